@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace kav {
+
+/// Creates objects from the class names that stored files hold. Filled at start-up, read-only afterwards.
+template <typename Base, typename... Arguments>
+class ClassRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Base>(Arguments...)>;
+
+    void Register(const QString& className, Factory factory) { m_factories[className] = std::move(factory); }
+
+    template <typename Derived>
+    void Register(const QString& className)
+    {
+        Register(className, [](Arguments... arguments) { return std::make_unique<Derived>(arguments...); });
+    }
+
+    bool Contains(const QString& className) const { return m_factories.contains(className); }
+
+    /// Null for an unknown name.
+    std::unique_ptr<Base> Create(const QString& className, Arguments... arguments) const
+    {
+        const auto found = m_factories.find(className);
+        return found == m_factories.end() ? nullptr : found->second(arguments...);
+    }
+
+private:
+    std::map<QString, Factory> m_factories;
+};
+
+} // namespace kav

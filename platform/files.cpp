@@ -1,0 +1,125 @@
+#include "platform/files.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace kav {
+namespace {
+
+Failure FailureOf(const QString& path, const QString& why)
+{
+    return {path + ": " + why};
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+/// Unique among threads and processes, and short enough whatever the length of the target's name.
+QString ScratchPathBeside(const QFileInfo& target)
+{
+    static std::atomic<unsigned> serial;
+    return target.dir().filePath(QString(".saving-%1-%2").arg(getpid()).arg(++serial));
+}
+
+} // namespace
+
+Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
+{
+    QFile file(ResolvePath(path));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FailureOf(path, file.errorString());
+    if (file.size() > sizeLimit)
+        return FailureOf(path, "the file is too large");
+    QByteArray content = file.readAll();
+    if (file.error() != QFile::NoError)
+        return FailureOf(path, file.errorString());
+    return content;
+}
+
+// Not QSaveFile, which always waits for the disk and cannot restrict who reads the new file.
+Status SaveFile(const QString& path, QByteArrayView content, SaveOptions options)
+{
+    if (path.isEmpty())
+        return Failure{"no file name"};
+    const QFileInfo target(ResolvePath(path));
+    const bool exists = target.exists();
+    if (!exists)
+        QDir().mkpath(target.path());
+
+    QFile scratch(ScratchPathBeside(target));
+    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FailureOf(path, scratch.errorString());
+    if (options.ownerOnly || exists)
+        scratch.setPermissions(options.ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : target.permissions());
+
+    const bool written = scratch.write(content.data(), content.size()) == content.size() &&
+                         (!options.flushToDisk || fdatasync(scratch.handle()) == 0);
+    const Status status =
+        written ? ReplaceFile(scratch.fileName(), target.filePath()) : FailureOf(path, scratch.errorString());
+    if (!status)
+        scratch.remove();
+    return status;
+}
+
+Status ReplaceFile(const QString& source, const QString& target)
+{
+    std::error_code error;
+    std::filesystem::rename(NativePath(ResolvePath(source)), NativePath(ResolvePath(target)), error);
+    return error ? FailureOf(target, QString::fromStdString(error.message())) : Status();
+}
+
+bool FileExists(const QString& path)
+{
+    return QFileInfo(ResolvePath(path)).isFile();
+}
+
+bool FolderExists(const QString& path)
+{
+    return QFileInfo(ResolvePath(path)).isDir();
+}
+
+qint64 FileSize(const QString& path)
+{
+    const QFileInfo file(ResolvePath(path));
+    return file.isFile() ? file.size() : -1;
+}
+
+bool RemoveFile(const QString& path)
+{
+    return unlink(NativePath(ResolvePath(path)).c_str()) == 0 || errno == ENOENT;
+}
+
+bool MakeFolder(const QString& path)
+{
+    return !path.isEmpty() && QDir().mkpath(ResolvePath(path));
+}
+
+bool RemoveTree(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // With a trailing slash the system would follow a link to a folder.
+    std::error_code error;
+    std::filesystem::remove_all(NativePath(QDir::cleanPath(ResolvePath(path))), error);
+    return !error;
+}
+
+QStringList ListFiles(const QString& folder, const QString& pattern)
+{
+    return QDir(ResolvePath(folder)).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+QStringList ListFolders(const QString& folder)
+{
+    return QDir(ResolvePath(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace kav

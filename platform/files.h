@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// Every path given here goes through `ResolvePath`.
+namespace kav {
+
+inline constexpr qint64 kDefaultReadLimit = 256 * 1024 * 1024;
+
+/// The whole file. One that is larger than the limit is refused.
+Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit = kDefaultReadLimit);
+
+struct SaveOptions {
+    /// Readable by its owner alone, from the first byte on.
+    bool ownerOnly = false;
+    /// Turn off for data that can be fetched or made again, where many files are written in a row.
+    bool flushToDisk = true;
+};
+
+/// Replaces the file by write-and-rename, making its folder if need be: a reader sees the old content or the new.
+Status SaveFile(const QString& path, QByteArrayView content, SaveOptions options = {});
+
+/// Renames over whatever the target was, in one step.
+Status ReplaceFile(const QString& source, const QString& target);
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+
+/// -1 for a missing file.
+qint64 FileSize(const QString& path);
+
+/// True when the file is gone afterwards.
+bool RemoveFile(const QString& path);
+
+/// Makes the folder and its parents.
+bool MakeFolder(const QString& path);
+
+/// Deletes a folder with all in it. Links are removed, never followed. True when it is gone afterwards.
+bool RemoveTree(const QString& path);
+
+/// Sorted names of the files that match a pattern such as "*.blk", in any case.
+QStringList ListFiles(const QString& folder, const QString& pattern = "*");
+QStringList ListFolders(const QString& folder);
+
+} // namespace kav

@@ -1,0 +1,140 @@
+#include "platform/gbk.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+
+namespace kav {
+namespace {
+
+constexpr int kFirstTrail = 0x40;
+constexpr int kLastTrail = 0xFE;
+constexpr char16_t kAsciiEnd = 0x80;
+
+/// Both directions as tables, filled once from Qt's converter: that is too slow to open for every short name, and
+/// cannot be shared between threads.
+struct GbkTables {
+    std::array<char16_t, 0x10000> toUnicode{};
+    std::array<quint16, 0x10000> toGbk{};
+
+    GbkTables()
+    {
+        QStringDecoder decoder("GBK");
+        for (int lead = 0x81; IsGbkLeadByte(quint8(lead)); ++lead) {
+            QByteArray row;
+            for (int trail = kFirstTrail; trail <= kLastTrail; ++trail)
+                row.append(char(lead)).append(char(trail)).append('\n');
+            const QString decoded = decoder.decode(row);
+            int code = lead << 8 | kFirstTrail;
+            for (QStringView character : QStringView(decoded).split(u'\n')) {
+                if (character.size() == 1 && character[0] != QChar::ReplacementCharacter &&
+                    character[0].unicode() >= kAsciiEnd) {
+                    toUnicode[code] = character[0].unicode();
+                    toGbk[character[0].unicode()] = quint16(code);
+                }
+                ++code;
+            }
+        }
+    }
+};
+
+const GbkTables& Tables()
+{
+    static const GbkTables tables;
+    return tables;
+}
+
+/// One byte, or the lead byte above the trail byte.
+quint16 GbkCode(QChar character)
+{
+    if (character.unicode() < kAsciiEnd)
+        return character.unicode();
+    const quint16 code = Tables().toGbk[character.unicode()];
+    return code ? code : '?';
+}
+
+int GbkSize(QChar character)
+{
+    return GbkCode(character) > 0xFF ? 2 : 1;
+}
+
+} // namespace
+
+QString FromGbk(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = quint8(bytes[i]);
+        char16_t character = byte < kAsciiEnd ? byte : char16_t(QChar::ReplacementCharacter);
+        if (IsGbkLeadByte(byte)) {
+            if (i + 1 == bytes.size())
+                break;
+            if (const char16_t pair = Tables().toUnicode[byte << 8 | quint8(bytes[i + 1])]) {
+                character = pair;
+                ++i;
+            }
+        }
+        *out++ = character;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+QString FromGbkField(QByteArrayView field)
+{
+    return FromGbk(field.first(std::find(field.begin(), field.end(), '\0') - field.begin()));
+}
+
+QByteArray ToGbk(QStringView text)
+{
+    return ToGbk(text, text.size() * 2);
+}
+
+QByteArray ToGbk(QStringView text, qsizetype maxBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(std::clamp<qsizetype>(maxBytes, 0, text.size() * 2));
+    for (QChar character : text) {
+        if (bytes.size() + GbkSize(character) > maxBytes)
+            break;
+        const quint16 code = GbkCode(character);
+        if (code > 0xFF)
+            bytes.append(char(code >> 8));
+        bytes.append(char(code));
+    }
+    return bytes;
+}
+
+qsizetype GbkLength(QStringView text)
+{
+    qsizetype length = 0;
+    for (QChar character : text)
+        length += GbkSize(character);
+    return length;
+}
+
+QString CutToGbkLength(QStringView text, qsizetype maxBytes)
+{
+    qsizetype count = 0;
+    while (count < text.size() && (maxBytes -= GbkSize(text[count])) >= 0)
+        ++count;
+    return text.first(count).toString();
+}
+
+int CompareGbk(QStringView left, QStringView right, Qt::CaseSensitivity letterCase)
+{
+    const auto key = [letterCase](QChar character) -> int {
+        const bool fold = letterCase == Qt::CaseInsensitive && character.unicode() < kAsciiEnd;
+        return GbkCode(fold ? character.toLower() : character);
+    };
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
+        if (const int difference = key(left[i]) - key(right[i]))
+            return difference;
+    }
+    return int(left.size() > right.size()) - int(left.size() < right.size());
+}
+
+} // namespace kav

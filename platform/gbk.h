@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files and packets hold GBK. The second byte of a character can be '|', '\', '[' or '@', so decode a text before
+// searching or splitting it.
+namespace kav {
+
+/// Bytes that form no character become U+FFFD; half a character at the end is dropped.
+QString FromGbk(QByteArrayView bytes);
+
+/// A fixed-size field: the text ends at the first zero byte, or with the field.
+QString FromGbkField(QByteArrayView field);
+
+/// Characters that GBK lacks become '?'.
+QByteArray ToGbk(QStringView text);
+
+/// As many whole characters as fit into `maxBytes`.
+QByteArray ToGbk(QStringView text, qsizetype maxBytes);
+
+qsizetype GbkLength(QStringView text);
+
+/// The longest start of the text that takes at most `maxBytes` in GBK.
+QString CutToGbkLength(QStringView text, qsizetype maxBytes);
+
+/// Byte order of the GBK forms, which sorts the common characters by their reading. Negative, zero or positive.
+int CompareGbk(QStringView left, QStringView right, Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
+
+constexpr bool IsGbkLeadByte(quint8 byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+} // namespace kav

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace kav {
+
+/// Opens an http or https address in the user's browser, and refuses anything else.
+bool OpenUrl(const QString& address);
+
+/// Starts playing a WAV file. False if there is no such file.
+bool PlaySound(const QString& path);
+
+} // namespace kav

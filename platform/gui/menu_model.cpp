@@ -1,0 +1,158 @@
+#include "platform/gui/menu_model.h"
+
+#include "platform/gui/commands.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QPointer>
+
+namespace kav {
+namespace {
+
+QString PlainText(const QString& text)
+{
+    const QString label = text.section('\t', 0, 0);
+    return label.left(label.indexOf("(&")).remove('&');
+}
+
+auto HasCommand(CommandId command)
+{
+    return [command](const MenuItem& item) { return item.command == command; };
+}
+
+auto HasText(const QString& text)
+{
+    return [plain = PlainText(text)](const MenuItem& item) { return PlainText(item.text) == plain; };
+}
+
+MenuItem* FindIf(MenuItems& items, const auto& matches)
+{
+    for (MenuItem& item : items) {
+        if (MenuItem* found = matches(item) ? &item : FindIf(item.children, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+void RemoveIf(MenuItems& items, const auto& matches)
+{
+    std::erase_if(items, matches);
+    for (MenuItem& item : items)
+        RemoveIf(item.children, matches);
+}
+
+void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, bool mayExpand = true)
+{
+    if (item.IsSeparator()) {
+        if (!resolved.empty() && !resolved.back().IsSeparator())
+            resolved.push_back(item);
+        return;
+    }
+    if (!item.children.empty()) {
+        item.children = ResolveMenu(item.children, origin);
+        if (!item.children.empty())
+            resolved.push_back(std::move(item));
+        return;
+    }
+    if (!item.run) {
+        CommandState state{.id = item.command, .text = item.text, .checked = item.checked, .radio = item.radio};
+        if (!QueryCommand(origin, state) || !state.visible)
+            return;
+        if (state.replacement && mayExpand) {
+            // The first entry of a list often carries the placeholder's own number.
+            for (const MenuItem& entry : *state.replacement)
+                AppendResolved(resolved, entry, origin, entry.command != item.command);
+            return;
+        }
+        item.text = state.text;
+        item.enabled &= state.enabled;
+        item.checked = state.checked;
+        item.radio = state.radio;
+    }
+    resolved.push_back(std::move(item));
+}
+
+void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
+{
+    QAction* action = menu.addAction(item.text);
+    action->setData(item.command);
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.checked.has_value());
+    action->setChecked(item.checked.value_or(false));
+    if (item.radio)
+        (new QActionGroup(action))->addAction(action);
+    // Queued, since a command may destroy the window that owns the menu.
+    QObject::connect(action, &QAction::triggered, origin, [origin, item] {
+        if (item.run)
+            QMetaObject::invokeMethod(origin, item.run, Qt::QueuedConnection);
+        else
+            PostCommand(origin, item.command);
+    });
+}
+
+void AddActions(QMenu& menu, const MenuItems& items, QWidget* origin)
+{
+    for (const MenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu.addSeparator();
+        } else if (item.children.empty()) {
+            AddAction(menu, item, origin);
+        } else {
+            QMenu* subMenu = menu.addMenu(item.text);
+            subMenu->setEnabled(item.enabled);
+            AddActions(*subMenu, item.children, origin);
+        }
+    }
+}
+
+} // namespace
+
+MenuItem* FindMenuItem(MenuItems& items, CommandId command)
+{
+    return FindIf(items, HasCommand(command));
+}
+
+MenuItem* FindMenuItem(MenuItems& items, const QString& text)
+{
+    return FindIf(items, HasText(text));
+}
+
+void RemoveMenuItem(MenuItems& items, CommandId command)
+{
+    RemoveIf(items, HasCommand(command));
+}
+
+void RemoveMenuItem(MenuItems& items, const QString& text)
+{
+    RemoveIf(items, HasText(text));
+}
+
+MenuItems ResolveMenu(const MenuItems& items, QWidget* origin)
+{
+    MenuItems resolved;
+    for (const MenuItem& item : items)
+        AppendResolved(resolved, item, origin);
+    if (!resolved.empty() && resolved.back().IsSeparator())
+        resolved.pop_back();
+    return resolved;
+}
+
+void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin)
+{
+    menu.clear();
+    qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    AddActions(menu, ResolveMenu(items, origin), origin);
+}
+
+QMenu* ShowMenu(const MenuItems& items, QWidget* origin, const QPoint& globalPosition)
+{
+    auto menu = std::make_unique<QMenu>(origin);
+    FillMenu(*menu, items, origin);
+    if (menu->isEmpty())
+        return nullptr;
+    QObject::connect(menu.get(), &QMenu::aboutToHide, menu.get(), &QObject::deleteLater);
+    menu->popup(globalPosition);
+    return menu.release();
+}
+
+} // namespace kav

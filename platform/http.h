@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <stop_token>
+
+class QObject;
+
+namespace kav {
+
+struct HttpLimits {
+    std::chrono::milliseconds timeout = std::chrono::seconds(15);
+    qint64 maxBytes = 8 * 1024 * 1024;
+};
+
+/// An http or https address that names a host.
+bool IsWebUrl(const QUrl& url);
+
+/// Fetches a page without blocking. `done` is called later, on the calling thread, unless the receiver is destroyed
+/// first, which also ends the transfer.
+void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByteArray>)> done, HttpLimits limits = {});
+
+/// The same for a worker, which waits for the answer.
+Result<QByteArray> HttpGetBlocking(const QUrl& url, std::stop_token stop = {}, HttpLimits limits = {});
+
+} // namespace kav

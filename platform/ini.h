@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/files.h"
+#include "platform/ini_document.h"
+
+#include <functional>
+#include <memory>
+
+namespace kav {
+
+/// An ini file on disk. Cheap to make and safe on any thread: all objects share one parsed copy of each file, which
+/// is read again when another process has changed it.
+class IniFile {
+public:
+    explicit IniFile(const QString& path, SaveOptions options = {});
+
+    const QString& Path() const { return m_path; }
+    bool Exists() const { return FileExists(m_path); }
+
+    /// The present content; empty for a missing file. Take this to read many keys.
+    std::shared_ptr<const IniDocument> Snapshot() const;
+
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    QString String(const QString& section, const QString& key, const QString& fallback = {}) const;
+    int Int(const QString& section, const QString& key, int fallback = 0) const;
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+    std::vector<IniDocument::Entry> Entries(const QString& section) const;
+
+    /// Any number of changes as one atomic replacement; nothing is written if nothing changed. The file and its folder
+    /// are made when missing. A file that exists but cannot be read is left alone.
+    Status Edit(const std::function<void(IniDocument&)>& change) const;
+
+    /// One change each; false if it was refused or could not be saved.
+    bool Set(const QString& section, const QString& key, const QString& value) const;
+    bool SetInt(const QString& section, const QString& key, qint64 value) const;
+    bool RemoveKey(const QString& section, const QString& key) const;
+    bool RemoveSection(const QString& section) const;
+
+private:
+    QString m_path;
+    SaveOptions m_options;
+};
+
+/// What other systems keep in a registry: "Registry.ini" in the program folder, with key paths such as
+/// "Software\Vantrel" as its sections.
+IniFile Registry();
+
+} // namespace kav

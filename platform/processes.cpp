@@ -1,0 +1,70 @@
+#include "platform/processes.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <optional>
+
+namespace kav {
+namespace {
+
+std::optional<ProcessInfo> ReadProcess(qint64 id)
+{
+    // "id (name) state parent ...", where the name may hold blanks and brackets.
+    const QString folder = QString("/proc/%1/").arg(id);
+    const QString status = QString::fromLocal8Bit(ReadFile(folder + "stat").ValueOr({}));
+    const qsizetype open = status.indexOf('(');
+    const qsizetype close = status.lastIndexOf(')');
+    const QStringList fields = status.mid(close + 1).split(' ', Qt::SkipEmptyParts);
+    if (open < 0 || close < open || fields.size() < 2 || fields[0] == "Z")
+        return std::nullopt;
+
+    QString path = QFile::symLinkTarget(folder + "exe");
+    if (const QString replaced = " (deleted)"; path.endsWith(replaced))
+        path.chop(replaced.size());
+    const QString name = path.isEmpty() ? status.sliced(open + 1, close - open - 1) : QFileInfo(path).fileName();
+    return ProcessInfo{id, fields[1].toLongLong(), name, path};
+}
+
+bool Signal(qint64 id, int signalNumber)
+{
+    return id > 0 && kill(pid_t(id), signalNumber) == 0;
+}
+
+} // namespace
+
+std::vector<ProcessInfo> ListProcesses()
+{
+    std::vector<ProcessInfo> processes;
+    for (const QString& entry : ListFolders("/proc")) {
+        const qint64 id = entry.toLongLong();
+        if (const auto process = id > 0 ? ReadProcess(id) : std::nullopt)
+            processes.push_back(*process);
+    }
+    return processes;
+}
+
+bool IsProcessRunning(qint64 id)
+{
+    return ReadProcess(id).has_value();
+}
+
+bool TerminateProcess(qint64 id)
+{
+    return Signal(id, SIGTERM);
+}
+
+bool KillProcess(qint64 id)
+{
+    return Signal(id, SIGKILL);
+}
+
+bool StartProgram(const QString& path, const QStringList& arguments, const QString& workingFolder)
+{
+    return QProcess::startDetached(path, arguments, workingFolder);
+}
+
+} // namespace kav

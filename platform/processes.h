@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+namespace kav {
+
+struct ProcessInfo {
+    qint64 id = 0;
+    qint64 parentId = 0;
+    QString name;
+    QString executablePath; ///< empty for another user's process
+};
+
+std::vector<ProcessInfo> ListProcesses();
+
+/// False also for a process that has ended but was not yet collected by its parent.
+bool IsProcessRunning(qint64 id);
+
+/// Asks the process to end; `KillProcess` does not ask.
+bool TerminateProcess(qint64 id);
+bool KillProcess(qint64 id);
+
+/// Starts a program that outlives this one. No shell is involved.
+bool StartProgram(const QString& path, const QStringList& arguments = {}, const QString& workingFolder = {});
+
+} // namespace kav

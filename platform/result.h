@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace kav {
+
+/// Why something could not be done, in words fit for the log.
+struct Failure {
+    QString reason;
+};
+
+/// A value, or the reason why there is none.
+template <typename T>
+class Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(Failure failure) : m_reason(std::move(failure.reason)) {}
+
+    explicit operator bool() const { return m_value.has_value(); }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    T* operator->() { return &*m_value; }
+    const T* operator->() const { return &*m_value; }
+    T ValueOr(T fallback) const { return m_value.value_or(std::move(fallback)); }
+    const QString& Reason() const { return m_reason; }
+
+private:
+    std::optional<T> m_value;
+    QString m_reason;
+};
+
+/// Success (`return {};`), or the reason for a failure.
+class Status {
+public:
+    Status() = default;
+    Status(Failure failure) : m_ok(false), m_reason(std::move(failure.reason)) {}
+
+    explicit operator bool() const { return m_ok; }
+    bool Ok() const { return m_ok; }
+    const QString& Reason() const { return m_reason; }
+
+private:
+    bool m_ok = true;
+    QString m_reason;
+};
+
+} // namespace kav
