@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The application profile: "SollenStar.ini" in the settings folder. Safe on any thread.
+
+namespace kav {
+
+QString GetAppProfilePath();
+
+/// `fallback` when the key is absent; a stored empty value reads as empty.
+QString GetProfileString(const QString& section, const QString& key, const QString& fallback = {});
+int GetProfileInt(const QString& section, const QString& key, int fallback = 0);
+bool WriteProfileString(const QString& section, const QString& key, const QString& value);
+bool WriteProfileInt(const QString& section, const QString& key, int value);
+bool DeleteProfileKey(const QString& section, const QString& key);
+bool DeleteProfileSection(const QString& section);
+
+} // namespace kav

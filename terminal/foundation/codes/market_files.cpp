@@ -1,0 +1,235 @@
+#include "foundation/codes/market_files.h"
+
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/codes/pinyin.h"
+#include "foundation/codes/table_lock.h"
+#include "foundation/data_paths.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/run_log.h"
+#include "foundation/server_settings.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include <QFile>
+
+namespace kav {
+
+namespace {
+
+constexpr int kFileVersion = 1000;
+constexpr int kSubtypeCountOffset = 22;
+constexpr int kBlockHeadSize = 32;
+constexpr int kItemSize = 32;
+constexpr int kIntradayHeadSize = 16;
+constexpr int kFirstCategoryCommand = 70; // after the group's base
+
+MarketTable* TableFor(MarketType type)
+{
+    MarketTable* table = FindMarketTable(type);
+    return table ? table : RegisterMarketTable(GetMarketKey(type));
+}
+
+StockRecord ReadItem(ByteReader in, bool withVolume)
+{
+    StockRecord record;
+    record.name = in.Text(StockRecord::kNameBytes);
+    record.stockCode = StockCode::Read(in);
+    if (IsMarketRestricted(record.stockCode.marketType))
+        return {};
+    record.pinyin = MakePinyinInitials(record.name);
+    record.prevClose = in.I32();
+    record.avgVolume5 = withVolume ? in.U32() : 0;
+    return record;
+}
+
+} // namespace
+
+std::optional<qsizetype> MarketBlockSize(QByteArrayView data)
+{
+    ByteReader in(data);
+    const int subtypes = in.Seek(kSubtypeCountOffset).I16();
+    const int items = in.Seek(kBlockHeadSize).Skip(subtypes * MarketSubtype::kSize).I16();
+    in.Skip(2).Skip(items * kItemSize);
+    return in.Ok() ? std::optional(in.Position()) : std::nullopt;
+}
+
+std::optional<MarketBlock> ParseMarketBlock(QByteArrayView data, int mostItems, bool withVolume)
+{
+    if (!MarketBlockSize(data))
+        return std::nullopt;
+    ByteReader in(data);
+    MarketBlock block{.head = {.name = in.Text(MarketSubtype::kNameBytes), .type = in.U16()}};
+    MarketHead& head = block.head;
+    const int subtypes = in.I16();
+    head.date = in.I32();
+    head.checkValue = in.U32();
+    if (GetMarketKey(head.type) == 0) {
+        LogError(log_module::kFoundation, "StockManager", QString("服务器端无效的市场类别%1！").arg(head.name));
+        return std::nullopt;
+    }
+    if (head.date <= 0 || subtypes < 1 || subtypes >= MarketHead::kMaxSubtypes)
+        return std::nullopt;
+    for (ByteReader item : in.Records(subtypes, MarketSubtype::kSize))
+        head.subtypes.push_back(MarketSubtype::Read(item));
+    const int total = head.subtypes.back().first + head.subtypes.back().count;
+    if (total <= 0)
+        return std::nullopt;
+
+    const int count = std::max(std::min({mostItems, total, int{in.I16()}}), 0);
+    block.records.reserve(count);
+    for (const ByteReader item : in.Skip(2).Records(count, kItemSize))
+        block.records.push_back(ReadItem(item, withVolume));
+    return block;
+}
+
+QByteArray EncodeMarketBlock(const MarketBlock& block)
+{
+    const MarketHead& head = block.head;
+    ByteWriter out;
+    out.FullText(head.name, MarketSubtype::kNameBytes)
+        .U16(head.type)
+        .I16(head.subtypes.size())
+        .I32(head.date)
+        .U32(head.checkValue);
+    for (const MarketSubtype& subtype : head.subtypes)
+        subtype.Write(out);
+    out.I16(block.records.size()).Zeros(2);
+    for (const StockRecord& record : block.records) {
+        record.stockCode.Write(out.FullText(record.name, StockRecord::kNameBytes));
+        out.I32(record.prevClose).U32(record.avgVolume5);
+    }
+    return out.Take();
+}
+
+MarketTable* InstallMarketBlock(MarketBlock block)
+{
+    const auto lock = LockCodeTable();
+    MarketTable* table = TableFor(block.head.type);
+    if (!table)
+        return nullptr;
+    block.head.categories = table->Head().categories;
+    table->SetHead(std::move(block.head));
+    if (!block.records.empty())
+        table->ReplaceRecords(std::move(block.records));
+    AssignSubtypeIds(table->GetMarketType());
+    return table;
+}
+
+MarketTable* ImportMarketBlock(QByteArrayView data, int mostItems, bool withVolume)
+{
+    std::optional<MarketBlock> block = ParseMarketBlock(data, mostItems, withVolume);
+    return block ? InstallMarketBlock(std::move(*block)) : nullptr;
+}
+
+bool SaveMarketFile(const MarketTable& table)
+{
+    ByteWriter out;
+    table.Head().WriteImage(out.I32(kFileVersion));
+    out.I32(table.GetStockCount());
+    for (const StockRecord* record : table.Records())
+        record->WriteImage(out, IsLongNameMarket(table.GetMarketType()));
+    return SaveFile(table.GetInitFilePath("int"), out.Data(), {.flushToDisk = false}).Ok();
+}
+
+namespace {
+
+std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
+{
+    const QByteArray content = ReadFile(path).ValueOr({});
+    if (content.size() <= 8)
+        return std::nullopt;
+    ByteReader in(content);
+    if (in.I32() != kFileVersion) {
+        SaveFile(path, {});
+        return std::nullopt;
+    }
+    const std::optional<MarketHead> head = MarketHead::ReadImage(in);
+    const bool longNames = IsLongNameMarket(type);
+    std::vector<StockRecord> records;
+    for (ByteReader item : in.Records(in.I32(), StockRecord::ImageSize(longNames)))
+        records.push_back(StockRecord::ReadImage(item, longNames));
+    if (head && in.Ok())
+        return MarketBlock{*head, std::move(records)};
+    LogError(log_module::kFoundation, "StockManager", "市场文件已损坏：" + path);
+    return std::nullopt;
+}
+
+void Fill(MarketTable& table, MarketBlock content)
+{
+    const auto lock = LockCodeTable();
+    table.SetHead(std::move(content.head));
+    table.ReplaceRecords(std::move(content.records));
+    AssignSubtypeIds(table.GetMarketType());
+}
+
+} // namespace
+
+bool LoadMarketFile(MarketTable& table)
+{
+    std::optional<MarketBlock> content = ReadMarketFile(table.GetInitFilePath("int"), table.GetMarketType());
+    if (content)
+        Fill(table, std::move(*content));
+    return content.has_value();
+}
+
+void LoadMarketFiles(const QString& folder)
+{
+    const QString source = folder.isEmpty() ? GetDataPath(DataPathKind::InitDat) : folder + '/';
+    for (const QString& name : ListFiles(source, "*.int")) {
+        const auto type = static_cast<MarketType>(LeadingInt(name));
+        if (GetMarketKey(type) == 0)
+            continue;
+        if (std::optional<MarketBlock> content = ReadMarketFile(source + name, type))
+            Fill(*TableFor(type), std::move(*content));
+    }
+    AddCategorySubtypes();
+}
+
+void CheckIntradayFileDate(const MarketTable& table)
+{
+    QFile file(table.GetDataFilePath("fen"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = file.read(kIntradayHeadSize);
+    const int date = head.size() == kIntradayHeadSize ? ByteReader(head).At(4).I32() : 0;
+    if (date != table.GetDate())
+        file.remove();
+}
+
+void CreateReservedMarkets()
+{
+    RegisterMarketTable(kMarketLongName);
+    RegisterMarketTable(kMarketReserved);
+}
+
+bool AddCategorySubtypes()
+{
+    static constexpr std::pair<MarketType, const char*> kCategories[] = {
+        {kSubtypeIndex, "所有指数"}, {kSubtypeAShare, "所有A股"}, {kSubtypeBShare, "所有B股"},
+        {kSubtypeBond, "所有债券"},  {kSubtypeFund, "所有基金 "}, {kSubtypeWarrant, "所有权证 "},
+    };
+    MarketTable* table = FindMarketTableExact(kMarketShanghai);
+    if (!table || table->GetStockCount() == 0)
+        return false;
+    MarketHead head = table->Head();
+    head.categories.clear();
+    int command = GetGroupCommandBase(kGroupDomestic) + kFirstCategoryCommand;
+    for (const auto& [subtype, name] : kCategories)
+        head.categories.push_back(
+            {.name = name, .type = MarketType(kCategoryBothExchanges | subtype), .commandId = command++});
+    table->SetHead(std::move(head));
+    return true;
+}
+
+void InitStockManager()
+{
+    LoadPinyinTable();
+    CreateReservedMarkets();
+    LoadMarketFiles();
+    LoadFinanceData();
+    LoadExRightsData();
+}
+
+} // namespace kav

@@ -1,0 +1,91 @@
+#include "foundation/codes/pinyin.h"
+
+#include "foundation/data_paths.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/ini_document.h"
+#include "platform/paths.h"
+#include <QHash>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+namespace kav {
+
+namespace {
+
+using PinyinMap = QHash<QChar, QByteArray>;
+
+constexpr int kVariantLength = 4;
+
+std::mutex g_mutex;
+std::optional<PinyinMap> g_map;
+
+QString TablePath()
+{
+    return GetSettingFile("pyjc.dat");
+}
+
+PinyinMap ReadTable()
+{
+    const Result<QByteArray> own = ReadFile(TablePath());
+    const IniDocument file = IniDocument::Parse(own ? *own : DefaultFileContent("Setting/pyjc.dat"));
+    PinyinMap map;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const QString name(QChar::fromLatin1(letter));
+        for (const QChar character : file.String(name, name)) {
+            if (character != ',' && !character.isSpace() && !map[character].contains(letter))
+                map[character].append(letter);
+        }
+    }
+    return map;
+}
+
+} // namespace
+
+QString LoadPinyinTable()
+{
+    const std::lock_guard lock(g_mutex);
+    g_map = ReadTable();
+    return TablePath();
+}
+
+void ClearPinyinMap()
+{
+    const std::lock_guard lock(g_mutex);
+    g_map.reset();
+}
+
+QByteArray GetCharInitials(QChar character)
+{
+    const std::lock_guard lock(g_mutex);
+    if (!g_map)
+        g_map = ReadTable();
+    return g_map->value(character);
+}
+
+PinyinField MakePinyinInitials(const QString& name)
+{
+    PinyinField field{};
+    int length = 0;
+    int ambiguous = 0;
+    for (const QChar character : CutToGbkLength(name, StockRecord::kNameBytes)) {
+        const QByteArray initials = GetCharInitials(character);
+        if (initials.isEmpty())
+            continue;
+        const char first = initials.front();
+        const char second = initials.size() > 1 ? initials[1] : first;
+        const bool leading = initials.size() > 1 && ambiguous++ == 0;
+        field[length] = first;
+        field[length + kVariantLength] = initials.back();
+        field[length + 2 * kVariantLength] = leading ? first : second;
+        field[length + 3 * kVariantLength] = leading ? second : first;
+        if (++length == kVariantLength)
+            break;
+    }
+    const int variants = 1 << std::min(ambiguous, 2);
+    std::fill(field.begin() + variants * kVariantLength, field.end(), '\0');
+    return field;
+}
+
+} // namespace kav

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/stock_record.h"
+
+// Pinyin initials of stock names, from "pyjc.dat" in the settings folder. Safe on any thread.
+
+namespace kav {
+
+/// Reads the table anew and returns the file's path. It is also read on first use.
+QString LoadPinyinTable();
+/// Forgets the table; the next use reads it again.
+void ClearPinyinMap();
+/// One capital for each reading of the character; empty for a character outside the table.
+QByteArray GetCharInitials(QChar character);
+/// The initials of the name's first four Chinese characters, in up to four spellings.
+PinyinField MakePinyinInitials(const QString& name);
+
+} // namespace kav

@@ -1,0 +1,25 @@
+#include "foundation/codes/stock_index_file.h"
+
+#include "foundation/data_paths.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace kav {
+
+QString GetStockIndexFilePath(const StockCode& code)
+{
+    const QString name = code.GetCode();
+    return IsSafeName(name) ? GetDataFile(DataPathKind::Memo, name + '/' + name + ".idx") : QString();
+}
+
+std::vector<QByteArray> LoadStockIndexFile(const StockCode& code)
+{
+    const QByteArray content = ReadFile(GetStockIndexFilePath(code)).ValueOr({});
+    std::vector<QByteArray> records;
+    for (const ByteReader item : ByteReader(content).RecordsUpTo(content.size(), kStockIndexRecordSize))
+        records.push_back(item.All().toByteArray());
+    return records;
+}
+
+} // namespace kav

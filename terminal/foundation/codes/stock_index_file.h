@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/stock_code.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace kav {
+
+inline constexpr int kStockIndexRecordSize = 335;
+
+/// The index of a stock's memos; empty when the code cannot be part of a path.
+QString GetStockIndexFilePath(const StockCode& code);
+/// The whole records of that file.
+std::vector<QByteArray> LoadStockIndexFile(const StockCode& code);
+
+} // namespace kav

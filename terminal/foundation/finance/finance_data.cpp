@@ -1,0 +1,120 @@
+#include "foundation/finance/finance_data.h"
+
+#include "foundation/data_paths.h"
+#include "foundation/finance/side_table.h"
+#include "platform/bytes.h"
+
+namespace kav {
+
+namespace {
+
+using Table = SideTable<FinanceRecord>;
+
+constexpr int kHeadSize = 8;
+constexpr int kItemSize = 166;
+constexpr int kItemLead = 4;
+
+Table::Map Parse(QByteArrayView content)
+{
+    Table::Map map;
+    for (ByteReader item : ByteReader(content).Skip(kHeadSize).RecordsUpTo(content.size(), kItemSize)) {
+        const QString code = item.Skip(kItemLead).Text(StockCode::kCodeLength).trimmed();
+        FinanceRecord record;
+        for (float& value : record.values)
+            value = item.F32();
+        map.try_emplace(code, record);
+    }
+    return map;
+}
+
+QByteArray Encode(const Table::Map& map)
+{
+    ByteWriter out;
+    out.Zeros(kHeadSize);
+    for (const auto& [code, record] : map) {
+        out.Zeros(kItemLead).FullText(code, StockCode::kCodeLength);
+        for (const float value : record.values)
+            out.F32(value);
+    }
+    return out.Take();
+}
+
+Table g_table(GetFinanceFilePath, Parse, Encode);
+
+} // namespace
+
+std::optional<int> FinanceRecord::IndexOfField(int fieldId)
+{
+    struct Run {
+        int firstId;
+        int lastId;
+        int firstIndex;
+    };
+    for (const Run run : {Run{11151, 11159, 2}, Run{11172, 11199, 11}}) {
+        if (fieldId >= run.firstId && fieldId <= run.lastId)
+            return run.firstIndex + fieldId - run.firstId;
+    }
+    return std::nullopt;
+}
+
+double FinanceRecord::GetFieldById(int fieldId) const
+{
+    const std::optional<int> index = IndexOfField(fieldId);
+    return index ? values[*index] : kNoData;
+}
+
+double FinanceRecord::GetCapital(const StockCode& code) const
+{
+    if (code.IsIndex())
+        return 0;
+    const bool bShare = GetMarketSubtypeIndex(code.marketType) == kSubtypeBShare;
+    const double shares = GetFieldById(bShare ? finance_field::kBShares : finance_field::kTradableAShares);
+    return IsNoData(shares) ? kNoData : shares * 100;
+}
+
+FinanceRecord FinanceRecord::Read(ByteReader& in)
+{
+    FinanceRecord record{.tag = in.I32()};
+    for (float& value : record.values)
+        value = in.F32();
+    return record;
+}
+
+void FinanceRecord::Write(ByteWriter& out) const
+{
+    out.I32(tag);
+    for (const float value : values)
+        out.F32(value);
+}
+
+QString GetFinanceFilePath()
+{
+    return GetSettingFile("curfinance.fin");
+}
+
+int LoadFinanceData(const QString& path)
+{
+    return g_table.Load(path);
+}
+
+bool SaveFinanceData()
+{
+    return g_table.Save();
+}
+
+void ClearFinanceMap()
+{
+    g_table.Clear();
+}
+
+std::optional<FinanceRecord> GetFinanceRecord(const StockCode& code)
+{
+    return g_table.Get(code.GetTrimmedCode());
+}
+
+void SetFinanceRecord(const StockCode& code, const FinanceRecord& record)
+{
+    g_table.Set(code.GetTrimmedCode(), record);
+}
+
+} // namespace kav

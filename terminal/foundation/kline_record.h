@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kav {
+
+class ByteReader;
+class ByteWriter;
+struct BarMarks;
+
+/// Bits of KLineRecord::flags.
+enum KLineFlag : std::uint16_t {
+    kBarInfoItem = 0x0001,
+    kBarExRights = 0x0080,
+    kBarScreeningHint = 0x0100,
+    kBarMemo = 0x0400,
+    kBarFromLocalStore = 0x0800,
+    kBarTradeLink = 0x1000,
+    kBarHasMarks = 0x2000,
+};
+
+/// One bar of a K-line. Prices are in the stock's price unit.
+struct KLineRecord {
+    static constexpr int kWireSize = 32; ///< up to and including `extra`
+    static constexpr int kFileSize = 40;
+    static constexpr std::int32_t kNoExtra = 0x7FFFFFFF;
+
+    std::uint32_t date = 0; ///< yyyymmdd, or a minute key (dates.h)
+    std::int32_t open = 0;
+    std::int32_t high = 0;
+    std::int32_t low = 0;
+    std::int32_t close = 0;
+    std::int32_t amount = 0;   ///< offset 20; thousands of yuan
+    std::uint32_t volume = 0;  ///< offset 24; lots
+    std::int32_t extra = 0;    ///< the closing-state value: open interest for futures
+    std::uint16_t flags = 0;   ///< KLineFlag
+    BarMarks* marks = nullptr; ///< owned by the chart's BarMarkStore; never stored
+
+    static KLineRecord ReadWire(ByteReader& in);
+    void WriteWire(ByteWriter& out) const;
+    static KLineRecord ReadFile(ByteReader& in);
+    void WriteFile(ByteWriter& out) const;
+
+    friend bool operator==(const KLineRecord&, const KLineRecord&) = default;
+};
+
+/// The buffer in which K-line history passes between the store, the charts and the download.
+struct DataBuffer {
+    std::vector<KLineRecord> records{};
+
+    bool HasData() const { return !records.empty(); }
+    int Count() const { return static_cast<int>(records.size()); }
+    void Free() { records = std::vector<KLineRecord>(); }
+    /// Holds `count` cleared records afterwards; none for 0 or less.
+    void Resize(int count);
+};
+
+} // namespace kav

@@ -1,0 +1,116 @@
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/server_settings.h"
+#include "platform/bytes.h"
+#include "platform/gbk.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+
+struct CodeTable : testing::Test {
+    using S = SampleMarkets;
+    TempHome home;
+    SampleMarkets markets;
+};
+
+TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
+{
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTable(kMarketShanghai)));
+    EXPECT_EQ(home.Read("InitDat/4352.int").size(), 6280 + 7 * 52);
+    DestroyAllMarketTables();
+    LoadMarketFiles();
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("1a0001")), S::kShanghaiIndex);
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("贵州茅台", kAnyMarket, SearchBy::Name)), S::kMoutai);
+    for (const auto& [initials, code] : {std::pair{"PFYH", S::kPufa}, {"pfyx", S::kPufa}, {"CQPJ", S::kBeer}})
+        EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
+    EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
+    EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+}
+
+TEST_F(CodeTable, ImportKeepsAddressesAndRefusesWhatIsCutShort)
+{
+    const StockRecord* kept = GetStockRecord(S::kPufa);
+    const StockRecord* dropped = GetStockRecord(S::kBeer);
+    const QByteArray block = EncodeMarketBlock(S::Block("上证", {S::Stock(S::kPufa, "浦发", 7)}));
+    for (qsizetype size = 0; size < block.size(); ++size)
+        ASSERT_EQ(ImportMarketBlock(block.first(size)), nullptr) << size;
+    MarketTable* table = ImportMarketBlock(block);
+    EXPECT_EQ(GetStockRecord(S::kPufa), kept);
+    EXPECT_EQ(kept->prevClose, 7);
+    EXPECT_EQ(GetStockRecord(S::kBeer), nullptr);
+    EXPECT_EQ(dropped->name, "重庆啤酒");
+
+    SaveMarketFile(*table);
+    home.Write("InitDat/4352.int", home.Read("InitDat/4352.int").chopped(1));
+    EXPECT_FALSE(LoadMarketFile(*table));
+    EXPECT_EQ(GetStockRecord(S::kPufa), kept);
+}
+
+TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
+{
+    for (const auto& [type, index, hhmm] :
+         {std::tuple{0x1101, 120, 1130}, {0x1101, 121, 1301}, {0x5100, 179, 2359}, {0x5100, 200, 20}}) {
+        EXPECT_EQ(TimeToMinuteIndex(type, hhmm), index);
+        EXPECT_EQ(MinuteOffsetToClock(type, index).Hhmm(), hhmm);
+        EXPECT_EQ(MinuteOffsetToClock(type, index).nextDay, index == 200);
+    }
+    EXPECT_EQ(MinuteIndexToTime(0x1101, 235, true), QDateTime({2024, 1, 5}, {15, 0}));
+}
+
+TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)
+{
+    const auto answer = [](const QString& text) {
+        return ByteWriter().U16(0x0102).PadTo(20).I32(GbkLength(text)).Bytes(ToGbk(text)).Take();
+    };
+    const QByteArray pushed =
+        answer("[用户权限]\n限制查看=market=1102\n[网上个股资料]\na=1\n[行情服务器地址]\n港股-甲=h:7001,bad");
+    EXPECT_FALSE(ApplyServerSettings(pushed.chopped(1)));
+    QList<int> seen;
+    ApplyServerSettings(
+        pushed, {.storeServer = [&](const PushedServer& server) { seen << server.connectionKind << server.port; }});
+    EXPECT_EQ(seen, QList<int>({5, 7001}));
+    EXPECT_TRUE(HasOnlineStockInfo());
+    ImportMarketBlock(EncodeMarketBlock(S::Blocks().front()));
+    EXPECT_EQ(GetStockRecord(S::kShanghaiB), nullptr);
+    ApplyServerSettings(answer("[用户权限]\nx=1"));
+    EXPECT_FALSE(IsMarketRestricted(0x1102));
+}
+
+TEST_F(CodeTable, SideFilesSurviveSavingAndABadImport)
+{
+    const ExRightsList events = {{20090609, 0.4f, 0.1f, 5, 0.23f}};
+    const FinanceRecord finance{.values = {0, 0, 7}};
+    SetExRightsList(S::kPufa, events);
+    SetFinanceRecord(S::kPufa, finance);
+    LoadExRightsData(GetExRightsFilePath());
+    LoadFinanceData(GetFinanceFilePath());
+    ClearExRightsMap();
+    ClearFinanceMap();
+    EXPECT_EQ(LoadExRightsData(home.Write("bad", "x")) + LoadFinanceData(home.Path("bad")), 0);
+    InitStockManager();
+    EXPECT_EQ(GetExRightsList(S::kPufa), events);
+    EXPECT_EQ(GetFinanceRecord(S::kPufa).value().GetFieldById(11151), 7);
+}
+
+TEST(ExRights, AdjustmentClosesEveryGap)
+{
+    const ExRightsList events = {{.date = 20200102, .bonusShares = 1}, {.date = 20200103, .dividend = 1}};
+    for (const auto& [mode, close] : {std::pair{ExRightsMode::Forward, 9000}, {ExRightsMode::Backward, 20000}}) {
+        for (KLineRecord bar : {KLineRecord{.date = 20200101, .close = 20000},
+                                {.date = 20200102, .close = 10000},
+                                {.date = 20200103, .close = 9000}}) {
+            ApplyExRights(bar, events, mode, 1000);
+            EXPECT_EQ(bar.close, close) << bar.date;
+        }
+    }
+    KLineRecord heavy{.date = 20200101, .amount = 5, .volume = 3'000'000'000};
+    ApplyExRights(heavy, events, ExRightsMode::Forward, 1000);
+    EXPECT_EQ(heavy.amount, 10);
+    EXPECT_EQ(heavy.volume, UINT32_MAX);
+}
+
+} // namespace kav

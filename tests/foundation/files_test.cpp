@@ -1,0 +1,87 @@
+#include "foundation/finance/statement_files.h"
+#include "foundation/ini_helpers.h"
+#include "foundation/run_log.h"
+#include "foundation/system/block_convert.h"
+#include "foundation/system/zip_library.h"
+#include "platform/bytes.h"
+#include "tests/support/temp_home.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <thread>
+
+namespace kav {
+
+struct FoundationFiles : testing::Test {
+    TempHome home;
+};
+
+TEST_F(FoundationFiles, LogLinesOfSeveralThreadsStayWhole)
+{
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back(WriteRunLog, "日志");
+    threads.clear();
+    const QRegularExpression lines(R"(\A(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t日志\r\n){8}\z)");
+    EXPECT_TRUE(lines.match(home.ReadText("Setting/runlog.dat")).hasMatch());
+}
+
+TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
+{
+    EXPECT_EQ(EncodeProfileString("\xFF") + EncodeProfileBinary("\xFF"), "@APP");
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    ASSERT_TRUE(WriteEncodedIniString("节", "键", bytes, home.Path("a.ini")));
+    EXPECT_EQ(ReadEncodedIniString("节", "键", 256, home.Path("a.ini")), bytes);
+}
+
+TEST_F(FoundationFiles, BlocksAreConvertedOnlyInsideTheirFolderAndData)
+{
+    ASSERT_TRUE(ConvertSystemBlocks({home.WriteText("old.ini", "[组]\na\"b=1,1\n../x=0,1\nfar=1,2\n"),
+                                     home.Write("old.dat", "AAAAAAAA....BBBBBBBB...."), home.Path("Block")}));
+    EXPECT_EQ(home.Read("Block/a'b.blk"), ByteWriter().I32(888).Bytes("BBBBBBBB").Take());
+    EXPECT_EQ(ReadIniString("组", "a'b", home.Path("Block/block.def")), "1,1");
+    EXPECT_TRUE(home.Read("x.blk").isEmpty());
+    EXPECT_TRUE(home.Read("Block/far.blk").isEmpty());
+}
+
+TEST_F(FoundationFiles, ZipMembersCannotLeaveTheFolder)
+{
+    const auto unpack = [&](const char* member) {
+        zipFile zip = zipOpen(qPrintable(home.Path("a.zip")), APPEND_STATUS_CREATE);
+        zipOpenNewFileInZip(zip, member, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1);
+        zipWriteInFileInZip(zip, "text", 4);
+        zipClose(zip, nullptr);
+        return CZipLibrary().UnZip(home.Path("a.zip"), home.Path("out"));
+    };
+    EXPECT_TRUE(unpack("sub\\a"));
+    EXPECT_EQ(home.Read("out/sub/a"), "text");
+    EXPECT_FALSE(unpack("../x"));
+    EXPECT_TRUE(home.Read("x").isEmpty());
+}
+
+TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
+{
+    const auto package = [&](int version) {
+        ByteWriter out;
+        out.I32(20040401).Zeros(4).I32(version).Zeros(4);
+        for (const int stamp : {3, 5, 4})
+            StatementRecord{"600000", 20231231, stamp, {1}}.Write(out);
+        return home.Write("package", out.Data());
+    };
+    home.Write("FinancialData/old.dat", "old");
+    std::stop_source stopped;
+    stopped.request_stop();
+    FinanceStatmentFile::InstallPackage(package(1));
+    FinanceStatmentFile::InstallPackage(package(2), {}, stopped.get_token());
+    EXPECT_EQ(home.Read("FinancialData/old.dat"), "old");
+    EXPECT_TRUE(FinanceStatmentFile::InstallPackage(package(2)).complete);
+    EXPECT_TRUE(home.Read("FinancialData/old.dat").isEmpty());
+    ASSERT_EQ(ReadStatementFile("600000").size(), 1u);
+    EXPECT_EQ(ReadStatementFile("600000")[0].updateStamp, 5);
+}
+
+} // namespace kav

@@ -1,0 +1,131 @@
+#include "foundation/dates.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/formula_quote.h"
+#include "foundation/hongkong/brokers.h"
+#include "foundation/hongkong/hk_static.h"
+#include "foundation/info_item.h"
+#include "foundation/no_data.h"
+#include "foundation/record_sort.h"
+#include "foundation/system/program_icon.h"
+#include "platform/bytes.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/market_data.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kav {
+
+TEST(Dates, ImpossibleDatesAreCorrectedOrRefused)
+{
+    EXPECT_EQ(TimeToYyyymmdd(YyyymmddToTime(20241305)), 20240105);
+    EXPECT_EQ(TimeToYyyymmdd(YyyymmddToTime(20991231)), 20370101);
+    EXPECT_FALSE(IsValidPastDate(20230229));
+    EXPECT_EQ(GetPreviousWeekday(20240108), 20240105);
+    EXPECT_EQ(DayOfBarKey(MakeMinuteKey(20240105, 1430)), 20240105);
+}
+
+TEST(FormulaQuote, LargeVolumesAndEmptyQuotesGiveSoundFigures)
+{
+    FormulaQuote quote{
+        .avgVolume5 = 1'000'000'000, .currentMinute = 119, .dayMinutes = 240, .totalVolume = 2'000'000'000};
+    quote.bids[0].volume = 300'000'000;
+    quote.asks[4].volume = 100'000'000;
+    for (const auto& [id, value] : {std::pair{8, 2e7}, {15, 50}, {10060, 4}, {25, 3e6}, {24, kNoData}})
+        EXPECT_DOUBLE_EQ(GetFormulaQuoteValue(quote, id, 1000), value) << id;
+    EXPECT_EQ(GetFormulaQuoteValue({}, 11, 1000), kNoData);
+}
+
+TEST(RecordSort, TheKeyTypeDecidesTheOrder)
+{
+    std::int16_t values[] = {1, -1, 7, 0};
+    SortDescriptor records{{reinterpret_cast<char*>(values), sizeof values}, 2, 0, KeyType::UInt16, 0, 3};
+    QuickSortRecords(records);
+    EXPECT_EQ(values[3], -1);
+    records.keyType = KeyType::Int16;
+    QuickSortRecordsDesc(records);
+    const std::int16_t key = 0;
+    EXPECT_EQ(BinarySearchRecords(records, &key, false), 2);
+}
+
+TEST(InformationItem, TrailersAndAttachmentsAreCutOffTheText)
+{
+    const std::uint32_t ids[] = {9};
+    const QByteArray block =
+        ByteWriter().Bytes("text").Text(u"TORVA\x01\x02QX\x02", 70).Zeros(2).Text(u"a.pdf", 82).Take();
+    const InformationItem item = SplitInformationItem(block, ids, true);
+    EXPECT_EQ(item.text, "text");
+    EXPECT_EQ(item.secondTrailer.size(), 70);
+    EXPECT_EQ(item.attachments.at(0).name, "a.pdf");
+}
+
+TEST(HongKong, EntriesOutOfRangeAreSkipped)
+{
+    const TempHome home;
+    ByteWriter out;
+    SampleMarkets::kHongKong.Write(out.I32(12344321).Zeros(8).I32(2));
+    SampleMarkets::kPufa.Write(out.I32(48).I32(128));
+    out.I32(48).I32(129).Zeros(124).I32(500);
+    CHKStaticTable table;
+    ASSERT_TRUE(table.Open(home.Write("static", out.Data())));
+    EXPECT_EQ(table.GetAttribute(SampleMarkets::kHongKong), 500);
+    EXPECT_FALSE(table.ReadRecord(SampleMarkets::kPufa));
+
+    BrokerTable brokers;
+    ASSERT_EQ(brokers.Load(
+                  home.WriteText("b.ini", "[BROKER]\nNUM=2\n[DETAIL]\nNC0=甲\nCS0=1\nCE0=5\nNC1=乙\nCS1=1\nCE1=201\n")),
+              1);
+    EXPECT_EQ(brokers.Find("0005"), &brokers.Brokers().front());
+}
+
+TEST(ProgramIcon, AnIconThatFitsReplacesTheMainOne)
+{
+    const TempHome home;
+    ByteWriter out;
+    out.Bytes(".rsrc").PadTo(12).U32(64).PadTo(20).U32(64).PadTo(64);
+    out.Zeros(14).U16(2).U32(3).U32(32).U32(14).U32(56);
+    for (const auto& [id, target] : {std::pair{1, 80}, {10111, 104}, {0, 128}, {0, 132}})
+        out.Zeros(14).U16(1).U32(id).U32(target);
+    out.U32(220).U32(200).U16(0).U16(1).U16(1).Zeros(8).U32(4).U16(1).Bytes("old!");
+    const QString program = home.Write("a.exe", out.Data());
+
+    ExportIconImage(home.Path("a.ico"), "too big", 16);
+    EXPECT_EQ(ReplaceProgramIcon(program, home.Path("a.ico")), IconResult::ImageTooLarge);
+    ExportIconImage(home.Path("a.ico"), "new", 16);
+    EXPECT_EQ(ReplaceProgramIcon(program, home.Path("a.ico")), IconResult::Replaced);
+    EXPECT_TRUE(ExportProgramIcon(home.Path("new/b.ico"), program));
+    EXPECT_EQ(home.Read("new/b.ico"), home.Read("a.ico"));
+}
+
+TEST(RealMarket, InitialsFindStocksAndAdjustmentClosesAGap)
+{
+    const QList<QStringList> codes = ReadMarketData("codes.csv");
+    if (codes.isEmpty())
+        GTEST_SKIP() << "no real market data";
+    const TempHome home;
+    const SampleMarkets markets;
+    std::vector<StockRecord> stocks;
+    for (const QStringList& row : codes) {
+        if (row[0] == "SH")
+            stocks.push_back(SampleMarkets::Stock({0x1101, row[1]}, row[3]));
+    }
+    ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block("上证", stocks)));
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("PFYH", kAnyMarket, SearchBy::Pinyin)), SampleMarkets::kPufa);
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("CQPJ", kAnyMarket, SearchBy::Pinyin)), SampleMarkets::kBeer);
+
+    ExRightsList events;
+    for (const QStringList& row : ReadMarketData("600000-exrights.csv").mid(1))
+        events.push_back(
+            {.date = row[0].toInt(), .bonusShares = row[1].toFloat() / 10, .dividend = row[2].toFloat() / 10});
+    std::map<int, double> opens;
+    for (const QStringList& row : ReadMarketData("600000-day.csv").mid(1)) {
+        KLineRecord bar{.date = row[0].toUInt(), .open = qRound(row[1].toDouble() * 1000)};
+        ApplyExRights(bar, events, ExRightsMode::Forward, 1000);
+        opens[bar.date] = bar.open;
+    }
+    EXPECT_NEAR(opens.at(20090609) / opens.at(20090608), 1, 0.1);
+}
+
+} // namespace kav
