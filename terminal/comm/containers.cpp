@@ -1,0 +1,75 @@
+#include "comm/containers.h"
+
+#include "comm/request_head.h"
+
+#include <chrono>
+#include <zlib.h>
+
+namespace kav {
+
+QByteArray BuildBatch(std::span<const QByteArray> entries, std::uint8_t batchFlag)
+{
+    ByteWriter out;
+    out.U16(quint16(RequestType::Batch)).U8(0).U8(batchFlag).PadTo(RequestHead::kEchoedSize);
+    out.U16(quint16(entries.size()));
+    for (const QByteArray& entry : entries)
+        out.U16(quint16(entry.size()));
+    for (const QByteArray& entry : entries)
+        out.Bytes(entry);
+    return out.Take();
+}
+
+std::optional<std::vector<QByteArrayView>> SplitBatch(QByteArrayView packet)
+{
+    ByteReader in(packet);
+    const int count = in.Seek(RequestHead::kEchoedSize).U16();
+    std::vector<QByteArrayView> entries;
+    for (ByteReader length : in.Records(count, sizeof(quint16)))
+        entries.push_back(in.Bytes(length.U16()));
+    return in.Ok() ? std::optional(std::move(entries)) : std::nullopt;
+}
+
+QByteArray AddTimedSubHead(QByteArrayView request)
+{
+    using namespace std::chrono;
+    const auto ticks = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    ByteWriter out;
+    out.U16(quint16(RequestType::TimedSubHead)).U16(0).I32(qint32(request.size())).U32(quint32(ticks)).U32(0);
+    return out.Bytes(request).Take();
+}
+
+QByteArray CompressAnswer(QByteArrayView answer)
+{
+    uLongf size = compressBound(answer.size());
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(answer.data()),
+                 answer.size()) != Z_OK)
+        return answer.toByteArray();
+    packed.truncate(qsizetype(size));
+    ByteWriter out;
+    out.U16(quint16(RequestType::Compressed)).U16(0).I32(qint32(size)).I32(qint32(answer.size()));
+    return out.Bytes(packed).Take();
+}
+
+std::optional<QByteArray> InflateAnswer(QByteArrayView answer)
+{
+    ByteReader in(answer);
+    if (RequestType(in.U16()) != RequestType::Compressed)
+        return answer.toByteArray();
+
+    const qint32 packedSize = in.Skip(2).I32();
+    const qint32 unpackedSize = in.I32();
+    const QByteArrayView packed = in.Bytes(packedSize);
+    if (packed.empty() || unpackedSize <= 0 || unpackedSize > kMaxAnswerSize)
+        return std::nullopt;
+
+    QByteArray unpacked(unpackedSize, Qt::Uninitialized);
+    uLongf size = unpackedSize;
+    const int status = uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size,
+                                  reinterpret_cast<const Bytef*>(packed.data()), packed.size());
+    if (status != Z_OK || size != uLongf(unpackedSize))
+        return std::nullopt;
+    return unpacked;
+}
+
+} // namespace kav

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The two packets that hold other packets: the batch and the compressed answer.
+
+namespace kav {
+
+/// Requesters keep a packet's length in a signed 16-bit word.
+inline constexpr int kMaxRequestSize = 32767;
+inline constexpr int kMaxAnswerSize = 64 << 20;
+
+/// No entry may be longer than 65535 bytes.
+QByteArray BuildBatch(std::span<const QByteArray> entries, std::uint8_t batchFlag = 0);
+/// The entries, which point into the packet; nothing when its length table promises more than it holds.
+std::optional<std::vector<QByteArrayView>> SplitBatch(QByteArrayView packet);
+
+/// The request behind a `TimedSubHead` with the present tick count.
+QByteArray AddTimedSubHead(QByteArrayView request);
+
+QByteArray CompressAnswer(QByteArrayView answer);
+/// The answer unpacked, or a copy of it when it is not compressed; nothing when it is damaged or too large.
+std::optional<QByteArray> InflateAnswer(QByteArrayView answer);
+
+} // namespace kav

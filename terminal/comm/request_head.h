@@ -1,0 +1,58 @@
+#pragma once
+
+#include "comm/request_type.h"
+#include "foundation/stock_code.h"
+#include "platform/bytes.h"
+
+namespace kav {
+
+/// The server connection that carries a packet.
+enum class ConnectionKind : int {
+    Unknown = -1,
+    NotSet = 0,
+    Quote = 1, ///< Shanghai and Shenzhen
+    Futures = 2,
+    Information = 3,
+    Forex = 4,
+    HongKong = 5,
+    Foreign = 6,
+    Trading = 7, ///< only in the server lists
+};
+
+inline constexpr std::array kQuoteKinds{ConnectionKind::Quote, ConnectionKind::Futures, ConnectionKind::Forex,
+                                        ConnectionKind::HongKong, ConnectionKind::Foreign};
+
+/// How every request begins. An answer repeats the first 16 bytes; what follows them depends on its type.
+struct RequestHead {
+    static constexpr int kSize = 20;
+    static constexpr int kEchoedSize = 16;
+    static constexpr int kKindOffset = 3;
+
+    RequestType type = RequestType::None;
+    std::uint8_t requestId = 0;
+    std::uint8_t flags = 0; ///< two bits, sharing a byte with the kind
+    ConnectionKind kind = ConnectionKind::NotSet;
+    std::uint32_t owner = 0;
+    StockCode stock{};
+    std::uint16_t count = 0;
+    std::uint16_t reserved = 0;
+
+    static RequestHead Read(ByteReader& in);
+    /// Reads the first 16 bytes only.
+    static RequestHead ReadEchoed(ByteReader& in);
+    void Write(ByteWriter& out) const;
+};
+
+ConnectionKind GetMarketKindOfCode(const StockCode& code);
+/// The kind that the packet names, else that of its head stock or of its first listed stock.
+ConnectionKind GetRequestMarketKind(QByteArrayView packet);
+
+/// Whether a connection with this market mask carries the kind's quotes.
+bool IsKindServedByMask(ConnectionKind kind, std::uint16_t mask);
+
+/// Adds the step to the id that all chart requests share: 1 takes a new id, 0 reads the current one.
+std::uint8_t NextRequestId(int step = 1);
+/// Gives back ids that were taken and not sent.
+void ReleaseRequestId(int step = 1);
+
+} // namespace kav

@@ -1,0 +1,94 @@
+#include "comm/sender.h"
+
+#include "foundation/codes/code_table.h"
+#include "foundation/market_table.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace kav {
+namespace {
+
+ServerRoute* serverRoute = nullptr;
+LocalStore* localStore = nullptr;
+bool sendEnabled = true;
+
+bool IsAlwaysCached(RequestType type)
+{
+    return (type >= RequestType::InfoIndex && type <= RequestType::FileUpdate) || type == RequestType::Commentary;
+}
+
+bool MaySend()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && sendEnabled;
+}
+
+} // namespace
+
+void SetServerRoute(ServerRoute* route)
+{
+    serverRoute = route;
+}
+
+void SetLocalStore(LocalStore* store)
+{
+    localStore = store;
+}
+
+void SetRequestSendEnabled(bool enabled)
+{
+    sendEnabled = enabled;
+}
+
+bool IsRequestSendEnabled()
+{
+    return sendEnabled;
+}
+
+bool IsKindServed(ConnectionKind kind)
+{
+    return serverRoute && IsKindServedByMask(kind, serverRoute->MarketMask(kind));
+}
+
+void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
+{
+    using enum ServerRoute::Outcome;
+    if (!MaySend())
+        return;
+
+    auto outcome = NoConnection;
+    if (serverRoute && !(flags & send_flag::kLocalOnly))
+        outcome = serverRoute->Send(packet, kind, flags & send_flag::kOwnConnectionOnly);
+    if (localStore && (outcome != Sent || (flags & send_flag::kAlsoLocal)))
+        localStore->AnswerRequest(packet, outcome == NoConnection || localStore->IsAutoReadOn());
+}
+
+bool SendPacket(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
+{
+    if (kind == ConnectionKind::NotSet)
+        kind = GetRequestMarketKind(packet);
+    if (!MaySend() || kind == ConnectionKind::Unknown)
+        return false;
+    SendToServer(packet, flags, kind);
+    return true;
+}
+
+bool CacheAnswer(QByteArrayView answer)
+{
+    if (!localStore || answer.empty())
+        return false;
+    if (!IsAlwaysCached(RequestType(ByteReader(answer).U16())) && !localStore->IsAutoReadOn())
+        return false;
+    localStore->StoreAnswer(answer, GetLocalQuoteDate());
+    return true;
+}
+
+int GetLocalQuoteDate()
+{
+    const MarketTable* shanghai = FindMarketTableExact(kMarketShanghai);
+    const MarketTable* shenzhen = FindMarketTableExact(kMarketShenzhen);
+    return shanghai && shenzhen && shanghai->GetDate() == shenzhen->GetDate() ? shanghai->GetDate() : 0;
+}
+
+} // namespace kav

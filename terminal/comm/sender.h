@@ -1,0 +1,62 @@
+#pragma once
+
+#include "comm/request_head.h"
+
+namespace kav {
+
+using SendFlags = std::uint32_t;
+
+namespace send_flag {
+inline constexpr SendFlags kAlsoLocal = 0x0001;
+inline constexpr SendFlags kLocalOnly = 0x0008;
+inline constexpr SendFlags kNoStockLists = 0x0100;
+inline constexpr SendFlags kForceBatchFlag = 0x0200;
+inline constexpr SendFlags kOwnConnectionOnly = 0x0400;
+inline constexpr SendFlags kIncremental = 0x0800; ///< keep the server's subscriptions and add no stock lists
+inline constexpr SendFlags kAtOnce = 0x1000;
+inline constexpr SendFlags kKeepPendingOfSameId = 0x2000;
+} // namespace send_flag
+
+/// The open connections, as the sender sees them.
+class ServerRoute {
+public:
+    enum class Outcome { NoConnection, Failed, Sent };
+
+    virtual ~ServerRoute() = default;
+    virtual Outcome Send(QByteArrayView packet, ConnectionKind kind, bool ownConnectionOnly) = 0;
+    /// The markets that the kind's own connection serves; 0 while it is down.
+    virtual std::uint16_t MarketMask(ConnectionKind kind) const = 0;
+};
+
+/// The local data store, which lies above this layer.
+class LocalStore {
+public:
+    virtual ~LocalStore() = default;
+    /// Delivers its answers before it returns.
+    virtual void AnswerRequest(QByteArrayView packet, bool readFiles) = 0;
+    virtual void StoreAnswer(QByteArrayView answer, int quoteDate) = 0;
+    /// The setting "自动从本地盘读取数据".
+    virtual bool IsAutoReadOn() const = 0;
+};
+
+/// Neither is owned; null takes it away.
+void SetServerRoute(ServerRoute* route);
+void SetLocalStore(LocalStore* store);
+
+/// Off while a page is loaded or a frame is built; requests made meanwhile are dropped.
+void SetRequestSendEnabled(bool enabled);
+bool IsRequestSendEnabled();
+
+bool IsKindServed(ConnectionKind kind);
+
+/// Sends the packet, or has the local store answer it when that cannot be done. Main thread only.
+void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind);
+/// The same, taking the kind from the packet unless one is given. False when the packet was not passed on.
+bool SendPacket(QByteArrayView packet, SendFlags flags, ConnectionKind kind = ConnectionKind::NotSet);
+
+/// Hands a server's answer to the local store. False when it did not.
+bool CacheAnswer(QByteArrayView answer);
+/// The date that the Shanghai and Shenzhen code tables share, else 0.
+int GetLocalQuoteDate();
+
+} // namespace kav

@@ -1,0 +1,166 @@
+#include "comm/answer.h"
+#include "comm/containers.h"
+#include "comm/request_batch.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using enum ConnectionKind;
+
+const StockCode kBank(0x1101, "600000");
+const StockCode kHongKongShare(0x2101, "00001");
+
+QByteArray Request(const StockCode& stock, std::uint8_t id = 0, std::uint8_t flags = 0, ConnectionKind kind = NotSet)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::Trend, .requestId = id, .flags = flags, .kind = kind, .count = 1}.Write(out);
+    stock.Write(out);
+    return out.Take();
+}
+
+struct RequestRoad : testing::Test, ServerRoute, LocalStore {
+    RequestRoad()
+    {
+        SetServerRoute(this);
+        SetLocalStore(this);
+    }
+    ~RequestRoad() override
+    {
+        SetServerRoute(nullptr);
+        SetLocalStore(nullptr);
+    }
+    Outcome Send(QByteArrayView packet, ConnectionKind kind, bool) override
+    {
+        sent.emplace_back(kind, packet.toByteArray());
+        return outcome;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0; }
+    void AnswerRequest(QByteArrayView, bool readFiles) override { localReads.push_back(readFiles); }
+    void StoreAnswer(QByteArrayView, int) override {}
+    bool IsAutoReadOn() const override { return false; }
+
+    Outcome outcome = Outcome::Sent;
+    std::vector<std::pair<ConnectionKind, QByteArray>> sent;
+    std::vector<bool> localReads;
+};
+
+TEST_F(RequestRoad, LaterCallReplacesPendingBatchButBothClear)
+{
+    constexpr std::size_t kClearingPackets = 6;
+    SendRequestBatch(1, {Request(kBank, 1)}, {&kBank, 1}, 0);
+    SendRequestBatch(2, {Request(kBank, 2)}, {&kBank, 1}, 0);
+    SendRequestBatch(2, {Request(kHongKongShare, 2)}, {}, send_flag::kIncremental | send_flag::kKeepPendingOfSameId);
+    EXPECT_EQ(sent.size(), 2 * kClearingPackets);
+    QTest::qWait(250);
+    ASSERT_EQ(sent.size(), 2 * kClearingPackets + 1);
+    const auto entries = SplitBatch(sent.back().second).value();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries[0].toByteArray(), Request(kBank, 2));
+    EXPECT_EQ(entries[1].size(), 36);
+    EXPECT_EQ(entries[6].size(), 28);
+}
+
+TEST_F(RequestRoad, SortsByConnectionAndDropsPacketsWithoutOne)
+{
+    SendRequestBatch(1, {Request(kHongKongShare), Request(kBank, 0, 2), Request(kBank, 0, 0, Unknown), QByteArray(15, 1)},
+                     {}, send_flag::kAtOnce | send_flag::kIncremental);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].first, HongKong);
+    EXPECT_EQ(quint8(sent[0].second[3]), 0xFF);
+    const auto entries = SplitBatch(sent[0].second).value();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(quint8(entries[0][3]), 0xFE);
+}
+
+TEST_F(RequestRoad, LongListsAreSplitWithoutRepeatsOrOtherMarkets)
+{
+    std::vector<StockCode> stocks{kHongKongShare, kBank};
+    for (int i = 0; i < 4093; ++i)
+        stocks.emplace_back(0x1101, QString::number(600000 + i));
+    const RequestList requests = BuildCodeListRequest(stocks, 1, Quote);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].size(), 28 + 8 * 4092);
+    EXPECT_EQ(requests[1].size(), 28 + 8);
+}
+
+TEST_F(RequestRoad, LocalStoreStandsInForTheServer)
+{
+    SendToServer(Request(kBank), 0, Quote);
+    EXPECT_TRUE(localReads.empty());
+    SendToServer(Request(kBank), send_flag::kAlsoLocal, Quote);
+    SendToServer(Request(kBank), send_flag::kLocalOnly, Quote);
+    outcome = Outcome::Failed;
+    SendToServer(Request(kBank), 0, Quote);
+    outcome = Outcome::NoConnection;
+    SendToServer(Request(kBank), 0, Quote);
+    EXPECT_EQ(localReads, (std::vector{false, true, false, true}));
+    EXPECT_TRUE(CacheAnswer(QByteArray("\x02\x05")));
+    EXPECT_FALSE(CacheAnswer(QByteArray("\x01\x06")));
+}
+
+TEST(Answers, ContainersRefuseEveryTruncationAndWrongLength)
+{
+    const QByteArray batch = BuildBatch(RequestList{Request(kBank), {}, Request(kHongKongShare)});
+    const QByteArray packed = CompressAnswer(batch);
+    EXPECT_EQ(InflateAnswer(packed), batch);
+    for (qsizetype size = 0; size < batch.size(); ++size)
+        EXPECT_FALSE(SplitBatch(batch.first(size))) << size;
+    for (qsizetype size = 2; size < packed.size(); ++size)
+        EXPECT_FALSE(InflateAnswer(packed.first(size))) << size;
+    for (quint32 claimed : {0u, quint32(batch.size() + 1), 0x7FFFFFFFu}) {
+        ByteWriter out;
+        out.Bytes(packed).PatchU32(8, claimed);
+        EXPECT_FALSE(InflateAnswer(out.Data())) << claimed;
+    }
+}
+
+TEST(Answers, StaleIdIsRefusedExceptForPushes)
+{
+    QByteArray packet = Request(kBank, NextRequestId(1));
+    EXPECT_TRUE(IsCurrentAnswer(Answer(packet)));
+    NextRequestId(1);
+    EXPECT_FALSE(IsCurrentAnswer(Answer(packet)));
+    packet[1] = 0x0A;
+    EXPECT_TRUE(IsCurrentAnswer(Answer(packet)));
+}
+
+TEST(Answers, EntryWalkStaysInsideThePacket)
+{
+    ByteWriter out;
+    out.Zeros(16).I32(0x7FFFFFFF);
+    for (const StockCode& code : {kHongKongShare, kBank}) {
+        code.Write(out);
+        out.Zeros(8).I32(2).Zeros(16);
+    }
+    const QByteArrayView packet = out.Data();
+    EXPECT_EQ(FindStockEntryItems(Answer(packet), kBank).value().data() - packet.data(), 20 + 36);
+    EXPECT_FALSE(FindStockEntryItems(Answer(packet.chopped(1)), kBank));
+}
+
+TEST(Answers, ReceiverMayDieDuringDelivery)
+{
+    struct Window : AnswerReceiver {
+        std::function<void()> action;
+        void OnAnswer(const Answer&) override { action(); }
+    };
+    int deliveries = 0;
+    auto victim = std::make_unique<Window>();
+    victim->action = [] { ADD_FAILURE(); };
+    Window killer;
+    killer.action = [&] {
+        victim.reset();
+        ++deliveries;
+    };
+    for (Window* window : {victim.get(), &killer, &killer})
+        RegisterAnswerWindow(window);
+    const QByteArray packet = Request(kBank);
+    SendToAnswerWindows(Answer(packet));
+    EXPECT_EQ(deliveries, 2);
+}
+
+} // namespace
+} // namespace kav
