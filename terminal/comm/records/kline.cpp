@@ -1,0 +1,51 @@
+#include "comm/records/kline.h"
+
+namespace kav {
+
+namespace {
+constexpr quint16 kAnswerWithStart = 0x0409;
+}
+
+std::optional<KLineRequestBlock> ParseKLineRequest(QByteArrayView packet)
+{
+    if (!HasEnoughBody(packet, KLineRequestBlock::kSize))
+        return std::nullopt;
+    ByteReader in = ByteReader(packet).At(kBodyOffset);
+    return KLineRequestBlock{in.I16(), in.U16(), in.I32(), in.U16(), BarKind(in.U16()), StockCode::Read(in)};
+}
+
+QByteArray BuildKLineRequest(const RequestHead& head, const KLineRequestBlock& request)
+{
+    ByteWriter body;
+    body.I16(qint16(request.multiplier)).U16(quint16(request.localCount)).I32(request.start);
+    request.code.Write(body.U16(quint16(request.barCount)).U16(quint16(request.baseKind)));
+    return BuildRequest(head, body);
+}
+
+std::optional<KLineAnswer> ParseKLineAnswer(QByteArrayView packet)
+{
+    ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
+    const qint32 count = in.I32();
+    KLineAnswer answer;
+    if (PacketTypeWord(packet) == kAnswerWithStart)
+        answer.newStart = in.I32();
+    const RecordRange records = in.Records(count, KLineRecord::kWireSize);
+    answer.bars.reserve(records.size());
+    for (ByteReader record : records)
+        answer.bars.push_back(KLineRecord::ReadWire(record));
+    return IfComplete(in, std::move(answer));
+}
+
+QByteArray BuildKLineAnswer(const RequestHead& head, std::span<const KLineRecord> bars, qint32 newStart)
+{
+    ByteWriter out = BeginPacket(head);
+    out.Reserve(kBodyOffset + 4 + qsizetype(bars.size()) * KLineRecord::kWireSize);
+    out.I32(qint32(bars.size()));
+    if (PacketTypeWord(out.Data()) == kAnswerWithStart)
+        out.I32(newStart);
+    for (const KLineRecord& bar : bars)
+        bar.WriteWire(out);
+    return out.Take();
+}
+
+} // namespace kav

@@ -1,0 +1,299 @@
+#include "datastore/answers/local_answers.h"
+
+#include "comm/request_head.h"
+#include "datastore/answers/sorted_report.h"
+#include "datastore/answers/stored_type.h"
+#include "datastore/files/file_io.h"
+#include "datastore/files/history_file.h"
+#include "datastore/files/intraday_file.h"
+#include "datastore/files/mass_data_file.h"
+#include "datastore/info/info_files.h"
+#include "datastore/kline_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/files.h"
+
+#include <set>
+
+namespace kav {
+
+namespace {
+
+using namespace stored_type;
+
+/// Real-time answers have this much room for each row, and for one more.
+constexpr int kLongestRow = 296;
+
+struct Request {
+    QByteArrayView packet;
+    RequestHead head;
+};
+
+QByteArray WithType(QByteArray packet, quint16 type)
+{
+    return packet.replace(0, sizeof type, ByteWriter().U16(type).Data());
+}
+
+QByteArray BuildPaddedRows(const RequestHead& head, std::span<const RealTimeEntry> rows, std::size_t count)
+{
+    ByteWriter out;
+    out.Bytes(BuildRealTimeAnswer(head, rows)).PadTo(kBodyOffset + qsizetype(count + 1) * kLongestRow);
+    out.PatchU16(kEchoedHeadSize, quint16(count));
+    return out.Take();
+}
+
+std::optional<CHisDataBaseFile::Day> ReadDay(const StockCode& code, DataFileKind kind, HistoryVersion version,
+                                             qint32 selector = 0, RecordWindow window = {})
+{
+    if (!FindMarketTable(code.marketType))
+        return std::nullopt;
+    return CHisDataBaseFile(BuildDataFilePath(code, kind), version).ReadEntry(selector, GetMarketDate(code.marketType), window);
+}
+
+template <typename Record>
+std::vector<Record> RecordsOf(const std::optional<CHisDataBaseFile::Day>& day)
+{
+    ByteReader in = day ? ByteReader(day->records) : ByteReader();
+    return ReadRecords<Record>(in, in.Size() / Record::kSize);
+}
+
+template <typename Record>
+QByteArray ListIfAny(const Request& request, const std::vector<Record>& records)
+{
+    return records.empty() ? QByteArray() : BuildRecordList(request.head, records);
+}
+
+QByteArray AnswerMarketIndexes(const Request&)
+{
+    std::vector<ShortQuote> quotes;
+    for (int kind : {index_kind::kShanghaiComposite, index_kind::kShenzhenComponent}) {
+        const StockCode code = GetIndexKindCode(kind).value_or(StockCode());
+        if (!FindMarketTable(code.marketType))
+            return {};
+        if (const auto entry = ReadStoredQuote(code))
+            quotes.push_back(ShortQuote::Of(*entry));
+    }
+    quotes.resize(2);
+    return WithType(BuildRecordList(RequestHead(), quotes), kShortQuotes);
+}
+
+QByteArray AnswerRealTimeQuotes(const Request& request)
+{
+    const auto stocks = ParseStockRequest(request.packet);
+    if (!stocks || stocks->empty())
+        return {};
+    std::vector<RealTimeEntry> rows;
+    for (const StockCode& code : *stocks) {
+        if (const CMarketIntradayFile* file = GetIntradayFile(code.marketType))
+            rows.push_back(file->ReadEntry(code).value_or(RealTimeEntry{.code = code}));
+    }
+    return BuildPaddedRows(request.head, rows, stocks->size());
+}
+
+QByteArray AnswerQuoteFields(const Request& request)
+{
+    const auto asked = ParseQuoteFieldsRequest(request.packet);
+    auto rows = asked ? SelectStoredQuotes(asked->selection) : std::vector<RealTimeEntry>();
+    if (rows.empty())
+        return {};
+    return BuildQuoteFieldsAnswer(request.head, {asked->fieldMask, asked->commonMask, std::move(rows)});
+}
+
+QByteArray AnswerSortedReport(const Request& request)
+{
+    const auto asked = ParseSortedPageRequest(request.packet);
+    const auto rows = asked ? RankStoredQuotes(*asked) : std::vector<RealTimeEntry>();
+    if (rows.empty())
+        return {};
+    RequestHead head = request.head;
+    head.stock = rows.front().code;
+    return BuildPaddedRows(head, rows, rows.size());
+}
+
+QByteArray AnswerStoredAnswerFile(const Request& request)
+{
+    const auto asked = ParseRankingsRequest(request.packet);
+    if (!asked || asked->rowsPerList <= 0 || asked->listMask == 0)
+        return {};
+    const QString path = GetRankingsFilePath(asked->market, asked->minutes);
+    const Result<QByteArray> stored = ReadFile(path);
+    const char* fault = nullptr;
+    if (!stored)
+        fault = FileExists(path) ? "读入81文件:%1失败" : "打开81文件:%1失败";
+    else if (stored->isEmpty())
+        fault = "81文件长度<=于0:%1失败";
+    else if (stored->size() % RankingRow::kSize != 8 || !ParseRankingsAnswer(*stored))
+        fault = "81文件长度不合法:%1失败";
+    if (!fault)
+        return BeginPacket(request.head).Bytes(stored->sliced(kEchoedHeadSize)).Take();
+    LogStoreError(QString(fault).arg(path));
+    return {};
+}
+
+QByteArray AnswerMinuteSeries(const Request& request)
+{
+    const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
+    const auto entry = ReadStoredQuote(code);
+    auto items = entry ? GetIntradayFile(code.marketType)->ReadMinutes(code) : std::nullopt;
+    return items ? BuildMinuteSeries(request.head, {entry->common, entry->quote, std::move(*items)}) : QByteArray();
+}
+
+QByteArray AnswerHeadRecords(const Request& request)
+{
+    const auto asked = ParseLatestTicksRequest(request.packet);
+    const CMarketIntradayFile* file = asked ? GetIntradayFile(asked->code.marketType) : nullptr;
+    if (!file || asked->count <= 0)
+        return {};
+    std::vector<TickRecord> ticks = file->ReadLatestTicks(asked->code);
+    ticks.resize(std::min<std::size_t>(ticks.size(), asked->count));
+    return ListIfAny(request, ticks);
+}
+
+QByteArray AnswerHistoryTrend(const Request& request)
+{
+    const auto asked = ParseDayTrendRequest(request.packet);
+    const auto day = asked ? ReadDay(asked->code, DataFileKind::Trend, HistoryVersion::Trend, asked->day) : std::nullopt;
+    if (!day)
+        return {};
+    const QByteArray answer = BeginPacket(request.head).Bytes(day->summary).Bytes(day->records).Take();
+    return ParseDayTrend(answer) ? answer : QByteArray();
+}
+
+std::vector<TickRecord> TodaysTicks(const StockCode& code)
+{
+    return RecordsOf<TickRecord>(ReadDay(code, DataFileKind::Ticks, HistoryVersion::Ticks));
+}
+
+QByteArray AnswerTickTrend(const Request& request)
+{
+    const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
+    const RealTimeEntry entry = ReadStoredQuote(code).value_or(RealTimeEntry());
+    const TickTrend trend{entry.common, entry.quote, TodaysTicks(code)};
+    const bool traded = entry.quote.Latest() > 0 || entry.quote.Volume() != 0 || entry.quote.As<StockQuoteRecord>().amount > 0.0005f;
+    return traded || !trend.ticks.empty() ? BuildTickTrend(request.head, trend) : QByteArray();
+}
+
+QByteArray AnswerTicks(const Request& request)
+{
+    return ListIfAny(request, TodaysTicks(ParseRequestStock(request.packet).value_or(StockCode())));
+}
+
+QByteArray AnswerDayTicks(const Request& request)
+{
+    const auto asked = ParseDayDetailRequest(request.packet).value_or(DayDetailRequest());
+    return ListIfAny(request, RecordsOf<TickRecord>(ReadDay(asked.code, DataFileKind::Ticks, HistoryVersion::Ticks,
+                                                            std::max(asked.date, 0), asked.window)));
+}
+
+QByteArray AnswerLargeOrders(const Request& request)
+{
+    const auto asked = ParseDayDetailRequest(request.packet).value_or(DayDetailRequest());
+    const auto day = ReadDay(asked.code, DataFileKind::OrderHistory, HistoryVersion::OrderBooks, asked.date, asked.window);
+    return day ? BuildOrderHistory(request.head, {asked.window, day->date, RecordsOf<HisOrderRecord>(day)}) : QByteArray();
+}
+
+QByteArray AnswerTickSummary(const Request& request)
+{
+    const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
+    return ListIfAny(request, RecordsOf<IndexMinute>(ReadDay(code, DataFileKind::TickSummary, HistoryVersion::TickSummary)));
+}
+
+QByteArray AnswerChartValues(const Request& request)
+{
+    return BuildChartValues(request.head, {});
+}
+
+QByteArray AnswerFullKLine(const Request& request)
+{
+    const auto block = ParseKLineRequest(request.packet);
+    const auto bars = block && block->barCount != 0 ? ReadLocalData(*block, KLineReadMode::Whole) : std::vector<KLineRecord>();
+    if (bars.empty())
+        return {};
+    const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), kKLine);
+    ByteReader in(retyped);
+    return BuildKLineAnswer(RequestHead::Read(in), bars);
+}
+
+QByteArray AnswerInfoFile(const Request& request)
+{
+    const auto asked = ParseInfoRequest(request.packet);
+    const auto data = asked ? ReadInfoFile(PacketTypeWord(request.packet), request.head.stock, *asked) : std::nullopt;
+    return data ? BuildInfoAnswer(request.head, {{{}, asked->provider, asked->title, asked->path}, *data}) : QByteArray();
+}
+
+QByteArray AnswerFinance(const Request& request)
+{
+    const QByteArray stored = ReadFile(BuildDataFilePath(request.head.stock, DataFileKind::Finance)).ValueOr({});
+    ByteReader in(stored);
+    return ListIfAny(request, ReadRecords<FinanceRecord>(in, in.Size() / FinanceRecord::kSize));
+}
+
+QByteArray AnswerMassData(const Request& request)
+{
+    const auto asked = ParseMassDataRequest(request.packet).value_or(MassDataRequest());
+    MassDataAnswer answer{asked.serverBlock};
+    std::set<MarketType> read;
+    for (MarketType market : asked.markets) {
+        if (read.insert(GetMarketKey(market)).second)
+            std::ranges::copy(ReadMassDataFile(market), std::back_inserter(answer.trades));
+    }
+    return answer.trades.empty() ? QByteArray() : BuildMassDataAnswer(request.head, answer);
+}
+
+using Answerer = QByteArray (*)(const Request&);
+
+constexpr std::pair<quint16, Answerer> kAnswerers[] = {
+    {kInit, AnswerMarketIndexes},      {kRealTime, AnswerRealTimeQuotes},   {kQuoteFields, AnswerQuoteFields},
+    {kSortedPage, AnswerSortedReport}, {kRankings, AnswerStoredAnswerFile}, {kDayTrend, AnswerHistoryTrend},
+    {kTickTrend, AnswerTickTrend},     {kTicks, AnswerTicks},               {kOrderHistory, AnswerLargeOrders},
+    {kLatestTicks, AnswerHeadRecords}, {kDayTicks, AnswerDayTicks},         {kTickSummary, AnswerTickSummary},
+    {kChartValues, AnswerChartValues}, {kFinance, AnswerFinance},           {kMassData, AnswerMassData},
+};
+
+Answerer FindAnswerer(quint16 type)
+{
+    if (IsInformation(type))
+        return AnswerInfoFile;
+    if (IsKLine(type))
+        return AnswerFullKLine;
+    if (IsMinuteSeriesType(type))
+        return AnswerMinuteSeries;
+    const auto found = std::ranges::find(kAnswerers, type, &std::pair<quint16, Answerer>::first);
+    return found == std::end(kAnswerers) ? nullptr : found->second;
+}
+
+} // namespace
+
+QByteArray AnswerLocalRequest(QByteArrayView request, LocalReadMode mode)
+{
+    const quint16 type = PacketTypeWord(request);
+    const int count = ByteReader(request).At(kEchoedHeadSize).I16();
+    const Answerer answer = FindAnswerer(type);
+    if (!answer || (mode == LocalReadMode::InformationOnly && !IsInformation(type))
+        || request.size() < kBodyOffset + kBodyUnit * (count < 0 ? 1 : count))
+        return {};
+    ByteReader in(request);
+    return answer({request, RequestHead::Read(in)});
+}
+
+bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode, const std::function<void(const QByteArray&)>& deliver)
+{
+    std::vector<QByteArrayView> requests{packet};
+    if (PacketTypeWord(packet) == kBatch) {
+        requests.clear();
+        ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
+        const int count = std::max<int>(in.I16(), 0);
+        for (ByteReader length : in.Records(count, sizeof(quint16)))
+            requests.push_back(in.Bytes(length.U16()));
+        if (!in.Ok())
+            return false;
+    }
+    for (QByteArrayView request : requests) {
+        if (const QByteArray answer = AnswerLocalRequest(request, mode); !answer.isEmpty())
+            deliver(answer);
+    }
+    return true;
+}
+
+} // namespace kav

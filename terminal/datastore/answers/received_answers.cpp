@@ -1,0 +1,193 @@
+#include "datastore/answers/received_answers.h"
+
+#include "comm/records/quotes.h"
+#include "datastore/answers/side_files.h"
+#include "datastore/answers/stored_type.h"
+#include "datastore/files/file_io.h"
+#include "datastore/files/history_file.h"
+#include "datastore/files/intraday_file.h"
+#include "datastore/files/mass_data_file.h"
+#include "datastore/info/commentary.h"
+#include "datastore/info/info_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
+
+namespace kav {
+
+namespace {
+
+using namespace stored_type;
+
+template <typename Record>
+QByteArray BytesOf(const std::vector<Record>& records)
+{
+    ByteWriter out;
+    WriteRecords(out, records);
+    return out.Take();
+}
+
+template <typename Record>
+std::vector<Record> ListOf(QByteArrayView answer)
+{
+    return ParseRecordList<Record>(answer).value_or(std::vector<Record>());
+}
+
+void SaveQuote(const RealTimeEntry& entry)
+{
+    if (CMarketIntradayFile* file = GetIntradayFile(entry.code.marketType)) {
+        file->WriteQuote(entry.code, entry.quote, GetRealTimeRecordSize(entry.code));
+        file->WriteCommonBlock(entry.code, entry.common);
+    }
+}
+
+void CopyMasked(std::span<qint32> to, std::span<const qint32> from, quint32 mask)
+{
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (mask >> i & 1)
+            to[i] = from[i];
+    }
+}
+
+void SaveQuoteFieldsAnswer(QByteArrayView packet)
+{
+    const auto answer = ParseQuoteFieldsAnswer(packet).value_or(QuoteFieldsAnswer());
+    for (const RealTimeEntry& row : answer.rows) {
+        auto stored = IsDomestic(row.code.marketType) && !row.code.IsIndex() ? ReadStoredQuote(row.code) : std::nullopt;
+        if (!stored)
+            continue;
+        auto common = stored->common.ToFields();
+        CopyMasked(common, row.common.ToFields(), answer.commonMask);
+        CopyMasked(stored->quote.fields, row.quote.fields, answer.fieldMask);
+        SaveQuote({stored->code, QuoteCommonBlock::FromFields(common), stored->quote});
+    }
+}
+
+void SaveRankings(QByteArrayView packet)
+{
+    const auto answer = ParseRankingsAnswer(packet);
+    if (!answer || qint16(answer->listMask) <= 0 || answer->rows.empty())
+        return;
+    constexpr int kRowsOffset = 24;
+    if (!SaveCacheFile(GetRankingsFilePath(PacketStock(packet).marketType, answer->minutes),
+                       packet.first(kRowsOffset + std::ssize(answer->rows) * RankingRow::kSize)))
+        LogStoreError("打开81文件失败");
+}
+
+void SaveMinuteSeries(const StockCode& code, QByteArrayView packet, CMarketIntradayFile& file)
+{
+    const auto series = ParseMinuteSeries(packet, file.ReadMinutes(code).value_or(std::vector<MinuteItem>()));
+    if (!series || series->items.empty())
+        return;
+    const quint16 type = PacketTypeWord(packet);
+    file.WriteQuote(code, series->quote, std::min(MinuteSeriesQuoteSize(type), GetRealTimeRecordSize(code)));
+    if (MinuteSeriesHasCommonBlock(type))
+        file.WriteCommonBlock(code, series->common);
+    file.WriteMinutes(code, series->items);
+}
+
+void SaveToday(const StockCode& code, DataFileKind kind, HistoryVersion version, QByteArray records)
+{
+    CHisDataBaseFile(BuildDataFilePath(code, kind), version)
+        .WriteEntry({.date = GetMarketDate(code.marketType), .records = std::move(records)});
+}
+
+void SaveDayTrend(const StockCode& code, QByteArrayView packet)
+{
+    auto day = ParseDayTrend(packet);
+    if (!day)
+        return;
+    if (day->date <= 0)
+        day->date = GetMarketDate(code.marketType);
+    ByteWriter out;
+    day->Write(out);
+    CHisDataBaseFile(BuildDataFilePath(code, DataFileKind::Trend), HistoryVersion::Trend)
+        .WriteEntry({day->date, out.Data().first(DayTrend::kSummarySize), out.Data().sliced(DayTrend::kSummarySize)});
+}
+
+void SaveOrderHistory(const StockCode& code, QByteArrayView packet)
+{
+    const auto history = ParseOrderHistory(packet).value_or(OrderHistory());
+    const qint32 today = GetMarketDate(code.marketType);
+    const CHisDataBaseFile::Day day{.date = history.date ? history.date : today, .records = BytesOf(history.records)};
+    const CHisDataBaseFile file(BuildDataFilePath(code, DataFileKind::OrderHistory), HistoryVersion::OrderBooks);
+    const auto stored = day.date == today ? file.ReadEntry(today, today) : std::nullopt;
+    if (!stored || stored->records.size() <= day.records.size())
+        file.WriteEntry(day);
+}
+
+void SaveStockAnswer(quint16 type, const StockCode& code, QByteArrayView answer)
+{
+    if (IsMinuteSeriesType(type)) {
+        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
+            SaveMinuteSeries(code, answer, *file);
+        return;
+    }
+    switch (type) {
+    case kLatestTicks:
+        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
+            file->WriteLatestTicks(code, ListOf<TickRecord>(answer));
+        break;
+    case kDayTrend:
+    case kRateTrend:
+        return SaveDayTrend(code, answer);
+    case kTickTrend:
+        if (const auto trend = ParseTickTrend(answer)) {
+            SaveQuote({code, trend->common, trend->quote});
+            SaveToday(code, DataFileKind::Ticks, HistoryVersion::Ticks, BytesOf(trend->ticks));
+        }
+        break;
+    case kTicks:
+        return SaveToday(code, DataFileKind::Ticks, HistoryVersion::Ticks, BytesOf(ListOf<TickRecord>(answer)));
+    case kTickSummary:
+        return SaveToday(code, DataFileKind::TickSummary, HistoryVersion::TickSummary, BytesOf(ListOf<IndexMinute>(answer)));
+    case kOrderHistory:
+        return SaveOrderHistory(code, answer);
+    case kFinance:
+        if (const auto records = ListOf<FinanceRecord>(answer); !records.empty())
+            SaveCacheFile(BuildDataFilePath(code, DataFileKind::Finance), BytesOf(records));
+        break;
+    }
+}
+
+QString SaveInformation(quint16 type, const StockRecord* stock, QByteArrayView packet)
+{
+    const auto answer = ParseInfoAnswer(packet);
+    if (!answer || (type <= kInfoIndex && !stock))
+        return {};
+    if (type == kInfoFile && ApplyReceivedSideFile(answer->data, FileNamePart(answer->request.path)))
+        return {};
+    const QString path = SaveInfoFile(type, stock ? stock->stockCode : StockCode(), *answer);
+    return type == kInfoFile ? path : QString();
+}
+
+} // namespace
+
+QString SaveReceivedAnswer(QByteArrayView answer)
+{
+    const quint16 type = PacketTypeWord(answer);
+    const StockCode headStock = PacketStock(answer);
+    const StockRecord* stock = headStock.marketType != kAnyMarket ? GetStockRecord(headStock) : nullptr;
+    if (IsInformation(type))
+        return SaveInformation(type, stock, answer);
+    if (type == kRealTime || type == kSortedPage) {
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer))
+            SaveQuote(entry);
+    } else if (type == kQuoteFields) {
+        SaveQuoteFieldsAnswer(answer);
+    } else if (type == kRankings) {
+        SaveRankings(answer);
+    } else if (type == kMassData) {
+        WriteMassDataItems(ParseMassDataAnswer(answer).value_or(MassDataAnswer()).trades);
+    } else if (type == kCommentary) {
+        const CommentaryAnswer commentary = ParseCommentaryAnswer(answer);
+        const CommentaryFolder folder = FindCommentaryFolder(commentary.sourceCode);
+        for (const CommentaryItem& item : commentary.items)
+            SaveCommentaryItem(item, folder);
+    } else if (stock) {
+        SaveStockAnswer(type, stock->stockCode, answer);
+    }
+    return {};
+}
+
+} // namespace kav

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace kav {
+
+/// Keeps a server's answer so that the same request can be answered offline. Answers that are cut short or about an
+/// unknown stock are skipped, and K-lines are left to `SaveKLineFile`. Main thread only.
+/// The result is the path of the file when the answer carried a whole named one (0x0505), else empty.
+QString SaveReceivedAnswer(QByteArrayView answer);
+
+} // namespace kav

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "comm/records/quotes.h"
+
+namespace kav {
+
+/// The stored quotes of the selected stocks; a stock without an entry is left out.
+std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection);
+
+/// The rows of the page. Stocks without a value come last, with nothing but their code. None for an unknown column.
+std::vector<RealTimeEntry> RankStoredQuotes(const SortedPageRequest& request);
+
+} // namespace kav

@@ -1,0 +1,69 @@
+#include "datastore/disk_comm.h"
+
+#include "datastore/answers/received_answers.h"
+#include "datastore/files/intraday_file.h"
+#include "datastore/store_paths.h"
+#include "foundation/data_paths.h"
+#include "foundation/system/block_convert.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace kav {
+
+CQXDiskComm::~CQXDiskComm()
+{
+    Disconnect();
+}
+
+void CQXDiskComm::Connect()
+{
+    InitLocalDataFolders();
+    OpenAllIntradayFiles();
+    m_connected = true;
+}
+
+void CQXDiskComm::Disconnect()
+{
+    m_writer.Stop();
+    if (std::exchange(m_connected, false))
+        CloseAllIntradayFiles();
+}
+
+bool CQXDiskComm::SendData(QByteArrayView request, LocalReadMode mode)
+{
+    m_lastError.clear();
+    if (!m_connected)
+        m_lastError = "非法的通讯句柄";
+    else if (DispatchLocalRequest(request, mode, [this](const QByteArray& answer) { emit Answered(answer); }))
+        return true;
+    else
+        m_lastError = "一般性错误";
+    return false;
+}
+
+void CQXDiskComm::StoreAnswer(QByteArrayView answer)
+{
+    if (m_connected)
+        AfterInfoFileStored(SaveReceivedAnswer(answer));
+}
+
+void CQXDiskComm::AfterInfoFileStored(const QString& path)
+{
+    const QFileInfo file(path.toLower());
+    if (file.fileName() == "clientversion.ini")
+        PostToMainThread(this, [this] { emit ClientVersionReceived(); });
+    if (file.completeBaseName() != "sysblock")
+        return;
+    (file.suffix() == "ini" ? m_hasBlockDefinitions : m_hasBlockData) = true;
+    if (!m_hasBlockDefinitions || !m_hasBlockData)
+        return;
+    m_hasBlockDefinitions = m_hasBlockData = false;
+    const BlockConversion job{GetSettingFile("sysblock.ini"), GetSettingFile("sysblock.dat"), GetDataPath(DataPathKind::Block)};
+    m_writer.Post([this, job, receiver = QPointer<QObject>(this)](std::stop_token stop) {
+        if (ConvertSystemBlocks(job, stop))
+            PostToMainThread(receiver, [this] { emit SystemBlocksChanged(); });
+    });
+}
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#include "datastore/files/file_io.h"
+
+#include "foundation/run_log.h"
+#include "platform/files.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+namespace kav {
+
+std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size)
+{
+    if (offset < 0 || size < 0 || offset + size > file.size() || !file.seek(offset))
+        return std::nullopt;
+    QByteArray bytes = file.read(size);
+    return bytes.size() == size ? std::optional(std::move(bytes)) : std::nullopt;
+}
+
+bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes)
+{
+    if (file.seek(offset) && file.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    const int systemError = errno;
+    LogStoreError(QString("File:%1, cause:%2, Oserror:%3")
+                      .arg(file.fileName(), QString::number(file.error()), QString::number(systemError)));
+    return false;
+}
+
+bool SaveCacheFile(const QString& path, QByteArrayView content)
+{
+    if (path.isEmpty())
+        return false;
+    const Status saved = SaveFile(path, content, {.flushToDisk = false});
+    if (!saved)
+        LogStoreError(path + ' ' + saved.Reason());
+    return saved.Ok();
+}
+
+void LogStoreError(const QString& description)
+{
+    LogError(log_module::kDataStore, "QXDisk", description);
+}
+
+} // namespace kav

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "datastore/info/info_records.h"
+
+// Information requests, and the local copies of their answers. Main thread only.
+
+namespace kav {
+
+/// What a request of the information family asks for.
+struct InfoQuery {
+    quint16 type = 0; ///< 0x0501-0x0504 or 0x0507
+    quint8 requestId = 0;
+    quint32 owner = 0;
+    StockCode stock{};
+    InfoProviderEntry provider{};          ///< for 0x0504, `keyFormat` is the path itself
+    std::optional<InfoTitleRecord> item{}; ///< from 0x0503 on
+};
+
+/// The request packet; empty when the provider has no path for it.
+QByteArray GetInfoFilePath(const InfoQuery& query);
+/// The request 0x0505 for one file, with what was noted at its last download unless `skipState`.
+QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipState = false, quint32 firstWord = 0);
+
+/// The titles of an answer that lists information of that kind; none for any other packet.
+std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer);
+
+struct InfoDateGroup {
+    qint32 date = 0;
+    std::vector<InfoTitleRecord> items{};
+};
+/// A new group begins wherever the date changes. Undated items are left out, and long titles cut.
+std::vector<InfoDateGroup> GroupInfoItemsByDate(std::span<const InfoTitleRecord> items);
+
+/// Takes the lines of a report-information answer: the codes that the grids mark with "*".
+bool LoadReportInfoSet(QByteArrayView text);
+bool IsInReportInfoSet(const QString& code);
+
+std::optional<QByteArray> ReadInfoFile(quint16 type, const StockCode& stock, const InfoRequest& request);
+/// The path of the stored file; empty when the answer is refused or not meant to be kept.
+QString SaveInfoFile(quint16 type, const StockCode& stock, const InfoAnswer& answer);
+
+} // namespace kav

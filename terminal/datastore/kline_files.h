@@ -1,0 +1,33 @@
+#pragma once
+
+#include "comm/records/kline.h"
+#include "foundation/finance/ex_rights.h"
+
+// The K-line history of each stock on disk. Safe on any thread; every result belongs to its caller.
+
+namespace kav {
+
+enum class KLineReadMode {
+    Window = 0, ///< `barCount` bars that end `localCount` bars before the newest, as stored
+    Merged = 1, ///< the whole file, merged by the multiplier
+    Whole = 2,  ///< the whole file as stored; nothing when the asker already holds local bars
+};
+
+/// The file of the block's stock and period. Futures go by their short code.
+QString GetKLineFilePath(const KLineRequestBlock& block);
+/// Nothing for a file that is missing or not made of whole records.
+std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path);
+
+/// Oldest first; empty when the files hold nothing. A period whose own file is missing is merged from the base file.
+std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode = KLineReadMode::Merged,
+                                       ExRightsMode exRights = ExRightsMode::None);
+/// All day bars of the stock.
+std::vector<KLineRecord> ReadLocalDataToBlock(const StockCode& code);
+
+/// Replaces the file. Failures go to the run log.
+bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars);
+/// Adds the bars to those of the file; a bar replaces the stored one of its date. A file that cannot be read is left
+/// alone, and the result is false.
+bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars);
+
+} // namespace kav
