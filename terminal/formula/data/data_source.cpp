@@ -1,0 +1,186 @@
+#include "formula/data/data_source.h"
+
+#include "foundation/dates.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr double kExtraDivisor = 1000;
+constexpr double kLotsPerCapitalUnit = 100;
+
+/// Runs of consecutive field ids: the first id, the divisor, and the word of the record for each id.
+struct ExtendedRun {
+    int firstId;
+    int DataScale::*divisor;
+    std::vector<int> words;
+};
+const ExtendedRun kExtendedRuns[] = {
+    {1, &DataScale::volume, {6, 7, 8}},
+    {4, &DataScale::amount, {12, 13, 14}},
+    {7, nullptr, {18, 19, 20}},
+    {16, &DataScale::volume, {34, 33, 56, 55}},
+    {20, &DataScale::amount, {39, 38, 61, 60}},
+    {24, nullptr, {29, 28}},
+    {32, nullptr, {51, 50}},
+    {34, &DataScale::volume, {80, 79, 102, 101}},
+    {38, &DataScale::amount, {85, 84, 107, 106}},
+    {48, nullptr, {75, 74, 97, 96, 0}},
+};
+
+double Scaled(double value, double divisor)
+{
+    return IsValidValue(value) ? value / divisor : kFormulaNoData;
+}
+
+double FigureOrNoData(double value)
+{
+    return IsValidFigure(value) ? value : kFormulaNoData;
+}
+
+/// Orders day and minute bars together; a day bar ends after all its minutes.
+qint64 EndOfBar(double date)
+{
+    const auto key = Saturate<quint32>(date);
+    return DayOfBarKey(key) * qint64(10000) + (IsMinuteKey(key) ? HhmmOfBarKey(key) : 2400);
+}
+
+} // namespace
+
+void CQXDataSource::SetStockInfo(const StockCode& stock, Period period)
+{
+    m_stock = stock;
+    m_period = period;
+    ++m_revision;
+}
+
+void CQXDataSource::TakeScale(DataScale scale)
+{
+    for (int DataScale::*divisor : {&DataScale::volume, &DataScale::amount, &DataScale::price}) {
+        if (scale.*divisor > 0)
+            m_scale.*divisor = scale.*divisor;
+    }
+    ++m_revision;
+}
+
+void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep)
+{
+    TakeScale(scale);
+    const int count = int(records.size());
+    const int start = keep && BarCount() < count ? BarCount() : 0;
+    const auto load = [&](DayField field, auto convert) {
+        auto& series = m_days[int(field) - 1];
+        // Values that were handed out must not change under their holder.
+        if (!series || series.use_count() > 1)
+            series = std::make_shared<FormulaSeries>(start > 0 ? *series : FormulaSeries::ForOverwrite(0));
+        series->Resize(count, start > 0);
+        std::ranges::transform(records.subspan(start), series->Values().begin() + start, convert);
+    };
+    using Bar = const KLineRecord&;
+    load(DayField::Open, [&](Bar bar) { return Scaled(bar.open, m_scale.price); });
+    load(DayField::High, [&](Bar bar) { return Scaled(bar.high, m_scale.price); });
+    load(DayField::Low, [&](Bar bar) { return Scaled(bar.low, m_scale.price); });
+    load(DayField::Close, [&](Bar bar) { return Scaled(bar.close, m_scale.price); });
+    load(DayField::Volume,
+         [&](Bar bar) { return IsValidValue(bar.volume) ? bar.volume / quint32(m_scale.volume) : kFormulaNoData; });
+    load(DayField::Amount, [&](Bar bar) { return Scaled(bar.amount, m_scale.amount); });
+    load(DayField::Date, [](Bar bar) { return double(bar.date); });
+    load(DayField::Extra, [](Bar bar) { return bar.extra < 1 ? kFormulaNoData : Scaled(bar.extra, kExtraDivisor); });
+}
+
+void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale)
+{
+    TakeScale(scale);
+    for (const ExtendedRun& run : kExtendedRuns) {
+        const double divisor = run.divisor ? m_scale.*run.divisor : 1;
+        int id = run.firstId;
+        for (int word : run.words) {
+            FormulaSeries series = FormulaSeries::ForOverwrite(int(records.size()));
+            std::ranges::transform(records, series.Values().begin(), [&](const ExtendedRecord& record) {
+                return record[word] == float(kFormulaNoData) ? kFormulaNoData : record[word] / divisor;
+            });
+            m_extended[id++] = std::make_shared<const FormulaSeries>(std::move(series));
+        }
+    }
+}
+
+void CQXDataSource::Clear()
+{
+    m_days = {};
+    m_extended.clear();
+    ++m_revision;
+}
+
+int CQXDataSource::BarCount() const
+{
+    return m_days[0] ? m_days[0]->Count() : 0;
+}
+
+SharedSeries CQXDataSource::GetExtendedSeries(int fieldId) const
+{
+    const auto found = m_extended.find(fieldId);
+    return found == m_extended.end() ? nullptr : found->second;
+}
+
+double CQXDataSource::GetFinanceValue(int columnId) const
+{
+    return m_provider ? FigureOrNoData(m_provider->FinanceValue(m_stock, columnId)) : kFormulaNoData;
+}
+
+double CQXDataSource::GetQuoteValue(int valueType) const
+{
+    return m_provider ? FigureOrNoData(m_provider->QuoteValue(m_stock, valueType)) : kFormulaNoData;
+}
+
+double CQXDataSource::GetCirculatingShares() const
+{
+    if (m_stock.IsIndex())
+        return 0;
+    const bool bShare = GetMarketSubtypeIndex(m_stock.marketType) == kSubtypeBShare;
+    const double shares = GetFinanceValue(bShare ? finance_field::kBShares : finance_field::kTradableAShares);
+    return IsValidValue(shares) ? shares * kLotsPerCapitalUnit : shares;
+}
+
+CQXDataSource CQXDataSource::LoadRelated(const QString& code, std::optional<Period> period) const
+{
+    CQXDataSource related(m_provider);
+    if (!m_provider)
+        return related;
+    // The index that a formula names follows the exchange of the stock being analysed.
+    QString wanted = code;
+    if (code == u"1A0001" && GetMarketKey(m_stock.marketType) == kMarketShenzhen)
+        wanted = "2A01";
+    else if (code == u"2A01" && GetMarketKey(m_stock.marketType) == kMarketShanghai)
+        wanted = "1A0001";
+    if (const auto stock = wanted.isEmpty() ? m_stock : m_provider->FindStock(wanted)) {
+        related.SetStockInfo(*stock, period.value_or(m_period));
+        related.LoadDayRecords(m_provider->ReadBars(*stock, related.m_period),
+                               {code.isEmpty() ? m_scale.volume : 1, m_scale.amount, m_provider->PriceUnit(*stock)});
+    }
+    return related;
+}
+
+EvalSeries CQXDataSource::Align(const EvalSeries& value, const CQXDataSource& from) const
+{
+    if (!value.IsSeries())
+        return value;
+    FormulaSeries aligned(BarCount());
+    const SharedSeries ours = GetSeries(DayField::Date);
+    const SharedSeries theirs = from.GetSeries(DayField::Date);
+    for (int bar = 0, other = 0; bar < BarCount(); ++bar) {
+        const qint64 end = EndOfBar((*ours)[bar]);
+        while (other < from.BarCount() && EndOfBar((*theirs)[other]) < end)
+            ++other;
+        const bool inside = other < from.BarCount();
+        if (inside && (EndOfBar((*theirs)[other]) == end || from.m_period > m_period))
+            aligned[bar] = value.At(other);
+        else if (from.m_period < m_period)
+            aligned[bar] = value.At(other - 1); // from finer bars, the last one that has ended by then
+    }
+    return aligned;
+}
+
+} // namespace kav

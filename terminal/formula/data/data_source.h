@@ -1,0 +1,89 @@
+#pragma once
+
+#include "formula/values/eval_series.h"
+#include "foundation/kline_record.h"
+#include "foundation/periods.h"
+#include "foundation/stock_code.h"
+
+#include <QRect>
+
+namespace kav {
+
+/// "Compile Data": what a data source asks beyond the bars that it is given. Called on the evaluating thread.
+class FormulaDataProvider {
+public:
+    virtual ~FormulaDataProvider() = default;
+    virtual std::optional<StockCode> FindStock(const QString& code) = 0;
+    virtual std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) = 0;
+    virtual int PriceUnit(const StockCode& stock) = 0;
+    virtual double FinanceValue(const StockCode& stock, int columnId) = 0;
+    virtual double QuoteValue(const StockCode& stock, int valueType) = 0;
+};
+
+enum class DayField { Open = 1, High, Low, Close, Volume, Amount, Date, Extra };
+
+/// The level-2 figures of one bar.
+using ExtendedRecord = std::array<float, 152>;
+
+/// A divisor below 1 keeps the one that the data source has.
+struct DataScale {
+    int volume = 0;
+    int amount = 0;
+    int price = 0;
+};
+
+/// The visible bars and the plot, for outputs that depend on them.
+struct DrawRange {
+    int first = 0;
+    int end = 0;
+    int cursor = 0;
+    QRect plot{};
+};
+
+/// The data of one stock and period that formulas are evaluated over. For one thread at a time.
+class CQXDataSource {
+public:
+    /// Without a provider, all that is not loaded is no-data.
+    explicit CQXDataSource(FormulaDataProvider* provider = nullptr) : m_provider(provider) {}
+
+    void SetStockInfo(const StockCode& stock, Period period = Period::Day);
+    const StockCode& Stock() const { return m_stock; }
+    void SetDrawRange(const DrawRange& range) { m_drawRange = range; }
+    const DrawRange& GetDrawRange() const { return m_drawRange; }
+
+    /// With `keep`, only records appended since the last load are converted.
+    void LoadDayRecords(std::span<const KLineRecord> records, DataScale scale = {}, bool keep = false);
+    void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {});
+    void Clear();
+
+    int BarCount() const;
+    /// Changes with every load.
+    quint64 Revision() const { return m_revision; }
+    /// Null when not loaded.
+    SharedSeries GetSeries(DayField field) const { return m_days.at(int(field) - 1); }
+    SharedSeries GetExtendedSeries(int fieldId) const;
+
+    double GetFinanceValue(int columnId) const;
+    double GetQuoteValue(int valueType) const;
+    double GetCirculatingShares() const;
+
+    /// Another stock (empty: this one) or period; it has no bars when it cannot be loaded.
+    CQXDataSource LoadRelated(const QString& code, std::optional<Period> period) const;
+    /// Moves a series of `from` onto our bars: each takes the bar of its date or, between periods, the first that
+    /// ends on or after it.
+    EvalSeries Align(const EvalSeries& value, const CQXDataSource& from) const;
+
+private:
+    void TakeScale(DataScale scale);
+
+    FormulaDataProvider* m_provider;
+    StockCode m_stock;
+    Period m_period = Period::Day;
+    DataScale m_scale{1, 1, 1};
+    DrawRange m_drawRange;
+    std::array<std::shared_ptr<FormulaSeries>, 8> m_days;
+    std::map<int, SharedSeries> m_extended;
+    quint64 m_revision = 1;
+};
+
+} // namespace kav

@@ -1,0 +1,429 @@
+#include "formula/language/host_tables.h"
+#include "formula/language/operators.h"
+#include "formula/language/scanner.h"
+#include "platform/numbers.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+using enum FormulaErrorCode;
+using Kind = NodeKind;
+
+// Formulas can come from a server, so nothing in them may exhaust the stack or run for ever.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeDepth = 1000;
+constexpr int kMaxNodes = 100'000;
+constexpr int kStockCodeLength = 6;
+
+const std::map<QString, Kind> kMathFunctions = {
+    {"SIN", Kind::Sin}, {"COS", Kind::Cos},   {"EXP", Kind::Exp},   {"SQRT", Kind::Sqrt}, {"LOGX", Kind::Log},
+    {"TG", Kind::Tan},  {"CTG", Kind::Cot},   {"ASIN", Kind::Asin}, {"ACOS", Kind::Acos}, {"ATG", Kind::Atan},
+    {"ATAN", Kind::Atan}};
+const std::map<QString, Period> kPeriods = {
+    {"MIN1", Period::Minute1},   {"MIN5", Period::Minute5}, {"MIN15", Period::Minute15}, {"MIN30", Period::Minute30},
+    {"MIN60", Period::Minute60}, {"DAY", Period::Day},      {"WEEK", Period::Week},      {"MONTH", Period::Month}};
+const std::map<QString, FormulaKind> kKindWords = {{"TECH", FormulaKind::Tech},
+                                                   {"SYSTEM", FormulaKind::System},
+                                                   {"EXPLORER", FormulaKind::Explorer},
+                                                   {"KCOLOR", FormulaKind::KColor},
+                                                   {"FUN", FormulaKind::None}};
+
+struct BinaryOperator {
+    int level;
+    QStringView spelling;
+    Kind kind;
+    FormulaErrorCode missingOperand = MissingComparand;
+};
+/// Loosest first; within a level, the longer spelling first.
+constexpr BinaryOperator kOperators[] = {
+    {0, u"||", Kind::Or, MissingOrOperand},       {0, u"OR", Kind::Or, MissingOrOperand},
+    {0, u"或", Kind::Or, MissingOrOperand},       {1, u"&&", Kind::And, MissingAndOperand},
+    {1, u"AND", Kind::And, MissingAndOperand},    {1, u"并且", Kind::And, MissingAndOperand},
+    {2, u"<=", Kind::LessEqual}, {2, u"<>", Kind::NotEqual}, {2, u"<", Kind::Less},
+    {2, u">=", Kind::GreaterEqual}, {2, u">>", Kind::Greater}, {2, u">", Kind::Greater},
+    {2, u"==", Kind::Equal}, {2, u"=>", Kind::Equal}, {2, u"=", Kind::Equal},
+    {2, u"!=", Kind::NotEqual}, {2, u"!>", Kind::Nameless}, {2, u"!", Kind::Nameless},
+    {3, u"+", Kind::Add, MissingAddend},          {3, u"-", Kind::Subtract, MissingSubtrahend},
+    {4, u"*", Kind::Multiply, MissingFactor},     {4, u"/", Kind::Divide, MissingDivisor},
+    {5, u"^", Kind::Power, MissingExponent}};
+constexpr int kAdditiveLevel = 3;
+constexpr int kUnaryLevel = 6;
+
+bool IsOperatorWord(const QString& name)
+{
+    return std::ranges::any_of(kOperators, [&](const BinaryOperator& op) { return op.spelling == name; });
+}
+
+/// What stands between double quotes. The kind is None for a function or name.
+struct ReferenceName {
+    FormulaKind kind = FormulaKind::Tech;
+    QString name{}, line{}, stock{};
+    std::optional<QString> period{};
+};
+
+ReferenceName SplitReference(const QString& quoted)
+{
+    ReferenceName ref;
+    std::optional<FormulaKind> kind;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= quoted.size(); ++i) {
+        const char16_t end = i < quoted.size() ? FoldWidth(quoted[i]) : u'"';
+        if (!QStringView(u".$#\"").contains(end))
+            continue;
+        const QString piece = NormaliseKey(quoted.sliced(start, i - start));
+        start = i + 1;
+        if (end == u'.' && kKindWords.contains(piece))
+            kind = kKindWords.at(piece);
+        else if (end == u'$')
+            ref.stock = piece.left(kStockCodeLength);
+        else if (end == u'"' && ref.period)
+            ref.period = piece;
+        else if (ref.name.isEmpty())
+            ref.name = piece;
+        else if (ref.line.isEmpty())
+            ref.line = piece;
+        if (end == u'#')
+            ref.period.emplace();
+    }
+    ref.kind = kind.value_or(ref.stock.isEmpty() || ref.period ? FormulaKind::Tech : FormulaKind::None);
+    return ref;
+}
+
+/// Shared by a formula and all that it refers to.
+struct Budget {
+    int nesting = 0;
+    int nodes = 0;
+    std::vector<const CExpression*> open{};
+};
+
+/// A recursive-descent parser. A level gives null where nothing of its kind starts; the first error unwinds them all.
+class Compiler {
+public:
+    /// The first `argumentCount` parameters take their values from a reference.
+    Compiler(const CExpression& source, Budget& budget, int argumentCount = 0)
+        : m_source(source), m_in(source.text), m_budget(budget), m_argumentCount(argumentCount)
+    {}
+
+    CompileResult Run()
+    {
+        if (m_source.text.isEmpty())
+            return {};
+        CompileResult result;
+        m_budget.open.push_back(&m_source);
+        try {
+            ParseStatements();
+        } catch (FormulaError& error) {
+            result.errors.push_back(std::move(error));
+        }
+        m_budget.open.pop_back();
+        if (result.errors.empty() && !m_formula.outputs.empty())
+            result.formula = std::make_shared<const CompiledFormula>(std::move(m_formula));
+        else
+            result.errors.push_back(Error(NotCompiled, m_in.Rest().toString()));
+        return result;
+    }
+
+private:
+    /// From `start` to the cursor, or else from the cursor to the end.
+    FormulaError Error(FormulaErrorCode code, const QString& message = {}, qsizetype start = -1) const
+    {
+        const auto offset = [&](qsizetype at) { return int(GbkLength(QStringView(m_source.text).first(at))); };
+        if (start < 0)
+            return {code, offset(m_in.Position()), offset(m_source.text.size()), message};
+        return {code, offset(start), offset(m_in.Position()), message};
+    }
+
+    char16_t Next()
+    {
+        if (!m_in.SkipBlanks())
+            throw Error(UnclosedComment);
+        return m_in.Peek();
+    }
+
+    bool Accept(char16_t token) { return Next() == token && m_in.Accept(token); }
+
+    NodePtr Require(NodePtr node, FormulaErrorCode code, const QString& text)
+    {
+        if (!node)
+            throw Error(code, text);
+        return node;
+    }
+
+    NodePtr Make(ExprNode node)
+    {
+        node.depth = 1 + (node.formula ? node.formula->depth : 0);
+        for (const NodePtr& child : node.children)
+            node.depth = std::max(node.depth, child->depth + 1);
+        if (node.depth > kMaxTreeDepth || ++m_budget.nodes > kMaxNodes)
+            throw Error(TooComplex, "公式过于复杂!");
+        m_formula.depth = std::max(m_formula.depth, node.depth);
+        return std::make_shared<const ExprNode>(std::move(node));
+    }
+
+    /// Works an operation on constants out at once.
+    NodePtr Operation(Kind kind, std::vector<NodePtr> operands)
+    {
+        if (kind == Kind::Nameless)
+            return Make({.number = kFormulaNoData, .fault = Nameless});
+        if (!std::ranges::all_of(operands, [](const NodePtr& node) { return node->kind == Kind::Constant; }))
+            return Make({.kind = kind, .children = std::move(operands)});
+        const double a = operands.front()->number;
+        const double b = operands.back()->number;
+        ExprNode node{.number = ApplyOperator(kind, a, b).Scalar()};
+        if (kind == Kind::Divide && b == 0 && IsValidValue(a))
+            node.fault = DivisionByZero;
+        else if ((kind == Kind::Sqrt && a < 0) || (kind == Kind::Log && a <= 0))
+            node.fault = OutOfDomain;
+        return Make(std::move(node));
+    }
+
+    void ParseStatements()
+    {
+        for (bool first = true; ParseStatement(first) && Accept(u';');)
+            first = false;
+        Next();
+        if (!m_in.AtEnd())
+            throw Error(UnexpectedText, m_in.Rest().toString());
+    }
+
+    bool ParseStatement(bool first)
+    {
+        const size_t before = m_formula.outputs.size();
+        m_lastDefinition.reset();
+        const NodePtr statement = ParseList();
+        if (!statement)
+            return false;
+        if (m_formula.outputs.size() == before) {
+            QString name = "NONE";
+            for (int number = 1; m_formula.Find(name) >= 0; ++number)
+                name = QString("NONE(%1)").arg(number);
+            AddOutput({.name = name, .drawn = true, .unnamed = true, .value = statement});
+        }
+        // A lone statement without a semicolon is neither checked nor given attributes.
+        if (first && Next() != u';')
+            return true;
+        if (statement->fault)
+            throw FormulaError{*statement->fault};
+        FormulaOutput& last = m_formula.outputs.back();
+        if (statement->kind == Kind::List && (last.unnamed || statement->children.front() == m_lastDefinition))
+            last.attributes.assign(statement->children.begin() + 1, statement->children.end());
+        return true;
+    }
+
+    void AddOutput(FormulaOutput output)
+    {
+        constexpr size_t kMaxOutputs = 500;
+        if (m_formula.outputs.size() >= kMaxOutputs)
+            throw Error(TooComplex, "公式过于复杂!");
+        m_formula.outputs.push_back(std::move(output));
+    }
+
+    NodePtr ParseList()
+    {
+        NodePtr first = ParseDefinition();
+        if (!first || Next() != u',')
+            return first;
+        std::vector<NodePtr> items = Items(first);
+        while (Accept(u','))
+            items.push_back(Require(ParseDefinition(), MissingListItem, ","));
+        return Make({.kind = Kind::List, .children = std::move(items)});
+    }
+
+    static std::vector<NodePtr> Items(const NodePtr& node)
+    {
+        return !node ? std::vector<NodePtr>() : node->kind == Kind::List ? node->children : std::vector{node};
+    }
+
+    NodePtr ParseDefinition()
+    {
+        Next();
+        const qsizetype start = m_in.Position();
+        const QString name = m_in.ReadName();
+        if (name.isEmpty() || IsOperatorWord(name) || !Accept(u':')) {
+            m_in.Seek(start);
+            return ParseLevel(0);
+        }
+        const bool variable = Accept(u'=');
+        NodePtr value = variable ? Require(ParseLevel(0), MissingVariableValue, ":=")
+                                 : Require(ParseLevel(0), MissingOutputValue, ":");
+        if (GetHostTables().functions.contains(name) || FindValue(name))
+            throw Error(DuplicateName, name, start);
+        AddOutput({.name = name, .drawn = !variable, .value = std::move(value)});
+        return m_lastDefinition = Make({.number = kFormulaNoData});
+    }
+
+    const BinaryOperator* AcceptOperator(int level)
+    {
+        Next();
+        const qsizetype start = m_in.Position();
+        const QString word = m_in.ReadName();
+        for (const BinaryOperator& op : kOperators) {
+            if (op.level != level)
+                continue;
+            if (op.spelling == word)
+                return &op;
+            if (word.isEmpty() && std::ranges::all_of(op.spelling, [&](QChar c) { return m_in.Accept(c.unicode()); }))
+                return &op;
+            if (word.isEmpty())
+                m_in.Seek(start);
+        }
+        m_in.Seek(start);
+        return nullptr;
+    }
+
+    NodePtr ParseLevel(int level)
+    {
+        if (level == kUnaryLevel)
+            return ParseUnary();
+        NodePtr left = ParseLevel(level + 1);
+        while (const BinaryOperator* op = left ? AcceptOperator(level) : nullptr) {
+            const QString text = op->kind == Kind::Or ? "||" : op->kind == Kind::And ? "&&" : op->spelling.toString();
+            left = Operation(op->kind, {left, Require(ParseLevel(level + 1), op->missingOperand, text)});
+        }
+        return left;
+    }
+
+    QScopedValueRollback<int> Nest()
+    {
+        if (m_budget.nesting >= kMaxNesting)
+            throw Error(TooComplex, "公式过于复杂!");
+        return QScopedValueRollback(m_budget.nesting, m_budget.nesting + 1);
+    }
+
+    NodePtr ParseUnary()
+    {
+        if (Next() != u'!' || !m_in.Rest().startsWith(u'!'))
+            return ParseFactor();
+        const auto nested = Nest();
+        m_in.Advance();
+        return Operation(Kind::Not, {Require(ParseUnary(), MissingNotOperand, "!")});
+    }
+
+    NodePtr ParseFactor()
+    {
+        const auto nested = Nest();
+        if (Next() == u'-' && m_in.AllowsSign()) {
+            m_in.Advance();
+            const NodePtr sum = Require(ParseLevel(kAdditiveLevel), MissingSubtrahend, "-");
+            return Operation(Kind::Multiply, {Make({.number = -1}), sum});
+        }
+        if (m_in.Accept(u'(')) {
+            NodePtr inner = ParseList();
+            if (!Accept(u')'))
+                throw Error(UnclosedParenthesis, "(");
+            return inner;
+        }
+        if (m_in.Peek(1) != u'|' && m_in.Accept(u'|')) {
+            const NodePtr inner = ParseList();
+            if (!inner || !Accept(u'|'))
+                throw Error(UnclosedBar, "|");
+            return Operation(Kind::Abs, {inner});
+        }
+        return ParsePrimary();
+    }
+
+    /// After a data name or a reference, a bar closes an absolute value; it does not open an argument.
+    NodePtr ParseOptionalArguments() { return Next() == u'|' ? nullptr : ParseFactor(); }
+
+    NodePtr ParsePrimary()
+    {
+        const qsizetype start = m_in.Position();
+        if (m_in.Accept(u'"'))
+            return ParseReference(start);
+        if (m_in.Accept(u'\'')) {
+            if (const QString text = m_in.ReadUpTo(u'\''); !text.isNull())
+                return Make({.kind = Kind::Text, .text = text});
+        } else if (const QString number = m_in.ReadNumber(); !number.isEmpty()) {
+            if (Next() == u':')
+                throw Error(BadNameOrArguments, QString("\" %1 \"为非法字符! (\" %1 \"前面必须有字母)").arg(number), start);
+            return Make({.number = LeadingDouble(number)});
+        } else if (const QString name = m_in.ReadName(); !name.isEmpty() && !IsOperatorWord(name) && Next() != u':') {
+            if (!kMathFunctions.contains(name))
+                return Bind(name, {}, start);
+            if (const NodePtr operand = ParseFactor())
+                return Operation(kMathFunctions.at(name), {operand});
+        }
+        m_in.Seek(start);
+        return nullptr;
+    }
+
+    NodePtr FindValue(const QString& name)
+    {
+        if (const auto& names = GetHostTables().names; names.contains(name))
+            return Make({.number = names.at(name)});
+        if (const int index = m_formula.Find(name); index >= 0)
+            return Make({.kind = Kind::Variable, .index = index});
+        for (int i = 0; i < std::ssize(m_source.parameters); ++i) {
+            if (NormaliseKey(m_source.parameters[i].name) != name)
+                continue;
+            return i < m_argumentCount ? Make({.kind = Kind::Argument, .index = i})
+                                       : Make({.number = m_source.parameters[i].value});
+        }
+        return nullptr;
+    }
+
+    NodePtr Bind(const QString& name, const QString& stock, qsizetype start)
+    {
+        const HostTables& tables = GetHostTables();
+        if (tables.names.contains(name) || !tables.functions.contains(name)) {
+            if (NodePtr value = FindValue(name))
+                return value;
+            throw Error(UndefinedName, name, start);
+        }
+        const auto& function = tables.functions.at(name);
+        const NodePtr tree = function->paramCount == 0 ? ParseOptionalArguments() : ParseFactor();
+        const auto arguments = tree && !function->variadic && function->paramCount < 2 ? std::vector{tree} : Items(tree);
+        const int count = int(arguments.size());
+        if (function->variadic ? count < function->paramCount : count != function->paramCount)
+            throw Error(BadNameOrArguments, QString("\" %1 \"函数参数错误! %2").arg(name, function->usage), start);
+        return Make({.kind = Kind::Call, .children = arguments, .text = stock, .function = function});
+    }
+
+    NodePtr ParseReference(qsizetype start)
+    {
+        const QString quoted = m_in.ReadUpTo(u'"');
+        if (quoted.isNull())
+            throw Error(UnclosedQuote);
+        const ReferenceName ref = SplitReference(quoted);
+        if (ref.period && !kPeriods.contains(*ref.period))
+            throw Error(BadPeriod, *ref.period, start);
+        if (ref.kind == FormulaKind::None)
+            return Bind(ref.name, ref.stock, start);
+
+        const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
+        if (!target)
+            throw Error(UndefinedName, ref.name, start);
+        ExprNode node{.kind = Kind::Reference, .children = Items(ParseOptionalArguments()), .text = ref.stock};
+        if (std::ranges::count(m_budget.open, target) == 0)
+            node.formula = Compiler(*target, m_budget, int(node.children.size())).Run().formula;
+        if (!node.formula || node.formula->CountOutputLines() == 0)
+            throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);
+        node.index = ref.line.isEmpty() ? int(node.formula->outputs.size()) - 1 : node.formula->Find(ref.line);
+        if (node.index < 0)
+            throw Error(BadReference, QString("公式\" %1 \"里无\" %2 \"变量! %3").arg(ref.name, ref.line, target->notes), start);
+        if (ref.period)
+            node.period = kPeriods.at(*ref.period);
+        return Make(std::move(node));
+    }
+
+    const CExpression& m_source;
+    Scanner m_in;
+    Budget& m_budget;
+    int m_argumentCount;
+    CompiledFormula m_formula;
+    NodePtr m_lastDefinition; ///< what stands in a list for the newest definition
+};
+
+} // namespace
+
+CompileResult CExpression::Compile() const
+{
+    Budget budget;
+    return Compiler(*this, budget).Run();
+}
+
+} // namespace kav

@@ -1,0 +1,95 @@
+#include "formula/language/evaluator.h"
+
+#include "formula/language/host_tables.h"
+#include "formula/language/operators.h"
+
+namespace kav {
+
+FormulaEvaluator::FormulaEvaluator(std::shared_ptr<const CompiledFormula> formula, const CQXDataSource& source,
+                                   std::vector<EvalSeries> arguments)
+    : m_formula(std::move(formula)), m_source(source), m_arguments(std::move(arguments))
+{}
+
+EvalSeries FormulaEvaluator::Value(int output)
+{
+    if (output < 0 || output >= std::ssize(m_formula->outputs))
+        return {};
+    if (std::exchange(m_revision, m_source.Revision()) != m_source.Revision())
+        m_values.clear();
+    while (std::ssize(m_values) <= output)
+        m_values.push_back(Evaluate(*m_formula->outputs[m_values.size()].value, m_source));
+    return m_values[output];
+}
+
+bool FormulaEvaluator::CalcToLine(int output, FormulaLine& line, int first, int end)
+{
+    if (first < 0 || output < 0 || output >= std::ssize(m_formula->outputs))
+        return false;
+    if (output < std::ssize(m_values))
+        m_values.resize(output);
+    const EvalSeries value = Value(output);
+    line.SetStyle(value.Style());
+    if (!value.IsSeries())
+        line.data.Fill(first, end, value.Scalar());
+    else if (line.IsEmpty() && first == 0 && end == 0)
+        line.data = value.Series();
+    else
+        line.data.CopyRange(value.Series(), first, end);
+    return true;
+}
+
+std::vector<double> FormulaEvaluator::Attributes(int output)
+{
+    Value(output);
+    std::vector<double> values;
+    for (const NodePtr& attribute : m_formula->outputs.at(output).attributes)
+        values.push_back(Evaluate(*attribute, m_source).Last());
+    return values;
+}
+
+EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource& source) const
+{
+    const auto child = [&](size_t i) {
+        return i < node.children.size() ? Evaluate(*node.children[i], source) : EvalSeries();
+    };
+    // Variables and arguments lie on our own bars, while a call on another stock works on that stock's.
+    const auto moved = [&](const EvalSeries& v) { return &source == &m_source ? v : source.Align(v, m_source); };
+
+    switch (node.kind) {
+    case NodeKind::Constant: return node.number;
+    case NodeKind::Text: return EvalSeries::FromText(node.text);
+    case NodeKind::Argument: return moved(m_arguments[node.index]);
+    case NodeKind::Variable: {
+        const EvalSeries& value = m_values[node.index];
+        return value.IsSeries() || !value.Text().isEmpty() ? moved(value) : EvalSeries::Uniform(value.Scalar());
+    }
+    case NodeKind::List: {
+        EvalSeries value = child(0);
+        for (size_t i = 1; i < node.children.size() && !value.IsSeries(); ++i) {
+            if (EvalSeries next = child(i); next.IsSeries() || !IsValidValue(value.Scalar()))
+                value = std::move(next);
+        }
+        return value;
+    }
+    case NodeKind::Call:
+    case NodeKind::Reference: {
+        if (node.text.isEmpty() && !node.period)
+            return Invoke(node, source);
+        const CQXDataSource related = source.LoadRelated(node.text, node.period);
+        return source.Align(Invoke(node, related), related);
+    }
+    default: return ApplyOperator(node.kind, child(0), child(1));
+    }
+}
+
+EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& source) const
+{
+    std::vector<EvalSeries> arguments;
+    for (const NodePtr& argument : node.children)
+        arguments.push_back(Evaluate(*argument, source));
+    if (node.formula)
+        return FormulaEvaluator(node.formula, source, std::move(arguments)).Value(node.index);
+    return node.function->callable ? node.function->callable({arguments, source}) : EvalSeries();
+}
+
+} // namespace kav

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "formula/data/data_source.h"
+#include "formula/language/compiled_formula.h"
+#include "formula/values/formula_line.h"
+
+namespace kav {
+
+/// One owner's evaluation of a formula over its data source, which must outlive it. Values are kept until the source
+/// is loaded again.
+class FormulaEvaluator {
+public:
+    FormulaEvaluator(std::shared_ptr<const CompiledFormula> formula, const CQXDataSource& source,
+                     std::vector<EvalSeries> arguments = {});
+
+    /// The value of an output, calculating those before it where needed.
+    EvalSeries Value(int output);
+    /// Calculates the output anew into the bars from `first` up to `end`. With no range, an empty line takes the whole
+    /// series.
+    bool CalcToLine(int output, FormulaLine& line, int first = 0, int end = 0);
+    /// The line's attributes in their written order.
+    std::vector<double> Attributes(int output);
+
+private:
+    EvalSeries Evaluate(const ExprNode& node, const CQXDataSource& source) const;
+    EvalSeries Invoke(const ExprNode& node, const CQXDataSource& source) const;
+
+    std::shared_ptr<const CompiledFormula> m_formula;
+    const CQXDataSource& m_source;
+    std::vector<EvalSeries> m_arguments;
+    std::vector<EvalSeries> m_values;
+    quint64 m_revision = 0;
+};
+
+} // namespace kav

@@ -1,0 +1,104 @@
+#include "formula/language/expression.h"
+
+#include "formula/language/scanner.h"
+#include "platform/archive.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr int kMinParameterBytes = 34;
+
+/// Line attributes attach only before a ";", so a stored text ends in one.
+QString Terminated(const QString& text)
+{
+    if (GbkLength(text) <= 1)
+        return text;
+    Scanner scanner(text);
+    qsizetype end = 0;
+    while (scanner.SkipBlanks() && !scanner.AtEnd()) {
+        const char16_t first = scanner.Peek();
+        scanner.Advance();
+        if (first == u'"' || first == u'\'')
+            scanner.ReadUpTo(first);
+        end = scanner.Position();
+    }
+    return end == 0 || FoldWidth(text[end - 1]) == u';' ? text : QString(text).insert(end, u';');
+}
+
+} // namespace
+
+int CompiledFormula::Find(const QString& name) const
+{
+    const auto found = std::ranges::find(outputs, name, &FormulaOutput::name);
+    return found == outputs.end() ? -1 : int(found - outputs.begin());
+}
+
+int CompiledFormula::CountOutputLines() const
+{
+    return int(std::ranges::count_if(outputs, &FormulaOutput::drawn));
+}
+
+void CExpression::AddParameter(CNumericValue parameter)
+{
+    parameter.name = NormaliseKey(parameter.name);
+    if (parameter.name.isEmpty())
+        return;
+    std::erase_if(parameters, [&](const CNumericValue& old) { return old.name == parameter.name; });
+    parameters.push_back(std::move(parameter));
+}
+
+QString CExpression::GetParamValuesText() const
+{
+    QStringList values;
+    for (const CNumericValue& parameter : parameters)
+        values << QString::number(TruncateToInt(parameter.value));
+    return values.join(u',');
+}
+
+bool CExpression::FindText(const QString& search, int fields, QString* summary) const
+{
+    if (summary) {
+        *summary = GetKeyedName() + "公式全名" + description + "公式描述" + notes + "公式注释" + wizardText +
+                   "参数精灵" + text + "公式表达式";
+    }
+    const auto has = [&](int field, const QString& in) { return (fields & field) && in.toUpper().contains(search); };
+    return has(InName, name) || has(InDescription, description) || has(InNotes, notes) || has(InWizard, wizardText) ||
+           has(InText, text);
+}
+
+std::optional<CExpression> CExpression::Read(ArchiveReader& in)
+{
+    CExpression f;
+    in.I32(); // the version
+    f.kind = FormulaKind(in.U8());
+    for (QString* field : {&f.name, &f.extraText1, &f.text, &f.description, &f.notes, &f.wizardText, &f.extraText2})
+        *field = in.String();
+    f.extraWord1 = in.I16();
+    f.extraWord2 = in.I16();
+    f.flags = in.U32();
+    for (int left = in.Bounded(in.I32(), kMinParameterBytes); left > 0; --left) {
+        CNumericValue parameter{.name = in.String(), .value = in.F64(), .second = in.F64(), .third = in.F64()};
+        parameter.text = in.String();
+        parameter.fourth = in.F64();
+        f.AddParameter(std::move(parameter));
+    }
+    return in.Ok() ? std::optional(std::move(f)) : std::nullopt;
+}
+
+void CExpression::Write(ArchiveWriter& out) const
+{
+    out.I32(kFormatVersion).U8(quint8(kind));
+    out.String(name).String(extraText1).String(Terminated(text));
+    out.String(description).String(notes).String(wizardText).String(extraText2);
+    out.I16(extraWord1).I16(extraWord2).U32(flags).I32(int(parameters.size()));
+    for (const CNumericValue& parameter : parameters) {
+        out.String(parameter.name).F64(parameter.value).F64(parameter.second).F64(parameter.third);
+        out.String(parameter.text).F64(parameter.fourth);
+    }
+}
+
+} // namespace kav

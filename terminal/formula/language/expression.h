@@ -1,0 +1,74 @@
+#pragma once
+
+#include "formula/language/compiled_formula.h"
+#include "formula/records/formula_kind.h"
+
+namespace kav {
+
+class ArchiveReader;
+class ArchiveWriter;
+
+/// A parameter of a formula.
+struct CNumericValue {
+    QString name{};
+    double value = 0;
+    double second = 0; ///< these three are the parameter dialogs' to use
+    double third = 0;
+    double fourth = 0;
+    QString text{};
+};
+
+struct CompileResult {
+    std::shared_ptr<const CompiledFormula> formula{}; ///< null after an error, and for an empty text
+    std::vector<FormulaError> errors{};
+};
+
+/// One formula as the user wrote it.
+struct CExpression {
+    enum Flag : quint32 {
+        Common = 0x01,
+        MainChart = 0x08,
+        SubChart = 0x10,
+        HidesCandles = 0x80,
+        NotStored = 0x8000,
+        ShowAllLines = 0x10000000,
+    };
+    enum SearchField { InName = 0x200, InDescription = 0x400, InNotes = 0x800, InWizard = 0x1000, InText = 0x2000 };
+
+    QString name{};
+    FormulaKind kind = FormulaKind::None;
+    QString text{};
+    std::vector<CNumericValue> parameters{};
+    QString description{};
+    QString notes{};
+    QString wizardText{};
+    quint32 flags = SubChart;
+    // Stored, and not interpreted here.
+    QString extraText1{};
+    QString extraText2{};
+    qint16 extraWord1 = 0;
+    qint16 extraWord2 = 64;
+
+    const QString& GetName() const { return name; }
+    const QString& GetDescribe() const { return description; }
+    QString GetKeyedName() const { return FormulaKey(kind, name); }
+    bool TestFlag(quint32 bits) const { return (flags & bits) != 0; }
+    void SetFlag(quint32 bits) { flags |= bits; }
+    void ClearFlag(quint32 bits) { flags &= ~bits; }
+
+    /// Replaces a parameter of the same name; ignores one without a name.
+    void AddParameter(CNumericValue parameter);
+    /// The values as whole numbers: "12,26,9".
+    QString GetParamValuesText() const;
+    /// `search` must be in capitals.
+    bool FindText(const QString& search, int fields, QString* summary = nullptr) const;
+
+    /// Reads the host tables, so it belongs on the main thread. The result holds the parameter values and referenced
+    /// formulas of this moment and can go to any thread.
+    CompileResult Compile() const;
+
+    static std::optional<CExpression> Read(ArchiveReader& in);
+    void Write(ArchiveWriter& out) const;
+};
+
+} // namespace kav

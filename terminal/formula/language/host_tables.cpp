@@ -1,0 +1,48 @@
+#include "formula/language/host_tables.h"
+
+#include "formula/language/scanner.h"
+#include "platform/numbers.h"
+
+namespace kav {
+
+EvalSeries FunctionCall::Series(int index) const
+{
+    const EvalSeries& value = arguments[index];
+    return value.IsSeries() ? value : FormulaSeries(source.BarCount(), value.Scalar());
+}
+
+int FunctionCall::Int(int index) const
+{
+    return TruncateToInt(arguments[index].Last());
+}
+
+void HostTables::AddFormula(CExpression formula)
+{
+    const QString key = FormulaKey(formula.kind, NormaliseKey(formula.name));
+    formulas[key] = std::move(formula);
+}
+
+void HostTables::AddName(const QString& name, double value)
+{
+    names[NormaliseKey(name)] = value;
+}
+
+void HostTables::AddFunction(FormulaFunction function)
+{
+    const QString key = NormaliseKey(function.name);
+    functions[key] = std::make_shared<const FormulaFunction>(std::move(function));
+}
+
+CExpression* HostTables::FindFormula(FormulaKind kind, const QString& name)
+{
+    const auto found = formulas.find(FormulaKey(kind, NormaliseKey(name)));
+    return found == formulas.end() ? nullptr : &found->second;
+}
+
+HostTables& GetHostTables()
+{
+    static HostTables tables;
+    return tables;
+}
+
+} // namespace kav

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "formula/data/data_source.h"
+#include "formula/language/expression.h"
+
+#include <functional>
+
+namespace kav {
+
+/// What a function sees of one call: its evaluated arguments and the data.
+struct FunctionCall {
+    std::span<const EvalSeries> arguments;
+    const CQXDataSource& source;
+
+    /// An argument as one value for each bar, whether it is a series or a number.
+    EvalSeries Series(int index) const;
+    /// An argument such as a length; of a series, its last value.
+    int Int(int index) const;
+};
+
+/// `AddFunction({"CLOSE", "CLOSE: 收盘价", 0, [](const FunctionCall& call) { return call.source.GetSeries(...); }})`
+struct FormulaFunction {
+    QString name;
+    QString usage;
+    int paramCount = 0;
+    /// Runs on any thread.
+    std::function<EvalSeries(const FunctionCall&)> callable{};
+    bool variadic = false; ///< takes `paramCount` or more arguments
+};
+
+/// What formulas can name besides their own variables. The formula library fills them; main thread only.
+struct HostTables {
+    std::map<QString, CExpression> formulas; ///< by `FormulaKey` of the name in normal form
+    std::map<QString, double> names;
+    std::map<QString, std::shared_ptr<const FormulaFunction>> functions;
+
+    /// Each replaces an entry of the same name.
+    void AddFormula(CExpression formula);
+    void AddName(const QString& name, double value);
+    void AddFunction(FormulaFunction function);
+    CExpression* FindFormula(FormulaKind kind, const QString& name);
+};
+
+HostTables& GetHostTables();
+
+} // namespace kav

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace kav {
+
+/// A name with a number. In a stock range the number is a market type, or `kBlock` when the name is that of a block.
+struct NamedValue {
+    static constexpr int kBlock = -1;
+
+    QString name{};
+    int value = 0;
+
+    friend bool operator==(const NamedValue&, const NamedValue&) = default;
+};
+
+} // namespace kav

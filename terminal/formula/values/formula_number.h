@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kav {
+
+/// A missing value of a formula. It is an ordinary number, never NaN.
+inline constexpr double kFormulaNoData = 2147483647.0;
+/// Where a running maximum starts; also how quote and finance figures say that they are missing.
+inline constexpr double kLowerMarker = -2147483648.0;
+
+constexpr bool IsValidValue(double value)
+{
+    return value != kFormulaNoData;
+}
+
+/// Neither of the two markers.
+constexpr bool IsValidFigure(double value)
+{
+    return value != kFormulaNoData && value != kLowerMarker;
+}
+
+enum class DrawItemKind : quint8 {
+    None = 0, ///< a text value
+    Image = 1,
+    Segment = 2,
+    Text = 3,
+    Polyline = 4,
+    Stick = 5,
+    CircledLine = 6,
+    Signal = 7,
+    SlopedSegment = 8,
+    SideHistogram = 9,
+    Ray = 10,
+    Candle = 11,
+};
+
+/// What a value may carry besides its number: a text, or something for the chart to draw at that bar.
+struct CalcResult {
+    DrawItemKind kind = DrawItemKind::None;
+    std::array<quint8, 3> params{};
+    double value = 0;
+    std::optional<QString> name{};
+    std::vector<double> entries{};
+
+    friend bool operator==(const CalcResult&, const CalcResult&) = default;
+};
+using FormulaDrawItem = CalcResult;
+
+/// Attachments never change once made, so copies of a value can share them, across threads too.
+using Attachment = std::shared_ptr<const CalcResult>;
+
+struct FormulaNumber {
+    double value = kFormulaNoData;
+    Attachment attachment{};
+
+    bool IsValid() const { return IsValidValue(value); }
+};
+
+/// An extreme value and the bar where it lies.
+struct MinMaxValue {
+    int index = -1;
+    double value = -1.0;
+
+    void Reset() { *this = {}; }
+};
+
+struct TypedValue {
+    int type = -1;
+    double value = 0;
+
+    bool IsValidOfType(int wanted) const { return type != -1 && type == wanted && IsValidFigure(value); }
+};
+
+} // namespace kav
