@@ -1,0 +1,135 @@
+#include "drawbase/drawing/gradients.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kav {
+namespace {
+
+constexpr float kMidGrey = 128;
+
+/// The colour `step` of `steps` on the way from one colour to the other.
+Color Blend(Color from, Color to, int step, int steps)
+{
+    const auto channel = [=](int a, int b) { return (a * (steps - step) + b * step) / steps; };
+    return Rgb(channel(from.Red(), to.Red()), channel(from.Green(), to.Green()), channel(from.Blue(), to.Blue()));
+}
+
+int Extent(const Rect& rect, Qt::Orientation direction)
+{
+    return direction == Qt::Horizontal ? rect.Width() : rect.Height();
+}
+
+/// The part of the rectangle between two offsets along the direction.
+Rect Band(const Rect& rect, Qt::Orientation direction, int begin, int end)
+{
+    return direction == Qt::Horizontal ? Rect{rect.left + begin, rect.top, rect.left + end, rect.bottom}
+                                       : Rect{rect.left, rect.top + begin, rect.right, rect.top + end};
+}
+
+/// Fills `count` one-pixel bands; band k has the colour k of `steps`.
+void FillBands(Canvas& dc, const Rect& rect, Qt::Orientation direction, Color from, Color to, int count, int steps)
+{
+    for (int k = 0; k < count; ++k)
+        dc.FillSolidRect(Band(rect, direction, k, k + 1), Blend(from, to, k, steps));
+}
+
+} // namespace
+
+bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
+{
+    const Rect area = rect.Normalized();
+    if (area.IsEmpty())
+        return false;
+    const int extent = Extent(area, direction);
+    FillBands(dc, area, direction, from, to, extent + 1, extent);
+    return true;
+}
+
+void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, float greyLevel, Color from)
+{
+    const Rect area = rect.Normalized();
+    const int grey = static_cast<int>(std::clamp(greyLevel, 0.0f, 255.0f));
+    const int extent = Extent(area, direction);
+    FillBands(dc, area, direction, from, Rgb(grey, grey, grey), extent, extent);
+}
+
+void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
+{
+    const Rect area = rect.Normalized();
+    const bool horizontal = direction == Qt::Horizontal;
+    if (area.IsEmpty() || (horizontal ? area.left : area.top) < 0)
+        return;
+    const int extent = Extent(area, direction);
+    FillBands(dc, area.Translated(horizontal ? -1 : 0, 0), direction, from, to, extent, extent);
+}
+
+void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
+{
+    const Rect area = rect.Normalized();
+    const int steps = std::max({std::abs(to.Red() - from.Red()), std::abs(to.Green() - from.Green()),
+                                std::abs(to.Blue() - from.Blue())});
+    const int extent = Extent(area, direction);
+    for (int k = 0; k < steps; ++k)
+        dc.FillSolidRect(Band(area, direction, extent * k / steps, extent * (k + 1) / steps), Blend(from, to, k, steps));
+}
+
+void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to)
+{
+    const int length = bottom - top.y();
+    FillBands(dc, Rect::At(top, {1, length}), Qt::Vertical, from, to, length, length);
+}
+
+void DrawRoundGradient(Canvas& dc, const Rect& rect, QSize corner, const RoundGradientColors& colors)
+{
+    const Rect area = rect.Normalized();
+    if (area.IsEmpty())
+        return;
+
+    // The inside of each row is found on a stencil, so that the gradient meets the outline exactly.
+    QImage stencil(area.Size(), QImage::Format_RGB32);
+    stencil.fill(Qt::black);
+    {
+        Canvas canvas(&stencil);
+        canvas.SelectPen({kBlack});
+        canvas.SelectBrush({kWhite});
+        canvas.RoundRect(Rect::From(stencil.rect()), corner);
+    }
+
+    const CanvasState state(dc);
+    dc.FillSolidRect(area, colors.background);
+    for (int y = 1; y < area.Height() - 1; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(stencil.constScanLine(y));
+        const auto isInside = [](QRgb pixel) { return qRed(pixel) != 0; };
+        const int begin = static_cast<int>(std::find_if(row, row + area.Width(), isInside) - row);
+        const int length = static_cast<int>(std::count_if(row, row + area.Width(), isInside));
+        dc.FillSolidRect(Rect::At(area.TopLeft() + QPoint(begin, y), {length, 1}),
+                         Blend(colors.top, colors.bottom, y - 1, area.Height()));
+    }
+    dc.SelectPen({colors.outline});
+    dc.SelectBrush(Brush::Null());
+    dc.RoundRect(area, corner);
+}
+
+void DrawSolidBar(Canvas& dc, const Rect& rect, BarStyle style, Color color)
+{
+    if (style != BarStyle::Column) {
+        DrawGradientLines(dc, rect, Qt::Vertical, kMidGrey, color);
+        return;
+    }
+
+    const Rect r = rect.Normalized();
+    DrawGradientBands(dc, r, color, kBlack, Qt::Horizontal);
+    const int d = r.Width() / 4;
+    if (d == 0)
+        return;
+    const Color shade(color.Stored() & 0xF0F0F0);
+    const QPoint top[] = {{r.right, r.top}, {r.right + d, r.top - d}, {r.left + d, r.top - d}, {r.left, r.top}};
+    const QPoint side[] = {{r.right, r.top}, {r.right + d, r.top - d}, {r.right + d, r.bottom - d}, {r.right, r.bottom}};
+    dc.FillPolygon(top, shade);
+    dc.FillPolygon(side, shade);
+}
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/gui/canvas.h"
+
+// Shaded fills. `direction` is the axis along which the colour changes. None of these changes the
+// canvas's pen, brush or text colour.
+
+namespace kav {
+
+/// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes.
+/// False for an empty rectangle.
+bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction = Qt::Vertical);
+
+/// A gradient from a colour towards the grey of that level.
+void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, float greyLevel, Color from);
+
+/// A gradient in bands of one pixel. Horizontal bands start one pixel left of the rectangle. Nothing is
+/// drawn when the starting edge is negative.
+void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction);
+
+/// A gradient with one band for each step of the channel that changes most; nothing for equal colours.
+void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction);
+
+/// A vertical line of one pixel from `top` down to, but not including, `bottom`.
+void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to);
+
+struct RoundGradientColors
+{
+    Color top;
+    Color bottom;
+    Color outline;
+    Color background; ///< of the corners outside the outline
+};
+
+/// A rounded rectangle with a vertical gradient inside, as for menu highlights.
+void DrawRoundGradient(Canvas& dc, const Rect& rect, QSize corner, const RoundGradientColors& colors);
+
+enum class BarStyle {
+    Gradient = 0, ///< fades from the colour at the top to mid grey
+    Column = 1,   ///< a shaded column with a top and a side face
+};
+
+void DrawSolidBar(Canvas& dc, const Rect& rect, BarStyle style, Color color);
+
+} // namespace kav

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "drawbase/settings/color_items.h"
+#include "drawbase/settings/font_items.h"
+#include "drawbase/settings/font_zoom.h"
+#include "drawbase/settings/page_style.h"
+#include "drawbase/settings/setting_items.h"
+#include "drawbase/settings/shared_icons.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QCursor;
+
+namespace kav {
+
+class ImageStrip;
+
+/// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
+/// system settings, option bits and the page style. It holds the factory values from construction on,
+/// and the user's once InitDefaults has run. Main thread only.
+class CPublicData : public QObject
+{
+    Q_OBJECT
+
+public:
+    CPublicData();
+    ~CPublicData() override;
+
+    /// Start-up: goes back to the factory values, brings the block definitions up to date and reads
+    /// the stored settings and the font zoom. The application then loads the style and its schemes.
+    void InitDefaults();
+
+    // Colours
+
+    /// Any item, listed or not; an id without an item gives an empty white one.
+    const ColorProperty& ColorItem(ColorId id) const { return m_colors[ColorSlot(id)]; }
+    /// A listed item by its stored id, or null.
+    ColorProperty* GetColorItem(int id);
+    ColorProperty* GetColorItem(ColorId id) { return GetColorItem(static_cast<int>(id)); }
+    /// The default colour of indicator line `index`, or null outside 0 to kLineColorCount - 1.
+    ColorProperty* GetLineColorItem(int index);
+    /// The listed items by ascending id.
+    const std::vector<ColorProperty*>& GetColorTable() const { return m_colorTable; }
+
+    // Fonts
+
+    /// Any item, listed or not; an id without an item gives one with the default chart font.
+    const FontProperty& FontItem(FontId id) const { return m_fonts[FontSlot(id)]; }
+    /// A listed item by its stored id, or null.
+    FontProperty* GetFontItem(int id);
+    FontProperty* GetFontItem(FontId id) { return GetFontItem(static_cast<int>(id)); }
+    const std::vector<FontProperty*>& GetFontTable() const { return m_fontTable; }
+    /// The underlined hyperlink form of a font.
+    Font GetLinkFont(const Font& font);
+
+    const FontZoom& GetFontZoom() const { return m_fontZoom; }
+    /// Changes the zoom by tenths (0 resets it) and applies the font scheme anew; true when it changed.
+    bool StepFontZoom(int steps);
+    bool IsFontZoomAtLimit(bool up) const { return m_fontZoom.IsAtLimit(up); }
+
+    // Settings and options
+
+    SettingItem* GetSettingItem(SettingKey key);
+    SettingItem* FindSettingItem(int id);
+    std::vector<SettingItem>& GetSettingTable() { return m_settings; }
+    QString SettingText(SettingKey key) const;
+    /// The number that the setting's text starts with; `fallback` while the text is empty.
+    int SettingInt(SettingKey key, int fallback = 0) const;
+
+    /// True when any of the bits is set.
+    bool HasOption(Option bits) const { return m_options & static_cast<std::uint32_t>(bits); }
+    void SetOption(Option bits, bool on = true);
+    void ClearOption(Option bits) { SetOption(bits, false); }
+    std::uint32_t GetOptionWord() const { return m_options; }
+
+    // Factory values
+
+    void RestoreDefaultColors();
+    void RestoreDefaultFonts();
+    void RestoreDefaultSettings();
+    void RestoreDefaultOptions() { m_options = kDefaultOptionWord; }
+
+    // Page style
+
+    PageStyle& Style() { return m_style; }
+    /// True when the current style's id has any of the PageStyleFlag bits.
+    bool TestStyleFlags(std::uint32_t mask) const { return m_style.TestStyleFlags(mask); }
+
+    // Artwork
+
+    /// The strip of 16-pixel images that SharedIcon indexes.
+    const ImageStrip& GetImageList();
+    const QCursor& GetCursor(CursorId id);
+
+    /// To be called after colours, fonts or options were edited, so that all windows follow.
+    void NotifyAppearanceChanged() { emit AppearanceChanged(); }
+
+signals:
+    void AppearanceChanged();
+
+private:
+    struct Artwork;
+
+    static constexpr std::size_t ColorSlot(ColorId id)
+    {
+        const auto slot = static_cast<std::size_t>(id);
+        return slot < kColorIdLimit ? slot : 0;
+    }
+    static constexpr std::size_t FontSlot(FontId id)
+    {
+        const auto slot = static_cast<std::size_t>(static_cast<int>(id) - kFirstFontId);
+        return slot < kFontCount ? slot : kFontCount;
+    }
+
+    std::array<ColorProperty, kColorIdLimit> m_colors; ///< by id; no item has the id 0
+    std::vector<ColorProperty> m_defaultColors;
+    std::vector<ColorProperty*> m_colorTable;
+
+    std::array<FontProperty, kFontCount + 1> m_fonts; ///< by id; the last stands for unknown ids
+    std::vector<FontProperty*> m_fontTable;
+    std::vector<std::pair<Font, Font>> m_linkFonts; ///< a font and its hyperlink form
+    FontZoom m_fontZoom;
+
+    std::vector<SettingItem> m_settings;
+    std::uint32_t m_options = kDefaultOptionWord;
+    PageStyle m_style;
+    std::unique_ptr<Artwork> m_artwork;
+};
+
+/// The one settings object; never null.
+CPublicData* GetPublicData();
+
+// What drawing code asks for most; each is an array look-up.
+
+inline Color SchemeColor(ColorId id)
+{
+    return GetPublicData()->ColorItem(id).color;
+}
+
+inline Pen SchemePen(ColorId id)
+{
+    return GetPublicData()->ColorItem(id).GetPen();
+}
+
+inline const Font& SchemeFont(FontId id)
+{
+    return GetPublicData()->FontItem(id).font;
+}
+
+inline bool HasOption(Option bits)
+{
+    return GetPublicData()->HasOption(bits);
+}
+
+inline Color GetChartBackgroundColor()
+{
+    return SchemeColor(ColorId::Background);
+}
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kav {
+
+/// The stretch of a stock's history that a web page asks the charts to mark.
+struct TradeLink {
+    QString code; ///< six characters at most
+    std::int32_t buyTime = 0;
+    std::int32_t stopTime = 0; ///< 0 when none is given
+
+    bool operator==(const TradeLink&) const = default;
+};
+
+/// The stored link; nothing when there is none or it has been cleared.
+std::optional<TradeLink> LoadTradeLink();
+/// Stores the link, or with std::nullopt clears it.
+bool SaveTradeLink(const std::optional<TradeLink>& link);
+
+/// The help text of a key such as "[dialog-control]".
+QString GetHelpId(const QString& key);
+
+/// Appends the bytes, under a time stamp, to "error.dat" in the program folder.
+void AppendErrorDump(QByteArrayView bytes);
+
+/// Fills the former-names market of the code table from "oldname.ini", so that a stock is found by a
+/// name it used to have. Without `force` an unchanged file is not read again. False when the file or
+/// the market is missing or the file lists nothing.
+bool LoadFormerStockNames(bool force);
+
+} // namespace kav
