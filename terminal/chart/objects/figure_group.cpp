@@ -1,0 +1,154 @@
+#include "chart/objects/figure_group.h"
+
+#include "chart/objects/minute_figure.h"
+#include "drawbase/view/qx_view.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+template <typename Test>
+std::int32_t FirstId(const std::vector<CQXMinuteFigure*>& figures, Test test)
+{
+    const auto found = std::ranges::find_if(figures, test);
+    return found == figures.end() ? -1 : (*found)->GetId();
+}
+
+} // namespace
+
+CQXFigureGroup::CQXFigureGroup()
+{
+    AddState(ObjectState::FigureGroup);
+}
+
+CQXFigureGroup::CQXFigureGroup(const Rect& rect, CQXView* view, CQXBase* owner) : CQXBase(rect)
+{
+    SetView(view);
+    SetOwner(owner);
+    AddState(ObjectState::FigureGroup);
+}
+
+CQXBase* CQXFigureGroup::FindSibling(std::int32_t id) const
+{
+    return GetOwner() ? GetOwner()->FindChildById(id) : nullptr;
+}
+
+CQXBase* CQXFigureGroup::GetMember(int index) const
+{
+    return index >= 0 && index < MemberCount() ? FindSibling(m_ids[index]) : nullptr;
+}
+
+std::vector<CQXMinuteFigure*> CQXFigureGroup::GetMemberFigures() const
+{
+    std::vector<CQXMinuteFigure*> figures;
+    for (const std::int32_t id : m_ids) {
+        if (auto* figure = dynamic_cast<CQXMinuteFigure*>(FindSibling(id)))
+            figures.push_back(figure);
+    }
+    return figures;
+}
+
+void CQXFigureGroup::SetRect(const Rect& rect)
+{
+    if (!rect.IsEmpty())
+        m_rect = rect;
+    for (const std::int32_t id : m_ids) {
+        if (CQXBase* member = FindSibling(id))
+            member->SetRect(m_rect);
+    }
+}
+
+void CQXFigureGroup::AddMemberId(std::int32_t id, bool grow)
+{
+    Rect rect;
+    for (const CQXBase* member : {GetFirstMember(), FindSibling(id)}) {
+        if (grow && member)
+            rect = rect.United(member->GetRect());
+    }
+    m_ids.push_back(id);
+    SetRect(rect);
+}
+
+void CQXFigureGroup::RemoveMemberId(std::int32_t id, bool relayout)
+{
+    std::erase(m_ids, id);
+    if (relayout)
+        SetRect({});
+}
+
+std::optional<int> CQXFigureGroup::FindMemberIndex(std::int32_t id) const
+{
+    const auto found = std::ranges::find(m_ids, id);
+    return found == m_ids.end() ? std::nullopt : std::optional<int>(found - m_ids.begin());
+}
+
+void CQXFigureGroup::CopyFrom(const CQXFigureGroup& other)
+{
+    m_ids = other.m_ids;
+    m_rect = other.m_rect;
+    SetOwner(other.GetOwner());
+}
+
+void CQXFigureGroup::SetMemberPainterFlags(std::uint32_t mask)
+{
+    for (CQXMinuteFigure* figure : GetMemberFigures())
+        figure->ModifyPainterStyle(mask, 0);
+}
+
+void CQXFigureGroup::ClearMemberPainterFlags(std::uint32_t mask)
+{
+    for (CQXMinuteFigure* figure : GetMemberFigures())
+        figure->ModifyPainterStyle(0, mask);
+}
+
+void CQXFigureGroup::SetMemberAxisMode(int mode)
+{
+    for (const CQXMinuteFigure* figure : GetMemberFigures()) {
+        if (PainterPort* painter = figure->GetPainterPort())
+            painter->SetAxisMode(mode);
+    }
+}
+
+void CQXFigureGroup::FlipMemberAxes()
+{
+    for (CQXMinuteFigure* figure : GetMemberFigures())
+        figure->ToggleFigureFlag(FigureFlag::Flipped);
+}
+
+void CQXFigureGroup::ScrollMembers(CQXView* view, int value, ZoomKind kind)
+{
+    const bool all = kind == ZoomKind::None || kind == ZoomKind::ResetScroll;
+    const bool vertical = kind == ZoomKind::ShiftVertical || kind == ZoomKind::StretchVertical;
+    for (CQXMinuteFigure* figure : GetMemberFigures()) {
+        if (all || (vertical && !figure->IsOverlayFigure()))
+            figure->Scroll(view, value, kind);
+    }
+}
+
+std::int32_t CQXFigureGroup::FindMemberByFormula(const CExpression* formula, bool exact) const
+{
+    return FirstId(GetMemberFigures(),
+                   [&](const CQXMinuteFigure* figure) { return formula && figure->ShowsFormula(*formula, exact); });
+}
+
+std::int32_t CQXFigureGroup::FindMemberByAnalysisFlag(std::uint32_t mask) const
+{
+    return FirstId(GetMemberFigures(),
+                   [mask](const CQXMinuteFigure* figure) { return figure->HasIndicatorKind(mask); });
+}
+
+void CQXFigureGroup::MoveOverlaysToFront()
+{
+    if (MemberCount() < 2 || !View())
+        return;
+    for (CQXMinuteFigure* figure : GetMemberFigures()) {
+        figure->RecalAxisScalePos();
+        if (!figure->IsOverlayFigure()) {
+            View()->RemoveDrawObject(figure);
+            View()->AddDrawObjectFirst(*figure);
+        }
+    }
+}
+
+} // namespace kav

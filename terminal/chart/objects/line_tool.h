@@ -1,0 +1,68 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+
+#include <functional>
+#include <memory>
+
+namespace kav {
+
+class CQXMinuteFigure;
+
+/// The kinds of line drawings. The numbers are their menu commands, and are stored in drawing files.
+enum class LineToolKind : int {
+    SpeedResistance = 30082,
+    Gann = 30083,
+    Segment = 30084,
+    StraightLine = 30085,
+    Parallel = 30086,
+    GoldenSection = 30087,
+    Wave = 30088,
+    Percentage = 30089,
+    Regression = 30090,
+    RegressionBand = 30091,
+    RegressionChannel = 30092,
+    Cycle = 30093,
+    Fibonacci = 30094,
+    Rectangle = 30095,
+    Arc = 30096,
+    HalfArc = 30097,
+    Text = 30098,
+    UpArrow = 30099,
+    DownArrow = 30100,
+};
+
+/// The command that opens the list of a figure's drawings.
+inline constexpr CommandId kLineToolListCommand = 30101;
+
+struct LineToolInfo {
+    LineToolKind kind;
+    const char* menuText;
+    const char* name; ///< given to a new drawing
+    QSize initialSize;
+    int dragHandle; ///< the handle that the mouse holds right after placing
+};
+
+/// Null for a number that is no line tool.
+const LineToolInfo* FindLineToolInfo(int command);
+
+/// What a figure knows of the drawings on it; CLineToolBase derives from this. Its owner is the figure.
+class CLineTool : public CQXDrawObj {
+public:
+    CLineTool(LineToolKind kind, const Rect& rect) : CQXDrawObj(rect), m_kind(kind) {}
+
+    LineToolKind GetKind() const { return m_kind; }
+    virtual void SetDisplayName(const QString& name) = 0;
+
+private:
+    LineToolKind m_kind;
+};
+
+using LineToolFactory = std::function<std::unique_ptr<CLineTool>(LineToolKind, const Rect&, CQXMinuteFigure&)>;
+
+/// Returns the factory that was set before. Without one nothing can be drawn or loaded.
+LineToolFactory SetLineToolFactory(LineToolFactory factory);
+/// Null for a number that is no line tool.
+std::unique_ptr<CLineTool> MakeLineTool(int command, const Rect& rect, CQXMinuteFigure& figure);
+
+} // namespace kav

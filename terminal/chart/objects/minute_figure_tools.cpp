@@ -1,0 +1,279 @@
+// The line drawings of a figure: placing, picking, editing and their file.
+#include "chart/objects/minute_figure.h"
+
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kav {
+namespace {
+
+constexpr int kDuplicateOffset = 10;
+constexpr std::array<qint32, 4> kFileHeader{0, 1, 0, 0};
+
+} // namespace
+
+std::unique_ptr<CLineTool> CQXMinuteFigure::CreateLineTool(int command, const Rect& rect)
+{
+    std::unique_ptr<CLineTool> tool = MakeLineTool(command, rect, *this);
+    if (tool) {
+        tool->SetOwner(this);
+        tool->SetView(View());
+    }
+    return tool;
+}
+
+CLineTool& CQXMinuteFigure::AppendLineTool(std::unique_ptr<CLineTool> tool)
+{
+    Invalidate();
+    return *m_tools.emplace_back(std::move(tool));
+}
+
+void CQXMinuteFigure::RemoveLineTool(const CLineTool* tool)
+{
+    const auto found = std::ranges::find(m_tools, tool, &std::unique_ptr<CLineTool>::get);
+    if (found == m_tools.end())
+        return;
+    if (IsActiveTool(tool))
+        m_activeTool = nullptr;
+    DeleteLater(std::move(*found));
+    m_tools.erase(found);
+    Invalidate();
+}
+
+std::vector<CLineTool*> CQXMinuteFigure::GetLineTools() const
+{
+    std::vector<CLineTool*> tools;
+    for (const auto& tool : m_tools)
+        tools.push_back(tool.get());
+    return tools;
+}
+
+void CQXMinuteFigure::SetView(CQXView* view)
+{
+    CQXDrawObj::SetView(view);
+    for (const auto& tool : m_tools)
+        tool->SetView(view);
+}
+
+void CQXMinuteFigure::DrawLineTools(CQXDC& dc, CQXView* view)
+{
+    for (const auto& tool : m_tools) {
+        const CanvasState state(dc);
+        tool->Draw(dc, view);
+    }
+}
+
+void CQXMinuteFigure::SelectLineTool(CLineTool* tool)
+{
+    if (m_activeTool == tool)
+        return;
+    m_activeTool = tool;
+    Invalidate();
+}
+
+int CQXMinuteFigure::SetActiveLineTool(CLineTool* tool, CQXView* view, FigureCommand command, bool force)
+{
+    if (!tool)
+        return 0;
+    SelectLineTool(tool);
+    return OnFigureCommand(view, command, force);
+}
+
+CLineTool* CQXMinuteFigure::FindLineToolAt(QPoint pos, CQXView* view)
+{
+    for (const auto& tool : m_tools) {
+        if (const int handle = tool->HitTestHandle(pos, view, HitMode::Press)) {
+            m_toolHandle = handle;
+            return tool.get();
+        }
+    }
+    return nullptr;
+}
+
+bool CQXMinuteFigure::IsPointOnActiveTool(QPoint pos) const
+{
+    return m_activeTool && m_activeTool->GetRect().Normalized().Contains(pos);
+}
+
+void CQXMinuteFigure::ReleaseToolOutside(QPoint pos)
+{
+    if (!IsPointOnActiveTool(pos))
+        SelectLineTool(nullptr);
+}
+
+bool CQXMinuteFigure::DuplicateLineTool(CLineTool* tool, CQXView* view)
+{
+    std::unique_ptr<CLineTool> copy =
+        tool ? CreateLineTool(static_cast<int>(tool->GetKind()), tool->GetRect()) : nullptr;
+    if (!copy)
+        return false;
+    ArchiveWriter record;
+    tool->Serialize(record);
+    ArchiveReader in(record.Data());
+    copy->Deserialize(in);
+    copy->MoveRect(tool->GetRect().Translated(kDuplicateOffset, kDuplicateOffset), view);
+    SelectLineTool(&AppendLineTool(std::move(copy)));
+    return true;
+}
+
+int CQXMinuteFigure::PickLineTool(QPoint pos, CQXView& view)
+{
+    if (!view.TestViewStyle(ViewStyle::KeepActiveTool))
+        SelectLineTool(FindLineToolAt(pos, &view));
+    return m_activeTool ? kLineToolHandle : PointToIndex(pos, true) + 1;
+}
+
+int CQXMinuteFigure::PlaceLineTool(const LineToolInfo& info, QPoint pos, CQXView& view)
+{
+    std::unique_ptr<CLineTool> tool = CreateLineTool(static_cast<int>(info.kind), Rect::At(pos, info.initialSize));
+    if (!tool)
+        return 0;
+    tool->SetDisplayName(info.name);
+    SelectLineTool(&AppendLineTool(std::move(tool)));
+    m_toolHandle = info.dragHandle;
+    view.SetDrawTool(DrawTool::Placed);
+    return kLineToolHandle;
+}
+
+int CQXMinuteFigure::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    if (!view)
+        return 0;
+    const int pending = view->GetDrawTool();
+    if (pending == DrawTool::None && mode == HitMode::Press)
+        return PickLineTool(pos, *view);
+    if (pending == DrawTool::None) {
+        const int handle = m_activeTool ? m_activeTool->HitTestHandle(pos, view, mode) : 0;
+        if (handle == 0)
+            return 0;
+        m_toolHandle = handle;
+        return kLineToolHandle;
+    }
+    if (pending == DrawTool::SelectRange) {
+        TrackMouse(Qt::NoButton, pos);
+        return -1;
+    }
+    if (const LineToolInfo* info = FindLineToolInfo(pending); info && mode == HitMode::Press)
+        return PlaceLineTool(*info, pos, *view);
+    // The drawing just placed is still being dragged by its handle.
+    if (pending != DrawTool::Placed)
+        m_toolHandle = 0;
+    return 0;
+}
+
+std::optional<QCursor> CQXMinuteFigure::GetHandleCursor(int handle) const
+{
+    return handle == kLineToolHandle && m_activeTool ? m_activeTool->GetHandleCursor(m_toolHandle) : std::nullopt;
+}
+
+void CQXMinuteFigure::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    if (handle != kLineToolHandle || !m_activeTool)
+        return;
+    m_activeTool->MoveHandleTo(m_toolHandle, GetFigurePlotRect().Clamp(pos), view);
+    // Open-ended lines and ratio labels reach far beyond the drawing's own rectangle.
+    Invalidate(view);
+}
+
+void CQXMinuteFigure::OnDragHook(int handle, CQXView* view)
+{
+    if (handle != kLineToolHandle || !m_activeTool)
+        return;
+    m_oldRect = m_rect;
+    m_activeTool->OnDragHook(m_toolHandle, view);
+}
+
+bool CQXMinuteFigure::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    if (!m_activeTool || !view)
+        return false;
+    if (event.key == VirtualKey::Delete) {
+        RemoveLineTool(m_activeTool);
+        return true;
+    }
+    if (!m_activeTool->OnKeyboard(event, view))
+        return false;
+    Invalidate(view);
+    return true;
+}
+
+int CQXMinuteFigure::OnFigureCommand(CQXView* view, FigureCommand command, bool force)
+{
+    if (!view || (!m_activeTool && !force))
+        return 0;
+    const int count = static_cast<int>(m_tools.size());
+    switch (command) {
+    case FigureCommand::Properties: OnDragHook(kLineToolHandle, view); return 1;
+    case FigureCommand::Duplicate: return DuplicateLineTool(m_activeTool, view);
+    case FigureCommand::Delete: RemoveLineTool(m_activeTool); return 1;
+    case FigureCommand::DeleteAll:
+        for (const CLineTool* tool : GetLineTools())
+            RemoveLineTool(tool);
+        return count > 0;
+    case FigureCommand::List:
+        if (count > 0)
+            view->OnPanelCommand(kLineToolListCommand, {.source = this});
+        return count > 0;
+    case FigureCommand::HasActive: return 1;
+    case FigureCommand::Count: return count;
+    }
+    return 0;
+}
+
+bool CQXMinuteFigure::GetDataTipTexts(DataTipTexts& texts, int, QPoint)
+{
+    texts = {};
+    return false;
+}
+
+void CQXMinuteFigure::Serialize(ArchiveWriter& out) const
+{
+    out.I32(static_cast<int>(m_tools.size()));
+    for (const auto& tool : m_tools) {
+        out.I32(static_cast<int>(tool->GetKind()));
+        tool->Serialize(out);
+    }
+}
+
+void CQXMinuteFigure::Deserialize(ArchiveReader& in)
+{
+    for (int left = in.I32(); left > 0 && in.Ok(); --left) {
+        std::unique_ptr<CLineTool> tool = CreateLineTool(in.I32(), {});
+        if (!tool) {
+            in.Fail();
+            return;
+        }
+        tool->Deserialize(in);
+        if (in.Ok())
+            AppendLineTool(std::move(tool));
+    }
+}
+
+bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
+{
+    if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
+        return false;
+    const QString path = GetObjectDataPath() + stock->GetCode() + ".drawset";
+    if (save) {
+        ArchiveWriter out;
+        for (const qint32 word : kFileHeader)
+            out.I32(word);
+        CQXMinuteFigure::Serialize(out);
+        return SaveFile(path, out.Data()).Ok();
+    }
+    const Result<QByteArray> bytes = ReadFile(path);
+    if (!bytes)
+        return false;
+    ArchiveReader in(*bytes);
+    in.Skip(sizeof kFileHeader);
+    CQXMinuteFigure::Deserialize(in);
+    return in.Ok();
+}
+
+} // namespace kav

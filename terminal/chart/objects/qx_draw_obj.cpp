@@ -1,0 +1,192 @@
+#include "chart/objects/qx_draw_obj.h"
+
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+
+#include <array>
+
+namespace kav {
+namespace {
+
+/// A handle is hit within this many pixels of its point.
+constexpr int kHandleReach = 3;
+constexpr int kHandleMarkSize = 5;
+
+/// Which edges a handle holds: -1 the left or top one, 1 the right or bottom one, 0 neither.
+struct HandleSides {
+    int x;
+    int y;
+    Qt::CursorShape cursor;
+};
+
+constexpr std::array<HandleSides, Handle::Left> kHandles{{
+    {-1, -1, Qt::SizeFDiagCursor},
+    {0, -1, Qt::SizeVerCursor},
+    {1, -1, Qt::SizeBDiagCursor},
+    {1, 0, Qt::SizeHorCursor},
+    {1, 1, Qt::SizeFDiagCursor},
+    {0, 1, Qt::SizeVerCursor},
+    {-1, 1, Qt::SizeBDiagCursor},
+    {-1, 0, Qt::SizeHorCursor},
+}};
+
+bool IsRectHandle(int handle)
+{
+    return handle >= Handle::TopLeft && handle <= Handle::Left;
+}
+
+const HandleSides& SidesOf(int handle)
+{
+    return kHandles[IsRectHandle(handle) ? handle - Handle::TopLeft : 0];
+}
+
+struct DataWindow {
+    QPointer<QObject> window;
+    std::function<void(CQXDrawObj*)> listener;
+};
+
+DataWindow& GetDataWindow()
+{
+    static DataWindow dataWindow;
+    return dataWindow;
+}
+
+} // namespace
+
+CQXDrawObj::CQXDrawObj() = default;
+
+CQXDrawObj::CQXDrawObj(const Rect& rect) : CQXBase(rect) {}
+
+CQXDrawObj::~CQXDrawObj() = default;
+
+void CQXDrawObj::ClearData()
+{
+    m_stock.reset();
+}
+
+bool CQXDrawObj::MoveRect(const Rect& rect, CQXView* view)
+{
+    if (!view) {
+        m_rect = rect;
+        return true;
+    }
+    m_oldRect = m_rect;
+    view->InvalidateObject(this);
+    m_oldRect = m_rect = rect;
+    view->InvalidateObject(this);
+    return true;
+}
+
+void CQXDrawObj::SetSize(QSize size, CQXView* view)
+{
+    MoveRect(Rect::At(m_rect.TopLeft(), size), view);
+}
+
+void CQXDrawObj::Show(bool show, CQXView* view)
+{
+    if (IsShown() == show)
+        return;
+    for (CQXBase* child : GetChildren())
+        child->CQXBase::Show(show, view);
+    CQXBase::Show(show, view);
+}
+
+void CQXDrawObj::ShowChildren(const CQXBase* only, bool hideAll)
+{
+    if (hideAll || only)
+        m_subObjects.ForEach([&](CQXBase& object) { object.Show(!hideAll && &object == only); });
+}
+
+std::optional<QPoint> CQXDrawObj::GetHandlePoint(int handle) const
+{
+    const HandleSides& sides = SidesOf(handle);
+    const auto pick = [](int side, int low, int middle, int high) { return side < 0 ? low : side > 0 ? high : middle; };
+    return QPoint(pick(sides.x, m_rect.left, m_rect.Center().x(), m_rect.right),
+                  pick(sides.y, m_rect.top, m_rect.Center().y(), m_rect.bottom));
+}
+
+Rect CQXDrawObj::GetHandleRect(int handle) const
+{
+    const std::optional<QPoint> point = GetHandlePoint(handle);
+    return point ? Rect::Between(*point, *point).Inflated(kHandleReach, kHandleReach) : Rect{};
+}
+
+std::optional<QCursor> CQXDrawObj::GetHandleCursor(int handle) const
+{
+    if (!IsRectHandle(handle))
+        return std::nullopt;
+    return QCursor(SidesOf(handle).cursor);
+}
+
+void CQXDrawObj::DrawHandleMark(CQXDC& dc, QPoint center)
+{
+    constexpr QPoint kHalf(kHandleMarkSize / 2, kHandleMarkSize / 2);
+    dc.InvertRect(Rect::At(center - kHalf, {kHandleMarkSize, kHandleMarkSize}));
+}
+
+void CQXDrawObj::DrawHandles(CQXDC& dc, const Rect& clip)
+{
+    if (!TestStyle(ObjectStyle::ShowsHandles) || !IntersectsRect(clip.Inflated(kHandleReach, kHandleReach)))
+        return;
+    for (int handle = 1; handle <= GetHandleCount(); ++handle) {
+        if (const std::optional<QPoint> point = GetHandlePoint(handle))
+            DrawHandleMark(dc, *point);
+    }
+}
+
+int CQXDrawObj::HitTestHandle(QPoint pos, CQXView*, HitMode)
+{
+    for (int handle = 1; handle <= GetHandleCount(); ++handle) {
+        if (GetHandleRect(handle).Contains(pos))
+            return handle;
+    }
+    return Handle::None;
+}
+
+int CQXDrawObj::HitTestHandleInView(QPoint pos)
+{
+    return HitTestHandle(pos, GetOwner() ? GetOwner()->View() : View(), HitMode::Press);
+}
+
+void CQXDrawObj::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    const HandleSides& sides = SidesOf(handle);
+    Rect rect = m_rect;
+    if (sides.x != 0)
+        (sides.x < 0 ? rect.left : rect.right) = pos.x();
+    if (sides.y != 0)
+        (sides.y < 0 ? rect.top : rect.bottom) = pos.y();
+    MoveRect(rect, view);
+}
+
+bool CQXDrawObj::IntersectsRect(const Rect& rect) const
+{
+    return !TestStyle(ObjectStyle::NotHittable) && IsVisible() && m_rect.Normalized().Intersects(rect.Normalized());
+}
+
+bool CQXDrawObj::ChangeStock(const StockRecord& stock)
+{
+    if (!m_stock || m_stock->stockCode != stock.stockCode)
+        return false;
+    m_stock = stock;
+    return true;
+}
+
+bool CQXDrawObj::IsDomesticSubtype6(std::uint16_t marketType)
+{
+    constexpr MarketType kSubtype = 6;
+    return IsDomesticSubtype(marketType, kSubtype);
+}
+
+void CQXDrawObj::SendToDataWindow(CQXDrawObj* panel)
+{
+    if (const DataWindow& target = GetDataWindow(); target.window)
+        target.listener(panel);
+}
+
+void CQXDrawObj::SetDataWindow(QObject* window, std::function<void(CQXDrawObj*)> listener)
+{
+    GetDataWindow() = {listener ? window : nullptr, std::move(listener)};
+}
+
+} // namespace kav

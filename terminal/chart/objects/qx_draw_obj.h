@@ -1,0 +1,106 @@
+#pragma once
+
+#include "chart/objects/figure_button.h"
+#include "drawbase/objects/qx_base.h"
+#include "drawbase/view/object_list.h"
+#include "foundation/stock_record.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace kav {
+
+/// The eight handles of a rectangle, clockwise.
+namespace Handle {
+enum : int { None = 0, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
+} // namespace Handle
+
+/// The history replay of a figure. The K-line figure gives it its behaviour.
+class CQXReplay {
+public:
+    bool IsReplaying() const { return m_replay.running; }
+    int GetReplayEnd() const { return m_replay.end; }
+    int GetReplayStep() const { return m_replay.step; }
+
+    virtual void StartReplay() { m_replay.running = true; }
+    virtual void StopReplay() { m_replay.running = false; }
+    virtual void StepReplay(int /*bars*/) {}
+    /// The date key of the bar at a replay position, and the reverse.
+    virtual std::optional<std::uint32_t> GetReplayDate(int /*index*/) const { return std::nullopt; }
+    virtual int FindReplayIndex(std::uint32_t /*date*/) const { return -1; }
+    virtual void DrawReplay(CQXDC&, CQXView*) {}
+
+protected:
+    ~CQXReplay() = default;
+
+    struct ReplayState {
+        bool running = false;
+        int step = 0;
+        int start = 0;
+        int end = 0;
+        int firstVisible = 0;
+    };
+    ReplayState m_replay;
+};
+
+/// A drawing object that can be placed, selected and resized, and that shows a stock. Every
+/// figure, panel, table, list, split bar and line drawing derives from it.
+class CQXDrawObj : public CQXBase, public CQXReplay {
+public:
+    CQXDrawObj();
+    explicit CQXDrawObj(const Rect& rect);
+    ~CQXDrawObj() override;
+
+    /// Drops the copy of the stock record.
+    void ClearData() override;
+    bool MoveRect(const Rect& rect, CQXView* view) override;
+    /// Keeps the top left corner.
+    virtual void SetSize(QSize size, CQXView* view);
+    /// Also shows or hides the children, but not their children.
+    void Show(bool show, CQXView* view = nullptr) override;
+
+    /// Objects that ShowChildren switches between; they are owned elsewhere.
+    ObjectList& GetSubObjects() { return m_subObjects; }
+    /// Shows only the given sub-object, or hides them all.
+    virtual void ShowChildren(const CQXBase* only, bool hideAll);
+
+    // Handles are numbered from 1; for a plain object see Handle.
+    virtual int GetHandleCount() const { return Handle::Left; }
+    /// None for a handle that is not shown.
+    virtual std::optional<QPoint> GetHandlePoint(int handle) const;
+    /// The square in which a handle is hit; empty when it has no point.
+    Rect GetHandleRect(int handle) const;
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
+    void DrawHandles(CQXDC& dc, const Rect& clip) override;
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    /// HitTestHandle as a press in the owner's view.
+    int HitTestHandleInView(QPoint pos);
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
+    bool IntersectsRect(const Rect& rect) const override;
+
+    const StockRecord* GetStockInfo() const override { return m_stock ? &*m_stock : nullptr; }
+    void SetStockInfo(const StockRecord& stock) override { m_stock = stock; }
+    bool ChangeStock(const StockRecord& stock) override;
+
+    CFigureButtonList& GetButtons() { return m_buttons; }
+
+    /// A domestic stock of sub-type 6, on any exchange.
+    static bool IsDomesticSubtype6(std::uint16_t marketType);
+
+    /// Tells the window that edits chart data, while one is open, whose data has changed; null when a panel goes.
+    static void SendToDataWindow(CQXDrawObj* panel);
+    /// That window listens for as long as `window` lives.
+    static void SetDataWindow(QObject* window, std::function<void(CQXDrawObj*)> listener);
+
+protected:
+    static void DrawHandleMark(CQXDC& dc, QPoint center);
+
+private:
+    std::optional<StockRecord> m_stock;
+    CFigureButtonList m_buttons;
+    ObjectList m_subObjects;
+};
+
+} // namespace kav

@@ -1,0 +1,159 @@
+#include "drawbase/hotkeys/hot_key_table.h"
+
+#include "drawbase/settings/public_data.h"
+#include "foundation/data_paths.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace kav {
+namespace {
+
+/// The names of the actions, by their number.
+constexpr const char* kActionNames[] = {"成交明细", "分价表",        "上证领先",      "深证领先", "日线/分时走势切换",
+                                        "自选板块", "日线周期-操作", "日线周期+操作", "个股资料"};
+
+// The least that one item of each of the file's three lists takes.
+constexpr int kMinEntrySize = 10;
+constexpr int kMinTextItemSize = 5;
+constexpr int kKeyItemSize = 8;
+
+HotKeyAction ReadAction(ArchiveReader& in)
+{
+    return static_cast<HotKeyAction>(in.I32());
+}
+
+template <typename Map>
+std::optional<HotKeyAction> FindAction(const Map& map, const typename Map::key_type& key)
+{
+    const auto found = map.find(key);
+    if (found == map.end() || found->second < HotKeyAction::TradeDetails || found->second > HotKeyAction::Last)
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace
+
+std::optional<bool> CQXHotKeyTarget::OnHotKey(const KeyEvent& event)
+{
+    const std::optional<HotKeyAction> action = GetHotKeyTable().FindKeyAction(HotKeyKey::From(event));
+    if (!action)
+        return std::nullopt;
+    return OnHotKeyAction(*action, event);
+}
+
+std::vector<HotKeyEntry> HotKeyTable::FillHotKeyList() const
+{
+    if (!m_entries.empty())
+        return m_entries;
+    std::vector<HotKeyEntry> entries;
+    for (const char* name : kActionNames)
+        entries.push_back({.action = static_cast<HotKeyAction>(entries.size()), .name = name});
+    return entries;
+}
+
+void HotKeyTable::ApplyHotKeyList(std::vector<HotKeyEntry> entries)
+{
+    ClearHotKeyMap();
+    m_entries = std::move(entries);
+    for (const HotKeyEntry& entry : m_entries) {
+        if (!entry.typedText.isEmpty())
+            SetTextAction(entry.typedText, entry.action);
+        if (!entry.key.IsNone())
+            SetKeyAction(entry.key, entry.action);
+    }
+}
+
+std::optional<HotKeyAction> HotKeyTable::FindKeyAction(HotKeyKey key) const
+{
+    return FindAction(m_keys, key.Code());
+}
+
+std::optional<HotKeyAction> HotKeyTable::FindTextAction(const QString& text) const
+{
+    return FindAction(m_texts, text);
+}
+
+void HotKeyTable::Read(ArchiveReader& in)
+{
+    m_entries.resize(in.Bounded(in.I32(), kMinEntrySize));
+    for (HotKeyEntry& entry : m_entries) {
+        entry.action = ReadAction(in);
+        entry.name = in.String();
+        entry.typedText = in.String();
+        entry.key.modifiers = in.U16();
+        entry.key.key = static_cast<VirtualKey>(in.U16());
+    }
+    // Of two bindings for one text or key the first holds.
+    for (int left = in.Bounded(in.I32(), kMinTextItemSize); left > 0; --left) {
+        const QString text = in.String();
+        m_texts.emplace(text, ReadAction(in));
+    }
+    for (int left = in.Bounded(in.I32(), kKeyItemSize); left > 0; --left) {
+        const std::uint32_t code = in.U32();
+        m_keys.emplace(code, ReadAction(in));
+    }
+}
+
+void HotKeyTable::Write(ArchiveWriter& out) const
+{
+    out.I32(static_cast<int>(m_entries.size()));
+    for (const HotKeyEntry& entry : m_entries) {
+        out.I32(static_cast<int>(entry.action));
+        out.String(entry.name).String(entry.typedText);
+        out.U16(entry.key.modifiers).U16(static_cast<quint16>(entry.key.key));
+    }
+    out.I32(static_cast<int>(m_texts.size()));
+    for (const auto& [text, action] : m_texts)
+        out.String(text).I32(static_cast<int>(action));
+    out.I32(static_cast<int>(m_keys.size()));
+    for (const auto& [code, action] : m_keys)
+        out.U32(code).I32(static_cast<int>(action));
+}
+
+bool HotKeyTable::Load(const QString& path)
+{
+    ClearHotKeyMap();
+    const Result<QByteArray> bytes = ReadFile(path);
+    if (!bytes)
+        return false;
+    ArchiveReader in(*bytes);
+    Read(in);
+    if (!in.Ok())
+        ClearHotKeyMap();
+    return in.Ok();
+}
+
+bool HotKeyTable::Save(const QString& path) const
+{
+    ArchiveWriter out;
+    Write(out);
+    return SaveFile(path, out.Data()).Ok();
+}
+
+HotKeyTable& GetHotKeyTable()
+{
+    static HotKeyTable table;
+    return table;
+}
+
+QString GetHotKeyTemplatePath(const QString& name)
+{
+    return IsSafeName(name) ? GetDataFile(DataPathKind::Keyboard, name) : QString();
+}
+
+bool LoadHotKeyTemplate(const QString& name)
+{
+    QString chosen = name.isEmpty() ? GetPublicData()->Style().LoadStyleTemplates().hotKeys : name;
+    if (chosen.isEmpty())
+        chosen = kDefaultHotKeyTemplate;
+    return GetHotKeyTable().Load(GetHotKeyTemplatePath(chosen));
+}
+
+bool SaveHotKeyTemplate(const QString& name)
+{
+    const QString path = GetHotKeyTemplatePath(name);
+    return !path.isEmpty() && GetHotKeyTable().Save(path);
+}
+
+} // namespace kav

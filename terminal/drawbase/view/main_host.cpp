@@ -1,0 +1,142 @@
+#include "drawbase/view/main_host.h"
+
+#include "drawbase/view/qx_view.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/server_settings.h"
+#include "platform/gui/commands.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+using Stocks = std::vector<const StockRecord*>;
+
+constexpr MarketType kBothExchangesBit = 0x40;
+/// The Shenzhen boards that count as A shares.
+constexpr MarketType kSmeBoard = 0x1206;
+constexpr MarketType kGrowthBoard = 0x120B;
+constexpr std::int32_t kRestrictedMarketQuery = 8;
+
+Watched<CWekMainHost> newestHost;
+std::function<CWekMainHost*()> activeHostQuery;
+
+void AppendMarket(Stocks& stocks, const StockCode& key)
+{
+    const MarketType type = key.marketType;
+    if (IsMarketRestricted(type)) {
+        RequestRestrictedMarket(&key, kRestrictedMarketQuery);
+        return;
+    }
+    if (!IsDomestic(type) || !(type & kBothExchangesBit)) {
+        const Stocks listed = CollectSubtypeRecords(type);
+        stocks.insert(stocks.end(), listed.begin(), listed.end());
+        return;
+    }
+    const auto subtype = static_cast<MarketType>(GetMarketSubtypeIndex(type));
+    std::vector<MarketType> parts{MarketType(kMarketShanghai | subtype), MarketType(kMarketShenzhen | subtype)};
+    if (type == (kCategoryBothExchanges | kSubtypeAShare))
+        parts.insert(parts.end(), {kSmeBoard, kGrowthBoard});
+    for (const MarketType part : parts)
+        AppendMarket(stocks, StockCode(part, ""));
+}
+
+Stocks StocksOfPage(const PageParam& page)
+{
+    Stocks stocks;
+    const PageFamily family = page.Family();
+    const std::vector<MarketType> listed(page.marketTypes.begin(), std::ranges::find(page.marketTypes, kAnyMarket));
+    if (IsMarketRestricted(page.stock.marketType)) {
+        RequestRestrictedMarket(&page.stock, kRestrictedMarketQuery);
+    } else if (family == PageFamily::SystemBlock || family == PageFamily::UserBlock) {
+        stocks = ReadBlockStocksByName(page.GetKeyText());
+    } else if (family == PageFamily::Market && !listed.empty()) {
+        for (const MarketType type : listed)
+            AppendMarket(stocks, StockCode(type, ""));
+    } else if (family != PageFamily::NoList) {
+        AppendMarket(stocks, page.stock);
+    }
+    return stocks;
+}
+
+} // namespace
+
+CWekMainHost::CWekMainHost()
+{
+    newestHost = Watch();
+    SetCurrentStockHook(CopyCurrentStock);
+}
+
+CWekMainHost::~CWekMainHost() = default;
+
+std::vector<const StockRecord*> CWekMainHost::ExpandPageToStocks(const PageParam& page, int* position)
+{
+    Stocks stocks = StocksOfPage(page);
+    if (position && *position == -1) {
+        const auto own = std::ranges::find_if(
+            stocks, [&](const StockRecord* stock) { return IsSameStockCode(stock->stockCode, page.stock); });
+        if (own != stocks.end())
+            *position = static_cast<int>(own - stocks.begin()) + 1;
+    }
+    return stocks;
+}
+
+const StockRecord* CWekMainHost::NextStock(const StockCode& code) const
+{
+    return FindNextStock(code);
+}
+
+const StockRecord* CWekMainHost::PreviousStock(const StockCode& code) const
+{
+    return FindPreviousStock(code);
+}
+
+void CWekMainHost::SetCurrentView(CQXView* view)
+{
+    m_currentView = view;
+}
+
+bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock&)
+{
+    return GetFrameWindow() && SendCommand(GetFrameWindow(), command);
+}
+
+CQXBase* CWekMainHost::GetCostFigure() const
+{
+    return m_costFigure;
+}
+
+void CWekMainHost::SetCostFigure(CQXBase* figure)
+{
+    m_costFigure = figure;
+}
+
+CWekMainHost* GetMainHost(const CQXView* view)
+{
+    if (view)
+        return view->GetMainHost();
+    CWekMainHost* active = activeHostQuery ? activeHostQuery() : nullptr;
+    return active ? active : newestHost.Get();
+}
+
+void SetActiveHostQuery(std::function<CWekMainHost*()> query)
+{
+    activeHostQuery = std::move(query);
+}
+
+void CopyCurrentStock(StockRecord& record)
+{
+    // A view without a panel falls back to the default stock, which comes here again.
+    static bool asking = false;
+    const CWekMainHost* host = GetMainHost();
+    if (asking || !host || !host->GetCurrentView())
+        return;
+    const QScopedValueRollback guard(asking, true);
+    if (const StockRecord* stock = host->GetCurrentView()->GetCurrentStockRecord())
+        record = *stock;
+}
+
+} // namespace kav

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "drawbase/objects/object_types.h"
+#include "drawbase/objects/watched.h"
+#include "foundation/page_param.h"
+#include "platform/gui/menu_model.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace kav {
+
+class CQXView;
+struct CommEvent;
+struct RequestCycle;
+
+/// What drawing objects and views need of the frame that holds their page; the frame derives from it.
+class CWekMainHost {
+public:
+    /// Becomes the host that GetMainHost falls back to.
+    CWekMainHost();
+    virtual ~CWekMainHost();
+    Watched<CWekMainHost> Watch() const { return m_watch.Watch(); }
+
+    /// The stocks of a market, a list of markets or a block. If `position` points to -1 it gets the
+    /// place of the page's own stock, counted from 1. A restricted market has no stocks; the server is
+    /// asked about it instead.
+    virtual std::vector<const StockRecord*> ExpandPageToStocks(const PageParam& page, int* position = nullptr);
+    virtual const StockRecord* NextStock(const StockCode& code) const;
+    virtual const StockRecord* PreviousStock(const StockCode& code) const;
+
+    CQXView* GetCurrentView() const { return m_currentView.Get(); }
+    void SetCurrentView(CQXView* view);
+    PageParam& GetPageParam() { return m_page; }
+
+    virtual QWidget* GetFrameWindow() { return nullptr; }
+    virtual QString GetHostText() const { return {}; }
+    /// A view has opened another stock.
+    virtual void RefreshHost() {}
+    virtual bool IsLocalData() const { return false; }
+    /// A command of a drawing object. Here the data is dropped and the frame window gets the command.
+    virtual bool OnHostCommand(CommandId command, const ReqParamBlock& data = {});
+
+    /// Adds the stocks whose quotes the frame shows, and its own requests, to a request cycle.
+    virtual void AddHostRequests(RequestCycle&) {}
+    /// A trend panel has received its day.
+    virtual void OnQuoteAnswer(const CommEvent&) {}
+
+    /// While set, panels load a stock anew even when it is the one they show.
+    bool IsReloading() const { return m_reloading; }
+    void SetReloading(bool on) { m_reloading = on; }
+    /// The cost distribution of the side column, which the K-line chart feeds.
+    CQXBase* GetCostFigure() const;
+    void SetCostFigure(CQXBase* figure);
+
+private:
+    WatchSource<CWekMainHost> m_watch{this};
+    Watched<CQXView> m_currentView;
+    PageParam m_page;
+    bool m_reloading = false;
+    QPointer<CQXBase> m_costFigure;
+};
+
+/// The host of the view, which may be null. Without a view: that of the active page, else the newest.
+CWekMainHost* GetMainHost(const CQXView* view = nullptr);
+/// The main window says through this which host is that of the active page.
+void SetActiveHostQuery(std::function<CWekMainHost*()> query);
+
+/// Overwrites the record with the stock of the active chart, if there is one.
+void CopyCurrentStock(StockRecord& record);
+
+/// Asks the server about a market that it hides from this user.
+void RequestRestrictedMarket(const StockCode* code, std::int32_t value);
+
+} // namespace kav

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/stock_record.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kav {
+
+/// The requests of one cycle while they are being collected from the objects of a page.
+struct RequestCycle {
+    /// A cycle under a new request id, which makes the answers to all earlier ones stale.
+    static RequestCycle Next();
+    /// More requests under the current id, which leave the server's subscriptions as they are.
+    static RequestCycle Continue();
+
+    std::uint8_t id = 0;     ///< goes into every packet
+    std::uint32_t flags = 0; ///< see SendRequestBatch
+    /// The stock of the panel that started the cycle; the objects that join it show the same.
+    std::optional<StockRecord> stock = {};
+    std::vector<QByteArray> packets = {};
+    /// The stocks whose quotes are to be pushed.
+    std::vector<StockCode> stocks = {};
+
+    /// An empty packet is no request.
+    void Add(QByteArray packet);
+    void AddStock(const StockCode& code);
+    /// Adds what the InfoRequestBuilder makes, if one is set.
+    void AddInfoRequest(const StockCode& code, const QString& pathKey);
+    /// Hands the requests to the batcher.
+    void Send();
+};
+
+/// Builds the request for a stock's information items from the path that "infopath.ini" has under `pathKey`,
+/// or nothing. The information services provide it.
+using InfoRequestBuilder = std::function<QByteArray(const StockCode& code, const QString& pathKey, std::uint8_t id)>;
+void SetInfoRequestBuilder(InfoRequestBuilder builder);
+
+} // namespace kav

@@ -1,0 +1,316 @@
+#include "chart/objects/cut_base.h"
+#include "chart/objects/draw_list.h"
+#include "chart/objects/figure_group.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/objects/series_scan.h"
+#include "drawbase/view/qx_dc.h"
+#include "platform/archive.h"
+#include "tests/chart/support/chart_fixture.h"
+
+#include <QElapsedTimer>
+
+namespace kav {
+namespace {
+
+const StockRecord kStock{.stockCode = {0x1101, "600000"}, .name = "浦发银行"};
+
+/// Eleven evenly spread points on a scale from 0 to 100; it keeps the drags it is told of.
+struct Figure : CQXMinuteFigure {
+    Figure() : CQXMinuteFigure({}, {})
+    {
+        m_figureFlags = FigureFlag::KLine;
+        m_dataCount = m_visibleCount = 11;
+        m_maxValue = 100;
+    }
+    void RecalAxisScalePos() override
+    {
+        m_bars.clear();
+        for (int index = 0; index < m_dataCount; ++index)
+            m_bars.push_back({m_drawingRect.left + index * (m_drawingRect.Width() - 2) / 10.0f, index});
+    }
+    Rect GetFigurePlotRect() const override { return m_drawingRect; }
+    void Draw(CQXDC& dc, CQXView*) override
+    {
+        ++draws;
+        dc.FrameRect(m_rect, Rgb(128, 0, 0));
+    }
+    bool OnRButtonDown(const MouseEvent& event, CQXView*) override { return TrackMouse(event.button, event.pos); }
+    bool DragScroll(Qt::MouseButton, QPoint, QPoint, ZoomKind kind) override
+    {
+        drags.push_back(kind);
+        return true;
+    }
+    bool OnRangeSelected(QPoint from, QPoint to, ZoomKind) override
+    {
+        range = Rect::Between(from, to);
+        return true;
+    }
+
+    int draws = 0;
+    std::vector<ZoomKind> drags;
+    Rect range;
+};
+
+/// Two figures, one above the other.
+struct Panel : CCutBase {
+    Panel() : CCutBase({}, nullptr)
+    {
+        EnableTipBoxes();
+        SetStockInfo(kStock);
+        upper->SetFixedId(FixedId::MainFigure, DragMode::Both);
+        bar->SetFirstLink(upper->GetId());
+        bar->SetSecondLink(lower->GetId());
+    }
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override
+    {
+        if (CCutBase::SetLayoutRect(rect, view))
+            return true;
+        for (CQXDrawObj* figure : GetFigures())
+            figure->SetRect(rect);
+        bar->SetRect({rect.left, 400, rect.right, 401});
+        Recalc();
+        return true;
+    }
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override
+    {
+        return upper->HitTestHandle(pos, view, mode);
+    }
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override { upper->MoveHandleTo(handle, pos, view); }
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override { return upper->OnRButtonDown(event, view); }
+    bool OnLButtonUp(const MouseEvent& event, CQXView*) override { return GetButtons().OnLButtonUp(event.pos); }
+    void DrawOverlay(CQXDC& dc, CQXView*) override
+    {
+        GetButtons().DrawAt(0, dc, Rect::At({700, 2}, kFigureButtonSize));
+    }
+
+    Figure* upper = AddFigure(std::make_unique<Figure>());
+    Figure* lower = AddFigure(std::make_unique<Figure>());
+    CFigureSplitBar* bar = AddSplitBar(std::make_unique<CFigureSplitBar>(Rect{}, nullptr, this));
+};
+
+struct Tool : CLineTool {
+    using CLineTool::CLineTool;
+    void SetDisplayName(const QString& text) override { SetName(text); }
+};
+
+class ChartObjects : public ChartTest {
+protected:
+    ~ChartObjects() override { SetLineToolFactory(previousTools); }
+
+    LineToolFactory previousTools = SetLineToolFactory(
+        [](LineToolKind kind, const Rect& rect, CQXMinuteFigure&) { return std::make_unique<Tool>(kind, rect); });
+    Panel& panel = page.Open<Panel>();
+};
+
+TEST_F(ChartObjects, ASplitBarStopsTenPixelsFromTheFarEdges)
+{
+    page.MoveTo({300, 402});
+    EXPECT_EQ(page.cursor().shape(), Qt::SplitVCursor);
+    page.MoveTo({300, 300});
+    EXPECT_EQ(page.cursor().shape(), Qt::ArrowCursor);
+
+    page.Drag({300, 402}, {500, -50});
+    EXPECT_EQ(panel.upper->GetRect(), (Rect{0, 0, 800, 10}));
+    EXPECT_EQ(panel.lower->GetRect(), (Rect{0, 11, 800, 600}));
+    page.Press({300, 10});
+    page.MoveTo({300, 900});
+    page.Type(Qt::Key_Escape);
+    EXPECT_EQ(panel.upper->GetRect().bottom, 590);
+}
+
+TEST_F(ChartObjects, ZoomTogglesAndSurvivesTheLossOfItsFigure)
+{
+    const std::vector<CQXBase*> registered = page.GetDrawList().Objects();
+    panel.ToggleZoom(panel.lower);
+    EXPECT_EQ(panel.lower->GetRect(), page.GetPageRect());
+    EXPECT_FALSE(panel.upper->IsVisible());
+    panel.ToggleZoom(panel.lower);
+    EXPECT_EQ(panel.lower->GetRect().top, 401);
+    EXPECT_EQ(page.GetDrawList().Objects(), registered);
+
+    const std::int32_t id = panel.lower->GetId();
+    CQXFigureGroup group({}, &page, &panel);
+    group.AddMemberId(id, true);
+    panel.ToggleZoom(panel.lower);
+    panel.RemoveFigure(panel.lower);
+    ProcessEvents();
+    EXPECT_FALSE(panel.IsZoomed());
+    EXPECT_TRUE(panel.upper->IsVisible());
+    EXPECT_EQ(panel.FindFigureById(id), nullptr);
+    EXPECT_EQ(group.GetFirstMember(), nullptr);
+}
+
+TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
+{
+    CQXFigureGroup group({}, &page, &panel);
+    group.AddMemberId(panel.lower->GetId(), true);
+    group.AddMemberId(panel.upper->GetId(), false);
+    EXPECT_EQ(panel.upper->GetRect(), (Rect{0, 401, 800, 600}));
+    panel.upper->AddStyle(FigureStyle::Overlay);
+    group.MoveOverlaysToFront();
+    EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
+}
+
+TEST_F(ChartObjects, APanelStoresItsStock)
+{
+    ArchiveWriter out;
+    panel.Serialize(out);
+    CCutBase loaded;
+    ArchiveReader in(out.Data());
+    loaded.Deserialize(in);
+    EXPECT_TRUE(in.Ok() && in.AtEnd());
+    ASSERT_TRUE(loaded.GetStockInfo());
+    EXPECT_EQ(loaded.GetStockInfo()->name, kStock.name);
+    EXPECT_FALSE(loaded.ChangeStock({.stockCode = {0x1101, "600004"}}));
+}
+
+TEST_F(ChartObjects, TipsAndButtonsNeverRedrawTheChart)
+{
+    panel.GetButtons().AddButton(&page, 29856, kDarkButton, "分时走势", kWhite);
+    page.Click({710, 10});
+    page.Shot();
+    panel.upper->draws = 0;
+    CHoverTip& tip = *panel.GetTipBox(CCutBase::TipBox::B);
+    tip.SetText("12.34");
+    tip.MoveRect({0, 395, 60, 400}, &page);
+    EXPECT_EQ(tip.GetBox().bottom, 395);
+    page.Click({710, 10});
+    ProcessEvents();
+    EXPECT_NE(page.Shot("chart_objects").pixelColor(tip.GetBox().Center()), page.Shot().pixelColor(100, 100));
+    EXPECT_EQ(panel.upper->draws, 0);
+    EXPECT_EQ(page.commands, std::vector{29856});
+}
+
+TEST_F(ChartObjects, ADelayedTipComesAfterARestAndGoesByItself)
+{
+    CHoverTip tip;
+    auto orphan = std::make_unique<CHoverTip>();
+    auto closed = std::make_unique<TestChartPage>();
+    CHoverTip outlivesItsPage;
+    QElapsedTimer clock;
+    clock.start();
+    for (CHoverTip* delayed : {&tip, orphan.get(), &outlivesItsPage}) {
+        delayed->AddStyle(TipStyle::Delayed);
+        delayed->MoveRect({0, 0, 100, 50}, delayed == &tip ? &page : closed.get());
+    }
+    orphan.reset();
+    closed.reset();
+    EXPECT_FALSE(tip.IsVisible());
+    ASSERT_TRUE(WaitFor([&] { return tip.IsVisible(); }));
+    EXPECT_GE(clock.elapsed(), 370);
+    ASSERT_TRUE(WaitFor([&] { return !tip.IsVisible(); }));
+    EXPECT_GE(clock.elapsed(), 3200);
+}
+
+TEST_F(ChartObjects, PixelsMapToDataAndBack)
+{
+    Figure& figure = *panel.upper;
+    figure.SetRect({100, 0, 202, 200});
+    EXPECT_EQ(figure.PointToIndex({135, 50}, false), 3);
+    EXPECT_EQ(figure.PointToIndex({135, 50}, true), 4);
+    EXPECT_EQ(figure.PointToIndex({95, 50}, false), -1);
+    EXPECT_EQ(figure.PointToIndexValue({135, 50}).value, 75);
+    EXPECT_EQ(figure.IndexValueToPoint({3, 75}), QPoint(135, 50));
+    EXPECT_EQ(figure.FindMarkAt(figure.GetBarPositions(), 10, {168, 50}), 7);
+    EXPECT_EQ(figure.GetIndexRangeRect(5, 3), (Rect{119, 0, 151, 200}));
+    EXPECT_EQ(figure.GetBarX(11), -1);
+}
+
+TEST_F(ChartObjects, ARightDragMarksARangeAndARightClickOpensTheMenu)
+{
+    page.Drag({500, 100}, {200, 900}, Qt::RightButton);
+    EXPECT_EQ(panel.upper->range, (Rect{200, 399, 500, 100}));
+    EXPECT_EQ(page.contextMenuRequests, 0);
+    page.Click({500, 100}, Qt::RightButton);
+    EXPECT_EQ(page.contextMenuRequests, 1);
+}
+
+TEST_F(ChartObjects, BothButtonsSwitchPanMode)
+{
+    const auto bothButtons = [&] {
+        page.Press({300, 100}, Qt::RightButton);
+        page.Click({300, 100});
+        page.Release({300, 100}, Qt::RightButton);
+    };
+    bothButtons();
+    EXPECT_FALSE(page.SelectDrawTool(30084));
+    page.Drag({300, 100}, {340, 100}, Qt::RightButton);
+    bothButtons();
+    using enum ZoomKind;
+    EXPECT_EQ(panel.upper->drags, (std::vector{EnterPan, BeginStretch, Stretch, Stretch, LeavePan}));
+    EXPECT_FALSE(page.TestPanelStyle(PanelStyle::Pan));
+    EXPECT_EQ(page.contextMenuRequests, 0);
+}
+
+TEST_F(ChartObjects, DrawingsArePlacedSavedAndDeleted)
+{
+    Figure& figure = *panel.upper;
+    page.SelectDrawTool(static_cast<int>(LineToolKind::UpArrow));
+    page.Drag({50, 60}, {90, 900});
+    ASSERT_TRUE(figure.GetActiveLineTool());
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect(), (Rect{50, 60, 90, 399}));
+    EXPECT_EQ(figure.GetActiveLineTool()->GetName(), "向上箭头");
+    EXPECT_EQ(page.GetDrawTool(), DrawTool::None);
+    figure.OnFigureCommand(&page, FigureCommand::Duplicate, false);
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect().TopLeft(), QPoint(60, 70));
+
+    EXPECT_FALSE(panel.lower->SaveDrawings(&kStock, true));
+    const StockRecord hostile{.stockCode = {0x1101, "../a"}};
+    EXPECT_FALSE(figure.SaveDrawings(&hostile, true));
+    ASSERT_TRUE(figure.SaveDrawings(&kStock, true));
+    EXPECT_TRUE(page.Type(Qt::Key_Delete));
+    EXPECT_FALSE(page.Type(Qt::Key_Delete));
+    ASSERT_TRUE(figure.SaveDrawings(&kStock, false));
+    EXPECT_EQ(figure.GetLineTools().size(), 3u);
+
+    const QString file = "SaveDrawInfo/600000.drawset";
+    const QByteArray cut = home.Read(file).chopped(1);
+    home.Write(file, cut);
+    figure.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    EXPECT_FALSE(figure.SaveDrawings(&kStock, false));
+    EXPECT_EQ(figure.GetLineTools().size(), 1u);
+    EXPECT_EQ(home.Read(file), cut);
+}
+
+TEST_F(ChartObjects, AListWrapsRoundItsLastItem)
+{
+    page.ClearPanels();
+    CDrawList list({40, 40, 640, 240}, 3, 0, FontId::MenuPageText, ColorId::MenuPageText,
+                   ListStyle::CurrentIcon | ListStyle::Checkered | ListStyle::Centered);
+    page.AddDrawObject(list);
+    EXPECT_FALSE(page.Type(Qt::Key_Down));
+    list.SetItems({"大盘分析", "个股分析", "报价分析", "技术分析", "特别报道", "公告信息", "系统工具", "帮助"}, &page);
+    const std::tuple<int, Qt::Key, int> moves[] = {
+        {7, Qt::Key_Right, 6}, {6, Qt::Key_Left, 7}, {2, Qt::Key_Up, 5}, {5, Qt::Key_Down, 2}, {1, Qt::Key_Up, 7}};
+    for (const auto& [from, key, to] : moves) {
+        list.SelectItem(from, &page);
+        page.Type(key);
+        EXPECT_EQ(list.GetCurrentIndex(), to) << "from " << from;
+    }
+    page.Click(list.GetTextRect(4).Center());
+    EXPECT_EQ(list.GetCurrentIndex(), 4);
+    page.Shot("draw_list");
+
+    list.AddStyle(ListStyle::MultiSelect);
+    page.Type(Qt::Key_Return);
+    EXPECT_TRUE(list.IsMarked(4));
+    page.Type(Qt::Key_Return);
+    EXPECT_FALSE(list.IsMarked(4));
+}
+
+TEST(SeriesScan, SkipsMissingValuesAndStaysInBounds)
+{
+    const std::int32_t series[] = {5, kNoValue, -3, kNoValueLow, 9};
+    const ValueRange range = ScanMaxMin(series, -2, 99);
+    EXPECT_EQ(std::tuple(range.maximum, range.maximumIndex, range.minimum, range.minimumIndex),
+              std::tuple(9, 4, -3, 2));
+    EXPECT_TRUE(ScanMaxMin(series, 1, 2).IsEmpty());
+    EXPECT_EQ(MaxDistanceFrom(series, 0, 5, 5), 8);
+
+    const KLineRecord bars[] = {{.date = 1, .volume = 4'000'000'000}, {.date = 2, .volume = 4'000'000'000}, {}};
+    EXPECT_EQ(SumRecordField(RecordField::Volume, bars, 0, 1), 8e9);
+    EXPECT_EQ(ScanRecordsMaxMin(RecordField::Volume, bars, 0, 3).minimum, 4e9);
+}
+
+} // namespace
+} // namespace kav

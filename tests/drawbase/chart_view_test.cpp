@@ -1,0 +1,327 @@
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "platform/archive.h"
+#include "tests/drawbase/support/chart_page.h"
+#include "tests/support/temp_home.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr StockCode kIndex{0x1100, "1A0001"};
+constexpr StockCode kShanghai1{0x1101, "600000"};
+constexpr StockCode kShanghai2{0x1101, "600004"};
+constexpr StockCode kShenzhen{0x1201, "000002"};
+
+void ListMarket(MarketType key, const std::vector<StockCode>& codes)
+{
+    MarketHead head{.type = key, .subtypes = std::vector<MarketSubtype>(2)};
+    std::vector<StockRecord> records;
+    for (const StockCode& code : codes) {
+        MarketSubtype& subtype = head.subtypes[GetMarketSubtypeIndex(code.marketType)];
+        subtype.type = code.marketType;
+        if (subtype.count++ == 0)
+            subtype.first = records.size();
+        records.push_back({.stockCode = code, .name = code.GetCode()});
+    }
+    MarketTable* table = RegisterMarketTable(key);
+    table->SetHead(head);
+    table->ReplaceRecords(records);
+}
+
+PageParam Page(int kind, const StockCode& stock, std::uint32_t flags = 0)
+{
+    PageParam page;
+    page.kind = PageKind{kind};
+    page.flags = flags;
+    page.stock = stock;
+    return page;
+}
+
+std::vector<StockCode> Codes(const std::vector<const StockRecord*>& records)
+{
+    std::vector<StockCode> codes;
+    for (const StockRecord* record : records)
+        codes.push_back(record->stockCode);
+    return codes;
+}
+
+/// A white box on black that counts how often it is drawn.
+struct Box : CQXBase {
+    explicit Box(const Rect& rect = {}) : CQXBase(rect) {}
+    bool MoveRect(const Rect& rect, CQXView*) override
+    {
+        Invalidate();
+        m_rect = rect;
+        Invalidate();
+        return true;
+    }
+    void Draw(CQXDC& dc, CQXView*) override
+    {
+        ++draws;
+        dc.SelectPen({kWhite});
+        dc.SelectBrush({kBlack});
+        dc.Rectangle(m_rect);
+    }
+
+    int draws = 0;
+};
+
+struct Panel : Box, IndicatorPanel {
+    explicit Panel(const PanelSetup& setup) : slot(setup.slot), stock(setup.stock) {}
+    const StockRecord* GetStockInfo() const override { return &stock; }
+    bool OnStockChanged(const StockRecord& next) override
+    {
+        stock = next;
+        return true;
+    }
+    bool ExitCursorMode() override { return std::exchange(hasCursor, false); }
+    QString GetFirstIndicatorName() const override { return "MA"; }
+    void ApplyIndicator(const QString& name) override { applied << name; }
+    std::vector<const StockRecord*> GetOverlayStocks() const override { return {}; }
+
+    PanelSlot slot;
+    StockRecord stock;
+    bool hasCursor = false;
+    QStringList applied;
+};
+
+class ChartView : public testing::Test {
+protected:
+    ChartView()
+    {
+        ListMarket(kMarketShanghai, {kIndex, kShanghai1, kShanghai2});
+        ListMarket(kMarketShenzhen, {kShenzhen});
+    }
+    ~ChartView() override { DestroyAllMarketTables(); }
+
+    Panel* Current() const { return static_cast<Panel*>(page.GetCurrentPanel()); }
+
+    int made = 0;
+    PanelFactory factory = [this](const PanelSetup& setup) { return ++made, std::make_unique<Panel>(setup); };
+    ScopedPanelFactory kLine{PanelSlot::KLine, factory};
+    ScopedPanelFactory trend{PanelSlot::Trend, factory};
+    ScopedPanelFactory indexTrend{PanelSlot::Level2Trend, factory};
+    TempHome home;
+    TestChartPage page;
+};
+
+TEST_F(ChartView, PanelsAreMadeOnceAndReused)
+{
+    for (const StockCode& code : {kShanghai1, kShenzhen}) {
+        for (const auto& [kind, slot] : {std::pair(105, PanelSlot::KLine), std::pair(96, PanelSlot::Trend)}) {
+            ASSERT_TRUE(page.OpenStock(Page(kind, code)));
+            EXPECT_EQ(Current()->slot, slot);
+            EXPECT_EQ(page.GetCurrentStock()->stockCode, code);
+            EXPECT_EQ(page.GetDrawList().Objects(), std::vector<CQXBase*>{Current()});
+            EXPECT_EQ(Current()->GetRect(), page.GetPageRect());
+        }
+    }
+    EXPECT_EQ(made, 2);
+
+    EXPECT_FALSE(page.OpenStock(Page(105, {0x1101, "699999"})));
+    EXPECT_EQ(page.GetPageParam(), Page(96, kShenzhen));
+    EXPECT_EQ(Current()->slot, PanelSlot::Trend);
+}
+
+TEST_F(ChartView, AnIndexIsRedirected)
+{
+    const struct {
+        int asked;
+        std::uint32_t style;
+        int opened;
+        PanelKind kind;
+    } cases[] = {
+        {105, 0, 36, PanelKind::IndexKLine},
+        {96, 0, 18, PanelKind::IndexLead},
+        {96, ViewStyle::KeepIndexKind, 96, PanelKind::Trend},
+        {105, ViewStyle::TrendOnly, 96, PanelKind::Trend},
+    };
+    for (const auto& test : cases) {
+        page.AddViewStyle(test.style);
+        ASSERT_TRUE(page.OpenStock(Page(test.asked, kIndex)));
+        EXPECT_EQ(page.GetPageParam().kind, PageKind{test.opened});
+        EXPECT_EQ(page.GetPanelKind(), test.kind);
+        page.RemoveViewStyle(test.style);
+    }
+}
+
+TEST_F(ChartView, GoingBackLeavesTheCursorAndThenReopensTheEarlierPanel)
+{
+    page.OpenStock(Page(105, kShanghai1, 6));
+    Panel* first = Current();
+    first->OnStockChanged(*GetStockRecord(kShanghai2));
+    page.SetPeriod(7);
+    page.OpenStock(Page(96, kShenzhen));
+    Current()->hasCursor = true;
+
+    EXPECT_TRUE(page.GoBack());
+    EXPECT_NE(Current(), first);
+    EXPECT_TRUE(page.GoBack());
+    EXPECT_EQ(Current(), first);
+    EXPECT_EQ(page.GetPageParam().stock, kShanghai2);
+    EXPECT_EQ(page.GetPeriod(), 7);
+    EXPECT_FALSE(page.GoBack());
+    EXPECT_EQ(page.GetPanelRegistry().Count(), 1);
+}
+
+TEST_F(ChartView, ASharedPanelMayDieWithItsOwner)
+{
+    auto owner = std::make_unique<TestChartPage>();
+    owner->OpenStock(Page(105, kShanghai1));
+    page.SharePanelsFrom(*owner);
+    page.OpenStock(Page(105, kShanghai2));
+    EXPECT_EQ(page.GetCurrentPanel(), owner->GetCurrentPanel());
+
+    owner.reset();
+    EXPECT_EQ(page.GetCurrentPanel(), nullptr);
+    page.Shot();
+    EXPECT_TRUE(page.OpenStock(Page(105, kShanghai2)));
+    EXPECT_EQ(made, 2);
+}
+
+TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)
+{
+    page.OpenStock(Page(105, kShanghai1));
+    page.SetIndicatorSet({{"KLINE", true, {"ma", "BOLL"}}, {"VOL", true, {"OBV"}}, {"KDJ", true, {"", "MA"}}});
+    page.OpenStock(Page(105, kShanghai2));
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_EQ(Current()->applied, QStringList({"BOLL", "KDJ", "MA"}));
+}
+
+TEST_F(ChartView, PagesExpandToTheirStocks)
+{
+    int position = -1;
+    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(Page(130, {0x1141, ""}, 0x8100))),
+              (std::vector{kShanghai1, kShanghai2, kShenzhen}));
+    EXPECT_EQ(page.host.ExpandPageToStocks(Page(130, kShanghai2, 0x100), &position).size(), 2u);
+    EXPECT_EQ(position, 2);
+    EXPECT_TRUE(page.host.ExpandPageToStocks(Page(130, kShanghai2, 0x700)).empty());
+
+    PageParam listed = Page(130, {}, 0x100);
+    listed.marketTypes = {0x1201, 0x1100};
+    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(listed)), (std::vector{kShenzhen, kIndex}));
+
+    BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {.stocks = {kShenzhen}});
+    PageParam block = Page(130, {}, 0x200);
+    block.SetKeyText(kSelfBlockName);
+    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(block)), std::vector{kShenzhen});
+}
+
+TEST_F(ChartView, SteppingWrapsWithinThePagesList)
+{
+    const auto step = [&](bool forward) { return page.NextPageStock(GetStockRecord(kShanghai1), forward)->stockCode; };
+    EXPECT_EQ(page.SetPageStockList(Page(105, kShanghai1), {kShenzhen, kIndex, kShanghai1}), 2);
+    EXPECT_EQ(step(true), kShenzhen);
+    EXPECT_EQ(step(false), kShanghai1);
+    EXPECT_EQ(page.SetPageStockList(Page(105, kShanghai2)), 1);
+    EXPECT_EQ(step(true), kShanghai1);
+    page.FreePageStockList();
+    EXPECT_EQ(step(true), kShanghai2);
+
+    EXPECT_EQ(page.NextPeriod(9), 1);
+    EXPECT_EQ(page.PreviousPeriod(1), 9);
+    EXPECT_EQ(page.NextPeriod(10), 6);
+}
+
+TEST_F(ChartView, AnObjectStoresAs49Bytes)
+{
+    Box box({1, 2, 3, 4});
+    box.SetUserPair(5, 6);
+    box.AddStyle(0x12345678);
+    box.Show(false);
+    ArchiveWriter out;
+    box.Serialize(out);
+    ASSERT_EQ(out.Size(), 49);
+    EXPECT_EQ(ByteReader(out.Data()).At(44).U32(), 0x12345678u);
+
+    Box loaded;
+    ArchiveReader cut(QByteArrayView(out.Data()).chopped(1));
+    loaded.Deserialize(cut);
+    EXPECT_EQ(loaded.GetId(), box.GetId() + 1);
+    ArchiveReader in(out.Data());
+    loaded.Deserialize(in);
+    ArchiveWriter again;
+    loaded.Serialize(again);
+    EXPECT_EQ(again.Data(), out.Data());
+    EXPECT_FALSE(loaded.IsShown());
+}
+
+TEST_F(ChartView, FixedIdsAreNeverSerialAndAlwaysAccepted)
+{
+    while (Box().GetId() < FixedId::GannSquare - 1) {
+    }
+    Box box;
+    EXPECT_GT(box.GetId(), FixedId::GannHexagon);
+    EXPECT_FALSE(box.SetFixedId(1, DragMode::Both));
+    EXPECT_TRUE(box.SetFixedId(FixedId::GannSquare, DragMode::Both));
+}
+
+TEST_F(ChartView, ADragMovesAlongItsAxisAndLeavesNoTrace)
+{
+    Box& box = page.Open<Box>();
+    box.SetDragMode(DragMode::Vertical);
+    box.SetRect({100, 160, 200, 210});
+    const QImage expected = page.Shot();
+    box.SetRect({100, 100, 200, 150});
+    const QImage before = page.Shot();
+
+    box.draws = 0;
+    page.Press({150, 120});
+    page.MoveTo({300, 180});
+    EXPECT_NE(page.Shot(), before);
+    EXPECT_EQ(box.draws, 0);
+    page.Release({300, 180});
+    EXPECT_EQ(box.GetRect(), (Rect{100, 160, 200, 210}));
+    EXPECT_EQ(page.Shot(), expected);
+
+    page.Press({150, 180});
+    page.MoveTo({150, 5000});
+    page.Type(Qt::Key_Escape);
+    EXPECT_EQ(box.GetRect().top, 160 + (600 - 16 - 180));
+    page.Release({150, 5000});
+
+    page.Press({150, 580});
+    page.ReleasePanels();
+    page.MoveTo({150, 100});
+    page.Release({150, 100});
+    EXPECT_FALSE(page.IsTracking());
+}
+
+TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
+{
+    page.Open<Box>().SetRect({10, 10, 30, 30});
+    QImage paper(page.size(), QImage::Format_RGB32);
+    paper.fill(Qt::yellow);
+    {
+        QPainter painter(&paper);
+        page.PrintPage(painter, page.GetPageRect());
+        CQXDC dc(painter, true);
+        dc.FillSolidRect({50, 50, 60, 60}, Color(0x010101));
+        dc.SetTextColor(kWhite);
+        EXPECT_EQ(dc.GetTextColor(), kBlack);
+    }
+    EXPECT_EQ(paper.pixelColor(10, 10), Qt::black);
+    EXPECT_EQ(paper.pixelColor(20, 20), Qt::white);
+    EXPECT_EQ(paper.pixelColor(55, 55), QColor(1, 1, 1));
+    EXPECT_EQ(paper.pixelColor(99, 99), Qt::yellow);
+    EXPECT_EQ(page.Shot().pixelColor(10, 10), Qt::white);
+}
+
+TEST_F(ChartView, ExportReportsWhatItCannotDo)
+{
+    Box& box = page.Open<Box>();
+    EXPECT_EQ(box.Export(home.Path("page.bmp"), ExportKind::Picture), ExportResult::Done);
+    EXPECT_EQ(QImage(home.Path("page.bmp")).size(), page.size());
+    EXPECT_EQ(box.Export(home.Path("page.bmp/below"), ExportKind::Picture), ExportResult::Failed);
+    EXPECT_EQ(box.Export(home.Path("page.txt"), ExportKind{0}), ExportResult::Unsupported);
+    EXPECT_EQ(page.messages, QStringList({"保存失败", "对不起，此页面仅支持图形方式的导出！"}));
+}
+
+} // namespace
+} // namespace kav

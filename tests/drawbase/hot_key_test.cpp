@@ -1,0 +1,93 @@
+#include "drawbase/hotkeys/hot_key_table.h"
+#include "platform/archive.h"
+#include "platform/paths.h"
+#include "tests/drawbase/support/chart_page.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class HotKeys : public testing::Test {
+protected:
+    ~HotKeys() override { table.ClearHotKeyMap(); }
+
+    TempHome home;
+    HotKeyTable& table = GetHotKeyTable();
+};
+
+TEST_F(HotKeys, KeyTextsParseAndPrint)
+{
+    const struct {
+        const char* text;
+        std::uint32_t code;
+        const char* shown;
+    } cases[] = {
+        {"Shift+Ctrl+F5", 0x0074000C, "Ctrl+Shift+F5"},
+        {"alt+f12", 0x007B0010, "Alt+F12"},
+        {"Ctrl+a", 0x00410008, "Ctrl+A"},
+        {"Ctrl", 0x00430008, "Ctrl+C"},
+        {"7", 0x00370000, "7"},
+        {"", 0, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(HotKeyKey::Parse(test.text).Code(), test.code) << test.text;
+        EXPECT_EQ(HotKeyKey::Parse(test.text).GetText(), test.shown);
+    }
+    EXPECT_EQ(HotKeyKey::VirtualKeyName(VirtualKey::Numpad1), "1");
+    EXPECT_EQ(HotKeyKey::VirtualKeyName(VirtualKey::Numpad0), "");
+}
+
+TEST_F(HotKeys, TheShippedTemplateBindsEveryAction)
+{
+    const std::vector<HotKeyEntry> unbound = table.FillHotKeyList();
+    ASSERT_TRUE(InstallDefaultFiles());
+    ASSERT_TRUE(LoadHotKeyTemplate());
+    const std::vector<HotKeyEntry> entries = table.FillHotKeyList();
+    ASSERT_EQ(entries.size(), 9u);
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        EXPECT_EQ(entries[row].name, unbound[row].name);
+        EXPECT_EQ(table.FindKeyAction(entries[row].key), unbound[row].action);
+    }
+}
+
+TEST_F(HotKeys, ASavedKeyWorksAfterARestartAndAfterAPageWasClosed)
+{
+    std::vector<HotKeyEntry> entries = table.FillHotKeyList();
+    entries[8].key = HotKeyKey::Parse("F9");
+    table.ApplyHotKeyList(entries);
+    entries[8].key = HotKeyKey::Parse("Ctrl+k");
+    entries[8].typedText = "资料";
+    table.ApplyHotKeyList(entries);
+    ASSERT_TRUE(SaveHotKeyTemplate("我的"));
+    table.ClearHotKeyMap();
+    ASSERT_TRUE(LoadHotKeyTemplate("我的"));
+    EXPECT_EQ(table.FillHotKeyList(), entries);
+    EXPECT_EQ(table.FindTextAction("资料"), HotKeyAction::CompanyInfo);
+
+    TestChartPage page;
+    std::make_unique<TestChartPage>().reset();
+    EXPECT_FALSE(page.Type(Qt::Key_F9));
+    EXPECT_FALSE(page.Type(Qt::Key_K));
+    EXPECT_TRUE(page.Type(Qt::Key_K, Qt::ControlModifier));
+    EXPECT_EQ(page.hotKeyActions, std::vector{HotKeyAction::CompanyInfo});
+}
+
+TEST_F(HotKeys, OfTwoBindingsTheFirstHoldsAndADamagedFileIsKept)
+{
+    ArchiveWriter out;
+    out.I32(0).I32(0).I32(3).U32(0x00740000).I32(4).U32(0x00740000).I32(5).U32(0x00750000).I32(16);
+    ASSERT_TRUE(table.Load(home.Write("twice", out.Data())));
+    EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F5")), HotKeyAction::ToggleKLine);
+    EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F6")), std::nullopt);
+
+    const QByteArray cut = out.Data().chopped(3);
+    EXPECT_FALSE(table.Load(home.Write("cut", cut)));
+    EXPECT_EQ(home.Read("cut"), cut);
+    EXPECT_FALSE(table.Save(home.Path("cut/below")));
+    EXPECT_FALSE(SaveHotKeyTemplate("../outside"));
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,176 @@
+#include "platform/gui/canvas.h"
+#include "platform/gui/image_strip.h"
+#include "platform/gui/page_picture.h"
+#include "platform/gui/printing.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr Color kRed{0x0000FF};
+
+QImage Blank(qreal ratio = 1)
+{
+    QImage image(QSize(120, 60) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    return image;
+}
+
+/// The device pixels around all that is not black.
+Rect Inked(const QImage& image)
+{
+    Rect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                bounds = bounds.United({x, y, x + 1, y + 1});
+        }
+    }
+    return bounds;
+}
+
+template <typename Draw>
+Rect InkedBy(Draw draw, qreal ratio = 1)
+{
+    QImage image = Blank(ratio);
+    {
+        Canvas canvas(&image);
+        canvas.SelectPen({kRed});
+        canvas.SetTextColor(kRed);
+        draw(canvas);
+    }
+    return Inked(image);
+}
+
+TEST(Painting, StoredColoursHaveRedInTheLowByte)
+{
+    EXPECT_EQ(Color(0x3C3CFF).ToQColor(), QColor(255, 60, 60));
+    EXPECT_EQ(Color(QColor(1, 2, 3)).Stored(), 0x030201u);
+    EXPECT_EQ(Color(0xFF191817).Reversed().Stored(), 0xE6E7E8u);
+}
+
+TEST(Painting, LinesAndShapesLeaveOutTheirEnds)
+{
+    const Rect box{10, 20, 31, 41};
+    const struct {
+        const char* name;
+        std::function<void(Canvas&)> draw;
+        Rect inked;
+    } cases[] = {
+        {"rightwards", [](Canvas& c) { c.DrawLine(10, 5, 20, 5); }, {10, 5, 20, 6}},
+        {"upwards", [](Canvas& c) { c.DrawLine(10, 20, 10, 5); }, {10, 6, 11, 21}},
+        {"chained", [](Canvas& c) { c.MoveTo(2, 2), c.LineTo(9, 2), c.LineTo(9, 7); }, {2, 2, 10, 7}},
+        {"rectangle", [&](Canvas& c) { c.Rectangle(box); }, box},
+        {"round",
+         [&](Canvas& c) {
+             c.RoundRect(box, {8, 8});
+         },
+         box},
+        {"ellipse", [&](Canvas& c) { c.Ellipse(box); }, box},
+        {"reversed fill",
+         [](Canvas& c) {
+             c.FillSolidRect({31, 41, 10, 20}, kRed);
+         },
+         box},
+        {"null pen", [](Canvas& c) { c.SelectPen(Pen::Null()), c.DrawLine(1, 1, 9, 1); }, {}},
+    };
+    for (const auto& test : cases) {
+        for (const int ratio : {1, 2}) {
+            const Rect& r = test.inked;
+            EXPECT_EQ(InkedBy(test.draw, ratio).ToQRect(),
+                      (Rect{r.left * ratio, r.top * ratio, r.right * ratio, r.bottom * ratio}.ToQRect()))
+                << test.name << " at " << ratio;
+        }
+    }
+}
+
+TEST(Painting, ArcsRunCounterClockwise)
+{
+    const Rect upperRight = InkedBy([](Canvas& c) { c.Arc({10, 10, 50, 50}, {90, 30}, {30, 0}); });
+    EXPECT_GE(upperRight.left, 28);
+    EXPECT_LE(upperRight.bottom, 32);
+}
+
+TEST(Painting, StateIsPutBack)
+{
+    const Rect inked = InkedBy([](Canvas& c) {
+        {
+            const CanvasState state(c);
+            c.SelectPen(Pen::Null());
+            c.SetMixMode(MixMode::Xor);
+            c.IntersectClip({0, 0, 1, 1});
+        }
+        c.DrawLine(5, 5, 9, 5);
+        c.DrawLine(5, 5, 9, 5);
+        c.InvertRect({20, 20, 30, 30});
+        c.InvertRect({20, 20, 30, 30});
+    });
+    EXPECT_EQ(inked, (Rect{5, 5, 9, 6}));
+}
+
+TEST(Painting, TextIsPlacedAndClipped)
+{
+    const Font font("宋体", 16);
+    const auto inked = [&](const QString& text, const Rect& rect, TextFormat format) {
+        return InkedBy([&](Canvas& c) { c.SelectFont(font), c.DrawText(text, rect, format); });
+    };
+    EXPECT_EQ(font.TextWidth("浦发银行"), 64);
+    const Rect cell{10, 10, 110, 50};
+    EXPECT_NEAR(inked("银行", cell, kTextRight).right, cell.right, 2);
+    EXPECT_NEAR(inked("银行", cell, kTextCenter).Center().x(), cell.Center().x(), 1);
+    EXPECT_NEAR(inked("银行", cell, kTextCenter).Center().y(), cell.Center().y(), 2);
+
+    const Rect narrow{10, 10, 45, 58};
+    EXPECT_LE(inked("浦发银行", narrow, kTextLeft).right, narrow.right);
+    EXPECT_GT(inked("浦发银行", narrow, kTextLeft | TextFlag::NoClip).right, narrow.right);
+    EXPECT_GT(inked("浦发银行", narrow, TextFlag::WordBreak).Height(), font.Height());
+    EXPECT_GE(font.TextBounds("浦发银行", narrow, TextFlag::WordBreak).Height(), 2 * font.Height());
+}
+
+TEST(Painting, AStripIsCutRowByRow)
+{
+    QImage sheet(8, 8, QImage::Format_RGB32);
+    sheet.fill(QColor(0, 128, 128));
+    sheet.setPixelColor(5, 6, Qt::red);
+    const ImageStrip strip(sheet, {4, 4}, Rgb(0, 128, 128));
+    ASSERT_EQ(strip.Count(), 4);
+    EXPECT_EQ(InkedBy([&](Canvas& c) { strip.Draw(c, 3, {10, 10}); }), (Rect{11, 12, 12, 13}));
+    EXPECT_TRUE(strip.Image(4).isNull());
+    EXPECT_TRUE(ImageStrip::Load(":/missing.svg", {4, 4}).IsEmpty());
+}
+
+TEST(Painting, ThePagePictureRedrawsOnlyWhatIsStale)
+{
+    PagePicture picture;
+    std::vector<QRect> drawn;
+    const auto update = [&](QSize size) {
+        picture.Update(size, 1, [&](QPainter& painter) { drawn.push_back(painter.clipRegion().boundingRect()); });
+    };
+    update({100, 50});
+    update({100, 50});
+    picture.Invalidate({90, 10, 200, 20});
+    update({100, 50});
+    update({80, 50});
+    EXPECT_EQ(drawn, (std::vector<QRect>{{0, 0, 100, 50}, {90, 10, 10, 10}, {0, 0, 80, 50}}));
+}
+
+TEST(Painting, PaperIsMeasuredInHundredthsOfAnInch)
+{
+    const TempHome home;
+    std::vector<Rect> pages;
+    const auto draw = [&](QPainter&, const Rect& page, int) { pages.push_back(page); };
+    ASSERT_TRUE(PrintToPdf(home.Path("out.pdf"), 2, draw));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(pages[0].Width(), (297 - 20) / 25.4 * 100, 3);
+    EXPECT_TRUE(home.Read("out.pdf").startsWith("%PDF"));
+    EXPECT_FALSE(PrintToPdf(home.Path("missing/out.pdf"), 1, draw));
+}
+
+} // namespace
+} // namespace kav
