@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace kav {
+
+/// The flat, black-framed push button that lightens under the mouse and turns pale yellow with the
+/// focus. Hovering shows the control's entry of "DialogTip.cfg".
+class CWekShadeButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit CWekShadeButton(const QString& text = {}, QWidget* parent = nullptr, int controlId = 0);
+};
+
+/// Gives the plain push buttons of a window the look and the tips of CWekShadeButton, for as long as they live.
+class ControlSkinner
+{
+public:
+    /// Skins every button below the window, except those of nested dialogs.
+    static void SkinChildren(QWidget* window);
+    /// False for anything but a plain push button that is not skinned yet.
+    static bool SkinControl(QWidget* control);
+    static bool IsSkinned(const QWidget* control);
+};
+
+} // namespace kav

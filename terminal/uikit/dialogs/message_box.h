@@ -1,0 +1,76 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+class QCheckBox;
+
+namespace kav {
+
+enum class MessageButtons {
+    Ok = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    ContinueAbort = 8,
+};
+
+enum class MessageIcon { None = 0, Error = 0x10, Question = 0x20, Warning = 0x30, Information = 0x40 };
+
+/// The check box that switches a message off. The numbers are the keys in "again.ini".
+enum class MessageAgain { None = 0, Ask = 0x1000000, Show = 0x2000000 };
+
+struct MessageStyle
+{
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    int defaultButton = 1; ///< counted from 1; the first when there is no such button
+    MessageAgain again = MessageAgain::None;
+    QString section = {}; ///< where "again.ini" remembers a ticked box
+    int helpContext = -1; ///< 0 or more adds a Help button that shows this entry of "HelpID.cfg"
+};
+
+struct MessageAnswer
+{
+    DialogResult button = DialogResult::Cancel;
+    bool ticked = false;
+};
+
+/// The window behind the functions below.
+class CMessageBox : public CWekBaseDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Wording { Chinese, English };
+
+    CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style, Wording wording);
+
+    const QString& GetText() const { return m_text; }
+    bool IsTicked() const;
+
+protected:
+    void OnCancel() override;
+
+private:
+    QBoxLayout* CreateButtonRow(const MessageStyle& style, Wording wording);
+
+    QString m_text;
+    MessageButtons m_buttons;
+    QCheckBox* m_again = nullptr;
+};
+
+/// The everyday message box. Without an owner it belongs to the active window; without a caption it
+/// shows the program's name.
+DialogResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption = "提示",
+                            const MessageStyle& style = {});
+
+/// A question with "是" and "否"; true for "是".
+bool AskYesNo(QWidget* owner, const QString& text, const QString& caption = "提示",
+              MessageIcon icon = MessageIcon::Question, DialogResult defaultButton = DialogResult::Yes);
+
+/// A message box that the user can switch off; it then answers Cancel without appearing.
+MessageAnswer ShowMessageBoxEx(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style);
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "uikit/scroll/notify_scroll_bar.h"
+
+class QAbstractScrollArea;
+
+namespace kav {
+
+/// The terminal's dark grey scroll bar.
+class CSkinScrollBar : public CNotifyScrollBar
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kThickness = 16;
+
+    explicit CSkinScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    /// Empty on a bar too short to show a thumb.
+    QRect GetThumbRect() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+/// Gives the own scroll bars of a list or text view the look of CSkinScrollBar.
+class CSkinScrollCover
+{
+public:
+    /// False without a target.
+    static bool Attach(QAbstractScrollArea* target, Qt::Orientation bar);
+    static void AttachBoth(QAbstractScrollArea* target);
+};
+
+} // namespace kav

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/gui/canvas.h"
+
+namespace kav {
+
+/// The canvas of a paint event: `CMemDC dc(this);`. Qt keeps the off-screen picture and shows it in
+/// one piece when the event ends; on a printer the drawing goes straight through.
+using CMemDC = Canvas;
+
+} // namespace kav

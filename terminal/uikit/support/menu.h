@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMenu>
+
+namespace kav {
+
+/// A menu whose items are known by their command id. Items without a command have the id 0.
+class CWekMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit CWekMenu(QWidget* parent = nullptr);
+
+    /// An id of -1 counts as 0.
+    QAction* AppendMenu(int commandId, const QString& text);
+    /// A position outside the menu appends.
+    QAction* InsertMenu(int position, int commandId, const QString& text);
+    CWekMenu* AppendSubMenu(const QString& text);
+
+    /// These search the sub-menus too.
+    QAction* FindItem(int commandId) const;
+    bool SetMenuText(int commandId, const QString& text);
+    QString GetMenuString(int commandId) const;
+    bool DeleteMenu(int commandId);
+    /// Ticks or unticks an item.
+    void CheckMenuItem(int commandId, bool checked = true);
+
+    /// Shows the menu and returns the id of the chosen item, 0 when it was dismissed.
+    int TrackPopupMenu(QPoint screenPoint);
+
+    static int CommandOf(const QAction* item);
+};
+
+} // namespace kav

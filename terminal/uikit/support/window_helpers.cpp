@@ -1,0 +1,73 @@
+#include "uikit/support/window_helpers.h"
+
+#include "drawbase/settings/public_data.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/image_strip.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace kav {
+namespace {
+
+QPointer<QWidget> g_indexTipWindow;
+
+} // namespace
+
+QRect GetWorkArea(QPoint screenPoint)
+{
+    const QScreen* screen = QGuiApplication::screenAt(screenPoint);
+    return (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+}
+
+void CenterWindowOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect area = window->screen()->availableGeometry();
+    const QSize size = window->frameSize();
+    window->move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
+    window->raise();
+}
+
+bool HasVisibleStyle(const QWidget* widget)
+{
+    return widget && !widget->isHidden();
+}
+
+void SetIndexTipWindow(QWidget* window)
+{
+    g_indexTipWindow = window;
+}
+
+void ShowIndexTipWindow(bool show)
+{
+    if (g_indexTipWindow)
+        g_indexTipWindow->setVisible(show);
+}
+
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Color color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color.ToQColor());
+    widget->setPalette(palette);
+}
+
+bool DrawImageListItem(const ImageStrip& images, Canvas& dc, int index, QPoint at, ImageStyle style, Rect focus)
+{
+    if (style == ImageStyle::Focused) {
+        if (focus.IsEmpty())
+            focus = {at.x() - 1, at.y(), at.x() + 10, at.y() + 13};
+        const Pen previous = dc.SelectPen({SchemeColor(ColorId::Background).Reversed(), 1, PenStyle::Dot});
+        const QPoint outline[] = {focus.TopLeft(), {focus.left, focus.bottom}, focus.BottomRight(),
+                                  {focus.right, focus.top}, focus.TopLeft()};
+        dc.Polyline(outline);
+        dc.SelectPen(previous);
+    }
+    images.Draw(dc, index, at);
+    return index >= 0 && index < images.Count();
+}
+
+} // namespace kav

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/gui/color.h"
+
+#include <QWidget>
+
+namespace kav {
+
+/// A bar that uncovers a red-to-blue gradient and shows the percentage.
+class CGradientProgressCtrl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CGradientProgressCtrl(QWidget* parent = nullptr);
+
+    /// From 0 to 1.
+    void SetPos(double fraction);
+    double GetPos() const { return m_fraction; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_fraction = 0;
+};
+
+/// A bar whose percentage, or a text in its place, changes colour at the edge of the filled part.
+class CPercentProgressCtrl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPercentProgressCtrl(QWidget* parent = nullptr);
+
+    void SetRange(int minimum, int maximum);
+    /// Returns the previous position.
+    int SetPos(int position);
+    int GetPos() const { return m_position; }
+    void SetShowText(bool show);
+    /// An empty text brings the percentage back.
+    void SetText(const QString& text);
+    /// What the bar shows.
+    QString GetText() const;
+    void SetBkColor(Color color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// The part of `whole` that the position stands for.
+    int Share(int whole) const;
+
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_position = 0;
+    QString m_text;
+    bool m_showText = true;
+    Color m_backColor;
+};
+
+} // namespace kav
