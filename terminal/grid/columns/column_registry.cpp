@@ -1,0 +1,183 @@
+#include "grid/columns/column_registry.h"
+
+#include "foundation/data_paths.h"
+#include "foundation/ini_helpers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kPropertyFields = 7;
+constexpr int kInternalWidth = 12;
+
+struct Registry
+{
+    std::vector<GridColumnGroup> groups;
+    std::map<ColumnId, QString> stored; ///< each definition as registered or last written
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+QString PropertyPath()
+{
+    return GetSettingFile("ColProperty.cfg");
+}
+
+QString ToProperty(const GridColumnDef& def)
+{
+    QString text = QString(def.title).replace(';', QChar(u'；'));
+    for (int value : {def.cellMask, def.format, def.displayFlags, def.headerFormat, def.colorId, def.width})
+        text += ';' + QString::number(value);
+    return text;
+}
+
+void ApplyProperty(const QString& value, const GridColumnGroup& group, GridColumnDef& def)
+{
+    const QStringList parts = value.split(';');
+    if (parts.size() < kPropertyFields)
+        return;
+    if (group.kind != ColumnGroupKind::Internal)
+        def.title = parts[0];
+    int index = 1;
+    for (int* field : {&def.cellMask, &def.format, &def.displayFlags, &def.headerFormat, &def.colorId, &def.width})
+        *field = parts[index++].toInt();
+    def.savedWidth = def.width = std::clamp(def.width, 0, GridColumnDef::kMaxWidth);
+}
+
+} // namespace
+
+void BuildColumnRegistry()
+{
+    Registry& registry = TheRegistry();
+    if (!registry.groups.empty())
+        return;
+    registry.groups = MakeFactoryColumnGroups();
+    const QString path = PropertyPath();
+    for (GridColumnGroup& group : registry.groups) {
+        for (const QString& key : ReadIniSectionKeys(group.name, path)) {
+            const auto found = group.columns.find(key.toInt());
+            if (found != group.columns.end() && found->first != Column::FieldName && found->first != Column::FieldValue)
+                ApplyProperty(ReadIniString(group.name, key, path), group, found->second);
+        }
+        for (const auto& [id, def] : group.columns)
+            registry.stored[id] = ToProperty(def);
+    }
+}
+
+void FreeColumnGroups()
+{
+    Registry& registry = TheRegistry();
+    for (GridColumnGroup& group : registry.groups) {
+        for (auto& [id, def] : group.columns) {
+            if (registry.stored[id] != ToProperty(def))
+                WriteColumnProperty(id, def, group.name);
+        }
+    }
+    registry = {};
+}
+
+std::span<GridColumnGroup> GetColumnGroups()
+{
+    BuildColumnRegistry();
+    return TheRegistry().groups;
+}
+
+GridColumnGroup* FindColumnGroup(const QString& name)
+{
+    const auto groups = GetColumnGroups();
+    const auto found = std::ranges::find(groups, name, &GridColumnGroup::name);
+    return found == groups.end() ? nullptr : &*found;
+}
+
+GridColumnGroup* GetColumnGroup(ColumnId id)
+{
+    for (GridColumnGroup& group : GetColumnGroups()) {
+        if (id >= group.firstId && id <= group.lastId)
+            return &group;
+    }
+    return nullptr;
+}
+
+QString GetColumnGroupName(ColumnId id)
+{
+    const GridColumnGroup* group = GetColumnGroup(id);
+    return group ? group->name : QString();
+}
+
+bool IsColumnRegistered(ColumnId id)
+{
+    const GridColumnGroup* group = GetColumnGroup(id);
+    return group && group->columns.contains(id);
+}
+
+GridColumnDef* GetColumnDef(ColumnId id)
+{
+    GridColumnGroup* group = GetColumnGroup(id);
+    if (!group)
+        return nullptr;
+    if (const auto found = group->columns.find(id); found != group->columns.end())
+        return &found->second;
+    if (group->kind != ColumnGroupKind::Internal)
+        return nullptr;
+    return RegisterColumn(id, {.title = QString::number(id), .width = kInternalWidth, .savedWidth = kInternalWidth});
+}
+
+QString GetColumnName(ColumnId id)
+{
+    const GridColumnDef* def = GetColumnDef(id);
+    return def ? def->title : QString("无");
+}
+
+GridColumnDef* RegisterColumn(ColumnId id, GridColumnDef def)
+{
+    GridColumnGroup* group = GetColumnGroup(id);
+    if (!group)
+        return nullptr;
+    ApplyProperty(ReadColumnProperty(id), *group, def);
+    TheRegistry().stored[id] = ToProperty(def);
+    return &(group->columns[id] = std::move(def));
+}
+
+void DeleteColumnDef(ColumnId id)
+{
+    GridColumnGroup* group = GetColumnGroup(id);
+    if (group && group->columns.erase(id) > 0)
+        DeleteIniKey(group->name, QString::number(id), PropertyPath());
+}
+
+QString ReadColumnProperty(ColumnId id)
+{
+    return ReadIniString(GetColumnGroupName(id), QString::number(id), PropertyPath());
+}
+
+bool WriteColumnProperty(ColumnId id, GridColumnDef& def, const QString& section, const QString& path)
+{
+    def.savedWidth = def.width = std::clamp(def.width, 0, GridColumnDef::kMaxWidth);
+    const QString name = section.isEmpty() ? GetColumnGroupName(id) : section;
+    const QString value = ToProperty(def);
+    if (name.isEmpty() || !WriteIniString(name, QString::number(id), value, path.isEmpty() ? PropertyPath() : path))
+        return false;
+    if (path.isEmpty())
+        TheRegistry().stored[id] = value;
+    return true;
+}
+
+int GetColumnValueKind(ColumnId id)
+{
+    static constexpr ColumnId kPrices[] = {10048, 10049, 10053, 10054, 10055, 10056, 11001, 11003, 11004, 11021, 11022,
+                                           11023, 11024, 11025, 11026, 11027, 11028, 11042, 11043, 11061, 11066};
+    if (std::ranges::binary_search(kPrices, id))
+        return ColumnFlag::Price;
+    if (id == Column::Change)
+        return ColumnFlag::Price | ColumnFlag::Arrow;
+    if (id == Column::ChangePercent || id == Column::TickChange || id == Column::TickOpenInterest)
+        return ColumnFlag::Price | ColumnFlag::ShowSign;
+    return ColumnFlag::HideMark;
+}
+
+} // namespace kav

@@ -1,0 +1,61 @@
+#include "grid/columns/header_cell.h"
+
+#include "drawbase/settings/public_data.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+int BaseFlags(ColumnId id)
+{
+    switch (id) {
+    case Column::Name:
+    case Column::TickTime:
+    case Column::DayTime:
+    case Column::IndexTime:
+    case Column::SpreadTime:
+        return ColumnFlag::Text;
+    case Column::SpreadInner:
+        return ColumnFlag::HorizontalBar;
+    default:
+        return ColumnFlag::Number;
+    }
+}
+
+} // namespace
+
+CQXGridCell::CQXGridCell(ColumnId id) : text(GetColumnName(id)), m_id(id)
+{
+    Def();
+}
+
+GridColumnDef& CQXGridCell::Def() const
+{
+    GridColumnDef* registered = GetColumnDef();
+    GridColumnDef& def = registered ? *registered : m_ownDef;
+    if (def.displayFlags == ColumnFlag::Unset)
+        def.displayFlags = BaseFlags(m_id) | GetColumnValueKind(m_id) | kDefaultItemMask;
+    if (def.headerFormat == CellFormat::Unset)
+        def.headerFormat = CellFormat::Header;
+    return def;
+}
+
+void CQXGridCell::SetWidthChars(int width)
+{
+    Def().width = std::clamp(width, 0, GridColumnDef::kMaxWidth);
+}
+
+std::optional<QColor> CQXGridCell::GetColor() const
+{
+    const int colorId = Def().colorId;
+    const ColorProperty* item = color || colorId < 0 ? nullptr : GetPublicData()->GetColorItem(colorId);
+    return item ? std::optional(item->color.ToQColor()) : color;
+}
+
+int GetTextChars(QStringView text)
+{
+    return static_cast<int>(text.size() + std::ranges::count_if(text, [](QChar c) { return c.unicode() > 0x7F; }));
+}
+
+} // namespace kav

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "grid/control/grid_types.h"
+#include "platform/gui/font.h"
+
+class QPainter;
+
+namespace kav {
+
+/// The colour that the text's first character asks for: rise, fall, `own` for '?', else level.
+QColor GetMarkColor(QStringView text, const QColor& own);
+/// The text as a column with these display flags shows it.
+QString GetShownText(const QString& text, int columnFlags);
+/// The number in a cell text; a single mark counts as its sign.
+double GetCellNumber(QStringView text);
+
+/// Draws one line, vertically centred and cut at the rectangle; returns where it lies.
+QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format, const Font& font,
+                   const QColor& color);
+/// Draws a value in the colour of its mark or column; returns its right edge, 0 for an unknown column.
+int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format, const Font& font);
+
+} // namespace kav

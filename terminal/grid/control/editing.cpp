@@ -1,0 +1,152 @@
+#include "grid/control/grid_ctrl.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <functional>
+
+namespace kav {
+namespace {
+
+bool IsMoveKey(int key)
+{
+    return key >= Qt::Key_Left && key <= Qt::Key_PageDown;
+}
+
+/// The edit box over a cell. It reports once, with the key that ended it or 0, and deletes itself.
+class CQXGridCellEditor : public QLineEdit
+{
+public:
+    using Finished = std::function<void(const QString& text, int endKey)>;
+
+    CQXGridCellEditor(QWidget* grid, bool arrowsEndEdit, Finished finished)
+        : QLineEdit(grid), m_arrowsEndEdit(arrowsEndEdit), m_finished(std::move(finished))
+    {
+    }
+
+protected:
+    bool focusNextPrevChild(bool) override
+    {
+        Finish(Qt::Key_Tab);
+        return true;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool moves = IsMoveKey(key) && (m_arrowsEndEdit || (event->modifiers() & Qt::ControlModifier));
+        if (moves || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+            return Finish(key);
+        QLineEdit::keyPressEvent(event);
+        resize(std::min(std::max(width(), fontMetrics().horizontalAdvance(text()) + 5), parentWidget()->width() - x()), height());
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason && isVisible())
+            Finish(0);
+    }
+
+private:
+    void Finish(int key)
+    {
+        const Finished finished = std::exchange(m_finished, {});
+        if (!finished)
+            return;
+        if (key != 0)
+            parentWidget()->setFocus();
+        hide();
+        deleteLater();
+        finished(text(), key);
+    }
+
+    bool m_arrowsEndEdit;
+    Finished m_finished;
+};
+
+} // namespace
+
+QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QString& typed)
+{
+    auto* editor = new CQXGridCellEditor(this, firstKey != 0, [this, cell](const QString& text, int key) {
+        if (key != Qt::Key_Escape && text != GetItemText(cell.row, cell.column)) {
+            m_flags |= GridFlag::Modified;
+            SetItemText(cell.row, cell.column, text, CellWrite::Redraw);
+        }
+        emit CellEdited(cell.row, cell.column);
+        if (IsMoveKey(key) && OnNavigationKey(static_cast<Qt::Key>(key)))
+            BeginCellEdit(m_focus, key, {});
+    });
+    editor->setGeometry(GetCellRect(cell.row, cell.column));
+    editor->setText(GetItemText(cell.row, cell.column));
+    if (firstKey == Qt::Key_Backspace)
+        editor->backspace();
+    else if (firstKey == Qt::Key_Space || IsMoveKey(firstKey))
+        editor->selectAll();
+    else if (firstKey != 0 && firstKey != Qt::Key_Return && firstKey != Qt::Key_Enter)
+        editor->setText(typed);
+    editor->show();
+    editor->setFocus();
+    return editor;
+}
+
+void CQXGridCtrl::CopySelection() const
+{
+    const StockRecord* stock = GetFocusStock();
+    if (!stock)
+        return;
+    // The market word is no text, so the full key travels beside the code.
+    QByteArray key(sizeof(MarketType), '\0');
+    qToLittleEndian(stock->stockCode.marketType, key.data());
+    key.append(stock->stockCode.code.data(), StockCode::kCodeLength);
+    auto* data = new QMimeData;
+    data->setData("application/x-kavlo-stock", key);
+    data->setText(stock->stockCode.GetTrimmedCode());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CQXGridCtrl::CutSelection()
+{
+    if (!HasFlag(GridFlag::Editable))
+        return;
+    CopySelection();
+    for (GridRow& row : m_rows) {
+        for (GridCell& cell : row.cells) {
+            if ((cell.state & CellState::Selected) && !(cell.state & CellState::ReadOnly)) {
+                cell = {};
+                m_flags |= GridFlag::Modified;
+            }
+        }
+    }
+    InvalidateGrid();
+}
+
+bool CQXGridCtrl::PasteText(GridCellId target, const QString& text)
+{
+    if (text.isEmpty() || !IsCellWritable(target.row, target.column))
+        return false;
+    static const QRegularExpression kSeparator("[\t,]");
+    int row = target.row;
+    for (const QString& line : text.chopped(text.endsWith('\n') ? 1 : 0).split('\n')) {
+        int column = target.column;
+        for (const QString& field : line.split(kSeparator)) {
+            if (IsCellWritable(row, column)) {
+                SetItemText(row, column, field.trimmed());
+                GetCell(row, column)->state &= ~CellState::Selected;
+            }
+            ++column;
+        }
+        ++row;
+    }
+    m_flags |= GridFlag::Modified;
+    InvalidateGrid();
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,277 @@
+#include "grid/control/grid_ctrl.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/app_profile.h"
+
+#include <algorithm>
+
+namespace kav {
+
+CQXGridCtrl::CQXGridCtrl(QWidget* parent)
+    : QWidget(parent)
+    , m_headerHeight(std::max(GetProfileInt(kGridProfileSection, kGridHeaderHeightKey, 23), 1) + 4)
+    , m_rowHeight(std::max(GetProfileInt(kGridProfileSection, kGridRowHeightKey, 20), 1))
+    , m_columnWidth(std::max(GetProfileInt(kGridProfileSection, "表格列宽度", 49), 1))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    if (const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey); stored != -1 && (stored & GridFlag::BigFont)) {
+        m_flags |= GridFlag::BigFont;
+        m_rowHeight = SchemeFont(FontId::ReportBig).Height() + 4;
+    }
+    m_pageKeyTimer.setSingleShot(true);
+    m_pageKeyTimer.setInterval(50);
+    m_autoScrollTimer.setInterval(25);
+    connect(&m_pageKeyTimer, &QTimer::timeout, this, &CQXGridCtrl::OnScrolled);
+    connect(&m_autoScrollTimer, &QTimer::timeout, this, &CQXGridCtrl::AutoScroll);
+    connect(GetPublicData(), &CPublicData::AppearanceChanged, this, [this] { Refresh(true); });
+}
+
+void CQXGridCtrl::Refresh(bool reloadSettings)
+{
+    if (reloadSettings)
+        ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
+    InvalidateGrid();
+}
+
+int CQXGridCtrl::GetGridLineFlags() const
+{
+    const SettingItem* setting = GetPublicData()->GetSettingItem(static_cast<SettingKey>(GetGridLineSettingId()));
+    const int style = setting && m_view.blockCount <= 1 ? setting->text.left(1).toInt() : 0;
+    return style >= 1 && style <= 3 ? GridFlag::NoLines << style : GridFlag::NoLines;
+}
+
+void CQXGridCtrl::SaveGridLineSetting(const QString& value)
+{
+    if (SettingItem* setting = GetPublicData()->GetSettingItem(static_cast<SettingKey>(GetGridLineSettingId())))
+        WriteSettingToTemplate(*setting, SettingRecord::Option, value);
+}
+
+void CQXGridCtrl::InvalidateGrid()
+{
+    if (std::exchange(m_flashing, false)) {
+        for (GridRow& row : m_rows) {
+            for (GridCell& cell : row.cells)
+                cell.state &= ~CellState::Changed;
+        }
+    }
+    update();
+}
+
+void CQXGridCtrl::SetRowCount(int count)
+{
+    count = std::max(count, 0);
+    if (count == GetRowCount())
+        return;
+    m_fixedRows = std::min(m_fixedRows, count);
+    if (m_focus.row >= count)
+        m_focus = {};
+    m_rows.resize(count, {.cells = std::vector<GridCell>(m_widths.size()), .height = m_rowHeight});
+    UpdateScrollBars();
+}
+
+void CQXGridCtrl::SetColumnCount(int count)
+{
+    count = std::max(count, 0);
+    m_fixedColumns = std::min(m_fixedColumns, count);
+    if (m_focus.column >= count)
+        m_focus = {};
+    m_widths.resize(count, m_columnWidth);
+    for (GridRow& row : m_rows)
+        row.cells.resize(count);
+    UpdateScrollBars();
+}
+
+void CQXGridCtrl::SetFixedRowCount(int count)
+{
+    SetRowCount(std::max(count, GetRowCount()));
+    for (int row = m_fixedRows; row < count; ++row)
+        m_rows[row].height = m_headerHeight;
+    if (m_focus.row < count)
+        m_focus = {};
+    m_fixedRows = std::max(count, 0);
+    UpdateScrollBars();
+}
+
+void CQXGridCtrl::SetFixedColumnCount(int count)
+{
+    SetColumnCount(std::max(count, GetColumnCount()));
+    if (m_focus.column < count)
+        m_focus = {};
+    m_fixedColumns = std::max(count, 0);
+    UpdateScrollBars();
+}
+
+int CQXGridCtrl::InsertRow(const QString& heading, int index)
+{
+    if (index >= GetRowCount())
+        return -1;
+    if (index < 0)
+        index = GetRowCount();
+    if (m_widths.empty())
+        SetColumnCount(1);
+    m_rows.insert(m_rows.begin() + index, {.cells = std::vector<GridCell>(m_widths.size()), .height = m_rowHeight});
+    m_rows[index].cells[0].text = heading;
+    UpdateScrollBars();
+    return index;
+}
+
+bool CQXGridCtrl::DeleteRow(int row)
+{
+    if (!GetRow(row))
+        return false;
+    MoveFocusCell({});
+    m_rows.erase(m_rows.begin() + row);
+    if (row < m_fixedRows)
+        --m_fixedRows;
+    UpdateScrollBars();
+    return true;
+}
+
+void CQXGridCtrl::DeleteNonFixedRows()
+{
+    SetRowCount(m_fixedRows);
+    m_view.sortColumn = -1;
+}
+
+void CQXGridCtrl::ClearGrid()
+{
+    m_pages.Clear();
+    SetRowCount(0);
+    SetColumnCount(0);
+}
+
+int CQXGridCtrl::InsertCells(int index, int width)
+{
+    if (index >= GetColumnCount())
+        return -1;
+    if (index < 0)
+        index = GetColumnCount();
+    SetRowCount(std::max(GetRowCount(), 1));
+    m_widths.insert(m_widths.begin() + index, width);
+    for (GridRow& row : m_rows)
+        row.cells.emplace(row.cells.begin() + index);
+    UpdateScrollBars();
+    return index;
+}
+
+int CQXGridCtrl::InsertGridColumn(ColumnId id, int index)
+{
+    if (HasColumn(id))
+        return -2;
+    const GridColumnDef* def = GetColumnDef(id);
+    index = InsertCells(index, (def ? def->width : 7) * CharWidth(m_fixedColumns));
+    if (index >= 0)
+        OnColumnInserted(id, index);
+    return index;
+}
+
+int CQXGridCtrl::InsertGridColumnCopy(int source, int index)
+{
+    if (GetColumnWidth(source) < 0 || (index = InsertCells(index, m_widths[source])) < 0)
+        return -1;
+    for (GridRow& row : m_rows)
+        row.cells[index] = row.cells[source < index ? source : source + 1];
+    OnColumnCopied(source, index);
+    return index;
+}
+
+void CQXGridCtrl::DeleteGridColumn(int column)
+{
+    if (GetColumnWidth(column) < 0)
+        return;
+    m_widths.erase(m_widths.begin() + column);
+    for (GridRow& row : m_rows)
+        row.cells.erase(row.cells.begin() + column);
+    if (column < m_fixedColumns)
+        --m_fixedColumns;
+    m_focus.column = std::min(m_focus.column, GetColumnCount() - 1);
+    OnColumnDeleted(column);
+    UpdateScrollBars();
+}
+
+bool CQXGridCtrl::MoveColumn(int from, int to)
+{
+    if (std::min(from, to) < m_fixedColumns || to == from || to == from + 1 || InsertGridColumnCopy(from, to) < 0)
+        return false;
+    int& sorted = m_view.sortColumn;
+    if (sorted == from)
+        sorted = to > from ? to - 1 : to;
+    else if (sorted >= 0)
+        sorted += (sorted >= to) - (sorted > from);
+    DeleteGridColumn(to < from ? from + 1 : from);
+    OnColumnsMoved();
+    return true;
+}
+
+bool CQXGridCtrl::IsValidCell(GridCellId id) const
+{
+    return id.row >= 0 && id.row < GetRowCount() && id.column >= 0 && id.column < GetColumnCount();
+}
+
+GridCell* CQXGridCtrl::GetCell(int row, int column)
+{
+    return IsValidCell({row, column}) ? &m_rows[row].cells[column] : nullptr;
+}
+
+ColumnId CQXGridCtrl::GetColumnId(int column) const
+{
+    const CQXGridCell* header = GetColumnObject(column);
+    return header ? header->GetColumnId() : Column::None;
+}
+
+QString CQXGridCtrl::GetItemText(int row, int column) const
+{
+    if (!IsValidCell({row, column}))
+        return {};
+    const CQXGridCell* header = row < m_fixedRows ? GetColumnObject(column) : nullptr;
+    return header ? m_columnTitles.value(header->GetColumnId(), header->text) : m_rows[row].cells[column].text;
+}
+
+bool CQXGridCtrl::SetItemText(int row, int column, const QString& text, int flags)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    QString stored = text;
+    if ((flags & CellWrite::Percent) && text == GetEmptyValueText())
+        stored = "0.00";
+    else if ((flags & CellWrite::Percent) && (flags & CellWrite::ShowSign))
+        stored.prepend(text.startsWith('+') ? '+' : '-');
+    if (stored == cell->text)
+        return true;
+    cell->text = std::move(stored);
+    if (flags & CellWrite::Flash) {
+        cell->state |= CellState::Changed;
+        m_flashing = true;
+    }
+    if (flags & CellWrite::Redraw)
+        update(GetCellRect(row, column));
+    return true;
+}
+
+bool CQXGridCtrl::IsCellWritable(int row, int column) const
+{
+    return HasFlag(GridFlag::Editable) && IsValidCell({row, column})
+        && !(m_rows[row].cells[column].state & CellState::ReadOnly);
+}
+
+int CQXGridCtrl::FindPlaceholderRow(int column) const
+{
+    int row = m_fixedRows;
+    while (row < GetRowCount() && GetItemText(row, column) != GetEmptyValueText())
+        ++row;
+    return row;
+}
+
+void CQXGridCtrl::ClearCellTexts()
+{
+    for (int row = m_fixedRows; row < GetRowCount(); ++row)
+        std::fill(m_rows[row].cells.begin() + m_fixedColumns, m_rows[row].cells.end(), GridCell{});
+    update();
+}
+
+} // namespace kav

@@ -1,0 +1,271 @@
+#pragma once
+
+#include "grid/control/grid_types.h"
+#include "grid/control/page_table.h"
+#include "grid/grid_host.h"
+#include "platform/gui/font.h"
+#include "uikit/scroll/notify_scroll_bar.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QPagedPaintDevice;
+
+namespace kav {
+
+/// The owner-drawn grid: header rows and fixed columns that stay while the rest scrolls. In column-block
+/// mode it holds one page of a long list, laid out in blocks side by side. Rows and columns out of range
+/// are never an error.
+class CQXGridCtrl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CQXGridCtrl(QWidget* parent = nullptr);
+
+    int GetFlags() const { return m_flags; }
+    bool HasFlag(int bits) const { return m_flags & bits; }
+    void ChangeFlags(int set, int clear = 0) { m_flags = (m_flags & ~clear) | set; }
+    GridViewState& ViewState() { return m_view; }
+    const GridViewState& ViewState() const { return m_view; }
+    GridPage* GetHostWnd() const { return FindGridHost<GridPage>(*this); }
+    GridFrame* GetChildFrame() const { return FindGridHost<GridFrame>(*this); }
+    /// Repaints, after reading the grid-line setting again if asked to.
+    virtual void Refresh(bool reloadSettings);
+    /// Repaints everything and ends the flashing of changed cells.
+    void InvalidateGrid();
+
+    // Rows, columns and cells
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    int GetColumnCount() const { return static_cast<int>(m_widths.size()); }
+    int GetFixedRowCount() const { return m_fixedRows; }
+    int GetFixedColumnCount() const { return m_fixedColumns; }
+    void SetRowCount(int count);
+    void SetColumnCount(int count);
+    void SetFixedRowCount(int count);
+    void SetFixedColumnCount(int count);
+    /// A negative index appends. The insertions return the index, or a negative value when refused.
+    int InsertRow(const QString& heading, int index = -1);
+    int InsertGridColumn(ColumnId id, int index = -1);
+    int InsertGridColumnCopy(int source, int index);
+    bool DeleteRow(int row);
+    void DeleteGridColumn(int column);
+    void DeleteNonFixedRows();
+    void ClearGrid();
+    /// Puts the column before column `to`.
+    virtual bool MoveColumn(int from, int to);
+    bool IsValidCell(GridCellId id) const;
+    GridCell* GetCell(int row, int column);
+    GridRow* GetRow(int row) { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
+    QString GetItemText(int row, int column) const;
+    /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
+    bool SetItemText(int row, int column, const QString& text, int flags = 0);
+    bool IsCellWritable(int row, int column) const;
+    int FindPlaceholderRow(int column) const;
+    virtual void ClearCellTexts();
+    virtual const CQXGridCell* GetColumnObject(int /*column*/) const { return nullptr; }
+    virtual bool HasColumn(ColumnId) const { return false; }
+    virtual const StockRecord* GetFocusStock() const { return nullptr; }
+    ColumnId GetColumnId(int column) const;
+
+    // Sizes
+    int GetRowHeight(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[row].height : 0; }
+    int GetColumnWidth(int column) const { return column >= 0 && column < GetColumnCount() ? m_widths[column] : -1; }
+    int GetDefaultRowHeight() const { return m_rowHeight; }
+    /// For the present data rows and those to come.
+    void SetDefaultRowHeight(int height);
+    bool SetRowHeight(int row, int height);
+    bool SetColumnWidth(int column, int width);
+    int GetFixedRowHeight() const { return SumHeights(0, m_fixedRows); }
+    int GetFixedColumnWidth() const { return SumWidths(0, m_fixedColumns); }
+    int GetTotalColumnWidth() const { return SumWidths(0, GetColumnCount()); }
+    virtual const Font& GetCellFont(int row, int column) const;
+    QSize MeasureCell(int row, int column) const;
+    void FitColumnToCells(int column);
+    void FitColumnsToTexts();
+    void StretchColumnsToWidth();
+    void SizeColumnFromDef(int column);
+    void SizeColumnsFromDefs();
+    /// Stores the column's present width in its definition, or restores the old one when the user declines.
+    void ConfirmColumnWidth(int column, bool withoutAsking = false);
+    void ToggleBigFont();
+
+    // Geometry, scrolling and pages
+    QRect GetBlockClientRect() const;
+    GridCellId GetFirstVisibleCell() const;
+    /// Over all blocks.
+    GridCellRange GetVisibleCellRange() const;
+    int GetTopDataIndex() const { return GetFirstVisibleCell().row - 1; }
+    int GetVisibleRowCount() const;
+    /// Empty for a cell that is scrolled out.
+    QRect GetCellRect(int row, int column) const;
+    GridCellId HitTestCell(QPoint point) const;
+    void ScrollToCell(GridCellId cell);
+    void UpdateScrollBars();
+    virtual void OnVScroll(ScrollCode code, int position);
+    virtual void OnHScroll(ScrollCode code, int position);
+    bool IsPaged() const { return m_paged; }
+    void SetPaged(bool paged) { m_paged = paged; }
+    void SetPageLayout(int blockCount);
+    const PageTable& Pages() const { return m_pages; }
+    std::optional<PageRange> GetCurrentPage() const { return m_pages.Current(); }
+    /// The focus row's position in the whole list.
+    int GetFocusDataIndex() const;
+    /// Pages a list of `rowCount` rows, header included, and shows the page of `focusRow`.
+    bool BuildPages(int rowCount, int focusRow = -1);
+    /// Lengthens the list; true when that started a new page.
+    bool AddColumnBlockPage(int rows);
+    void GoToPage(int row);
+    virtual void OnPageKey(Qt::Key key);
+
+    // Focus, selection and sorting
+    GridCellId GetFocusCell() const { return m_focus; }
+    /// Moves the focus and the row highlight.
+    void MoveFocusCell(GridCellId cell, bool keepSelection = false);
+    virtual void DrawRowRange(int first, int last, bool highlight);
+    void MarkSelectedRange(GridCellRange range);
+    void SelectAll();
+    void ClearSelection();
+    std::vector<int> GetSelectedRows() const;
+    /// Without a direction a click on the sort column reverses the order.
+    virtual void OnClickCell(GridCellId cell, std::optional<bool> direction = {});
+    bool SortByColumn(int column, bool direction, bool keepFocus);
+    virtual bool CancelSort();
+    virtual bool CanSortColumn(int column) const;
+    bool IsHeaderSorted() const;
+
+    // Clipboard, editing, files and paper
+    void CopySelection() const;
+    void CutSelection();
+    bool PasteText(GridCellId target, const QString& text);
+    /// `firstKey` is the key that started the edit, 0 for the mouse; `typed` replaces the text.
+    QWidget* CreateCellEditor(GridCellId cell, int firstKey, const QString& typed = {});
+    bool SaveGridList(const QString& path);
+    bool SaveGridCsv(const QString& path);
+    bool SaveAsBitmap(const QString& path);
+    void PrintGrid();
+    bool PrintTo(QPagedPaintDevice& device);
+    /// The rows of each sheet, for paper of that size.
+    std::vector<PageRange> BeginPrintJob(QSize paper) const;
+    /// `page` counts from 1.
+    void PrintPage(QPainter& painter, QSize paper, int page);
+    virtual QString GetGridTitle() const { return "报价表"; }
+
+signals:
+    void CellClicked(int row, int column);
+    void CellEdited(int row, int column);
+
+protected:
+    // Hooks for the grids built on this one
+    virtual void SetRowRange(PageRange) {}
+    virtual void OnScrolled() {}
+    virtual void OnSorted() {}
+    virtual void OnColumnInserted(ColumnId, int /*index*/) {}
+    virtual void OnColumnCopied(int /*source*/, int /*index*/) {}
+    virtual void OnColumnDeleted(int /*index*/) {}
+    virtual void OnColumnsMoved() {}
+    virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
+    virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}
+    virtual bool CanMoveColumn(int) const { return true; }
+    virtual bool CanDropOutside() const { return false; }
+    virtual bool CanToggleColumnSet() const { return true; }
+    virtual QString GetColumnSetName() const { return {}; }
+    virtual bool SetColumnSetName(const QString&) { return false; }
+    virtual bool ShowVertScrollBar() const { return true; }
+    virtual bool ShowHorzScrollBar() const { return true; }
+    virtual const Font* GetFontOverride() const { return nullptr; }
+    virtual int GetGridLineSettingId() const { return 0; }
+    virtual int GetGridLineFlags() const;
+    virtual QString GetPrintHeaderRightText() const { return {}; }
+    /// A custom header can be neither clicked nor dragged.
+    virtual bool HasCustomHeader() const { return false; }
+    virtual void DrawCustomHeader(QPainter&, const QRect&) {}
+    virtual void DrawBlock(QPainter& painter, int block, const QRegion& dirty);
+    virtual void DrawFixedCell(QPainter& painter, const GridItem& item);
+    virtual void DrawCell(QPainter& painter, const GridItem& item);
+    virtual void DrawCellContent(QPainter& painter, const GridItem& item);
+    virtual bool SkipCellText(QPainter& painter, const GridItem& item);
+    void DrawBarCell(QPainter& painter, const GridItem& item, double minimum, double maximum);
+    void SaveGridLineSetting(const QString& value);
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    QHash<ColumnId, QString> m_columnTitles; ///< replace the registry's titles
+    GridSortState m_stockSort;
+    int m_pendingFocusRow = -1; ///< the list row to focus when the pages are next shown
+
+private:
+    enum class MouseMode { None, Select, Edit, SizeRow, SizeColumn, DragRow, DragColumn };
+    struct MouseState
+    {
+        MouseMode mode = MouseMode::None;
+        GridCellId cell{};
+        QPoint press{};
+        QPoint last{};
+        bool moved = false;
+    };
+
+    void DrawAnyCell(QPainter& painter, int row, int column, const QRect& rect, bool printing);
+    void DrawGridLines(QPainter& painter, const QRect& block, const std::vector<int>& xs, const std::vector<int>& ys);
+    void DrawMouseFeedback(QPainter& painter);
+    int InsertCells(int index, int width);
+    int SumHeights(int first, int end) const;
+    int SumWidths(int first, int end) const;
+    int CharWidth(int column) const;
+    int RowsPerBlock() const;
+    int MaxTopRow() const;
+    int MaxLeftColumn() const;
+    void SyncScrollBar(Qt::Orientation orientation, const ScrollInfo& info, bool wanted);
+    void ShowCurrentPage();
+    void Relayout();
+    void StepFocusRow(bool down);
+    bool OnNavigationKey(Qt::Key key);
+    MouseState DividerAt(QPoint point) const;
+    int DropColumnAt(int x) const;
+    bool CanDragRow(GridCellId cell) const;
+    void AutoScroll();
+    void FinishMouseAction();
+    void FinishSizing(const MouseState& mouse);
+    bool SaveText(const QString& path, const QString& text);
+
+    int m_flags = GridFlag::Default;
+    std::vector<GridRow> m_rows;
+    std::vector<int> m_widths;
+    int m_fixedRows = 0;
+    int m_fixedColumns = 0;
+    int m_headerHeight;
+    int m_rowHeight;
+    int m_columnWidth;
+    GridViewState m_view;
+    GridCellId m_focus;
+    GridCellId m_scroll{0, 0}; ///< rows and columns scrolled out
+    bool m_paged = false;
+    bool m_flashing = false;
+    PageTable m_pages;
+    MouseState m_mouse;
+    int m_wheelRest = 0;
+    QPointer<CNotifyScrollBar> m_bars[2]; ///< horizontal, vertical
+    QTimer m_pageKeyTimer;
+    QTimer m_autoScrollTimer;
+};
+
+inline constexpr char kGridProfileSection[] = "system";
+inline constexpr char kGridRowHeightKey[] = "表格行高度";
+inline constexpr char kGridHeaderHeightKey[] = "表格头高度";
+inline constexpr char kGridBigFontKey[] = "报价表大字体";
+
+/// The codes of the custom stocks, which fixed columns show in the header's colour.
+void RefreshSelfBlockNameSet();
+bool IsSelfBlockStockCode(const QString& text);
+
+} // namespace kav

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "grid/columns/header_cell.h"
+
+#include <QRect>
+
+namespace kav {
+
+struct StockRecord;
+
+namespace GridFlag {
+enum : int {
+    NoLines = 0x1, RowLines = 0x2, ColumnLines = 0x4, BothLines = 0x8,
+    LineMask = 0x400F,
+    Editable = 0x10,
+    Modified = 0x20,
+    ListMode = 0x80, ///< clicks select rows and a header click sorts
+    Drawing = 0x100, Selection = 0x200, SortOnClick = 0x400, TakesTab = 0x800,
+    PlainFixedCells = 0x4000, RaisedFixedCells = 0x8000, RowSizing = 0x10000, ColumnSizing = 0x20000,
+    StretchColumns = 0x80000, BigFont = 0x100000,
+    Default = 0x27FC1 | RowSizing,
+};
+} // namespace GridFlag
+
+namespace CellState {
+enum : int { Selected = 0x2, FocusFrame = 0x4, ReadOnly = 0x8, RowHighlight = 0x20, Framed = 0x40, Changed = 0x80 };
+} // namespace CellState
+
+/// How a text is put into a cell.
+namespace CellWrite {
+enum : int {
+    Redraw = 0x4,
+    Flash = 0x20,    ///< mark the cell as changed until the next InvalidateGrid
+    Percent = 0x40,  ///< the empty value becomes "0.00"
+    ShowSign = 0x80, ///< with Percent: the mark is doubled, so that one is seen
+};
+} // namespace CellWrite
+
+struct GridCellId
+{
+    int row = -1;
+    int column = -1;
+    friend bool operator==(const GridCellId&, const GridCellId&) = default;
+};
+
+/// Both ends included.
+struct GridCellRange
+{
+    GridCellId first{};
+    GridCellId last{};
+};
+
+struct GridCell
+{
+    QString text{}; ///< a leading '+', '-', '?' or blank chooses the colour
+    int state = 0;
+    qint64 data = 0;
+    std::optional<QColor> color{};
+    std::optional<QColor> background{};
+};
+
+struct GridRow
+{
+    std::vector<GridCell> cells{};
+    int height = 0;
+    const StockRecord* stock = nullptr; ///< not owned
+};
+
+/// One cell on its way to screen or paper.
+struct GridItem
+{
+    int row;
+    int column;
+    QRect rect;
+    const GridCell& cell;
+    const CQXGridCell* header; ///< null in a grid without column objects
+    bool printing;
+};
+
+struct GridViewState
+{
+    int sortColumn = -1;
+    bool sortDirection = true; ///< set by the first click on a column
+    int sortColumnFlags = 0;
+    int blockCount = 1;
+};
+
+/// The column by which a report last sorted its stocks itself.
+struct GridSortState
+{
+    ColumnId columnId = Column::None;
+};
+
+} // namespace kav

@@ -1,0 +1,110 @@
+#include "grid/control/grid_ctrl.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace kav {
+
+bool CQXGridCtrl::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish)
+        ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
+    if (event->type() == QEvent::KeyPress && HasFlag(GridFlag::TakesTab)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const auto key = static_cast<Qt::Key>(event->key());
+    const StockRecord* stock = GetFocusStock();
+    if (m_mouse.mode == MouseMode::DragRow || m_mouse.mode == MouseMode::DragColumn) {
+        if (key == Qt::Key_Escape)
+            FinishMouseAction();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+    } else if (event->matches(QKeySequence::Cut)) {
+        CutSelection();
+    } else if (event->matches(QKeySequence::Paste)) {
+        PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), QGuiApplication::clipboard()->text());
+    } else if (key == Qt::Key_Tab) {
+        if (CanToggleColumnSet() && (!stock || IsDomestic(stock->stockCode.marketType))) {
+            const int row = m_focus.row;
+            SetColumnSetName(GetColumnSetName() == "股票" ? "财务" : "股票");
+            MoveFocusCell({row, m_fixedColumns});
+        }
+    } else if (key == Qt::Key_Escape) {
+        if (!CancelSort() && GetChildFrame())
+            GetChildFrame()->RunGridCommand(GridFrame::kEscapeCommand);
+    } else if (key == Qt::Key_Delete && IsCellWritable(m_focus.row, m_focus.column)) {
+        SetItemText(m_focus.row, m_focus.column, {}, CellWrite::Redraw);
+        m_flags |= GridFlag::Modified;
+    } else if ((key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F9 || key == Qt::Key_F10) && stock && GetHostWnd()) {
+        GetHostWnd()->OnGridStockKey(key, *stock);
+    } else if (!OnNavigationKey(key)) {
+        event->ignore();
+        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+            BeginCellEdit(m_focus, key, event->text());
+    }
+}
+
+bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
+{
+    if (key < Qt::Key_Home || key > Qt::Key_PageDown)
+        return false;
+    if (GetRowCount() <= m_fixedRows)
+        return true;
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        StepFocusRow(key == Qt::Key_Down);
+    } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        OnHScroll(key == Qt::Key_Left ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+    } else if (m_paged) {
+        OnPageKey(key);
+    } else {
+        const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown && m_scroll.row == MaxTopRow());
+        const bool toBottom = key == Qt::Key_End || (key == Qt::Key_PageUp && m_scroll.row == 0);
+        OnVScroll(toTop ? ScrollCode::Top : toBottom ? ScrollCode::Bottom
+                      : key == Qt::Key_PageUp ? ScrollCode::PageUp : ScrollCode::PageDown, 0);
+        if (toTop || toBottom)
+            MoveFocusCell({toTop ? m_fixedRows : GetRowCount() - 1, GetFirstVisibleCell().column});
+    }
+    return true;
+}
+
+void CQXGridCtrl::StepFocusRow(bool down)
+{
+    const GridCellId first = GetFirstVisibleCell();
+    GridCellId target = IsValidCell(m_focus) ? GridCellId{m_focus.row + (down ? 1 : -1), first.column} : first;
+    target.column = std::min(target.column, GetColumnCount() - 1);
+    if (target.row >= m_fixedRows && IsValidCell(target)) {
+        MoveFocusCell(target);
+        ScrollToCell(target);
+    } else if (m_paged && m_pages.Shift(down)) {
+        ShowCurrentPage();
+        MoveFocusCell({down ? GetRowCount() - 1 : m_fixedRows, target.column});
+        OnScrolled();
+    }
+}
+
+void CQXGridCtrl::wheelEvent(QWheelEvent* event)
+{
+    m_wheelRest += event->angleDelta().y();
+    while (std::abs(m_wheelRest) >= QWheelEvent::DefaultDeltasPerStep) {
+        const bool down = m_wheelRest < 0;
+        m_wheelRest += down ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep;
+        QKeyEvent key(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        keyPressEvent(&key);
+    }
+}
+
+} // namespace kav

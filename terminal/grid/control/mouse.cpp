@@ -1,0 +1,181 @@
+#include "drawbase/settings/public_data.h"
+#include "foundation/app_profile.h"
+#include "grid/control/grid_ctrl.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kDividerReach = 3;
+constexpr int kMinRowHeight = 20;
+
+} // namespace
+
+CQXGridCtrl::MouseState CQXGridCtrl::DividerAt(QPoint point) const
+{
+    if (HasCustomHeader())
+        return {};
+    const GridCellId left = HitTestCell(point - QPoint(kDividerReach, 0));
+    if (HasFlag(GridFlag::ColumnSizing) && IsValidCell(left) && left.row < m_fixedRows && CanMoveColumn(left.column)
+        && GetCellRect(left.row, left.column).right() - point.x() < kDividerReach)
+        return {MouseMode::SizeColumn, left};
+    const GridCellId above = HitTestCell(point - QPoint(0, kDividerReach));
+    if (HasFlag(GridFlag::RowSizing) && IsValidCell(above) && above.column < m_fixedColumns && point.y() >= GetFixedRowHeight()
+        && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
+        return {MouseMode::SizeRow, above};
+    return {};
+}
+
+int CQXGridCtrl::DropColumnAt(int x) const
+{
+    const auto [first, last] = GetVisibleCellRange();
+    for (int column = first.column; column < last.column; ++column) {
+        if (x < GetCellRect(0, column).center().x())
+            return column;
+    }
+    return last.column;
+}
+
+bool CQXGridCtrl::CanDragRow(GridCellId cell) const
+{
+    const ColumnId id = GetColumnId(cell.column);
+    return (id == Column::Name || id == Column::Code) && !HasCustomHeader() && !IsHeaderSorted()
+        && m_pages.CurrentIndex() == 0 && GetFocusStock();
+}
+
+void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (m_mouse.mode != MouseMode::None)
+        return FinishMouseAction();
+    if (GridPage* host = GetHostWnd())
+        host->ActivateForGrid();
+    if (HasOption(Option::HelpMode))
+        return;
+    const bool left = event->button() == Qt::LeftButton;
+    MouseState mouse = left ? DividerAt(event->pos()) : MouseState{};
+    const GridCellId cell = HitTestCell(event->pos());
+    if (mouse.mode == MouseMode::None && IsValidCell(cell) && cell.row >= m_fixedRows) {
+        const GridCellId anchor = m_focus;
+        MoveFocusCell({cell.row, std::clamp(m_fixedColumns, cell.column, GetColumnCount() - 1)},
+                      left && (event->modifiers() & Qt::ControlModifier));
+        if (left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(anchor))
+            DrawRowRange(std::min(anchor.row, cell.row), std::max(anchor.row, cell.row), true);
+        mouse = {cell == anchor ? MouseMode::Edit : CanDragRow(cell) ? MouseMode::DragRow : MouseMode::Select, cell};
+    } else if (mouse.mode == MouseMode::None && IsValidCell(cell) && !HasCustomHeader()) {
+        mouse = {cell.column >= m_fixedColumns && CanMoveColumn(cell.column) ? MouseMode::DragColumn : MouseMode::Select, cell};
+    }
+    if (!left || mouse.mode == MouseMode::None)
+        return;
+    mouse.press = mouse.last = event->pos();
+    m_mouse = mouse;
+    m_autoScrollTimer.start();
+}
+
+void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mouse.mode == MouseMode::None) {
+        const MouseMode mode = DividerAt(event->pos()).mode;
+        setCursor(HasOption(Option::HelpMode) ? Qt::WhatsThisCursor : mode == MouseMode::SizeColumn ? Qt::SizeHorCursor
+                      : mode == MouseMode::SizeRow ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        return;
+    }
+    m_mouse.last = event->pos();
+    m_mouse.moved |= (m_mouse.last - m_mouse.press).manhattanLength() > kDividerReach;
+    if (m_mouse.mode != MouseMode::Select && m_mouse.mode != MouseMode::Edit)
+        update();
+}
+
+void CQXGridCtrl::AutoScroll()
+{
+    const QPoint point = m_mouse.last;
+    const bool selecting = (m_mouse.mode == MouseMode::Select || m_mouse.mode == MouseMode::Edit) && m_mouse.cell.row >= m_fixedRows;
+    if (!m_mouse.moved || (!selecting && m_mouse.mode != MouseMode::DragColumn))
+        return;
+    if (selecting && (point.y() >= height() || point.y() < GetFixedRowHeight()))
+        StepFocusRow(point.y() >= height());
+    if (m_view.blockCount == 1 && (point.x() >= GetBlockClientRect().width() || point.x() < GetFixedColumnWidth()))
+        OnHScroll(point.x() < GetFixedColumnWidth() ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+}
+
+void CQXGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (HasOption(Option::HelpMode)) {
+        if (event->button() == Qt::RightButton && GetChildFrame())
+            return GetChildFrame()->RunGridCommand(GridFrame::kContextHelpCommand);
+        if (event->button() == Qt::LeftButton)
+            ShowHelpTip(objectName());
+        GetPublicData()->ClearOption(Option::HelpMode);
+    } else if (event->button() == Qt::LeftButton) {
+        m_mouse.last = event->pos();
+        m_mouse.moved |= (m_mouse.last - m_mouse.press).manhattanLength() > kDividerReach;
+        FinishMouseAction();
+    }
+}
+
+void CQXGridCtrl::FinishMouseAction()
+{
+    const MouseState mouse = std::exchange(m_mouse, {});
+    m_autoScrollTimer.stop();
+    update();
+    if (mouse.mode == MouseMode::None || !IsValidCell(mouse.cell))
+        return;
+    if (mouse.mode == MouseMode::SizeRow || mouse.mode == MouseMode::SizeColumn) {
+        if (mouse.last != mouse.press)
+            FinishSizing(mouse);
+    } else if (mouse.mode == MouseMode::DragColumn && mouse.moved) {
+        MoveColumn(mouse.cell.column, DropColumnAt(mouse.last.x()));
+    } else if (mouse.mode == MouseMode::DragRow && mouse.moved) {
+        if (const int row = HitTestCell(mouse.last).row; row >= m_fixedRows)
+            MoveRow(mouse.cell.row, row);
+        else if (!rect().contains(mouse.last) && CanDropOutside() && GetHostWnd() && GetFocusStock())
+            GetHostWnd()->OnStockDropped(*this, *GetFocusStock());
+    } else if (mouse.cell.row >= m_fixedRows) {
+        if (mouse.mode == MouseMode::Edit)
+            BeginCellEdit(m_focus, 0, {});
+        emit CellClicked(mouse.cell.row, mouse.cell.column);
+    } else if (CanSortColumn(mouse.cell.column)) {
+        // The first page comes first, so that a sorted request asks for it.
+        m_pages.GoTo(0);
+        OnClickCell(mouse.cell);
+        m_scroll.row = 0;
+        ShowCurrentPage();
+    }
+}
+
+void CQXGridCtrl::FinishSizing(const MouseState& mouse)
+{
+    const QPoint size = mouse.last - GetCellRect(mouse.cell.row, mouse.cell.column).topLeft();
+    if (mouse.mode == MouseMode::SizeColumn) {
+        SetColumnWidth(mouse.cell.column, std::max(size.x(), 2 * kDividerReach));
+        UpdateScrollBars();
+        return ConfirmColumnWidth(mouse.cell.column);
+    }
+    const int height = std::max(size.y(), kMinRowHeight);
+    const bool fixed = mouse.cell.row < m_fixedRows;
+    WriteProfileInt(kGridProfileSection, fixed ? kGridHeaderHeightKey : kGridRowHeightKey, height);
+    if (fixed)
+        SetRowHeight(mouse.cell.row, m_headerHeight = height);
+    SetDefaultRowHeight(fixed ? m_rowHeight : height);
+}
+
+void CQXGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const MouseState divider = DividerAt(event->pos());
+    const GridCellId cell = HitTestCell(event->pos());
+    if (divider.mode == MouseMode::SizeColumn) {
+        FitColumnToCells(divider.cell.column);
+    } else if (divider.mode == MouseMode::SizeRow) {
+        SetRowHeight(divider.cell.row, MeasureCell(divider.cell.row, divider.cell.column).height());
+        UpdateScrollBars();
+    } else if (IsValidCell(cell) && cell.row >= m_fixedRows) {
+        BeginCellEdit(cell, 0, {});
+    } else {
+        CQXGridCtrl::mousePressEvent(event); // a quick second header click reverses the sort
+    }
+}
+
+} // namespace kav

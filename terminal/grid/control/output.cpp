@@ -1,0 +1,177 @@
+#include "drawbase/settings/public_data.h"
+#include "grid/control/cell_text.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/gbk.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/print/print_margins.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace kav {
+namespace {
+
+QString QuoteCsv(QString text)
+{
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r'))
+        return text;
+    return '"' + text.replace('"', "\"\"") + '"';
+}
+
+/// The sheet in the grid's own units: as wide as the columns, with four characters on either side.
+struct Sheet
+{
+    Sheet(QSize paper, int gridWidth)
+        : line(SchemeFont(FontId::PrintTitle).Height())
+        , margin(4 * SchemeFont(FontId::PrintTitle).AverageCharWidth())
+        , width(std::max(gridWidth + 2 * margin, 1))
+        , height(static_cast<int>(qint64(width) * paper.height() / std::max(paper.width(), 1)))
+    {
+    }
+
+    int line;
+    int margin;
+    int width;
+    int height;
+};
+
+} // namespace
+
+bool CQXGridCtrl::SaveText(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit())
+        return true;
+    ShowMessageBox(this, "Unable to save grid list");
+    return false;
+}
+
+bool CQXGridCtrl::SaveGridList(const QString& path)
+{
+    QString text;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column)
+            text += GetItemText(row, column) + '\t';
+        text += "\r\n";
+    }
+    return SaveText(path, text);
+}
+
+bool CQXGridCtrl::SaveGridCsv(const QString& path)
+{
+    if (QFile::exists(path) && !AskYesNo(this, QString("文件\"%1\"已经存在，确定覆盖吗(Y/N)？").arg(path), "提示："))
+        return false;
+    QString text;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < GetColumnCount(); ++column)
+            fields << QuoteCsv(GetItemText(row, column));
+        text += fields.join(',') + "\r\n";
+    }
+    return SaveText(path, text);
+}
+
+bool CQXGridCtrl::SaveAsBitmap(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && grab().save(&file, "BMP") && file.commit())
+        return true;
+    ShowMessageBox(this, "保存失败");
+    return false;
+}
+
+void CQXGridCtrl::PrintGrid()
+{
+    QPrinter printer;
+    printer.setDocName(QCoreApplication::applicationName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() == QDialog::Accepted && !PrintTo(printer))
+        ShowMessageBox(this, "装入打印机失败！");
+}
+
+bool CQXGridCtrl::PrintTo(QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSize paper(device.width(), device.height());
+    const auto pages = std::ssize(BeginPrintJob(paper));
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !device.newPage())
+            return false;
+        PrintPage(painter, paper, page);
+    }
+    return painter.end();
+}
+
+std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper) const
+{
+    const Sheet sheet(paper, GetFixedColumnWidth() + SumWidths(GetFirstVisibleCell().column, GetVisibleCellRange().last.column + 1));
+    const int room = sheet.height - 6 * sheet.line - GetFixedRowHeight() - GetPrintMargins().top;
+    std::vector<PageRange> pages;
+    int used = 0;
+    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+        if (pages.empty() || used + m_rows[row].height > room) {
+            pages.push_back({row, row});
+            used = 0;
+        }
+        used += m_rows[row].height;
+        pages.back().last = row;
+    }
+    return pages;
+}
+
+void CQXGridCtrl::PrintPage(QPainter& painter, QSize paper, int page)
+{
+    const std::vector<PageRange> pages = BeginPrintJob(paper);
+    if (page < 1 || page > std::ssize(pages))
+        return;
+    const auto [first, last] = GetVisibleCellRange();
+    const int gridWidth = GetFixedColumnWidth() + SumWidths(first.column, last.column + 1);
+    const Sheet sheet(paper, gridWidth);
+    const PrintMargins& margins = GetPrintMargins();
+    painter.save();
+    painter.scale(qreal(paper.width()) / sheet.width, qreal(paper.width()) / sheet.width);
+    painter.translate(sheet.margin + margins.left, 0);
+
+    const QRect head(0, margins.top, gridWidth, 2 * sheet.line);
+    const QRect foot(0, sheet.height - 2 * sheet.line, gridWidth, 2 * sheet.line);
+    const Font& titleFont = SchemeFont(FontId::PrintTitle);
+    const Font& footerFont = SchemeFont(FontId::PrintFooter);
+    DrawCellText(painter, head, margins.title.isEmpty() ? GetGridTitle() : margins.title, CellFormat::Center, titleFont, Qt::black);
+    DrawCellText(painter, head, GetPrintHeaderRightText(), CellFormat::Right, titleFont, Qt::black);
+    DrawCellText(painter, foot, QString("第 %1 页,共 %2 页").arg(page).arg(pages.size()), CellFormat::Left, footerFont, Qt::black);
+    DrawCellText(painter, foot, QDateTime::currentDateTime().toString("yyyy/MM/dd-HH:mm:ss"), CellFormat::Right, footerFont, Qt::black);
+    painter.drawLine(head.bottomLeft(), head.bottomRight());
+    painter.drawLine(foot.topLeft(), foot.topRight());
+
+    int y = head.top() + 3 * sheet.line;
+    const auto printRow = [&, from = first.column, to = last.column](int row) {
+        QRect rect(0, y, 0, m_rows[row].height);
+        for (int column = 0; column <= std::min(to, GetColumnCount() - 1); ++column) {
+            if (column >= m_fixedColumns && column < from)
+                continue;
+            rect.setRect(rect.right() + 1, y, m_widths[column], rect.height());
+            DrawAnyCell(painter, row, column, rect, true);
+            painter.setPen(Qt::black);
+            if (HasFlag(GridFlag::RowLines | GridFlag::BothLines))
+                painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+            if (HasFlag(GridFlag::ColumnLines | GridFlag::BothLines))
+                painter.drawLine(rect.topRight(), rect.bottomRight());
+        }
+        y += rect.height();
+    };
+    for (int row = 0; row < m_fixedRows; ++row)
+        printRow(row);
+    for (int row = pages[page - 1].first; row <= pages[page - 1].last; ++row)
+        printRow(row);
+    painter.restore();
+}
+
+} // namespace kav

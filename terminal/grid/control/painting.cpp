@@ -1,0 +1,307 @@
+#include "drawbase/drawing/gradients.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/blocks/block_files.h"
+#include "grid/control/cell_text.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/gui/canvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSet>
+
+namespace kav {
+namespace {
+
+constexpr QColor kHeaderTop(0x1D, 0x20, 0x22);
+constexpr QColor kHeaderBottom(0x0F, 0x10, 0x11);
+constexpr QColor kFrameDark(0x00, 0x00, 0x00);
+constexpr QColor kFrameLight(0x37, 0x37, 0x37);
+constexpr int kMarkWidth = 10;
+
+QColor Scheme(ColorId id)
+{
+    return SchemeColor(id).ToQColor();
+}
+
+QSet<QString>& SelfCodes()
+{
+    static QSet<QString> codes;
+    return codes;
+}
+
+void FillGradient(QPainter& painter, const QRect& rect, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setStops({{0, top}, {1, bottom}});
+    painter.fillRect(rect, gradient);
+}
+
+void DrawFrame(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    painter.setPen(color);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void DrawTriangle(QPainter& painter, QPoint centre, bool up, const QColor& color)
+{
+    for (int step = 0; step < 4; ++step)
+        painter.fillRect(centre.x() - step, centre.y() + (up ? step - 2 : 2 - step), 2 * step + 1, 1, color);
+}
+
+void FillCell(QPainter& painter, const GridItem& item)
+{
+    if (item.printing)
+        return;
+    if (item.cell.state & (CellState::Selected | CellState::RowHighlight))
+        painter.fillRect(item.rect, Scheme(ColorId::HighlightBackground));
+    else if (item.cell.background)
+        painter.fillRect(item.rect, *item.cell.background);
+}
+
+bool IsBoxedColumn(ColumnId id)
+{
+    return id == Column::Volume || id == Column::ChangePercent || id == Column::FuturesChangePercent
+        || id == Column::ViewpointChangePercent;
+}
+
+QRect TextRect(const GridItem& item)
+{
+    return item.rect.adjusted(1, 0, -1, 0);
+}
+
+int DataFormat(const GridItem& item)
+{
+    return item.header ? item.header->GetDataFormat() : CellFormat::Default;
+}
+
+} // namespace
+
+void RefreshSelfBlockNameSet()
+{
+    SelfCodes().clear();
+    for (const StockCode& code : ReadBlockCodes(kSelfBlockName))
+        SelfCodes().insert(code.GetTrimmedCode());
+}
+
+bool IsSelfBlockStockCode(const QString& text)
+{
+    return SelfCodes().contains(text.trimmed());
+}
+
+void CQXGridCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Scheme(ColorId::Background));
+    FillGradient(painter, {0, height() - 7, width(), 5}, QColor(0x16, 0x17, 0x18), QColor(0x12, 0x13, 0x14));
+    painter.fillRect(0, height() - 1, width(), 1, QColor(0x1E, 0x1F, 0x21));
+    if (!HasFlag(GridFlag::Drawing) || m_rows.empty())
+        return;
+    for (int block = 0; block < m_view.blockCount; ++block) {
+        painter.save();
+        DrawBlock(painter, block, event->region());
+        painter.restore();
+    }
+    DrawMouseFeedback(painter);
+}
+
+void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
+{
+    const QRect area = GetBlockClientRect().translated(block * GetBlockClientRect().width(), 0);
+    const auto [first, last] = GetVisibleCellRange();
+    const int top = first.row + block * RowsPerBlock();
+    const int bottom = m_paged ? std::min(last.row, top + RowsPerBlock() - 1) : last.row;
+    const QRect header(area.left(), 0, area.width(), GetFixedRowHeight());
+    if (m_view.blockCount > 1)
+        painter.setClipRect(area.adjusted(0, 0, -4, 0));
+    FillGradient(painter, header, kHeaderTop, kHeaderBottom);
+
+    std::vector<int> columns;
+    std::vector<int> xs{area.left()};
+    for (int column = 0; column <= std::min(last.column, GetColumnCount() - 1); ++column) {
+        if (column < m_fixedColumns || column >= first.column) {
+            columns.push_back(column);
+            xs.push_back(xs.back() + m_widths[column]);
+        }
+    }
+    std::vector<int> ys{0};
+    const auto drawRow = [&](int row) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QRect rect(xs[i], ys.back(), m_widths[columns[i]], m_rows[row].height);
+            if (dirty.intersects(rect) && (row >= m_fixedRows || !HasCustomHeader()))
+                DrawAnyCell(painter, row, columns[i], rect, false);
+        }
+        ys.push_back(ys.back() + m_rows[row].height);
+    };
+    for (int row = 0; row < m_fixedRows; ++row)
+        drawRow(row);
+    if (HasCustomHeader())
+        DrawCustomHeader(painter, header.adjusted(1, 0, -1, 0));
+    for (int row = top; row <= bottom; ++row)
+        drawRow(row);
+    painter.setClipping(false);
+    DrawGridLines(painter, area, xs, ys);
+}
+
+void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std::vector<int>& xs, const std::vector<int>& ys)
+{
+    const auto line = [&painter](ColorId id, QPoint from, QPoint solidEnd, QPoint end) {
+        const ColorProperty& item = GetPublicData()->ColorItem(id);
+        painter.setPen(QPen(item.color.ToQColor(), std::max(item.penWidth, 1), Qt::DotLine));
+        painter.drawLine(solidEnd, end);
+        painter.setPen(QPen(item.color.ToQColor(), std::max(item.penWidth, 1)));
+        painter.drawLine(from, solidEnd);
+    };
+    const int right = std::min(xs.back() - 1, block.right());
+    for (std::size_t i = 1; i < ys.size() && HasFlag(GridFlag::RowLines | GridFlag::BothLines); ++i)
+        line(ColorId::ReportRowLine, {block.left(), ys[i] - 1}, {right, ys[i] - 1}, {block.right(), ys[i] - 1});
+    for (std::size_t i = 1; i < xs.size() && HasFlag(GridFlag::ColumnLines | GridFlag::BothLines); ++i)
+        line(ColorId::ReportColumnLine, {xs[i] - 1, 0}, {xs[i] - 1, ys.back() - 1}, {xs[i] - 1, block.bottom()});
+    if (m_fixedColumns == 0)
+        return;
+    const auto doubleLine = [&painter](const QRect& dark, QPoint step) {
+        painter.fillRect(dark, kFrameDark);
+        painter.fillRect(dark.translated(step), kFrameLight);
+    };
+    const int headerBottom = GetFixedRowHeight();
+    if (!HasFlag(GridFlag::NoLines))
+        doubleLine({block.left(), 0, block.width(), 1}, {0, 1});
+    if (!HasFlag(GridFlag::ColumnLines))
+        doubleLine({block.left(), headerBottom - 2, block.width(), 1}, {0, 1});
+    if (block.left() > 0)
+        doubleLine({block.left() - 3, headerBottom, 1, block.height()}, {1, 0});
+}
+
+void CQXGridCtrl::DrawAnyCell(QPainter& painter, int row, int column, const QRect& rect, bool printing)
+{
+    const GridItem item{row, column, rect, m_rows[row].cells[column], GetColumnObject(column), printing};
+    if (row < m_fixedRows || column < m_fixedColumns)
+        DrawFixedCell(painter, item);
+    else
+        DrawCell(painter, item);
+}
+
+bool CQXGridCtrl::SkipCellText(QPainter&, const GridItem& item)
+{
+    const ColumnId id = GetColumnId(item.column);
+    return (id == Column::Warning || id == Column::Marker) && (item.row < m_fixedRows || item.cell.text.isEmpty());
+}
+
+void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
+{
+    const bool isHeader = item.row < m_fixedRows;
+    const bool sorted = isHeader && !item.printing && HasFlag(GridFlag::SortOnClick) && item.column == m_view.sortColumn;
+    QString text = GetItemText(item.row, item.column);
+    QColor color = Scheme(isHeader || IsSelfBlockStockCode(text) ? ColorId::ReportHeaderText : ColorId::ReportFixedText);
+    FillCell(painter, item);
+    if (item.cell.state & CellState::Selected)
+        color = Scheme(ColorId::HighlightText);
+    if (text.startsWith('!'))
+        text[0] = ' ';
+    else if (text.startsWith('+') || text.startsWith('-'))
+        color = GetMarkColor(text, color);
+    if (item.header && !isHeader && text.size() > 1)
+        text = GetShownText(text, item.header->GetFlags());
+    if (item.header && (item.header->GetFlags() & ColumnFlag::OwnColor))
+        color = item.header->GetColor().value_or(color);
+    if (sorted) {
+        const Color fill = SchemeColor(m_view.sortDirection ? ColorId::ReportAscending : ColorId::ReportDescending);
+        painter.fillRect(item.rect, fill.ToQColor());
+        color = fill.Reversed().ToQColor();
+    }
+    if (HasFlag(GridFlag::RaisedFixedCells) && (isHeader || item.row != m_focus.row)) {
+        DrawFrame(painter, item.rect, palette().color(QPalette::Shadow));
+        DrawFrame(painter, item.rect.adjusted(0, 0, -1, -1), palette().color(QPalette::Light));
+    }
+    if (SkipCellText(painter, item))
+        return;
+    const int format = isHeader && item.header ? item.header->GetHeaderFormat() : DataFormat(item);
+    const QRect drawn = DrawCellText(painter, TextRect(item), text, format, GetCellFont(item.row, item.column),
+                                     item.printing ? QColor(Qt::black) : color);
+    if (sorted && item.rect.width() > drawn.width() + 2 * kMarkWidth) {
+        const bool fitsRight = drawn.right() + kMarkWidth <= item.rect.right();
+        const int x = fitsRight ? drawn.right() + kMarkWidth / 2 + 1 : drawn.left() - kMarkWidth / 2;
+        DrawTriangle(painter, {x, item.rect.center().y()}, m_view.sortDirection, color);
+    }
+}
+
+void CQXGridCtrl::DrawCell(QPainter& painter, const GridItem& item)
+{
+    DrawCellContent(painter, item);
+}
+
+void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    const GridCell& cell = item.cell;
+    const ColumnId id = item.header ? item.header->GetColumnId() : Column::None;
+    const int flags = item.header ? item.header->GetFlags() : 0;
+    QColor color = cell.color.value_or(GetMarkColor(cell.text, Scheme(ColorId::ReportCellText)));
+    if (item.header)
+        color = item.header->GetColor().value_or(color);
+    if (id == Column::HShareCode || id == Column::HShareName)
+        color = Scheme(cell.state & CellState::RowHighlight ? ColorId::HighlightText : ColorId::ReportFixedText);
+    FillCell(painter, item);
+    if (item.printing) {
+        color = color.lightness() > 220 ? QColor(Qt::black) : color;
+    } else if (cell.state & CellState::Changed) {
+        painter.fillRect(item.rect, Scheme(ColorId::ReportPromptBackground));
+        if (IsBoxedColumn(id) && HasOption(Option::HighlightUpdates))
+            DrawFrame(painter, item.rect, color = Scheme(ColorId::ReportPromptText));
+    } else if (cell.state & (CellState::Framed | CellState::FocusFrame)) {
+        DrawFrame(painter, item.rect, cell.state & CellState::Framed ? Qt::white : Qt::black);
+    }
+    const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
+                                     GetCellFont(item.row, item.column), color);
+    const bool rise = cell.text.startsWith('+');
+    if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) && drawn.left() - kMarkWidth >= item.rect.left())
+        DrawTriangle(painter, {drawn.left() - kMarkWidth / 2 - 1, item.rect.center().y()}, rise, color);
+}
+
+void CQXGridCtrl::DrawBarCell(QPainter& painter, const GridItem& item, double minimum, double maximum)
+{
+    const double value = std::abs(GetCellNumber(item.cell.text));
+    if (value > maximum)
+        return;
+    const int flags = item.header ? item.header->GetFlags() : ColumnFlag::HorizontalBar;
+    if (flags & ColumnFlag::TextAndBar)
+        DrawCellContent(painter, item);
+    else
+        FillCell(painter, item);
+    const double ratio = maximum > minimum ? std::max(value - minimum, 0.0) / (maximum - minimum) : 1;
+    const QRect inner = item.rect.adjusted(3, 3, -3, -3);
+    const bool vertical = flags & ColumnFlag::VerticalBar;
+    const int width = std::max(static_cast<int>(inner.width() * (vertical ? 0.5 : 0.8 * ratio)), 1);
+    const int height = std::max(static_cast<int>(inner.height() * (vertical ? ratio : 1)), 1);
+    const int format = DataFormat(item);
+    const int spare = inner.width() - width;
+    const int x = inner.left() + (format & CellFormat::Center ? spare / 2 : format & CellFormat::Right ? spare : 0);
+    Canvas canvas(painter, item.printing);
+    DrawSolidBar(canvas, Rect{x, inner.bottom() + 1 - height, x + width, inner.bottom() + 1}, BarStyle::Gradient,
+                 GetMarkColor(item.cell.text, Scheme(ColorId::ReportCellText)));
+}
+
+void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
+{
+    if (!m_mouse.moved || !IsValidCell(m_mouse.cell))
+        return;
+    const QColor ink = SchemeColor(ColorId::Background).Reversed().ToQColor();
+    if (m_mouse.mode == MouseMode::SizeColumn)
+        painter.fillRect(m_mouse.last.x() - 1, 0, 2, height(), ink);
+    if (m_mouse.mode == MouseMode::SizeRow)
+        painter.fillRect(0, m_mouse.last.y() - 1, width(), 2, ink);
+    if (m_mouse.mode != MouseMode::DragColumn && m_mouse.mode != MouseMode::DragRow)
+        return;
+    QRect image(0, 0, m_widths[m_mouse.cell.column], m_rows[m_mouse.cell.row].height);
+    image.moveCenter(m_mouse.last);
+    if (m_mouse.mode == MouseMode::DragColumn) {
+        image.moveTop(0);
+        if (const QRect target = GetCellRect(0, DropColumnAt(m_mouse.last.x())); target.isValid())
+            painter.fillRect(target.left() - 2, 0, 3, height(), ink);
+    } else if (const int row = HitTestCell(m_mouse.last).row; row >= m_fixedRows && row != m_mouse.cell.row) {
+        DrawFrame(painter, GetCellRect(row, 0), ink);
+    }
+    painter.fillRect(image, Qt::red);
+    DrawCellText(painter, image, GetItemText(m_mouse.cell.row, m_mouse.cell.column), CellFormat::Center,
+                 GetCellFont(m_mouse.cell.row, m_mouse.cell.column), Qt::white);
+}
+
+} // namespace kav

@@ -1,0 +1,137 @@
+#include "grid/control/cell_text.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/gbk.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kMarked = CellState::Selected | CellState::RowHighlight;
+/// A page of this market is ranked by name and code only.
+constexpr MarketType kUnrankedMarket = 0x230A;
+
+} // namespace
+
+void CQXGridCtrl::MoveFocusCell(GridCellId cell, bool keepSelection)
+{
+    if (!keepSelection)
+        ClearSelection();
+    m_focus = IsValidCell(cell) ? cell : GridCellId{};
+    DrawRowRange(m_focus.row, m_focus.row, true);
+}
+
+void CQXGridCtrl::DrawRowRange(int first, int last, bool highlight)
+{
+    for (int row = std::max(first, m_fixedRows); row <= std::min(last, GetRowCount() - 1); ++row) {
+        for (GridCell& cell : m_rows[row].cells)
+            cell.state = highlight ? cell.state | kMarked : cell.state & ~kMarked;
+    }
+    update();
+}
+
+void CQXGridCtrl::ClearSelection()
+{
+    CQXGridCtrl::DrawRowRange(0, GetRowCount() - 1, false);
+}
+
+void CQXGridCtrl::MarkSelectedRange(GridCellRange range)
+{
+    if (!HasFlag(GridFlag::Selection) || !IsValidCell(range.first) || !IsValidCell(range.last))
+        return;
+    ClearSelection();
+    for (int row = range.first.row; row <= range.last.row; ++row) {
+        for (int column = range.first.column; column <= range.last.column; ++column)
+            m_rows[row].cells[column].state |= CellState::Selected;
+    }
+}
+
+void CQXGridCtrl::SelectAll()
+{
+    MarkSelectedRange({{m_fixedRows, m_fixedColumns}, {GetRowCount() - 1, GetColumnCount() - 1}});
+}
+
+std::vector<int> CQXGridCtrl::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+        if (std::ranges::any_of(m_rows[row].cells, [](const GridCell& cell) { return cell.state & CellState::Selected; }))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void CQXGridCtrl::OnClickCell(GridCellId cell, std::optional<bool> direction)
+{
+    if (!HasFlag(GridFlag::ListMode)) {
+        if (cell.column < m_fixedColumns)
+            SelectAll();
+        else
+            MarkSelectedRange({{m_fixedRows, cell.column}, {GetRowCount() - 1, cell.column}});
+    } else if (HasFlag(GridFlag::SortOnClick)) {
+        m_view.sortDirection = direction.value_or(cell.column != m_view.sortColumn || !m_view.sortDirection);
+        m_view.sortColumn = cell.column;
+        SortByColumn(cell.column, m_view.sortDirection, true);
+        OnSorted();
+        InvalidateGrid();
+    }
+}
+
+bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
+{
+    const CQXGridCell* header = GetColumnObject(column);
+    if (!header || column >= GetColumnCount() || !isVisible() || (header->GetFlags() & ColumnFlag::NotSortable))
+        return false;
+    const int flags = m_view.sortColumnFlags = header->GetFlags();
+    const bool numeric = flags & (ColumnFlag::Number | ColumnFlag::Integer);
+    struct Key
+    {
+        double number;
+        QByteArray text;
+        int row;
+    };
+    std::vector<Key> keys;
+    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+        const QString& text = m_rows[row].cells[column].text;
+        const double number = GetCellNumber(text);
+        keys.push_back({flags & ColumnFlag::SortAbsolute ? std::abs(number) : number, numeric ? QByteArray() : ToGbk(text), row});
+    }
+    // The first click puts the smallest number first, but the largest text.
+    const auto before = [numeric](const Key& a, const Key& b) { return numeric ? a.number < b.number : b.text < a.text; };
+    std::ranges::stable_sort(keys, [&](const Key& a, const Key& b) { return direction ? before(a, b) : before(b, a); });
+
+    GridCellId focus = m_focus;
+    std::vector<GridRow> sorted(m_rows.begin(), m_rows.begin() + m_fixedRows);
+    for (const Key& key : keys) {
+        if (key.row == m_focus.row && keepFocus && !m_paged)
+            focus.row = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(m_rows[key.row]));
+    }
+    m_rows = std::move(sorted);
+    m_scroll.row = std::max(m_scroll.row + focus.row - m_focus.row, 0);
+    MoveFocusCell(focus);
+    UpdateScrollBars();
+    return true;
+}
+
+bool CQXGridCtrl::CancelSort()
+{
+    InvalidateGrid();
+    return std::exchange(m_view.sortColumn, -1) >= 0;
+}
+
+bool CQXGridCtrl::IsHeaderSorted() const
+{
+    return GetColumnObject(m_view.sortColumn) && GetColumnId(m_view.sortColumn) != m_stockSort.columnId;
+}
+
+bool CQXGridCtrl::CanSortColumn(int column) const
+{
+    const ColumnId id = GetColumnId(column);
+    const GridPage* host = GetHostWnd();
+    if (id != Column::None && host && host->GetPageStockCode() == StockCode(kUnrankedMarket, ""))
+        return id == Column::Name || id == Column::Code;
+    return id != Column::RiseSpeed && id != Column::RowNumber && id != Column::Warning && id != Column::Marker;
+}
+
+} // namespace kav

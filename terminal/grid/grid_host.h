@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/stock_record.h"
+
+#include <QObject>
+
+// What a grid needs of the windows around it. It finds each among its ancestors.
+
+namespace kav {
+
+class CNotifyScrollBar;
+class CQXGridCtrl;
+
+/// The page view that holds a grid.
+class GridPage
+{
+public:
+    virtual ~GridPage() = default;
+    /// Makes the page the active pane and the focus view of its frame.
+    virtual void ActivateForGrid() = 0;
+    /// The market and code that the page was opened with.
+    virtual StockCode GetPageStockCode() const = 0;
+    /// F1, F2, F9 or F10 was pressed on a stock.
+    virtual void OnGridStockKey(Qt::Key key, const StockRecord& stock) = 0;
+    /// A row was dragged out of the grid.
+    virtual void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) = 0;
+    /// True while the panes are being rearranged, when grids keep their pages.
+    virtual bool IsLayoutFrozen() const = 0;
+};
+
+/// The child frame that holds a grid.
+class GridFrame
+{
+public:
+    static constexpr int kEscapeCommand = 30009;
+    static constexpr int kContextHelpCommand = 57669;
+
+    virtual ~GridFrame() = default;
+    virtual void RunGridCommand(int command) = 0;
+};
+
+/// A parent that lends its scroll bars to the grid.
+class GridScrollHost
+{
+public:
+    virtual ~GridScrollHost() = default;
+    virtual CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) = 0;
+    /// The grid has shown or hidden a bar.
+    virtual void RecalcLayout() = 0;
+};
+
+template <typename Host> Host* FindGridHost(const QObject& grid)
+{
+    for (QObject* parent = grid.parent(); parent; parent = parent->parent()) {
+        if (auto* host = dynamic_cast<Host*>(parent))
+            return host;
+    }
+    return nullptr;
+}
+
+} // namespace kav

@@ -1,0 +1,147 @@
+#include "drawbase/settings/public_data.h"
+#include "foundation/data_paths.h"
+#include "foundation/ini_helpers.h"
+#include "grid/control/cell_text.h"
+#include "grid/control/grid_ctrl.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class TestGrid : public CQXGridCtrl
+{
+public:
+    TestGrid(QWidget* parent, int dataRows) : CQXGridCtrl(parent)
+    {
+        for (ColumnId id : {Column::Name, Column::Last, Column::Change, Column::Volume})
+            InsertGridColumn(id);
+        SetFixedRowCount(1);
+        SetFixedColumnCount(1);
+        SetRowCount(dataRows + 1);
+        resize(900, GetFixedRowHeight() + 20 * GetDefaultRowHeight());
+        window()->show();
+    }
+    const CQXGridCell* GetColumnObject(int i) const override { return i >= 0 && i < std::ssize(m_headers) ? &m_headers[i] : nullptr; }
+    void Click(int row, int column) { QTest::mouseClick(this, Qt::LeftButton, {}, GetCellRect(row, column).center()); }
+
+protected:
+    void OnColumnInserted(ColumnId id, int index) override { m_headers.emplace(m_headers.begin() + index, id); }
+    void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
+    void OnColumnDeleted(int index) override { m_headers.erase(m_headers.begin() + index); }
+    void SetRowRange(PageRange page) override { SetRowCount(page.Count() + 1); }
+
+private:
+    std::vector<CQXGridCell> m_headers;
+};
+
+struct Frame : QWidget, GridFrame
+{
+    void RunGridCommand(int command) override { commands.push_back(command); }
+    std::vector<int> commands;
+};
+
+struct GridControl : testing::Test
+{
+    ~GridControl() override { FreeColumnGroups(); }
+    TempHome home;
+    Frame frame;
+};
+
+TEST_F(GridControl, MarksChooseTheColourAndStayHidden)
+{
+    TestGrid grid(&frame, 3);
+    int row = 1;
+    for (auto [text, color] : {std::pair{"+3", ColorId::Up}, {"-3", ColorId::Down}, {" 3", ColorId::Flat}}) {
+        grid.SetItemText(row, 1, text);
+        EXPECT_GT(CountPixels(Screenshot(grid, "grid_marks"), SchemeColor(color).ToQColor(), grid.GetCellRect(row++, 1)), 0) << text;
+    }
+    for (auto [text, shown] : {std::pair{"+5.00", "+5.00"}, {"-5.00", "-5.00"}, {" －", "0.00"}}) {
+        grid.SetItemText(1, 1, text, CellWrite::Percent | CellWrite::ShowSign);
+        EXPECT_EQ(GetShownText(grid.GetItemText(1, 1), GetColumnValueKind(Column::ChangePercent)), QString(shown));
+    }
+}
+
+TEST_F(GridControl, PagesFillAllBlocksAndWrap)
+{
+    TestGrid grid(&frame, 0);
+    grid.SetPaged(true);
+    grid.SetPageLayout(2);
+    grid.BuildPages(96, 1);
+    EXPECT_EQ(grid.HitTestCell(grid.GetCellRect(21, 1).center()), (GridCellId{21, 1}));
+    EXPECT_EQ(grid.GetCellRect(21, 1).top(), grid.GetCellRect(1, 1).top());
+    for (int rows : {40, 40, 15, 40}) {
+        EXPECT_EQ(grid.GetCurrentPage()->Count(), rows);
+        QTest::keyClick(&grid, Qt::Key_PageDown);
+    }
+    grid.GoToPage(40);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.GetCurrentPage(), (PageRange{2, 41}));
+}
+
+TEST_F(GridControl, HeaderSortsReversesAndEscapeCancels)
+{
+    TestGrid grid(&frame, 3);
+    int row = 1;
+    for (const char* text : {"+10.5", "+9", "++30"})
+        grid.SetItemText(row++, 1, text);
+    grid.Click(0, 1);
+    EXPECT_EQ(grid.GetItemText(1, 1), QString("+9"));
+    grid.Click(0, 1);
+    EXPECT_EQ(grid.GetItemText(1, 1), QString("++30"));
+
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, 1).center());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, 3).topLeft() + QPoint(6, 6));
+    EXPECT_EQ(grid.GetColumnId(2), Column::Last);
+    EXPECT_EQ(grid.ViewState().sortColumn, 2);
+
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_TRUE(frame.commands.empty());
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(frame.commands, std::vector{30009});
+}
+
+TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
+{
+    TestGrid grid(&frame, 100);
+    const QPoint divider = grid.GetCellRect(1, 0).bottomLeft() + QPoint(8, 0);
+    grid.SetRowHeight(2, 40);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, divider);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, divider - QPoint(0, 25));
+    EXPECT_EQ(grid.GetRowHeight(2), 20);
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.GetVisibleCellRange().last.row, 100);
+    EXPECT_EQ(grid.GetCellRect(0, 0).topLeft(), QPoint(0, 0));
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetFocusCell().row, 1);
+}
+
+TEST_F(GridControl, PastesAndSaves)
+{
+    TestGrid grid(&frame, 1);
+    grid.ChangeFlags(GridFlag::Editable);
+    ASSERT_TRUE(grid.PasteText({1, 1}, "1, \"2\t3,4\n5\n"));
+    ASSERT_TRUE(grid.SaveGridList(home.Path("list.txt")) && grid.SaveGridCsv(home.Path("list.csv")));
+    EXPECT_TRUE(home.Read("list.txt").endsWith("\t\r\n\t1\t\"2\t3\t\r\n"));
+    EXPECT_TRUE(home.Read("list.csv").endsWith("\r\n,1,\"\"\"2\",3\r\n"));
+}
+
+TEST_F(GridControl, ColumnPropertiesSurviveARestart)
+{
+    WriteIniString("股票行情字段", "10048", "短;1;2", GetSettingFile("ColProperty.cfg"));
+    EXPECT_EQ(GetColumnName(Column::Open), QString("开盘"));
+    GetColumnDef(Column::Last)->title = "a;b";
+    GetColumnDef(Column::Last)->width = 300;
+    FreeColumnGroups();
+    EXPECT_EQ(GetColumnDef(Column::Last)->width, 127);
+    DeleteColumnDef(Column::Last);
+    EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
+    EXPECT_EQ(GetColumnDef(11525)->width, 12);
+    EXPECT_EQ(GetColumnDef(10099), nullptr);
+}
+
+} // namespace
+} // namespace kav
