@@ -19,8 +19,7 @@ QString CellText(int row, int column)
     return (row % 2 ? '+' : '-') + QString::number((row * 37 + column * 101) % 50000 / 100.0, 'f', 2);
 }
 
-class PagedGrid : public CQXGridCtrl
-{
+class PagedGrid : public CQXGridCtrl {
 public:
     explicit PagedGrid(int stocks)
     {
@@ -55,8 +54,7 @@ protected:
     }
 };
 
-class TextModel : public QAbstractTableModel
-{
+class TextModel : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex&) const override { return 10000; }
     int columnCount(const QModelIndex&) const override { return kColumns; }
@@ -81,9 +79,9 @@ KAV_BENCHMARK("grid.page", GridPageTurn)
     QImage picture(kScreen, QImage::Format_RGB32);
     QScrollBar& bar = *view.verticalScrollBar();
     return {.ours = PagedGrid(10000).MeasureTurn(), .reference = MeasureSeconds([&] {
-                bar.setValue((bar.value() + kPageRows) % bar.maximum());
-                view.render(&picture);
-            })};
+                                                        bar.setValue((bar.value() + kPageRows) % bar.maximum());
+                                                        view.render(&picture);
+                                                    })};
 }
 
 KAV_BENCHMARK("grid.page.long-list", GridPageLongList)

@@ -15,6 +15,8 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 
 add_compile_options(-fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-unused-parameter
                     -ffile-compilation-dir=. -fvisibility-inlines-hidden)
+# std::stable_sort of libstdc++ 12 calls a function that the same library marks as deprecated.
+add_compile_options(-Wno-deprecated-declarations)
 include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/terminal)
 
 find_program(KAV_MOLD mold)

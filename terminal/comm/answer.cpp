@@ -76,9 +76,8 @@ bool IsAnswerForMyStock(const Answer& answer, const StockCode& stock)
 std::optional<QByteArrayView> FindStockEntryBlocks(const Answer& answer, const StockCode& stock)
 {
     constexpr int kBlockSize = 24;
-    return First(FindEntries(answer, stock, [](ByteReader& in, const StockCode&) {
-        in.Skip(qsizetype(in.I32()) * kBlockSize);
-    }));
+    return First(FindEntries(answer, stock,
+                             [](ByteReader& in, const StockCode&) { in.Skip(qsizetype(in.I32()) * kBlockSize); }));
 }
 
 std::optional<QByteArrayView> FindStockEntryItems(const Answer& answer, const StockCode& stock)

@@ -59,7 +59,8 @@ void CQXDiskComm::AfterInfoFileStored(const QString& path)
     if (!m_hasBlockDefinitions || !m_hasBlockData)
         return;
     m_hasBlockDefinitions = m_hasBlockData = false;
-    const BlockConversion job{GetSettingFile("sysblock.ini"), GetSettingFile("sysblock.dat"), GetDataPath(DataPathKind::Block)};
+    const BlockConversion job{GetSettingFile("sysblock.ini"), GetSettingFile("sysblock.dat"),
+                              GetDataPath(DataPathKind::Block)};
     m_writer.Post([this, job, receiver = QPointer<QObject>(this)](std::stop_token stop) {
         if (ConvertSystemBlocks(job, stop))
             PostToMainThread(receiver, [this] { emit SystemBlocksChanged(); });

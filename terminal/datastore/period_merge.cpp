@@ -75,12 +75,9 @@ std::size_t CountRun(Bars bars, const KLineRequestBlock& block, const MarketSubt
         if (block.multiplier == KLineRequestBlock::kWeek)
             return CountWeekRun(bars);
         return std::min<std::size_t>(block.multiplier, bars.size());
-    case BarKind::Minute5:
-        return CountMinuteRun(bars, block.multiplier * kMinutesPerBaseBar, hours);
-    case BarKind::Minute1:
-        return CountMinuteRun(bars, block.multiplier, hours);
-    default:
-        return 1;
+    case BarKind::Minute5: return CountMinuteRun(bars, block.multiplier * kMinutesPerBaseBar, hours);
+    case BarKind::Minute1: return CountMinuteRun(bars, block.multiplier, hours);
+    default: return 1;
     }
 }
 
@@ -118,8 +115,8 @@ bool ServerMergesPeriods()
 
 bool IsCalendarPeriod(const KLineRequestBlock& block)
 {
-    return block.baseKind == BarKind::Day
-           && (block.multiplier == KLineRequestBlock::kWeek || block.multiplier == KLineRequestBlock::kMonth);
+    return block.baseKind == BarKind::Day &&
+           (block.multiplier == KLineRequestBlock::kWeek || block.multiplier == KLineRequestBlock::kMonth);
 }
 
 std::vector<KLineRecord> MergeToPeriod(Bars bars, const KLineRequestBlock& block)

@@ -26,26 +26,16 @@ struct KindFiles {
 };
 
 constexpr KindFiles kKindFiles[] = {
-    {DataFileKind::Day, 7, "week/", ".week"},
-    {DataFileKind::Day, 30, "month/", ".month"},
-    {DataFileKind::Day, 90, "season/", ".season"},
-    {DataFileKind::Day, 360, "year/", ".year"},
-    {DataFileKind::Day, 0, "day/", ".day"},
-    {DataFileKind::Minute5, 3, "min15/", ".15"},
-    {DataFileKind::Minute5, 6, "min30/", ".30"},
-    {DataFileKind::Minute5, 12, "min60/", ".60"},
-    {DataFileKind::Minute5, 24, "min120/", ".120"},
-    {DataFileKind::Minute5, 0, "min/", ".nmn"},
-    {DataFileKind::Minute1, 0, "min1/", ".1"},
-    {DataFileKind::Trend, 0, "tend/", ".ten"},
-    {DataFileKind::RateTrend, 0, "tend/", ".ten"},
-    {DataFileKind::Ticks, 0, "TICK/", ".tik"},
-    {DataFileKind::TickSummary, 0, "TICK/", ".tks"},
-    {DataFileKind::OrderHistory, 0, "tend/", ".bso"},
-    {DataFileKind::Finance, 0, "FINANCE/", ".fin"},
-    {DataFileKind::BaseInfo, 0, "BASE/", ".txt"},
-    {DataFileKind::Rankings, 0, "OTHER/", nullptr},
-    {DataFileKind::MassData, 0, "OTHER/", nullptr},
+    {DataFileKind::Day, 7, "week/", ".week"},        {DataFileKind::Day, 30, "month/", ".month"},
+    {DataFileKind::Day, 90, "season/", ".season"},   {DataFileKind::Day, 360, "year/", ".year"},
+    {DataFileKind::Day, 0, "day/", ".day"},          {DataFileKind::Minute5, 3, "min15/", ".15"},
+    {DataFileKind::Minute5, 6, "min30/", ".30"},     {DataFileKind::Minute5, 12, "min60/", ".60"},
+    {DataFileKind::Minute5, 24, "min120/", ".120"},  {DataFileKind::Minute5, 0, "min/", ".nmn"},
+    {DataFileKind::Minute1, 0, "min1/", ".1"},       {DataFileKind::Trend, 0, "tend/", ".ten"},
+    {DataFileKind::RateTrend, 0, "tend/", ".ten"},   {DataFileKind::Ticks, 0, "TICK/", ".tik"},
+    {DataFileKind::TickSummary, 0, "TICK/", ".tks"}, {DataFileKind::OrderHistory, 0, "tend/", ".bso"},
+    {DataFileKind::Finance, 0, "FINANCE/", ".fin"},  {DataFileKind::BaseInfo, 0, "BASE/", ".txt"},
+    {DataFileKind::Rankings, 0, "OTHER/", nullptr},  {DataFileKind::MassData, 0, "OTHER/", nullptr},
 };
 
 constexpr std::pair<DataFileKind, const char*> kFixedFiles[] = {

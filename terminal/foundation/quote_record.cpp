@@ -10,8 +10,8 @@
 namespace kav {
 
 static_assert(sizeof(StockQuoteRecord) == 112 && offsetof(StockQuoteRecord, asks) == 64);
-static_assert(sizeof(IndexQuoteRecord) == 80 && offsetof(IndexQuoteRecord, lead) == 42
-              && offsetof(IndexQuoteRecord, totalMemberCount) == 58);
+static_assert(sizeof(IndexQuoteRecord) == 80 && offsetof(IndexQuoteRecord, lead) == 42 &&
+              offsetof(IndexQuoteRecord, totalMemberCount) == 58);
 static_assert(sizeof(HKQuoteRecord) == 108 && offsetof(HKQuoteRecord, bidOrderCounts) == 86);
 static_assert(sizeof(FuturesQuoteRecord) == 96 && offsetof(FuturesQuoteRecord, lot) == 68);
 static_assert(sizeof(OpenFundQuoteRecord) == 96 && offsetof(OpenFundQuoteRecord, timeStamp) == 76);

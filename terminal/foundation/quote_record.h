@@ -35,7 +35,7 @@ struct StockQuoteRecord {
     float amount = 0;         ///< yuan
     BookSide bids{};
     BookSide asks{};
-    std::int32_t lot = 0;           ///< shares per lot; 0 for the market's default
+    std::int32_t lot = 0;             ///< shares per lot; 0 for the market's default
     std::int32_t valueOrInterest = 0; ///< fund: net asset value x 10000; bond: accrued interest x 100
 };
 

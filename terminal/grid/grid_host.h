@@ -12,8 +12,7 @@ class CNotifyScrollBar;
 class CQXGridCtrl;
 
 /// The page view that holds a grid.
-class GridPage
-{
+class GridPage {
 public:
     virtual ~GridPage() = default;
     /// Makes the page the active pane and the focus view of its frame.
@@ -29,8 +28,7 @@ public:
 };
 
 /// The child frame that holds a grid.
-class GridFrame
-{
+class GridFrame {
 public:
     static constexpr int kEscapeCommand = 30009;
     static constexpr int kContextHelpCommand = 57669;
@@ -40,8 +38,7 @@ public:
 };
 
 /// A parent that lends its scroll bars to the grid.
-class GridScrollHost
-{
+class GridScrollHost {
 public:
     virtual ~GridScrollHost() = default;
     virtual CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) = 0;
@@ -49,7 +46,8 @@ public:
     virtual void RecalcLayout() = 0;
 };
 
-template <typename Host> Host* FindGridHost(const QObject& grid)
+template <typename Host>
+Host* FindGridHost(const QObject& grid)
 {
     for (QObject* parent = grid.parent(); parent; parent = parent->parent()) {
         if (auto* host = dynamic_cast<Host*>(parent))

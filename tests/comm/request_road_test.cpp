@@ -66,7 +66,8 @@ TEST_F(RequestRoad, LaterCallReplacesPendingBatchButBothClear)
 
 TEST_F(RequestRoad, SortsByConnectionAndDropsPacketsWithoutOne)
 {
-    SendRequestBatch(1, {Request(kHongKongShare), Request(kBank, 0, 2), Request(kBank, 0, 0, Unknown), QByteArray(15, 1)},
+    SendRequestBatch(1,
+                     {Request(kHongKongShare), Request(kBank, 0, 2), Request(kBank, 0, 0, Unknown), QByteArray(15, 1)},
                      {}, send_flag::kAtOnce | send_flag::kIncremental);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].first, HongKong);

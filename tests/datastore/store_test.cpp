@@ -75,7 +75,8 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)
 {
-    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100), Quote(SampleMarkets::kMoutai, 1'870'000)}));
+    SaveReceivedAnswer(
+        BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100), Quote(SampleMarkets::kMoutai, 1'870'000)}));
     const auto order = [](bool descending) {
         std::vector<StockCode> codes;
         const QByteArray request = BuildSortedPageRequest(Head(0x0203), {{.kind = 0x1101}, 0, 50, descending, 10057});
@@ -89,7 +90,8 @@ TEST_F(Store, RanksByRiseWithUntradedStocksLast)
 
 TEST_F(Store, MergesMissingPeriodsFromTheBaseFile)
 {
-    SaveKLineFile({.code = kPufa}, std::vector{Bar(20230105, 9), Bar(20240104, 10, 3'000'000'000), Bar(20240105, 20, 3'000'000'000), Bar(20240108, 15)});
+    SaveKLineFile({.code = kPufa}, std::vector{Bar(20230105, 9), Bar(20240104, 10, 3'000'000'000),
+                                               Bar(20240105, 20, 3'000'000'000), Bar(20240108, 15)});
     const auto weeks = ReadLocalData({.multiplier = 7, .code = kPufa});
     ASSERT_EQ(weeks.size(), 3u);
     EXPECT_TRUE((weeks[1] == KLineRecord{20240105, 10, 21, 9, 20, 10, 0xFFFFFFFF, KLineRecord::kNoExtra}));
@@ -102,7 +104,8 @@ TEST_F(Store, MergesMissingPeriodsFromTheBaseFile)
     }
     SaveKLineFile({.baseKind = BarKind::Minute5, .code = kPufa}, bars);
     for (int multiplier : {3, 6, 12})
-        EXPECT_EQ(std::ssize(ReadLocalData({.multiplier = multiplier, .baseKind = BarKind::Minute5, .code = kPufa})), 48 / multiplier);
+        EXPECT_EQ(std::ssize(ReadLocalData({.multiplier = multiplier, .baseKind = BarKind::Minute5, .code = kPufa})),
+                  48 / multiplier);
 }
 
 TEST_F(Store, HistoryFileKeepsTheNewest250DaysAndSurvivesCuts)
@@ -129,7 +132,8 @@ TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
     SaveKLineFile({.code = kPufa}, std::vector{Bar(20240104, 10)});
     ByteWriter dad;
     dad.I32(-1).Bytes("SH600000").PadTo(32).I32(qint32(QDate(2024, 1, 5).startOfDay().toSecsSinceEpoch()));
-    const QString package = home.Write("a.dad", dad.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(70).F32(66'000).F32(0).Data());
+    const QString package =
+        home.Write("a.dad", dad.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(70).F32(66'000).F32(0).Data());
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}, {}, stopped.get_token()).contains("被用户强制终止"));
@@ -147,7 +151,9 @@ TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
 
 TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
 {
-    const auto save = [](const char* path) { return SaveReceivedAnswer(BuildInfoAnswer(Head(0x0505), {{.path = path}, "x"})); };
+    const auto save = [](const char* path) {
+        return SaveReceivedAnswer(BuildInfoAnswer(Head(0x0505), {{.path = path}, "x"}));
+    };
     for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm"})
         EXPECT_TRUE(save(path).isEmpty()) << path;
     save("dynnews.ini");

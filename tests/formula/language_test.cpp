@@ -11,7 +11,8 @@ protected:
     Language()
     {
         source.LoadDayRecords(std::vector<KLineRecord>(5, {.close = 3000}), {.price = 1000});
-        GetHostTables().AddFunction({"C", "C: close", 0, [](auto& call) { return call.source.GetSeries(DayField::Close); }});
+        GetHostTables().AddFunction(
+            {"C", "C: close", 0, [](auto& call) { return call.source.GetSeries(DayField::Close); }});
         GetHostTables().AddFormula({"X", FormulaKind::Tech, "L:C*N;", {{"N", 2}}});
         GetHostTables().AddFormula({"SELF", FormulaKind::Tech, "L:\"SELF.L\";"});
     }
@@ -22,10 +23,12 @@ protected:
 
 TEST_F(Language, Evaluates)
 {
-    const std::pair<const char*, double> cases[] = {
-        {"A:=1;B:A+1;", 2}, {"１２＋３．５＞（４）", 1}, {"-2+3", -5}, {"2^3^2", 64}, {"0 或 1 and 1", 1}, {"|1-C|", 2},
-        {"A:=-1;{c}B:A;", -1}, {"2*\"X.L\"", 12}, {"\"X.L\"(3)", 9}, {"C/0", kFormulaNoData}, {"1/0>1", 0},
-        {"\"X.L#WEEK\"", kFormulaNoData}};
+    const std::pair<const char*, double> cases[] = {{"A:=1;B:A+1;", 2},    {"１２＋３．５＞（４）", 1},
+                                                    {"-2+3", -5},          {"2^3^2", 64},
+                                                    {"0 或 1 and 1", 1},   {"|1-C|", 2},
+                                                    {"A:=-1;{c}B:A;", -1}, {"2*\"X.L\"", 12},
+                                                    {"\"X.L\"(3)", 9},     {"C/0", kFormulaNoData},
+                                                    {"1/0>1", 0},          {"\"X.L#WEEK\"", kFormulaNoData}};
     for (const auto& [text, expected] : cases) {
         const auto formula = CExpression{.text = text}.Compile().formula;
         ASSERT_TRUE(formula) << text;
@@ -38,10 +41,19 @@ TEST_F(Language, Evaluates)
 
 TEST_F(Language, ReportsTheFirstErrorThenFails)
 {
-    const std::pair<QString, int> cases[] = {
-        {"1+", -1014}, {"(1+2", -1021}, {"1 2", -1013}, {"MA(1,2)", -1010}, {"C(1)", -1012}, {"A:1; A:2;", -1031},
-        {"2*-3", -1016}, {"10/0;", -1001}, {"/* 1", -1033}, {"\"X.L#YEAR\"", -1038}, {"\"SELF.L\"", -1037},
-        {QString(100000, u'('), -1039}, {"C" + QString("+C").repeated(5000), -1039}};
+    const std::pair<QString, int> cases[] = {{"1+", -1014},
+                                             {"(1+2", -1021},
+                                             {"1 2", -1013},
+                                             {"MA(1,2)", -1010},
+                                             {"C(1)", -1012},
+                                             {"A:1; A:2;", -1031},
+                                             {"2*-3", -1016},
+                                             {"10/0;", -1001},
+                                             {"/* 1", -1033},
+                                             {"\"X.L#YEAR\"", -1038},
+                                             {"\"SELF.L\"", -1037},
+                                             {QString(100000, u'('), -1039},
+                                             {"C" + QString("+C").repeated(5000), -1039}};
     for (const auto& [text, code] : cases) {
         const CompileResult result = CExpression{.text = text}.Compile();
         ASSERT_EQ(result.errors.size(), 2u) << code;

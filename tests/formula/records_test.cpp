@@ -41,8 +41,8 @@ TEST(TextHelpers, TrimCutAndEncode)
 
 TEST(FormulaLine, TakesOnlyOneNumericConversionFromItsFormat)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "3.900"}, {"%d", "3"}, {"mid %.1f%%", "mid 3.9%"}, {"%s", "3.900"}, {"%n", "3.900"}, {"%f%f", "3.900"}};
+    const std::pair<const char*, const char*> cases[] = {{"", "3.900"},   {"%d", "3"},     {"mid %.1f%%", "mid 3.9%"},
+                                                         {"%s", "3.900"}, {"%n", "3.900"}, {"%f%f", "3.900"}};
     for (const auto& [format, text] : cases)
         EXPECT_EQ(FormulaLine{.format = format}.FormatValue({3.9}).toStdString(), text);
 }

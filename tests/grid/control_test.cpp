@@ -12,8 +12,7 @@
 namespace kav {
 namespace {
 
-class TestGrid : public CQXGridCtrl
-{
+class TestGrid : public CQXGridCtrl {
 public:
     TestGrid(QWidget* parent, int dataRows) : CQXGridCtrl(parent)
     {
@@ -25,7 +24,10 @@ public:
         resize(900, GetFixedRowHeight() + 20 * GetDefaultRowHeight());
         window()->show();
     }
-    const CQXGridCell* GetColumnObject(int i) const override { return i >= 0 && i < std::ssize(m_headers) ? &m_headers[i] : nullptr; }
+    const CQXGridCell* GetColumnObject(int i) const override
+    {
+        return i >= 0 && i < std::ssize(m_headers) ? &m_headers[i] : nullptr;
+    }
     void Click(int row, int column) { QTest::mouseClick(this, Qt::LeftButton, {}, GetCellRect(row, column).center()); }
 
 protected:
@@ -38,14 +40,12 @@ private:
     std::vector<CQXGridCell> m_headers;
 };
 
-struct Frame : QWidget, GridFrame
-{
+struct Frame : QWidget, GridFrame {
     void RunGridCommand(int command) override { commands.push_back(command); }
     std::vector<int> commands;
 };
 
-struct GridControl : testing::Test
-{
+struct GridControl : testing::Test {
     ~GridControl() override { FreeColumnGroups(); }
     TempHome home;
     Frame frame;
@@ -57,7 +57,9 @@ TEST_F(GridControl, MarksChooseTheColourAndStayHidden)
     int row = 1;
     for (auto [text, color] : {std::pair{"+3", ColorId::Up}, {"-3", ColorId::Down}, {" 3", ColorId::Flat}}) {
         grid.SetItemText(row, 1, text);
-        EXPECT_GT(CountPixels(Screenshot(grid, "grid_marks"), SchemeColor(color).ToQColor(), grid.GetCellRect(row++, 1)), 0) << text;
+        EXPECT_GT(
+            CountPixels(Screenshot(grid, "grid_marks"), SchemeColor(color).ToQColor(), grid.GetCellRect(row++, 1)), 0)
+            << text;
     }
     for (auto [text, shown] : {std::pair{"+5.00", "+5.00"}, {"-5.00", "-5.00"}, {" －", "0.00"}}) {
         grid.SetItemText(1, 1, text, CellWrite::Percent | CellWrite::ShowSign);

@@ -1,7 +1,7 @@
 // What a panel derives from its stock: the labels of the minute axis, and the local files.
 #include "chart/objects/cut_base.h"
 
-#include "datastore/data_files.h"
+#include "datastore/store_paths.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/periods.h"
 #include "platform/files.h"

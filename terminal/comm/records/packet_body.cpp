@@ -22,7 +22,12 @@ ByteWriter BeginPacket(const RequestHead& head)
 QByteArray BuildRequest(const RequestHead& head, const ByteWriter& body, int minimumUnits)
 {
     const qsizetype units = std::max<qsizetype>((body.Size() + kBodyUnit - 1) / kBodyUnit, minimumUnits);
-    return BeginPacket(head).U16(quint16(units)).U16(0).Bytes(body.Data()).PadTo(kBodyOffset + units * kBodyUnit).Take();
+    return BeginPacket(head)
+        .U16(quint16(units))
+        .U16(0)
+        .Bytes(body.Data())
+        .PadTo(kBodyOffset + units * kBodyUnit)
+        .Take();
 }
 
 quint16 PacketTypeWord(QByteArrayView packet)

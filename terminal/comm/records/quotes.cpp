@@ -248,7 +248,8 @@ ShortQuote ShortQuote::Of(const RealTimeEntry& entry)
 
 ShortQuote ShortQuote::Read(ByteReader& in)
 {
-    return {StockCode::Read(in), in.I32(), in.U32(), in.F32(), in.I16(), in.I16(), in.I16(), in.I16(), in.I16(), in.I16()};
+    return {
+        StockCode::Read(in), in.I32(), in.U32(), in.F32(), in.I16(), in.I16(), in.I16(), in.I16(), in.I16(), in.I16()};
 }
 
 void ShortQuote::Write(ByteWriter& out) const

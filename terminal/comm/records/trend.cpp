@@ -121,7 +121,8 @@ std::optional<MinuteSeries> ParseMinuteSeries(QByteArrayView packet, std::span<c
     }
     for (ByteReader record : in.Records(count, layout->itemSize)) {
         const std::size_t minute = series.items.size();
-        ReadItem(record, layout->carried, series.items.emplace_back(minute < known.size() ? known[minute] : MinuteItem()));
+        ReadItem(record, layout->carried,
+                 series.items.emplace_back(minute < known.size() ? known[minute] : MinuteItem()));
     }
     return IfComplete(in, std::move(series));
 }

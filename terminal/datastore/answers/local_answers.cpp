@@ -48,7 +48,8 @@ std::optional<CHisDataBaseFile::Day> ReadDay(const StockCode& code, DataFileKind
 {
     if (!FindMarketTable(code.marketType))
         return std::nullopt;
-    return CHisDataBaseFile(BuildDataFilePath(code, kind), version).ReadEntry(selector, GetMarketDate(code.marketType), window);
+    return CHisDataBaseFile(BuildDataFilePath(code, kind), version)
+        .ReadEntry(selector, GetMarketDate(code.marketType), window);
 }
 
 template <typename Record>
@@ -153,7 +154,8 @@ QByteArray AnswerHeadRecords(const Request& request)
 QByteArray AnswerHistoryTrend(const Request& request)
 {
     const auto asked = ParseDayTrendRequest(request.packet);
-    const auto day = asked ? ReadDay(asked->code, DataFileKind::Trend, HistoryVersion::Trend, asked->day) : std::nullopt;
+    const auto day =
+        asked ? ReadDay(asked->code, DataFileKind::Trend, HistoryVersion::Trend, asked->day) : std::nullopt;
     if (!day)
         return {};
     const QByteArray answer = BeginPacket(request.head).Bytes(day->summary).Bytes(day->records).Take();
@@ -170,7 +172,8 @@ QByteArray AnswerTickTrend(const Request& request)
     const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
     const RealTimeEntry entry = ReadStoredQuote(code).value_or(RealTimeEntry());
     const TickTrend trend{entry.common, entry.quote, TodaysTicks(code)};
-    const bool traded = entry.quote.Latest() > 0 || entry.quote.Volume() != 0 || entry.quote.As<StockQuoteRecord>().amount > 0.0005f;
+    const bool traded =
+        entry.quote.Latest() > 0 || entry.quote.Volume() != 0 || entry.quote.As<StockQuoteRecord>().amount > 0.0005f;
     return traded || !trend.ticks.empty() ? BuildTickTrend(request.head, trend) : QByteArray();
 }
 
@@ -189,14 +192,17 @@ QByteArray AnswerDayTicks(const Request& request)
 QByteArray AnswerLargeOrders(const Request& request)
 {
     const auto asked = ParseDayDetailRequest(request.packet).value_or(DayDetailRequest());
-    const auto day = ReadDay(asked.code, DataFileKind::OrderHistory, HistoryVersion::OrderBooks, asked.date, asked.window);
-    return day ? BuildOrderHistory(request.head, {asked.window, day->date, RecordsOf<HisOrderRecord>(day)}) : QByteArray();
+    const auto day =
+        ReadDay(asked.code, DataFileKind::OrderHistory, HistoryVersion::OrderBooks, asked.date, asked.window);
+    return day ? BuildOrderHistory(request.head, {asked.window, day->date, RecordsOf<HisOrderRecord>(day)})
+               : QByteArray();
 }
 
 QByteArray AnswerTickSummary(const Request& request)
 {
     const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
-    return ListIfAny(request, RecordsOf<IndexMinute>(ReadDay(code, DataFileKind::TickSummary, HistoryVersion::TickSummary)));
+    return ListIfAny(request,
+                     RecordsOf<IndexMinute>(ReadDay(code, DataFileKind::TickSummary, HistoryVersion::TickSummary)));
 }
 
 QByteArray AnswerChartValues(const Request& request)
@@ -207,7 +213,8 @@ QByteArray AnswerChartValues(const Request& request)
 QByteArray AnswerFullKLine(const Request& request)
 {
     const auto block = ParseKLineRequest(request.packet);
-    const auto bars = block && block->barCount != 0 ? ReadLocalData(*block, KLineReadMode::Whole) : std::vector<KLineRecord>();
+    const auto bars =
+        block && block->barCount != 0 ? ReadLocalData(*block, KLineReadMode::Whole) : std::vector<KLineRecord>();
     if (bars.empty())
         return {};
     const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), kKLine);
@@ -219,7 +226,8 @@ QByteArray AnswerInfoFile(const Request& request)
 {
     const auto asked = ParseInfoRequest(request.packet);
     const auto data = asked ? ReadInfoFile(PacketTypeWord(request.packet), request.head.stock, *asked) : std::nullopt;
-    return data ? BuildInfoAnswer(request.head, {{{}, asked->provider, asked->title, asked->path}, *data}) : QByteArray();
+    return data ? BuildInfoAnswer(request.head, {{{}, asked->provider, asked->title, asked->path}, *data})
+                : QByteArray();
 }
 
 QByteArray AnswerFinance(const Request& request)
@@ -244,11 +252,14 @@ QByteArray AnswerMassData(const Request& request)
 using Answerer = QByteArray (*)(const Request&);
 
 constexpr std::pair<quint16, Answerer> kAnswerers[] = {
-    {kInit, AnswerMarketIndexes},      {kRealTime, AnswerRealTimeQuotes},   {kQuoteFields, AnswerQuoteFields},
-    {kSortedPage, AnswerSortedReport}, {kRankings, AnswerStoredAnswerFile}, {kDayTrend, AnswerHistoryTrend},
-    {kTickTrend, AnswerTickTrend},     {kTicks, AnswerTicks},               {kOrderHistory, AnswerLargeOrders},
-    {kLatestTicks, AnswerHeadRecords}, {kDayTicks, AnswerDayTicks},         {kTickSummary, AnswerTickSummary},
-    {kChartValues, AnswerChartValues}, {kFinance, AnswerFinance},           {kMassData, AnswerMassData},
+    {kInit, AnswerMarketIndexes},        {kRealTime, AnswerRealTimeQuotes},
+    {kQuoteFields, AnswerQuoteFields},   {kSortedPage, AnswerSortedReport},
+    {kRankings, AnswerStoredAnswerFile}, {kDayTrend, AnswerHistoryTrend},
+    {kTickTrend, AnswerTickTrend},       {kTicks, AnswerTicks},
+    {kOrderHistory, AnswerLargeOrders},  {kLatestTicks, AnswerHeadRecords},
+    {kDayTicks, AnswerDayTicks},         {kTickSummary, AnswerTickSummary},
+    {kChartValues, AnswerChartValues},   {kFinance, AnswerFinance},
+    {kMassData, AnswerMassData},
 };
 
 Answerer FindAnswerer(quint16 type)
@@ -270,14 +281,15 @@ QByteArray AnswerLocalRequest(QByteArrayView request, LocalReadMode mode)
     const quint16 type = PacketTypeWord(request);
     const int count = ByteReader(request).At(kEchoedHeadSize).I16();
     const Answerer answer = FindAnswerer(type);
-    if (!answer || (mode == LocalReadMode::InformationOnly && !IsInformation(type))
-        || request.size() < kBodyOffset + kBodyUnit * (count < 0 ? 1 : count))
+    if (!answer || (mode == LocalReadMode::InformationOnly && !IsInformation(type)) ||
+        request.size() < kBodyOffset + kBodyUnit * (count < 0 ? 1 : count))
         return {};
     ByteReader in(request);
     return answer({request, RequestHead::Read(in)});
 }
 
-bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode, const std::function<void(const QByteArray&)>& deliver)
+bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode,
+                          const std::function<void(const QByteArray&)>& deliver)
 {
     std::vector<QByteArrayView> requests{packet};
     if (PacketTypeWord(packet) == kBatch) {

@@ -15,6 +15,7 @@ QByteArray AnswerLocalRequest(QByteArrayView request, LocalReadMode mode = Local
 
 /// Takes one request or a batch, and delivers each answer before the next is made. False for a batch that is shorter
 /// than its length table says.
-bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode, const std::function<void(const QByteArray&)>& deliver);
+bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode,
+                          const std::function<void(const QByteArray&)>& deliver);
 
 } // namespace kav

@@ -129,8 +129,7 @@ void SaveStockAnswer(quint16 type, const StockCode& code, QByteArrayView answer)
             file->WriteLatestTicks(code, ListOf<TickRecord>(answer));
         break;
     case kDayTrend:
-    case kRateTrend:
-        return SaveDayTrend(code, answer);
+    case kRateTrend: return SaveDayTrend(code, answer);
     case kTickTrend:
         if (const auto trend = ParseTickTrend(answer)) {
             SaveQuote({code, trend->common, trend->quote});
@@ -140,9 +139,9 @@ void SaveStockAnswer(quint16 type, const StockCode& code, QByteArrayView answer)
     case kTicks:
         return SaveToday(code, DataFileKind::Ticks, HistoryVersion::Ticks, BytesOf(ListOf<TickRecord>(answer)));
     case kTickSummary:
-        return SaveToday(code, DataFileKind::TickSummary, HistoryVersion::TickSummary, BytesOf(ListOf<IndexMinute>(answer)));
-    case kOrderHistory:
-        return SaveOrderHistory(code, answer);
+        return SaveToday(code, DataFileKind::TickSummary, HistoryVersion::TickSummary,
+                         BytesOf(ListOf<IndexMinute>(answer)));
+    case kOrderHistory: return SaveOrderHistory(code, answer);
     case kFinance:
         if (const auto records = ListOf<FinanceRecord>(answer); !records.empty())
             SaveCacheFile(BuildDataFilePath(code, DataFileKind::Finance), BytesOf(records));

@@ -47,12 +47,18 @@ constexpr ComputedColumn kComputedColumns[] = {
     {10065 /* 内盘 */, [](const Row& row) { return Key(row.entry.common.innerVolume); }},
     {10066 /* 外盘 */, [](const Row& row) { return Key(row.entry.common.outerVolume); }},
     {10069 /* 均价 */, [](const Row& row) { return row.Ratio(row.quote.amount, row.quote.volume); }},
-    {10070 /* 振幅 */, [](const Row& row) { return row.Ratio(double(row.quote.high) - row.quote.low, row.record.prevClose); }},
-    {10071 /* 委比 */, [](const Row& row) { return row.Ratio(row.BookDifference(), double(TotalVolume(row.quote.bids) + TotalVolume(row.quote.asks))); }},
+    {10070 /* 振幅 */,
+     [](const Row& row) { return row.Ratio(double(row.quote.high) - row.quote.low, row.record.prevClose); }},
+    {10071 /* 委比 */,
+     [](const Row& row) {
+         return row.Ratio(row.BookDifference(), double(TotalVolume(row.quote.bids) + TotalVolume(row.quote.asks)));
+     }},
     {10072 /* 委差 */, [](const Row& row) { return row.Ratio(row.BookDifference(), 1); }},
-    {10122 /* 换手率 */, [](const Row& row) { return row.Ratio(row.quote.volume, row.Finance().GetCapital(row.entry.code)); }},
+    {10122 /* 换手率 */,
+     [](const Row& row) { return row.Ratio(row.quote.volume, row.Finance().GetCapital(row.entry.code)); }},
     {10123 /* 5日均量 */, [](const Row& row) { return Key(row.record.avgVolume5); }},
-    {10124 /* 市盈率 */, [](const Row& row) { return row.Ratio(row.quote.latest, row.Finance().GetFieldById(kEarningsPerShareField)); }},
+    {10124 /* 市盈率 */,
+     [](const Row& row) { return row.Ratio(row.quote.latest, row.Finance().GetFieldById(kEarningsPerShareField)); }},
 };
 
 constexpr int kVolumeField = 4;
@@ -95,8 +101,9 @@ std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection)
     const bool both = GetMarketExchange(selection.kind) == StockSelection::kBothExchanges;
     for (MarketType market : both ? std::vector{kMarketShanghai, kMarketShenzhen} : std::vector{selection.kind}) {
         if (const CMarketIntradayFile* file = GetIntradayFile(market)) {
-            std::ranges::copy_if(file->ReadAll(), std::back_inserter(rows),
-                                 [&](const RealTimeEntry& entry) { return selection.CoversMarket(entry.code.marketType); });
+            std::ranges::copy_if(file->ReadAll(), std::back_inserter(rows), [&](const RealTimeEntry& entry) {
+                return selection.CoversMarket(entry.code.marketType);
+            });
         }
     }
     return rows;

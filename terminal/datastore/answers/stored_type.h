@@ -32,7 +32,13 @@ inline constexpr quint16 kCommentary = 0x0A08;
 inline constexpr quint16 kKLine = 0x1402;
 inline constexpr quint16 kBatch = 0x8FFE;
 
-constexpr bool IsKLine(quint16 type) { return (type & 0x0F00) == 0x0400; }
-constexpr bool IsInformation(quint16 type) { return (type & 0x1F00) == 0x0500; }
+constexpr bool IsKLine(quint16 type)
+{
+    return (type & 0x0F00) == 0x0400;
+}
+constexpr bool IsInformation(quint16 type)
+{
+    return (type & 0x1F00) == 0x0500;
+}
 
 } // namespace kav::stored_type

@@ -45,7 +45,8 @@ InputFiles CollectInputFiles(const DfxBuildParams& params)
 {
     const QString kindFolder = GetDataKindFolder(params.minutes ? DataFileKind::Minute5 : DataFileKind::Day);
     InputFiles files;
-    for (const auto& [market, otherFolder] : {std::pair(kMarketShanghai, "shase/"), std::pair(kMarketShenzhen, "sznse/")}) {
+    for (const auto& [market, otherFolder] :
+         {std::pair(kMarketShanghai, "shase/"), std::pair(kMarketShenzhen, "sznse/")}) {
         CollectMarketFiles(files, GetMarketDataFolder(market) + kindFolder, market, params);
         CollectMarketFiles(files, GetDataRoot() + otherFolder + kindFolder, market, params);
     }
@@ -82,8 +83,7 @@ QByteArray BuildStockBlock(const StockCode& code, const QString& path, const std
 
 CDfxFileBuilder::CDfxFileBuilder(TransferProgress progress, std::stop_token stop)
     : m_progress(std::move(progress)), m_stop(std::move(stop))
-{
-}
+{}
 
 std::vector<int> CDfxFileBuilder::BuildDateList(int startDate, int dayCountOrEndDate)
 {
@@ -110,7 +110,12 @@ QString CDfxFileBuilder::BuildDfxFile(const DfxBuildParams& params) const
         return QString(":-( 操作文件:%1失败\r\n\r\n").arg(output);
 
     const InputFiles inputs = CollectInputFiles(params);
-    file.write(ByteWriter().I32(dfx::kMagic).U32(quint32(Now().toSecsSinceEpoch())).I32(qint32(inputs.size())).I32(kFormatWord).Data());
+    file.write(ByteWriter()
+                   .I32(dfx::kMagic)
+                   .U32(quint32(Now().toSecsSinceEpoch()))
+                   .I32(qint32(inputs.size()))
+                   .I32(kFormatWord)
+                   .Data());
     qint64 done = 0;
     for (const auto& [code, path] : inputs) {
         if (m_stop.stop_requested())
@@ -124,7 +129,9 @@ QString CDfxFileBuilder::BuildDfxFile(const DfxBuildParams& params) const
     file.write(ByteWriter().I32(dfx::kBlockMarker).I32(0).Data());
     if (!file.commit())
         return QString(":-( 数据生成过程中出现异常错误,结果文件:%1可能数据不完整!\r\n\r\n").arg(output);
-    return QString(dates.size() == 1 ? "^_^ 数据生成成功!\r\n\r\n^_^ 结果文件:%1!\r\n\r\n" : "^_^ 数据生成成功,结果文件:%1\r\n\r\n").arg(output);
+    return QString(dates.size() == 1 ? "^_^ 数据生成成功!\r\n\r\n^_^ 结果文件:%1!\r\n\r\n"
+                                     : "^_^ 数据生成成功,结果文件:%1\r\n\r\n")
+        .arg(output);
 }
 
 } // namespace kav

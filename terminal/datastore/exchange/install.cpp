@@ -46,7 +46,9 @@ BarKind KindOfBars(const KLineRecord& bar)
 
 class DayDataInstaller {
 public:
-    DayDataInstaller(const TransferProgress& progress, std::stop_token stop) : m_progress(progress), m_stop(std::move(stop)) {}
+    DayDataInstaller(const TransferProgress& progress, std::stop_token stop)
+        : m_progress(progress), m_stop(std::move(stop))
+    {}
 
     QString Install(const QString& source)
     {
@@ -112,9 +114,10 @@ private:
             const StockRecord stock = CopyStockRecord(record->stockCode).value_or(StockRecord());
             const auto bars = reader.ReadDayRecords(stock.stockCode, GetPriceUnit(stock.stockCode));
             if (!bars.empty()) {
-                const bool saved = MergeIntoKLineFile({.baseKind = KindOfBars(bars.front()), .code = stock.stockCode}, bars);
-                m_report += QString::asprintf(" %04i.股票 ", ++number) + stock.stockCode.GetTrimmedCode() + '-'
-                            + stock.GetName() + (saved ? " 数据成功安装!\r\n" : " 数据安装失败!\r\n");
+                const bool saved =
+                    MergeIntoKLineFile({.baseKind = KindOfBars(bars.front()), .code = stock.stockCode}, bars);
+                m_report += QString::asprintf(" %04i.股票 ", ++number) + stock.stockCode.GetTrimmedCode() + '-' +
+                            stock.GetName() + (saved ? " 数据成功安装!\r\n" : " 数据安装失败!\r\n");
             }
             if (m_progress)
                 m_progress(++done, std::ssize(records), stock.GetName());
@@ -133,8 +136,8 @@ QString InstallStatements(const QString& path, const TransferProgress& progress,
         if (progress)
             progress(done, total, path);
     };
-    return "操作:\r\n安装财务报表分析数据文件\r\n\r\n路径:\r\n" + path + "\r\n\r\n信息:\r\n"
-           + FinanceStatmentFile::InstallPackage(path, onProgress, std::move(stop)).text + "\r\n\r\n";
+    return "操作:\r\n安装财务报表分析数据文件\r\n\r\n路径:\r\n" + path + "\r\n\r\n信息:\r\n" +
+           FinanceStatmentFile::InstallPackage(path, onProgress, std::move(stop)).text + "\r\n\r\n";
 }
 
 } // namespace

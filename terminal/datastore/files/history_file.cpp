@@ -59,14 +59,14 @@ std::optional<CHisDataBaseFile::Directory> CHisDataBaseFile::Load(QFile& file) c
     Directory directory{.created = in.U32()};
     const bool sameFormat = in.I32() == kFormatWord;
     const qint32 used = in.I32();
-    if (!sameVersion || !sameFormat || in.U16() != m_recordSize || in.U16() != m_entrySize || in.I32() != m_capacity
-        || used < 0 || used > m_capacity)
+    if (!sameVersion || !sameFormat || in.U16() != m_recordSize || in.U16() != m_entrySize || in.I32() != m_capacity ||
+        used < 0 || used > m_capacity)
         return std::nullopt;
     const qint64 fileSize = file.size();
     for (ByteReader stored : in.Records(used, m_entrySize)) {
         Entry entry{stored.Skip(4).I32(), stored.U32(), stored.U16(), stored.U16(), stored.Rest().toByteArray()};
-        if (entry.date > 0 && entry.count > 0 && entry.offset >= RecordsStart()
-            && entry.offset + qint64(entry.count) * m_recordSize <= fileSize)
+        if (entry.date > 0 && entry.count > 0 && entry.offset >= RecordsStart() &&
+            entry.offset + qint64(entry.count) * m_recordSize <= fileSize)
             directory.entries.push_back(std::move(entry));
     }
     std::ranges::stable_sort(directory.entries, {}, &Entry::date);
@@ -85,16 +85,17 @@ QByteArray CHisDataBaseFile::Encode(const Directory& directory) const
     return out.PadTo(RecordsStart()).Take();
 }
 
-std::optional<CHisDataBaseFile::Day> CHisDataBaseFile::ReadEntry(qint32 selector, qint32 today, RecordWindow window) const
+std::optional<CHisDataBaseFile::Day> CHisDataBaseFile::ReadEntry(qint32 selector, qint32 today,
+                                                                 RecordWindow window) const
 {
     QFile file(ResolvePath(m_path));
     const auto directory = !m_path.isEmpty() && file.open(QFile::ReadOnly) ? Load(file) : std::nullopt;
     if (!directory || directory->entries.empty())
         return std::nullopt;
     const std::vector<Entry>& entries = directory->entries;
-    const qint64 position = selector < 0
-                                ? std::ssize(entries) - 1 + selector + (today > entries.back().date ? 1 : 0)
-                                : std::ranges::find(entries, selector ? selector : today, &Entry::date) - entries.begin();
+    const qint64 position =
+        selector < 0 ? std::ssize(entries) - 1 + selector + (today > entries.back().date ? 1 : 0)
+                     : std::ranges::find(entries, selector ? selector : today, &Entry::date) - entries.begin();
     if (position < 0 || position >= std::ssize(entries))
         return std::nullopt;
 

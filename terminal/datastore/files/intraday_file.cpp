@@ -114,8 +114,8 @@ bool CMarketIntradayFile::Open(const MarketTable& table)
         const qint64 offset = kHeaderSize + qint64(position++) * kIndexRecordSize + StockCode::kSize;
         IndexEntry entry{offset, in.Skip(kEntryAreaFields).U32(), in.U32()};
         const qint64 capacity = entry.areaOffset ? kTicksSize + DayCapacity(code.marketType) * kMinuteSize : 0;
-        if (entry.areaOffset < kHeaderSize + m_indexSize || entry.areaOffset + capacity > fileSize
-            || entry.areaLength < kTicksSize || entry.areaLength > capacity)
+        if (entry.areaOffset < kHeaderSize + m_indexSize || entry.areaOffset + capacity > fileSize ||
+            entry.areaLength < kTicksSize || entry.areaLength > capacity)
             entry = {offset};
         m_index[NormalizedCodeKey(code)] = entry;
     }
@@ -170,8 +170,8 @@ std::optional<std::vector<MinuteItem>> CMarketIntradayFile::ReadMinutes(const St
         return std::nullopt;
     std::vector<MinuteItem> items;
     for (ByteReader in : ByteReader(*area).Skip(kTicksSize).RecordsUpTo(kMinutesPerDay + 1, kMinuteSize)) {
-        items.push_back({in.I32(), in.U32(), in.Skip(4).I32(), in.I32(), in.I32(), in.I16(), in.I16(), in.I16(),
-                         in.Skip(2).I32()});
+        items.push_back(
+            {in.I32(), in.U32(), in.Skip(4).I32(), in.I32(), in.I32(), in.I16(), in.I16(), in.I16(), in.Skip(2).I32()});
     }
     return items;
 }
@@ -224,7 +224,8 @@ bool CMarketIntradayFile::WriteArea(const StockCode& code, qint64 position, QByt
     if (position > 0)
         entry.areaLength = position + bytes.size();
     const QByteArray fields = ByteWriter().U32(quint32(entry.areaOffset)).U32(quint32(entry.areaLength)).Take();
-    if (!WriteAt(*m_file, entry.areaOffset + position, bytes) || !WriteAt(*m_file, entry.offset + kEntryAreaFields, fields))
+    if (!WriteAt(*m_file, entry.areaOffset + position, bytes) ||
+        !WriteAt(*m_file, entry.offset + kEntryAreaFields, fields))
         return false;
     m_index[NormalizedCodeKey(code)] = entry;
     return true;

@@ -35,8 +35,8 @@ std::vector<MassTrade> ReadMassDataFile(MarketType type)
 {
     const QByteArray content = ReadFile(MassDataFileName(type, DataFileKind::MassData)).ValueOr({});
     ByteReader in(content);
-    if (in.I32() != kVersion || in.I32() != GetMarketDate(type) || in.I32() != kFormatWord
-        || in.Skip(4).Remaining() % MassTrade::kSize != 0)
+    if (in.I32() != kVersion || in.I32() != GetMarketDate(type) || in.I32() != kFormatWord ||
+        in.Skip(4).Remaining() % MassTrade::kSize != 0)
         return {};
     return ReadRecords<MassTrade>(in, in.Remaining() / MassTrade::kSize);
 }

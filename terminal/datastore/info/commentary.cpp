@@ -88,7 +88,10 @@ bool SaveCommentaryItem(const CommentaryItem& item, const CommentaryFolder& fold
     const QString indexPath = GetCommentaryIndexPath(name);
     if (indexPath.isEmpty())
         return false;
-    InfoTitleRecord title{.more = quint8(item.kind), .date = item.date, .time = item.time, .title = item.title,
+    InfoTitleRecord title{.more = quint8(item.kind),
+                          .date = item.date,
+                          .time = item.time,
+                          .title = item.title,
                           .sourceServer = qint16(folder.section)};
     const QString text = FromGbkField(item.content);
     if (item.kind == CommentaryItem::kShortText) {
@@ -103,8 +106,8 @@ bool SaveCommentaryItem(const CommentaryItem& item, const CommentaryFolder& fold
     const std::vector<InfoIndexRecord> index = LoadInfoIndexFile(indexPath);
     if (index.empty() || index.front().item.date != item.date)
         RemoveFile(indexPath);
-    return AddToInfoIndexFile({.item = title, .provider = {GetInfoKeyFormat(InfoKind::Company), kCommentaryName, name, ""}},
-                              indexPath);
+    return AddToInfoIndexFile(
+        {.item = title, .provider = {GetInfoKeyFormat(InfoKind::Company), kCommentaryName, name, ""}}, indexPath);
 }
 
 } // namespace kav

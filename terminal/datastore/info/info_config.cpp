@@ -53,7 +53,8 @@ std::optional<InfoProviderEntry> Complete(InfoProviderEntry entry, const StockCo
         entry.section = GetCurrentInfoProvider();
     if (entry.key.isEmpty() && stock != StockCode())
         entry.key = FillPlaceholder(entry.keyFormat, GetInfoMarketName(stock.marketType));
-    if (!IsPlainName(entry.section) || !IsPlainName(entry.key) || (!entry.iniFile.isEmpty() && !IsSafeName(entry.iniFile)))
+    if (!IsPlainName(entry.section) || !IsPlainName(entry.key) ||
+        (!entry.iniFile.isEmpty() && !IsSafeName(entry.iniFile)))
         return std::nullopt;
     return entry;
 }
@@ -91,14 +92,10 @@ QString DomesticMarketName(MarketType type)
     if (GetCurrentInfoProvider() != kProviderWithSubtypes)
         return exchange;
     switch (GetMarketSubtypeIndex(type)) {
-    case kSubtypeBond:
-        return exchange + "债券";
-    case kSubtypeWarrant:
-        return exchange + "权证";
-    case kSubtypeFund:
-        return "上证基金"; // one key serves both exchanges
-    default:
-        return exchange;
+    case kSubtypeBond: return exchange + "债券";
+    case kSubtypeWarrant: return exchange + "权证";
+    case kSubtypeFund: return "上证基金"; // one key serves both exchanges
+    default: return exchange;
     }
 }
 
@@ -125,18 +122,12 @@ void SetCurrentInfoProvider(const QString& name, bool save)
 QString GetInfoMarketName(MarketType type)
 {
     switch (GetMarketGroup(type)) {
-    case kGroupDomestic:
-        return DomesticMarketName(type);
-    case kGroupHongKong:
-        return "港股";
-    case kGroupFutures:
-        return "期货";
-    case kGroupForeign:
-        return "外盘";
-    case kGroupForex:
-        return "外汇";
-    default:
-        return "未知";
+    case kGroupDomestic: return DomesticMarketName(type);
+    case kGroupHongKong: return "港股";
+    case kGroupFutures: return "期货";
+    case kGroupForeign: return "外盘";
+    case kGroupForex: return "外汇";
+    default: return "未知";
     }
 }
 
@@ -176,8 +167,9 @@ std::optional<InfoLocation> ResolveInfoItemPath(const StockCode& stock, const In
     const QStringList fields = ReadPathFields(*complete);
     if (fields.isEmpty())
         return std::nullopt;
-    return InfoLocation{FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock), FileNamePart(item.fileName)),
-                        FolderOf(*complete), fields.value(kContentType)};
+    return InfoLocation{
+        FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock), FileNamePart(item.fileName)),
+        FolderOf(*complete), fields.value(kContentType)};
 }
 
 QString GetFavoritesDir(const QString& name)

@@ -25,7 +25,8 @@ constexpr int kGroupedTitleBytes = 62;
 constexpr int kQuoteConnection = 1;
 constexpr int kInfoConnection = 3;
 /// A commentary's source server is the type of that connection's initialisation answer.
-constexpr std::pair<int, int> kConnectionOfSource[] = {{0x0102, 1}, {0x0108, 2}, {0x010B, 3}, {0x0109, 4}, {0x0107, 5}, {0x010A, 6}};
+constexpr std::pair<int, int> kConnectionOfSource[] = {{0x0102, 1}, {0x0108, 2}, {0x010B, 3},
+                                                       {0x0109, 4}, {0x0107, 5}, {0x010A, 6}};
 
 bool IsOneOf(const QString& name, const QStringList& names)
 {
@@ -51,7 +52,8 @@ std::optional<InfoRequest> BodyOf(const InfoQuery& query)
     } else if (query.item && (query.type == kInfoItem || query.type == kInfoAttachment)) {
         const InfoTitleRecord& item = *query.item;
         if (const auto location = ResolveInfoItemPath(query.stock, item, query.provider))
-            return InfoRequest{{0, item.textOffset, item.textOffset + item.textLength, 0}, query.provider, item.title, location->path};
+            return InfoRequest{
+                {0, item.textOffset, item.textOffset + item.textLength, 0}, query.provider, item.title, location->path};
     } else if (query.item && query.type == kUserInfo) {
         return InfoRequest{.title = query.item->title, .path = query.provider.keyFormat};
     }
@@ -69,7 +71,8 @@ QString LocalCopyPath(quint16 type, const StockCode& stock, const InfoRequest& r
 {
     if (type < kInfoText || type > kUserInfo)
         return {};
-    const auto folder = type == kUserInfo ? std::optional(GetUserInfoDir()) : ResolveInfoFolder(stock, request.provider);
+    const auto folder =
+        type == kUserInfo ? std::optional(GetUserInfoDir()) : ResolveInfoFolder(stock, request.provider);
     QString name = type == kInfoItem ? GetInfoCacheFileName(request) : FileNamePart(request.path);
     // A title is free text.
     name.replace('/', '_').replace('\\', '_').replace("..", "__");
@@ -80,11 +83,11 @@ QString ReceivedFilePath(const QString& relativePath)
 {
     const QString name = FileNamePart(relativePath);
     const QFileInfo file(name);
-    if (!IsSafeRelativePath(relativePath)
-        || IsOneOf(name.trimmed(), {"welcome.htm", "Communication.ini", "Kavfrom.ini", kDownloadStateFile}))
+    if (!IsSafeRelativePath(relativePath) ||
+        IsOneOf(name.trimmed(), {"welcome.htm", "Communication.ini", "Kavfrom.ini", kDownloadStateFile}))
         return {};
-    const bool setting = IsOneOf(file.suffix(), {"cfg", "htm", "ini", "chm"}) || IsOneOf(file.completeBaseName(), {"sysblock"})
-                         || IsOneOf(name, {"hkstatic.dat"});
+    const bool setting = IsOneOf(file.suffix(), {"cfg", "htm", "ini", "chm"}) ||
+                         IsOneOf(file.completeBaseName(), {"sysblock"}) || IsOneOf(name, {"hkstatic.dat"});
     return GetDataPath(setting ? DataPathKind::Setting : DataPathKind::DownloadDataTemp) + relativePath;
 }
 
@@ -114,7 +117,8 @@ QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipSt
     InfoRequest body{.path = path};
     if (!skipState) {
         const QString name = FileNamePart(path);
-        const QByteArray state = ReadPathValue16(path.chopped(name.size()), name, kDownloadStateFile).value_or(QByteArray());
+        const QByteArray state =
+            ReadPathValue16(path.chopped(name.size()), name, kDownloadStateFile).value_or(QByteArray());
         ByteReader in(state);
         body.state = {in.U32(), in.U32(), in.U32(), 1};
     }
@@ -180,7 +184,8 @@ std::optional<QByteArray> ReadInfoFile(quint16 type, const StockCode& stock, con
 
 QString SaveInfoFile(quint16 type, const StockCode& stock, const InfoAnswer& answer)
 {
-    const QString path = type == kInfoFile ? ReceivedFilePath(answer.request.path) : LocalCopyPath(type, stock, answer.request);
+    const QString path =
+        type == kInfoFile ? ReceivedFilePath(answer.request.path) : LocalCopyPath(type, stock, answer.request);
     if (!SaveCacheFile(path, answer.data))
         return {};
     ByteWriter state;

@@ -16,8 +16,8 @@ namespace {
 bool Contains(std::span<const InfoIndexRecord> records, const InfoTitleRecord& item)
 {
     return std::ranges::any_of(records, [&](const InfoIndexRecord& record) {
-        return record.item.date == item.date && record.item.time == item.time
-               && record.item.title.compare(item.title, Qt::CaseInsensitive) == 0;
+        return record.item.date == item.date && record.item.time == item.time &&
+               record.item.title.compare(item.title, Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -64,7 +64,8 @@ std::vector<InfoTitleRecord> FilterInfoRecordsByDate(std::vector<InfoTitleRecord
 {
     if (firstDate == 0 && lastDate == 0)
         return {};
-    std::erase_if(records, [&](const InfoTitleRecord& record) { return record.date < firstDate || record.date > lastDate; });
+    std::erase_if(records,
+                  [&](const InfoTitleRecord& record) { return record.date < firstDate || record.date > lastDate; });
     return records;
 }
 

@@ -18,16 +18,11 @@ constexpr int kBlockHeaderSize = 16;
 QString GetInfoKeyFormat(InfoKind kind)
 {
     switch (kind) {
-    case InfoKind::Company:
-        return "%sF10资讯路径";
-    case InfoKind::Intraday:
-        return "%s分时资讯路径";
-    case InfoKind::Special:
-        return "%s特色资讯路径";
-    case InfoKind::AfterClose:
-        return "%s盘后资讯路径";
-    case InfoKind::Report:
-        return "%s报表资讯路径";
+    case InfoKind::Company: return "%sF10资讯路径";
+    case InfoKind::Intraday: return "%s分时资讯路径";
+    case InfoKind::Special: return "%s特色资讯路径";
+    case InfoKind::AfterClose: return "%s盘后资讯路径";
+    case InfoKind::Report: return "%s报表资讯路径";
     }
     return {};
 }

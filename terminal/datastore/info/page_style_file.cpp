@@ -11,7 +11,8 @@ namespace {
 constexpr char kStyleSection[] = "页面风格";
 }
 
-CPageStyleFile::CPageStyleFile(const QString& path) : m_path(path.isEmpty() ? GetSettingFile("windowstyle.ini") : path) {}
+CPageStyleFile::CPageStyleFile(const QString& path) : m_path(path.isEmpty() ? GetSettingFile("windowstyle.ini") : path)
+{}
 
 std::optional<PageStyleSettings> CPageStyleFile::ReadStyle(const QString& name) const
 {

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kGlyphSize = 10;
 
-struct GlyphShape
-{
+struct GlyphShape {
     std::span<const QPoint> points;
     bool outlined = false;
 };
@@ -26,7 +25,8 @@ constexpr QPoint kDownTriangle[] = {{0, 2}, {8, 2}, {4, 10}};
 constexpr QPoint kDownArrow[] = {{8, 0}, {8, 4}, {11, 4}, {6, 9}, {1, 4}, {4, 4}, {4, 0}};
 constexpr QPoint kLargeDownArrow[] = {{0, 6}, {6, 12}, {12, 6}, {9, 6}, {9, 0}, {3, 0}, {3, 6}};
 
-constexpr GlyphShape kUpward[] = {{kUpTriangle, true}, {kUpArrow}, {kRightTriangle, true}, {kLargeUpArrow}, {kLevel, true}};
+constexpr GlyphShape kUpward[] = {
+    {kUpTriangle, true}, {kUpArrow}, {kRightTriangle, true}, {kLargeUpArrow}, {kLevel, true}};
 constexpr GlyphShape kDownward[] = {{kDownTriangle, true}, {kDownArrow}, {kRightTriangle, true}, {kLargeDownArrow}};
 
 int AlignedLeft(const Rect& rect, int width, TextFormat format)

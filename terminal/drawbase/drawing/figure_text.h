@@ -28,16 +28,15 @@ void DrawMarkGlyph(Canvas& dc, QPoint topLeft, Color color, MarkGlyph glyph);
 /// The up, down or flat colour for a text that starts with "+", "-" or anything else.
 Color GetSignColor(const QString& text);
 
-struct SignedTextStyle
-{
+struct SignedTextStyle {
     std::optional<Color> color = {}; ///< none: by the sign
     bool glyph = false;              ///< a triangle left of a text with a sign
     bool drawText = true;
-    bool keepSign = false;   ///< draw the first character too
-    bool alignRight = false; ///< the point is the text's top right instead of its top left
-    int clipRight = 0;       ///< with `format`: where the text's rectangle ends at the latest
-    int clipBottom = 0;      ///< the bottom of the row, which also centres the glyph
-    TextFormat format = {};  ///< none: plain output at the point
+    bool keepSign = false;                ///< draw the first character too
+    bool alignRight = false;              ///< the point is the text's top right instead of its top left
+    int clipRight = 0;                    ///< with `format`: where the text's rectangle ends at the latest
+    int clipBottom = 0;                   ///< the bottom of the row, which also centres the glyph
+    TextFormat format = {};               ///< none: plain output at the point
     std::optional<Color> background = {}; ///< with `format`: filled behind the text
 };
 

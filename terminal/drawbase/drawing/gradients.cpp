@@ -69,11 +69,12 @@ void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::O
 void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
 {
     const Rect area = rect.Normalized();
-    const int steps = std::max({std::abs(to.Red() - from.Red()), std::abs(to.Green() - from.Green()),
-                                std::abs(to.Blue() - from.Blue())});
+    const int steps = std::max(
+        {std::abs(to.Red() - from.Red()), std::abs(to.Green() - from.Green()), std::abs(to.Blue() - from.Blue())});
     const int extent = Extent(area, direction);
     for (int k = 0; k < steps; ++k)
-        dc.FillSolidRect(Band(area, direction, extent * k / steps, extent * (k + 1) / steps), Blend(from, to, k, steps));
+        dc.FillSolidRect(Band(area, direction, extent * k / steps, extent * (k + 1) / steps),
+                         Blend(from, to, k, steps));
 }
 
 void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to)
@@ -127,7 +128,8 @@ void DrawSolidBar(Canvas& dc, const Rect& rect, BarStyle style, Color color)
         return;
     const Color shade(color.Stored() & 0xF0F0F0);
     const QPoint top[] = {{r.right, r.top}, {r.right + d, r.top - d}, {r.left + d, r.top - d}, {r.left, r.top}};
-    const QPoint side[] = {{r.right, r.top}, {r.right + d, r.top - d}, {r.right + d, r.bottom - d}, {r.right, r.bottom}};
+    const QPoint side[] = {
+        {r.right, r.top}, {r.right + d, r.top - d}, {r.right + d, r.bottom - d}, {r.right, r.bottom}};
     dc.FillPolygon(top, shade);
     dc.FillPolygon(side, shade);
 }

@@ -24,8 +24,7 @@ void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::O
 /// A vertical line of one pixel from `top` down to, but not including, `bottom`.
 void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to);
 
-struct RoundGradientColors
-{
+struct RoundGradientColors {
     Color top;
     Color bottom;
     Color outline;

@@ -15,8 +15,7 @@ constexpr bool kInternal = false;
 constexpr int kSolid = static_cast<int>(PenStyle::Solid);
 constexpr int kDotted = static_cast<int>(PenStyle::Dot);
 
-struct DesktopColor
-{
+struct DesktopColor {
     QPalette::ColorRole role;
     Color withoutDesktop;
 };
@@ -26,8 +25,7 @@ constexpr DesktopColor kButtonText{QPalette::ButtonText, kBlack};
 constexpr DesktopColor kTipBase{QPalette::ToolTipBase, Rgb(255, 255, 220)};
 constexpr DesktopColor kTipText{QPalette::ToolTipText, kBlack};
 
-struct Row
-{
+struct Row {
     ColorId id;
     const char* name;
     std::variant<Color, DesktopColor> color;

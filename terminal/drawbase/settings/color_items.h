@@ -11,8 +11,7 @@
 namespace kav {
 
 /// One colour item. Drawing objects may keep a pointer to a live item: it never moves.
-struct ColorProperty
-{
+struct ColorProperty {
     static constexpr int kNoPen = -1;
 
     ColorId id = ColorId::None;

@@ -16,8 +16,7 @@ constexpr int kMaxFaceLength = 31;
 constexpr bool kListed = true;
 constexpr bool kInternal = false;
 
-struct Row
-{
+struct Row {
     FontId id;
     const char* name;
     const char* face;

@@ -10,8 +10,7 @@
 namespace kav {
 
 /// One font item. Drawing objects may keep a pointer to a live item: it never moves.
-struct FontProperty
-{
+struct FontProperty {
     FontId id = FontId::None;
     Font font;
     QString name;        ///< the label in the font dialog

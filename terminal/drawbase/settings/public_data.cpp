@@ -34,25 +34,19 @@ QCursor LoadCursor(const char* name, QPoint hotSpot)
 QCursor MakeCursor(CursorId id)
 {
     switch (id) {
-    case CursorId::DragInside:
-        return LoadCursor("drag_inside", {1, 1});
-    case CursorId::DragOutside:
-        return LoadCursor("drag_outside", {1, 1});
-    case CursorId::Draw:
-        return LoadCursor("draw", {1, 22});
-    case CursorId::Pan:
-        return Qt::OpenHandCursor;
-    case CursorId::Panning:
-        return Qt::ClosedHandCursor;
-    case CursorId::Hand:
-        return Qt::PointingHandCursor;
-    case CursorId::Arrow:
-        break;
+    case CursorId::DragInside: return LoadCursor("drag_inside", {1, 1});
+    case CursorId::DragOutside: return LoadCursor("drag_outside", {1, 1});
+    case CursorId::Draw: return LoadCursor("draw", {1, 22});
+    case CursorId::Pan: return Qt::OpenHandCursor;
+    case CursorId::Panning: return Qt::ClosedHandCursor;
+    case CursorId::Hand: return Qt::PointingHandCursor;
+    case CursorId::Arrow: break;
     }
     return Qt::ArrowCursor;
 }
 
-template <typename Items> auto* FindValueSetting(Items& items, SettingKey key)
+template <typename Items>
+auto* FindValueSetting(Items& items, SettingKey key)
 {
     const auto found = std::ranges::find_if(items, [key](const SettingItem& item) {
         return item.kind == SettingKind::Value && item.key == static_cast<std::int32_t>(key);
@@ -63,8 +57,7 @@ template <typename Items> auto* FindValueSetting(Items& items, SettingKey key)
 } // namespace
 
 /// Loaded on first use, because pictures need the application object.
-struct CPublicData::Artwork
-{
+struct CPublicData::Artwork {
     std::optional<ImageStrip> images;
     std::map<CursorId, QCursor> cursors;
 };

@@ -23,8 +23,7 @@ class ImageStrip;
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
 /// system settings, option bits and the page style. It holds the factory values from construction on,
 /// and the user's once InitDefaults has run. Main thread only.
-class CPublicData : public QObject
-{
+class CPublicData : public QObject {
     Q_OBJECT
 
 public:

@@ -13,9 +13,9 @@ enum Index : int {
     Condition = 22,    ///< a screening condition, and the bar that meets it
     Buy = 24,          ///< a trading system, and its buy signal
     CostSettings = 27,
-    Memo = 42,         ///< a bar that has a memo
-    Page = 49,         ///< a page tab; the page button of a chart
-    InfoMine = 56,     ///< a bar or minute that has news
+    Memo = 42,     ///< a bar that has a memo
+    Page = 49,     ///< a page tab; the page button of a chart
+    InfoMine = 56, ///< a bar or minute that has news
     CostPlain = 57,
     CostFlame = 58,
     CostActivity = 59,

@@ -35,9 +35,9 @@ QString WithPercent(QString text, unsigned flags)
 QString Compose(QChar sign, double magnitude, int decimals, int width, unsigned flags)
 {
     char digits[320 + kMaxDigits]; // the largest double has 309 digits before the point
-    const char* end = std::to_chars(digits, std::end(digits), magnitude, std::chars_format::fixed,
-                                    std::min(decimals, kMaxDigits))
-                          .ptr;
+    const char* end =
+        std::to_chars(digits, std::end(digits), magnitude, std::chars_format::fixed, std::min(decimals, kMaxDigits))
+            .ptr;
     const qsizetype length = end - digits;
     const qsizetype padding = std::max<qsizetype>(0, std::min(width, kMaxDigits) - length);
 
@@ -96,12 +96,9 @@ QString GetWeekdayName(int day)
 QChar GetRowMarkChar(int index)
 {
     switch (index % 3) {
-    case 0:
-        return u'~';
-    case 1:
-        return u'`';
-    default:
-        return u'^';
+    case 0: return u'~';
+    case 1: return u'`';
+    default: return u'^';
     }
 }
 

@@ -27,7 +27,8 @@ QString ConditionText(const Condition& condition)
 
 QString PeriodName(int period)
 {
-    static const QStringList kNames = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线", "日线", "周线", "月线", "多日线"};
+    static const QStringList kNames = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线",
+                                       "日线",    "周线",    "月线",     "多日线"};
     return kNames.value(period - 1);
 }
 

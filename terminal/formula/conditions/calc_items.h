@@ -11,8 +11,18 @@ class ArchiveReader;
 class ArchiveWriter;
 
 enum class ConditionKind : quint8 {
-    Greater = 0, Less, Equal, Between, CrossUp, CrossDown, CrossUpAfter, CrossDownAfter,
-    LineTrue, Signals, LineTrueDated, None = 255,
+    Greater = 0,
+    Less,
+    Equal,
+    Between,
+    CrossUp,
+    CrossDown,
+    CrossUpAfter,
+    CrossDownAfter,
+    LineTrue,
+    Signals,
+    LineTrueDated,
+    None = 255,
 };
 
 /// A comparison on a line. Each parameter is a number or the name of another line.

@@ -19,10 +19,10 @@ constexpr int kMaxTreeDepth = 1000;
 constexpr int kMaxNodes = 100'000;
 constexpr int kStockCodeLength = 6;
 
-const std::map<QString, Kind> kMathFunctions = {
-    {"SIN", Kind::Sin}, {"COS", Kind::Cos},   {"EXP", Kind::Exp},   {"SQRT", Kind::Sqrt}, {"LOGX", Kind::Log},
-    {"TG", Kind::Tan},  {"CTG", Kind::Cot},   {"ASIN", Kind::Asin}, {"ACOS", Kind::Acos}, {"ATG", Kind::Atan},
-    {"ATAN", Kind::Atan}};
+const std::map<QString, Kind> kMathFunctions = {{"SIN", Kind::Sin},   {"COS", Kind::Cos},   {"EXP", Kind::Exp},
+                                                {"SQRT", Kind::Sqrt}, {"LOGX", Kind::Log},  {"TG", Kind::Tan},
+                                                {"CTG", Kind::Cot},   {"ASIN", Kind::Asin}, {"ACOS", Kind::Acos},
+                                                {"ATG", Kind::Atan},  {"ATAN", Kind::Atan}};
 const std::map<QString, Period> kPeriods = {
     {"MIN1", Period::Minute1},   {"MIN5", Period::Minute5}, {"MIN15", Period::Minute15}, {"MIN30", Period::Minute30},
     {"MIN60", Period::Minute60}, {"DAY", Period::Day},      {"WEEK", Period::Week},      {"MONTH", Period::Month}};
@@ -39,17 +39,29 @@ struct BinaryOperator {
     FormulaErrorCode missingOperand = MissingComparand;
 };
 /// Loosest first; within a level, the longer spelling first.
-constexpr BinaryOperator kOperators[] = {
-    {0, u"||", Kind::Or, MissingOrOperand},       {0, u"OR", Kind::Or, MissingOrOperand},
-    {0, u"或", Kind::Or, MissingOrOperand},       {1, u"&&", Kind::And, MissingAndOperand},
-    {1, u"AND", Kind::And, MissingAndOperand},    {1, u"并且", Kind::And, MissingAndOperand},
-    {2, u"<=", Kind::LessEqual}, {2, u"<>", Kind::NotEqual}, {2, u"<", Kind::Less},
-    {2, u">=", Kind::GreaterEqual}, {2, u">>", Kind::Greater}, {2, u">", Kind::Greater},
-    {2, u"==", Kind::Equal}, {2, u"=>", Kind::Equal}, {2, u"=", Kind::Equal},
-    {2, u"!=", Kind::NotEqual}, {2, u"!>", Kind::Nameless}, {2, u"!", Kind::Nameless},
-    {3, u"+", Kind::Add, MissingAddend},          {3, u"-", Kind::Subtract, MissingSubtrahend},
-    {4, u"*", Kind::Multiply, MissingFactor},     {4, u"/", Kind::Divide, MissingDivisor},
-    {5, u"^", Kind::Power, MissingExponent}};
+constexpr BinaryOperator kOperators[] = {{0, u"||", Kind::Or, MissingOrOperand},
+                                         {0, u"OR", Kind::Or, MissingOrOperand},
+                                         {0, u"或", Kind::Or, MissingOrOperand},
+                                         {1, u"&&", Kind::And, MissingAndOperand},
+                                         {1, u"AND", Kind::And, MissingAndOperand},
+                                         {1, u"并且", Kind::And, MissingAndOperand},
+                                         {2, u"<=", Kind::LessEqual},
+                                         {2, u"<>", Kind::NotEqual},
+                                         {2, u"<", Kind::Less},
+                                         {2, u">=", Kind::GreaterEqual},
+                                         {2, u">>", Kind::Greater},
+                                         {2, u">", Kind::Greater},
+                                         {2, u"==", Kind::Equal},
+                                         {2, u"=>", Kind::Equal},
+                                         {2, u"=", Kind::Equal},
+                                         {2, u"!=", Kind::NotEqual},
+                                         {2, u"!>", Kind::Nameless},
+                                         {2, u"!", Kind::Nameless},
+                                         {3, u"+", Kind::Add, MissingAddend},
+                                         {3, u"-", Kind::Subtract, MissingSubtrahend},
+                                         {4, u"*", Kind::Multiply, MissingFactor},
+                                         {4, u"/", Kind::Divide, MissingDivisor},
+                                         {5, u"^", Kind::Power, MissingExponent}};
 constexpr int kAdditiveLevel = 3;
 constexpr int kUnaryLevel = 6;
 
@@ -339,7 +351,8 @@ private:
                 return Make({.kind = Kind::Text, .text = text});
         } else if (const QString number = m_in.ReadNumber(); !number.isEmpty()) {
             if (Next() == u':')
-                throw Error(BadNameOrArguments, QString("\" %1 \"为非法字符! (\" %1 \"前面必须有字母)").arg(number), start);
+                throw Error(BadNameOrArguments, QString("\" %1 \"为非法字符! (\" %1 \"前面必须有字母)").arg(number),
+                            start);
             return Make({.number = LeadingDouble(number)});
         } else if (const QString name = m_in.ReadName(); !name.isEmpty() && !IsOperatorWord(name) && Next() != u':') {
             if (!kMathFunctions.contains(name))
@@ -376,7 +389,8 @@ private:
         }
         const auto& function = tables.functions.at(name);
         const NodePtr tree = function->paramCount == 0 ? ParseOptionalArguments() : ParseFactor();
-        const auto arguments = tree && !function->variadic && function->paramCount < 2 ? std::vector{tree} : Items(tree);
+        const auto arguments =
+            tree && !function->variadic && function->paramCount < 2 ? std::vector{tree} : Items(tree);
         const int count = int(arguments.size());
         if (function->variadic ? count < function->paramCount : count != function->paramCount)
             throw Error(BadNameOrArguments, QString("\" %1 \"函数参数错误! %2").arg(name, function->usage), start);
@@ -404,7 +418,8 @@ private:
             throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);
         node.index = ref.line.isEmpty() ? int(node.formula->outputs.size()) - 1 : node.formula->Find(ref.line);
         if (node.index < 0)
-            throw Error(BadReference, QString("公式\" %1 \"里无\" %2 \"变量! %3").arg(ref.name, ref.line, target->notes), start);
+            throw Error(BadReference,
+                        QString("公式\" %1 \"里无\" %2 \"变量! %3").arg(ref.name, ref.line, target->notes), start);
         if (ref.period)
             node.period = kPeriods.at(*ref.period);
         return Make(std::move(node));

@@ -15,8 +15,8 @@ namespace kav {
 
 struct StockRecord;
 
-inline constexpr char kSelfBlockName[] = "自选板块";       ///< the user's own stock list
-inline constexpr char kScreeningBlockName[] = "条件选股";  ///< the result of the last screening
+inline constexpr char kSelfBlockName[] = "自选板块";      ///< the user's own stock list
+inline constexpr char kScreeningBlockName[] = "条件选股"; ///< the result of the last screening
 inline constexpr char kUserBlockSection[] = "自定义板块"; ///< the group of the user's blocks
 
 /// The path of "block.def" (system) or "UsrDefblock.def".
@@ -80,7 +80,7 @@ int WriteBlockFile(const QString& name, const QString& folder, BlockOp op, const
 
 /// What the block routines need of the windows; either may be left empty.
 struct BlockHooks {
-    std::function<void()> aboutToChange;                  ///< called before every operation
+    std::function<void()> aboutToChange;                   ///< called before every operation
     std::function<std::vector<StockCode>()> offeredStocks; ///< the stocks that the active page offers
 };
 void SetBlockHooks(BlockHooks hooks);

@@ -6,8 +6,7 @@ namespace kav {
 namespace {
 
 /// The titles of consecutive ids, separated by "|".
-struct TitleRun
-{
+struct TitleRun {
     ColumnId firstId;
     const char* titles;
 };
@@ -59,14 +58,18 @@ constexpr TitleRun kTitles[] = {
     {11773, "最新价|涨幅%|换手率"},
 };
 
-constexpr const char* kFinanceFields[] = {"应收款", "备用", "总股本", "国家股", "发起人法人股", "法人股", "B股", "H股", "流通A股", "职工股", "A2转配股", "总资产", "流动资产", "固定资产", "无形资产", "长期投资", "流动负债", "长期负债", "资本公积金", "每股公积金", "股东权益", "主营收入", "主营利润", "其他利润", "营业利润", "投资收益", "补贴收入", "营业外收支", "上年损益调整", "利润总额", "税后利润", "净利润", "未分配利润", "每股未分配", "每股收益", "每股净资产", "调整每股收益", "股东权益比", "资产收益率"};
+constexpr const char* kFinanceFields[] = {
+    "应收款",     "备用",       "总股本",     "国家股",     "发起人法人股", "法人股",     "B股",       "H股",
+    "流通A股",    "职工股",     "A2转配股",   "总资产",     "流动资产",     "固定资产",   "无形资产",  "长期投资",
+    "流动负债",   "长期负债",   "资本公积金", "每股公积金", "股东权益",     "主营收入",   "主营利润",  "其他利润",
+    "营业利润",   "投资收益",   "补贴收入",   "营业外收支", "上年损益调整", "利润总额",   "税后利润",  "净利润",
+    "未分配利润", "每股未分配", "每股收益",   "每股净资产", "调整每股收益", "股东权益比", "资产收益率"};
 
 constexpr int kCentred = CellFormat::Default | CellFormat::Center;
 constexpr int kWarningColorId = 2;
 
 /// What sets a range of columns apart from the default definition.
-struct Exception
-{
+struct Exception {
     ColumnId firstId;
     ColumnId lastId;
     GridColumnDef def;
@@ -84,10 +87,13 @@ GridColumnDef FactoryDef(ColumnId id, const QString& title)
         {Column::SpreadPrice, Column::SpreadVolume, {.headerFormat = CellFormat::Right, .width = 9}},
         {Column::SpreadPercent, Column::SpreadPercent, {.headerFormat = CellFormat::Right, .width = 11}},
         {Column::SpreadInner, Column::SpreadInner, {.format = kCentred, .headerFormat = CellFormat::Left, .width = 25}},
-        {Column::SpreadOuter, Column::SpreadOuter, {.format = kCentred, .headerFormat = CellFormat::Right, .width = 25}},
+        {Column::SpreadOuter,
+         Column::SpreadOuter,
+         {.format = kCentred, .headerFormat = CellFormat::Right, .width = 25}},
         {Column::FieldName, Column::FieldName, {.format = CellFormat::VCenter | CellFormat::SingleLine}},
         {Column::FieldValue, Column::FieldValue, {.cellMask = 0x26}},
-        {Column::FirstFormula, Column::LastFormula,
+        {Column::FirstFormula,
+         Column::LastFormula,
          {.displayFlags = ColumnFlag::HideMark | kDefaultItemMask, .headerFormat = CellFormat::Default}},
     };
     GridColumnDef def;

@@ -11,8 +11,7 @@ namespace {
 constexpr int kPropertyFields = 7;
 constexpr int kInternalWidth = 12;
 
-struct Registry
-{
+struct Registry {
     std::vector<GridColumnGroup> groups;
     std::map<ColumnId, QString> stored; ///< each definition as registered or last written
 };

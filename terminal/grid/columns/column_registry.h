@@ -13,8 +13,7 @@
 
 namespace kav {
 
-struct GridColumnDef
-{
+struct GridColumnDef {
     static constexpr int kDefaultWidth = 8;
     static constexpr int kMaxWidth = 127; ///< stored as a signed byte
 
@@ -32,8 +31,7 @@ struct GridColumnDef
 enum class ColumnGroupKind { Ordinary = 1, Internal = 2, UserDefined = 3, Information = 4 };
 
 /// A range of column ids, and one section of the file.
-struct GridColumnGroup
-{
+struct GridColumnGroup {
     QString name{};
     ColumnId firstId = 0;
     ColumnId lastId = 0;

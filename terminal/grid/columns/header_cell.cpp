@@ -14,12 +14,9 @@ int BaseFlags(ColumnId id)
     case Column::TickTime:
     case Column::DayTime:
     case Column::IndexTime:
-    case Column::SpreadTime:
-        return ColumnFlag::Text;
-    case Column::SpreadInner:
-        return ColumnFlag::HorizontalBar;
-    default:
-        return ColumnFlag::Number;
+    case Column::SpreadTime: return ColumnFlag::Text;
+    case Column::SpreadInner: return ColumnFlag::HorizontalBar;
+    default: return ColumnFlag::Number;
     }
 }
 

@@ -10,8 +10,7 @@ namespace kav {
 
 /// The header of one grid column. Flags, formats and width are those of the column's definition, which
 /// all grids share; a column without one keeps its own.
-class CQXGridCell
-{
+class CQXGridCell {
 public:
     explicit CQXGridCell(ColumnId id);
 

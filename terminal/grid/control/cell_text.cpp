@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QRawFont>
 
-
 namespace kav {
 namespace {
 
@@ -18,8 +17,7 @@ bool HasDoubledMark(QStringView text)
 
 /// Figures change all day, so no cache of whole texts holds them. They need no shaping either: this
 /// lines up the glyphs of their few characters.
-class FigureShaper
-{
+class FigureShaper {
 public:
     const ShapedText& Shape(const Font& font, const QString& text)
     {
@@ -75,7 +73,10 @@ QColor GetMarkColor(QStringView text, const QColor& own)
 {
     if (text.startsWith('?'))
         return own;
-    return SchemeColor(text.startsWith('+') ? ColorId::Up : text.startsWith('-') ? ColorId::Down : ColorId::Flat).ToQColor();
+    return SchemeColor(text.startsWith('+')   ? ColorId::Up
+                       : text.startsWith('-') ? ColorId::Down
+                                              : ColorId::Flat)
+        .ToQColor();
 }
 
 QString GetShownText(const QString& text, int columnFlags)
@@ -124,7 +125,8 @@ int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QR
 {
     if (!GetColumnDef(id))
         return 0;
-    const QColor color = CQXGridCell(id).GetColor().value_or(GetMarkColor(text, SchemeColor(ColorId::ReportCellText).ToQColor()));
+    const QColor color =
+        CQXGridCell(id).GetColor().value_or(GetMarkColor(text, SchemeColor(ColorId::ReportCellText).ToQColor()));
     const QString shown = GetShownText(text.isEmpty() ? GetEmptyValueText() : text, ColumnFlag::HideMark);
     return DrawCellText(painter, rect, shown, format, font, color).right() + 1;
 }

@@ -18,6 +18,7 @@ double GetCellNumber(QStringView text);
 QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format, const Font& font,
                    const QColor& color);
 /// Draws a value in the colour of its mark or column; returns its right edge, 0 for an unknown column.
-int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format, const Font& font);
+int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format,
+                   const Font& font);
 
 } // namespace kav

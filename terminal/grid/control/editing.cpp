@@ -19,15 +19,13 @@ bool IsMoveKey(int key)
 }
 
 /// The edit box over a cell. It reports once, with the key that ended it or 0, and deletes itself.
-class CQXGridCellEditor : public QLineEdit
-{
+class CQXGridCellEditor : public QLineEdit {
 public:
     using Finished = std::function<void(const QString& text, int endKey)>;
 
     CQXGridCellEditor(QWidget* grid, bool arrowsEndEdit, Finished finished)
         : QLineEdit(grid), m_arrowsEndEdit(arrowsEndEdit), m_finished(std::move(finished))
-    {
-    }
+    {}
 
 protected:
     bool focusNextPrevChild(bool) override
@@ -43,7 +41,8 @@ protected:
         if (moves || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
             return Finish(key);
         QLineEdit::keyPressEvent(event);
-        resize(std::min(std::max(width(), fontMetrics().horizontalAdvance(text()) + 5), parentWidget()->width() - x()), height());
+        resize(std::min(std::max(width(), fontMetrics().horizontalAdvance(text()) + 5), parentWidget()->width() - x()),
+               height());
     }
 
     void focusOutEvent(QFocusEvent* event) override

@@ -10,15 +10,15 @@
 namespace kav {
 
 CQXGridCtrl::CQXGridCtrl(QWidget* parent)
-    : QWidget(parent)
-    , m_headerHeight(std::max(GetProfileInt(kGridProfileSection, kGridHeaderHeightKey, 23), 1) + 4)
-    , m_rowHeight(std::max(GetProfileInt(kGridProfileSection, kGridRowHeightKey, 20), 1))
-    , m_columnWidth(std::max(GetProfileInt(kGridProfileSection, "表格列宽度", 49), 1))
+    : QWidget(parent), m_headerHeight(std::max(GetProfileInt(kGridProfileSection, kGridHeaderHeightKey, 23), 1) + 4),
+      m_rowHeight(std::max(GetProfileInt(kGridProfileSection, kGridRowHeightKey, 20), 1)),
+      m_columnWidth(std::max(GetProfileInt(kGridProfileSection, "表格列宽度", 49), 1))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    if (const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey); stored != -1 && (stored & GridFlag::BigFont)) {
+    if (const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey);
+        stored != -1 && (stored & GridFlag::BigFont)) {
         m_flags |= GridFlag::BigFont;
         m_rowHeight = SchemeFont(FontId::ReportBig).Height() + 4;
     }
@@ -255,8 +255,8 @@ bool CQXGridCtrl::SetItemText(int row, int column, const QString& text, int flag
 
 bool CQXGridCtrl::IsCellWritable(int row, int column) const
 {
-    return HasFlag(GridFlag::Editable) && IsValidCell({row, column})
-        && !(m_rows[row].cells[column].state & CellState::ReadOnly);
+    return HasFlag(GridFlag::Editable) && IsValidCell({row, column}) &&
+           !(m_rows[row].cells[column].state & CellState::ReadOnly);
 }
 
 int CQXGridCtrl::FindPlaceholderRow(int column) const

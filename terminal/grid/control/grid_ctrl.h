@@ -18,8 +18,7 @@ namespace kav {
 /// The owner-drawn grid: header rows and fixed columns that stay while the rest scrolls. In column-block
 /// mode it holds one page of a long list, laid out in blocks side by side. Rows and columns out of range
 /// are never an error.
-class CQXGridCtrl : public QWidget
-{
+class CQXGridCtrl : public QWidget {
     Q_OBJECT
 
 public:
@@ -206,8 +205,7 @@ protected:
 
 private:
     enum class MouseMode { None, Select, Edit, SizeRow, SizeColumn, DragRow, DragColumn };
-    struct MouseState
-    {
+    struct MouseState {
         MouseMode mode = MouseMode::None;
         GridCellId cell{};
         QPoint press{};

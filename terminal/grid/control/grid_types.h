@@ -10,14 +10,24 @@ struct StockRecord;
 
 namespace GridFlag {
 enum : int {
-    NoLines = 0x1, RowLines = 0x2, ColumnLines = 0x4, BothLines = 0x8,
+    NoLines = 0x1,
+    RowLines = 0x2,
+    ColumnLines = 0x4,
+    BothLines = 0x8,
     LineMask = 0x400F,
     Editable = 0x10,
     Modified = 0x20,
     ListMode = 0x80, ///< clicks select rows and a header click sorts
-    Drawing = 0x100, Selection = 0x200, SortOnClick = 0x400, TakesTab = 0x800,
-    PlainFixedCells = 0x4000, RaisedFixedCells = 0x8000, RowSizing = 0x10000, ColumnSizing = 0x20000,
-    StretchColumns = 0x80000, BigFont = 0x100000,
+    Drawing = 0x100,
+    Selection = 0x200,
+    SortOnClick = 0x400,
+    TakesTab = 0x800,
+    PlainFixedCells = 0x4000,
+    RaisedFixedCells = 0x8000,
+    RowSizing = 0x10000,
+    ColumnSizing = 0x20000,
+    StretchColumns = 0x80000,
+    BigFont = 0x100000,
     Default = 0x27FC1 | RowSizing,
 };
 } // namespace GridFlag
@@ -36,22 +46,19 @@ enum : int {
 };
 } // namespace CellWrite
 
-struct GridCellId
-{
+struct GridCellId {
     int row = -1;
     int column = -1;
     friend bool operator==(const GridCellId&, const GridCellId&) = default;
 };
 
 /// Both ends included.
-struct GridCellRange
-{
+struct GridCellRange {
     GridCellId first{};
     GridCellId last{};
 };
 
-struct GridCell
-{
+struct GridCell {
     QString text{}; ///< a leading '+', '-', '?' or blank chooses the colour
     int state = 0;
     qint64 data = 0;
@@ -59,16 +66,14 @@ struct GridCell
     std::optional<QColor> background{};
 };
 
-struct GridRow
-{
+struct GridRow {
     std::vector<GridCell> cells{};
     int height = 0;
     const StockRecord* stock = nullptr; ///< not owned
 };
 
 /// One cell on its way to screen or paper.
-struct GridItem
-{
+struct GridItem {
     int row;
     int column;
     QRect rect;
@@ -77,8 +82,7 @@ struct GridItem
     bool printing;
 };
 
-struct GridViewState
-{
+struct GridViewState {
     int sortColumn = -1;
     bool sortDirection = true; ///< set by the first click on a column
     int sortColumnFlags = 0;
@@ -86,8 +90,7 @@ struct GridViewState
 };
 
 /// The column by which a report last sorted its stocks itself.
-struct GridSortState
-{
+struct GridSortState {
     ColumnId columnId = Column::None;
 };
 

@@ -49,7 +49,8 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
     } else if (key == Qt::Key_Delete && IsCellWritable(m_focus.row, m_focus.column)) {
         SetItemText(m_focus.row, m_focus.column, {}, CellWrite::Redraw);
         m_flags |= GridFlag::Modified;
-    } else if ((key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F9 || key == Qt::Key_F10) && stock && GetHostWnd()) {
+    } else if ((key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F9 || key == Qt::Key_F10) && stock &&
+               GetHostWnd()) {
         GetHostWnd()->OnGridStockKey(key, *stock);
     } else if (!OnNavigationKey(key)) {
         event->ignore();
@@ -73,8 +74,11 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
     } else {
         const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown && m_scroll.row == MaxTopRow());
         const bool toBottom = key == Qt::Key_End || (key == Qt::Key_PageUp && m_scroll.row == 0);
-        OnVScroll(toTop ? ScrollCode::Top : toBottom ? ScrollCode::Bottom
-                      : key == Qt::Key_PageUp ? ScrollCode::PageUp : ScrollCode::PageDown, 0);
+        OnVScroll(toTop                   ? ScrollCode::Top
+                  : toBottom              ? ScrollCode::Bottom
+                  : key == Qt::Key_PageUp ? ScrollCode::PageUp
+                                          : ScrollCode::PageDown,
+                  0);
         if (toTop || toBottom)
             MoveFocusCell({toTop ? m_fixedRows : GetRowCount() - 1, GetFirstVisibleCell().column});
     }

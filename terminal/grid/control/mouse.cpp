@@ -20,12 +20,12 @@ CQXGridCtrl::MouseState CQXGridCtrl::DividerAt(QPoint point) const
     if (HasCustomHeader())
         return {};
     const GridCellId left = HitTestCell(point - QPoint(kDividerReach, 0));
-    if (HasFlag(GridFlag::ColumnSizing) && IsValidCell(left) && left.row < m_fixedRows && CanMoveColumn(left.column)
-        && GetCellRect(left.row, left.column).right() - point.x() < kDividerReach)
+    if (HasFlag(GridFlag::ColumnSizing) && IsValidCell(left) && left.row < m_fixedRows && CanMoveColumn(left.column) &&
+        GetCellRect(left.row, left.column).right() - point.x() < kDividerReach)
         return {MouseMode::SizeColumn, left};
     const GridCellId above = HitTestCell(point - QPoint(0, kDividerReach));
-    if (HasFlag(GridFlag::RowSizing) && IsValidCell(above) && above.column < m_fixedColumns && point.y() >= GetFixedRowHeight()
-        && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
+    if (HasFlag(GridFlag::RowSizing) && IsValidCell(above) && above.column < m_fixedColumns &&
+        point.y() >= GetFixedRowHeight() && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
         return {MouseMode::SizeRow, above};
     return {};
 }
@@ -43,8 +43,8 @@ int CQXGridCtrl::DropColumnAt(int x) const
 bool CQXGridCtrl::CanDragRow(GridCellId cell) const
 {
     const ColumnId id = GetColumnId(cell.column);
-    return (id == Column::Name || id == Column::Code) && !HasCustomHeader() && !IsHeaderSorted()
-        && m_pages.CurrentIndex() == 0 && GetFocusStock();
+    return (id == Column::Name || id == Column::Code) && !HasCustomHeader() && !IsHeaderSorted() &&
+           m_pages.CurrentIndex() == 0 && GetFocusStock();
 }
 
 void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
@@ -66,7 +66,9 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
             DrawRowRange(std::min(anchor.row, cell.row), std::max(anchor.row, cell.row), true);
         mouse = {cell == anchor ? MouseMode::Edit : CanDragRow(cell) ? MouseMode::DragRow : MouseMode::Select, cell};
     } else if (mouse.mode == MouseMode::None && IsValidCell(cell) && !HasCustomHeader()) {
-        mouse = {cell.column >= m_fixedColumns && CanMoveColumn(cell.column) ? MouseMode::DragColumn : MouseMode::Select, cell};
+        mouse = {cell.column >= m_fixedColumns && CanMoveColumn(cell.column) ? MouseMode::DragColumn
+                                                                             : MouseMode::Select,
+                 cell};
     }
     if (!left || mouse.mode == MouseMode::None)
         return;
@@ -79,8 +81,10 @@ void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mouse.mode == MouseMode::None) {
         const MouseMode mode = DividerAt(event->pos()).mode;
-        setCursor(HasOption(Option::HelpMode) ? Qt::WhatsThisCursor : mode == MouseMode::SizeColumn ? Qt::SizeHorCursor
-                      : mode == MouseMode::SizeRow ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        setCursor(HasOption(Option::HelpMode)     ? Qt::WhatsThisCursor
+                  : mode == MouseMode::SizeColumn ? Qt::SizeHorCursor
+                  : mode == MouseMode::SizeRow    ? Qt::SizeVerCursor
+                                                  : Qt::ArrowCursor);
         return;
     }
     m_mouse.last = event->pos();
@@ -92,7 +96,8 @@ void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
 void CQXGridCtrl::AutoScroll()
 {
     const QPoint point = m_mouse.last;
-    const bool selecting = (m_mouse.mode == MouseMode::Select || m_mouse.mode == MouseMode::Edit) && m_mouse.cell.row >= m_fixedRows;
+    const bool selecting =
+        (m_mouse.mode == MouseMode::Select || m_mouse.mode == MouseMode::Edit) && m_mouse.cell.row >= m_fixedRows;
     if (!m_mouse.moved || (!selecting && m_mouse.mode != MouseMode::DragColumn))
         return;
     if (selecting && (point.y() >= height() || point.y() < GetFixedRowHeight()))

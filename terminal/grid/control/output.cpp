@@ -24,15 +24,12 @@ QString QuoteCsv(QString text)
 }
 
 /// The sheet in the grid's own units: as wide as the columns, with four characters on either side.
-struct Sheet
-{
+struct Sheet {
     Sheet(QSize paper, int gridWidth)
-        : line(SchemeFont(FontId::PrintTitle).Height())
-        , margin(4 * SchemeFont(FontId::PrintTitle).AverageCharWidth())
-        , width(std::max(gridWidth + 2 * margin, 1))
-        , height(static_cast<int>(qint64(width) * paper.height() / std::max(paper.width(), 1)))
-    {
-    }
+        : line(SchemeFont(FontId::PrintTitle).Height()), margin(4 * SchemeFont(FontId::PrintTitle).AverageCharWidth()),
+          width(std::max(gridWidth + 2 * margin, 1)),
+          height(static_cast<int>(qint64(width) * paper.height() / std::max(paper.width(), 1)))
+    {}
 
     int line;
     int margin;
@@ -112,7 +109,8 @@ bool CQXGridCtrl::PrintTo(QPagedPaintDevice& device)
 
 std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper) const
 {
-    const Sheet sheet(paper, GetFixedColumnWidth() + SumWidths(GetFirstVisibleCell().column, GetVisibleCellRange().last.column + 1));
+    const Sheet sheet(paper, GetFixedColumnWidth() +
+                                 SumWidths(GetFirstVisibleCell().column, GetVisibleCellRange().last.column + 1));
     const int room = sheet.height - 6 * sheet.line - GetFixedRowHeight() - GetPrintMargins().top;
     std::vector<PageRange> pages;
     int used = 0;
@@ -144,10 +142,13 @@ void CQXGridCtrl::PrintPage(QPainter& painter, QSize paper, int page)
     const QRect foot(0, sheet.height - 2 * sheet.line, gridWidth, 2 * sheet.line);
     const Font& titleFont = SchemeFont(FontId::PrintTitle);
     const Font& footerFont = SchemeFont(FontId::PrintFooter);
-    DrawCellText(painter, head, margins.title.isEmpty() ? GetGridTitle() : margins.title, CellFormat::Center, titleFont, Qt::black);
+    DrawCellText(painter, head, margins.title.isEmpty() ? GetGridTitle() : margins.title, CellFormat::Center, titleFont,
+                 Qt::black);
     DrawCellText(painter, head, GetPrintHeaderRightText(), CellFormat::Right, titleFont, Qt::black);
-    DrawCellText(painter, foot, QString("第 %1 页,共 %2 页").arg(page).arg(pages.size()), CellFormat::Left, footerFont, Qt::black);
-    DrawCellText(painter, foot, QDateTime::currentDateTime().toString("yyyy/MM/dd-HH:mm:ss"), CellFormat::Right, footerFont, Qt::black);
+    DrawCellText(painter, foot, QString("第 %1 页,共 %2 页").arg(page).arg(pages.size()), CellFormat::Left, footerFont,
+                 Qt::black);
+    DrawCellText(painter, foot, QDateTime::currentDateTime().toString("yyyy/MM/dd-HH:mm:ss"), CellFormat::Right,
+                 footerFont, Qt::black);
     painter.drawLine(head.bottomLeft(), head.bottomRight());
     painter.drawLine(foot.topLeft(), foot.topRight());
 

@@ -5,8 +5,7 @@
 namespace kav {
 
 /// Rows of the whole list, header rows counted, both ends included.
-struct PageRange
-{
+struct PageRange {
     int first = 0;
     int last = -1;
 
@@ -16,8 +15,7 @@ struct PageRange
 
 /// Cuts a list into pages. Only the start of the current page is kept and the others follow from it, so
 /// no operation depends on the length of the list.
-class PageTable
-{
+class PageTable {
 public:
     /// Starts over at the first page.
     void Build(int fixedRows, int rowCount, int rowsPerPage);

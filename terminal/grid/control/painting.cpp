@@ -60,8 +60,8 @@ void FillCell(QPainter& painter, const GridItem& item)
 
 bool IsBoxedColumn(ColumnId id)
 {
-    return id == Column::Volume || id == Column::ChangePercent || id == Column::FuturesChangePercent
-        || id == Column::ViewpointChangePercent;
+    return id == Column::Volume || id == Column::ChangePercent || id == Column::FuturesChangePercent ||
+           id == Column::ViewpointChangePercent;
 }
 
 QRect TextRect(const GridItem& item)
@@ -142,7 +142,8 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
     DrawGridLines(painter, area, xs, ys);
 }
 
-void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std::vector<int>& xs, const std::vector<int>& ys)
+void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std::vector<int>& xs,
+                                const std::vector<int>& ys)
 {
     const auto line = [&painter](ColorId id, QPoint from, QPoint solidEnd, QPoint end) {
         const ColorProperty& item = GetPublicData()->ColorItem(id);
@@ -189,9 +190,11 @@ bool CQXGridCtrl::SkipCellText(QPainter&, const GridItem& item)
 void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
 {
     const bool isHeader = item.row < m_fixedRows;
-    const bool sorted = isHeader && !item.printing && HasFlag(GridFlag::SortOnClick) && item.column == m_view.sortColumn;
+    const bool sorted =
+        isHeader && !item.printing && HasFlag(GridFlag::SortOnClick) && item.column == m_view.sortColumn;
     QString text = GetItemText(item.row, item.column);
-    QColor color = Scheme(isHeader || IsSelfBlockStockCode(text) ? ColorId::ReportHeaderText : ColorId::ReportFixedText);
+    QColor color =
+        Scheme(isHeader || IsSelfBlockStockCode(text) ? ColorId::ReportHeaderText : ColorId::ReportFixedText);
     FillCell(painter, item);
     if (item.cell.state & CellState::Selected)
         color = Scheme(ColorId::HighlightText);
@@ -252,7 +255,8 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
     const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
                                      GetCellFont(item.row, item.column), color);
     const bool rise = cell.text.startsWith('+');
-    if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) && drawn.left() - kMarkWidth >= item.rect.left())
+    if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) &&
+        drawn.left() - kMarkWidth >= item.rect.left())
         DrawTriangle(painter, {drawn.left() - kMarkWidth / 2 - 1, item.rect.center().y()}, rise, color);
 }
 

@@ -84,11 +84,12 @@ int CQXGridCtrl::GetVisibleRowCount() const
 QRect CQXGridCtrl::GetCellRect(int row, int column) const
 {
     const auto [first, last] = GetVisibleCellRange();
-    if (!IsValidCell({row, column}) || (row >= m_fixedRows && (row < first.row || row > last.row))
-        || (column >= m_fixedColumns && (column < first.column || column > last.column)))
+    if (!IsValidCell({row, column}) || (row >= m_fixedRows && (row < first.row || row > last.row)) ||
+        (column >= m_fixedColumns && (column < first.column || column > last.column)))
         return {};
     const int block = m_paged && row >= m_fixedRows ? (row - first.row) / RowsPerBlock() : 0;
-    const int x = column < m_fixedColumns ? SumWidths(0, column) : GetFixedColumnWidth() + SumWidths(first.column, column);
+    const int x =
+        column < m_fixedColumns ? SumWidths(0, column) : GetFixedColumnWidth() + SumWidths(first.column, column);
     const int y = row < m_fixedRows ? SumHeights(0, row)
                                     : GetFixedRowHeight() + SumHeights(first.row + block * RowsPerBlock(), row);
     return {x + block * GetBlockClientRect().width(), y, m_widths[column], m_rows[row].height};
@@ -114,8 +115,9 @@ GridCellId CQXGridCtrl::HitTestCell(QPoint point) const
     };
     const int top = first.row + block * RowsPerBlock();
     const int bottom = m_paged ? std::min(last.row, top + RowsPerBlock() - 1) : last.row;
-    return {find(point.y(), m_fixedRows, top, bottom, [this](int row) { return m_rows[row].height; }),
-            find(point.x() % blockWidth, m_fixedColumns, first.column, last.column, [this](int i) { return m_widths[i]; })};
+    return {
+        find(point.y(), m_fixedRows, top, bottom, [this](int row) { return m_rows[row].height; }),
+        find(point.x() % blockWidth, m_fixedColumns, first.column, last.column, [this](int i) { return m_widths[i]; })};
 }
 
 void CQXGridCtrl::ScrollToCell(GridCellId cell)
@@ -158,7 +160,8 @@ void CQXGridCtrl::SyncScrollBar(Qt::Orientation orientation, const ScrollInfo& i
     constexpr int kSize = CSkinScrollBar::kThickness;
     const bool own = bar->parent() == this;
     if (own)
-        bar->setGeometry(vertical ? QRect(width() - kSize, 0, kSize, height()) : QRect(0, height() - kSize, width(), kSize));
+        bar->setGeometry(vertical ? QRect(width() - kSize, 0, kSize, height())
+                                  : QRect(0, height() - kSize, width(), kSize));
     if (bar->isHidden() == wanted) {
         bar->setVisible(wanted);
         if (!own && host)
@@ -209,7 +212,8 @@ void CQXGridCtrl::OnVScroll(ScrollCode code, int position)
         const int before = m_scroll.row;
         m_scroll.row = ScrollTarget(code, before, GetVisibleRowCount(), position, MaxTopRow());
         if (IsValidCell(m_focus) && GetRowCount() > m_fixedRows)
-            MoveFocusCell({std::clamp(m_focus.row + m_scroll.row - before, m_fixedRows, GetRowCount() - 1), m_focus.column});
+            MoveFocusCell(
+                {std::clamp(m_focus.row + m_scroll.row - before, m_fixedRows, GetRowCount() - 1), m_focus.column});
     }
     UpdateScrollBars();
     if (!line)
@@ -286,8 +290,8 @@ void CQXGridCtrl::Relayout()
 {
     UpdateScrollBars();
     const GridPage* host = GetHostWnd();
-    if (GetCurrentPage() && m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount
-        && !(host && host->IsLayoutFrozen())) {
+    if (GetCurrentPage() && m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount &&
+        !(host && host->IsLayoutFrozen())) {
         BuildPages(m_pages.RowCount(), GetFocusDataIndex());
         OnScrolled();
     }

@@ -55,7 +55,8 @@ std::vector<int> CQXGridCtrl::GetSelectedRows() const
 {
     std::vector<int> rows;
     for (int row = m_fixedRows; row < GetRowCount(); ++row) {
-        if (std::ranges::any_of(m_rows[row].cells, [](const GridCell& cell) { return cell.state & CellState::Selected; }))
+        if (std::ranges::any_of(m_rows[row].cells,
+                                [](const GridCell& cell) { return cell.state & CellState::Selected; }))
             rows.push_back(row);
     }
     return rows;
@@ -84,8 +85,7 @@ bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
         return false;
     const int flags = m_view.sortColumnFlags = header->GetFlags();
     const bool numeric = flags & (ColumnFlag::Number | ColumnFlag::Integer);
-    struct Key
-    {
+    struct Key {
         double number;
         QByteArray text;
         int row;
@@ -94,10 +94,13 @@ bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
     for (int row = m_fixedRows; row < GetRowCount(); ++row) {
         const QString& text = m_rows[row].cells[column].text;
         const double number = GetCellNumber(text);
-        keys.push_back({flags & ColumnFlag::SortAbsolute ? std::abs(number) : number, numeric ? QByteArray() : ToGbk(text), row});
+        keys.push_back(
+            {flags & ColumnFlag::SortAbsolute ? std::abs(number) : number, numeric ? QByteArray() : ToGbk(text), row});
     }
     // The first click puts the smallest number first, but the largest text.
-    const auto before = [numeric](const Key& a, const Key& b) { return numeric ? a.number < b.number : b.text < a.text; };
+    const auto before = [numeric](const Key& a, const Key& b) {
+        return numeric ? a.number < b.number : b.text < a.text;
+    };
     std::ranges::stable_sort(keys, [&](const Key& a, const Key& b) { return direction ? before(a, b) : before(b, a); });
 
     GridCellId focus = m_focus;

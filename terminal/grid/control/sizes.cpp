@@ -109,7 +109,10 @@ void CQXGridCtrl::SizeColumnFromDef(int column)
     int pad = 1;
     if (header && !header->HasChosenWidth() && column >= m_fixedColumns) {
         chars = std::max({chars, header->neededChars, GridColumnDef::kDefaultWidth});
-        pad = header->text == "总手" ? 8 : kPriceTitles.contains(header->text) ? 4 : header->text == "总金额(万)" ? 3 : 1;
+        pad = header->text == "总手"                ? 8
+              : kPriceTitles.contains(header->text) ? 4
+              : header->text == "总金额(万)"        ? 3
+                                                    : 1;
     } else if (header && !header->HasChosenWidth() && header->neededChars > 0) {
         chars = header->neededChars;
     }

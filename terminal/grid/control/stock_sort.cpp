@@ -19,8 +19,7 @@ double GetFinanceValue(const StockRecord& stock, ColumnId id)
 
 void SortStockRows(GridSortState& state, std::span<const StockRecord*> stocks, ColumnId id, bool ascending)
 {
-    struct Entry
-    {
+    struct Entry {
         std::tuple<double, QByteArray> key;
         const StockRecord* stock;
     };
@@ -31,7 +30,8 @@ void SortStockRows(GridSortState& state, std::span<const StockRecord*> stocks, C
         else if (stock)
             entries.push_back({{0, ToGbk(id == Column::Name ? stock->GetName() : stock->GetCode())}, stock});
     }
-    std::ranges::stable_sort(entries, [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : b.key < a.key; });
+    std::ranges::stable_sort(
+        entries, [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : b.key < a.key; });
     std::ranges::fill(stocks, nullptr);
     std::ranges::transform(entries, stocks.begin(), &Entry::stock);
     state.columnId = id;

@@ -156,7 +156,8 @@ void CWekButton::DrawContent(Canvas& dc, const Rect& area)
         return;
     }
     const QIcon& picture = underMouse() && !m_hover.isNull() ? m_hover : m_normal;
-    picture.paint(&painter, QRect(imageAt, m_imageSize), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    picture.paint(&painter, QRect(imageAt, m_imageSize), Qt::AlignCenter,
+                  isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
 } // namespace kav

@@ -19,8 +19,7 @@ inline constexpr char Close[] = ":/kav/uikit/close.svg";
 } // namespace ButtonPicture
 
 /// A push button with a picture, a caption or both, and a choice of borders.
-class CWekButton : public QAbstractButton
-{
+class CWekButton : public QAbstractButton {
     Q_OBJECT
 
 public:

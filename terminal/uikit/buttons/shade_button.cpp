@@ -15,8 +15,7 @@ namespace {
 constexpr char kSkinName[] = "shadeSkin";
 
 /// Paints and watches the button that owns it.
-class ShadeSkin : public QObject
-{
+class ShadeSkin : public QObject {
 public:
     explicit ShadeSkin(QPushButton* button) : QObject(button), m_button(button)
     {
@@ -29,23 +28,16 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::Paint:
-            Paint();
-            return true;
+        case QEvent::Paint: Paint(); return true;
         case QEvent::MouseMove:
             ShowDataTipAt({}, {}, {}, TipFlag::DialogTip, m_button);
             SetHover(static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton);
             break;
-        case QEvent::Enter:
-            SetHover(true);
-            break;
+        case QEvent::Enter: SetHover(true); break;
         case QEvent::Leave:
         case QEvent::Hide:
-        case QEvent::MouseButtonPress:
-            SetHover(false);
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonPress: SetHover(false); break;
+        default: break;
         }
         return false;
     }
@@ -78,7 +70,8 @@ private:
         QPainter& painter = dc.Painter();
         painter.setFont(m_button->font());
         painter.setPen((m_button->isEnabled() ? gdi.buttonText : gdi.greyText).ToQColor());
-        painter.drawText(m_button->rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, m_button->text());
+        painter.drawText(m_button->rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                         m_button->text());
     }
 
     QPushButton* m_button;
@@ -107,7 +100,8 @@ bool ControlSkinner::SkinControl(QWidget* control)
     if (!control || control->metaObject() != &QPushButton::staticMetaObject || IsSkinned(control))
         return false;
     auto* button = static_cast<QPushButton*>(control);
-    if (button->isFlat() || button->isCheckable() || button->menu() || (button->text().isEmpty() && !button->icon().isNull()))
+    if (button->isFlat() || button->isCheckable() || button->menu() ||
+        (button->text().isEmpty() && !button->icon().isNull()))
         return false;
     new ShadeSkin(button);
     return true;

@@ -6,8 +6,7 @@ namespace kav {
 
 /// The flat, black-framed push button that lightens under the mouse and turns pale yellow with the
 /// focus. Hovering shows the control's entry of "DialogTip.cfg".
-class CWekShadeButton : public QPushButton
-{
+class CWekShadeButton : public QPushButton {
     Q_OBJECT
 
 public:
@@ -15,8 +14,7 @@ public:
 };
 
 /// Gives the plain push buttons of a window the look and the tips of CWekShadeButton, for as long as they live.
-class ControlSkinner
-{
+class ControlSkinner {
 public:
     /// Skins every button below the window, except those of nested dialogs.
     static void SkinChildren(QWidget* window);

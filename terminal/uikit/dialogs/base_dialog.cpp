@@ -20,8 +20,7 @@ constexpr int kUnfoldMs = 100;
 
 /// Covers a dialog and opens from the centre. Shaping the window itself would make some window
 /// managers drop its frame for good.
-class UnfoldCover : public QWidget
-{
+class UnfoldCover : public QWidget {
 public:
     explicit UnfoldCover(QWidget* dialog) : QWidget(dialog)
     {

@@ -22,8 +22,7 @@ enum class DialogResult {
 
 /// The base of the terminal's dialogs. Build the controls in the constructor, with layouts; their plain
 /// push buttons are skinned at the first show. Run it with DoModal, or keep it in a DialogSlot and show it.
-class CWekBaseDialog : public QDialog
-{
+class CWekBaseDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -74,7 +73,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    template <typename> friend class DialogSlot;
+    template <typename>
+    friend class DialogSlot;
 
     int m_helpId;
     bool m_animated = true;
@@ -85,8 +85,8 @@ private:
 
 /// The owner's handle on a modeless dialog. The dialog deletes itself when it is closed, and the slot
 /// is empty from that moment. Slots may be copied, and may outlive the dialog or die before it.
-template <typename Dialog> class DialogSlot
-{
+template <typename Dialog>
+class DialogSlot {
 public:
     /// Takes a dialog made with new; one that the slot still holds is closed first.
     Dialog* Reset(Dialog* dialog = nullptr)

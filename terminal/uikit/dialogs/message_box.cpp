@@ -45,9 +45,14 @@ const std::vector<DialogResult>& ButtonsOf(MessageButtons set)
 QString CaptionOf(DialogResult button, CMessageBox::Wording wording)
 {
     static const std::map<DialogResult, std::pair<const char*, const char*>> captions = {
-        {Ok, {"确定", "OK"}},          {Cancel, {"取消", "Cancel"}},       {Abort, {"中止(&A)", "&Abort"}},
-        {Retry, {"重试(&R)", "&Retry"}}, {Ignore, {"忽略(&I)", "&Ignore"}},  {Yes, {"是(&Y)", "&Yes"}},
-        {No, {"否(&N)", "&No"}},       {Continue, {"继续(&C)", "&Continue"}},
+        {Ok, {"确定", "OK"}},
+        {Cancel, {"取消", "Cancel"}},
+        {Abort, {"中止(&A)", "&Abort"}},
+        {Retry, {"重试(&R)", "&Retry"}},
+        {Ignore, {"忽略(&I)", "&Ignore"}},
+        {Yes, {"是(&Y)", "&Yes"}},
+        {No, {"否(&N)", "&No"}},
+        {Continue, {"继续(&C)", "&Continue"}},
     };
     const auto& [chinese, english] = captions.at(button);
     return wording == CMessageBox::Wording::Chinese ? chinese : english;
@@ -123,7 +128,8 @@ CMessageBox::CMessageBox(QWidget* owner, const QString& text, const QString& cap
     layout->addLayout(message);
     layout->addLayout(CreateButtonRow(style, wording));
     if (style.again != MessageAgain::None) {
-        m_again = SetControlId(new QCheckBox(style.again == MessageAgain::Ask ? "下次不再询问!" : "下次不再提示!"), kAgainBoxId);
+        m_again = SetControlId(new QCheckBox(style.again == MessageAgain::Ask ? "下次不再询问!" : "下次不再提示!"),
+                               kAgainBoxId);
         layout->addWidget(m_again);
     }
 }

@@ -21,8 +21,7 @@ enum class MessageIcon { None = 0, Error = 0x10, Question = 0x20, Warning = 0x30
 /// The check box that switches a message off. The numbers are the keys in "again.ini".
 enum class MessageAgain { None = 0, Ask = 0x1000000, Show = 0x2000000 };
 
-struct MessageStyle
-{
+struct MessageStyle {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     int defaultButton = 1; ///< counted from 1; the first when there is no such button
@@ -31,21 +30,20 @@ struct MessageStyle
     int helpContext = -1; ///< 0 or more adds a Help button that shows this entry of "HelpID.cfg"
 };
 
-struct MessageAnswer
-{
+struct MessageAnswer {
     DialogResult button = DialogResult::Cancel;
     bool ticked = false;
 };
 
 /// The window behind the functions below.
-class CMessageBox : public CWekBaseDialog
-{
+class CMessageBox : public CWekBaseDialog {
     Q_OBJECT
 
 public:
     enum class Wording { Chinese, English };
 
-    CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style, Wording wording);
+    CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style,
+                Wording wording);
 
     const QString& GetText() const { return m_text; }
     bool IsTicked() const;

@@ -5,8 +5,7 @@
 namespace kav {
 
 /// What the user typed into the print preview; pages and grids read it while they print.
-struct PrintMargins
-{
+struct PrintMargins {
     int left = 0;
     int top = 0;
     int right = 0;

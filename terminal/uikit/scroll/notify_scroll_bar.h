@@ -8,8 +8,7 @@ namespace kav {
 enum class ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbTrack = 5, Top = 6, Bottom = 7 };
 
 /// The content runs from `minimum` to `maximum` inclusive, and `page` units of it show from `position` on.
-struct ScrollInfo
-{
+struct ScrollInfo {
     int minimum = 0;
     int maximum = 0;
     int page = 0;
@@ -19,15 +18,15 @@ struct ScrollInfo
 };
 
 /// A scroll bar that serves one window at a time, which need not be its parent.
-class CNotifyScrollBar : public QScrollBar
-{
+class CNotifyScrollBar : public QScrollBar {
     Q_OBJECT
 
 public:
     explicit CNotifyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     /// Connects `scrolled` to this receiver in place of the previous one.
-    template <typename Receiver, typename Slot> void SetNotifyWnd(Receiver* receiver, Slot slot)
+    template <typename Receiver, typename Slot>
+    void SetNotifyWnd(Receiver* receiver, Slot slot)
     {
         ClearNotifyWnd();
         m_notify = connect(this, &CNotifyScrollBar::scrolled, receiver, slot);

@@ -25,8 +25,7 @@ constexpr int kRepeatIntervalMs = 100;
 
 /// Lays the bar out and draws it. All the work is done for a vertical bar; a horizontal one is its
 /// mirror image in the diagonal.
-class SkinScrollStyle : public QCommonStyle
-{
+class SkinScrollStyle : public QCommonStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
@@ -34,7 +33,8 @@ public:
                                             : QCommonStyle::pixelMetric(metric, option, widget);
     }
 
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* out) const override
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* out) const override
     {
         return hint == SH_ScrollBar_ContextMenu ? 0 : QCommonStyle::styleHint(hint, option, widget, out);
     }
@@ -81,7 +81,8 @@ private:
         const qint64 content = qint64{bar.maximum} - bar.minimum + std::max(bar.pageStep, 1);
         const auto share = static_cast<int>(track * qint64{std::max(bar.pageStep, 1)} / content);
         const int thumb = length < kMinLengthWithThumb ? 0 : std::min(std::max(share, kMinThumb), track);
-        const int thumbTop = arrow + sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, track - thumb);
+        const int thumbTop =
+            arrow + sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, track - thumb);
 
         const auto between = [&](int top, int bottom) { return Rect{0, top, size.width(), bottom}; };
         switch (part) {

@@ -7,8 +7,7 @@ class QAbstractScrollArea;
 namespace kav {
 
 /// The terminal's dark grey scroll bar.
-class CSkinScrollBar : public CNotifyScrollBar
-{
+class CSkinScrollBar : public CNotifyScrollBar {
     Q_OBJECT
 
 public:
@@ -25,8 +24,7 @@ protected:
 };
 
 /// Gives the own scroll bars of a list or text view the look of CSkinScrollBar.
-class CSkinScrollCover
-{
+class CSkinScrollCover {
 public:
     /// False without a target.
     static bool Attach(QAbstractScrollArea* target, Qt::Orientation bar);

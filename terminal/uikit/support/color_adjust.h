@@ -7,8 +7,7 @@
 namespace kav {
 
 /// Hue (0 to 255 for the full circle), luminance and saturation.
-struct Hls
-{
+struct Hls {
     std::uint8_t hue = 0;
     std::uint8_t luminance = 0;
     std::uint8_t saturation = 0;

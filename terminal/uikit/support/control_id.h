@@ -8,7 +8,8 @@ namespace kav {
 inline constexpr char kControlIdProperty[] = "kavControlId";
 
 /// Gives a control the number under which "DialogTip.cfg" and command routing know it.
-template <typename Control> Control* SetControlId(Control* control, int id)
+template <typename Control>
+Control* SetControlId(Control* control, int id)
 {
     control->setProperty(kControlIdProperty, id);
     return control;
@@ -21,7 +22,8 @@ inline int GetControlId(const QWidget* control)
 }
 
 /// The first control of that number and type below `parent`, or null.
-template <typename Control = QWidget> Control* FindControl(const QWidget* parent, int id)
+template <typename Control = QWidget>
+Control* FindControl(const QWidget* parent, int id)
 {
     for (Control* child : parent->findChildren<Control*>()) {
         if (GetControlId(child) == id)

@@ -10,12 +10,10 @@
 namespace kav {
 
 /// The desktop's colours and fonts that the kit's buttons, tabs and lists draw with. Main thread only.
-class GlobalGdiSet
-{
+class GlobalGdiSet {
 public:
     /// A pair of colours that the application fills from the colour scheme.
-    struct Entry
-    {
+    struct Entry {
         Color back = kWhite;
         Color text = kBlack;
     };

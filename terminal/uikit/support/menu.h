@@ -5,8 +5,7 @@
 namespace kav {
 
 /// A menu whose items are known by their command id. Items without a command have the id 0.
-class CWekMenu : public QMenu
-{
+class CWekMenu : public QMenu {
     Q_OBJECT
 
 public:

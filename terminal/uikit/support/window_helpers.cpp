@@ -61,8 +61,11 @@ bool DrawImageListItem(const ImageStrip& images, Canvas& dc, int index, QPoint a
         if (focus.IsEmpty())
             focus = {at.x() - 1, at.y(), at.x() + 10, at.y() + 13};
         const Pen previous = dc.SelectPen({SchemeColor(ColorId::Background).Reversed(), 1, PenStyle::Dot});
-        const QPoint outline[] = {focus.TopLeft(), {focus.left, focus.bottom}, focus.BottomRight(),
-                                  {focus.right, focus.top}, focus.TopLeft()};
+        const QPoint outline[] = {focus.TopLeft(),
+                                  {focus.left, focus.bottom},
+                                  focus.BottomRight(),
+                                  {focus.right, focus.top},
+                                  focus.TopLeft()};
         dc.Polyline(outline);
         dc.SelectPen(previous);
     }

@@ -7,8 +7,7 @@
 namespace kav {
 
 /// A bar that uncovers a red-to-blue gradient and shows the percentage.
-class CGradientProgressCtrl : public QWidget
-{
+class CGradientProgressCtrl : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,8 +26,7 @@ private:
 };
 
 /// A bar whose percentage, or a text in its place, changes colour at the edge of the filled part.
-class CPercentProgressCtrl : public QWidget
-{
+class CPercentProgressCtrl : public QWidget {
     Q_OBJECT
 
 public:

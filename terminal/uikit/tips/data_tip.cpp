@@ -111,7 +111,8 @@ void CQXDataTip::SetMaxLines(int lines)
 
 void CQXDataTip::SetStyle(const DataTipStyle& style)
 {
-    for (const auto color : {&DataTipStyle::textBack, &DataTipStyle::text, &DataTipStyle::titleBack, &DataTipStyle::title}) {
+    for (const auto color :
+         {&DataTipStyle::textBack, &DataTipStyle::text, &DataTipStyle::titleBack, &DataTipStyle::title}) {
         if (style.*color)
             m_style.*color = style.*color;
     }
@@ -164,8 +165,8 @@ void CQXDataTip::SetText(const QString& text)
     const int wanted = std::max(metrics.size(Qt::TextExpandTabs, plain).width(), titleWidth) + kTextPadding;
     int width = std::min(std::max(wanted, kMinWidth), GetWorkArea(*m_anchor).width() / 2);
 
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width - kTextPadding / 2, 0),
-                                               Qt::TextWordWrap | Qt::TextExpandTabs, plain);
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, width - kTextPadding / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, plain);
     const int lines = std::max(1, (wrapped.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing());
     const bool scrolls = lines > g_maxLines;
     m_textBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -271,8 +272,7 @@ bool CQXDataTip::eventFilter(QObject*, QEvent* event)
         // The tip floats above other programs too.
         Hide();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -31,8 +31,7 @@ Q_DECLARE_FLAGS(TipFlags, TipFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TipFlags)
 
 /// What is left out stays as it is. The colours are read at every show and must outlive the tip.
-struct DataTipStyle
-{
+struct DataTipStyle {
     std::optional<QFont> textFont = {};
     std::optional<QFont> titleFont = {};
     const Color* textBack = nullptr;
@@ -43,8 +42,7 @@ struct DataTipStyle
 
 /// The floating tip with a title strip, a pin and a close button. It hides when the mouse leaves it,
 /// on a click elsewhere and on any key but F1 and Shift.
-class CQXDataTip : public QWidget
-{
+class CQXDataTip : public QWidget {
     Q_OBJECT
 
 public:
@@ -56,7 +54,8 @@ public:
 
     void SetStyle(const DataTipStyle& style);
     /// A tip at the cursor stays inside the window of `reference`, or on the screen without one.
-    void ShowTip(QPoint screenPoint, const QString& title, const QString& text, const QWidget* reference, TipFlags flags);
+    void ShowTip(QPoint screenPoint, const QString& title, const QString& text, const QWidget* reference,
+                 TipFlags flags);
     /// Also cancels a pending show and takes the pin out.
     void Hide();
 

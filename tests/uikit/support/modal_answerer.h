@@ -26,8 +26,7 @@ namespace kav::test {
 ///
 /// Answers are used in order, one for each window. A window without an answer fails the test and is
 /// closed, so nothing hangs; so does an answer that was never asked for.
-class ModalAnswerer
-{
+class ModalAnswerer {
 public:
     ModalAnswerer()
     {
@@ -38,7 +37,8 @@ public:
     ~ModalAnswerer() { EXPECT_TRUE(m_answers.empty()) << "an expected dialog or menu did not appear"; }
 
     /// Hands the next window, which must be a `Window`, to `action`. The action has to close it.
-    template <typename Window = QDialog> ModalAnswerer& Do(std::function<void(Window&)> action)
+    template <typename Window = QDialog>
+    ModalAnswerer& Do(std::function<void(Window&)> action)
     {
         m_answers.push_back([action = std::move(action)](QWidget& window) {
             if (auto* expected = dynamic_cast<Window*>(&window))
