@@ -37,7 +37,7 @@ void CCutBase::DeleteStockCacheFiles(const StockCode& code)
         {"day", "day"},  {"min", "nmn"},  {"min1", "1"},    {"min15", "15"},
         {"min30", "30"}, {"min60", "60"}, {"week", "week"}, {"month", "month"},
     };
-    const QString dayPath = IsSafeName(code.GetCode()) ? BuildDataFilePath(code, BarKind::Day) : QString();
+    const QString dayPath = IsSafeName(code.GetCode()) ? BuildDataFilePath(code, DataFileKind::Day) : QString();
     if (dayPath.isEmpty())
         return;
     const QFileInfo dayFile(ResolvePath(dayPath));

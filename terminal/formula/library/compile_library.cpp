@@ -1,0 +1,53 @@
+#include "formula/library/compile_library.h"
+
+#include "platform/module.h"
+
+namespace kav {
+
+bool CCompileDll::LoadDll()
+{
+    const Result<Module> module = Module::Load("Compile.dll");
+    if (!module)
+        return false;
+    m_openExpress = module->Find<WekOpenExpressFunction>("WekOpenExpress");
+    m_openCompile = module->Find<WekOpenCompileFunction>("WekOpenCompile");
+    m_closeCompile = module->Find<WekCloseCompileFunction>("WekCloseCompile");
+    return true;
+}
+
+QWidget* CCompileDll::OpenExpress(ExpressKind kind, const ExpressRequest& request)
+{
+    if (!m_openExpress)
+        LoadDll();
+    return m_openExpress ? m_openExpress(kind, &request) : nullptr;
+}
+
+bool CCompileDll::OpenCompile(QWidget* owner, CompileMode mode)
+{
+    return m_openCompile && m_openCompile(owner, mode);
+}
+
+void CCompileDll::CloseCompile()
+{
+    if (m_closeCompile)
+        m_closeCompile();
+}
+
+CCompileDll& GetCompileDll()
+{
+    static CCompileDll binder;
+    return binder;
+}
+
+bool LoadFormulaLibrary()
+{
+    return GetCompileDll().LoadDll() && GetCompileDll().OpenCompile(nullptr, CompileMode::FillHostTables);
+}
+
+QWidget* OpenKeyboardWizard(QWidget* owner, const QString& typed, const QRect& screenArea)
+{
+    return GetCompileDll().OpenExpress(ExpressKind::KeyboardWizard,
+                                       {.owner = owner, .text = typed, .area = screenArea});
+}
+
+} // namespace kav

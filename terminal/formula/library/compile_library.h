@@ -1,0 +1,78 @@
+#pragma once
+
+#include "formula/language/expression.h"
+#include "foundation/market_type.h"
+
+#include <QRect>
+
+class QWidget;
+
+// The formula library is the module "Compile": functions, stock formulas, the user's formulas with their windows, and
+// the keyboard wizard. These calls go to it; when it is not installed they do nothing. Main thread only.
+namespace kav {
+
+/// The number of each request to `WekOpenExpress`.
+enum class ExpressKind {
+    EditFormula = 256,
+    UsageNotes = 512,
+    AdjustParameters = 768,
+    WizardMarkets = 1280,
+    WizardPageKey = 1281,
+    KeyboardWizard = 1536,
+    FindFormula = 3328,
+    NewFormula = 3840,
+    ChooseFormula = 1793,
+};
+
+/// Each kind of request reads the fields that it needs.
+struct ExpressRequest {
+    /// Gets the user's choice as "Compile Drag Data", and "Compile Update Data" after an edit; if it is no receiver,
+    /// the nearest parent that is one does.
+    QWidget* owner = nullptr;
+    FormulaKind formulaKind = FormulaKind::Tech;
+    /// The formula, or the page of a page key.
+    QString name{};
+    /// The first typed character, or the page key (empty removes the page's key).
+    QString text{};
+    /// On the screen; the wizard sits in its bottom right corner.
+    QRect area{};
+    /// The markets and sub-types that the wizard lists first, in this order.
+    std::vector<MarketType> markets{};
+};
+
+enum class CompileMode {
+    FormulaManager = 0,
+    FillHostTables = 2,
+};
+
+// The exports of the module.
+using WekOpenExpressFunction = QWidget*(ExpressKind, const ExpressRequest*);
+using WekOpenCompileFunction = bool(QWidget*, CompileMode);
+using WekCloseCompileFunction = void();
+
+/// The binder of the module.
+class CCompileDll {
+public:
+    bool LoadDll();
+
+    /// The window that it opened, if any. Loads the module when need be.
+    QWidget* OpenExpress(ExpressKind kind, const ExpressRequest& request);
+    /// These two do nothing until the module is loaded.
+    bool OpenCompile(QWidget* owner, CompileMode mode);
+    void CloseCompile();
+
+private:
+    WekOpenExpressFunction* m_openExpress = nullptr;
+    WekOpenCompileFunction* m_openCompile = nullptr;
+    WekCloseCompileFunction* m_closeCompile = nullptr;
+};
+
+CCompileDll& GetCompileDll();
+
+/// Start-up: loads the module and has it fill the host tables.
+bool LoadFormulaLibrary();
+
+/// Opens the keyboard wizard with the typed text; null when that character does not open it.
+QWidget* OpenKeyboardWizard(QWidget* owner, const QString& typed, const QRect& screenArea);
+
+} // namespace kav
