@@ -4,7 +4,8 @@
 
 namespace kav {
 
-/// Answers a data source from the code table, the finance table and the local store. Safe on any thread.
+/// Answers a data source from the code table, the finance table and the local store. Safe on any thread,
+/// but the figures of the current quote are there on the main thread only.
 FormulaDataProvider& GetLocalFormulaData();
 
 } // namespace kav

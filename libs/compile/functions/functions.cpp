@@ -1,0 +1,12 @@
+#include "libs/compile/functions/functions.h"
+
+namespace kav {
+
+void RegisterFunctions(HostTables& tables)
+{
+    for (const auto registerFamily :
+         {RegisterDataNames, RegisterAverages, RegisterStatistics, RegisterLookBacks, RegisterLogic, RegisterDrawing})
+        registerFamily(tables);
+}
+
+} // namespace kav

@@ -1,0 +1,58 @@
+#include "libs/compile/functions/functions.h"
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+/// Plain numbers give a plain number, so that the result can be a length or an attribute.
+EvalSeries BarByBar(const FunctionCall& call, auto valueAt)
+{
+    if (std::ranges::none_of(call.arguments, &EvalSeries::IsPerBar))
+        return EvalSeries(valueAt(0));
+    return ForEachBar(call, valueAt);
+}
+
+EvalSeries Combine(const FunctionCall& call, auto combine)
+{
+    return BarByBar(call, [&](int bar) -> double {
+        const double first = call.arguments.front().At(bar);
+        const double last = call.arguments.back().At(bar);
+        return IsValidValue(first) && IsValidValue(last) ? combine(first, last) : kFormulaNoData;
+    });
+}
+
+EvalSeries Choose(const FunctionCall& call)
+{
+    return BarByBar(call, [&](int bar) {
+        const double condition = call.arguments[0].At(bar);
+        return IsValidValue(condition) ? call.arguments[condition != 0 ? 1 : 2].At(bar) : kFormulaNoData;
+    });
+}
+
+EvalSeries CrossesAbove(const FunctionCall& call)
+{
+    const Bars a(call, 0);
+    const Bars b(call, 1);
+    const auto known = [&](int bar) { return IsValidValue(a[bar]) && IsValidValue(b[bar]); };
+    return ForEachBar(call, [&](int bar) {
+        return double(known(bar) && known(bar - 1) && a[bar] > b[bar] && a[bar - 1] <= b[bar - 1]);
+    });
+}
+
+} // namespace
+
+void RegisterLogic(HostTables& tables)
+{
+    tables.AddFunction({"IF", "IF(X,A,B): 条件X成立时取A, 否则取B", 3, Choose});
+    tables.AddFunction({"CROSS", "CROSS(A,B): A从下方向上穿过B时为1, 否则为0", 2, CrossesAbove});
+    tables.AddFunction({"MAX", "MAX(A,B): A和B中的较大值", 2,
+                        [](const FunctionCall& call) { return Combine(call, std::ranges::max); }});
+    tables.AddFunction({"MIN", "MIN(A,B): A和B中的较小值", 2,
+                        [](const FunctionCall& call) { return Combine(call, std::ranges::min); }});
+    tables.AddFunction({"ABS", "ABS(X): X的绝对值", 1, [](const FunctionCall& call) {
+                            return Combine(call, [](double value, double) { return std::abs(value); });
+                        }});
+}
+
+} // namespace kav

@@ -1,0 +1,58 @@
+#include "libs/compile/functions/functions.h"
+
+#include "platform/numbers.h"
+
+#include <deque>
+
+namespace kav {
+namespace {
+
+EvalSeries Earlier(const FunctionCall& call)
+{
+    const Bars values(call, 0);
+    const EvalSeries& distance = call.arguments[1];
+    return ForEachBar(call, [&](int bar) {
+        const int back = TruncateToInt(distance.At(bar));
+        return back >= 0 ? values[bar - back] : kFormulaNoData;
+    });
+}
+
+template <typename Beats>
+EvalSeries Extreme(const FunctionCall& call)
+{
+    const Bars values(call, 0);
+    const int length = std::max(call.Int(1), 0);
+    std::deque<int> candidates; // bars that can still become the extreme, the present one first
+    return ForEachBar(call, [&](int bar) {
+        if (IsValidValue(values[bar])) {
+            while (!candidates.empty() && !Beats()(values[candidates.back()], values[bar]))
+                candidates.pop_back();
+            candidates.push_back(bar);
+        }
+        if (length > 0 && !candidates.empty() && candidates.front() <= bar - length)
+            candidates.pop_front();
+        return candidates.empty() ? kFormulaNoData : values[candidates.front()];
+    });
+}
+
+EvalSeries BarsSince(const FunctionCall& call)
+{
+    const Bars condition(call, 0);
+    return ForEachBar(call, [&, last = -1](int bar) mutable {
+        if (IsTrue(condition[bar]))
+            last = bar;
+        return last < 0 ? kFormulaNoData : double(bar - last);
+    });
+}
+
+} // namespace
+
+void RegisterLookBacks(HostTables& tables)
+{
+    tables.AddFunction({"REF", "REF(X,N): N周期前的X", 2, Earlier});
+    tables.AddFunction({"HHV", "HHV(X,N): X最近N周期的最高值, N为0时取全部", 2, Extreme<std::greater<>>});
+    tables.AddFunction({"LLV", "LLV(X,N): X最近N周期的最低值, N为0时取全部", 2, Extreme<std::less<>>});
+    tables.AddFunction({"BARSLAST", "BARSLAST(X): 条件X上一次成立到现在的周期数", 1, BarsSince});
+}
+
+} // namespace kav

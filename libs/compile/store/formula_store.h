@@ -1,0 +1,22 @@
+#pragma once
+
+#include "formula/language/expression.h"
+#include "platform/result.h"
+
+// The stock formulas lie in "Formula/". Each formula that the user wrote or changed is a file of its own in
+// "Formula/User/", and stands in for the stock formula of its name. What is stored here is also in the host tables.
+namespace kav {
+
+/// Replaces the formulas of the host tables. A file that cannot be read is logged and left alone.
+void LoadFormulas();
+
+/// Sorted by name.
+std::vector<const CExpression*> ListFormulas(FormulaKind kind);
+
+Status SaveUserFormula(const CExpression& formula);
+bool IsUserFormula(const CExpression& formula);
+
+/// A stock formula of the same name comes back.
+bool DeleteUserFormula(const CExpression& formula);
+
+} // namespace kav

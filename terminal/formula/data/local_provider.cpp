@@ -1,0 +1,53 @@
+#include "formula/data/local_provider.h"
+
+#include "datastore/files/intraday_file.h"
+#include "datastore/kline_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/formula_quote.h"
+#include "platform/worker.h"
+
+namespace kav {
+namespace {
+
+class LocalFormulaData final : public FormulaDataProvider {
+public:
+    std::optional<StockCode> FindStock(const QString& code) override
+    {
+        const std::optional<StockRecord> record = CopyStockRecord(StockCode(kAnyMarket, code));
+        return record ? std::optional(record->stockCode) : std::nullopt;
+    }
+
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    {
+        const std::optional<PeriodInfo> info = GetPeriodName(period);
+        if (!info)
+            return {};
+        return ReadLocalData({.multiplier = info->multiplier, .baseKind = info->dataKind, .code = stock});
+    }
+
+    int PriceUnit(const StockCode& stock) override { return GetPriceUnit(stock); }
+
+    double FinanceValue(const StockCode& stock, int columnId) override
+    {
+        const std::optional<FinanceRecord> record = GetFinanceRecord(stock);
+        return record ? record->GetFieldById(columnId) : kLowerMarker;
+    }
+
+    double QuoteValue(const StockCode& stock, int valueType) override
+    {
+        const auto quote = IsMainThread() ? GetCurrentQuoteRecord(stock) : std::nullopt;
+        return quote ? GetFormulaQuoteValue(*quote, valueType, GetPriceUnit(stock)) : kLowerMarker;
+    }
+};
+
+} // namespace
+
+FormulaDataProvider& GetLocalFormulaData()
+{
+    static LocalFormulaData provider;
+    return provider;
+}
+
+} // namespace kav
