@@ -1,0 +1,11 @@
+#pragma once
+
+#include "tools/market/instruments.h"
+
+namespace kav {
+
+/// Makes up the day bars up to `lastDate`, and the ex-rights days among them: runs of trend, gaps, price limits,
+/// suspensions, and volume that follows the moves.
+void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 seed);
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/codes/market_files.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/kline_record.h"
+
+namespace kav {
+
+/// A security of the sample market. `record.prevClose` is where its made-up history starts.
+struct Instrument {
+    StockRecord record{};
+    /// Real history, which takes the place of made-up bars.
+    std::vector<KLineRecord> bars{};
+    ExRightsList events{};
+};
+
+/// Indexes and a few securities of every other kind of market, with `shareCount` A shares.
+std::vector<Instrument> InventInstruments(int shareCount);
+
+/// The markets of these records. `progress` says how much of the trading day has passed, from 0 to 1.
+std::vector<MarketBlock> GroupIntoMarkets(std::vector<StockRecord> records, int date, double progress);
+
+/// The smallest move of the type's prices, in price units.
+int PriceStep(MarketType type);
+
+/// The money that changes hands, in yuan.
+double TradeValue(MarketType type, int price, double shares);
+
+/// Shares of the domestic exchanges, which have finance figures, ex-rights days and price limits.
+bool IsDomesticShare(MarketType type);
+
+inline constexpr MarketType kSmallBoard = 0x1206;
+inline constexpr MarketType kGrowthBoard = 0x120B;
+inline constexpr MarketType kSectorIndexes = 0x120E;
+
+} // namespace kav

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/result.h"
+
+namespace kav {
+
+inline constexpr quint16 kSamplePort = 17709;
+
+struct SampleOptions {
+    int shareCount = 300;
+    int dayCount = 600;
+    quint64 seed = 1;
+    quint16 port = kSamplePort;
+    /// Takes the domestic code table and what history there is from CSV files; see `ImportCsvFolder`.
+    QString csvFolder{};
+};
+
+/// Fills the program folder with a market whose last trading day is under way, and leaves its code table loaded.
+Status WriteSampleMarket(const SampleOptions& options);
+
+} // namespace kav

@@ -1,0 +1,283 @@
+#include "tools/market/trading_day.h"
+
+#include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
+#include "platform/numbers.h"
+#include "tools/market/instruments.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kav {
+namespace {
+
+constexpr int kTradesPerMinute = 3;
+constexpr int kIndexMembers = 1200;
+constexpr int kOpenInterest = 120'000;
+constexpr double kLeadUnit = 10'000;
+
+/// Prices that start at the open, end at the close, and just touch the high and the low.
+std::vector<double> WalkThrough(const KLineRecord& bar, int count, Dice& dice)
+{
+    std::vector<double> walk(count);
+    for (int i = 1; i < count; ++i)
+        walk[i] = walk[i - 1] + dice.Bell();
+    const bool highFirst = bar.close < bar.open;
+    const std::pair<int, int> turns[] = {{0, bar.open},
+                                         {1 + dice.Below(count / 2 - 1), highFirst ? bar.high : bar.low},
+                                         {count / 2 + dice.Below(count / 2 - 1), highFirst ? bar.low : bar.high},
+                                         {count - 1, bar.close}};
+    const double roughness = (bar.high - bar.low) * 0.6 / std::sqrt(count);
+    std::vector<double> prices(count);
+    for (size_t leg = 1; leg < std::size(turns); ++leg) {
+        const auto [from, fromPrice] = turns[leg - 1];
+        const auto [to, toPrice] = turns[leg];
+        for (int i = from; i <= to; ++i) {
+            const double along = double(i - from) / (to - from);
+            const double price = std::lerp(double(fromPrice), double(toPrice), along) +
+                                 roughness * (walk[i] - std::lerp(walk[from], walk[to], along));
+            const double mirrored = std::min(std::max(price, 2.0 * bar.low - price), 2.0 * bar.high - price);
+            prices[i] = std::clamp<double>(mirrored, bar.low, bar.high);
+        }
+    }
+    return prices;
+}
+
+/// How many of an index's members have risen when it stands at that price.
+int RisingMembers(int price, int prevClose)
+{
+    return RoundToInt(kIndexMembers * (0.5 + 0.45 * std::tanh(60.0 * (price - prevClose) / prevClose)));
+}
+
+qint16 Lead(int price, int prevClose)
+{
+    return Saturate<qint16>(1.2 * kLeadUnit * (price - prevClose) / prevClose);
+}
+
+} // namespace
+
+TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord& bar, int lastMinute)
+    : m_stock(stock), m_subtype(GetMarketSubtype(stock.marketType).value_or(MarketSubtype())),
+      m_prevClose(std::max(prevClose, 1)), m_step(PriceStep(stock.marketType)), m_lot(GetLotSizeOfStock(stock)),
+      m_dice(stock, bar.date), m_bar{.date = bar.date, .extra = bar.extra}
+{
+    if (bar.volume == 0 || bar.low > bar.high)
+        return;
+    const int count = (std::max(lastMinute, 1) + 1) * kTradesPerMinute;
+    const std::vector<double> prices = WalkThrough(bar, count, m_dice);
+
+    // Busy after the open and on sharp moves.
+    std::vector<double> weights(count);
+    for (int i = 0; i < count; ++i) {
+        const double move = i ? std::abs(prices[i] - prices[i - 1]) / std::max(bar.high - bar.low, 1) : 0;
+        weights[i] = std::exp(0.7 * m_dice.Bell()) * (1 + 3 * std::exp(-i / 40.0) + 30 * move);
+    }
+    std::partial_sum(weights.begin(), weights.end(), weights.begin());
+
+    for (int i = 0; i < count; ++i) {
+        constexpr int kSpan = 60 / kTradesPerMinute;
+        const auto lotsSoFar = Saturate<quint32>(std::round(weights[i] / weights.back() * bar.volume));
+        AddTrade(i / kTradesPerMinute, i % kTradesPerMinute * kSpan + m_dice.Below(kSpan),
+                 std::clamp(RoundToInt(prices[i] / m_step) * m_step, bar.low, bar.high),
+                 (lotsSoFar - m_bar.volume) * m_lot);
+    }
+}
+
+void TradingDay::Trade(int minute, int second)
+{
+    if (m_trades.empty())
+        return;
+    const int steps = RoundToInt(m_dice.Bell() * std::max(0.6, 0.0002 * m_bar.close / m_step));
+    const int price = m_bar.close + steps * m_step;
+    const bool withinLimits = price > 0 && std::abs(price - m_prevClose) <= m_prevClose / 10;
+    const double lots = 1 + m_dice.Between(0, 0.4) * m_bar.volume / (kTradesPerMinute * (minute + 1));
+    AddTrade(minute, second, withinLimits ? price : m_bar.close, Saturate<quint32>(lots) * m_lot);
+}
+
+void TradingDay::AddTrade(int minute, int second, int price, quint32 volume)
+{
+    const bool bought = price == m_bar.close ? m_dice.Chance(0.5) : price > m_bar.close;
+    const quint32 count = m_trades.empty() ? 0 : m_trades.back().countOrInterest;
+    const bool futures = IsFuturesOrForeign(m_stock.marketType);
+    m_trades.push_back({.minute = qint16(minute),
+                        .tradeKind = bought,
+                        .second = quint8(second),
+                        .price = price,
+                        .volume = volume,
+                        .bid = bought ? price - m_step : price,
+                        .ask = bought ? price : price + m_step,
+                        .countOrInterest = futures ? (count ? count : kOpenInterest) + m_dice.Below(41) - 20
+                                                   : count + 1 + m_dice.Below(12)});
+    m_boughtVolume += bought ? volume : 0;
+    AddToBar(m_bar, m_value, m_trades.back());
+}
+
+void TradingDay::AddToBar(KLineRecord& bar, double& value, const TickRecord& trade) const
+{
+    if (bar.open == 0)
+        bar.open = bar.high = bar.low = trade.price;
+    bar.high = std::max(bar.high, trade.price);
+    bar.low = std::min(bar.low, trade.price);
+    bar.close = trade.price;
+    bar.volume += trade.volume / m_lot;
+    value += TradeValue(m_stock.marketType, trade.price, trade.volume);
+    bar.amount = RoundToInt(value / 1000);
+    if (IsFuturesOrForeign(m_stock.marketType))
+        bar.extra = int(trade.countOrInterest);
+}
+
+BookSide TradingDay::BookAt(const TickRecord& trade, bool bids) const
+{
+    Dice dice(m_stock, quint64(trade.price) * 2 + bids + trade.countOrInterest);
+    BookSide side;
+    for (int level = 0; level < kBookDepth; ++level) {
+        const int price = bids ? trade.bid - level * m_step : trade.ask + level * m_step;
+        side[level] = {std::max(price, 0), quint32((1 + dice.Below(900)) * m_lot)};
+    }
+    return side;
+}
+
+QuoteRecord TradingDay::MarketQuote() const
+{
+    const MarketType type = m_stock.marketType;
+    const TickRecord last = LastTrade();
+    const auto [open, high, low, close] = std::tuple(m_bar.open, m_bar.high, m_bar.low, m_bar.close);
+    const quint32 volume = m_bar.volume * m_lot;
+    const BookSide bids = BookAt(last, true);
+    const BookSide asks = BookAt(last, false);
+    if (IsForex(type))
+        return QuoteRecord::Of(ForexQuoteRecord{open, high, low, close, last.bid, last.ask});
+    if (IsFuturesOrForeign(type)) {
+        FuturesQuoteRecord record{open, high, low, close, volume, m_bar.extra, bids[0], asks[0], m_prevClose};
+        record.upperLimit = m_prevClose + m_prevClose / 10;
+        record.lowerLimit = m_prevClose - m_prevClose / 10;
+        record.prevOpenInterest = kOpenInterest;
+        record.averagePrice = RoundToInt(m_value / std::max(volume, 1u) * m_subtype.priceUnit);
+        return QuoteRecord::Of(record);
+    }
+    if (IsHongKong(type)) {
+        HKQuoteRecord record{open, high, low, close, volume, float(m_value), last.bid, last.ask};
+        std::ranges::transform(bids, record.bidVolumes.begin(), &BookLevel::volume);
+        std::ranges::transform(asks, record.askVolumes.begin(), &BookLevel::volume);
+        return QuoteRecord::Of(record);
+    }
+    if (IsIndexType(type)) {
+        const auto rising = qint16(RisingMembers(close, m_prevClose));
+        IndexQuoteRecord record{
+            open,         high, low, close, volume, float(m_value / 100), rising, qint16(kIndexMembers - rising),
+            kIndexMembers};
+        record.bidVolume = quint32(TotalVolume(bids));
+        record.askVolume = quint32(TotalVolume(asks));
+        record.lead = Lead(close, m_prevClose);
+        record.adl = 2 * rising - kIndexMembers;
+        return QuoteRecord::Of(record);
+    }
+    return QuoteRecord::Of(StockQuoteRecord{open, high, low, close, volume, float(m_value), bids, asks});
+}
+
+RealTimeEntry TradingDay::Quote() const
+{
+    if (m_trades.empty())
+        return {.code = m_stock};
+    const TickRecord& last = m_trades.back();
+    const bool hongKong = IsHongKong(m_stock.marketType);
+    return {m_stock,
+            {.minute = quint16(last.minute),
+             .second = last.second,
+             .currentVolume = last.volume,
+             .outerVolume = hongKong ? m_step : m_boughtVolume,
+             .innerVolume = hongKong ? m_step : m_bar.volume * m_lot - m_boughtVolume},
+            MarketQuote()};
+}
+
+std::vector<TickRecord> TradingDay::Ticks() const
+{
+    std::vector<TickRecord> ticks = m_trades;
+    quint32 total = 0;
+    for (TickRecord& tick : ticks) {
+        if (IsHongKong(m_stock.marketType))
+            tick.countOrInterest = ' ';
+        else
+            tick.volume = total += tick.volume;
+    }
+    return ticks;
+}
+
+std::vector<HisOrderRecord> TradingDay::OrderBooks() const
+{
+    std::vector<HisOrderRecord> books;
+    quint32 total = 0;
+    for (const TickRecord& trade : m_trades) {
+        books.push_back({trade.minute, qint16(m_lot), total += trade.volume, trade.price, m_prevClose,
+                         BookAt(trade, true), BookAt(trade, false)});
+    }
+    return books;
+}
+
+std::vector<MinuteItem> TradingDay::Minutes() const
+{
+    std::vector<MinuteItem> minutes;
+    for (size_t i = 0; i < m_trades.size(); ++i) {
+        const TickRecord& trade = m_trades[i];
+        while (std::ssize(minutes) <= trade.minute) {
+            minutes.push_back(minutes.empty() ? MinuteItem() : minutes.back());
+            if (IsHongKong(m_stock.marketType))
+                minutes.back().volume = 0;
+        }
+        MinuteItem& item = minutes.back();
+        item.volume += trade.volume;
+        if (i + 1 < m_trades.size() && m_trades[i + 1].minute == trade.minute)
+            continue;
+        const int rising = RisingMembers(trade.price, m_prevClose);
+        item = {.price = trade.price,
+                .volume = item.volume,
+                .bidVolume = qint32(TotalVolume(BookAt(trade, true))),
+                .askVolume = qint32(TotalVolume(BookAt(trade, false))),
+                .openInterest = IsFuturesOrForeign(m_stock.marketType) ? qint32(trade.countOrInterest) : 0,
+                .lead = Lead(trade.price, m_prevClose),
+                .buyCount = qint16(rising),
+                .sellCount = qint16(kIndexMembers - rising),
+                .adl = 2 * rising - kIndexMembers};
+    }
+    return minutes;
+}
+
+std::vector<IndexMinute> TradingDay::IndexMinutes() const
+{
+    std::vector<IndexMinute> minutes;
+    for (const MinuteItem& item : Minutes()) {
+        const auto amount = float(TradeValue(m_stock.marketType, item.price, item.volume) / 100);
+        minutes.push_back({item.price, item.volume, amount, item.buyCount, item.sellCount});
+    }
+    return minutes;
+}
+
+DayTrend TradingDay::Trend() const
+{
+    DayTrend trend{qint32(m_bar.date), m_prevClose, Quote().quote};
+    for (const MinuteItem& item : Minutes())
+        trend.points.push_back({item.price, item.volume, float(item.lead)});
+    return trend;
+}
+
+std::vector<KLineRecord> TradingDay::MinuteBars(int length) const
+{
+    std::vector<KLineRecord> bars;
+    double value = 0;
+    for (const TickRecord& trade : m_trades) {
+        // A bar is named after its end, and the opening minute belongs to the first.
+        const int end = std::min((std::max<int>(trade.minute, 1) + length - 1) / length * length, m_subtype.dayMinutes);
+        const ClockMinute clock = MinuteIndexToClock(m_subtype, end).value_or(ClockMinute());
+        const bool eveningBefore = !clock.nextDay && IsNextDayMinute(m_subtype, m_subtype.dayMinutes);
+        const int day = eveningBefore ? GetPreviousWeekday(int(m_bar.date)) : int(m_bar.date);
+        const quint32 key = MakeMinuteKey(day, clock.Hhmm());
+        if (bars.empty() || bars.back().date != key) {
+            bars.push_back({.date = key});
+            value = 0;
+        }
+        AddToBar(bars.back(), value, trade);
+    }
+    return bars;
+}
+
+} // namespace kav

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "comm/records/ticks.h"
+#include "comm/records/trend.h"
+#include "foundation/kline_record.h"
+#include "foundation/market_subtype.h"
+#include "tools/market/dice.h"
+
+namespace kav {
+
+/// The trades of one security on one day, and every view of them, which therefore agree with each other.
+class TradingDay {
+public:
+    /// Makes up trades, until that minute index, that give the bar's four prices and its volume. The same bar always
+    /// gives the same trades, so only bars need to be stored.
+    TradingDay(const StockCode& stock, int prevClose, const KLineRecord& bar, int lastMinute);
+
+    /// One more trade, at a price next to the last.
+    void Trade(int minute, int second);
+
+    const StockCode& Stock() const { return m_stock; }
+    RealTimeEntry Quote() const;
+    const KLineRecord& DayBar() const { return m_bar; }
+    std::vector<TickRecord> Ticks() const;
+    /// The newest trade as it is pushed: with its own volume.
+    TickRecord LastTrade() const { return m_trades.empty() ? TickRecord() : m_trades.back(); }
+    std::vector<HisOrderRecord> OrderBooks() const;
+    std::vector<MinuteItem> Minutes() const;
+    std::vector<IndexMinute> IndexMinutes() const;
+    DayTrend Trend() const;
+    /// Bars of that many minutes.
+    std::vector<KLineRecord> MinuteBars(int length) const;
+
+private:
+    void AddTrade(int minute, int second, int price, quint32 volume);
+    void AddToBar(KLineRecord& bar, double& value, const TickRecord& trade) const;
+    BookSide BookAt(const TickRecord& trade, bool bids) const;
+    QuoteRecord MarketQuote() const;
+
+    StockCode m_stock;
+    MarketSubtype m_subtype;
+    int m_prevClose;
+    int m_step;
+    int m_lot;
+    Dice m_dice;
+    std::vector<TickRecord> m_trades; ///< each with its own volume
+    KLineRecord m_bar;
+    double m_value = 0;
+    quint32 m_boughtVolume = 0;
+};
+
+} // namespace kav
