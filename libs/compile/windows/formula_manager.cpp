@@ -1,0 +1,121 @@
+#include "libs/compile/windows/formula_manager.h"
+
+#include "formula/language/host_tables.h"
+#include "formula/records/channels.h"
+#include "libs/compile/store/formula_store.h"
+#include "libs/compile/store/formula_text.h"
+#include "libs/compile/windows/formula_editor.h"
+#include "libs/compile/windows/owner.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace kav {
+
+FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner)
+    : CWekBaseDialog(0, owner), m_search(new QLineEdit), m_tree(new QTreeWidget), m_show(CreateButton("显示", 0)),
+      m_edit(CreateButton("修改", 0)), m_delete(CreateButton("删除", 0))
+{
+    setWindowTitle("公式管理");
+    m_search->setPlaceholderText("查找名称、说明或公式内容");
+    m_tree->setHeaderLabels({"名称", "说明"});
+    m_tree->setColumnWidth(0, 9 * fontMetrics().height());
+    m_tree->setMinimumSize(QSize(26, 22) * fontMetrics().height());
+    for (FormulaKind each : kEditableKinds) {
+        auto* group = new QTreeWidgetItem(m_tree, {FormulaKindName(each)}, QTreeWidgetItem::UserType + int(each));
+        group->setExpanded(each == kind);
+        if (each == kind)
+            m_tree->setCurrentItem(group);
+    }
+
+    QPushButton* create = CreateButton("新建", 0);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {m_show, create, m_edit, m_delete})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(CreateCancelButton("关闭"));
+    auto* list = new QVBoxLayout;
+    list->addWidget(m_search);
+    list->addWidget(m_tree);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(list, 1);
+    layout->addLayout(buttons);
+
+    connect(m_search, &QLineEdit::textChanged, this, &FormulaManager::FillTree);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &FormulaManager::UpdateButtons);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, m_show, &QPushButton::click);
+    connect(m_show, &QPushButton::clicked, this, &FormulaManager::ShowCurrent);
+    connect(create, &QPushButton::clicked, this, [this] { Edit({.kind = CurrentKind()}); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { Edit(*CurrentFormula()); });
+    connect(m_delete, &QPushButton::clicked, this, &FormulaManager::DeleteCurrent);
+    FillTree();
+}
+
+void FormulaManager::FillTree()
+{
+    constexpr int kFields = CExpression::InName | CExpression::InDescription | CExpression::InText;
+    const QString search = m_search->text().trimmed().toUpper();
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = m_tree->topLevelItem(i);
+        qDeleteAll(group->takeChildren());
+        for (const CExpression* formula : ListFormulas(kEditableKinds[i])) {
+            if (search.isEmpty() || formula->FindText(search, kFields))
+                new QTreeWidgetItem(group, {formula->name, formula->description}, group->type());
+        }
+        group->setExpanded(group->isExpanded() || !search.isEmpty());
+    }
+    UpdateButtons();
+}
+
+void FormulaManager::UpdateButtons()
+{
+    const std::optional<CExpression> formula = CurrentFormula();
+    m_show->setEnabled(formula.has_value());
+    m_edit->setEnabled(formula.has_value());
+    m_delete->setEnabled(formula && IsUserFormula(*formula));
+}
+
+FormulaKind FormulaManager::CurrentKind() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    return item ? FormulaKind(item->type() - QTreeWidgetItem::UserType) : FormulaKind::Tech;
+}
+
+std::optional<CExpression> FormulaManager::CurrentFormula() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    const CExpression* formula =
+        item && item->parent() ? GetHostTables().FindFormula(CurrentKind(), item->text(0)) : nullptr;
+    return formula ? std::optional(*formula) : std::nullopt;
+}
+
+void FormulaManager::Edit(const CExpression& formula)
+{
+    if (FormulaEditor(formula, this).DoModal() == DialogResult::Ok)
+        FillTree();
+}
+
+void FormulaManager::DeleteCurrent()
+{
+    const CExpression formula = *CurrentFormula();
+    if (!AskYesNo(this, QString("删除公式 %1 吗?\n随程序提供的公式将恢复原样。").arg(formula.name)))
+        return;
+    if (DeleteUserFormula(formula))
+        AnnounceFormulaChange(this, formula);
+    else
+        ShowMessageBox(this, "删除失败");
+    FillTree();
+}
+
+void FormulaManager::ShowCurrent()
+{
+    const CExpression formula = *CurrentFormula();
+    QWidget* receiver = FindReceiver<DragDataReceiver>(parentWidget());
+    accept();
+    SendDragFormula(receiver, formula);
+}
+
+} // namespace kav

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kav {
+
+/// The window, or its nearest parent, that listens to the channel; null when none does.
+template <typename Receiver>
+QWidget* FindReceiver(QWidget* window)
+{
+    while (window && !dynamic_cast<Receiver*>(window))
+        window = window->parentWidget();
+    return window;
+}
+
+} // namespace kav

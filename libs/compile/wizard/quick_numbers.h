@@ -1,0 +1,13 @@
+#pragma once
+
+#include "libs/compile/wizard/wizard_search.h"
+
+namespace kav {
+
+/// The numbers and period words that open a page or switch a chart.
+std::vector<WizardChoice> ListQuickKeys();
+
+/// 8000-8699 and 8900-8999, which are too many to list: a composite ranking over the last two digits' minutes.
+std::optional<WizardChoice> FindTimedRanking(const QString& typed);
+
+} // namespace kav
