@@ -47,7 +47,8 @@ MenuItems FunctionMenu(QPlainTextEdit* text)
 
 void AnnounceFormulaChange(QWidget* window, const CExpression& formula)
 {
-    SendUpdateData(FindReceiver<UpdateDataReceiver>(window), {.formulaName = formula.name, .formulaKind = formula.kind});
+    SendUpdateData(FindReceiver<UpdateDataReceiver>(window),
+                   {.formulaName = formula.name, .formulaKind = formula.kind});
 }
 
 FormulaEditor::FormulaEditor(CExpression formula, QWidget* owner)

@@ -1,26 +1,32 @@
 #include "libs/compile/wizard/quick_numbers.h"
 
+#include "foundation/blocks/block_files.h"
+
 namespace kav {
 namespace {
+
+constexpr int kFirstBlockNumber = 51;
+constexpr int kNumberedBlocks = 8;
 
 using Entry = std::pair<const char*, const char*>;
 
 constexpr Entry kQuickNumbers[] = {
-    {"1", "上证A股"}, {"2", "上证B股"}, {"3", "深证A股"}, {"4", "深证B股"}, {"5", "上证债券"}, {"6", "深证债券"},
-    {"7", "深证基金"}, {"9", "中小板"},
-    {"01", "成交明细"}, {"02", "分价表"}, {"03", "上证大盘"}, {"04", "深证大盘"}, {"05", "分时/K线切换"},
-    {"06", "自选股"}, {"07", "个股全景"}, {"08", "切换分析周期"}, {"09", "画线工具"}, {"10", "个股资料"},
-    {"31", "板块指数排名"},
-    {"60", "沪深A股涨幅排名"}, {"61", "上证A股涨幅排名"}, {"62", "上证B股涨幅排名"}, {"63", "深证A股涨幅排名"},
-    {"64", "深证B股涨幅排名"}, {"65", "上证债券涨幅排名"}, {"66", "深证债券涨幅排名"}, {"67", "上证基金涨幅排名"},
-    {"68", "深证基金涨幅排名"}, {"69", "中小板涨幅排名"}, {"603", "创业板涨幅排名"}, {"604", "三板涨幅排名"},
-    {"80", "沪深A股综合排名"}, {"81", "上证A股综合排名"}, {"82", "上证B股综合排名"}, {"83", "深证A股综合排名"},
-    {"84", "深证B股综合排名"}, {"85", "上证债券综合排名"}, {"86", "深证债券综合排名"}, {"87", "深证基金综合排名"},
-    {"89", "中小板综合排名"}, {"803", "创业板综合排名"},
+    {"1", "上证A股"},           {"2", "上证B股"},           {"3", "深证A股"},           {"4", "深证B股"},
+    {"5", "上证债券"},          {"6", "深证债券"},          {"7", "深证基金"},          {"9", "中小板"},
+    {"01", "成交明细"},         {"02", "分价表"},           {"03", "上证大盘"},         {"04", "深证大盘"},
+    {"05", "分时/K线切换"},     {"06", "自选股"},           {"07", "个股全景"},         {"08", "切换分析周期"},
+    {"09", "画线工具"},         {"10", "个股资料"},         {"31", "板块指数排名"},     {"60", "沪深A股涨幅排名"},
+    {"61", "上证A股涨幅排名"},  {"62", "上证B股涨幅排名"},  {"63", "深证A股涨幅排名"},  {"64", "深证B股涨幅排名"},
+    {"65", "上证债券涨幅排名"}, {"66", "深证债券涨幅排名"}, {"67", "上证基金涨幅排名"}, {"68", "深证基金涨幅排名"},
+    {"69", "中小板涨幅排名"},   {"603", "创业板涨幅排名"},  {"604", "三板涨幅排名"},    {"80", "沪深A股综合排名"},
+    {"81", "上证A股综合排名"},  {"82", "上证B股综合排名"},  {"83", "深证A股综合排名"},  {"84", "深证B股综合排名"},
+    {"85", "上证债券综合排名"}, {"86", "深证债券综合排名"}, {"87", "深证基金综合排名"}, {"89", "中小板综合排名"},
+    {"803", "创业板综合排名"},
 };
 
-constexpr Entry kPeriods[] = {{"D1", "日线"},      {"D7", "周线"},      {"D30", "月线"},     {"M1", "1分钟线"},
-                              {"M5", "5分钟线"},   {"M15", "15分钟线"}, {"M30", "30分钟线"}, {"M60", "60分钟线"}};
+constexpr Entry kPeriods[] = {{"D1", "日线"},      {"D7", "周线"},      {"D30", "月线"},
+                              {"M0", "分笔线"},    {"M1", "1分钟线"},   {"M5", "5分钟线"},
+                              {"M15", "15分钟线"}, {"M30", "30分钟线"}, {"M60", "60分钟线"}};
 
 } // namespace
 
@@ -29,6 +35,11 @@ std::vector<WizardChoice> ListQuickKeys()
     std::vector<WizardChoice> choices;
     for (const auto& [number, title] : kQuickNumbers)
         choices.push_back({number, title, DragKind::Stock, DragDataInfo::ForText(number)});
+    int number = kFirstBlockNumber;
+    for (const QString& block : BlockListOp(BlockListKind::User).mid(0, kNumberedBlocks)) {
+        const QString key = QString::number(number++);
+        choices.push_back({key, block, DragKind::Stock, DragDataInfo::ForText(key)});
+    }
     for (const auto& [word, title] : kPeriods)
         choices.push_back({word, title, DragKind::Period, DragDataInfo::ForText(word)});
     return choices;

@@ -9,7 +9,7 @@
 
 namespace kav {
 
-class CExpression;
+struct CExpression;
 class CQXMinuteFigure;
 
 /// The figures that are stacked in one region of a panel. It owns none of them: it names them by id

@@ -15,7 +15,7 @@
 namespace kav {
 
 class CCutBase;
-class CExpression;
+struct CExpression;
 class CTechAnalysisObj;
 
 /// Style bits of the figures.

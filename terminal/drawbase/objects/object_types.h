@@ -8,7 +8,7 @@
 
 namespace kav {
 
-class CExpression;
+struct CExpression;
 class CQXBase;
 struct StockRecord;
 

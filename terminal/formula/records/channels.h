@@ -16,7 +16,7 @@ class QObject;
 // The data queries of the third channel, "Compile Data", are `FormulaDataProvider` (data/data_source.h).
 namespace kav {
 
-class CExpression;
+struct CExpression;
 
 /// One indicator of an indicator combination.
 struct TechUnionItem {

@@ -7,7 +7,7 @@
 
 namespace kav {
 
-class CExpression;
+struct CExpression;
 
 /// What the formula library is asked to do. The menus use further numbers, which open its other windows.
 enum class FormulaCommand : quint16 {

@@ -1,0 +1,69 @@
+#include "platform/gui/commands.h"
+#include "platform/gui/virtual_keys.h"
+#include "tests/support/printers.h"
+#include "tests/support/wait.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+struct Window : QWidget, CommandMap {
+    using QWidget::QWidget;
+};
+
+class Commands : public testing::Test {
+protected:
+    Commands()
+    {
+        view.Add(1, {.run = [this] { log << "view"; }, .checked = [] { return true; }});
+        view.Add(2, {.run = [this] { log << "disabled"; }, .enabled = [] { return false; }});
+        view.Add(3, {.run = [this] { log << "absent"; }, .available = [] { return false; }});
+        frame.AddRange(1, 9, {.run = [this](CommandId id) { log << QString("frame %1").arg(id); }});
+    }
+
+    Window frame;
+    Window view{&frame};
+    QStringList log;
+};
+
+TEST_F(Commands, TravelFromTheViewToTheFrame)
+{
+    for (CommandId id : {1, 2, 3, 9})
+        EXPECT_TRUE(SendCommand(&view, id));
+    EXPECT_FALSE(SendCommand(&view, 10));
+    EXPECT_EQ(log, QStringList({"view", "frame 3", "frame 9"}));
+}
+
+TEST_F(Commands, AMenuShowsOnlyWhatHasAHandler)
+{
+    view.Add(4, {.update = [](CommandState& state) { state.replacement = {{"four", 4}, {"five", 5}}; }});
+    QMenu menu;
+    FillMenu(menu, {Separator(), {"one", 1}, {"two", 2}, {"list", 4}, Separator(), SubMenu("empty", {{"dead", 10}})},
+             &view);
+
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_FALSE(actions[1]->isEnabled());
+    actions[3]->trigger();
+    ProcessEvents();
+    EXPECT_EQ(log, QStringList{"frame 5"});
+}
+
+TEST(VirtualKeys, TheNumericPadHasKeysOfItsOwn)
+{
+    const std::pair<QKeyCombination, int> keys[] = {{Qt::Key_5, 53},      {Qt::KeypadModifier | Qt::Key_5, 101},
+                                                    {Qt::Key_Minus, 189}, {Qt::KeypadModifier | Qt::Key_Minus, 109},
+                                                    {Qt::Key_F8, 119},    {Qt::Key_Down, 40}};
+    for (const auto& [key, number] : keys) {
+        EXPECT_EQ(int(ToVirtualKey(key)), number);
+        EXPECT_EQ(ToQtKey(VirtualKey(number)), key);
+    }
+    EXPECT_EQ(ToVirtualKey(Qt::KeypadModifier | Qt::Key_Enter), VirtualKey::Enter);
+}
+
+} // namespace
+} // namespace kav

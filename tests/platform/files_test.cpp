@@ -1,0 +1,129 @@
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kav {
+namespace {
+
+TEST(Ini, OnlyTheChangedKeyDiffersAfterAWrite)
+{
+    const TempHome home;
+    const QString before =
+        "; 注释\r\n[系统]\r\n  Name = a;b=c\r\nloose line\r\n空=\r\n\r\n[a/b\\*,乕]\r\nKey=1\r\nlast=x";
+    const IniFile ini(home.WriteText("a.ini", before));
+    EXPECT_EQ(ini.String("系统", "NAME"), "a;b=c");
+    EXPECT_EQ(ini.Value("系统", "空"), QString());
+    EXPECT_EQ(ini.Value("系统", "none"), std::nullopt);
+    EXPECT_EQ(ini.Sections(), QStringList({"系统", "a/b\\*,乕"}));
+
+    EXPECT_TRUE(ini.SetInt("A/B\\*,乕", "key", 2));
+    EXPECT_EQ(home.Read("a.ini"), ToGbk(QString(before).replace("Key=1", "Key=2")));
+}
+
+TEST(Ini, WhatIsWrittenReadsBack)
+{
+    const TempHome home;
+    const IniFile ini(home.WriteText("a.ini", "[s]\r\nlast=x"));
+    for (const QString& value : {QString(), QString(" padded "), QString("\"quoted\""), QString(2048, u'长')}) {
+        EXPECT_TRUE(ini.Set("s", "k", value));
+        EXPECT_EQ(ini.Value("s", "k"), value);
+    }
+    EXPECT_FALSE(ini.Set("s", "k", "1\n[other]"));
+    EXPECT_EQ(ini.Keys("s"), QStringList({"last", "k"}));
+    EXPECT_TRUE(ini.RemoveKey("s", "K"));
+    EXPECT_EQ(ini.Keys("s"), QStringList{"last"});
+    EXPECT_TRUE(ini.RemoveSection("S"));
+    EXPECT_EQ(home.Read("a.ini"), "");
+}
+
+TEST(Ini, NoticesAWriteBehindItsBack)
+{
+    const TempHome home;
+    const IniFile ini(home.WriteText("a.ini", "[s]\nk=1\n"));
+    EXPECT_EQ(ini.Int("s", "k"), 1);
+    home.WriteText("a.ini", "[s]\nk=2\n");
+    EXPECT_EQ(ini.Int("s", "k"), 2);
+}
+
+TEST(Files, AProcessKilledWhileSavingLeavesAWholeFile)
+{
+    const TempHome home;
+    const QByteArray versions[] = {QByteArray(1 << 20, 'a'), QByteArray(1 << 21, 'b')};
+    const QString path = home.Write("file", versions[0]);
+    for (int round = 1; round <= 10; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i)
+                SaveFile(path, versions[i % 2], {.flushToDisk = false});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const QByteArray content = home.Read("file");
+        EXPECT_TRUE(content == versions[0] || content == versions[1]);
+    }
+}
+
+TEST(Files, LimitsAndPermissions)
+{
+    const TempHome home;
+    ASSERT_TRUE(SaveFile(home.Path("secret"), "12345", {.ownerOnly = true}));
+    ASSERT_TRUE(SaveFile(home.Path("secret"), "123456"));
+    EXPECT_FALSE(QFileInfo(home.Path("secret")).permission(QFile::ReadOther));
+    EXPECT_FALSE(ReadFile(home.Path("secret"), 5));
+    EXPECT_FALSE(SaveFile(home.Path("secret/below"), "x"));
+}
+
+TEST(Files, RemovingATreeFollowsNoLink)
+{
+    const TempHome home;
+    home.Write("keep/file", "x");
+    home.Write("tree/sub/file", "x");
+    ASSERT_TRUE(QFile::link(home.Path("keep"), home.Path("tree/link")) &&
+                QFile::link(home.Path("keep"), home.Path("link")));
+    EXPECT_TRUE(RemoveTree(home.Path("tree")) && RemoveTree(home.Path("link/")));
+    EXPECT_EQ(ListFolders(home.Path()), QStringList{"keep"});
+    EXPECT_EQ(home.Read("keep/file"), "x");
+}
+
+TEST(Paths, LookUpsIgnoreCaseAndTakeBackslashes)
+{
+    const TempHome home;
+    home.Write("Setting/Block.def", "x");
+    home.Write("Setting/600000.DAY", "x");
+    EXPECT_EQ(ProgramPath("SETTING\\block.DEF"), home.Path("Setting/Block.def"));
+    EXPECT_EQ(ProgramPath("setting\\600000.day"), home.Path("Setting/600000.DAY"));
+    EXPECT_EQ(ProgramPath("setting\\New\\"), home.Path("Setting/New/"));
+}
+
+TEST(Paths, NamesFromOutsideCannotLeaveTheirFolder)
+{
+    for (const QString name : {"", ".", "..", "a/b", "a\\b", "a\nb"})
+        EXPECT_FALSE(IsSafeName(name)) << qPrintable(name);
+    for (const QString path : {"/a", "a/../../b", "c:\\a", "..\\a"})
+        EXPECT_FALSE(IsSafeRelativePath(path)) << qPrintable(path);
+    EXPECT_TRUE(IsSafeName(u"*ST 乗.blk") && IsSafeRelativePath("a\\b/c.txt"));
+}
+
+TEST(Paths, DefaultsArriveAsGbkAndNeverReplaceAUsersFile)
+{
+    const TempHome home;
+    home.Write("setting/windowstyle.ini", "mine");
+    ASSERT_TRUE(InstallDefaultFiles());
+    EXPECT_EQ(home.Read("Setting/WindowStyle.ini"), "mine");
+    EXPECT_TRUE(home.ReadText("Setting/TechList.ini").startsWith("[趋势指标]\r\n"));
+}
+
+} // namespace
+} // namespace kav

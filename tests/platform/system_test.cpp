@@ -1,0 +1,109 @@
+#include "platform/http.h"
+#include "platform/module.h"
+#include "platform/processes.h"
+#include "platform/program_channel.h"
+#include "platform/worker.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+#include <latch>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Worker, RunsJobsInOrderAlsoAfterAStop)
+{
+    Worker worker("test");
+    worker.Post([](std::stop_token stop) { SleepFor(1h, stop); });
+    worker.Post([](std::stop_token) { FAIL() << "a waiting job must be dropped"; });
+    worker.Stop();
+
+    std::vector<int> order;
+    for (int job : {1, 2, 3})
+        worker.Post([&order, job](std::stop_token stop) { order.push_back(stop.stop_requested() ? 0 : job); });
+    worker.WaitUntilIdle();
+    EXPECT_EQ(order, std::vector({1, 2, 3}));
+}
+
+TEST(Worker, ACallOntoTheMainThreadCannotDeadlockAJoin)
+{
+    Worker worker("test");
+    int callsOnMain = 0;
+    const auto call = [&] { callsOnMain += IsMainThread(); };
+    worker.Post([&](std::stop_token stop) { EXPECT_TRUE(CallOnMainThread(call, stop)); });
+    ASSERT_TRUE(WaitFor([&] { return worker.IsIdle(); }));
+
+    std::latch started(1);
+    worker.Post([&](std::stop_token stop) {
+        started.count_down();
+        EXPECT_FALSE(CallOnMainThread(call, stop));
+    });
+    started.wait();
+    worker.Stop();
+    ProcessEvents();
+    EXPECT_EQ(callsOnMain, 1);
+}
+
+TEST(Module, ComesOnlyFromTheProgramsOwnFolders)
+{
+    EXPECT_TRUE(Module::Load("KAV_PLATFORM.dll"));
+    EXPECT_FALSE(Module::Load("m"));
+    EXPECT_FALSE(Module::Load("../lib/kav_platform"));
+}
+
+TEST(Processes, TheListHoldsThisOne)
+{
+    const std::vector<ProcessInfo> processes = ListProcesses();
+    const auto self = std::ranges::find(processes, QCoreApplication::applicationPid(), &ProcessInfo::id);
+    ASSERT_NE(self, processes.end());
+    EXPECT_EQ(self->executablePath, QCoreApplication::applicationFilePath());
+}
+
+TEST(ProgramChannel, CarriesCommandsWithinOneProgramFolder)
+{
+    const TempHome home;
+    ProgramChannel channel;
+    ASSERT_TRUE(channel.Listen(ProgramChannel::kTerminal));
+    EXPECT_FALSE(ProgramChannel().Listen(ProgramChannel::kTerminal));
+    const QSignalSpy commands(&channel, &ProgramChannel::CommandReceived);
+    const QSignalSpy stocks(&channel, &ProgramChannel::OpenStockRequested);
+
+    EXPECT_EQ(ProgramChannel::Send(ProgramChannel::kTerminal, ProgramCommand::Exit),
+              QCoreApplication::applicationPid());
+    ProgramChannel::SendOpenStock(ProgramChannel::kTerminal, "600000");
+    ASSERT_TRUE(WaitFor([&] { return commands.size() == 1 && stocks.size() == 1; }));
+    EXPECT_EQ(stocks[0][0].toString(), "600000");
+
+    const TempHome elsewhere;
+    EXPECT_FALSE(ProgramChannel::Find(ProgramChannel::kTerminal));
+}
+
+TEST(Http, KeepsToItsLimits)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = server.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, [client] {
+            if (client->readAll().startsWith("GET /page"))
+                client->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+        });
+    });
+    const auto url = [&](const char* path) {
+        return QUrl(QString("http://127.0.0.1:%1/").arg(server.serverPort()) + path);
+    };
+    EXPECT_EQ(HttpGetBlocking(url("page")).ValueOr({}), "hello");
+    EXPECT_FALSE(HttpGetBlocking(url("page"), {}, {.maxBytes = 4}));
+    EXPECT_FALSE(HttpGetBlocking(url("silence"), {}, {.timeout = 50ms}));
+    EXPECT_FALSE(HttpGetBlocking(QUrl::fromLocalFile(QCoreApplication::applicationFilePath())));
+}
+
+} // namespace
+} // namespace kav
