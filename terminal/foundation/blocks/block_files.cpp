@@ -1,0 +1,257 @@
+#include "foundation/blocks/block_files.h"
+
+#include "foundation/blocks/profile_files.h"
+#include "foundation/blocks/user_folder.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "foundation/run_log.h"
+#include "platform/bytes.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kav {
+namespace {
+
+constexpr qint32 kBlockHead = 888;
+constexpr quint16 kOlderHead = 165;
+constexpr int kOlderItemSize = 12;
+constexpr char kSystemDefinitions[] = "block.def";
+constexpr char kUserDefinitions[] = "UsrDefblock.def";
+
+BlockHooks g_hooks;
+
+QString BlockFolder()
+{
+    return GetDataPath(DataPathKind::Block);
+}
+
+QString FolderOfBlock(const QString& name)
+{
+    return name.trimmed() == kSelfBlockName ? GetOwnUserDir() : BlockFolder();
+}
+
+QString InFolder(const QString& folder, const QString& fileName)
+{
+    return ResolvePath(folder.endsWith('/') ? folder + fileName : folder + '/' + fileName);
+}
+
+QString MemberFilePath(const QString& name, const QString& folder)
+{
+    return IsSafeName(name.trimmed()) ? InFolder(folder, name.trimmed() + ".blk") : QString();
+}
+
+bool WriteMembers(const QString& path, const std::vector<StockCode>& stocks)
+{
+    ByteWriter out;
+    out.I32(kBlockHead);
+    std::unordered_set<StockCode> written;
+    for (const StockCode& stock : stocks) {
+        if (written.insert(stock).second)
+            stock.Write(out);
+    }
+    return SaveFile(path, out.Data()).Ok();
+}
+
+/// Nothing for a file that cannot be understood, which must then not be written either.
+std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
+{
+    std::vector<StockCode> stocks;
+    if (FileSize(path) < qint64(sizeof kBlockHead))
+        return stocks;
+    const QByteArray content = ReadFile(path).ValueOr({});
+    ByteReader in(content);
+    const qint32 head = in.I32();
+    if (head == kBlockHead) {
+        for (ByteReader item : in.RecordsUpTo(in.Remaining(), StockCode::kSize))
+            stocks.push_back(StockCode::Read(item));
+        return stocks;
+    }
+    // The older layout has no markets, so without a code table its conversion would lose every member.
+    if (quint16(head) != kOlderHead || IsCodeTableEmpty())
+        return std::nullopt;
+    for (ByteReader item : in.RecordsUpTo(in.Remaining(), kOlderItemSize)) {
+        StockCode code = StockCode::Read(item);
+        code.marketType = kAnyMarket;
+        if (const StockRecord* record = GetStockRecord(code))
+            stocks.push_back(record->stockCode);
+    }
+    WriteMembers(path, stocks);
+    return stocks;
+}
+
+int AppendMembers(const QString& path, const std::vector<StockCode>& stocks)
+{
+    std::optional<std::vector<StockCode>> members = ReadMembers(path);
+    if (!members)
+        return 0;
+    members->insert(members->end(), stocks.begin(), stocks.end());
+    return WriteMembers(path, *members) ? int(stocks.size()) : 0;
+}
+
+/// The first line of a merged "block.def" and of its copy; a "block.def" from the server has none.
+QByteArray MergeStamp(const QByteArray& content)
+{
+    return content.startsWith(";merged ") ? content.left(content.indexOf('\n') + 1) : QByteArray();
+}
+
+} // namespace
+
+QString GetBlockDefinitionPath(bool system)
+{
+    return InFolder(BlockFolder(), system ? kSystemDefinitions : kUserDefinitions);
+}
+
+QString GetBlockFilePath(const QString& name)
+{
+    return MemberFilePath(name, FolderOfBlock(name));
+}
+
+bool BlockFileExists(const QString& name)
+{
+    return FileExists(GetBlockFilePath(name));
+}
+
+QStringList BlockListOp(BlockListKind kind)
+{
+    QStringList names;
+    if (kind == BlockListKind::System) {
+        const auto definitions = IniFile(GetBlockDefinitionPath(true)).Snapshot();
+        for (const QString& section : definitions->Sections()) {
+            if (section != kUserBlockSection)
+                names += definitions->Keys(section);
+        }
+        return names;
+    }
+    if (kind == BlockListKind::User) {
+        names = IniFile(GetBlockDefinitionPath(false)).Keys(kUserBlockSection);
+    } else {
+        for (const QString& file : ListFiles(BlockFolder(), "*.blk")) {
+            if (const QString name = file.section('.', 0, 0); file.count('.') == 1 && name != kScreeningBlockName)
+                names << name;
+        }
+    }
+    names.removeAll(kSelfBlockName);
+    names.prepend(kSelfBlockName);
+    return names;
+}
+
+bool IsUserBlockName(const QString& name)
+{
+    return BlockListOp(BlockListKind::User).contains(name, Qt::CaseInsensitive);
+}
+
+QStringList FindBlocksOfStock(const StockCode& stock, const QString& section)
+{
+    QStringList names = section.isEmpty()
+                            ? BlockListOp(BlockListKind::Files)
+                            : ReadProfileSection(section, GetBlockDefinitionPath(true), GetBlockDefinitionPath(false));
+    names.removeDuplicates();
+    names.removeIf([&](const QString& name) { return !IsStockInBlock(stock, name); });
+    return names;
+}
+
+std::vector<StockCode> ReadBlockCodes(const QString& name)
+{
+    return ReadBlockCodes(name, FolderOfBlock(name));
+}
+
+std::vector<StockCode> ReadBlockCodes(const QString& name, const QString& folder)
+{
+    return ReadMembers(MemberFilePath(name, folder)).value_or(std::vector<StockCode>());
+}
+
+std::vector<const StockRecord*> ReadBlockStocksByName(const QString& name)
+{
+    return ReadBlockStocks(name, FolderOfBlock(name));
+}
+
+std::vector<const StockRecord*> ReadBlockStocks(const QString& name, const QString& folder)
+{
+    std::vector<const StockRecord*> records;
+    for (const StockCode& code : ReadBlockCodes(name, folder)) {
+        if (const StockRecord* record = GetStockRecord(code))
+            records.push_back(record);
+    }
+    return records;
+}
+
+bool IsStockInBlock(const StockCode& stock, const QString& name)
+{
+    return std::ranges::count(ReadBlockCodes(name), stock) > 0;
+}
+
+static int ChangeBlock(const QString& name, const QString& path, const QString& definitionFolder, BlockOp op,
+                       const BlockOpArgs& args)
+{
+    if (path.isEmpty())
+        return 0;
+    if (g_hooks.aboutToChange)
+        g_hooks.aboutToChange();
+    const QString definitions = InFolder(definitionFolder, args.system ? kSystemDefinitions : kUserDefinitions);
+    const auto changeName = [&](KeyOp keyOp) { return ProfileKeyOp(name, args.section, definitions, keyOp); };
+    switch (op) {
+    case BlockOp::AddStocks:
+        // The custom-stock block exists before its file does.
+        if (!FileExists(path) && name != kSelfBlockName)
+            return 0;
+        return AppendMembers(path,
+                             args.stocks.empty() && g_hooks.offeredStocks ? g_hooks.offeredStocks() : args.stocks);
+    case BlockOp::AddStockArray: return AppendMembers(path, args.stocks);
+    case BlockOp::Create: return (args.section.isEmpty() || changeName(KeyOp::Add)) && SaveFile(path, {});
+    case BlockOp::Delete:
+        return RemoveFile(path) &&
+               ProfileKeyOp(name, {}, InFolder(definitionFolder, kUserDefinitions), KeyOp::RemoveEverywhere);
+    case BlockOp::Unregister: return !args.section.isEmpty() && changeName(KeyOp::Remove);
+    case BlockOp::Register: return changeName(KeyOp::Add);
+    case BlockOp::Replace: return WriteMembers(path, args.stocks);
+    }
+    return 0;
+}
+
+int BlockFileOp(const QString& name, BlockOp op, const BlockOpArgs& args)
+{
+    return ChangeBlock(name.trimmed(), GetBlockFilePath(name), BlockFolder(), op, args);
+}
+
+int WriteBlockFile(const QString& name, const QString& folder, BlockOp op, const BlockOpArgs& args)
+{
+    return ChangeBlock(name.trimmed(), MemberFilePath(name, folder), folder, op, args);
+}
+
+void SetBlockHooks(BlockHooks hooks)
+{
+    g_hooks = std::move(hooks);
+}
+
+void UpdateBlockDefinitions()
+{
+    const QString path = GetBlockDefinitionPath(true);
+    const Result<QByteArray> received = FileExists(path) ? ReadFile(path) : QByteArray();
+    const QByteArray oldStamp = MergeStamp(received.ValueOr({}));
+    if (!received || (!oldStamp.isEmpty() && oldStamp == MergeStamp(ReadFile(path + ".def").ValueOr({}))))
+        return;
+
+    IniDocument merged;
+    for (const IniDocument& source :
+         {IniDocument::Parse(*received), *IniFile(GetBlockDefinitionPath(false)).Snapshot()}) {
+        for (const QString& section : source.Sections()) {
+            for (const QString& name : source.Keys(section))
+                merged.Set(section, name, {});
+        }
+    }
+    const QByteArray stamp = ";merged " + QUuid::createUuid().toByteArray(QUuid::Id128) + "\r\n";
+    Status saved = SaveFile(path + ".def", QByteArray(stamp + received->mid(oldStamp.size())));
+    if (saved)
+        saved = SaveFile(path, QByteArray(stamp + merged.ToBytes()));
+    if (saved)
+        saved = SaveFile(BlockFolder() + "UsrblockInfo.dat", {});
+    if (!saved)
+        LogError("Kelbrin", "PublicData", saved.Reason());
+}
+
+} // namespace kav

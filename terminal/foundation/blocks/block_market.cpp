@@ -1,0 +1,69 @@
+#include "foundation/blocks/block_market.h"
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/pinyin.h"
+#include "foundation/dates.h"
+#include "platform/gbk.h"
+#include "platform/ini.h"
+#include "platform/numbers.h"
+
+#include <QFileInfo>
+
+namespace kav {
+namespace {
+
+constexpr char kMarketName[] = "热门板块报价表";
+constexpr MarketType kBlockType = kMarketLongName | 1;
+
+StockRecord BlockRecord(const QString& name, int position)
+{
+    return {.stockCode = StockCode(kBlockType, Sprintf("BK%04d", (position + 1) % 10000)),
+            .name = CutToGbkLength(name, StockRecord::kNameBytes),
+            .pinyin = MakePinyinInitials(name),
+            .longName = CutToGbkLength(name, StockRecord::kLongNameBytes)};
+}
+
+void UpdateHead(MarketTable& table, int date)
+{
+    const MarketSubtype blocks{.name = kMarketName, .type = kBlockType, .count = table.GetStockCount()};
+    table.SetHead({.name = kMarketName, .type = kMarketLongName, .date = date, .subtypes = {blocks}});
+}
+
+} // namespace
+
+bool InitUserBlocks(bool force)
+{
+    const IniFile userDefinitions(GetBlockDefinitionPath(false));
+    if (userDefinitions.String(kUserBlockSection, kSelfBlockName).isEmpty())
+        userDefinitions.Set(kUserBlockSection, kSelfBlockName, "-");
+    MarketTable* table = FindMarketTableExact(kMarketLongName);
+    if (!table)
+        return false;
+
+    const int date = ToYyyymmdd(QFileInfo(GetBlockDefinitionPath(true)).lastModified().date());
+    if (!force && date == table->GetDate() && table->GetStockCount() > 0) {
+        RegisterUserBlocks(*table);
+        return true;
+    }
+    std::vector<StockRecord> records;
+    for (const QString& name : BlockListOp(BlockListKind::Files))
+        records.push_back(BlockRecord(name, int(records.size())));
+    table->ReplaceRecords(std::move(records));
+    UpdateHead(*table, date);
+    return true;
+}
+
+bool RegisterUserBlocks(MarketTable& table)
+{
+    const int formerCount = table.GetStockCount();
+    for (const QString& name : BlockListOp(BlockListKind::User)) {
+        const StockRecord record = BlockRecord(name, table.GetStockCount());
+        if (!table.FindInMarket(record.GetName(), SearchBy::Name))
+            table.AddRecord(record);
+    }
+    UpdateHead(table, table.GetDate());
+    return table.GetStockCount() > formerCount;
+}
+
+} // namespace kav

@@ -1,0 +1,30 @@
+#include "foundation/blocks/user_folder.h"
+
+#include "foundation/data_paths.h"
+#include "foundation/ini_helpers.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+
+namespace kav {
+
+QString GetLoginUserName()
+{
+    const QString stored = ReadIniString("system", "username", GetDataPath(DataPathKind::Setting) + "Kavfrom.ini");
+    return FromGbkField(DecodeProfileString(stored));
+}
+
+QString GetUserDir()
+{
+    return ProgramPath("User/");
+}
+
+QString GetOwnUserDir()
+{
+    const QString user = GetLoginUserName();
+    const QString folder = IsSafeName(user) ? GetUserDir() + user + '/' : GetUserDir();
+    MakeFolder(folder);
+    return folder;
+}
+
+} // namespace kav

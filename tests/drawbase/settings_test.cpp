@@ -1,0 +1,94 @@
+#include "drawbase/drawing/window_utils.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "drawbase/settings/side_files.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class Settings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InstallDefaultFiles());
+        Restart();
+    }
+    void TearDown() override
+    {
+        const TempHome empty;
+        data.InitDefaults();
+    }
+
+    void Restart()
+    {
+        data.InitDefaults();
+        ASSERT_TRUE(data.Style().LoadCurrentStyle());
+        ASSERT_TRUE(LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts));
+    }
+    int ReportFontHeight() const { return data.GetFontItem(2007)->font.Stored().height; }
+
+    TempHome home;
+    CPublicData& data = *GetPublicData();
+};
+
+TEST_F(Settings, AFirstStartHasTheFactoryTables)
+{
+    EXPECT_EQ(data.GetColorTable().size(), 135u);
+    EXPECT_EQ(data.GetFontTable().size(), 25u);
+    EXPECT_EQ(data.GetSettingTable().size(), 53u);
+    EXPECT_EQ(data.GetOptionWord(), 0x615710FAu);
+    EXPECT_EQ(data.Style().GetStyleId(), 1u);
+}
+
+TEST_F(Settings, ColoursOptionsAndValuesSurviveARestart)
+{
+    data.GetColorItem(ColorId::Background)->color = kWhite;
+    data.SetOption(Option::HighlightUpdates);
+    ASSERT_TRUE(SaveTemplate("白色", TemplateKind::Colors | TemplateKind::Options));
+    ASSERT_TRUE(WriteSettingToTemplate(*data.GetSettingItem(SettingKey::AutoPageSeconds), SettingRecord::Option, "42"));
+    Restart();
+    EXPECT_EQ(SchemeColor(ColorId::Background), kWhite);
+    EXPECT_TRUE(HasOption(Option::HighlightUpdates));
+    EXPECT_EQ(data.SettingInt(SettingKey::AutoPageSeconds), 42);
+}
+
+TEST_F(Settings, TheFontZoomIsKeptAndSavingDoesNotShrinkFonts)
+{
+    ASSERT_TRUE(data.StepFontZoom(1));
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_TRUE(SaveTemplate("默认字体", TemplateKind::Fonts));
+        Restart();
+        EXPECT_EQ(ReportFontHeight(), -17);
+    }
+    EXPECT_TRUE(data.StepFontZoom(1));
+    EXPECT_TRUE(data.IsFontZoomAtLimit(true));
+    EXPECT_FALSE(data.StepFontZoom(1));
+    EXPECT_TRUE(data.StepFontZoom(0));
+    EXPECT_EQ(ReportFontHeight(), -16);
+}
+
+TEST_F(Settings, ATradeLinkTakes24BytesOrNone)
+{
+    const TradeLink link{"600000", 20240102, 20240105};
+    ASSERT_TRUE(SaveTradeLink(link));
+    EXPECT_EQ(home.Read("InfoData/Stenvik").size(), 24);
+    EXPECT_EQ(LoadTradeLink(), link);
+    ASSERT_TRUE(SaveTradeLink(std::nullopt));
+    EXPECT_FALSE(LoadTradeLink());
+}
+
+TEST_F(Settings, ASavedBitmapOpensAsTheSamePicture)
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setPixelColor(2, 0, Qt::blue);
+    ASSERT_TRUE(SaveDibToFile(home.Path("a.bmp"), BitmapToDib(picture)));
+    EXPECT_TRUE(QImage(home.Path("a.bmp")) == picture);
+}
+
+} // namespace
+} // namespace kav

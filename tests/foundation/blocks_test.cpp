@@ -1,0 +1,76 @@
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/block_market.h"
+#include "foundation/blocks/profile_files.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class Blocks : public testing::Test {
+protected:
+    TempHome home;
+    SampleMarkets markets;
+};
+
+TEST_F(Blocks, AStockIsListedOnceAndDeletingRemovesFileAndName)
+{
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(BlockFileOp("银行", BlockOp::AddStocks, {{SampleMarkets::kPufa}}), 1);
+    EXPECT_EQ(home.Read("Block/银行.blk"), QByteArray::fromHex("78030000 0111") + "600000");
+    EXPECT_EQ(FindBlocksOfStock(SampleMarkets::kPufa), QStringList{"银行"});
+
+    EXPECT_TRUE(BlockFileOp("银行", BlockOp::Delete));
+    EXPECT_FALSE(BlockFileExists("银行") || IsUserBlockName("银行"));
+    EXPECT_FALSE(BlockFileOp("../x", BlockOp::Create));
+}
+
+TEST_F(Blocks, CustomStocksAreReadWhereTheyAreWritten)
+{
+    EXPECT_EQ(BlockFileOp(kSelfBlockName, BlockOp::AddStocks, {{SampleMarkets::kBeer, {0x1101, "699999"}}}), 2);
+    EXPECT_EQ(ReadBlockStocksByName(kSelfBlockName), std::vector{GetStockRecord(SampleMarkets::kBeer)});
+    ASSERT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(FindLongNameStock(kSelfBlockName)->GetCode(), "BK0001");
+}
+
+TEST_F(Blocks, AnOlderFileIsConvertedOnlyWithACodeTable)
+{
+    const QByteArray older = QByteArray::fromHex("a5000000 0000") + "600000" + QByteArray(4, 0);
+    home.Write("Block/old.blk", older);
+    EXPECT_EQ(ReadBlockCodes("old"), std::vector{SampleMarkets::kPufa});
+    EXPECT_EQ(home.Read("Block/old.blk").size(), 12);
+
+    home.Write("Block/old.blk", older);
+    DestroyAllMarketTables();
+    EXPECT_EQ(BlockFileOp("old", BlockOp::AddStocks, {{SampleMarkets::kBeer}}), 0);
+    EXPECT_EQ(home.Read("Block/old.blk"), older);
+}
+
+TEST_F(Blocks, ReceivedDefinitionsAreMergedOnce)
+{
+    home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n我的=\r\n");
+    for (const QString trade : {"银行", "钢铁"}) {
+        const QString path = home.WriteText("Block/block.def", "[行业]\r\n" + trade + "=\r\n");
+        UpdateBlockDefinitions();
+        EXPECT_EQ(BlockListOp(BlockListKind::System), QStringList{trade});
+        EXPECT_EQ(ReadProfileSection(kUserBlockSection, path), QStringList{"我的"});
+        const QByteArray merged = home.Read("Block/block.def");
+        UpdateBlockDefinitions();
+        EXPECT_EQ(home.Read("Block/block.def"), merged);
+    }
+}
+
+TEST_F(Blocks, TheSecondProfileOfAPairWins)
+{
+    const QString first = home.WriteText("a.ini", "[s]\nboth=1\nonly=1\n");
+    const QString second = home.WriteText("b.ini", "[s]\nboth=2\n");
+    EXPECT_EQ(ReadProfileStringEx("s", "both", first, second), "2");
+    EXPECT_EQ(ReadProfileStringEx("s", "only", first, second), "1");
+    EXPECT_FALSE(WriteProfileStringEx("s", "k", "v", home.Path("missing.ini")));
+}
+
+} // namespace
+} // namespace kav
