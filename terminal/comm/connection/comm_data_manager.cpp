@@ -1,0 +1,190 @@
+#include "comm/connection/comm_data_manager.h"
+
+#include "foundation/app_profile.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kKindSwitchSection[] = "通讯设置-市场分类开关";
+constexpr int kTicksAfterFirstAttempt = 3;
+constexpr int kTicksBetweenChecks = 10;
+
+} // namespace
+
+CommThreadData::CommThreadData(const KindInfo& kind, std::chrono::milliseconds tick, CommListener listener)
+    : m_kind(kind), m_connection(std::move(listener))
+{
+    m_connection.options = CServerSiteList::CurrentServer(kind.kind).value_or(CommOptions());
+    m_timer.setInterval(tick);
+    m_timer.callOnTimeout([this] { OnTick(); });
+}
+
+void CommThreadData::SetTimerActive(bool on)
+{
+    if (on)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void CommThreadData::ConnectNow()
+{
+    Disconnect();
+    const SiteConfig site = CServerSiteList::ReadSiteInfo();
+    const bool atRandom =
+        !std::exchange(m_hasTried, true) && site.randomFirst && site.randomFirstOfKind[&m_kind - kKindInfos];
+    m_connection.options = {};
+    Attempt(atRandom ? CServerSiteList::PickRandomServer(m_kind.kind) : CServerSiteList::CurrentServer(m_kind.kind),
+            kTicksAfterFirstAttempt);
+    SetTimerActive(m_connection.options.IsConfigured());
+}
+
+void CommThreadData::Disconnect()
+{
+    SetTimerActive(false);
+    m_connection.Disconnect();
+    marketMask = 0;
+}
+
+void CommThreadData::OnTick()
+{
+    if (m_countdown > 0) {
+        --m_countdown;
+    } else if (m_connection.IsConnected() && m_connection.SendKeepAlive()) {
+        m_countdown = kTicksBetweenChecks;
+    } else if (!m_connection.IsTrying()) {
+        marketMask = 0;
+        Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
+    }
+}
+
+void CommThreadData::Attempt(const std::optional<CommOptions>& server, int quietTicks)
+{
+    if (server) {
+        m_connection.options = *server;
+        CServerSiteList::SaveServer(server->name, m_kind.kind);
+    }
+    m_countdown = quietTicks;
+    m_connection.Connect();
+}
+
+int CCommDataManager::CreateConnections()
+{
+    for (const KindInfo& info : kKindInfos) {
+        const bool wanted = info.kind == ConnectionKind::Quote || GetProfileInt(kKindSwitchSection, info.word, 1) != 0;
+        if (wanted && !GetRecord(info.kind)) {
+            m_records[info.kind] = std::make_unique<CommThreadData>(
+                info, m_tick, [this, kind = info.kind](const CommEvent& event) { OnCommEvent(kind, event); });
+        }
+    }
+    return int(m_records.size());
+}
+
+CommThreadData* CCommDataManager::GetRecord(ConnectionKind kind) const
+{
+    const auto found = m_records.find(kind);
+    return found == m_records.end() ? nullptr : found->second.get();
+}
+
+CommThreadData* CCommDataManager::FindConnectedConnection(ConnectionKind kind) const
+{
+    if (CommThreadData* own = GetRecord(kind); own && own->Connection().IsConnected())
+        return own;
+    for (const auto& [_, record] : m_records) {
+        if (record->Connection().IsConnected() && IsKindServedByMask(kind, record->marketMask))
+            return record.get();
+    }
+    return nullptr;
+}
+
+int CCommDataManager::CountConnected() const
+{
+    return int(std::ranges::count_if(m_records, [](auto& entry) { return entry.second->Connection().IsConnected(); }));
+}
+
+void CCommDataManager::ReconnectAll()
+{
+    for (const auto& [_, record] : m_records)
+        record->ConnectNow();
+    emit StatusChanged();
+}
+
+void CCommDataManager::DisconnectAll()
+{
+    for (const auto& [_, record] : m_records)
+        record->Disconnect();
+    emit StatusChanged();
+}
+
+void CCommDataManager::Reconnect(ConnectionKind kind, const QString& serverName)
+{
+    CommThreadData* record = GetRecord(kind);
+    if (!record)
+        return;
+    if (serverName != record->Connection().options.name && CServerSiteList::ReadServerEntry(serverName, kind)) {
+        record->Disconnect();
+        CServerSiteList::SaveServer(serverName, kind);
+    }
+    if (record->Connection().IsConnected())
+        record->Disconnect();
+    else
+        record->ConnectNow();
+    emit StatusChanged();
+}
+
+QString CCommDataManager::GetStatusText() const
+{
+    QStringList lines;
+    for (const auto& [_, record] : m_records) {
+        const CCommConnection& connection = record->Connection();
+        const QString failure = record->statusText.isEmpty() ? "断开" : record->statusText;
+        if (connection.options.IsConfigured())
+            lines << connection.options.name + "：" + (connection.IsConnected() ? "连接" : failure);
+    }
+    return lines.join("\r\n");
+}
+
+ServerRoute::Outcome CCommDataManager::Send(QByteArrayView packet, ConnectionKind kind, bool ownConnectionOnly)
+{
+    CommThreadData* record = FindConnectedConnection(kind);
+    if (!record || (ownConnectionOnly && record->Kind().kind != kind))
+        return Outcome::NoConnection;
+    emit PacketSent();
+    return record->Connection().Send(packet) ? Outcome::Sent : Outcome::Failed;
+}
+
+std::uint16_t CCommDataManager::MarketMask(ConnectionKind kind) const
+{
+    const CommThreadData* record = GetRecord(kind);
+    return record ? record->marketMask : 0;
+}
+
+void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
+{
+    CommThreadData& record = *m_records.at(kind);
+    if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting) {
+        record.statusText = event.reason;
+        record.marketMask = 0;
+    }
+    if (event.isFinal)
+        record.SetTimerActive(false);
+    emit EventOccurred(kind, event);
+    if (event.code != CommEventCode::Data)
+        emit StatusChanged();
+}
+
+CCommDataManager& GetCommDataManager()
+{
+    static CCommDataManager* const manager = [] {
+        auto* created = new CCommDataManager;
+        created->setParent(QCoreApplication::instance());
+        return created;
+    }();
+    return *manager;
+}
+
+} // namespace kav

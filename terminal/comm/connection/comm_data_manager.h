@@ -1,0 +1,87 @@
+#pragma once
+
+#include "comm/connection/comm_connection.h"
+#include "comm/sender.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace kav {
+
+/// One kind's connection, with the timer that keeps it alive and, when it is lost, tries the kind's next server.
+class CommThreadData {
+public:
+    CommThreadData(const KindInfo& kind, std::chrono::milliseconds tick, CommListener listener);
+
+    const KindInfo& Kind() const { return m_kind; }
+    CCommConnection& Connection() { return m_connection; }
+    const CCommConnection& Connection() const { return m_connection; }
+
+    void SetTimerActive(bool on);
+    /// Connects to the kind's current server at once.
+    void ConnectNow();
+    void Disconnect();
+
+    /// The markets that the server said it serves; 0 while the link is down.
+    quint16 marketMask = 0;
+    /// Why the last attempt failed.
+    QString statusText;
+
+private:
+    void OnTick();
+    void Attempt(const std::optional<CommOptions>& server, int quietTicks);
+
+    const KindInfo& m_kind;
+    CCommConnection m_connection;
+    QTimer m_timer;
+    int m_countdown = 0;
+    bool m_hasTried = false;
+};
+
+/// Owns the server connections, one for each kind. Main thread only.
+class CCommDataManager : public QObject, public ServerRoute {
+    Q_OBJECT
+
+public:
+    explicit CCommDataManager(std::chrono::milliseconds tick = std::chrono::seconds(1)) : m_tick(tick) {}
+
+    /// Makes a record for each kind that the profile does not switch off, and gives their number.
+    int CreateConnections();
+    void CloseAll() { m_records.clear(); }
+
+    CommThreadData* GetRecord(ConnectionKind kind) const;
+    /// The kind's own record if it is connected, else one whose server also serves the kind's markets.
+    CommThreadData* FindConnectedConnection(ConnectionKind kind) const;
+    int CountConnected() const;
+
+    /// Connects every kind anew, with the settings as they are now.
+    void ReconnectAll();
+    void DisconnectAll();
+    /// Connects the kind, to the named server if one is given; a kind that is connected to it already is disconnected.
+    void Reconnect(ConnectionKind kind, const QString& serverName = {});
+
+    /// A line for each configured connection.
+    QString GetStatusText() const;
+
+    Outcome Send(QByteArrayView packet, ConnectionKind kind, bool ownConnectionOnly) override;
+    std::uint16_t MarketMask(ConnectionKind kind) const override;
+
+signals:
+    /// For direct connections only, since the event does not own its data.
+    void EventOccurred(kav::ConnectionKind kind, const kav::CommEvent& event);
+    void StatusChanged();
+    void PacketSent();
+
+private:
+    void OnCommEvent(ConnectionKind kind, const CommEvent& event);
+
+    std::chrono::milliseconds m_tick;
+    std::map<ConnectionKind, std::unique_ptr<CommThreadData>> m_records;
+};
+
+/// The manager that serves the pages.
+CCommDataManager& GetCommDataManager();
+
+} // namespace kav

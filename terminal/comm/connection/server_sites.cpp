@@ -1,0 +1,240 @@
+#include "comm/connection/server_sites.h"
+
+#include "foundation/data_paths.h"
+#include "foundation/ini_helpers.h"
+#include "platform/bytes.h"
+#include "platform/ini.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kSiteSection[] = "站点公共信息";
+constexpr int kNameSize = 128;
+constexpr int kAddressSize = 128;
+constexpr int kAccountTextSize = 64;
+
+// Offsets in a server entry.
+constexpr int kEntryAccount = 192;
+constexpr int kEntryPort = 338;
+constexpr int kEntryTypeWord = 354;
+
+// Offsets in the site record.
+constexpr int kSiteSwitchesEnd = 782;
+constexpr int kSiteOldProxy = 915;
+constexpr int kOldAddressSize = 17;
+constexpr int kSiteAccount = 1068;
+constexpr int kSiteAccountEnd = 1197;
+constexpr int kSiteProxyVersion = 1210;
+
+/// It holds passwords, in a form that is easily read back.
+IniFile SiteFile()
+{
+    return IniFile(CServerSiteList::GetIniPath(), {.ownerOnly = true});
+}
+
+/// Empty when absent.
+QByteArray ReadRecord(const QString& name, int size)
+{
+    return ReadEncodedIniString(name, name, size, CServerSiteList::GetIniPath()).value_or(QByteArray());
+}
+
+bool WriteRecord(const QString& name, const QByteArray& image)
+{
+    return SiteFile().Set(name, name, EncodeProfileString(image));
+}
+
+QString PasswordToStore(const AccountEntry& account)
+{
+    return account.savePassword ? account.password : QString();
+}
+
+ProxySettings ReadProxy(ByteReader in, int addressSize)
+{
+    return {in.Text(kAccountTextSize), in.Text(kAccountTextSize), in.Text(addressSize), in.I32(), in.I32()};
+}
+
+const KindInfo* FindIf(auto member, auto value)
+{
+    const KindInfo* found = std::ranges::find(kKindInfos, value, member);
+    return found == std::end(kKindInfos) ? nullptr : found;
+}
+
+} // namespace
+
+const KindInfo* FindKindInfo(ConnectionKind kind)
+{
+    return FindIf(&KindInfo::kind, kind);
+}
+
+const KindInfo* FindKindInfo(RequestType typeWord)
+{
+    return FindIf(&KindInfo::typeWord, typeWord);
+}
+
+CommOptions CommOptions::Read(QByteArrayView image)
+{
+    ByteReader in(image);
+    CommOptions options{.name = in.Text(kNameSize)};
+    options.account.savePassword = in.Seek(kEntryAccount).U8();
+    options.account.userId = in.Text(kAccountTextSize);
+    options.account.password = in.Text(kAccountTextSize);
+    options.port = in.Seek(kEntryPort).U16();
+    options.typeWord = RequestType(in.Seek(kEntryTypeWord).U32());
+    options.address = in.Text(kAddressSize);
+    return options;
+}
+
+QByteArray CommOptions::ToImage() const
+{
+    ByteWriter out;
+    out.Text(name, kNameSize).PadTo(kEntryAccount).U8(account.savePassword);
+    out.Text(account.userId, kAccountTextSize).Text(PasswordToStore(account), kAccountTextSize);
+    out.PadTo(kEntryPort).U16(port).PadTo(kEntryTypeWord).U32(quint32(typeWord)).Text(address, kAddressSize);
+    return out.PadTo(kSize).Take();
+}
+
+SiteConfig SiteConfig::Read(const QByteArray& image)
+{
+    SiteConfig site{.image = image.leftJustified(kSize, '\0', true)};
+    ByteReader in(site.image);
+    for (QString& name : site.currentServers)
+        name = in.Text(kNameSize);
+    site.randomFirst = in.U8();
+    site.useSharedAccount = in.U8();
+    for (bool& flag : site.randomFirstOfKind)
+        flag = in.U8();
+    for (bool& flag : site.marketSwitches)
+        flag = in.U8();
+    site.marketSwitches[0] |= std::ranges::count(site.marketSwitches, true) == 0;
+    site.sharedAccount = {in.Seek(kSiteAccount).Text(kAccountTextSize), in.Text(kAccountTextSize), in.U8() != 0};
+    const bool hasNewForm = in.Seek(kSiteProxyVersion).U32() != 0;
+    site.proxy = hasNewForm ? ReadProxy(in, kAddressSize) : ReadProxy(in.At(kSiteOldProxy), kOldAddressSize);
+    return site;
+}
+
+QByteArray SiteConfig::ToImage() const
+{
+    ByteWriter out;
+    const auto keepUpTo = [&](int offset) { out.Bytes(image.sliced(out.Size(), offset - out.Size())); };
+    for (const QString& name : currentServers)
+        out.Text(name, kNameSize);
+    out.U8(randomFirst).U8(useSharedAccount);
+    for (bool flag : randomFirstOfKind)
+        out.U8(flag);
+    for (bool flag : marketSwitches)
+        out.U8(flag);
+    Q_ASSERT(out.Size() == kSiteSwitchesEnd);
+    keepUpTo(kSiteAccount);
+    out.Text(sharedAccount.userId, kAccountTextSize).Text(PasswordToStore(sharedAccount), kAccountTextSize);
+    out.U8(sharedAccount.savePassword);
+    Q_ASSERT(out.Size() == kSiteAccountEnd);
+    keepUpTo(kSiteProxyVersion);
+    out.U32(1).Text(proxy.user, kAccountTextSize).Text(proxy.password, kAccountTextSize);
+    out.Text(proxy.host, kAddressSize).I32(proxy.port).I32(proxy.type);
+    keepUpTo(kSize);
+    return out.Take();
+}
+
+QString GetCurrentServerName(const SiteConfig& site, ConnectionKind kind)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    return info ? site.currentServers[info - kKindInfos] : QString();
+}
+
+QString CServerSiteList::GetIniPath()
+{
+    return GetDataPath(DataPathKind::Setting) + "Communication.ini";
+}
+
+SiteConfig CServerSiteList::ReadSiteInfo()
+{
+    return SiteConfig::Read(ReadRecord(kSiteSection, SiteConfig::kSize));
+}
+
+bool CServerSiteList::WriteSiteCommonInfo(const SiteConfig& site)
+{
+    return WriteRecord(kSiteSection, site.ToImage());
+}
+
+QStringList CServerSiteList::ListServers(ConnectionKind kind)
+{
+    QStringList names = SiteFile().Sections();
+    names.removeIf([kind](const QString& name) { return !ReadServerEntry(name, kind); });
+    return names;
+}
+
+std::optional<CommOptions> CServerSiteList::ReadServerEntry(const QString& name, ConnectionKind kind)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    if (!info || name.isEmpty() || name == kSiteSection || name.startsWith("代理"))
+        return std::nullopt;
+    CommOptions entry = CommOptions::Read(ReadRecord(name, CommOptions::kSize));
+    if (!entry.name.startsWith(info->word))
+        return std::nullopt;
+    if (const SiteConfig site = ReadSiteInfo(); site.useSharedAccount)
+        entry.account = site.sharedAccount;
+    entry.typeWord = info->typeWord;
+    return entry;
+}
+
+bool CServerSiteList::WriteServerEntry(const CommOptions& entry)
+{
+    return WriteRecord(entry.name, entry.ToImage());
+}
+
+bool CServerSiteList::RemoveServerEntry(const QString& name)
+{
+    return SiteFile().RemoveSection(name);
+}
+
+bool CServerSiteList::SaveServer(const QString& name, ConnectionKind kind)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    if (!info)
+        return false;
+    SiteConfig site = ReadSiteInfo();
+    site.currentServers[info - kKindInfos] = name;
+    return WriteSiteCommonInfo(site);
+}
+
+std::optional<CommOptions> CServerSiteList::CurrentServer(ConnectionKind kind)
+{
+    return ReadServerEntry(GetCurrentServerName(ReadSiteInfo(), kind), kind);
+}
+
+std::optional<CommOptions> CServerSiteList::NextServer(const QString& name, ConnectionKind kind)
+{
+    const QStringList names = ListServers(kind);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return ReadServerEntry(names[(i + 1) % names.size()], kind);
+    }
+    return std::nullopt;
+}
+
+std::optional<CommOptions> CServerSiteList::PickRandomServer(ConnectionKind kind)
+{
+    const QStringList names = ListServers(kind);
+    if (names.isEmpty())
+        return std::nullopt;
+    return ReadServerEntry(names[QRandomGenerator::global()->bounded(int(names.size()))], kind);
+}
+
+std::optional<ProxySettings> CServerSiteList::ReadProxySettings()
+{
+    if (UseSystemProxySettings())
+        return ReadSystemProxy();
+    const ProxySettings proxy = ReadSiteInfo().proxy;
+    return proxy.host.isEmpty() ? std::nullopt : std::optional(proxy);
+}
+
+int CountEnabledServerKinds()
+{
+    return int(std::ranges::count(CServerSiteList::ReadSiteInfo().marketSwitches, true));
+}
+
+} // namespace kav

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "comm/request_head.h"
+#include "foundation/system/system_settings.h"
+
+#include <QStringList>
+
+#include <map>
+
+// Servers, accounts and the proxy, as "Communication.ini" keeps them.
+namespace kav {
+
+/// What belongs to one kind of server connection.
+struct KindInfo {
+    ConnectionKind kind;
+    RequestType typeWord;
+    MarketType group;
+    /// The names of the kind's server entries begin with it.
+    const char* word;
+};
+
+/// In the order of their numbers, which is also the order of their initialisation.
+inline constexpr KindInfo kKindInfos[] = {
+    {ConnectionKind::Quote, RequestType::ConnectQuote, kGroupDomestic, "行情"},
+    {ConnectionKind::Futures, RequestType::ConnectFutures, kGroupFutures, "期货"},
+    {ConnectionKind::Information, RequestType::ConnectInformation, kAnyMarket, "资讯"},
+    {ConnectionKind::Forex, RequestType::ConnectForex, kGroupForex, "外汇"},
+    {ConnectionKind::HongKong, RequestType::ConnectHongKong, kGroupHongKong, "港股"},
+    {ConnectionKind::Foreign, RequestType::ConnectForeign, kGroupForeign, "外盘"},
+};
+
+/// Null for a kind that the terminal does not connect to.
+const KindInfo* FindKindInfo(ConnectionKind kind);
+const KindInfo* FindKindInfo(RequestType typeWord);
+
+struct AccountEntry {
+    QString userId{};
+    QString password{};
+    bool savePassword = false;
+};
+
+/// One server entry, and what a connection to it needs.
+struct CommOptions {
+    static constexpr int kSize = 830;
+
+    QString name{};
+    QString address{};
+    quint16 port = 0; ///< 0: no server is configured
+    AccountEntry account{};
+    RequestType typeWord = RequestType::None;
+
+    bool IsConfigured() const { return port != 0 && !address.isEmpty(); }
+
+    static CommOptions Read(QByteArrayView image);
+    /// Without the password unless it is to be saved.
+    QByteArray ToImage() const;
+};
+
+/// What all servers share. The arrays follow `kKindInfos`.
+struct SiteConfig {
+    static constexpr int kSize = 1606;
+
+    std::array<QString, std::size(kKindInfos)> currentServers{};
+    bool randomFirst = false;
+    bool useSharedAccount = false;
+    std::array<bool, std::size(kKindInfos)> randomFirstOfKind{};
+    std::array<bool, std::size(kKindInfos)> marketSwitches{true};
+    AccountEntry sharedAccount{};
+    ProxySettings proxy{}; ///< unused while its host is empty
+    /// The stored record, whose other fields are written back as they were.
+    QByteArray image = QByteArray(kSize, '\0');
+
+    static SiteConfig Read(const QByteArray& image);
+    QByteArray ToImage() const;
+};
+
+QString GetCurrentServerName(const SiteConfig& site, ConnectionKind kind);
+
+class CServerSiteList {
+public:
+    static QString GetIniPath();
+
+    /// The default record when the file has none.
+    static SiteConfig ReadSiteInfo();
+    static bool WriteSiteCommonInfo(const SiteConfig& site);
+
+    /// The names of the kind's entries, in file order.
+    static QStringList ListServers(ConnectionKind kind);
+    /// With the shared account in place of its own, if that is switched on.
+    static std::optional<CommOptions> ReadServerEntry(const QString& name, ConnectionKind kind);
+    static bool WriteServerEntry(const CommOptions& entry);
+    static bool RemoveServerEntry(const QString& name);
+
+    /// Makes the entry its kind's current server.
+    static bool SaveServer(const QString& name, ConnectionKind kind);
+    static std::optional<CommOptions> CurrentServer(ConnectionKind kind);
+    /// The entry after the named one, wrapping round; nothing when the name is not listed.
+    static std::optional<CommOptions> NextServer(const QString& name, ConnectionKind kind);
+    static std::optional<CommOptions> PickRandomServer(ConnectionKind kind);
+
+    /// The desktop's proxy if the file asks for that, else the file's own.
+    static std::optional<ProxySettings> ReadProxySettings();
+};
+
+/// How many of the six market switches are on.
+int CountEnabledServerKinds();
+
+} // namespace kav

@@ -1,0 +1,190 @@
+#include "comm/dispatch/answer_dispatcher.h"
+
+#include "comm/containers.h"
+#include "comm/dispatch/special_answers.h"
+#include "comm/records/init_data.h"
+#include "foundation/app_profile.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/run_log.h"
+#include "foundation/server_settings.h"
+#include "platform/bytes.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+using enum RequestType;
+
+constexpr int kDeepestNesting = 4;
+constexpr quint16 kFirstAnswerType = 0x0100;
+constexpr quint16 kLastAnswerType = 0x8FFF;
+constexpr RequestType kNeverCached[] = {UncachedNotice, DataDownload, CodeList,         ShortCodeList,
+                                        WatchCodeList,  UncachedPush, OtherUncachedPush};
+
+ServerSettingsReceiver ServerListReceiver()
+{
+    const auto drop = [] {
+        for (const KindInfo& info : kKindInfos)
+            std::ranges::for_each(CServerSiteList::ListServers(info.kind), CServerSiteList::RemoveServerEntry);
+    };
+    const auto store = [](const PushedServer& server) {
+        const AccountEntry account{server.userId, server.password, !server.password.isEmpty()};
+        if (CServerSiteList::WriteServerEntry({server.name, server.host, server.port, account}) && server.port != 0)
+            CServerSiteList::SaveServer(server.name, ConnectionKind(server.connectionKind));
+    };
+    return {.dropServerLists = drop, .storeServer = store};
+}
+
+QString ExpiryNotice(ByteReader body)
+{
+    constexpr int kAccountTextSize = 32;
+    constexpr int kUserNameSize = 20;
+    constexpr int kWarningDays = 30;
+    const QString user = body.Skip(kAccountTextSize).Text(kUserNameSize);
+    const int days = body.I32();
+    if (days < 1 || days > kWarningDays)
+        return {};
+    return QString("%1您好,您的帐户还有 %2 天将要到期，请关注，谢谢！").arg(user, QString::number(days));
+}
+
+} // namespace
+
+AnswerDispatcher::AnswerDispatcher(CCommDataManager& manager, QObject* parent) : QObject(parent), m_manager(manager)
+{
+    connect(&manager, &CCommDataManager::EventOccurred, this, &AnswerDispatcher::OnCommEvent);
+    SetServerRoute(&manager);
+}
+
+AnswerDispatcher::~AnswerDispatcher()
+{
+    SetServerRoute(nullptr);
+}
+
+void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    if (!info || !m_manager.FindConnectedConnection(kind))
+        return;
+    // Past the batcher: a page that is just loading must not replace or hold back these requests.
+    if (const RequestList requests = BuildInitRequests(*info, NextRequestId(0), m_owner.Value(), mode);
+        !requests.empty())
+        m_manager.Send(BuildBatch(requests), kind, false);
+}
+
+void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
+{
+    Dispatch(packet, kind, 0);
+}
+
+void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
+{
+    if (event.code == CommEventCode::Data) {
+        OnAnswerData(event.data, kind);
+    } else if (event.code == CommEventCode::Connected) {
+        OnServerConnected(InflateAnswer(event.data).value_or(QByteArray()), kind);
+        SendInitDataRequest(kind);
+        AskForOtherServedKinds(kind);
+    } else if (event.isFinal) {
+        emit PromptReceived(event.reason);
+    }
+}
+
+void AnswerDispatcher::AskForOtherServedKinds(ConnectionKind kind)
+{
+    for (ConnectionKind other : kQuoteKinds) {
+        const CommThreadData* own = m_manager.GetRecord(other);
+        if (own && !own->Connection().options.IsConfigured() && IsKindServedByMask(other, m_manager.MarketMask(kind)))
+            SendInitDataRequest(other);
+    }
+}
+
+void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind kind)
+{
+    const std::optional<ConnectionAnswer> answer = ConnectionAnswer::Parse(packet);
+    CommThreadData* record = m_manager.GetRecord(kind);
+    if (!answer || !record)
+        return;
+    WriteProfileInt("服务器标识", record->Connection().options.name, answer->identity);
+    if (answer->flags & ConnectionAnswer::kIdentityOnly)
+        return;
+    if (answer->type == ConnectHongKong)
+        m_hongKongDelay = answer->flags & ConnectionAnswer::kHongKongDelayed ? std::max(10 * answer->delay, 1) : 0;
+    record->marketMask = answer->flags;
+    if (ApplyServerSettings(packet, ServerListReceiver()))
+        return;
+    ByteReader in = ByteReader(packet).At(RequestHead::kSize);
+    if (const QString prompt = in.Text(in.I32()); !prompt.isEmpty())
+        emit PromptReceived(prompt);
+}
+
+void AnswerDispatcher::Dispatch(QByteArrayView packet, ConnectionKind kind, int depth)
+{
+    const quint16 typeWord = ByteReader(packet).U16();
+    if (typeWord < kFirstAnswerType || typeWord > kLastAnswerType || depth > kDeepestNesting)
+        return;
+    const auto type = RequestType(typeWord);
+    if (type == Compressed) {
+        Dispatch(InflateAnswer(packet).value_or(QByteArray()), kind, depth + 1);
+    } else if (type == Batch) {
+        for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>()))
+            Dispatch(part, kind, depth + 1);
+    } else if (FindKindInfo(type)) {
+        OnServerConnected(packet, kind);
+    } else {
+        Answer answer(packet, kind == ConnectionKind::NotSet);
+        answer.isForeign = !answer.isLocal && kind != ConnectionKind::Quote;
+        HandleSpecialAnswer(answer, kind);
+        if (!answer.isLocal && !std::ranges::count(kNeverCached, type))
+            CacheAnswer(packet);
+        SendToAnswerWindows(answer);
+        emit AnswerDistributed(answer);
+    }
+}
+
+void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind kind)
+{
+    ByteReader body = answer.Body();
+    QString prompt;
+    bool renewed = false;
+    switch (answer.head.type) {
+    case RequestType::ServerTime: m_serverTime = body.I32(); break;
+    case CodeTable: QueueInitPacket(answer.bytes, kind); break;
+    case FinanceRecords: renewed = MergeFinanceAnswer(answer.bytes); break;
+    case ExRightsRecords: renewed = MergeExRightsAnswer(answer.bytes); break;
+    case StockValues: renewed = ApplyStockValues(answer.bytes); break;
+    case ServerConfig: ApplyServerConfig(answer.bytes); break;
+    case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
+    case Account: prompt = IsLastInitStep(kind) ? ExpiryNotice(body) : QString(); break;
+    default: break;
+    }
+    if (renewed)
+        emit DataRenewed();
+    if (!prompt.isEmpty())
+        emit PromptReceived(prompt);
+}
+
+void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kind)
+{
+    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray(), kind](std::stop_token) {
+        PostToMainThread(self,
+                         [this, blocks = ParseCodeTableAnswer(packet), kind] { InstallCodeTables(blocks, kind); });
+    });
+}
+
+void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, ConnectionKind kind)
+{
+    if (blocks.empty())
+        LogError(log_module::kProgram, "QXChildFrame2", "非法初始化包");
+    for (MarketBlock& block : blocks) {
+        if (const MarketTable* table = InstallMarketBlock(std::move(block))) {
+            SaveMarketFile(*table);
+            emit MarketImported(table->GetMarketType());
+        }
+    }
+    if (kind == ConnectionKind::Quote)
+        AddCategorySubtypes();
+    emit DataRenewed();
+}
+
+} // namespace kav

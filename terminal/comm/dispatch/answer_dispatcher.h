@@ -1,0 +1,59 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "comm/connection/comm_data_manager.h"
+#include "comm/dispatch/init_requests.h"
+#include "platform/owner_token.h"
+#include "platform/worker.h"
+
+namespace kav {
+
+struct MarketBlock;
+
+/// The road from the connections and the local store to the windows. It greets a server with the request for its
+/// initialisation data, unpacks answers, takes those that are meant for the program itself, has the store keep a copy
+/// and hands each to the registered windows. While it lives, requests go out through its manager.
+class AnswerDispatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AnswerDispatcher(CCommDataManager& manager, QObject* parent = nullptr);
+    ~AnswerDispatcher() override;
+
+    void SendInitDataRequest(ConnectionKind kind, InitMode mode = InitMode::Changes);
+
+    /// One answer as it arrived. `kind` is `NotSet` for one of the local store.
+    void OnAnswerData(QByteArrayView packet, ConnectionKind kind);
+
+    /// Seconds since 1970, as the server last told them; 0 before that.
+    qint64 ServerTime() const { return m_serverTime; }
+    /// In minutes; 0 when Hong Kong quotes are not delayed.
+    int HKQuoteDelay() const { return m_hongKongDelay; }
+
+signals:
+    /// Every answer, behind the registered windows; for direct connections only.
+    void AnswerDistributed(const kav::Answer& answer);
+    /// A market's list was renewed.
+    void MarketImported(kav::MarketType market);
+    /// Code tables, finance figures or previous closes changed, or a server came: pages should ask again.
+    void DataRenewed();
+    /// A server's text for the user.
+    void PromptReceived(const QString& text);
+
+private:
+    void OnCommEvent(ConnectionKind kind, const CommEvent& event);
+    void OnServerConnected(QByteArrayView packet, ConnectionKind kind);
+    void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
+    void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
+    void QueueInitPacket(QByteArrayView packet, ConnectionKind kind);
+    void InstallCodeTables(std::vector<MarketBlock> blocks, ConnectionKind kind);
+    void AskForOtherServedKinds(ConnectionKind kind);
+
+    CCommDataManager& m_manager;
+    OwnerToken m_owner;
+    qint64 m_serverTime = 0;
+    int m_hongKongDelay = 0;
+    Worker m_importWorker{"code-tables"};
+};
+
+} // namespace kav

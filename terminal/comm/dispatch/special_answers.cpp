@@ -1,0 +1,93 @@
+#include "comm/dispatch/special_answers.h"
+
+#include "comm/dispatch/init_requests.h"
+#include "comm/records/init_data.h"
+#include "comm/records/packet_body.h"
+#include "foundation/app_profile.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+namespace kav {
+namespace {
+
+void NoteUpdate(const char* key)
+{
+    WriteProfileInt(kLastUpdatedSection, key, GetMarketDate(kMarketShanghai));
+}
+
+} // namespace
+
+bool MergeFinanceAnswer(QByteArrayView answer)
+{
+    const auto records = ParseRecordList<StockFinance>(answer);
+    if (!records || records->empty())
+        return false;
+    for (const StockFinance& record : *records)
+        SetFinanceRecord(record.code, record.figures);
+    if (SaveFinanceData())
+        NoteUpdate(kFinanceKey);
+    return true;
+}
+
+bool MergeExRightsAnswer(QByteArrayView answer)
+{
+    const auto records = ParseRecordList<StockExRights>(answer);
+    if (!records || records->empty())
+        return false;
+    std::map<StockCode, ExRightsList> lists;
+    for (const StockExRights& record : *records)
+        lists[record.code].push_back(record.event);
+    for (auto& [code, events] : lists)
+        SetExRightsList(code, std::move(events));
+    if (SaveExRightsData())
+        NoteUpdate(kExRightsKey);
+    return true;
+}
+
+bool ApplyStockValues(QByteArrayView answer)
+{
+    constexpr int kEntrySize = 32;
+    constexpr int kCodeOffset = 16;
+    bool changed = false;
+    ByteReader in(answer);
+    const int count = qint16(RequestHead::Read(in).count);
+    for (ByteReader entry : in.Records(count, kEntrySize)) {
+        const StockRecord* stock = GetStockRecord(StockCode::Read(entry.Seek(kCodeOffset)));
+        const qint32 prevClose = entry.I32();
+        const quint32 avgVolume5 = entry.U32();
+        if (stock && (stock->prevClose != prevClose || stock->avgVolume5 != avgVolume5))
+            changed |=
+                FindMarketTable(stock->stockCode.marketType)->UpdateRecord(stock->stockCode, prevClose, avgVolume5);
+    }
+    return changed;
+}
+
+bool ApplyServerConfig(QByteArrayView answer)
+{
+    constexpr int kNameSize = 256;
+    ByteReader in = ByteReader(answer).At(kBodyOffset);
+    const QString name = in.Text(kNameSize);
+    const QByteArrayView content = in.Bytes(in.I32());
+    if (!in.Ok() || !IsSafeName(name))
+        return false;
+
+    const IniFile file(GetDataPath(DataPathKind::Setting) + name);
+    const IniDocument received = IniDocument::Parse(content);
+    if (received.Int("站点公共信息", "强制使用服务器配置") != 0) {
+        const Result<QByteArray> old = ReadFile(file.Path());
+        const bool backedUp = !file.Exists() || (old && SaveFile(file.Path() + "Bak", *old, {.ownerOnly = true}));
+        return backedUp && SaveFile(file.Path(), content);
+    }
+    const auto merge = [&](IniDocument& document) {
+        for (const QString& section : received.Sections()) {
+            for (const auto& [key, value] : received.Entries(section))
+                document.Set(section, key, value);
+        }
+    };
+    return file.Edit(merge).Ok();
+}
+
+} // namespace kav

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "comm/dispatch/answer_dispatcher.h"
+#include "datastore/disk_comm.h"
+
+namespace kav {
+
+/// Puts the store on the road of requests and answers while it lives.
+class LocalStoreLink : public LocalStore {
+public:
+    /// `isAutoReadOn` reads the setting "自动从本地盘读取数据".
+    LocalStoreLink(AnswerDispatcher& dispatcher, std::function<bool()> isAutoReadOn);
+    ~LocalStoreLink() override;
+
+    CQXDiskComm& Store() { return m_store; }
+
+    void AnswerRequest(QByteArrayView packet, bool readFiles) override;
+    void StoreAnswer(QByteArrayView answer, int quoteDate) override { m_store.StoreAnswer(answer); }
+    bool IsAutoReadOn() const override { return m_isAutoReadOn(); }
+
+private:
+    CQXDiskComm m_store;
+    std::function<bool()> m_isAutoReadOn;
+};
+
+} // namespace kav
