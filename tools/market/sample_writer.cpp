@@ -1,5 +1,6 @@
 #include "tools/market/sample_writer.h"
 
+#include "comm/connection/server_sites.h"
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
@@ -12,7 +13,6 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/data_paths.h"
 #include "foundation/finance/finance_data.h"
-#include "platform/ini.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "tools/market/csv_import.h"
@@ -150,6 +150,18 @@ bool WriteBlocks(const std::vector<Instrument>& instruments)
 
 } // namespace
 
+bool WriteLoopbackServers(quint16 port)
+{
+    SiteConfig site = CServerSiteList::ReadSiteInfo();
+    site.marketSwitches.fill(true);
+    bool written = true;
+    for (size_t i = 0; i < std::size(kKindInfos); ++i) {
+        site.currentServers[i] = kKindInfos[i].word + QString("模拟站");
+        written &= CServerSiteList::WriteServerEntry({site.currentServers[i], "127.0.0.1", port});
+    }
+    return written && CServerSiteList::WriteSiteCommonInfo(site);
+}
+
 Status WriteSampleMarket(const SampleOptions& options)
 {
     Result<std::vector<Instrument>> instruments = ChooseInstruments(options);
@@ -177,7 +189,7 @@ Status WriteSampleMarket(const SampleOptions& options)
             SetExRightsList(stock, instrument.events);
     }
     SaveExRightsData(); // a short history has no events, and then there is no file
-    written &= SaveFinanceData() && WriteBlocks(*instruments);
+    written &= SaveFinanceData() && WriteBlocks(*instruments) && WriteLoopbackServers(options.port);
     CloseAllIntradayFiles();
     return written ? Status() : Failure{"could not write all files below " + ProgramFolder()};
 }

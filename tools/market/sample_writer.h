@@ -15,6 +15,9 @@ struct SampleOptions {
     QString csvFolder{};
 };
 
+/// Makes the port on loopback the server of every kind of connection, in the program folder's "Communication.ini".
+bool WriteLoopbackServers(quint16 port);
+
 /// Fills the program folder with a market whose last trading day is under way, and leaves its code table loaded.
 Status WriteSampleMarket(const SampleOptions& options);
 

@@ -214,6 +214,18 @@ std::vector<HisOrderRecord> TradingDay::OrderBooks() const
     return books;
 }
 
+HisOrderRecord TradingDay::LastOrderBook() const
+{
+    const TickRecord last = LastTrade();
+    return {last.minute, qint16(m_lot), m_bar.volume * m_lot, last.price, m_prevClose, BookAt(last, true), BookAt(last, false)};
+}
+
+int TradingDay::PriceAtMinute(int minute) const
+{
+    const auto later = std::ranges::upper_bound(m_trades, minute, {}, &TickRecord::minute);
+    return later == m_trades.begin() ? m_bar.open : std::prev(later)->price;
+}
+
 std::vector<MinuteItem> TradingDay::Minutes() const
 {
     std::vector<MinuteItem> minutes;

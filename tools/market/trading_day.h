@@ -25,6 +25,9 @@ public:
     /// The newest trade as it is pushed: with its own volume.
     TickRecord LastTrade() const { return m_trades.empty() ? TickRecord() : m_trades.back(); }
     std::vector<HisOrderRecord> OrderBooks() const;
+    HisOrderRecord LastOrderBook() const;
+    /// The last price up to that minute; the open before the first trade.
+    int PriceAtMinute(int minute) const;
     std::vector<MinuteItem> Minutes() const;
     std::vector<IndexMinute> IndexMinutes() const;
     DayTrend Trend() const;

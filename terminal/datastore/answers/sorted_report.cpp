@@ -111,7 +111,11 @@ std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection)
 
 std::vector<RealTimeEntry> RankStoredQuotes(const SortedPageRequest& request)
 {
-    const std::vector<RealTimeEntry> rows = SelectStoredQuotes(request.selection);
+    return RankQuotes(SelectStoredQuotes(request.selection), request);
+}
+
+std::vector<RealTimeEntry> RankQuotes(const std::vector<RealTimeEntry>& rows, const SortedPageRequest& request)
+{
     const std::vector<Key> keys = ComputeSortKeys(request.columnId, rows);
     const int end = std::min(request.first + request.rowCount, int(keys.size()));
     if (request.first < 0 || end <= request.first)

@@ -9,5 +9,7 @@ std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection);
 
 /// The rows of the page. Stocks without a value come last, with nothing but their code. None for an unknown column.
 std::vector<RealTimeEntry> RankStoredQuotes(const SortedPageRequest& request);
+/// The same for quotes from elsewhere.
+std::vector<RealTimeEntry> RankQuotes(const std::vector<RealTimeEntry>& rows, const SortedPageRequest& request);
 
 } // namespace kav

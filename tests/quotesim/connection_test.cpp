@@ -1,0 +1,190 @@
+#include "comm/connection/frames.h"
+#include "comm/dispatch/special_answers.h"
+#include "comm/records/kline.h"
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "datastore/local_store_link.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/market/sample_writer.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr StockCode kStock{0x1101, "600000"};
+constexpr ConnectionKind kQuote = ConnectionKind::Quote;
+
+/// A terminal's communication layer in an empty folder, and real servers beside it.
+class Connection : public testing::Test, AnswerReceiver {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QProcess::execute(ExecutableFolder() + "kav-sample", {market.path(), "--stocks=5", "--days=30"}), 0);
+        DestroyAllMarketTables();
+        ClearFinanceMap();
+        RegisterAnswerWindow(this);
+        manager.CreateConnections();
+    }
+    void TearDown() override { DestroyAllMarketTables(); }
+
+    void OnAnswer(const Answer& answer) override { answers[answer.head.type] = answer.bytes.toByteArray(); }
+
+    /// Starts a server and lists it under that name.
+    QProcess& AddServer(const QString& name, const QString& fault = "none")
+    {
+        QProcess& server = servers.emplace_back();
+        server.start(ExecutableFolder() + "kav-quotesim", {"--home", market.path(), "--port=0", "--fault", fault});
+        EXPECT_TRUE(server.waitForReadyRead());
+        CServerSiteList::WriteServerEntry({name, "127.0.0.1", server.readLine().trimmed().split(' ').last().toUShort()});
+        if (servers.size() == 1)
+            CServerSiteList::SaveServer(name, kQuote);
+        return server;
+    }
+
+    bool ConnectAndLoad()
+    {
+        manager.ReconnectAll();
+        return WaitFor([] { return GetStockRecord(kStock) && GetFinanceRecord(kStock); });
+    }
+
+    static void Ask(QByteArray request) { SendRequestBatch(NextRequestId(0), {request}, {&kStock, 1}, send_flag::kAtOnce); }
+    static RequestHead Head(RequestType type) { return {.type = type, .requestId = NextRequestId(), .stock = kStock}; }
+
+    struct Server : QProcess {
+        ~Server() override
+        {
+            kill();
+            waitForFinished();
+        }
+    };
+
+    QTemporaryDir market;
+    TempHome home;
+    std::deque<Server> servers;
+    CCommDataManager manager{20ms};
+    AnswerDispatcher dispatcher{manager};
+    LocalStoreLink store{dispatcher, [] { return true; }};
+    std::map<RequestType, QByteArray> answers;
+};
+
+TEST_F(Connection, AnEmptyFolderGetsItsCodeTableQuotesAndPushes)
+{
+    AddServer("行情一");
+    ASSERT_TRUE(ConnectAndLoad());
+    EXPECT_FALSE(home.Read("InitDat/4352.int").isEmpty());
+
+    Ask(BuildKLineRequest(Head(RequestType::KLineHistory), {.start = 2, .barCount = 10, .code = kStock}));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::CodeList); }));
+    EXPECT_EQ(ParseRealTimeAnswer(answers[RequestType::CodeList]).at(0).code, kStock);
+    const std::vector<KLineRecord> bars = ParseKLineAnswer(answers[RequestType::KLineHistory]).value().bars;
+    EXPECT_EQ(bars.size(), 10u);
+    EXPECT_EQ(bars.back().date, 20250801u);
+}
+
+TEST_F(Connection, WithoutALinkTheStoreAnswersBeforeTheCallReturns)
+{
+    AddServer("行情一");
+    ASSERT_TRUE(ConnectAndLoad());
+    Ask(BuildStockRequest(Head(RequestType::RealTime)));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::RealTime); }));
+    const RealTimeEntry live = ParseRealTimeAnswer(answers[RequestType::RealTime]).at(0);
+
+    manager.DisconnectAll();
+    answers.clear();
+    Ask(BuildStockRequest(Head(RequestType::RealTime)));
+    EXPECT_EQ(ParseRealTimeAnswer(answers[RequestType::RealTime]), std::vector{live});
+}
+
+TEST_F(Connection, ALostServerGivesWayToTheNextWhichBecomesCurrent)
+{
+    QProcess& first = AddServer("行情一");
+    AddServer("行情二");
+    ASSERT_TRUE(ConnectAndLoad());
+    first.kill();
+    EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情二：连接"; }));
+    EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->name, "行情二");
+}
+
+TEST_F(Connection, ASilentServerIsGivenUp)
+{
+    AddServer("行情一", "silent");
+    AddServer("行情二");
+    EXPECT_TRUE(ConnectAndLoad());
+}
+
+TEST_F(Connection, ARefusedLogInIsReportedAndNotRepeated)
+{
+    AddServer("行情一", "refuse");
+    const QSignalSpy prompts(&dispatcher, &AnswerDispatcher::PromptReceived);
+    manager.ReconnectAll();
+    ASSERT_TRUE(WaitFor([&] { return !prompts.isEmpty(); }));
+    QTest::qWait(400);
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(manager.GetStatusText(), "行情一：用户名或密码错误");
+}
+
+TEST_F(Connection, SpoiltAnswersLeaveTheTablesAsTheyWere)
+{
+    AddServer("行情一");
+    ASSERT_TRUE(ConnectAndLoad());
+    const QByteArray table = home.Read("InitDat/4352.int");
+    const QByteArray finance = home.Read("Setting/curfinance.fin");
+    for (const QString fault : {"truncate", "overcount", "garbage"}) {
+        AddServer("行情" + fault, fault);
+        answers.clear();
+        manager.Reconnect(kQuote, "行情" + fault);
+        ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::FinanceRecords); }));
+        QTest::qWait(50);
+        EXPECT_EQ(home.Read("InitDat/4352.int"), table) << qPrintable(fault);
+        EXPECT_EQ(home.Read("Setting/curfinance.fin"), finance) << qPrintable(fault);
+    }
+}
+
+TEST(Frames, ArriveWholeHoweverTheStreamIsCut)
+{
+    const QByteArray stream = EncodeFrame(FrameKind::Data, "first") + EncodeFrame(FrameKind::KeepAlive) +
+                              EncodeFrame(FrameKind::Data, "last");
+    for (qsizetype piece = 1; piece <= stream.size(); ++piece) {
+        FrameSplitter splitter;
+        QByteArrayList bodies;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            splitter.Append(stream.mid(at, piece));
+            while (const std::optional<Frame> frame = splitter.Next())
+                bodies << frame->body;
+        }
+        EXPECT_EQ(bodies, QByteArrayList({"first", "", "last"}));
+    }
+    FrameSplitter splitter;
+    splitter.Append(QByteArray(5, '\xff'));
+    EXPECT_FALSE(splitter.Next());
+    EXPECT_TRUE(splitter.IsBroken());
+}
+
+TEST(ServerConfig, IsMergedOrForcedButNeverLeavesTheSettingsFolder)
+{
+    const TempHome home;
+    const auto apply = [](const QString& name, const QString& content) {
+        ByteWriter out = BeginPacket({.type = RequestType::ServerConfig});
+        const QByteArray bytes = ByteWriter().TerminatedText(content).Take().chopped(1);
+        return ApplyServerConfig(out.PadTo(kBodyOffset).Text(name, 256).I32(int(bytes.size())).Bytes(bytes).Data());
+    };
+    home.WriteText("Setting/a.ini", "[s]\r\nmine=1\r\n");
+    EXPECT_TRUE(apply("a.ini", "[s]\r\ntheirs=2\r\n"));
+    EXPECT_TRUE(apply("a.ini", "[站点公共信息]\r\n强制使用服务器配置=1\r\n"));
+    EXPECT_EQ(home.ReadText("Setting/a.iniBak"), "[s]\r\nmine=1\r\ntheirs=2\r\n");
+    EXPECT_FALSE(home.ReadText("Setting/a.ini").contains("mine"));
+    EXPECT_FALSE(apply("../a.ini", "[s]\r\nk=1\r\n"));
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,74 @@
+#include "datastore/kline_files.h"
+#include "foundation/codes/code_table.h"
+#include "platform/files.h"
+#include "tests/support/temp_home.h"
+#include "tools/market/sample_writer.h"
+#include "tools/quotesim/live_market.h"
+
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+QMap<QString, QByteArray> SampleFiles(quint64 seed)
+{
+    const TempHome home;
+    EXPECT_TRUE(WriteSampleMarket({.shareCount = 3, .dayCount = 20, .seed = seed}));
+    DestroyAllMarketTables();
+    QMap<QString, QByteArray> files;
+    for (QDirIterator each(home.Path(), QDir::Files, QDirIterator::Subdirectories); each.hasNext();) {
+        const QString name = QDir(home.Path()).relativeFilePath(each.next());
+        files[name] = home.Read(name);
+    }
+    return files;
+}
+
+TEST(SampleMarket, TheSameSeedGivesTheSameBytes)
+{
+    const QMap<QString, QByteArray> first = SampleFiles(1);
+    const QMap<QString, QByteArray> second = SampleFiles(1);
+    for (const QString& name : first.keys())
+        EXPECT_TRUE(first[name] == second[name]) << qPrintable(name);
+    EXPECT_FALSE(first == SampleFiles(2));
+}
+
+TEST(SampleMarket, TradesMinutesAndTheDayAgree)
+{
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 5, .dayCount = 20}));
+    const LiveMarket market;
+    for (const StockCode& code : market.Codes()) {
+        const TradingDay& day = *market.Today(code);
+        EXPECT_EQ(day.DayBar(), [&] {
+            KLineRecord stored = ReadLocalDataToBlock(code).back();
+            stored.flags = 0;
+            return stored;
+        }()) << qPrintable(code.GetCode());
+        quint32 volume = 0;
+        int high = 0;
+        for (const KLineRecord& bar : day.MinuteBars(5)) {
+            volume += bar.volume;
+            high = std::max(high, bar.high);
+        }
+        EXPECT_EQ(volume, day.DayBar().volume);
+        EXPECT_EQ(high, day.Quote().quote.High());
+        EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
+    }
+    DestroyAllMarketTables();
+}
+
+TEST(SampleMarket, ABadCsvLineIsNamedAndNothingIsWritten)
+{
+    const TempHome csv;
+    csv.Write("codes.csv", "exchange,code,kind,name\nSH,600000,a,A\n");
+    csv.Write("600000-day.csv", "head\n20250804,1,1,1,1,100,100\n20250805,1,x,1,1,100,100\n");
+    const TempHome home;
+    const Status written = WriteSampleMarket({.csvFolder = csv.Path()});
+    EXPECT_TRUE(written.Reason().contains("600000-day.csv:3:")) << qPrintable(written.Reason());
+    EXPECT_TRUE(ListFolders(home.Path()).isEmpty());
+}
+
+} // namespace
+} // namespace kav

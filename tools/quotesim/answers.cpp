@@ -1,0 +1,272 @@
+#include "tools/quotesim/answers.h"
+
+#include "comm/records/init_data.h"
+#include "comm/records/packet_body.h"
+#include "comm/request_head.h"
+#include "datastore/answers/sorted_report.h"
+#include "foundation/codes/code_table.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+struct Request {
+    const LiveMarket& market;
+    QByteArrayView packet;
+    RequestHead head;
+    MarketType group;
+
+    /// Of the stock that the body begins with.
+    const TradingDay* Today() const { return market.Today(ParseRequestStock(packet).value_or(StockCode())); }
+};
+
+/// The `take` records that end `skip` before the newest.
+template <typename Record>
+std::vector<Record> Window(const std::vector<Record>& records, qsizetype skip, qsizetype take)
+{
+    const qsizetype end = std::ssize(records) - std::clamp<qsizetype>(skip, 0, records.size());
+    return {records.begin() + end - std::clamp<qsizetype>(take, 0, end), records.begin() + end};
+}
+
+template <typename Record>
+std::vector<Record> Window(const std::vector<Record>& records, RecordWindow window)
+{
+    return window.skip == RecordWindow::kWholeDay ? records : Window(records, window.skip, window.take);
+}
+
+OrderBookLevels BookOf(const TradingDay& day)
+{
+    const HisOrderRecord book = day.LastOrderBook();
+    return {day.Stock(), book.bids, book.asks};
+}
+
+QByteArray CodeTables(const Request& request)
+{
+    std::vector<MarketBlock> blocks;
+    for (const MarketTable* table : CollectGroupTables(request.group)) {
+        MarketBlock block{table->Head()};
+        for (const StockRecord* record : table->Records())
+            block.records.push_back(*record);
+        if (!block.records.empty())
+            blocks.push_back(std::move(block));
+    }
+    return blocks.empty() ? QByteArray() : BuildCodeTableAnswer(request.head, blocks);
+}
+
+QByteArray Finance(const Request& request)
+{
+    std::vector<StockFinance> records;
+    for (const StockCode& code : request.market.Codes()) {
+        if (const std::optional<FinanceRecord> figures = GetFinanceRecord(code))
+            records.push_back({code, *figures});
+    }
+    return BuildRecordList(request.head, records);
+}
+
+QByteArray ExRights(const Request& request)
+{
+    std::vector<StockExRights> records;
+    for (const StockCode& code : request.market.Codes()) {
+        for (const ExRightsRecord& event : GetExRightsList(code))
+            records.push_back({code, event});
+    }
+    return BuildRecordList(request.head, records);
+}
+
+QByteArray Time(const Request& request)
+{
+    return BeginPacket(request.head).I32(Saturate<qint32>(Now().toSecsSinceEpoch())).Take();
+}
+
+std::vector<StockCode> ListedStocks(const Request& request)
+{
+    return ParseStockRequest(request.packet).value_or(std::vector<StockCode>());
+}
+
+QByteArray Quotes(const Request& request)
+{
+    return BuildRealTimeAnswer(request.head, request.market.Select({.stocks = ListedStocks(request)}));
+}
+
+QByteArray Books(const Request& request)
+{
+    std::vector<OrderBookLevels> books;
+    for (const StockCode& code : ListedStocks(request)) {
+        if (const TradingDay* day = request.market.Today(code))
+            books.push_back(BookOf(*day));
+    }
+    return BuildRecordList(request.head, books);
+}
+
+QByteArray Fields(const Request& request)
+{
+    const QuoteFieldsRequest asked = ParseQuoteFieldsRequest(request.packet).value_or(QuoteFieldsRequest());
+    return BuildQuoteFieldsAnswer(request.head, {asked.fieldMask, asked.commonMask, request.market.Select(asked.selection)});
+}
+
+QByteArray SortedPage(const Request& request)
+{
+    const SortedPageRequest asked = ParseSortedPageRequest(request.packet).value_or(SortedPageRequest());
+    const std::vector<RealTimeEntry> all = request.market.Select(asked.selection);
+    return BuildRealTimeAnswer(request.head, RankQuotes(all, asked), int(all.size()));
+}
+
+/// The value by which a stock stands in the ranking of that mask bit; bits 0 and 1, 2 and 3, 4 and 5 share theirs.
+double RankingValue(const TradingDay& day, int bit, int minutes)
+{
+    constexpr double kUnit = 10'000;
+    const StockRecord& record = *GetStockRecord(day.Stock());
+    const KLineRecord& bar = day.DayBar();
+    const HisOrderRecord book = day.LastOrderBook();
+    const auto bids = double(TotalVolume(book.bids));
+    const auto asks = double(TotalVolume(book.asks));
+    switch (bit) {
+    case 0:
+    case 1: return kUnit * (bar.close - book.prevClose) / book.prevClose;
+    case 2:
+    case 3: return kUnit * (double(bar.close) / day.PriceAtMinute(book.minute - minutes) - 1);
+    case 4:
+    case 5: return kUnit * (bids - asks) / (bids + asks);
+    case 6: return kUnit * (bar.high - bar.low) / book.prevClose;
+    case 7: return 100.0 * book.volume / (book.minute + 1) / (std::max(record.avgVolume5, 1u) / 240.0);
+    default: return bar.amount;
+    }
+}
+
+QByteArray Rankings(const Request& request)
+{
+    constexpr quint16 kAscendingLists = 0b101010;
+    constexpr int kMostRows = 200;
+    const RankingsRequest asked = ParseRankingsRequest(request.packet).value_or(RankingsRequest());
+    RankingsAnswer answer{quint16(asked.listMask & RankingsRequest::kAllLists), std::clamp(asked.rowsPerList, 0, kMostRows),
+                          asked.minutes};
+    const std::vector<RealTimeEntry> quotes = request.market.Select({.kind = asked.market});
+    for (int bit = 0; answer.listMask >> bit; ++bit) {
+        if (!(answer.listMask >> bit & 1))
+            continue;
+        std::vector<RankingRow> rows;
+        for (const RealTimeEntry& entry : quotes) {
+            if (entry.quote.Latest() > 0) {
+                const double value = RankingValue(*request.market.Today(entry.code), bit, asked.minutes ? asked.minutes : 5);
+                rows.push_back({entry.code, entry.quote.Latest(), RoundToInt(value)});
+            }
+        }
+        const qint64 sign = kAscendingLists >> bit & 1 ? 1 : -1;
+        std::ranges::stable_sort(rows, {}, [sign](const RankingRow& row) { return sign * row.value; });
+        rows.resize(answer.rowsPerList);
+        answer.rows.insert(answer.rows.end(), rows.begin(), rows.end());
+    }
+    return BuildRankingsAnswer(request.head, answer);
+}
+
+QByteArray Limits(const Request& request)
+{
+    const StockRecord* record = request.Today() ? GetStockRecord(request.Today()->Stock()) : nullptr;
+    return record ? BuildLimitPrices(request.head, {1.1f * record->prevClose, 0.9f * record->prevClose}) : QByteArray();
+}
+
+QByteArray Minutes(const Request& request)
+{
+    const TradingDay* day = request.Today();
+    return day ? BuildMinuteSeries(request.head, {day->Quote().common, day->Quote().quote, day->Minutes()}) : QByteArray();
+}
+
+QByteArray TrendOfDay(const Request& request)
+{
+    const DayTrendRequest asked = ParseDayTrendRequest(request.packet).value_or(DayTrendRequest());
+    const std::optional<TradingDay> day = request.market.Day(asked.code, asked.day);
+    return day ? BuildDayTrend(request.head, day->Trend()) : QByteArray();
+}
+
+QByteArray TicksWithQuote(const Request& request)
+{
+    const TradingDay* day = request.Today();
+    return day ? BuildTickTrend(request.head, {day->Quote().common, day->Quote().quote, day->Ticks()}) : QByteArray();
+}
+
+QByteArray AllTicks(const Request& request)
+{
+    return request.Today() ? BuildRecordList(request.head, request.Today()->Ticks()) : QByteArray();
+}
+
+QByteArray NewestTicks(const Request& request)
+{
+    const LatestTicksRequest asked = ParseLatestTicksRequest(request.packet).value_or(LatestTicksRequest());
+    const TradingDay* day = request.market.Today(asked.code);
+    return day ? BuildRecordList(request.head, Window(day->Ticks(), 0, asked.count)) : QByteArray();
+}
+
+QByteArray DayDetail(const Request& request)
+{
+    const DayDetailRequest asked = ParseDayDetailRequest(request.packet).value_or(DayDetailRequest());
+    const std::optional<TradingDay> day = request.market.Day(asked.code, asked.date);
+    if (!day)
+        return {};
+    if (request.head.type == RequestType::HistoryTicks)
+        return BuildRecordList(request.head, Window(day->Ticks(), asked.window));
+    return BuildOrderHistory(request.head, {asked.window, qint32(day->DayBar().date), Window(day->OrderBooks(), asked.window)});
+}
+
+QByteArray IndexSummary(const Request& request)
+{
+    return request.Today() ? BuildRecordList(request.head, request.Today()->IndexMinutes()) : QByteArray();
+}
+
+QByteArray KLines(const Request& request)
+{
+    const KLineRequestBlock asked = ParseKLineRequest(request.packet).value_or(KLineRequestBlock());
+    const std::vector<KLineRecord> bars = Window(request.market.Bars(asked.code, asked.baseKind), asked.start, asked.barCount);
+    return BuildKLineAnswer(request.head, bars, asked.start + int(bars.size()));
+}
+
+using enum RequestType;
+
+constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
+    {CodeTable, CodeTables}, {FinanceRecords, Finance}, {ExRightsRecords, ExRights}, {ServerTime, Time},
+    {RealTime, Quotes}, {QuoteFields, Fields}, {SortedReport, SortedPage}, {StoredRanking, Rankings},
+    {RequestType::LimitPrices, Limits}, {RequestType::OrderBookLevels, Books}, {HistoryTrend, TrendOfDay},
+    {RequestType::DayTrend, TrendOfDay}, {RequestType::TickTrend, TicksWithQuote}, {Ticks, AllTicks},
+    {LatestTicks, NewestTicks}, {HistoryTicks, DayDetail}, {LargeOrders, DayDetail}, {TickSummary, IndexSummary},
+    {KLine, KLines}, {DayKLine, KLines}, {KLineWithStart, KLines}, {KLineHistory, KLines},
+};
+
+} // namespace
+
+QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView packet, MarketType group)
+{
+    ByteReader in(packet);
+    const Request request{market, packet, RequestHead::Read(in), group};
+    if (IsMinuteSeriesType(quint16(request.head.type)))
+        return Minutes(request);
+    for (const auto& [type, answer] : kAnswerers) {
+        if (type == request.head.type)
+            return answer(request);
+    }
+    return {};
+}
+
+QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay* const> stocks)
+{
+    const auto each = [&](auto recordOf) {
+        std::vector<decltype(recordOf(*stocks.front()))> records;
+        for (const TradingDay* day : stocks)
+            records.push_back(recordOf(*day));
+        return records;
+    };
+    switch (subscription.type) {
+    case CodeList:
+    case WatchCodeList: return BuildRealTimeAnswer(subscription, each(std::mem_fn(&TradingDay::Quote)));
+    case ShortCodeList:
+        return BuildRecordList(subscription, each([](const TradingDay& day) { return ShortQuote::Of(day.Quote()); }));
+    case OrderBookList: return BuildRecordList(subscription, each(BookOf));
+    case TickPush:
+        return BuildTickPush(subscription,
+                             each([](const TradingDay& day) { return PushedTicks{day.Stock(), {day.LastTrade()}}; }));
+    default: return {};
+    }
+}
+
+} // namespace kav

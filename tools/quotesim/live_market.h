@@ -1,0 +1,41 @@
+#pragma once
+
+#include "comm/records/kline.h"
+#include "comm/records/quotes.h"
+#include "tools/market/trading_day.h"
+
+#include <map>
+
+namespace kav {
+
+/// The market of a program folder, with its last trading day going on in memory. It changes no file.
+class LiveMarket {
+public:
+    /// Loads the code table and the last bars of the program folder.
+    LiveMarket();
+
+    bool IsEmpty() const { return m_stocks.empty(); }
+    const std::vector<StockCode>& Codes() const { return m_codes; }
+
+    /// Null for an unknown stock.
+    const TradingDay* Today(const StockCode& code) const;
+    /// `day` is a date, or 0 for today, -1 for the trading day before it, and so on.
+    std::optional<TradingDay> Day(const StockCode& code, int day) const;
+    /// Base bars, oldest first, with today's as they stand now.
+    std::vector<KLineRecord> Bars(const StockCode& code, BarKind kind) const;
+    std::vector<RealTimeEntry> Select(const StockSelection& selection) const;
+
+    /// Adds a trade, so many seconds after the moment at which the folder's day stopped.
+    void Trade(const StockCode& code, int elapsedSeconds);
+
+private:
+    struct Stock {
+        TradingDay today;
+        MarketSubtype subtype;
+    };
+
+    std::map<StockCode, Stock> m_stocks;
+    std::vector<StockCode> m_codes;
+};
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#include "platform/paths.h"
+#include "tools/market/sample_writer.h"
+#include "tools/quotesim/quote_server.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    const QStringList faults{"none", "drop", "silent", "truncate", "overcount", "stale", "garbage", "refuse"};
+    const QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Serves the market of a folder that kav-sample wrote, on loopback.");
+    parser.addHelpOption();
+    parser.addOptions({{"home", "The folder with the market.", "DIR"},
+                       {"port", "The port; 0 takes any free one.", "P", QString::number(kav::kSamplePort)},
+                       {"rate", "Trades a second.", "N", "40"},
+                       {"fault", "Misbehave: " + faults.join(", ") + '.', "KIND", faults.front()}});
+    parser.process(application);
+    if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
+        parser.showHelp(2);
+
+    kav::SetProgramFolder(parser.value("home"));
+    kav::LiveMarket market;
+    if (market.IsEmpty()) {
+        QTextStream(stderr) << "There is no market in " << kav::ProgramFolder() << '\n';
+        return 1;
+    }
+    kav::QuoteServer server(market, parser.value("rate").toInt(), kav::Fault(faults.indexOf(parser.value("fault"))));
+    if (!server.Listen(parser.value("port").toUShort())) {
+        QTextStream(stderr) << "Cannot listen on port " << parser.value("port") << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "Listening on port " << server.Port() << Qt::endl;
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tools/quotesim/live_market.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace kav {
+
+class Session;
+
+/// Ways to misbehave, for testing a client.
+enum class Fault {
+    None,
+    Drop,      ///< closes the link at the first request after the code table
+    Silent,    ///< accepts the log-in and then says nothing
+    Truncate,  ///< cuts every answer in half
+    Overcount, ///< claims more records than an answer holds
+    Stale,     ///< answers under another request id
+    Garbage,   ///< sends random bytes behind each answer's type
+    Refuse,    ///< refuses the log-in
+};
+
+/// Serves a market on loopback, on every kind of connection and to any account, and keeps it trading.
+class QuoteServer : public QObject {
+    Q_OBJECT
+
+public:
+    QuoteServer(LiveMarket& market, int tradesPerSecond, Fault fault = Fault::None);
+
+    /// Port 0 takes any free one.
+    bool Listen(quint16 port);
+    quint16 Port() const { return m_listener.serverPort(); }
+
+private:
+    void PlayTrades();
+
+    LiveMarket& m_market;
+    int m_tradesPerSecond;
+    QTcpServer m_listener;
+    QTimer m_timer;
+    QElapsedTimer m_running;
+    qint64 m_tradeCount = 0;
+    Dice m_dice{StockCode(), 0};
+};
+
+} // namespace kav

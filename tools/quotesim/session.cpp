@@ -1,0 +1,157 @@
+#include "tools/quotesim/session.h"
+
+#include "comm/connection/server_sites.h"
+#include "comm/containers.h"
+#include "comm/records/init_data.h"
+#include "comm/records/packet_body.h"
+#include "tools/quotesim/answers.h"
+
+#include <QTcpSocket>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kCompressAbove = 2048;
+constexpr qint32 kServerIdentity = 1;
+/// A client that reads too slowly misses pushes instead of filling our memory.
+constexpr qint64 kLargestBacklog = 8 << 20;
+
+quint16 MaskOf(ConnectionKind kind)
+{
+    for (quint16 bit = 1; bit < ConnectionAnswer::kIdentityOnly; bit <<= 1) {
+        if (IsKindServedByMask(kind, bit))
+            return bit;
+    }
+    return 0;
+}
+
+} // namespace
+
+Session::Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent)
+    : QObject(parent), m_socket(socket), m_market(market), m_fault(fault)
+{
+    socket->setParent(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this] {
+        m_frames.Append(m_socket->readAll());
+        for (std::optional<Frame> frame; m_socket->isOpen() && (frame = m_frames.Next());)
+            OnFrame(*frame);
+        if (m_frames.IsBroken())
+            m_socket->abort();
+    });
+    socket->write(EncodeFrame(FrameKind::Challenge, QUuid::createUuid().toRfc4122()));
+}
+
+std::vector<StockCode> Session::WatchedStocks() const
+{
+    const auto quotes = m_subscriptions.find(RequestType::CodeList);
+    if (quotes == m_subscriptions.end())
+        return {};
+    return {quotes->second.stocks.begin(), quotes->second.stocks.end()};
+}
+
+void Session::PushTrades(const std::set<StockCode>& traded)
+{
+    if (m_socket->bytesToWrite() > kLargestBacklog)
+        return;
+    for (const auto& [_, subscription] : m_subscriptions)
+        Push(subscription, traded);
+}
+
+void Session::OnFrame(const Frame& frame)
+{
+    if (frame.kind == FrameKind::LogIn)
+        OnLogIn(frame.body);
+    else if (!m_group || m_fault == Fault::Silent)
+        return;
+    else if (frame.kind == FrameKind::KeepAlive)
+        m_socket->write(EncodeFrame(FrameKind::KeepAlive));
+    else if (frame.kind == FrameKind::Data)
+        OnRequests(frame.body);
+}
+
+void Session::OnLogIn(QByteArrayView body)
+{
+    const KindInfo* kind = FindKindInfo(RequestType(LogInFrame::Parse(body).value_or(LogInFrame()).typeWord));
+    if (!kind || m_fault == Fault::Refuse) {
+        m_socket->write(EncodeFrame(FrameKind::Refuse, ByteWriter().U8(true).TerminatedText(u"用户名或密码错误").Data()));
+        m_socket->disconnectFromHost();
+        return;
+    }
+    m_group = kind->group;
+    const ConnectionAnswer answer{kind->typeWord, 0, kServerIdentity, kind->typeWord, MaskOf(kind->kind)};
+    m_socket->write(EncodeFrame(FrameKind::Accept, answer.Build()));
+}
+
+void Session::OnRequests(QByteArrayView packet)
+{
+    const bool isBatch = RequestType(PacketTypeWord(packet)) == RequestType::Batch;
+    const auto requests = isBatch ? SplitBatch(packet).value_or(std::vector<QByteArrayView>()) : std::vector{packet};
+    if (m_fault == Fault::Drop && !std::ranges::count(requests, quint16(RequestType::CodeTable), PacketTypeWord))
+        return m_socket->abort();
+
+    std::vector<QByteArray> answers;
+    for (QByteArrayView request : requests) {
+        if (IsPushFamily(RequestType(PacketTypeWord(request))))
+            Subscribe(request);
+        else if (QByteArray answer = AnswerRequest(m_market, request, *m_group); !answer.isEmpty())
+            answers.push_back(std::move(answer));
+    }
+    SendAnswers(std::move(answers));
+}
+
+void Session::Subscribe(QByteArrayView request)
+{
+    ByteReader in(request);
+    Subscription subscription{RequestHead::Read(in)};
+    for (const StockCode& code : ParseStockRequest(request).value_or(std::vector<StockCode>())) {
+        if (const TradingDay* day = m_market.Today(code); day && GetMarketGroup(code.marketType) == m_group)
+            subscription.stocks.insert(day->Stock());
+    }
+    // Nothing else asks for the short form, so its subscribers start with the present state.
+    if (subscription.head.type == RequestType::ShortCodeList)
+        Push(subscription, subscription.stocks);
+    m_subscriptions[subscription.head.type] = subscription;
+}
+
+void Session::Push(const Subscription& subscription, const std::set<StockCode>& stocks)
+{
+    std::vector<const TradingDay*> days;
+    for (const StockCode& code : stocks) {
+        if (subscription.stocks.contains(code))
+            days.push_back(m_market.Today(code));
+    }
+    if (const QByteArray push = days.empty() ? QByteArray() : BuildPush(subscription.head, days); !push.isEmpty())
+        SendAnswers({push});
+}
+
+void Session::SendAnswers(std::vector<QByteArray> answers)
+{
+    for (QByteArray& answer : answers)
+        answer = Spoil(std::move(answer));
+    const auto fitsInBatch = [](const QByteArray& answer) { return answer.size() <= kMaxRequestSize; };
+    if (answers.size() > 1 && std::ranges::all_of(answers, fitsInBatch))
+        answers = {BuildBatch(answers)};
+    for (const QByteArray& answer : answers)
+        m_socket->write(EncodeFrame(FrameKind::Data, answer.size() > kCompressAbove ? CompressAnswer(answer) : answer));
+}
+
+QByteArray Session::Spoil(QByteArray answer)
+{
+    constexpr int kRequestIdOffset = 2;
+    if (m_fault == Fault::Truncate)
+        answer.truncate(answer.size() / 2);
+    else if (m_fault == Fault::Overcount)
+        answer.replace(kEchoedHeadSize, 2, ByteWriter().I16(std::numeric_limits<qint16>::max()).Data());
+    else if (m_fault == Fault::Stale)
+        --answer[kRequestIdOffset];
+    else if (m_fault == Fault::Garbage)
+        std::generate(answer.begin() + kRequestIdOffset, answer.end(), [this] { return char(m_dice.Below(256)); });
+    return answer;
+}
+
+} // namespace kav

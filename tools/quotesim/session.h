@@ -1,0 +1,47 @@
+#pragma once
+
+#include "comm/connection/frames.h"
+#include "comm/request_head.h"
+#include "tools/quotesim/quote_server.h"
+
+#include <set>
+
+class QTcpSocket;
+
+namespace kav {
+
+/// One client's connection. It deletes itself when the client goes.
+class Session : public QObject {
+    Q_OBJECT
+
+public:
+    Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent);
+
+    /// The stocks of its quote subscription.
+    std::vector<StockCode> WatchedStocks() const;
+    void PushTrades(const std::set<StockCode>& traded);
+
+private:
+    struct Subscription {
+        RequestHead head{};
+        std::set<StockCode> stocks{};
+    };
+
+    void OnFrame(const Frame& frame);
+    void OnLogIn(QByteArrayView body);
+    void OnRequests(QByteArrayView packet);
+    void Subscribe(QByteArrayView request);
+    void Push(const Subscription& subscription, const std::set<StockCode>& stocks);
+    void SendAnswers(std::vector<QByteArray> answers);
+    QByteArray Spoil(QByteArray answer);
+
+    QTcpSocket* m_socket;
+    const LiveMarket& m_market;
+    Fault m_fault;
+    FrameSplitter m_frames;
+    std::optional<MarketType> m_group; ///< once logged in
+    std::map<RequestType, Subscription> m_subscriptions;
+    Dice m_dice{StockCode(), 0};
+};
+
+} // namespace kav
