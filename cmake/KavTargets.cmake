@@ -17,7 +17,14 @@ macro(kav_collect_sources)
     endif()
 endmacro()
 
+# CMake runs moc again when a known header changes, but not when a new one appears.
+macro(kav_rerun_moc_on_new_files name)
+    file(CONFIGURE OUTPUT ${name}.sources CONTENT "${sources}")
+    set_target_properties(${name} PROPERTIES AUTOGEN_TARGET_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}.sources)
+endmacro()
+
 macro(kav_finish_target name)
+    kav_rerun_moc_on_new_files(${name})
     target_link_libraries(${name} PUBLIC ${arg_LINK})
     set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
     if(arg_GUI)

@@ -45,7 +45,8 @@ protected:
         QProcess& server = servers.emplace_back();
         server.start(ExecutableFolder() + "kav-quotesim", {"--home", market.path(), "--port=0", "--fault", fault});
         EXPECT_TRUE(server.waitForReadyRead());
-        CServerSiteList::WriteServerEntry({name, "127.0.0.1", server.readLine().trimmed().split(' ').last().toUShort()});
+        CServerSiteList::WriteServerEntry(
+            {name, "127.0.0.1", server.readLine().trimmed().split(' ').last().toUShort()});
         if (servers.size() == 1)
             CServerSiteList::SaveServer(name, kQuote);
         return server;
@@ -57,7 +58,10 @@ protected:
         return WaitFor([] { return GetStockRecord(kStock) && GetFinanceRecord(kStock); });
     }
 
-    static void Ask(QByteArray request) { SendRequestBatch(NextRequestId(0), {request}, {&kStock, 1}, send_flag::kAtOnce); }
+    static void Ask(QByteArray request)
+    {
+        SendRequestBatch(NextRequestId(0), {request}, {&kStock, 1}, send_flag::kAtOnce);
+    }
     static RequestHead Head(RequestType type) { return {.type = type, .requestId = NextRequestId(), .stock = kStock}; }
 
     struct Server : QProcess {

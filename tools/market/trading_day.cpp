@@ -217,7 +217,8 @@ std::vector<HisOrderRecord> TradingDay::OrderBooks() const
 HisOrderRecord TradingDay::LastOrderBook() const
 {
     const TickRecord last = LastTrade();
-    return {last.minute, qint16(m_lot), m_bar.volume * m_lot, last.price, m_prevClose, BookAt(last, true), BookAt(last, false)};
+    return {last.minute, qint16(m_lot),      m_bar.volume * m_lot, last.price,
+            m_prevClose, BookAt(last, true), BookAt(last, false)};
 }
 
 int TradingDay::PriceAtMinute(int minute) const

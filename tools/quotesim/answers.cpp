@@ -104,7 +104,8 @@ QByteArray Books(const Request& request)
 QByteArray Fields(const Request& request)
 {
     const QuoteFieldsRequest asked = ParseQuoteFieldsRequest(request.packet).value_or(QuoteFieldsRequest());
-    return BuildQuoteFieldsAnswer(request.head, {asked.fieldMask, asked.commonMask, request.market.Select(asked.selection)});
+    return BuildQuoteFieldsAnswer(request.head,
+                                  {asked.fieldMask, asked.commonMask, request.market.Select(asked.selection)});
 }
 
 QByteArray SortedPage(const Request& request)
@@ -141,8 +142,8 @@ QByteArray Rankings(const Request& request)
     constexpr quint16 kAscendingLists = 0b101010;
     constexpr int kMostRows = 200;
     const RankingsRequest asked = ParseRankingsRequest(request.packet).value_or(RankingsRequest());
-    RankingsAnswer answer{quint16(asked.listMask & RankingsRequest::kAllLists), std::clamp(asked.rowsPerList, 0, kMostRows),
-                          asked.minutes};
+    RankingsAnswer answer{quint16(asked.listMask & RankingsRequest::kAllLists),
+                          std::clamp(asked.rowsPerList, 0, kMostRows), asked.minutes};
     const std::vector<RealTimeEntry> quotes = request.market.Select({.kind = asked.market});
     for (int bit = 0; answer.listMask >> bit; ++bit) {
         if (!(answer.listMask >> bit & 1))
@@ -150,7 +151,8 @@ QByteArray Rankings(const Request& request)
         std::vector<RankingRow> rows;
         for (const RealTimeEntry& entry : quotes) {
             if (entry.quote.Latest() > 0) {
-                const double value = RankingValue(*request.market.Today(entry.code), bit, asked.minutes ? asked.minutes : 5);
+                const double value =
+                    RankingValue(*request.market.Today(entry.code), bit, asked.minutes ? asked.minutes : 5);
                 rows.push_back({entry.code, entry.quote.Latest(), RoundToInt(value)});
             }
         }
@@ -171,7 +173,8 @@ QByteArray Limits(const Request& request)
 QByteArray Minutes(const Request& request)
 {
     const TradingDay* day = request.Today();
-    return day ? BuildMinuteSeries(request.head, {day->Quote().common, day->Quote().quote, day->Minutes()}) : QByteArray();
+    return day ? BuildMinuteSeries(request.head, {day->Quote().common, day->Quote().quote, day->Minutes()})
+               : QByteArray();
 }
 
 QByteArray TrendOfDay(const Request& request)
@@ -207,7 +210,8 @@ QByteArray DayDetail(const Request& request)
         return {};
     if (request.head.type == RequestType::HistoryTicks)
         return BuildRecordList(request.head, Window(day->Ticks(), asked.window));
-    return BuildOrderHistory(request.head, {asked.window, qint32(day->DayBar().date), Window(day->OrderBooks(), asked.window)});
+    return BuildOrderHistory(request.head,
+                             {asked.window, qint32(day->DayBar().date), Window(day->OrderBooks(), asked.window)});
 }
 
 QByteArray IndexSummary(const Request& request)
@@ -218,19 +222,36 @@ QByteArray IndexSummary(const Request& request)
 QByteArray KLines(const Request& request)
 {
     const KLineRequestBlock asked = ParseKLineRequest(request.packet).value_or(KLineRequestBlock());
-    const std::vector<KLineRecord> bars = Window(request.market.Bars(asked.code, asked.baseKind), asked.start, asked.barCount);
+    const std::vector<KLineRecord> bars =
+        Window(request.market.Bars(asked.code, asked.baseKind), asked.start, asked.barCount);
     return BuildKLineAnswer(request.head, bars, asked.start + int(bars.size()));
 }
 
 using enum RequestType;
 
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
-    {CodeTable, CodeTables}, {FinanceRecords, Finance}, {ExRightsRecords, ExRights}, {ServerTime, Time},
-    {RealTime, Quotes}, {QuoteFields, Fields}, {SortedReport, SortedPage}, {StoredRanking, Rankings},
-    {RequestType::LimitPrices, Limits}, {RequestType::OrderBookLevels, Books}, {HistoryTrend, TrendOfDay},
-    {RequestType::DayTrend, TrendOfDay}, {RequestType::TickTrend, TicksWithQuote}, {Ticks, AllTicks},
-    {LatestTicks, NewestTicks}, {HistoryTicks, DayDetail}, {LargeOrders, DayDetail}, {TickSummary, IndexSummary},
-    {KLine, KLines}, {DayKLine, KLines}, {KLineWithStart, KLines}, {KLineHistory, KLines},
+    {CodeTable, CodeTables},
+    {FinanceRecords, Finance},
+    {ExRightsRecords, ExRights},
+    {ServerTime, Time},
+    {RealTime, Quotes},
+    {QuoteFields, Fields},
+    {SortedReport, SortedPage},
+    {StoredRanking, Rankings},
+    {RequestType::LimitPrices, Limits},
+    {RequestType::OrderBookLevels, Books},
+    {HistoryTrend, TrendOfDay},
+    {RequestType::DayTrend, TrendOfDay},
+    {RequestType::TickTrend, TicksWithQuote},
+    {Ticks, AllTicks},
+    {LatestTicks, NewestTicks},
+    {HistoryTicks, DayDetail},
+    {LargeOrders, DayDetail},
+    {TickSummary, IndexSummary},
+    {KLine, KLines},
+    {DayKLine, KLines},
+    {KLineWithStart, KLines},
+    {KLineHistory, KLines},
 };
 
 } // namespace
@@ -263,8 +284,9 @@ QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay
         return BuildRecordList(subscription, each([](const TradingDay& day) { return ShortQuote::Of(day.Quote()); }));
     case OrderBookList: return BuildRecordList(subscription, each(BookOf));
     case TickPush:
-        return BuildTickPush(subscription,
-                             each([](const TradingDay& day) { return PushedTicks{day.Stock(), {day.LastTrade()}}; }));
+        return BuildTickPush(subscription, each([](const TradingDay& day) {
+                                 return PushedTicks{day.Stock(), {day.LastTrade()}};
+                             }));
     default: return {};
     }
 }

@@ -44,7 +44,8 @@ std::optional<TradingDay> LiveMarket::Day(const StockCode& code, int day) const
         day < 0 ? std::ssize(bars) - 1 + day : std::ranges::find(bars, quint32(day), &KLineRecord::date) - bars.begin();
     if (index < 1 || index >= std::ssize(bars))
         return std::nullopt;
-    return TradingDay(today->Stock(), bars[index - 1].close, bars[index], m_stocks.at(today->Stock()).subtype.dayMinutes);
+    return TradingDay(today->Stock(), bars[index - 1].close, bars[index],
+                      m_stocks.at(today->Stock()).subtype.dayMinutes);
 }
 
 std::vector<KLineRecord> LiveMarket::Bars(const StockCode& code, BarKind kind) const

@@ -78,7 +78,8 @@ void Session::OnLogIn(QByteArrayView body)
 {
     const KindInfo* kind = FindKindInfo(RequestType(LogInFrame::Parse(body).value_or(LogInFrame()).typeWord));
     if (!kind || m_fault == Fault::Refuse) {
-        m_socket->write(EncodeFrame(FrameKind::Refuse, ByteWriter().U8(true).TerminatedText(u"用户名或密码错误").Data()));
+        m_socket->write(
+            EncodeFrame(FrameKind::Refuse, ByteWriter().U8(true).TerminatedText(u"用户名或密码错误").Data()));
         m_socket->disconnectFromHost();
         return;
     }
