@@ -19,8 +19,10 @@ endmacro()
 
 # CMake runs moc again when a known header changes, but not when a new one appears.
 macro(kav_rerun_moc_on_new_files name)
-    file(CONFIGURE OUTPUT ${name}.sources CONTENT "${sources}")
-    set_target_properties(${name} PROPERTIES AUTOGEN_TARGET_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}.sources)
+    if(NOT "${sources}" STREQUAL "${KAV_SOURCES_OF_${name}}")
+        set(KAV_SOURCES_OF_${name} "${sources}" CACHE INTERNAL "")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
 endmacro()
 
 macro(kav_finish_target name)
