@@ -12,7 +12,9 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/data_paths.h"
+#include "foundation/dates.h"
 #include "foundation/finance/finance_data.h"
+#include "platform/clock.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "tools/market/csv_import.h"
@@ -168,6 +170,7 @@ Status WriteSampleMarket(const SampleOptions& options)
     if (!instruments)
         return Failure{instruments.Reason()};
 
+    const ScopedClock clock(ToQDate(kLastDate).endOfDay()); // some files carry the time of their writing
     bool written = InstallDefaultFiles();
     InitStockManager();
     InitLocalDataFolders();

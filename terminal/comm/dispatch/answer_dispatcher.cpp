@@ -149,7 +149,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     bool renewed = false;
     switch (answer.head.type) {
     case RequestType::ServerTime: m_serverTime = body.I32(); break;
-    case CodeTable: QueueInitPacket(answer.bytes, kind); break;
+    case CodeTable: QueueInitPacket(answer.bytes); break;
     case FinanceRecords: renewed = MergeFinanceAnswer(answer.bytes); break;
     case ExRightsRecords: renewed = MergeExRightsAnswer(answer.bytes); break;
     case StockValues: renewed = ApplyStockValues(answer.bytes); break;
@@ -164,26 +164,25 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         emit PromptReceived(prompt);
 }
 
-void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kind)
+void AnswerDispatcher::QueueInitPacket(QByteArrayView packet)
 {
-    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray(), kind](std::stop_token) {
-        PostToMainThread(self,
-                         [this, blocks = ParseCodeTableAnswer(packet), kind] { InstallCodeTables(blocks, kind); });
+    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray()](std::stop_token) {
+        PostToMainThread(self, [this, blocks = ParseCodeTableAnswer(packet)] { InstallCodeTables(blocks); });
     });
 }
 
-void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, ConnectionKind kind)
+void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks)
 {
     if (blocks.empty())
         LogError(log_module::kProgram, "QXChildFrame2", "非法初始化包");
     for (MarketBlock& block : blocks) {
         if (const MarketTable* table = InstallMarketBlock(std::move(block))) {
+            if (table->GetMarketType() == kMarketShanghai)
+                AddCategorySubtypes();
             SaveMarketFile(*table);
             emit MarketImported(table->GetMarketType());
         }
     }
-    if (kind == ConnectionKind::Quote)
-        AddCategorySubtypes();
     emit DataRenewed();
 }
 

@@ -45,8 +45,8 @@ private:
     void OnServerConnected(QByteArrayView packet, ConnectionKind kind);
     void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
     void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
-    void QueueInitPacket(QByteArrayView packet, ConnectionKind kind);
-    void InstallCodeTables(std::vector<MarketBlock> blocks, ConnectionKind kind);
+    void QueueInitPacket(QByteArrayView packet);
+    void InstallCodeTables(std::vector<MarketBlock> blocks);
     void AskForOtherServedKinds(ConnectionKind kind);
 
     CCommDataManager& m_manager;
