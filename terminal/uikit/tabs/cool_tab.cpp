@@ -1,0 +1,334 @@
+#include "uikit/tabs/cool_tab.h"
+
+#include "drawbase/settings/public_data.h"
+#include "platform/archive.h"
+
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+struct StandardTab {
+    int id;
+    const char* text;
+    int symbol = CoolTabItem::kNone; ///< the tabs with a symbol form the right group
+};
+
+constexpr StandardTab kStandardTabs[] = {
+    {FixedTab::Domestic, "沪深"},  {FixedTab::HongKong, "港股"},     {FixedTab::Futures, "期货"},
+    {FixedTab::Forex, "外汇"},     {FixedTab::SystemBlocks, "板块"}, {FixedTab::UserBlocks, "自定"},
+    {FixedTab::Ranking, "排名"},   {FixedTab::PopUp, "^"},           {FixedTab::Operate, "操", 43},
+    {FixedTab::Restore, "原", 45}, {FixedTab::Maximize, "大", 102},  {FixedTab::Close, "关", 49},
+};
+
+/// An empty text and the page byte.
+constexpr qsizetype kSmallestStoredTab = 2;
+
+template <typename Matches>
+int IndexOf(const std::vector<CoolTabItem>& tabs, Matches matches)
+{
+    const auto found = std::ranges::find_if(tabs, matches);
+    return found != tabs.end() ? static_cast<int>(found - tabs.begin()) : CWekCoolTab::kNoTab;
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CWekCoolTab::CWekCoolTab(QWidget* parent, std::uint32_t style) : QWidget(parent), m_style(style)
+{
+    setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CWekCoolTab::UpdateFont);
+    if (style & TabStyle::ListMode)
+        SetListMode(true);
+}
+
+CWekCoolTab::~CWekCoolTab()
+{
+    delete m_companion;
+}
+
+CWekCoolTab* CreateCoolTab(QWidget* parent, std::uint32_t style)
+{
+    auto* strip = new CWekCoolTab(parent, style);
+    strip->show();
+    return strip;
+}
+
+void CWekCoolTab::SetTabStyle(std::uint32_t style)
+{
+    m_style = style;
+    SetListMode(style & TabStyle::ListMode);
+    Layout();
+}
+
+void CWekCoolTab::UpdateFont()
+{
+    FillList();
+    m_first = 0;
+    Layout();
+    EnsureVisible(m_selected);
+    updateGeometry();
+}
+
+void CWekCoolTab::SetMargin(int margin)
+{
+    m_margin = margin;
+    Layout();
+}
+
+void CWekCoolTab::SetExtraRight(int width)
+{
+    m_extraRight = width;
+    Layout();
+}
+
+void CWekCoolTab::SetStock(const StockCode& stock)
+{
+    m_stock = stock;
+    update();
+}
+
+void CWekCoolTab::SetEmbedded(QWidget* widget)
+{
+    m_embedded = widget;
+    Layout();
+}
+
+void CWekCoolTab::SetCompanion(QWidget* companion)
+{
+    if (m_companion != companion)
+        delete m_companion;
+    m_companion = companion;
+}
+
+void CWekCoolTab::ShowCompanion(bool show)
+{
+    if (!m_companion)
+        return;
+    m_companionShown = show;
+    m_companion->setVisible(show);
+    m_companion->setEnabled(show);
+    emit LayoutNeeded();
+}
+
+int CWekCoolTab::InsertItem(std::uint32_t flags, int index, const QString& text, int id, const QVariant& data,
+                            std::uint16_t value)
+{
+    CoolTabItem tab{.text = text, .id = id, .data = data, .value = value};
+    if (flags & TabFlag::LeftGroup) {
+        const auto same = [&](const CoolTabItem& other) { return other.id == id && SameText(other.text, text); };
+        if (std::ranges::any_of(m_left, same) || std::ranges::any_of(m_right, same))
+            return 0;
+        index = static_cast<int>(m_left.size());
+        m_left.push_back(std::move(tab));
+    } else {
+        if (!IsValid(index))
+            index = GetItemCount();
+        tab.flags = flags;
+        m_tabs.insert(m_tabs.begin() + index, std::move(tab));
+        if (m_selected >= index)
+            ++m_selected;
+        if (m_list)
+            m_list->insertItem(index, text);
+    }
+    Layout();
+    return index;
+}
+
+int CWekCoolTab::AddItem(const QString& text, const QVariant& data)
+{
+    return InsertItem(0, GetItemCount(), text, CoolTabItem::kNone, data);
+}
+
+bool CWekCoolTab::DeleteItem(int index)
+{
+    if (!IsValid(index))
+        return false;
+    m_tabs.erase(m_tabs.begin() + index);
+    if (m_selected >= index)
+        m_selected = m_selected == index ? kNoTab : m_selected - 1;
+    m_hot = kNoTab;
+    UpdateFont();
+    return true;
+}
+
+void CWekCoolTab::DeleteAllItems()
+{
+    m_tabs.clear();
+    m_selected = m_hot = kNoTab;
+    m_style &= ~(TabStyle::HiddenLeft | TabStyle::HiddenRight);
+    UpdateFont();
+}
+
+const CoolTabItem* CWekCoolTab::GetItemRecord(int index) const
+{
+    return IsValid(index) ? &m_tabs[index] : nullptr;
+}
+
+QString CWekCoolTab::GetItemText(int index) const
+{
+    return IsValid(index) ? m_tabs[index].text : QString();
+}
+
+QVariant CWekCoolTab::GetItemData(int index) const
+{
+    return IsValid(index) ? m_tabs[index].data : QVariant();
+}
+
+bool CWekCoolTab::SetItemText(int index, const QString& text)
+{
+    if (!IsValid(index))
+        return false;
+    m_tabs[index].text = text.isEmpty() ? QString("未知") : text;
+    FillList();
+    Layout();
+    return true;
+}
+
+bool CWekCoolTab::SetItemData(int index, const QVariant& data)
+{
+    if (IsValid(index))
+        m_tabs[index].data = data;
+    return IsValid(index);
+}
+
+bool CWekCoolTab::SetItemId(int index, int id)
+{
+    if (IsValid(index))
+        m_tabs[index].id = id;
+    return IsValid(index);
+}
+
+int CWekCoolTab::FindItemByData(const QVariant& data) const
+{
+    return IndexOf(m_tabs, [&](const CoolTabItem& tab) { return tab.data == data; });
+}
+
+int CWekCoolTab::FindItemByText(const QString& text) const
+{
+    return IndexOf(m_tabs, [&](const CoolTabItem& tab) { return SameText(tab.text, text); });
+}
+
+int CWekCoolTab::GetCurSel() const
+{
+    return IsListMode() ? m_list->currentRow() : m_selected;
+}
+
+int CWekCoolTab::SetCurSel(int index, bool force)
+{
+    if (index == GetCurSel() && !force)
+        return kNoTab;
+    m_selected = IsValid(index) ? index : kNoTab;
+    if (m_list)
+        m_list->setCurrentRow(m_selected);
+    EnsureVisible(m_selected);
+    update();
+    return m_selected;
+}
+
+void CWekCoolTab::BuildMarketTabs(std::uint32_t set)
+{
+    for (const StandardTab& standard : kStandardTabs) {
+        if (!(set & static_cast<std::uint32_t>(standard.id)) || HasFixedItem(standard.id))
+            continue;
+        const std::uint32_t flags = standard.id == FixedTab::Domestic ? set & TabFlag::SecondMarketList : 0;
+        (standard.symbol == CoolTabItem::kNone ? m_left : m_right)
+            .push_back({.flags = flags, .text = standard.text, .id = standard.id, .symbol = standard.symbol});
+    }
+    Layout();
+}
+
+void CWekCoolTab::DeleteLeftItems()
+{
+    m_left.clear();
+    Layout();
+}
+
+bool CWekCoolTab::HasFixedItem(int id) const
+{
+    const auto hasId = [id](const CoolTabItem& tab) { return tab.id == id; };
+    return std::ranges::any_of(m_left, hasId) || std::ranges::any_of(m_right, hasId);
+}
+
+bool CWekCoolTab::SetItemTextByImage(int id, const QString& text)
+{
+    for (std::vector<CoolTabItem>* group : {&m_left, &m_right}) {
+        if (const auto found = std::ranges::find(*group, id, &CoolTabItem::id); found != group->end()) {
+            found->text = text;
+            Layout();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWekCoolTab::SetListMode(bool on)
+{
+    m_style = on ? m_style | TabStyle::ListMode : m_style & ~TabStyle::ListMode;
+    if (on && !m_list) {
+        m_list = new QListWidget(this);
+        m_list->setFrameShape(QFrame::NoFrame);
+        m_list->setGeometry(rect());
+        connect(m_list, &QListWidget::itemDoubleClicked, this,
+                [this] { Choose(m_list->currentRow(), TabNotice::Click); });
+        FillList();
+    }
+    if (m_list)
+        m_list->setVisible(on);
+}
+
+void CWekCoolTab::FillList()
+{
+    if (!m_list)
+        return;
+    QPalette colors = m_list->palette();
+    colors.setColor(QPalette::Base, SchemeColor(ColorId::InfoBackground).ToQColor());
+    colors.setColor(QPalette::Text, SchemeColor(ColorId::InfoText).ToQColor());
+    colors.setColor(QPalette::Highlight, SchemeColor(ColorId::HighlightBackground).ToQColor());
+    colors.setColor(QPalette::HighlightedText, Qt::white);
+    m_list->setPalette(colors);
+    m_list->setFont(SchemeFont(FontId::InfoText).ToQFont());
+    m_list->clear();
+    for (const CoolTabItem& tab : m_tabs)
+        m_list->addItem(tab.text);
+    m_list->setCurrentRow(m_selected);
+}
+
+void CWekCoolTab::Serialize(ArchiveWriter& out, const std::function<PageWriter(const CoolTabItem&)>& pageOf) const
+{
+    const bool several = GetItemCount() > 1;
+    out.U8(several);
+    if (!several)
+        return;
+    out.I32(GetItemCount() - (IsValid(m_selected) ? 1 : 0));
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (i == m_selected)
+            continue;
+        const PageWriter writePage = pageOf ? pageOf(m_tabs[i]) : PageWriter();
+        out.String(m_tabs[i].text).U8(writePage != nullptr);
+        if (writePage)
+            writePage(out);
+    }
+}
+
+bool CWekCoolTab::Deserialize(ArchiveReader& in, const std::function<bool(const QString& text)>& readPage)
+{
+    const int count = in.U8() ? in.Bounded(in.I32(), kSmallestStoredTab) : 0;
+    for (int i = 0; i < count && in.Ok(); ++i) {
+        const QString text = in.String();
+        if (in.U8() && !(readPage && readPage(text)))
+            return false;
+    }
+    return in.Ok();
+}
+
+} // namespace kav

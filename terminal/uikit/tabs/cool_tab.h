@@ -1,0 +1,189 @@
+#pragma once
+
+#include "drawbase/settings/font_id.h"
+#include "foundation/stock_code.h"
+#include "uikit/tabs/tab_item.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QListWidget;
+
+namespace kav {
+
+class ArchiveReader;
+class ArchiveWriter;
+class Canvas;
+class Font;
+
+/// How a main tab came to be chosen.
+enum class TabNotice { Click = -1, DoubleClick = -2 };
+
+/// The tab strip: a fixed left group (market tabs), the main tabs, and a fixed right group of
+/// one-character buttons. It only reports clicks; its owner decides what a tab means.
+/// Indexes are those of the main tabs, and all are range-checked.
+class CWekCoolTab : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kNoTab = -1;
+
+    explicit CWekCoolTab(QWidget* parent = nullptr, std::uint32_t style = TabStyle::Bottom);
+    ~CWekCoolTab() override;
+
+    // Shape
+
+    std::uint32_t GetTabStyle() const { return m_style; }
+    void SetTabStyle(std::uint32_t style);
+    /// The width of a character and the height of the strip with its companion; (-1, -1) in list mode.
+    QSize CalcSize() const;
+    /// Its height is the one to give the strip. Empty while no group has a tab.
+    Rect GetBarRect() const;
+    QSize sizeHint() const override;
+    void SetFontItem(FontId font) { m_font = font; }
+    /// Applies the font and scrolls back as far as the selected tab allows.
+    void UpdateFont();
+    void SetMargin(int margin);
+    void SetExtraRight(int width);
+    int GetRightGroupWidth() const;
+    /// The stock whose code is shown under the first tab of the left group.
+    void SetStock(const StockCode& stock);
+    /// A child that the strip keeps between the tabs and the right group.
+    void SetEmbedded(QWidget* widget);
+
+    /// A second strip shown under this one. The strip deletes it; the owner places it.
+    void SetCompanion(QWidget* companion);
+    QWidget* GetCompanion() const { return m_companion; }
+    bool IsCompanionShown() const { return m_companion && m_companionShown; }
+    /// Emits LayoutNeeded.
+    void ShowCompanion(bool show);
+
+    // Tabs
+
+    /// An index outside the tabs appends. With TabFlag::LeftGroup the tab goes to the left group, unless a
+    /// fixed tab has this id and text already. Returns the tab's index in its group, 0 for such a duplicate.
+    int InsertItem(std::uint32_t flags, int index, const QString& text, int id = CoolTabItem::kNone,
+                   const QVariant& data = {}, std::uint16_t value = 0);
+    int AddItem(const QString& text, const QVariant& data = {});
+    /// The selection stays with its tab; deleting the selected tab leaves none selected.
+    bool DeleteItem(int index);
+    void DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
+    /// Null out of range; valid until a tab is inserted or deleted.
+    const CoolTabItem* GetItemRecord(int index) const;
+    QString GetItemText(int index) const;
+    QVariant GetItemData(int index) const;
+    /// An empty text becomes "未知".
+    bool SetItemText(int index, const QString& text);
+    bool SetItemData(int index, const QVariant& data);
+    bool SetItemId(int index, int id);
+    int FindItemByData(const QVariant& data) const;
+    /// Ignores case.
+    int FindItemByText(const QString& text) const;
+
+    int GetCurSel() const;
+    /// Notifies nobody. Returns the index, or kNoTab when it is selected already and `force` is not set.
+    int SetCurSel(int index, bool force = false);
+    /// Scrolls the tab into view; false out of range.
+    bool EnsureVisible(int index);
+    int GetFirstShown() const { return m_first; }
+    /// The main tab at a point of the strip, or kNoTab.
+    int HitTest(QPoint point) const;
+    /// Offers the tabs from `start` up to but not including `end` (-1: all) in a menu at the cursor and
+    /// selects the chosen one. Returns its index plus 1, or 0 when the menu was dismissed.
+    int TrackItemMenu(int start = -1, int end = -1);
+
+    // Fixed tabs
+
+    /// Adds the missing ones of a set of FixedTab bits, which may include TabFlag::SecondMarketList.
+    void BuildMarketTabs(std::uint32_t set);
+    void DeleteLeftItems();
+    bool HasFixedItem(int id) const;
+    /// Renames the fixed tab with this id.
+    bool SetItemTextByImage(int id, const QString& text);
+    const std::vector<CoolTabItem>& GetLeftItems() const { return m_left; }
+    const std::vector<CoolTabItem>& GetRightItems() const { return m_right; }
+
+    // List mode: the main tabs are the rows of a list, and a double click chooses one.
+
+    void SetListMode(bool on);
+    bool IsListMode() const { return m_list && (m_style & TabStyle::ListMode); }
+
+    // Page files
+
+    /// Writes the texts of all tabs but the selected one, whose page the owner stores itself. `pageOf`
+    /// gives what writes the page behind a tab, or nothing when the tab has none.
+    using PageWriter = std::function<void(ArchiveWriter&)>;
+    void Serialize(ArchiveWriter& out, const std::function<PageWriter(const CoolTabItem&)>& pageOf = {}) const;
+    /// Adds no tabs: `readPage` reads each stored page and adds its tab. False when the record is damaged.
+    bool Deserialize(ArchiveReader& in, const std::function<bool(const QString& text)>& readPage = {});
+
+signals:
+    /// Any left press, before it is acted on.
+    void Pressed();
+    /// The user chose a main tab, which is selected by now.
+    void TabChanged(int index, kav::TabNotice notice);
+    /// A click on a fixed tab, after its menu has closed. Right clicks come from the left group only.
+    void FixedTabClicked(int id, Qt::MouseButton button);
+    /// Every move of the mouse over a main tab.
+    void TabHovered(int index);
+    /// The clicked tab is selected by now; `index` is kNoTab for a click beside the tabs.
+    void TabRightClicked(int index, int previous);
+    /// The height that the strip needs has changed.
+    void LayoutNeeded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool IsValid(int index) const { return index >= 0 && index < GetItemCount(); }
+    bool IsGrid() const { return m_style & (TabStyle::TwoRows | TabStyle::Gradient); }
+    const Font& TabFont() const;
+    int Rows() const;
+    int Gap() const;
+    int Slant() const;
+    Rect InnerRect() const;
+
+    void Layout();
+    void LayoutMainTabs(int left);
+    int PlaceTab(CoolTabItem& tab, const Rect& run, int textWidth) const;
+    void DrawTabs(Canvas& dc) const;
+    void FillList();
+
+    void OnLeftPress(QPoint point);
+    void OnRightPress(QPoint point);
+    bool OfferHiddenTabs(QPoint point);
+    void RunAction(CoolTabItem tab, Qt::MouseButton button);
+    void Choose(int index, TabNotice notice);
+    void SetHot(int index);
+
+    std::vector<CoolTabItem> m_left;
+    std::vector<CoolTabItem> m_tabs;
+    std::vector<CoolTabItem> m_right;
+    std::uint32_t m_style;
+    int m_selected = kNoTab;
+    int m_hot = kNoTab;
+    int m_first = 0;
+    int m_margin = 6;
+    int m_extraRight = 0;
+    int m_mainRight = 0; ///< where the main tabs are cut off
+    FontId m_font = FontId::Tab;
+    StockCode m_stock;
+    QListWidget* m_list = nullptr;
+    QPointer<QWidget> m_embedded;
+    QPointer<QWidget> m_companion;
+    bool m_companionShown = false;
+};
+
+/// A visible strip that `parent` owns.
+CWekCoolTab* CreateCoolTab(QWidget* parent, std::uint32_t style);
+
+} // namespace kav

@@ -1,0 +1,153 @@
+// What the mouse does on a tab strip.
+
+#include "uikit/support/menu.h"
+#include "uikit/tabs/cool_tab.h"
+#include "uikit/tabs/market_tabs.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kMarkWidth = 8;
+constexpr int kLeftMarkOffset = 24;
+
+const CoolTabItem* TabAt(const std::vector<CoolTabItem>& group, QPoint point)
+{
+    const auto found =
+        std::ranges::find_if(group, [point](const CoolTabItem& tab) { return tab.rect.Contains(point); });
+    return found != group.end() ? &*found : nullptr;
+}
+
+void RunTabSetMenu(const TabSetMenu* tabSet)
+{
+    if (!tabSet || tabSet->names.isEmpty() || !tabSet->open)
+        return;
+    // The owner may rebuild its tabs while the menu is open.
+    const TabSetMenu offered = *tabSet;
+    CWekMenu menu;
+    for (int i = 0; i < offered.names.size(); ++i)
+        menu.AppendMenu(i + 1, offered.names[i]);
+    if (const int chosen = menu.TrackPopupMenu(QCursor::pos()))
+        offered.open(chosen - 1);
+}
+
+} // namespace
+
+int CWekCoolTab::HitTest(QPoint point) const
+{
+    const CoolTabItem* tab = point.x() < m_mainRight ? TabAt(m_tabs, point) : nullptr;
+    return tab ? static_cast<int>(tab - m_tabs.data()) : kNoTab;
+}
+
+int CWekCoolTab::TrackItemMenu(int start, int end)
+{
+    CWekMenu menu;
+    for (int i = std::max(start, 0); IsValid(i) && (end < 0 || i < end); ++i)
+        menu.AppendMenu(i + 1, QString("%1、%2").arg(i + 1).arg(m_tabs[i].text));
+    if (menu.isEmpty())
+        return 0;
+    if (IsValid(m_selected))
+        menu.CheckMenuItem(m_selected + 1);
+
+    const QPointer<CWekCoolTab> alive(this);
+    const int chosen = menu.TrackPopupMenu(QCursor::pos());
+    if (!alive || !IsValid(chosen - 1))
+        return 0;
+    SetCurSel(chosen - 1, true);
+    return chosen;
+}
+
+void CWekCoolTab::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLeftPress(event->pos());
+    else if (event->button() == Qt::RightButton)
+        OnRightPress(event->pos());
+}
+
+void CWekCoolTab::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (const int index = HitTest(event->pos()); index != kNoTab && event->button() == Qt::LeftButton)
+        Choose(index, TabNotice::DoubleClick);
+}
+
+void CWekCoolTab::mouseMoveEvent(QMouseEvent* event)
+{
+    SetHot(HitTest(event->pos()));
+    if (m_hot != kNoTab)
+        emit TabHovered(m_hot);
+}
+
+void CWekCoolTab::leaveEvent(QEvent*)
+{
+    SetHot(kNoTab);
+}
+
+void CWekCoolTab::SetHot(int index)
+{
+    if (std::exchange(m_hot, index) != index)
+        update();
+}
+
+void CWekCoolTab::OnLeftPress(QPoint point)
+{
+    emit Pressed();
+    for (const std::vector<CoolTabItem>* group : {&m_left, &m_right}) {
+        if (const CoolTabItem* tab = TabAt(*group, point))
+            return RunAction(*tab, Qt::LeftButton);
+    }
+    const int index = HitTest(point);
+    if (index != kNoTab && (index != m_selected || (m_tabs[index].flags & TabFlag::NotifyWhenSelected)))
+        Choose(index, TabNotice::Click);
+}
+
+void CWekCoolTab::OnRightPress(QPoint point)
+{
+    if (OfferHiddenTabs(point))
+        return;
+    if (const CoolTabItem* tab = TabAt(m_left, point))
+        return RunAction(*tab, Qt::RightButton);
+
+    const int previous = m_selected;
+    const int index = HitTest(point);
+    if (index != kNoTab)
+        SetCurSel(index);
+    emit TabRightClicked(index, previous);
+}
+
+bool CWekCoolTab::OfferHiddenTabs(QPoint point)
+{
+    const int leftMark = IsValid(m_first) ? m_tabs[m_first].rect.left - kLeftMarkOffset : 0;
+    int chosen = 0;
+    if ((m_style & TabStyle::HiddenRight) && point.x() >= width() - kMarkWidth)
+        chosen = TrackItemMenu(GetItemCount() - 1);
+    else if ((m_style & TabStyle::HiddenLeft) && point.x() >= leftMark && point.x() < leftMark + kMarkWidth)
+        chosen = TrackItemMenu(0, m_first);
+    else
+        return false;
+    if (chosen)
+        emit TabChanged(chosen - 1, TabNotice::Click);
+    return true;
+}
+
+// The tab is a copy, because a menu command may rebuild the groups or delete the strip.
+void CWekCoolTab::RunAction(CoolTabItem tab, Qt::MouseButton button)
+{
+    if (tab.id == FixedTab::TabSet)
+        return RunTabSetMenu(tab.DataAs<TabSetMenu>());
+    const QPointer<CWekCoolTab> alive(this);
+    ShowMarketTabMenu(tab, QCursor::pos());
+    if (alive)
+        emit FixedTabClicked(tab.id, button);
+}
+
+void CWekCoolTab::Choose(int index, TabNotice notice)
+{
+    SetCurSel(index, true);
+    emit TabChanged(index, notice);
+}
+
+} // namespace kav
