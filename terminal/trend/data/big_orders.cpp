@@ -1,0 +1,87 @@
+#include "trend/data/big_orders.h"
+
+#include "comm/records/packet_body.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kav {
+
+BigOrderMinute BigOrderMinute::Read(ByteReader& in)
+{
+    return {in.At(0).I32(), in.At(4).F32(), in.At(28).F32(), in.At(52).F32()};
+}
+
+std::optional<int> BigOrderMinute::MinuteIndex() const
+{
+    constexpr int kMorning = 9 * 60 + 30;
+    constexpr int kAfternoon = 13 * 60;
+    constexpr int kHalfDay = 120;
+
+    const int minute = time / 10000 * 60 + time / 100 % 100;
+    if (minute >= kMorning && minute <= kMorning + kHalfDay)
+        return minute - kMorning;
+    if (minute >= kAfternoon && minute <= kAfternoon + kHalfDay)
+        return minute - kAfternoon + kHalfDay;
+    return std::nullopt;
+}
+
+BigTradeRecord BigTradeRecord::Read(ByteReader& in)
+{
+    BigTradeRecord trade{.key = in.U32()};
+    trade.details = QByteArrayView(in.Bytes(kSize - sizeof trade.key)).toByteArray();
+    return trade;
+}
+
+std::optional<BigOrderAnswer> ParseBigOrderAnswer(QByteArrayView packet)
+{
+    ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
+    const std::uint32_t mask = in.U32();
+    BigOrderAnswer answer{.stream = BigOrderStream(in.U16())};
+    const int count = in.I16();
+    const bool pushed = answer.stream == BigOrderStream::Push;
+    if (answer.stream == BigOrderStream::MinuteHistory || (pushed && mask == BigOrderMask::Minutes))
+        answer.minutes = ReadRecords<BigOrderMinute>(in, count);
+    else if (answer.stream == BigOrderStream::TradeHistory || (pushed && mask == BigOrderMask::Trades))
+        answer.trades = ReadRecords<BigTradeRecord>(in, pushed ? std::min(count, 1) : count);
+    else
+        return std::nullopt;
+    return IfComplete(in, std::move(answer));
+}
+
+QByteArray BuildBigOrderRegistration(RequestHead head, BigOrderStream stream, std::uint32_t mask)
+{
+    head.type = RequestType::PushRegistration;
+    ByteWriter body;
+    head.stock.Write(body.U32(mask).U16(std::uint16_t(stream)).U16(1));
+    return BuildRequest(head, body);
+}
+
+void BigTradeList::AddBigTrade(const BigTradeRecord& trade)
+{
+    if (m_trades.empty() || trade.key > m_trades.back().key)
+        m_trades.push_back(trade);
+    else if (trade.key == m_trades.back().key)
+        m_trades.back() = trade;
+}
+
+void BigTradeList::AddBigTrades(std::span<const BigTradeRecord> trades)
+{
+    if (m_trades.empty()) {
+        for (const BigTradeRecord& trade : trades) {
+            if (trade.key != 0 && (m_trades.empty() || trade.key != m_trades.back().key))
+                m_trades.push_back(trade);
+        }
+        return;
+    }
+    std::map<std::uint32_t, BigTradeRecord> byKey;
+    for (const std::span<const BigTradeRecord> list : {std::span<const BigTradeRecord>(m_trades), trades}) {
+        for (const BigTradeRecord& trade : list)
+            byKey[trade.key] = trade;
+    }
+    m_trades.clear();
+    for (auto& [key, trade] : byKey)
+        m_trades.push_back(std::move(trade));
+}
+
+} // namespace kav

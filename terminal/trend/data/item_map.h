@@ -1,0 +1,52 @@
+#pragma once
+
+#include "comm/request_head.h"
+#include "drawbase/settings/color_items.h"
+#include "trend/data/trend_slots.h"
+
+#include <map>
+
+namespace kav {
+
+/// The extra minute lines of a fund, such as its order-book prices and its IOPV, by item id.
+class TrendDataItemMap {
+public:
+    using Id = std::uint16_t;
+    using DefaultIds = std::array<Id, 4>;
+
+    static constexpr Id kPrice = 0;
+    static constexpr Id kVolume = 1;
+    static constexpr Id kIopv = 26;
+    static constexpr Id kItemCount = 29;
+    static constexpr Id kNoItem = 0xFFFF;
+
+    /// The name and pen of an item; null for an unknown id.
+    static const ColorProperty* GetLine(Id id);
+
+    /// Unknown ids and those already there are skipped.
+    void AddItems(std::initializer_list<Id> ids);
+    void ToggleItem(Id id);
+    void RemoveAllItems() { m_items.clear(); }
+    bool Contains(Id id) const { return m_items.contains(id); }
+    const std::map<Id, TrendValues>& Items() const { return m_items; }
+    /// Without the price and the volume, which every request carries anyway.
+    std::vector<Id> GetItemIds() const;
+
+    void SetDefaultIds(const DefaultIds& ids) { m_defaultIds = ids; }
+    const DefaultIds& GetDefaultIds() const { return m_defaultIds; }
+
+    void ResizeAll(int count);
+    void ClearAll();
+
+    /// 0x0306, for the items of the map.
+    QByteArray BuildItemRequest(RequestHead head) const;
+    /// 0x0308, for the default ids.
+    QByteArray BuildDefaultRequest(RequestHead head) const;
+
+private:
+    std::map<Id, TrendValues> m_items;
+    DefaultIds m_defaultIds{};
+    int m_count = 0;
+};
+
+} // namespace kav

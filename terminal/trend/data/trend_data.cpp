@@ -1,0 +1,155 @@
+#include "trend/data/trend_data.h"
+
+#include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+
+constexpr int kInfoMarkReach = 3;
+const QTime kCallAuctionStart(9, 15);
+
+} // namespace
+
+int TrendData::Date() const
+{
+    return m_date != 0 ? m_date : GetMarketDate(Market());
+}
+
+void TrendData::ResetDay(const StockRecord& stock, int preOpenSlots)
+{
+    m_stock = stock;
+    const int points = GetDayMinuteCount(Market());
+    m_dayPoints = points > 1 ? points : kDefaultDayPoints;
+    m_preOpenSlots = preOpenSlots;
+    m_earlierDates.clear();
+    m_infoItems.clear();
+    m_quote = {};
+    m_date = 0;
+    ResetTotals();
+    m_slots.Reset(m_dayPoints + preOpenSlots);
+    for (int slot = 0; slot < preOpenSlots; ++slot) {
+        m_slots.Set(Price, slot, Reference());
+        m_slots.Set(Average, slot, Reference());
+    }
+    m_slots.SetFilled(preOpenSlots);
+}
+
+void TrendData::DropPreOpenSlots()
+{
+    m_slots.DropFront(std::exchange(m_preOpenSlots, 0));
+}
+
+void TrendData::KeepEarlierDays(int count)
+{
+    const int surplus = std::max(0, EarlierDayCount() - std::max(count, 0));
+    m_earlierDates.erase(m_earlierDates.begin(), m_earlierDates.begin() + surplus);
+    m_slots.DropFront(surplus * (m_dayPoints - 1));
+}
+
+std::optional<int> TrendData::OpenEarlierDay(int date, int maxDays)
+{
+    const auto place = std::ranges::lower_bound(m_earlierDates, date);
+    const int first = static_cast<int>(place - m_earlierDates.begin()) * (m_dayPoints - 1);
+    if (place == m_earlierDates.end() || *place != date) {
+        if (EarlierDayCount() >= maxDays)
+            return std::nullopt;
+        m_earlierDates.insert(place, date);
+        m_slots.Insert(first, m_dayPoints - 1);
+    }
+    return first;
+}
+
+double TrendData::TakeCumulativeVolume(std::uint32_t total)
+{
+    const double added = std::max(0.0, total - m_totalVolume);
+    m_totalVolume += added;
+    return added;
+}
+
+void TrendData::SetMinute(int slot, std::int32_t price, double volume, std::optional<std::int32_t> firstPrice)
+{
+    m_slots.Set(Price, slot, firstPrice.value_or(m_slots.Value(Price, slot - 1)));
+    m_slots.Set(Volume, slot, 0);
+    AddToMinute(slot, price, volume);
+}
+
+void TrendData::AddToMinute(int slot, std::int32_t price, double volume)
+{
+    if (price > 0)
+        m_slots.Set(Price, slot, price);
+    m_slots.Set(Volume, slot, m_slots.Value(Volume, slot) + volume);
+    m_totalAmount += volume * m_slots.Value(Price, slot);
+}
+
+void TrendData::SetVolumeRatio(int slot, int minute)
+{
+    const double usual = (minute + 1.0) * m_stock.avgVolume5;
+    m_slots.Set(VolumeRatio, slot, usual > 0 ? (m_dayPoints - 1) * m_totalVolume * 100 / usual : 0);
+}
+
+QDateTime TrendData::SlotToTime(int slot) const
+{
+    if (slot < 0 || slot >= DayOffset() + m_dayPoints)
+        return {};
+    if (slot < m_preOpenSlots)
+        return {ToQDate(Date()), kCallAuctionStart.addSecs(slot * 60)};
+
+    const bool earlier = slot < DayOffset();
+    const int minute = earlier ? slot % (m_dayPoints - 1) : slot - DayOffset();
+    const QDate date = ToQDate(earlier ? m_earlierDates[slot / (m_dayPoints - 1)] : Date());
+    const std::optional<MarketSubtype> subtype = GetMarketSubtype(Market());
+    if (!subtype)
+        return {};
+    // After a call auction the slot of the midday break counts as the afternoon's first.
+    const std::optional<ClockMinute> clock =
+        m_preOpenSlots > 0 ? MinuteOffsetToClockEx(*subtype, minute) : MinuteIndexToClock(*subtype, minute);
+    if (!clock)
+        return {};
+    return {date.addDays(clock->nextDay ? 1 : 0), QTime(0, 0).addSecs(clock->minute * 60)};
+}
+
+int TrendData::TimeToSlot(int date, int hhmm) const
+{
+    const auto day = std::ranges::find(m_earlierDates, date);
+    const int minute = TimeToMinuteIndex(Market(), hhmm);
+    if (day == m_earlierDates.end())
+        return DayOffset() + minute;
+    return static_cast<int>(day - m_earlierDates.begin()) * (m_dayPoints - 1) + std::min(minute, m_dayPoints - 2);
+}
+
+void TrendData::SetInfoItems(std::vector<TrendInfoItem> items)
+{
+    std::erase_if(items, [this](const TrendInfoItem& item) { return item.date < Date(); });
+    m_infoItems = std::move(items);
+    m_slots.Clear(InfoMark);
+    for (const TrendInfoItem& item : m_infoItems)
+        m_slots.Set(InfoMark, TimeToSlot(item.date, item.time / 100), 1);
+}
+
+std::vector<TrendInfoItem> TrendData::InfoItemsAt(int slot) const
+{
+    std::vector<TrendInfoItem> found;
+    std::ranges::copy_if(m_infoItems, std::back_inserter(found),
+                         [&](const TrendInfoItem& item) { return TimeToSlot(item.date, item.time / 100) == slot; });
+    return found;
+}
+
+int TrendData::FindInfoMarkNear(int slot) const
+{
+    if (slot < 0)
+        return -1;
+    if (slot < Filled() && m_slots.Value(InfoMark, slot) != 0)
+        return slot;
+    for (int near = std::max(0, slot - kInfoMarkReach); near < std::min(slot + kInfoMarkReach, Filled()); ++near) {
+        if (m_slots.Value(InfoMark, near) != 0)
+            return near;
+    }
+    return -1;
+}
+
+} // namespace kav

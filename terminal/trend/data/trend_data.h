@@ -1,0 +1,93 @@
+#pragma once
+
+#include "comm/records/trend.h"
+#include "foundation/stock_record.h"
+#include "trend/data/trend_slots.h"
+
+#include <QDateTime>
+
+namespace kav {
+
+/// A news item that belongs to a minute of the chart.
+struct TrendInfoItem {
+    int date = 0; ///< yyyymmdd
+    int time = 0; ///< hhmmss
+    QString title = {};
+    QString source = {}; ///< whatever the information browser needs to find it again
+};
+
+/// What the intraday data of stocks and indices share. The slots hold any earlier days, oldest first
+/// and each without its closing minute, then any minutes of the call auction, then the shown day.
+class TrendData {
+public:
+    static constexpr int kDefaultDayPoints = 241;
+    static constexpr int kPreOpenSlots = 10;
+
+    virtual ~TrendData() = default;
+
+    const StockRecord& Stock() const { return m_stock; }
+    MarketType Market() const { return m_stock.stockCode.marketType; }
+    const TrendSlots& Slots() const { return m_slots; }
+    int Filled() const { return m_slots.Filled(); }
+    /// The minutes of one trading day, and its opening.
+    int DayPoints() const { return m_dayPoints; }
+    int PreOpenSlots() const { return m_preOpenSlots; }
+    /// The slot of the shown day's first minute.
+    int DayOffset() const { return EarlierDayCount() * (m_dayPoints - 1) + m_preOpenSlots; }
+    /// The previous close of the shown day.
+    std::int32_t Reference() const { return m_stock.prevClose; }
+    /// As last received.
+    const QuoteRecord& Quote() const { return m_quote; }
+    /// The shown day, yyyymmdd.
+    int Date() const;
+
+    int EarlierDayCount() const { return static_cast<int>(m_earlierDates.size()); }
+    /// Drops the oldest days beyond that number.
+    void KeepEarlierDays(int count);
+
+    /// Invalid for a slot that has no time.
+    virtual QDateTime SlotToTime(int slot) const;
+    /// The slot of a minute of a day that is held; the shown day for any other date.
+    int TimeToSlot(int date, int hhmm) const;
+
+    const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
+    /// Replaces the items and their marks.
+    void SetInfoItems(std::vector<TrendInfoItem> items);
+    std::vector<TrendInfoItem> InfoItemsAt(int slot) const;
+    /// The first marked slot within three of this one, or -1.
+    int FindInfoMarkNear(int slot) const;
+
+protected:
+    void ResetDay(const StockRecord& stock, int preOpenSlots);
+    void DropPreOpenSlots();
+    /// The first slot of an earlier day, which is opened if it is new. None for a new day beyond `maxDays`.
+    std::optional<int> OpenEarlierDay(int date, int maxDays);
+
+    /// Begins a day's sums anew.
+    void ResetTotals() { m_totalVolume = m_totalAmount = 0; }
+    /// What a cumulative volume adds to the day; one that has fallen back adds nothing.
+    double TakeCumulativeVolume(std::uint32_t total);
+    /// A minute without a price repeats the one before it; the day's first takes `firstPrice`.
+    void SetMinute(int slot, std::int32_t price, double volume, std::optional<std::int32_t> firstPrice);
+    void AddToMinute(int slot, std::int32_t price, double volume);
+    void SetVolumeRatio(int slot, int minute);
+    /// The open, or the previous close before the first trade.
+    std::int32_t FirstPrice() const { return m_quote.Open() > 0 ? m_quote.Open() : Reference(); }
+    /// The price that lies `lead` ten-thousandths from `reference`.
+    static double LeadPrice(double lead, std::int32_t reference) { return reference + lead * reference / 10000; }
+
+    StockRecord m_stock;
+    TrendSlots m_slots;
+    QuoteRecord m_quote;
+    int m_date = 0; ///< 0 for the market's date
+    double m_totalVolume = 0;
+    double m_totalAmount = 0;
+
+private:
+    int m_dayPoints = kDefaultDayPoints;
+    int m_preOpenSlots = 0;
+    std::vector<int> m_earlierDates;
+    std::vector<TrendInfoItem> m_infoItems;
+};
+
+} // namespace kav
