@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/kline_record.h"
+
+#include <QString>
+
+#include <span>
+
+class QWidget;
+
+// An indicator's data as a table for the clipboard: columns end in a tab, rows in CR LF.
+namespace kav {
+
+class CTechAnalysisObj;
+
+/// The date and the lines of every record; for a main chart the records' own fields.
+QString FormatAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records);
+/// The fields and the lines of the records from `first` to `last`, both included.
+QString FormatIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
+                           int priceUnit, int decimals);
+
+// These copy the table and tell the user; false when there is nothing to copy.
+
+bool CopyAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, QWidget* owner);
+bool CopyIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
+                      int priceUnit, int decimals, QWidget* owner);
+
+} // namespace kav

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "formula/language/evaluator.h"
+#include "formula/records/line_style.h"
+#include "formula/values/formula_line.h"
+#include "foundation/kline_record.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+struct CExpression;
+class CQXMinuteFigure;
+
+/// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
+enum class ChartKind : int {
+    None = -1,
+    Candles = 28724,    ///< "KLINE"
+    CloseLine = 28725,  ///< "CLOSE"
+    Bars = 28726,       ///< "BAR"
+    Tower = 28727,      ///< "TWR"
+    EquiVolume = 28728, ///< "CNDEQV"
+    NoBars = 28730,     ///< "NEWPRICE"
+    OxColumns = 28731,  ///< "XO"
+};
+
+/// Bits of an indicator's kind word; the low ones are its FormulaKind.
+namespace IndicatorKind {
+enum : std::uint32_t {
+    Ordinary = 0x1,
+    /// Screening conditions, trading systems and colour rules: they mark the main chart and have no lines.
+    Special = 0xE,
+    /// Trading systems and colour rules.
+    Indication = 0xC,
+    Highlights = 0xE0000000,
+};
+} // namespace IndicatorKind
+
+/// The ends of a value scale.
+struct ValueBounds {
+    double minimum = kFormulaNoData;
+    double maximum = kLowerMarker;
+
+    bool IsEmpty() const { return minimum > maximum; }
+    void Include(double value);
+};
+
+/// The calculated lines of one formula and their value range, as a K-line figure shows them. The figure does the
+/// drawing. Without a figure: SetFormulaByName, Recalc, GetLine.
+class CTechAnalysisObj {
+public:
+    CTechAnalysisObj() = default;
+    virtual ~CTechAnalysisObj() = default;
+
+    CQXMinuteFigure* GetFigure() const { return m_figure; }
+    void SetFigure(CQXMinuteFigure* figure) { m_figure = figure; }
+
+    // The formula
+
+    /// A result keeps its formula for life: the same name and kind reload it, any other is refused. A formula that
+    /// does not exist yet is accepted, and looked for again by every Recalc.
+    bool SetFormulaByName(const QString& name, FormulaKind kind = FormulaKind::Tech);
+    bool SetFormula(const CExpression* formula);
+    /// Null for a main chart and for a formula that is missing.
+    CExpression* GetExpression() const;
+    const QString& GetName() const { return m_property.name; }
+    LineProperty& Property() { return m_property; }
+    const LineProperty& Property() const { return m_property; }
+    /// "12,26,9"
+    static QString GetParamText(const CExpression* formula);
+    /// The largest parameter below 360: how many bars the formula looks back.
+    int GetMaxParam() const;
+    /// Whether the formula is drawn on the main chart's scale.
+    bool IsDrawnOverMainChart() const { return m_overMainChart; }
+
+    std::uint32_t GetKindWord() const { return m_kindWord; }
+    void SetKindWord(std::uint32_t word) { m_kindWord = word; }
+    bool HasKind(std::uint32_t mask) const { return (m_kindWord & mask) != 0; }
+    /// Cleared, the figure does not draw the result.
+    bool IsDisplayed() const { return m_displayed; }
+    void SetDisplayed(bool on) { m_displayed = on; }
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool on) { m_selected = on; }
+    /// The lines share the width of each bar.
+    bool IsShowAllLines() const { return m_showAllLines; }
+
+    virtual bool IsMainChart() const { return false; }
+    virtual ChartKind GetChartKind() const { return ChartKind::None; }
+
+    // The lines: one for each output of the formula. Those with the style FormulaLine::Drawn are shown.
+
+    std::span<const FormulaLine> Lines() const { return m_lines; }
+    /// Null out of range.
+    const FormulaLine* GetLine(int index) const;
+    int GetDataLength() const { return m_length; }
+    /// The values of a "REFLINE" output, to be drawn as labelled dotted lines in place of the horizontal grid.
+    std::span<const double> GetScaleValues() const { return m_scaleValues; }
+
+    /// Makes every line `length` missing values.
+    void BuildLines(int length);
+    /// Calculates all lines over the bars of the source, and takes their count as the data length.
+    void Recalc(CQXDataSource& source);
+    /// After a move of the cursor or the window: calculates the lines that depend on them. False when there are none.
+    bool RecalcGeometry(CQXDataSource& source);
+
+    // The value range
+
+    /// Takes the range of the records from `from` up to `to`; without `reset` the range only widens.
+    virtual void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true);
+    /// A main chart finds the extremes and the volume of its window.
+    virtual void UpdateExtremes(std::span<const KLineRecord> /*records*/, int /*from*/, int /*to*/) {}
+    const ValueBounds& GetRange() const { return m_range; }
+    /// The lines that took part in the range.
+    int GetVisibleLineCount() const { return m_visibleLines; }
+    /// The scale to draw on; 0 for an empty range. A main chart and the formulas drawn over it share theirs, in
+    /// price units for the main chart and in prices for the formulas.
+    double GetMinValue() const;
+    double GetMaxValue() const;
+    /// The value that lies `percent` above the figure's reference price, which is given in price units.
+    double GetPercentValue(double referencePrice, double percent) const;
+
+    // Texts
+
+    /// "MACD.DIFF" and the suffix, for each line.
+    QString GetLineNames(const QString& suffix) const;
+    /// Each line's value at the index and the separator; only the separator for a missing value.
+    QString GetValuesText(int index, const QString& separator) const;
+
+protected:
+    ValueBounds m_range;
+    LineProperty m_property;
+
+private:
+    void BindLines();
+    void ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor);
+    void Calculate(CQXDataSource& source, bool geometryOnly);
+    ValueBounds SharedBounds() const;
+
+    CQXMinuteFigure* m_figure = nullptr;
+    std::shared_ptr<const CompiledFormula> m_formula;
+    std::vector<FormulaLine> m_lines;
+    std::vector<double> m_scaleValues;
+    int m_length = 0;
+    int m_visibleLines = 0;
+    std::uint32_t m_kindWord = 0;
+    bool m_displayed = true;
+    bool m_selected = false;
+    bool m_showAllLines = false;
+    bool m_overMainChart = false;
+};
+
+/// The main chart: the bars themselves. Its range is that of their prices, with a margin at both ends.
+class CTechAnalysisKLine : public CTechAnalysisObj {
+public:
+    explicit CTechAnalysisKLine(ChartKind kind = ChartKind::Candles);
+
+    bool IsMainChart() const override { return true; }
+    ChartKind GetChartKind() const override { return m_kind; }
+    void SetChartKind(ChartKind kind) { m_kind = kind; }
+
+    /// Also updates the extremes, over the same records.
+    void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;
+    void UpdateExtremes(std::span<const KLineRecord> records, int from, int to) override;
+    /// The index is -1 while the window has no bar.
+    const MinMaxValue& GetLowestLow() const { return m_lowestLow; }
+    const MinMaxValue& GetHighestHigh() const { return m_highestHigh; }
+    double GetTotalVolume() const { return m_totalVolume; }
+
+    /// The one colour that an overlaid stock is drawn in.
+    const std::optional<LineStyle>& GetColorEntry() const { return m_colorEntry; }
+    void SetColorEntry(std::optional<LineStyle> entry) { m_colorEntry = std::move(entry); }
+
+private:
+    ChartKind m_kind;
+    MinMaxValue m_lowestLow;
+    MinMaxValue m_highestHigh;
+    double m_totalVolume = 0;
+    std::optional<LineStyle> m_colorEntry;
+};
+
+/// A main chart for the keywords of ChartKind, in any case. For any other name a result that has no formula yet or,
+/// with `mainOnly`, null.
+std::unique_ptr<CTechAnalysisObj> CreateIndicator(const QString& name, bool mainOnly = false);
+
+} // namespace kav

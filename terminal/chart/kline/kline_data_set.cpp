@@ -1,0 +1,114 @@
+#include "chart/kline/kline_data_set.h"
+
+#include "formula/data/local_provider.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace kav {
+
+bool IsValidBar(const KLineRecord& bar)
+{
+    return bar.date != 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.close > 0;
+}
+
+KLineDataSet::KLineDataSet(KLineHost* owner, int setId, const StockCode& stock)
+    : host(owner), id(setId), code(stock), source(&GetLocalFormulaData())
+{}
+
+const KLineRecord* KLineDataSet::At(int index) const
+{
+    return index >= 0 && index < Count() ? &records[index] : nullptr;
+}
+
+bool KLineDataSet::IsUpBar(int index) const
+{
+    const KLineRecord* bar = At(index);
+    if (!bar)
+        return false;
+    if (bar->close != bar->open || index == 0)
+        return bar->close >= bar->open;
+    return bar->close >= records[index - 1].close;
+}
+
+void KLineDataSet::Reset()
+{
+    records.clear();
+    rawRecords.clear();
+    marks.Clear();
+    source.Clear();
+    totals.reset();
+    firstRequestDone = false;
+}
+
+void KLineDataSet::CopyRawToDisplay()
+{
+    records = rawRecords;
+    marks.Clear();
+}
+
+void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore)
+{
+    std::map<std::uint32_t, KLineRecord> merged;
+    for (KLineRecord bar : bars) {
+        if (!IsValidBar(bar))
+            continue;
+        bar.flags = fromLocalStore ? kBarFromLocalStore : 0;
+        bar.marks = nullptr;
+        merged.insert_or_assign(bar.date, bar);
+    }
+    if (merged.empty())
+        return;
+
+    const std::uint32_t first = merged.begin()->first;
+    const std::uint32_t last = merged.rbegin()->first;
+    for (const KLineRecord& bar : rawRecords) {
+        if (fromLocalStore || bar.date < first || bar.date > last)
+            merged.insert_or_assign(bar.date, bar);
+    }
+    rawRecords.clear();
+    for (const auto& [date, bar] : merged)
+        rawRecords.push_back(bar);
+}
+
+void KLineDataSet::AlignToDates(const KLineDataSet& reference)
+{
+    if (records.empty() || reference.records.empty())
+        return;
+    std::vector<KLineRecord> aligned;
+    aligned.reserve(reference.records.size());
+    for (const KLineRecord& wanted : reference.records) {
+        const auto found = std::ranges::lower_bound(records, wanted.date, {}, &KLineRecord::date);
+        const bool present = found != records.end() && found->date == wanted.date;
+        aligned.push_back(present ? *found : KLineRecord{.date = kNoBarDate});
+    }
+    records = std::move(aligned);
+}
+
+void KLineDataSet::InvertPrices(int unit)
+{
+    const std::int64_t square = std::int64_t(unit) * unit;
+    for (KLineRecord& bar : records) {
+        for (std::int32_t* price : {&bar.open, &bar.high, &bar.low, &bar.close}) {
+            if (*price > 0)
+                *price = std::int32_t(std::min<std::int64_t>(square / *price, std::numeric_limits<int>::max()));
+        }
+    }
+}
+
+void KLineDataSet::LoadSource(Period period, DataScale scale)
+{
+    source.SetStockInfo(code, period);
+    source.LoadDayRecords(records, scale);
+}
+
+void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record)
+{
+    if (!records.empty() && records.back().date == record.date)
+        records.back() = record;
+    else
+        records.push_back(record);
+}
+
+} // namespace kav

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "chart/kline/kline_host.h"
+#include "formula/data/data_source.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/kline_record.h"
+#include "foundation/stock_code.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+/// The date key of a record that only keeps the place of a bar which an overlaid stock lacks.
+inline constexpr std::uint32_t kNoBarDate = 0x7FFFFFFF;
+
+/// It has a date and four prices above 0.
+bool IsValidBar(const KLineRecord& bar);
+
+/// The day's running totals in the last quote that was seen; a live minute bar grows by their differences.
+struct QuoteTotals {
+    std::uint32_t volume = 0;
+    double amount = 0;
+};
+
+/// The bars of one stock on a technical-analysis panel: its main stock or an overlaid one.
+struct KLineDataSet {
+    explicit KLineDataSet(KLineHost* host = nullptr, int id = 0, const StockCode& code = {});
+    /// The records point into `marks`, and evaluators to `source`.
+    KLineDataSet(const KLineDataSet&) = delete;
+    KLineDataSet& operator=(const KLineDataSet&) = delete;
+
+    KLineHost* host;
+    int id; ///< 0 for the main stock; the figures that show the set have it as their figure index
+    StockCode code;
+    /// What the figures draw: adjusted for ex-rights, in the panel's period.
+    std::vector<KLineRecord> records;
+    /// The base bars as they were received. Only these are ever stored.
+    std::vector<KLineRecord> rawRecords;
+    BarMarkStore marks;
+    /// The display records as formulas see them; see LoadSource.
+    CQXDataSource source;
+    std::optional<QuoteTotals> totals;
+    bool firstRequestDone = false;
+
+    int Count() const { return static_cast<int>(records.size()); }
+    /// Null outside the display records.
+    const KLineRecord* At(int index) const;
+    /// A flat bar is compared with the close before it.
+    bool IsUpBar(int index) const;
+
+    void Reset();
+    void CopyRawToDisplay();
+    /// Adds received bars to the raw records. A server's answer is the whole truth for the dates that it spans;
+    /// a bar from the local store never replaces one that is there.
+    void MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore);
+    /// Lines the display records up with the other set's, index for index; missing bars get kNoBarDate.
+    void AlignToDates(const KLineDataSet& reference);
+    /// Every price becomes its inverse, again in price units. High and low keep their places.
+    void InvertPrices(int unit);
+    /// To be called whenever the display records have changed.
+    void LoadSource(Period period, DataScale scale);
+};
+
+/// Replaces the newest record when it has the same date.
+void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record);
+
+} // namespace kav

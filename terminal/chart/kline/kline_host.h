@@ -1,0 +1,57 @@
+#pragma once
+
+#include "chart/objects/zoom_command.h"
+#include "foundation/periods.h"
+#include "platform/gui/rect.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kav {
+
+enum class KLineMode : std::uint8_t {
+    Normal = 0,
+    Finance = 1, ///< shows the series of financial formulas; nothing is requested
+    Reduced = 2, ///< as Normal, without the table of the values at the cursor
+};
+
+/// By how much the two ends of the main chart's value range are drawn in.
+struct StretchFactors {
+    float bottom = 1;
+    float top = 1;
+};
+
+/// A label of the time axis, and the record that it stands at.
+struct TimeLabel {
+    int index = 0;
+    QString text = {};
+};
+
+/// What a K-line figure asks of the panel that owns its data.
+class KLineHost {
+public:
+    virtual Period GetPeriod() const = 0;
+    virtual MultiPeriodUnit GetMultiPeriodUnit() const = 0;
+    virtual KLineMode GetMode() const = 0;
+    virtual StretchFactors GetStretch() const = 0;
+    virtual bool IsInverseRate() const = 0;
+    /// The first label at or after the record.
+    virtual std::optional<TimeLabel> GetTimeLabel(int index) const = 0;
+    virtual Rect GetPeriodBoxRect() const = 0;
+
+    /// A continuous zoom for all figures; ZoomKind::EnterPan empties the zoom history.
+    virtual void OnZoomCommand(const ZoomCommand& command) = 0;
+    /// Fits all figures to a marked range (ZoomKind::FitBars or SetStep). The zoom before it can be gone back to.
+    virtual void OnZoomToFit(const ZoomCommand& command) = 0;
+    /// The figure is deleted once the running handlers have returned.
+    virtual bool DeleteFigure(std::int32_t id) = 0;
+
+    bool IsDailyPeriod() const { return GetPeriod() == Period::Day; }
+
+protected:
+    ~KLineHost() = default;
+};
+
+} // namespace kav
