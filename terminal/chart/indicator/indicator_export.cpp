@@ -1,0 +1,93 @@
+#include "chart/indicator/indicator_export.h"
+
+#include "chart/indicator/tech_analysis_obj.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kTimeTitle[] = " 时  间  \t";
+constexpr char kFieldTitles[] = "开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t";
+constexpr char kRowEnd[] = "\r\n";
+
+QString LineTitles(const CTechAnalysisObj& indicator)
+{
+    QString text;
+    for (const FormulaLine& line : indicator.Lines())
+        text += (line.name.isEmpty() ? indicator.GetName() : line.name) + '\t';
+    return text;
+}
+
+QString LineCells(const CTechAnalysisObj& indicator, int index)
+{
+    QString text;
+    for (const FormulaLine& line : indicator.Lines()) {
+        if (const double value = line.data.ValueOrNoData(index); IsValidFigure(value))
+            text += QString::number(value, 'f', 6);
+        text += '\t';
+    }
+    return text;
+}
+
+QString FieldCells(const KLineRecord& bar, int priceUnit, int decimals)
+{
+    QString text;
+    for (const double price : {bar.open, bar.high, bar.low, bar.close})
+        text += QString::number(price / priceUnit, 'f', decimals) + '\t';
+    return text + QString::asprintf("%u\t%d\t", bar.volume, bar.amount);
+}
+
+QString DateCell(const KLineRecord& bar)
+{
+    return QString::number(bar.date) + '\t';
+}
+
+} // namespace
+
+QString FormatAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records)
+{
+    const bool fields = indicator.Lines().empty();
+    QString text = kTimeTitle + (fields ? QString(kFieldTitles) : LineTitles(indicator)) + kRowEnd;
+    for (int i = 0; i < std::ssize(records); ++i)
+        text += DateCell(records[i]) + (fields ? FieldCells(records[i], 1, 0) : LineCells(indicator, i)) + kRowEnd;
+    return text;
+}
+
+QString FormatIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
+                           int priceUnit, int decimals)
+{
+    QString text = QString(kTimeTitle) + kFieldTitles + LineTitles(indicator) + kRowEnd;
+    for (int i = std::max(first, 0); i <= last && i < std::ssize(records); ++i) {
+        text += DateCell(records[i]) + FieldCells(records[i], std::max(priceUnit, 1), decimals) +
+                LineCells(indicator, i) + kRowEnd;
+    }
+    return text;
+}
+
+bool CopyAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, QWidget* owner)
+{
+    if (records.empty())
+        return false;
+    QGuiApplication::clipboard()->setText(FormatAllData(indicator, records));
+    ShowMessageBox(owner, "数据已复制到剪贴板上！");
+    return true;
+}
+
+bool CopyIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
+                      int priceUnit, int decimals, QWidget* owner)
+{
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(records.size()) - 1);
+    if (first > last)
+        return false;
+    QGuiApplication::clipboard()->setText(FormatIntervalData(indicator, records, first, last, priceUnit, decimals));
+    ShowMessageBox(owner, QString("已复制%1至%2数据到剪贴板上!").arg(records[first].date).arg(records[last].date));
+    return true;
+}
+
+} // namespace kav

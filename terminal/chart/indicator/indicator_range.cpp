@@ -1,0 +1,106 @@
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/objects/figure_group.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/objects/series_scan.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+/// The figures that share the figure's region, itself among them.
+std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
+{
+    if (!figure || !figure->GetOwner())
+        return {};
+    for (const CQXBase* child : figure->GetOwner()->GetChildren()) {
+        const auto* group = dynamic_cast<const CQXFigureGroup*>(child);
+        if (group && group->HasMemberId(figure->GetId()))
+            return group->GetMemberFigures();
+    }
+    return {};
+}
+
+double PriceDivisor(const CQXMinuteFigure* figure)
+{
+    return figure ? std::max(figure->GetPriceDivisor(), 1) : 1;
+}
+
+} // namespace
+
+void ValueBounds::Include(double value)
+{
+    minimum = IsEmpty() ? value : std::min(minimum, value);
+    maximum = maximum == kLowerMarker ? value : std::max(maximum, value);
+}
+
+void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, int to, bool reset)
+{
+    to = std::min(to, m_length);
+    if (m_length > 0 && (from < 0 || from >= to))
+        return;
+    if (reset || m_length == 0 || !m_scaleValues.empty())
+        m_range = {};
+    m_visibleLines = 0;
+    if (m_length == 0)
+        return;
+
+    for (const double value : m_scaleValues)
+        m_range.Include(value);
+    for (FormulaLine& line : m_lines) {
+        if (line.IsEmpty() || !line.TestStyle(FormulaLine::Drawn) || line.TestStyle(FormulaLine::OutOfRange))
+            continue;
+        ++m_visibleLines;
+        const ValueRange found = ScanDoubleMaxMin(line.data.Values(), from, to);
+        line.minimum = found.minimum;
+        line.maximum = found.maximum;
+        if (found.IsEmpty())
+            continue;
+        if (to == 1) { // a single value gives no range by itself
+            line.minimum = found.minimum == 0 ? -1 : std::min(found.minimum, 0.0);
+            line.maximum = found.maximum == 0 ? 1 : std::max(found.maximum, 0.0);
+        }
+        m_range.Include(line.minimum);
+        m_range.Include(line.maximum);
+    }
+}
+
+ValueBounds CTechAnalysisObj::SharedBounds() const
+{
+    const std::vector<CQXMinuteFigure*> figures = GetRegionFigures(m_figure);
+    if (figures.size() < 2 || !(IsMainChart() || m_overMainChart) || m_figure->TestStyle(FigureStyle::Overlay))
+        return m_range;
+
+    const double ownUnit = IsMainChart() ? PriceDivisor(m_figure) : 1;
+    ValueBounds shared;
+    for (const CQXMinuteFigure* figure : figures) {
+        const CTechAnalysisObj* other = figure->GetIndicator();
+        const bool shares = other && (other->IsMainChart() || other->m_overMainChart) && !other->m_range.IsEmpty();
+        if (!shares || !figure->IsVisible() || figure->TestStyle(FigureStyle::Overlay))
+            continue;
+        const double unit = other->IsMainChart() ? PriceDivisor(figure) : 1;
+        shared.Include(other->m_range.minimum * ownUnit / unit);
+        shared.Include(other->m_range.maximum * ownUnit / unit);
+    }
+    return shared;
+}
+
+double CTechAnalysisObj::GetMinValue() const
+{
+    const ValueBounds bounds = SharedBounds();
+    return bounds.IsEmpty() ? 0 : bounds.minimum;
+}
+
+double CTechAnalysisObj::GetMaxValue() const
+{
+    const ValueBounds bounds = SharedBounds();
+    return bounds.IsEmpty() ? 0 : bounds.maximum;
+}
+
+double CTechAnalysisObj::GetPercentValue(double referencePrice, double percent) const
+{
+    const double reference = IsMainChart() ? referencePrice : referencePrice / PriceDivisor(m_figure);
+    return reference * (1 + percent / 100);
+}
+
+} // namespace kav

@@ -1,0 +1,240 @@
+#include "chart/indicator/tech_analysis_obj.h"
+
+#include "chart/objects/cut_base.h"
+#include "chart/objects/minute_figure.h"
+#include "drawbase/settings/public_data.h"
+#include "formula/language/host_tables.h"
+#include "formula/records/text_helpers.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+/// What may follow an output's value, in this order.
+enum Attribute { kStyle, kColor, kPenStyle, kPenWidth, kOptions };
+
+constexpr std::uint32_t kStyleNotDrawn = 0x100000;
+constexpr std::uint32_t kMaxPenStyle = 5;
+constexpr std::uint32_t kMaxPenWidth = 10;
+constexpr double kMaxLookBack = 360;
+
+/// None for one that is left out or given as -1.
+std::optional<std::uint32_t> GetAttribute(std::span<const double> attributes, Attribute which)
+{
+    if (which >= std::ssize(attributes))
+        return std::nullopt;
+    const double value = attributes[which];
+    if (!IsValidValue(value) || !(value >= 0 && value <= double(UINT32_MAX)))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+LineStyle TakeLineColor(int& next)
+{
+    if (const ColorProperty* item = GetPublicData()->GetLineColorItem(next++))
+        return {qint16(item->id), item->color.Stored(), std::max(item->penStyle, 0), item->penWidth, item->name};
+    return {.color = Color(QRandomGenerator::global()->generate()).Stored()};
+}
+
+bool IsChartFormulaKind(FormulaKind kind)
+{
+    return kind == FormulaKind::Tech || kind == FormulaKind::Explorer || kind == FormulaKind::System ||
+           kind == FormulaKind::KColor;
+}
+
+CTechAnalysisObj* FindMainChart(const CQXMinuteFigure* figure)
+{
+    const CCutBase* panel = figure ? figure->GetPanel() : nullptr;
+    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
+    return main ? main->GetIndicator() : nullptr;
+}
+
+} // namespace
+
+bool CTechAnalysisObj::SetFormula(const CExpression* formula)
+{
+    return formula && SetFormulaByName(formula->name, formula->kind);
+}
+
+bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
+{
+    if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
+        return false;
+    const bool sameFormula = m_property.name.compare(name, Qt::CaseInsensitive) == 0 && m_property.Kind() == kind;
+    if (!m_property.IsNameEmpty() && !sameFormula)
+        return false;
+
+    m_property.name = name;
+    m_property.SetFlag(quint16(kind));
+    m_property.style.color = GetChartBackgroundColor().Reversed().Stored();
+    m_kindWord = std::uint32_t(kind);
+
+    const CExpression* formula = GetExpression();
+    m_formula = formula ? formula->Compile().formula : nullptr;
+    m_showAllLines = formula && formula->TestFlag(CExpression::ShowAllLines);
+    m_overMainChart = formula && formula->TestFlag(CExpression::MainChart);
+    m_lines.clear();
+    m_scaleValues.clear();
+    if (!m_formula) {
+        m_property.SetFlag(LineProperty::FormulaMissing);
+        return true;
+    }
+
+    m_property.ClearFlag(LineProperty::FormulaMissing);
+    if (kind == FormulaKind::Tech) {
+        m_property.title = formula->name;
+        m_property.SetFlag(LineProperty::ShowTitle);
+        if (CTechAnalysisObj* main = m_overMainChart ? FindMainChart(m_figure) : nullptr)
+            main->SetDisplayed(!formula->TestFlag(CExpression::HidesCandles));
+    }
+    const QString parameters = GetParamText(formula);
+    m_property.paramText = parameters.isEmpty() ? QString() : '(' + parameters + ')';
+    if (m_formula->CountOutputLines() == 0)
+        return false;
+    BindLines();
+    return true;
+}
+
+void CTechAnalysisObj::BindLines()
+{
+    const CQXDataSource noData;
+    FormulaEvaluator evaluator(m_formula, noData);
+    int nextColor = 0;
+    for (const FormulaOutput& output : m_formula->outputs) {
+        const int index = static_cast<int>(m_lines.size());
+        FormulaLine& line = m_lines.emplace_back(FormulaLine{.ownerIndex = index});
+        line.Resize(m_length);
+        if (!output.drawn)
+            continue;
+        line.AssignStyle(FormulaLine::Drawn);
+        line.name = output.unnamed ? QString() : output.name;
+        std::vector<double> attributes = evaluator.Attributes(index);
+        if (attributes.empty() || line.name.compare("REFLINE", Qt::CaseInsensitive) != 0) {
+            ApplyAttributes(line, attributes, nextColor);
+            continue;
+        }
+        line.ClearStyle(FormulaLine::Drawn);
+        if (!m_overMainChart) {
+            attributes.insert(attributes.begin(), evaluator.Value(index).Last());
+            std::ranges::copy_if(attributes, std::back_inserter(m_scaleValues), IsValidValue);
+        }
+    }
+}
+
+void CTechAnalysisObj::ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor)
+{
+    line.SetStyle(GetAttribute(attributes, kStyle).value_or(0));
+    if (line.TestStyle(kStyleNotDrawn))
+        line.ClearStyle(FormulaLine::Drawn);
+    if (const auto color = GetAttribute(attributes, kColor))
+        line.lineStyle.color = *color;
+    else
+        line.lineStyle = TakeLineColor(nextColor);
+    if (const auto pen = GetAttribute(attributes, kPenStyle))
+        line.lineStyle.penStyle = *pen > kMaxPenStyle ? 0 : int(*pen);
+    if (const auto width = GetAttribute(attributes, kPenWidth))
+        line.lineStyle.penWidth = *width > kMaxPenWidth ? 0 : int(*width);
+    line.options = quint16(GetAttribute(attributes, kOptions).value_or(0));
+}
+
+CExpression* CTechAnalysisObj::GetExpression() const
+{
+    return IsMainChart() ? nullptr : GetHostTables().FindFormula(m_property.Kind(), m_property.name);
+}
+
+QString CTechAnalysisObj::GetParamText(const CExpression* formula)
+{
+    if (!formula)
+        return {};
+    QStringList values;
+    for (const CNumericValue& parameter : formula->parameters) {
+        const QString text = TrimNumberText(QString::number(parameter.value, 'f', 3));
+        values.append(text.isEmpty() ? "0" : text);
+    }
+    return values.join(',');
+}
+
+int CTechAnalysisObj::GetMaxParam() const
+{
+    double largest = 0;
+    if (const CExpression* formula = GetExpression()) {
+        for (const CNumericValue& parameter : formula->parameters) {
+            if (parameter.value < kMaxLookBack)
+                largest = std::max(largest, parameter.value);
+        }
+    }
+    return static_cast<int>(largest);
+}
+
+const FormulaLine* CTechAnalysisObj::GetLine(int index) const
+{
+    return index >= 0 && index < std::ssize(m_lines) ? &m_lines[index] : nullptr;
+}
+
+void CTechAnalysisObj::BuildLines(int length)
+{
+    m_length = std::max(length, 0);
+    for (FormulaLine& line : m_lines)
+        line.Resize(m_length);
+}
+
+void CTechAnalysisObj::Recalc(CQXDataSource& source)
+{
+    if (m_property.TestFlag(LineProperty::FormulaMissing))
+        SetFormulaByName(m_property.name, m_property.Kind());
+    if (source.BarCount() != m_length)
+        BuildLines(source.BarCount());
+    Calculate(source, false);
+}
+
+bool CTechAnalysisObj::RecalcGeometry(CQXDataSource& source)
+{
+    const bool needed = m_figure && std::ranges::any_of(m_lines, [](const FormulaLine& line) {
+                            return (line.options & FormulaLine::kNeedsPlotGeometry) != 0;
+                        });
+    if (needed)
+        Calculate(source, true);
+    return needed;
+}
+
+void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly)
+{
+    if (!m_formula || m_length == 0)
+        return;
+    if (m_figure) {
+        const Rect plot = m_figure->GetFigurePlotRect();
+        source.SetDrawRange({m_figure->GetFirstVisible(), m_figure->GetVisibleEnd(), m_figure->GetCursorIndex(),
+                             QRect(plot.left, plot.top, plot.Width(), plot.Height())});
+    }
+    FormulaEvaluator evaluator(m_formula, source);
+    for (FormulaLine& line : m_lines) {
+        if (!geometryOnly || (line.options & FormulaLine::kNeedsPlotGeometry))
+            evaluator.CalcToLine(line.ownerIndex, line, 0, m_length);
+    }
+}
+
+QString CTechAnalysisObj::GetLineNames(const QString& suffix) const
+{
+    QString text;
+    for (const FormulaLine& line : m_lines)
+        text += m_property.name + (line.name.isEmpty() ? QString() : '.' + line.name) + suffix;
+    return text;
+}
+
+QString CTechAnalysisObj::GetValuesText(int index, const QString& separator) const
+{
+    if (index < 0 || index >= m_length)
+        return {};
+    QString text;
+    for (const FormulaLine& line : m_lines) {
+        if (const double value = line.data.ValueOrNoData(index); IsValidFigure(value))
+            text += QString::number(value, 'f', 3);
+        text += separator;
+    }
+    return text;
+}
+
+} // namespace kav
