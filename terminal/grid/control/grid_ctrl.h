@@ -58,6 +58,7 @@ public:
     bool IsValidCell(GridCellId id) const;
     GridCell* GetCell(int row, int column);
     GridRow* GetRow(int row) { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
+    const GridRow* GetRow(int row) const { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     QString GetItemText(int row, int column) const;
     /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
     bool SetItemText(int row, int column, const QString& text, int flags = 0);

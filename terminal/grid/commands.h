@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/gui/menu_model.h"
+
+namespace kav::Command {
+
+enum : CommandId {
+    GridRowLines = 27435,
+    GridColumnLines = 27436,
+    GridBothLines = 27437,
+    GridNoLines = 27438,
+    FirstColumnSet = 27448,
+    LastColumnSet = 27467,
+    PrintGrid = 27470,
+};
+
+} // namespace kav::Command

@@ -1,0 +1,138 @@
+#include "drawbase/settings/scheme_templates.h"
+#include "foundation/app_profile.h"
+#include "grid/table/grid_table.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kTabTitleSection[] = "报表TAB对应的抬头";
+
+/// The columns that stay while the others scroll, in their order.
+constexpr ColumnId kIdentifyingColumns[] = {
+    Column::TickTime,  Column::DayTime, Column::IndexTime, Column::SpreadPrice, Column::BookTrade,
+    Column::RowNumber, Column::Warning, Column::Code,      Column::Name,        Column::Marker};
+
+QString ColumnSetOfMarket(MarketType market)
+{
+    constexpr MarketType kWorldIndexes = 0x5100;
+    constexpr MarketType kGoldFutures = 0x5F10;
+    constexpr MarketType kEtf = 0x8;
+    if (IsFuturesOrForeign(market) && GetMarketKey(market) != kWorldIndexes)
+        return market == kGoldFutures ? "黄金期货" : "期货";
+    if (IsHongKong(market))
+        return "港股";
+    if (IsForex(market))
+        return "外汇";
+    if (IsDomesticSubtype(market, kSubtypeFund) || IsDomesticSubtype(market, kEtf))
+        return "基金";
+    return IsDomesticSubtype(market, kSubtypeBond) ? "债券" : "股票";
+}
+
+} // namespace
+
+void CQXGridTable::InitGrid(const QString& columnSet)
+{
+    while (GetColumnCount() > 0)
+        DeleteGridColumn(GetColumnCount() - 1);
+    SetupColumns(columnSet.isEmpty() ? GetTabTitle() : columnSet);
+    SetFixedRowCount(1);
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
+        FillRow(row, GetRowStock(row));
+    Refresh(true);
+}
+
+int CQXGridTable::GetColumnIndexById(ColumnId id) const
+{
+    const auto found = std::ranges::find(m_headers, id, &CQXGridCell::GetColumnId);
+    return found == m_headers.end() ? -1 : int(found - m_headers.begin());
+}
+
+const CQXGridCell* CQXGridTable::GetColumnObject(int column) const
+{
+    return column >= 0 && column < std::ssize(m_headers) ? &m_headers[column] : nullptr;
+}
+
+QString CQXGridTable::GetTabTitle() const
+{
+    const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
+    if (!chosen.isEmpty() && chosen != kDefaultColumnSet)
+        return chosen;
+    return ColumnSetOfMarket(IsBlockPage() ? kAnyMarket : m_page.stock.marketType);
+}
+
+void CQXGridTable::SaveTabTitle(const QString& title) const
+{
+    WriteProfileString(kTabTitleSection, m_gridName, title);
+}
+
+bool CQXGridTable::SetColumnSetName(const QString& name)
+{
+    if (name != kDefaultColumnSet && LoadColumnGroup(name).empty())
+        return false;
+    SaveTabTitle(name);
+    InitGrid(name);
+    RequestPageData();
+    return true;
+}
+
+void CQXGridTable::Refresh(bool reloadSettings)
+{
+    CQXGridCtrl::Refresh(reloadSettings);
+    if (reloadSettings)
+        SizeAllColumns();
+}
+
+void CQXGridTable::AddColumnById(ColumnId id)
+{
+    if (!IsColumnRegistered(id) || HasColumn(id))
+        return;
+    const ColumnId* place = std::ranges::find(kIdentifyingColumns, id);
+    if (place == std::end(kIdentifyingColumns)) {
+        InsertGridColumn(id);
+        return;
+    }
+    const int fixedCount = GetFixedColumnCount();
+    const auto index =
+        int(std::count_if(kIdentifyingColumns, place, [this](ColumnId each) { return HasColumn(each); }));
+    InsertGridColumn(id, index < GetColumnCount() ? index : -1);
+    SetFixedColumnCount(fixedCount + 1);
+}
+
+void CQXGridTable::ReplaceColumn(int index, ColumnId id)
+{
+    if (!IsColumnRegistered(id) || (HasColumn(id) && GetColumnIndexById(id) <= index))
+        return;
+    DeleteGridColumn(GetColumnIndexById(id));
+    InsertGridColumn(id, index < GetColumnCount() ? index : -1);
+}
+
+void CQXGridTable::SizeAllColumns()
+{
+    m_columnsOutgrown = false;
+    SizeColumnsFromDefs();
+    UpdateScrollBars();
+}
+
+void CQXGridTable::OnColumnInserted(ColumnId id, int index)
+{
+    CQXGridCell& header = *m_headers.emplace(m_headers.begin() + index, id);
+    header.neededChars = GetTextChars(m_columnTitles.value(id, header.text)) + 1;
+}
+
+void CQXGridTable::OnColumnDeleted(int index)
+{
+    m_headers.erase(m_headers.begin() + index);
+}
+
+void CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
+{
+    SetItemText(row, column, text, flags);
+    if (const int needed = GetTextChars(text) + 1; needed > m_headers[column].neededChars) {
+        m_headers[column].neededChars = needed;
+        m_columnsOutgrown = true;
+    }
+}
+
+} // namespace kav

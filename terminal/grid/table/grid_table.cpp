@@ -1,0 +1,122 @@
+#include "grid/table/grid_table.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "grid/commands.h"
+
+#include <QContextMenuEvent>
+
+namespace kav {
+namespace {
+
+struct LineStyleCommand {
+    CommandId id;
+    int flags;
+    const char* setting;
+};
+
+constexpr LineStyleCommand kLineStyles[] = {
+    {Command::GridRowLines, GridFlag::RowLines, "1,横向表格线"},
+    {Command::GridColumnLines, GridFlag::ColumnLines, "2,纵向表格线"},
+    {Command::GridBothLines, GridFlag::BothLines, "3,纵横表格线"},
+    {Command::GridNoLines, GridFlag::NoLines | GridFlag::PlainFixedCells, "4,无表格线"},
+};
+
+QString ColumnSetOfCommand(CommandId id)
+{
+    return GetTemplateNames(TemplateKind::ColumnGroups).value(id - Command::FirstColumnSet);
+}
+
+/// "股票:序号,雷,代码..."
+QString DescribeColumnSet(const QString& name)
+{
+    constexpr size_t kNamedColumns = 3;
+    const std::vector<ColumnId> ids = LoadColumnGroup(name);
+    QStringList titles;
+    for (ColumnId id : std::span(ids).first(std::min(ids.size(), kNamedColumns)))
+        titles << GetColumnName(id);
+    return name + ':' + titles.join(',') + (ids.size() > kNamedColumns ? "..." : "");
+}
+
+} // namespace
+
+CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
+{
+    SetPaged(true);
+    m_redrawTimer.setSingleShot(true);
+    m_redrawTimer.callOnTimeout(this, &CQXGridTable::OnRedrawTimer);
+    m_pageTurnTimer.callOnTimeout(this, [this] { OnPageKey(Qt::Key_PageDown); });
+    connect(GetPublicData(), &CPublicData::AppearanceChanged, this, [this] { Refresh(true); });
+    AddCommands();
+}
+
+void CQXGridTable::AddCommands()
+{
+    for (const LineStyleCommand& style : kLineStyles) {
+        const auto apply = [this, style] {
+            ChangeFlags(style.flags, GridFlag::LineMask);
+            SaveGridLineSetting(style.setting);
+            InvalidateGrid();
+        };
+        m_commands.Add(style.id, {.run = apply, .checked = [this, style] {
+                                      return (GetFlags() & GridFlag::LineMask) == style.flags;
+                                  }});
+    }
+    m_commands.Add(Command::PrintGrid, {.run = [this] { PrintGrid(); }});
+    m_commands.AddRange(
+        Command::FirstColumnSet, Command::LastColumnSet,
+        {.run = [this](CommandId id) { SetColumnSetName(ColumnSetOfCommand(id)); },
+         .checked = [this](CommandId id) { return ColumnSetOfCommand(id) == GetTabTitle(); },
+         .update = [](CommandState& state) { state.text = DescribeColumnSet(ColumnSetOfCommand(state.id)); },
+         .available = [](CommandId id) { return !ColumnSetOfCommand(id).isEmpty(); }});
+}
+
+void CQXGridTable::SetAutoPageTurn(bool on)
+{
+    if (on)
+        m_pageTurnTimer.start(
+            std::chrono::seconds(std::max(GetPublicData()->SettingInt(SettingKey::AutoPageSeconds), 1)));
+    else
+        m_pageTurnTimer.stop();
+}
+
+void CQXGridTable::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Minus)
+        SetAutoPageTurn(!m_pageTurnTimer.isActive());
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
+        emit StockActivated(StockRecord(*GetFocusStock()));
+    else
+        CQXGridCtrl::keyPressEvent(event);
+}
+
+void CQXGridTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (const StockRecord* stock = GetRowStock(HitTestCell(event->pos()).row))
+        emit StockActivated(StockRecord(*stock));
+    else
+        CQXGridCtrl::mouseDoubleClickEvent(event);
+}
+
+void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
+{
+    const GridCellId cell = HitTestCell(event->pos());
+    if (!IsValidCell(cell) || cell.row >= GetFixedRowCount()) {
+        if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
+            MoveFocusCell(cell, true);
+        emit MenuRequested(event->globalPos());
+    } else if (CanToggleColumnSet() && !HasCustomHeader()) {
+        MenuItems sets;
+        for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
+            sets.push_back({.command = id, .radio = true});
+        ShowMenu(sets, this, event->globalPos());
+    }
+}
+
+void CQXGridTable::hideEvent(QHideEvent*)
+{
+    SetAutoPageTurn(false);
+}
+
+} // namespace kav

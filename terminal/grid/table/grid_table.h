@@ -1,0 +1,134 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "comm/records/quotes.h"
+#include "comm/request_batch.h"
+#include "foundation/page_param.h"
+#include "grid/columns/header_cell.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/gui/commands.h"
+#include "platform/owner_token.h"
+
+#include <unordered_map>
+
+namespace kav {
+
+/// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
+/// for the quotes of that page, and fills its cells from answers and pushes.
+class CQXGridTable : public CQXGridCtrl, public CommandTarget {
+    Q_OBJECT
+
+public:
+    static constexpr char kDefaultColumnSet[] = "缺省";
+
+    explicit CQXGridTable(QWidget* parent = nullptr);
+
+    const PageParam& GetPageParam() const { return m_page; }
+    virtual void SetPageParam(const PageParam& page) { m_page = page; }
+    /// The name of its tab, under which its column set is remembered.
+    void SetGridName(const QString& name) { m_gridName = name; }
+
+    // Columns (columns.cpp)
+    /// Builds the columns of the named set anew, or of the remembered one.
+    void InitGrid(const QString& columnSet = {});
+    /// -1 when the column is not shown.
+    int GetColumnIndexById(ColumnId id) const;
+    const CQXGridCell* GetColumnObject(int column) const override;
+    bool HasColumn(ColumnId id) const override { return GetColumnIndexById(id) >= 0; }
+    /// The column set that the user chose for this tab, else the one that suits its market.
+    QString GetTabTitle() const;
+    bool SetColumnSetName(const QString& name) override;
+    void Refresh(bool reloadSettings) override;
+
+    // Rows (rows.cpp)
+    /// Shows the page of the list that holds the stock of the page parameter.
+    void SetRowItems(std::vector<const StockRecord*> stocks);
+    /// The whole list in its present order.
+    const std::vector<const StockRecord*>& CollectRowItems() const;
+    std::vector<StockCode> CollectVisibleStocks() const;
+    std::vector<StockCode> CollectSelectedStocks() const;
+    const StockRecord* GetRowStock(int row) const;
+    const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
+    /// The row on the present page, or -1.
+    int FindRowByStock(const StockCode& code) const;
+    /// Takes the stocks out of the list and of the block that it shows.
+    bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
+
+    // Requests and answers (traffic.cpp)
+    /// Asks for the present page under a new request id, and subscribes to its stocks.
+    void RequestPageData();
+    /// The packets for that, for a page that gathers the requests of its parts.
+    virtual RequestList BuildPageRequest(quint8 requestId);
+    virtual void OnCommData(const Answer& answer);
+    bool CancelSort() override;
+
+    /// Turns the pages by itself, at the interval of the settings.
+    void SetAutoPageTurn(bool on);
+
+    bool ExecuteCommand(CommandId id) override { return m_commands.ExecuteCommand(id); }
+    bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
+
+signals:
+    /// Enter, F5 or a double click on a stock.
+    void StockActivated(const kav::StockRecord& stock);
+    /// A right click on the rows.
+    void MenuRequested(const QPoint& globalPosition);
+
+protected:
+    /// Adds the columns of the named set; the grid has none when this is called.
+    virtual void SetupColumns(const QString& columnSet) = 0;
+    /// Identifying columns go among the fixed ones, all others to the end.
+    void AddColumnById(ColumnId id);
+    /// Moves the column to that index, adding it if need be.
+    void ReplaceColumn(int index, ColumnId id);
+    void SaveTabTitle(const QString& title) const;
+    void SizeAllColumns();
+
+    bool IsBlockPage() const;
+    void SortRowItems(ColumnId id, bool ascending);
+    /// With `wholeList` the server's order of all rows is fetched, so that a chart can page through it.
+    void RequestSortedData(bool wholeList);
+
+    QString GetColumnSetName() const override { return GetTabTitle(); }
+    void SetRowRange(PageRange page) override;
+    void OnScrolled() override { RequestSortedData(false); }
+    void OnSorted() override;
+    void OnColumnInserted(ColumnId id, int index) override;
+    void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
+    void OnColumnDeleted(int index) override;
+    bool MoveRow(int from, int to) override;
+    bool CanSortColumn(int column) const override;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    CommandMap m_commands;
+
+private:
+    void AddCommands();
+    void FillRow(int row, const StockRecord* stock);
+    void SetCellText(int row, int column, const QString& text, int flags);
+    void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    void IndexRows();
+    bool SaveBlockOrder() const;
+    std::optional<StockSelection> GetSortSelection() const;
+    QByteArray BuildSortedRequest(const RequestHead& head) const;
+    void FillSortedPage(const std::vector<RealTimeEntry>& entries);
+    void OnRedrawTimer();
+
+    PageParam m_page;
+    QString m_gridName;
+    std::vector<CQXGridCell> m_headers;
+    bool m_columnsOutgrown = false;
+    std::vector<const StockRecord*> m_items;
+    std::vector<const StockRecord*> m_received; ///< the list in the server's order
+    std::unordered_map<StockCode, int> m_rowOfStock;
+    OwnerToken m_owner;
+    bool m_wholeList = false;
+    QTimer m_redrawTimer;
+    QTimer m_pageTurnTimer;
+};
+
+} // namespace kav

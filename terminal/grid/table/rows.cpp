@@ -1,0 +1,166 @@
+#include "foundation/blocks/block_files.h"
+#include "grid/control/stock_sort.h"
+#include "grid/table/grid_table.h"
+#include "grid/table/quote_cells.h"
+
+#include <algorithm>
+
+namespace kav {
+
+void CQXGridTable::SetRowItems(std::vector<const StockRecord*> stocks)
+{
+    m_items = std::move(stocks);
+    m_received.clear();
+    const auto own = std::ranges::find(m_items, m_page.stock.code, [](auto* stock) { return stock->stockCode.code; });
+    const int position = own == m_items.end() ? 0 : int(own - m_items.begin());
+    SetRowCount(GetFixedRowCount());
+    IndexRows();
+    BuildPages(int(m_items.size()) + GetFixedRowCount(), position + GetFixedRowCount());
+}
+
+const std::vector<const StockRecord*>& CQXGridTable::CollectRowItems() const
+{
+    return IsHeaderSorted() && !m_received.empty() ? m_received : m_items;
+}
+
+std::vector<StockCode> CQXGridTable::CollectVisibleStocks() const
+{
+    std::vector<StockCode> codes;
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+        if (const StockRecord* stock = GetRowStock(row))
+            codes.push_back(stock->stockCode);
+    }
+    return codes;
+}
+
+std::vector<StockCode> CQXGridTable::CollectSelectedStocks() const
+{
+    std::vector<StockCode> codes;
+    for (int row : GetSelectedRows()) {
+        if (const StockRecord* stock = GetRowStock(row))
+            codes.push_back(stock->stockCode);
+    }
+    return codes;
+}
+
+const StockRecord* CQXGridTable::GetRowStock(int row) const
+{
+    const GridRow* found = GetRow(row);
+    return found ? found->stock : nullptr;
+}
+
+int CQXGridTable::FindRowByStock(const StockCode& code) const
+{
+    const auto found = m_rowOfStock.find(code);
+    return found == m_rowOfStock.end() ? -1 : found->second;
+}
+
+bool CQXGridTable::IsBlockPage() const
+{
+    return m_page.Family() == PageFamily::SystemBlock || m_page.Family() == PageFamily::UserBlock;
+}
+
+void CQXGridTable::SortRowItems(ColumnId id, bool ascending)
+{
+    SortStockRows(m_stockSort, m_items, id, ascending);
+    if (const std::optional<PageRange> page = GetCurrentPage())
+        SetRowRange(*page);
+}
+
+void CQXGridTable::SetRowRange(PageRange page)
+{
+    const int fixedRows = GetFixedRowCount();
+    const std::vector<const StockRecord*>& list = CollectRowItems();
+    const bool orderKnown = !IsHeaderSorted() || !m_received.empty();
+    SetRowCount(page.Count() + fixedRows);
+    for (int row = fixedRows; row < GetRowCount(); ++row) {
+        const size_t position = page.first + row - 2 * fixedRows;
+        const StockRecord* stock = orderKnown && position < list.size() ? list[position] : nullptr;
+        if (stock != GetRowStock(row))
+            FillRow(row, stock);
+    }
+    OnSorted();
+    if (!IsValidCell(GetFocusCell()) && GetRowCount() > fixedRows)
+        MoveFocusCell({fixedRows, GetFixedColumnCount()});
+    InvalidateGrid();
+}
+
+void CQXGridTable::FillRow(int row, const StockRecord* stock)
+{
+    GetRow(row)->stock = stock;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const ColumnId id = GetColumnId(column);
+        if (id != Column::RowNumber)
+            SetCellText(row, column, stock ? FormatStockCell(*stock, id).value_or(QString()) : QString(), 0);
+    }
+    if (const int column = GetColumnIndexById(Column::RowNumber); column >= 0)
+        SetCellText(row, column,
+                    QString::number(GetCurrentPage().value_or(PageRange{1}).first + row - GetFixedRowCount()), 0);
+}
+
+void CQXGridTable::OnSorted()
+{
+    const int column = GetColumnIndexById(Column::RowNumber);
+    int number = GetCurrentPage().value_or(PageRange{1}).first;
+    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row)
+        SetCellText(row, column, QString::number(number++), 0);
+    IndexRows();
+    if (m_columnsOutgrown)
+        SizeAllColumns();
+}
+
+void CQXGridTable::IndexRows()
+{
+    m_rowOfStock.clear();
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+        if (const StockRecord* stock = GetRowStock(row))
+            m_rowOfStock.emplace(stock->stockCode, row);
+    }
+}
+
+bool CQXGridTable::MoveRow(int from, int to)
+{
+    const int first = GetFixedRowCount();
+    const auto isItem = [&](int row) { return row >= first && row - first < std::ssize(m_items); };
+    if (from == to || !isItem(from) || !isItem(to) || IsHeaderSorted())
+        return false;
+    const StockRecord* moved = m_items[from - first];
+    m_items.erase(m_items.begin() + from - first);
+    m_items.insert(m_items.begin() + to - first, moved);
+    const bool saved = !IsBlockPage() || SaveBlockOrder();
+    BuildPages(Pages().RowCount(), to);
+    RequestPageData();
+    return saved;
+}
+
+bool CQXGridTable::SaveBlockOrder() const
+{
+    BlockOpArgs members;
+    for (const StockRecord* stock : m_items)
+        members.stocks.push_back(stock->stockCode);
+    // Members that the code table does not know today have no row, and must not be lost. Repeats are dropped.
+    std::ranges::copy(ReadBlockCodes(m_page.keyText), std::back_inserter(members.stocks));
+    return BlockFileOp(m_page.keyText, BlockOp::Replace, members);
+}
+
+bool CQXGridTable::RemoveStocksFromBlock(const std::vector<StockCode>& stocks)
+{
+    const auto isRemoved = [&](const StockCode& code) { return std::ranges::count(stocks, code) > 0; };
+    BlockOpArgs members{ReadBlockCodes(m_page.keyText)};
+    if (!IsBlockPage() || !std::erase_if(members.stocks, isRemoved) ||
+        !BlockFileOp(m_page.keyText, BlockOp::Replace, members))
+        return false;
+    for (std::vector<const StockRecord*>* list : {&m_items, &m_received})
+        std::erase_if(*list, [&](const StockRecord* stock) { return isRemoved(stock->stockCode); });
+    const int rowCount = int(m_items.size()) + GetFixedRowCount();
+    const int focus = std::min(GetFocusDataIndex(), rowCount - 1);
+    ClearSelection();
+    SetRowCount(GetFixedRowCount());
+    IndexRows();
+    BuildPages(rowCount, focus);
+    RefreshSelfBlockNameSet();
+    RequestPageData();
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,195 @@
+#include "reports/quote_report.h"
+
+#include "drawbase/settings/scheme_templates.h"
+#include "drawbase/settings/setting_items.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "grid/control/stock_sort.h"
+#include "platform/ini.h"
+#include "platform/numbers.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr ColumnId kDefaultColumns[] = {
+    Column::RowNumber, Column::Warning,  Column::Code,      Column::Name,      Column::Marker,
+    Column::Open,      Column::Last,     Column::Change,    Column::Volume,    Column::LastVolume,
+    Column::High,      Column::Low,      Column::Bid,       Column::Ask,       Column::ChangePercent,
+    Column::Amount,    Column::Turnover, Column::Amplitude, Column::PrevClose, Column::VolumeRatio};
+
+constexpr ColumnId kRankings[] = {Column::ChangePercent, Column::Amplitude, Column::Volume,
+                                  Column::VolumeRatio,   Column::Amount,    Column::OrderRatio};
+
+constexpr std::pair<MarketType, const char*> kTitles[] = {{0x1101, "上海Ａ股报价表"}, {0x1102, "上海Ｂ股报价表"},
+                                                          {0x1103, "上海国债报价表"}, {0x1201, "深圳Ａ股报价表"},
+                                                          {0x1202, "深圳Ｂ股报价表"}, {0x1203, "深圳国债报价表"}};
+
+constexpr MarketType kShenzhenA = 0x1201;
+/// The small and growth boards, whose shares are Shenzhen A shares too.
+constexpr MarketType kShenzhenBoards[] = {0x1206, 0x120B};
+
+bool NamesBlock(const PageParam& page)
+{
+    return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
+}
+
+/// A star at either end stands for at least one character.
+bool MatchesBlock(const QString& pattern, const QString& block)
+{
+    const QString part = QString(pattern).remove('*');
+    const QString searched =
+        block.mid(pattern.startsWith('*'), block.size() - pattern.startsWith('*') - pattern.endsWith('*'));
+    return !part.isEmpty() && searched.contains(part, Qt::CaseInsensitive);
+}
+
+QString FindColumnMapSection(const QStringList& sections, const PageParam& page)
+{
+    const QString market = Sprintf("%04X", page.stock.marketType);
+    QString weakMatch;
+    for (const QString& section : page.stock.marketType == kAnyMarket ? QStringList() : sections) {
+        if (section.contains(market))
+            return section;
+        if (section.contains(market.chopped(1)) ||
+            (weakMatch.isEmpty() && section.contains(market[0] + QString("***"))))
+            weakMatch = section;
+    }
+    for (const QString& section : weakMatch.isEmpty() && NamesBlock(page) ? sections : QStringList()) {
+        if (std::ranges::any_of(section.split(','),
+                                [&](const QString& each) { return MatchesBlock(each, page.keyText); }))
+            return section;
+    }
+    return weakMatch;
+}
+
+} // namespace
+
+std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
+{
+    if (NamesBlock(page))
+        return ReadBlockStocksByName(page.keyText);
+    std::vector<MarketType> markets{page.stock.marketType};
+    if (markets.front() == kAnyMarket)
+        markets.assign(page.marketTypes.begin(), page.marketTypes.end());
+    if (markets.front() == kShenzhenA)
+        markets.insert(markets.end(), std::begin(kShenzhenBoards), std::end(kShenzhenBoards));
+    std::vector<const StockRecord*> stocks;
+    for (MarketType market : markets) {
+        if (market != kAnyMarket)
+            std::ranges::copy(CollectSubtypeRecords(market), std::back_inserter(stocks));
+    }
+    return stocks;
+}
+
+QHash<ColumnId, QString> LoadColumnMap(const PageParam& page)
+{
+    const auto file = IniFile(GetDataPath(DataPathKind::Setting) + "TableColMap.cfg").Snapshot();
+    QHash<ColumnId, QString> titles;
+    for (const auto& [key, title] : file->Entries(FindColumnMapSection(file->Sections(), page))) {
+        if (!title.isEmpty() && !titles.contains(LeadingInt(key)))
+            titles.insert(LeadingInt(key), title);
+    }
+    return titles;
+}
+
+void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
+{
+    SetPageParam(page);
+    const bool ranking = page.kind == PageKind::Ranking;
+    m_rankingColumn = ranking ? Column::ChangePercent : Column::None;
+    m_columnTitles = LoadColumnMap(page);
+    ViewState().sortColumn = -1;
+    ViewState().sortDirection = !ranking;
+    InitGrid();
+
+    std::vector<const StockRecord*> stocks = CollectPageStocks(page);
+    if (page.kind == PageKind::QuoteReport && !IsBlockPage())
+        SortStockRows(m_stockSort, stocks, Column::Code, true);
+    m_stockSort = {};
+    SetRowItems(std::move(stocks));
+}
+
+void CGridTableReport::RankBy(ColumnId id, bool ascending)
+{
+    m_rankingColumn = id;
+    ViewState().sortDirection = ascending;
+    InitGrid();
+    ApplySort();
+}
+
+void CGridTableReport::OnClickCell(GridCellId cell, std::optional<bool> direction)
+{
+    GridViewState& view = ViewState();
+    view.sortDirection = direction.value_or(cell.column != view.sortColumn || !view.sortDirection);
+    view.sortColumn = cell.column;
+    if (GetColumnId(cell.column) != m_rankingColumn)
+        m_rankingColumn = Column::None;
+    ApplySort();
+}
+
+void CGridTableReport::ApplySort()
+{
+    m_stockSort = {};
+    if (const ColumnId id = GetColumnId(ViewState().sortColumn); IsLocallySortedColumn(id))
+        SortRowItems(id, ViewState().sortDirection);
+    InvalidateGrid();
+    RequestPageData();
+}
+
+bool CGridTableReport::CancelSort()
+{
+    if (std::exchange(m_rankingColumn, Column::None) != Column::None)
+        InitGrid();
+    return CQXGridTable::CancelSort();
+}
+
+QString CGridTableReport::GetGridTitle() const
+{
+    for (const auto& [market, title] : kTitles) {
+        if (market == GetPageParam().stock.marketType && !IsBlockPage())
+            return title;
+    }
+    return CQXGridTable::GetGridTitle();
+}
+
+void CGridTableReport::SetupColumns(const QString& columnSet)
+{
+    std::vector<ColumnId> ids = LoadColumnGroup(columnSet);
+    if (ids.empty())
+        ids.assign(std::begin(kDefaultColumns), std::end(kDefaultColumns));
+    for (ColumnId id : ids)
+        AddColumnById(id);
+    if (m_rankingColumn != Column::None) {
+        ReplaceColumn(GetFixedColumnCount(), m_rankingColumn);
+        ViewState().sortColumn = GetColumnIndexById(m_rankingColumn);
+    }
+}
+
+void CGridTableReport::OnColumnsMoved()
+{
+    std::vector<ColumnId> ids;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        ids.push_back(GetColumnId(column));
+    if (!LoadColumnGroup(GetTabTitle()).empty())
+        SaveColumnGroup(GetTabTitle(), ids);
+}
+
+int CGridTableReport::GetGridLineSettingId() const
+{
+    return int(SettingKey::QuoteGridLines);
+}
+
+void CGridTableReport::keyPressEvent(QKeyEvent* event)
+{
+    const ColumnId* current = std::ranges::find(kRankings, m_rankingColumn);
+    if (current == std::end(kRankings) || (event->key() != Qt::Key_Asterisk && event->key() != Qt::Key_Slash))
+        return CQXGridTable::keyPressEvent(event);
+    const qsizetype step = event->key() == Qt::Key_Slash ? 1 : std::ssize(kRankings) - 1;
+    RankBy(kRankings[(current - kRankings + step) % std::ssize(kRankings)], ViewState().sortDirection);
+}
+
+} // namespace kav

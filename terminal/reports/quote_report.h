@@ -1,0 +1,44 @@
+#pragma once
+
+#include "grid/table/grid_table.h"
+
+namespace kav {
+
+/// The quote report: every stock of a market or block, by code or ranked by a quote field.
+class CGridTableReport : public CQXGridTable {
+    Q_OBJECT
+
+public:
+    using CQXGridTable::CQXGridTable;
+
+    /// Builds columns and rows for the page. The caller then asks for its quotes.
+    void RefreshAfterUpdate(const PageParam& page);
+
+    /// Ranks by the column, which moves behind the fixed ones.
+    void RankBy(ColumnId id, bool ascending);
+    /// The column that `RankBy` last chose, while it still ranks the rows.
+    ColumnId GetIndicatorSortId() const { return m_rankingColumn; }
+
+    void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
+    bool CancelSort() override;
+    QString GetGridTitle() const override;
+
+protected:
+    void SetupColumns(const QString& columnSet) override;
+    void OnColumnsMoved() override;
+    int GetGridLineSettingId() const override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ApplySort();
+
+    ColumnId m_rankingColumn = Column::None;
+};
+
+/// The stocks that a report page lists.
+std::vector<const StockRecord*> CollectPageStocks(const PageParam& page);
+
+/// The titles that "TableColMap.cfg" gives to columns on that page.
+QHash<ColumnId, QString> LoadColumnMap(const PageParam& page);
+
+} // namespace kav

@@ -1,0 +1,87 @@
+#include "reports/report_tabs.h"
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
+
+namespace kav {
+namespace {
+
+constexpr MarketType kOpenFunds = 0x4650;
+
+bool NamesBlock(const PageParam& page)
+{
+    return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
+}
+
+QString SubtypeName(MarketType type)
+{
+    const MarketTable* table = FindMarketTable(IsCategoryType(type) ? kMarketShanghai : type);
+    if (!table)
+        return {};
+    for (const MarketSubtype& subtype : IsCategoryType(type) ? table->Head().categories : table->Subtypes()) {
+        if (subtype.type == type && (subtype.count > 0 || IsCategoryType(type)))
+            return subtype.name.trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+QString GetReportTabIniPath()
+{
+    return GetDataPath(DataPathKind::Setting) + "ReportTab.ini";
+}
+
+QString GetReportTabUsrIniPath()
+{
+    return GetDataPath(DataPathKind::Setting) + "ReportTabUsr.ini";
+}
+
+QString GetReportTabTitle(const PageParam& page)
+{
+    const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
+    if (NamesBlock(page) || market == kAnyMarket)
+        return QString::number(kGroupDomestic, 16);
+    return QString::number(GetMarketKey(market) == kOpenFunds ? kOpenFunds : GetMarketGroup(market), 16);
+}
+
+std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)
+{
+    const QStringList fields = value.split(';');
+    if (fields.size() < 3)
+        return std::nullopt;
+    ReportTabItem item{name, {PageKind(fields[0].toInt(nullptr, 16)), fields[1].toUInt(nullptr, 16)}};
+    const QStringList markets = fields[2].split(',').mid(0, item.page.marketTypes.size());
+    for (qsizetype i = 0; i < markets.size(); ++i)
+        (markets.size() > 1 ? item.page.marketTypes[i] : item.page.stock.marketType) = markets[i].toUShort(nullptr, 16);
+    if (name.contains("市场名"))
+        item.name = SubtypeName(item.page.stock.marketType);
+    if (NamesBlock(item.page))
+        item.page.SetKeyText(item.name);
+    return item.name.isEmpty() ? std::nullopt : std::optional(item);
+}
+
+std::vector<ReportTabItem> LoadTabSet(const QString& setName)
+{
+    std::vector<IniDocument::Entry> entries = IniFile(GetReportTabUsrIniPath()).Entries(setName);
+    if (entries.empty())
+        entries = IniFile(GetReportTabIniPath()).Entries(setName);
+    std::vector<ReportTabItem> items;
+    for (const auto& [name, value] : entries) {
+        if (const std::optional<ReportTabItem> item = ParseTabEntry(name, value))
+            items.push_back(*item);
+    }
+    return items;
+}
+
+QString GetPageTabName(const PageParam& page)
+{
+    if (NamesBlock(page))
+        return page.keyText.isEmpty() ? kSelfBlockName : page.keyText;
+    const QString name = SubtypeName(page.stock.marketType);
+    return name.isEmpty() ? "报价表" : name;
+}
+
+} // namespace kav

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/page_param.h"
+
+#include <vector>
+
+// The tabs under a report. Each set is a section of "ReportTab.ini"; one of "ReportTabUsr.ini" takes its place.
+namespace kav {
+
+struct ReportTabItem {
+    QString name{};
+    PageParam page{};
+};
+
+QString GetReportTabIniPath();
+QString GetReportTabUsrIniPath();
+
+/// The name of the set that goes with the page.
+QString GetReportTabTitle(const PageParam& page);
+
+/// A value is "kind;flags;market" in hexadecimal, where the market may be a list. A name that holds "市场名" becomes
+/// the name of the market's sub-type; without such a sub-type there is no tab.
+std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value);
+
+std::vector<ReportTabItem> LoadTabSet(const QString& setName);
+
+/// What a tab for the page is called.
+QString GetPageTabName(const PageParam& page);
+
+} // namespace kav
