@@ -30,13 +30,6 @@ constexpr std::pair<MarketType, const char*> kTitles[] = {{0x1101, "上海Ａ股
                                                           {0x1202, "深圳Ｂ股报价表"}, {0x1203, "深圳国债报价表"}};
 
 constexpr MarketType kShenzhenA = 0x1201;
-/// The small and growth boards, whose shares are Shenzhen A shares too.
-constexpr MarketType kShenzhenBoards[] = {0x1206, 0x120B};
-
-bool NamesBlock(const PageParam& page)
-{
-    return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
-}
 
 /// A star at either end stands for at least one character.
 bool MatchesBlock(const QString& pattern, const QString& block)
@@ -76,7 +69,7 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
     if (markets.front() == kAnyMarket)
         markets.assign(page.marketTypes.begin(), page.marketTypes.end());
     if (markets.front() == kShenzhenA)
-        markets.insert(markets.end(), std::begin(kShenzhenBoards), std::end(kShenzhenBoards));
+        markets.insert(markets.end(), {kSmallBoard, kGrowthBoard});
     std::vector<const StockRecord*> stocks;
     for (MarketType market : markets) {
         if (market != kAnyMarket)

@@ -3,17 +3,13 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
+#include "grid/table/grid_table.h"
 #include "platform/ini.h"
 
 namespace kav {
 namespace {
 
 constexpr MarketType kOpenFunds = 0x4650;
-
-bool NamesBlock(const PageParam& page)
-{
-    return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
-}
 
 QString SubtypeName(MarketType type)
 {

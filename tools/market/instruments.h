@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/records/quotes.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/kline_record.h"
@@ -29,8 +30,6 @@ double TradeValue(MarketType type, int price, double shares);
 /// Shares of the domestic exchanges, which have finance figures, ex-rights days and price limits.
 bool IsDomesticShare(MarketType type);
 
-inline constexpr MarketType kSmallBoard = 0x1206;
-inline constexpr MarketType kGrowthBoard = 0x120B;
 inline constexpr MarketType kSectorIndexes = 0x120E;
 
 } // namespace kav

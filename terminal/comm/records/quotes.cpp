@@ -75,7 +75,8 @@ int ParseSortedListTotal(QByteArrayView packet)
 bool StockSelection::CoversMarket(MarketType type) const
 {
     if (GetMarketExchange(kind) != kBothExchanges)
-        return type == kind;
+        return type == kind ||
+               (kind == (kMarketShenzhen | kSubtypeAShare) && (type == kSmallBoard || type == kGrowthBoard));
     return (IsShanghai(type) || IsShenzhen(type)) && GetMarketSubtypeIndex(type) == GetMarketSubtypeIndex(kind);
 }
 

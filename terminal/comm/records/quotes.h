@@ -15,6 +15,10 @@ std::vector<RealTimeEntry> ParseRealTimeAnswer(QByteArrayView packet);
 QByteArray BuildRealTimeAnswer(const RequestHead& head, std::span<const RealTimeEntry> entries, int listTotal = 0);
 int ParseSortedListTotal(QByteArrayView packet);
 
+/// Boards whose shares count as Shenzhen A shares too.
+inline constexpr MarketType kSmallBoard = 0x1206;
+inline constexpr MarketType kGrowthBoard = 0x120B;
+
 /// Which stocks a request is about.
 struct StockSelection {
     static constexpr quint16 kBlock = 0x0400;

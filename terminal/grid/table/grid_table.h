@@ -13,6 +13,9 @@
 
 namespace kav {
 
+/// Whether the page lists the block that its key text names.
+bool NamesBlock(const PageParam& page);
+
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
 class CQXGridTable : public CQXGridCtrl, public CommandTarget {
@@ -84,7 +87,7 @@ protected:
     void SaveTabTitle(const QString& title) const;
     void SizeAllColumns();
 
-    bool IsBlockPage() const;
+    bool IsBlockPage() const { return NamesBlock(m_page); }
     void SortRowItems(ColumnId id, bool ascending);
     /// With `wholeList` the server's order of all rows is fetched, so that a chart can page through it.
     void RequestSortedData(bool wholeList);

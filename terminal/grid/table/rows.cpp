@@ -55,9 +55,9 @@ int CQXGridTable::FindRowByStock(const StockCode& code) const
     return found == m_rowOfStock.end() ? -1 : found->second;
 }
 
-bool CQXGridTable::IsBlockPage() const
+bool NamesBlock(const PageParam& page)
 {
-    return m_page.Family() == PageFamily::SystemBlock || m_page.Family() == PageFamily::UserBlock;
+    return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
 }
 
 void CQXGridTable::SortRowItems(ColumnId id, bool ascending)
@@ -120,15 +120,14 @@ void CQXGridTable::IndexRows()
 
 bool CQXGridTable::MoveRow(int from, int to)
 {
-    const int first = GetFixedRowCount();
-    const auto isItem = [&](int row) { return row >= first && row - first < std::ssize(m_items); };
-    if (from == to || !isItem(from) || !isItem(to) || IsHeaderSorted())
+    if (from == to || !GetRowStock(from) || !GetRowStock(to) || IsHeaderSorted())
         return false;
-    const StockRecord* moved = m_items[from - first];
-    m_items.erase(m_items.begin() + from - first);
-    m_items.insert(m_items.begin() + to - first, moved);
+    const auto target = std::ranges::find(m_items, GetRowStock(to)) - m_items.begin();
+    const StockRecord* moved = GetRowStock(from);
+    m_items.erase(std::ranges::find(m_items, moved));
+    m_items.insert(m_items.begin() + target, moved);
     const bool saved = !IsBlockPage() || SaveBlockOrder();
-    BuildPages(Pages().RowCount(), to);
+    BuildPages(Pages().RowCount(), int(target) + GetFixedRowCount());
     RequestPageData();
     return saved;
 }
