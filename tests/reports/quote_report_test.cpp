@@ -3,6 +3,7 @@
 #include "datastore/local_store_link.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "reports/table_window.h"
