@@ -1,0 +1,142 @@
+#pragma once
+
+#include "formula/records/channels.h"
+#include "grid/grid_host.h"
+#include "views/page/base_view.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace kav {
+
+class CTableBaseWnd;
+class CViewRight;
+class PageKeys;
+class PageMenus;
+class PageSwitcher;
+class ReportHosts;
+
+/// The view of almost every page. It shows a chart panel or a report, and takes the user from there to
+/// the other pages. The work is divided among PageSwitcher, PageKeys, PageMenus and ReportHosts.
+///
+/// A frame calls OnInitialUpdate once, then ShowPage or OpenDefaultPage; RequestData when the user comes
+/// back to the page; OnCommData with every answer. It offers commands (see PageCommand), the keyboard
+/// wizard's choices and formula updates to the page before it acts on them itself.
+class CViewCutPage : public CQXBaseView, public GridPage, public DragDataReceiver, public UpdateDataReceiver {
+    Q_OBJECT
+
+public:
+    explicit CViewCutPage(QWidget* parent = nullptr);
+    ~CViewCutPage() override;
+
+    virtual void OnInitialUpdate(PageFrame& frame);
+    /// The name under which page files store the view.
+    QString GetClassName() const;
+    bool IsMainPageOfFrame() const;
+    bool IsChartPage() const;
+
+    // Showing pages
+
+    /// Shows the page here and asks for its data.
+    bool ShowPage(const PageParam& page);
+    /// What the view shows when it is opened without being told what to show.
+    virtual void OpenDefaultPage();
+    /// Shows the page in the built-in page that suits its kind, which comes to the front.
+    bool OpenPage(const PageParam& page);
+    /// Changes the stock, and the kind of chart where the stock needs another.
+    virtual bool SetPageStock(const StockRecord& stock);
+    /// The next or previous stock of the page's list.
+    virtual bool StepStock(bool forward);
+    /// Leaves the crosshair, else the chart, else the page for the report that the user came from.
+    bool GoBack() override;
+    /// After a change of colours or fonts.
+    void RefreshPage();
+    /// Pages down by itself while the page is in front.
+    bool EnableAutoPageTimer(bool on);
+
+    PageSwitcher& Switcher() const { return *m_switcher; }
+    PageKeys& Keys() const { return *m_keys; }
+    PageMenus& Menus() const { return *m_menus; }
+
+    // Reports
+
+    /// The report that is shown; null on a chart page.
+    CTableBaseWnd* GetTableBaseWnd() const;
+    bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
+    /// Opens the report of a market, block or ranking command.
+    bool OnMarketCommand(CommandId command);
+
+    // Data
+
+    void RequestData() override;
+    /// Gives an answer to the charts and to the right-hand column.
+    virtual void OnCommData(const CommEvent& event);
+    std::vector<CQXBase*> GetLinkedParts() const override;
+
+    // Input
+
+    /// The page's key table; false for a key that it has no use for.
+    virtual bool RouteKeyToFocusPage(const KeyEvent& key);
+    /// Stocks, quick numbers, blocks, periods and pages.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    bool OnDragFormula(DragKind kind, const CExpression& formula) override;
+    bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
+    void OnCompileUpdateData(const CompileUpdate& update) override;
+
+    // Page files
+
+    virtual void Serialize(ArchiveWriter& out);
+    /// False when the record is damaged.
+    virtual bool Deserialize(ArchiveReader& in);
+
+    QString GetViewTitle() const override;
+    QString GetPrintTitle() const override;
+    void UpdateFrameTitle();
+
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    const PageParam& GetPageParam() const override;
+    void RelayoutAll() override;
+    void OnPanelStock(const StockRecord& stock) override;
+    void ShowTip(const DataTipTexts& texts) override;
+    bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
+    CQXBase* GetObjectById(int id) const override;
+
+    void ActivateForGrid() override;
+    StockCode GetPageStockCode() const override;
+    void OnGridStockKey(Qt::Key key, const StockRecord& stock) override;
+    void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) override;
+    bool IsLayoutFrozen() const override;
+
+protected:
+    /// The right-hand column that follows this page, if any.
+    CViewRight* GetPartnerView() const;
+    /// Puts the right-hand column on the page's stock and kind of chart.
+    virtual void SyncPartner();
+
+    bool OnHotKeyAction(HotKeyAction action, const KeyEvent& key) override;
+    void OpenPageWindow(PageWindow window, const PageParam& page) override;
+    void OnPanelsCleared() override;
+    void AfterOpenStock() override;
+    bool HasOwnStockList() const override { return HasReportHost(); }
+    const StockRecord* GetListedStock() const override;
+    IndicatorSet ReadIndicatorSet(const QString& name) const override;
+    void OnContextMenu(QPoint pos) override;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void AddSwitchCommands();
+    void AddPanelCommands();
+    void AddReportCommands();
+
+    std::unique_ptr<PageSwitcher> m_switcher;
+    std::unique_ptr<PageKeys> m_keys;
+    std::unique_ptr<PageMenus> m_menus;
+    std::unique_ptr<ReportHosts> m_reports;
+    QTimer m_autoPageTimer;
+    int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
+};
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "drawbase/view/main_host.h"
+#include "views/view_id.h"
+
+#include <optional>
+
+namespace kav {
+
+class CViewCutPage;
+class CViewRight;
+struct CPageEntry;
+
+/// What a page view needs of the child frame that holds it, and through it of the other pages.
+///
+/// The frame creates its view with CreatePageView, parents it and calls OnInitialUpdate with itself.
+/// Keys and commands that a view leaves unused travel up the widget tree to the frame.
+class PageFrame : public CWekMainHost {
+public:
+    virtual int GetFrameViewId() const = 0;
+    virtual const CPageEntry& GetPageEntry() const = 0;
+    /// The page's main view.
+    virtual CViewCutPage* GetCurrentCutPage() const = 0;
+    virtual bool IsActiveFrame() const = 0;
+    /// Brings the page to the front and gives its view the focus. It requests no data.
+    virtual void ActivateFrame() = 0;
+
+    /// The frame of the built-in page with that id, which is not activated. A missing one is made when
+    /// `open` is set and this program has such a page.
+    virtual PageFrame* GetViewById(int viewId, bool open) = 0;
+    /// Opens and activates the user's page of that name; null when there is none.
+    virtual PageFrame* OpenUserPage(const QString& /*name*/) { return nullptr; }
+
+    /// What the main window's caption is to say about the page.
+    virtual void SetPageTitle(const QString&) {}
+    /// The view in the frame's right-hand column. The chart page keeps it on its stock and hands it
+    /// answers and requests; the frame only shows it.
+    virtual CViewRight* GetRightView() const { return nullptr; }
+    virtual void ShowRightColumn(bool) {}
+
+    /// The page that a number typed into the keyboard wizard names, such as 61 or 81.
+    virtual std::optional<PageParam> GetQuickPage(int /*number*/) const { return std::nullopt; }
+};
+
+} // namespace kav

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+namespace kav {
+
+enum class RightTab : int;
+
+/// The right-hand column of a chart page: the quote, the order book and the panels behind its tabs.
+/// The frame creates it, calls OnInitialUpdate and returns it from GetRightView; its chart page drives it.
+class CViewRight : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultWidth = 240;
+
+    explicit CViewRight(QWidget* parent = nullptr);
+
+    /// Shows the stock, with the panels that go with that kind of chart.
+    void FollowChart(const StockRecord& stock, PanelKind chartKind);
+    void ShowPanelType(RightTab tab);
+    RightTab GetPanelType() const;
+
+    bool SetPageStock(const StockRecord& stock) override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    CQXView* GetMainChartView() override;
+    void Serialize(ArchiveWriter& out) override;
+    bool Deserialize(ArchiveReader& in) override;
+    QSize sizeHint() const override { return {kDefaultWidth, 0}; }
+
+protected:
+    void OnContextMenu(QPoint pos) override;
+
+private:
+    PanelKind m_chartKind = PanelKind::Trend;
+};
+
+} // namespace kav

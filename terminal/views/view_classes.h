@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/class_registry.h"
+
+class QWidget;
+
+namespace kav {
+
+class CViewCutPage;
+
+/// The page views by the class names that page files hold. Higher folders add their own.
+ClassRegistry<CViewCutPage>& GetViewClasses();
+
+/// A view that `parent` owns; null for a class or id that this program has no view for.
+CViewCutPage* CreatePageView(const QString& className, QWidget* parent);
+CViewCutPage* CreatePageView(int viewId, QWidget* parent);
+/// Empty for an id without a view.
+QString GetViewClassName(int viewId);
+
+} // namespace kav
