@@ -1,0 +1,238 @@
+#pragma once
+
+#include "chart/kline/data/kline_feed.h"
+#include "chart/kline/kline_host.h"
+#include "chart/objects/cut_base.h"
+#include "drawbase/view/panel_factory.h"
+#include "foundation/drag_data.h"
+
+#include <memory>
+#include <optional>
+
+namespace kav {
+
+class BigOrderFeed;
+class CDrawTechKLine;
+class CTechAnalysisObj;
+class FigureStack;
+enum class ChartKind : int;
+
+/// Lets views make the panel of PanelSlot::KLine.
+void RegisterKLinePanels();
+
+/// The technical-analysis panel: the bars of one stock and period, other stocks laid over them, and indicators in
+/// regions below. KLineFeed keeps its data and FigureStack its figures; the panel joins them to the view, the mouse
+/// and the keys, and draws the time axis and the crosshair.
+///
+/// After a change of stock or period through OnStockChanged or SetPeriod, call RequestData.
+class CCutTechAnalysis : public CCutBase, public KLineHost, public IndicatorPanel {
+public:
+    static constexpr int kZoomLevelCount = 17;
+    static constexpr int kDefaultRegionCount = 3;
+
+    struct Options {
+        Period period = Period::Day;
+        int regionCount = kDefaultRegionCount;
+        KLineMode mode = KLineMode::Normal;
+        /// In place of the default figures: for each region its first indicator and those stacked on it.
+        IndicatorSet layout = {};
+        /// Only the main chart, with the index of the stock's exchange laid over it.
+        bool compact = false;
+    };
+    /// The numbers are those that page views send.
+    enum class ScrollCode { PageForward, PageBack, ZoomOut, ZoomIn, ShrinkTop, GrowTop, ShrinkBottom, GrowBottom };
+
+    CCutTechAnalysis(const Rect& rect, CQXView* view, const StockRecord& stock, const Options& options);
+    ~CCutTechAnalysis() override;
+
+    /// The base record, then the layout tag, period, title, zoom level and the figures of each region.
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+
+    // Stock and period
+
+    void OnPanelOpened(const PanelSetup& setup) override;
+    /// False when the panel shows that stock already.
+    bool OnStockChanged(const StockRecord& stock) override;
+    /// Also tells the view. An unknown period counts as days.
+    void SetPeriod(Period period);
+    Period GetPeriod() const override { return m_feed.GetPeriod(); }
+    const QString& GetPeriodTitle() const { return m_feed.GetPeriodInfo().name; }
+    MultiPeriodUnit GetMultiPeriodUnit() const override { return m_feed.GetPeriodInfo().unit; }
+    KLineMode GetMode() const override { return m_mode; }
+
+    // Data
+
+    KLineDataSet& GetMainData() const { return m_feed.Main(); }
+    void RequestData() override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void MakePushRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+    void OnAnswer(const Answer& answer);
+    /// Call it with UpdateHint::Kind::FormulaChanged after a formula, the ex-rights table or the ex-rights options
+    /// have changed.
+    void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
+    /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
+    void RefreshDataSet();
+    /// Sets the program's ex-rights options, and refreshes.
+    void SetExRightsMode(ExRightsMode mode);
+    int FindMainDateIndex(std::uint32_t key) const;
+    /// The bar under a point of the view; null where there is none.
+    const KLineRecord* GetBarRecordAt(QPoint pos) const;
+    /// Kind 0 separates the columns by two tabs, the others by one.
+    ExportResult Export(const QString& path, ExportKind kind) override;
+
+    // Figures and indicators
+
+    CQXMinuteFigure* GetTopFigure() const override;
+    CQXMinuteFigure* GetBottomFigure() const override;
+    /// The one under the mouse.
+    CQXMinuteFigure* GetMainFigure() const override;
+    CDrawTechKLine* FindFigureByName(const QString& text) const;
+    ChartKind GetMainChartKind() const;
+    void SetMainChartKind(ChartKind kind);
+    int GetRegionCount() const;
+    /// True when the count matched or regions were added; false when it was refused or regions were removed.
+    bool SetRegionCount(int count);
+    IndicatorSet GetFigureLayoutList() const;
+    void ApplyLayout(IndicatorSet layout);
+    /// Puts a formula on the chart: one for the main chart there, or off again if it is shown; any other in place of
+    /// the selected sub-chart or, with DragKind::FormulaOverlay, on top of it; with Ctrl held in a new region.
+    void ShowFormula(const CExpression& formula, DragKind kind = DragKind::Formula);
+    /// ShowFormula for the technical indicator of that name, or the main chart of that keyword.
+    void ApplyIndicator(const QString& name) override;
+    QString GetFirstIndicatorName() const override;
+    /// Stacks them on the main chart, if nothing else is.
+    void AddFiguresByName(const QStringList& names);
+    bool HasMainRegionFormula(const QString& name) const;
+    /// Whether a visible figure of the main region has one of the IndicatorKind bits.
+    bool AnyFigureOfKind(std::uint32_t kinds) const;
+    /// The main chart cannot be deleted.
+    bool DeleteFigure(std::int32_t id) override;
+    /// In finance mode: takes the dates from the first line of the first indicator.
+    void RefillFinanceSeries();
+
+    // Overlaid stocks
+
+    /// Tells the user when there are too many, and offers the percentage scale. False when it was not added.
+    bool AddOverlayStock(const StockRecord& stock, std::int32_t targetFigure = FixedId::MainFigure);
+    void DeleteOverlayFigures();
+    bool HasOverlays() const override { return m_feed.OverlayCount() > 0; }
+    std::vector<const StockRecord*> GetOverlayStocks() const override;
+    bool IsInverseRate() const override { return m_feed.GetOptions().inverseRate; }
+    double GetScaleTop() const override;
+    double GetScaleBottom() const override;
+
+    // Zoom
+
+    /// -1 until the first step. False when the level stayed.
+    int GetZoomLevel() const { return m_zoomLevel; }
+    bool StepZoomLevel(int delta);
+    bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
+    void ScrollOrStretch(ScrollCode code);
+    StretchFactors GetStretch() const override { return m_stretch; }
+    void OnZoomCommand(const ZoomCommand& command) override;
+    void OnZoomToFit(const ZoomCommand& command) override;
+
+    // The crosshair
+
+    int GetCursorBarIndex() const override { return m_cursorIndex; }
+    void MoveCursorTo(int index, int y, CQXView* view) override;
+    void SetCursorMode(int mode) override;
+    /// Goes back one zoom, if there is one, before it leaves the crosshair.
+    bool ExitCursorMode() override;
+
+    // Layout and painting
+
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void OnChildMoved(CQXBase& child) override;
+    void Draw(CQXDC& dc, CQXView* view) override;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+    std::optional<TimeLabel> GetTimeLabel(int index) const override;
+    Rect GetPeriodBoxRect() const override;
+
+    // Mouse, keys and commands (kline/commands.h)
+
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonDblClk(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMoveTrack(const MouseEvent& event, CQXView* view) override;
+    bool HitTestMouseMove(const MouseEvent& event) override;
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
+    void OnDragHook(int handle, CQXView* view) override;
+    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+    int OnFigureCommand(CQXView* view, FigureCommand command, bool force) override;
+    std::optional<int> GetContextMenuId(QPoint pos) const override;
+
+private:
+    /// The zoom that "取消放大" goes back to.
+    struct SavedZoom {
+        int level;
+        float step;
+        int barsAfterWindow;
+    };
+
+    void BuildDefaultFigures(const Options& options);
+    void Restart(const StockRecord& stock, Period period);
+    void CheckBigOrderFigures(const StockCode& before);
+    void FeedFigures(bool live);
+    void OnFiguresChanged();
+    void RequestOlderHistory();
+    void OnBigOrderAnswer(const Answer& answer);
+    void ReplaceIndicator(CDrawTechKLine& figure, std::unique_ptr<CTechAnalysisObj> indicator);
+    void ShowMainChartFormula(const CExpression& formula);
+    void StackFormula(const CExpression& formula, CDrawTechKLine& target);
+    bool CycleIndicator(int step);
+    void DeleteIndications(std::uint32_t kinds);
+    void DeletePickedFigure();
+    bool RunScaleCommand(CommandId command);
+    CDrawTechKLine* AddOverlayFigure(const StockCode& code, std::int32_t id);
+    void AdaptOverlays(const StockRecord& stock);
+    void ApplyZoomLevel(int level);
+    void RememberZoom();
+    void RestoreZoom();
+    void ScrollTo(int first);
+    bool IsCursorShown() const { return GetCursorMode() > 0 && m_cursorIndex >= 0; }
+    void HideCursor();
+    void MoveCursorByKey(const KeyEvent& event);
+    void UpdateDataWindow();
+    void UpdateCursorTips();
+    bool OpenHistoryDay(int index);
+    bool OnEnter(const KeyEvent& event);
+    void StepStock(bool forward);
+    void ToggleMaximised(const CDrawTechKLine& figure);
+    Rect GetTimeAxisRect() const;
+    Rect GetCursorArea() const;
+
+    KLineFeed m_feed{this};
+    std::unique_ptr<BigOrderFeed> m_bigOrders;
+    std::unique_ptr<FigureStack> m_stack;
+    KLineMode m_mode;
+    bool m_compact;
+    std::uint8_t m_layoutTag = 0;
+    bool m_continuesHistory = false;
+    int m_fedCount = 0; ///< the main set's records when the figures last got them
+    std::uint32_t m_fedLastDate = 0;
+
+    int m_zoomLevel = -1;
+    std::vector<SavedZoom> m_zoomHistory;
+    StretchFactors m_stretch;
+    IndicatorSet m_savedLayout; ///< while one region is maximised
+    /// An overlaid stock that became the main one; it is laid over the next stock again.
+    std::optional<StockRecord> m_pendingOverlay;
+
+    int m_cursorIndex = -1;
+    int m_cursorY = -1;
+    QString m_cursorValue;
+    QPointer<CQXBase> m_activeFigure;
+    QPointer<CQXBase> m_hitFigure; ///< under the last right press
+    QPoint m_menuPoint;
+};
+
+} // namespace kav

@@ -1,0 +1,323 @@
+#include "chart/kline/data/kline_feed.h"
+
+#include "chart/kline/data/compress_series.h"
+#include "chart/kline/data/live_bar.h"
+#include "comm/answer.h"
+#include "datastore/kline_files.h"
+#include "datastore/period_merge.h"
+#include "foundation/codes/market_info.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+/// The request block's start once the server has nothing older.
+constexpr int kHistoryComplete = -1;
+/// Fewer bars than this means that the chart has no size yet.
+constexpr int kFewestShownBars = 30;
+constexpr int kDefaultShownBars = 80;
+constexpr int kMinBarCount = 400;
+constexpr int kMaxBarCount = 32000;
+constexpr int kBarCountLimit = 0x7FFF;
+constexpr int kHistoryStepBars = 100;
+constexpr int kTradingDaysPerWeek = 5;
+/// Its volumes come in hundredths.
+constexpr MarketType kMarketWithScaledVolume = 0x4660;
+constexpr int kScaledVolumeUnit = 100;
+
+int LimitBarCount(std::int64_t count)
+{
+    return count > kBarCountLimit ? kMaxBarCount : static_cast<int>(count);
+}
+
+} // namespace
+
+KLineFeed::KLineFeed(KLineHost* host) : m_host(host)
+{
+    m_sets.push_back(std::make_unique<KLineDataSet>(host));
+    Restart({}, Period::Day);
+}
+
+void KLineFeed::Restart(const StockCode& mainStock, Period period)
+{
+    SaveLiveBars();
+    const std::optional<PeriodInfo> info = GetPeriodName(period);
+    m_period = info ? period : Period::Day;
+    m_info = info ? *info : *GetPeriodName(Period::Day);
+    m_block = {.multiplier = m_info.multiplier, .baseKind = m_info.dataKind, .code = mainStock};
+    m_awaitingHistory = false;
+    for (const auto& set : m_sets)
+        set->Reset();
+    Main().code = mainStock;
+}
+
+bool KLineFeed::IsPeriodCurrent() const
+{
+    return GetPeriodName(m_period)->name == m_info.name;
+}
+
+int KLineFeed::GetVolumeUnit() const
+{
+    return GetScale(Main()).volume;
+}
+
+int KLineFeed::GetPriceUnit() const
+{
+    return GetScale(Main()).price;
+}
+
+DataScale KLineFeed::GetScale(const KLineDataSet& set) const
+{
+    const bool scaled = GetMarketKey(set.code.marketType) == kMarketWithScaledVolume;
+    return {.volume = scaled ? kScaledVolumeUnit : 1, .amount = 1, .price = kav::GetPriceUnit(set.code)};
+}
+
+std::vector<KLineDataSet*> KLineFeed::Sets() const
+{
+    std::vector<KLineDataSet*> sets;
+    for (const auto& set : m_sets)
+        sets.push_back(set.get());
+    return sets;
+}
+
+KLineDataSet* KLineFeed::FindDataSetByCode(const StockCode& code) const
+{
+    const auto found = std::ranges::find_if(m_sets, [&](const auto& set) { return IsSameStockCode(set->code, code); });
+    return found == m_sets.end() ? nullptr : found->get();
+}
+
+KLineDataSet* KLineFeed::FindDataSetById(int id) const
+{
+    const auto found = std::ranges::find(m_sets, id, &KLineDataSet::id);
+    return found == m_sets.end() ? nullptr : found->get();
+}
+
+KLineDataSet& KLineFeed::AddOverlay(const StockCode& code)
+{
+    int id = 1;
+    while (FindDataSetById(id))
+        ++id;
+    KLineDataSet& set = *m_sets.emplace_back(std::make_unique<KLineDataSet>(m_host, id, code));
+    KLineRequestBlock block = BlockOf(set);
+    block.localCount = 0;
+    if (!RawBarsAreMerged())
+        block.multiplier = 1;
+    set.MergeRaw(ReadLocalData(block), true);
+    Prepare(set);
+    return set;
+}
+
+std::unique_ptr<KLineDataSet> KLineFeed::TakeOverlay(int id)
+{
+    const auto found = std::ranges::find(m_sets.begin() + 1, m_sets.end(), id, &KLineDataSet::id);
+    if (found == m_sets.end())
+        return nullptr;
+    std::unique_ptr<KLineDataSet> set = std::move(*found);
+    m_sets.erase(found);
+    return set;
+}
+
+KLineRequestBlock KLineFeed::BlockOf(const KLineDataSet& set) const
+{
+    KLineRequestBlock block = m_block;
+    block.code = set.code;
+    return block;
+}
+
+bool KLineFeed::RawBarsAreMerged() const
+{
+    return m_block.baseKind == BarKind::Second || (ServerMergesPeriods() && !IsCalendarPeriod(m_block));
+}
+
+void KLineFeed::Prepare(KLineDataSet& set)
+{
+    const DataScale scale = GetScale(set);
+    set.CopyRawToDisplay();
+    if (const ExRightsList events = GetExRightsList(set.code); !events.empty() && GetKeyForm() != KeyForm::Second) {
+        for (KLineRecord& bar : set.records)
+            ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
+    }
+    if (m_block.multiplier > 1 && !RawBarsAreMerged())
+        set.records = MergeToPeriod(set.records, BlockOf(set));
+    if (m_options.compressed && &set == &Main())
+        set.records = CompressKLineSeries(set.records);
+    if (&set != &Main())
+        set.AlignToDates(Main());
+    if (m_options.inverseRate)
+        set.InvertPrices(scale.price);
+    set.LoadSource(m_period, scale);
+}
+
+void KLineFeed::PrepareOverlays()
+{
+    for (std::size_t i = 1; i < m_sets.size(); ++i)
+        Prepare(*m_sets[i]);
+}
+
+void KLineFeed::PrepareDisplayData()
+{
+    Prepare(Main());
+    PrepareOverlays();
+}
+
+void KLineFeed::SetBarCount(int bars)
+{
+    const std::int64_t shown = bars < kFewestShownBars ? kDefaultShownBars : bars;
+    m_block.barCount = std::max(LimitBarCount(shown * m_block.multiplier), kMinBarCount);
+}
+
+void KLineFeed::StartCycle(int barsWanted)
+{
+    m_block.start = 0;
+    m_block.localCount = 0;
+    m_awaitingHistory = false;
+    SetBarCount(barsWanted);
+}
+
+int KLineFeed::GetMoreHistoryCount() const
+{
+    const int ratio = m_period == Period::Week ? kTradingDaysPerWeek : m_block.multiplier;
+    return LimitBarCount(std::max<std::int64_t>(std::int64_t(ratio) * kHistoryStepBars, m_block.start / 2));
+}
+
+bool KLineFeed::ContinueHistory()
+{
+    if (m_awaitingHistory || m_block.start == kHistoryComplete)
+        return false;
+    SetBarCount(GetMoreHistoryCount());
+    m_awaitingHistory = true;
+    return true;
+}
+
+std::vector<QByteArray> KLineFeed::BuildRequests(std::uint8_t requestId, std::uint32_t owner)
+{
+    std::vector<QByteArray> requests;
+    for (const auto& set : m_sets) {
+        KLineRequestBlock block = BlockOf(*set);
+        block.start = std::max(block.start, 0);
+        if (m_period == Period::Week || m_period == Period::Month)
+            block.multiplier = 1;
+        if (set.get() != &Main() && !std::exchange(set->firstRequestDone, true)) {
+            // An overlay's first request covers all that the main stock has.
+            const int delivered = m_block.start == kHistoryComplete ? int(Main().rawRecords.size()) : block.start;
+            block.barCount = LimitBarCount(std::int64_t(block.barCount) + delivered);
+            block.start = 0;
+            block.localCount = 0;
+        }
+        const RequestHead head{
+            .type = RequestType::KLineHistory, .requestId = requestId, .owner = owner, .stock = set->code};
+        requests.push_back(BuildKLineRequest(head, block));
+    }
+    return requests;
+}
+
+bool KLineFeed::TakeAnswer(const Answer& answer)
+{
+    KLineDataSet* set = FindDataSetByCode(answer.head.stock);
+    if (!set)
+        return false;
+    switch (answer.head.type) {
+    case RequestType::KLine:
+    case RequestType::KLineHistory:
+    case RequestType::KLineWithStart: return TakeBars(*set, answer);
+    case RequestType::KLineStart: {
+        ByteReader in = answer.Body();
+        if (const std::int32_t start = in.I32(); in.Ok() && set == &Main())
+            m_block.start = std::max(start, kHistoryComplete);
+        return false;
+    }
+    case RequestType::NoData:
+        if (set == &Main() && !answer.isLocal) {
+            m_block.start = kHistoryComplete;
+            m_awaitingHistory = false;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
+{
+    const std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
+    if (!parsed)
+        return false;
+    const int count = static_cast<int>(parsed->bars.size());
+    if (&set == &Main() && answer.isLocal) {
+        m_block.localCount = LimitBarCount(m_block.localCount + count);
+    } else if (&set == &Main()) {
+        m_awaitingHistory = false;
+        m_block.start = count == 0 ? kHistoryComplete : parsed->newStart.value_or(std::max(m_block.start, 0) + count);
+    }
+    if (count == 0)
+        return false;
+
+    set.MergeRaw(parsed->bars, answer.isLocal);
+    if (!answer.isLocal)
+        Save(set);
+    Prepare(set);
+    if (&set == &Main())
+        PrepareOverlays();
+    return true;
+}
+
+bool KLineFeed::UpdateLastBar(const RealTimeEntry& entry)
+{
+    KLineDataSet& set = Main();
+    if (entry.quote.High() <= 0 || entry.quote.Low() <= 0 || m_period == Period::Minute180 || m_options.inverseRate)
+        return false;
+    const std::optional<QuoteTotals> before = std::exchange(set.totals, GetQuoteTotals(entry));
+    if (!before && !IsForex(set.code.marketType))
+        return false;
+
+    const bool merged = RawBarsAreMerged() && m_block.multiplier > 1;
+    const KLineRecord last = set.rawRecords.empty() ? KLineRecord() : set.rawRecords.back();
+    const std::optional<KLineRecord> bar =
+        BuildLiveBar(last, entry, before.value_or(QuoteTotals()), {m_block.baseKind, merged ? m_block.multiplier : 1},
+                     GetPriceUnit());
+    // A day cannot be told apart within a ready-made bar of several days.
+    if (!bar || !IsValidBar(*bar) || *bar == last || (merged && m_block.baseKind == BarKind::Day))
+        return false;
+    AppendChartKLineRecord(set.rawRecords, *bar);
+    m_hasUnsavedBars = true;
+
+    const int oldCount = set.Count();
+    if ((m_block.multiplier > 1 && !merged) || m_options.compressed) {
+        Prepare(set);
+    } else {
+        KLineRecord shown = *bar;
+        if (!set.records.empty() && set.records.back().date == shown.date) {
+            shown.flags = set.records.back().flags;
+            shown.marks = set.records.back().marks;
+        }
+        if (GetKeyForm() != KeyForm::Second)
+            ApplyExRights(shown, GetExRightsList(set.code), m_options.exRights, GetPriceUnit(), &set.marks);
+        AppendChartKLineRecord(set.records, shown);
+        set.LoadSource(m_period, GetScale(set));
+    }
+    if (set.Count() != oldCount || bar->date != last.date)
+        PrepareOverlays();
+    return true;
+}
+
+void KLineFeed::Save(const KLineDataSet& set) const
+{
+    KLineRequestBlock block = BlockOf(set);
+    if (IsCalendarPeriod(block) || block.baseKind == BarKind::Second)
+        return;
+    if (!RawBarsAreMerged())
+        block.multiplier = 1;
+    // What came from the files need not go back, and must not if the store had made it from other bars.
+    std::vector<KLineRecord> bars = set.rawRecords;
+    std::erase_if(bars, [](const KLineRecord& bar) { return bar.flags & kBarFromLocalStore; });
+    if (!bars.empty())
+        MergeIntoKLineFile(block, bars);
+}
+
+void KLineFeed::SaveLiveBars()
+{
+    if (std::exchange(m_hasUnsavedBars, false))
+        Save(Main());
+}
+
+} // namespace kav

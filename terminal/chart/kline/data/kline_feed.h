@@ -1,0 +1,99 @@
+#pragma once
+
+#include "chart/kline/data/date_keys.h"
+#include "chart/kline/kline_data_set.h"
+#include "comm/records/kline.h"
+
+#include <memory>
+#include <vector>
+
+namespace kav {
+
+struct Answer;
+struct RealTimeEntry;
+
+/// How the display records are made from the raw ones.
+struct DisplayOptions {
+    ExRightsMode exRights = ExRightsMode::None;
+    bool compressed = false;
+    bool inverseRate = false;
+
+    friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
+};
+
+/// The bars of a technical-analysis panel, without any window: it builds the requests, merges answers and quotes into
+/// the data sets, stores them, and keeps their display records up to date.
+class KLineFeed {
+public:
+    explicit KLineFeed(KLineHost* host = nullptr);
+
+    /// Forgets all bars, those of the overlaid stocks too, which have to be asked for again.
+    void Restart(const StockCode& mainStock, Period period);
+    Period GetPeriod() const { return m_period; }
+    /// False when the user's own period has been given another length since Restart.
+    bool IsPeriodCurrent() const;
+    const PeriodInfo& GetPeriodInfo() const { return m_info; }
+    KeyForm GetKeyForm() const { return kav::GetKeyForm(m_info.dataKind); }
+    /// The divisors of the main stock's volumes and prices.
+    int GetVolumeUnit() const;
+    int GetPriceUnit() const;
+    DataScale GetScale(const KLineDataSet& set) const;
+
+    // The data sets: the main stock's, then those of the overlaid stocks
+
+    KLineDataSet& Main() const { return *m_sets.front(); }
+    std::vector<KLineDataSet*> Sets() const;
+    int OverlayCount() const { return static_cast<int>(m_sets.size()) - 1; }
+    KLineDataSet* FindDataSetByCode(const StockCode& code) const;
+    KLineDataSet* FindDataSetById(int id) const;
+    /// With the smallest free id and the bars that the local store has.
+    KLineDataSet& AddOverlay(const StockCode& code);
+    /// The figures that show the set must be gone before the result is.
+    std::unique_ptr<KLineDataSet> TakeOverlay(int id);
+
+    // Display records
+
+    const DisplayOptions& GetOptions() const { return m_options; }
+    void SetOptions(const DisplayOptions& options) { m_options = options; }
+    /// Rebuilds those of every set, and loads the sets' formula data.
+    void PrepareDisplayData();
+
+    // Requests and answers
+
+    /// The next requests are for the newest bars, at least as many as given.
+    void StartCycle(int barsWanted);
+    /// The next requests are for the bars before those delivered. False while the last such request is unanswered,
+    /// and once the history is complete.
+    bool ContinueHistory();
+    /// One request for each set.
+    std::vector<QByteArray> BuildRequests(std::uint8_t requestId, std::uint32_t owner);
+    const KLineRequestBlock& GetRequestBlock() const { return m_block; }
+    /// Takes an answer to one of these requests; true when bars have changed.
+    bool TakeAnswer(const Answer& answer);
+    /// Merges a quote into the main stock's last bar, or begins a new one; true when it did. The first quote of a
+    /// stock only sets the totals that the later ones are compared with.
+    bool UpdateLastBar(const RealTimeEntry& entry);
+    /// Writes the bars that quotes have changed to the local files.
+    void SaveLiveBars();
+
+private:
+    KLineRequestBlock BlockOf(const KLineDataSet& set) const;
+    bool RawBarsAreMerged() const;
+    int GetMoreHistoryCount() const;
+    void SetBarCount(int bars);
+    bool TakeBars(KLineDataSet& set, const Answer& answer);
+    void Prepare(KLineDataSet& set);
+    void PrepareOverlays();
+    void Save(const KLineDataSet& set) const;
+
+    KLineHost* m_host;
+    std::vector<std::unique_ptr<KLineDataSet>> m_sets;
+    Period m_period = Period::Day;
+    PeriodInfo m_info;
+    DisplayOptions m_options;
+    KLineRequestBlock m_block;
+    bool m_awaitingHistory = false;
+    bool m_hasUnsavedBars = false;
+};
+
+} // namespace kav

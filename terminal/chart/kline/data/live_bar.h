@@ -1,0 +1,21 @@
+#pragma once
+
+#include "chart/kline/kline_data_set.h"
+#include "foundation/quote_record.h"
+
+namespace kav {
+
+/// The length of the raw bars that quotes are merged into.
+struct BarLength {
+    BarKind kind = BarKind::Day;
+    int count = 1; ///< base bars in one; not used for days
+};
+
+QuoteTotals GetQuoteTotals(const RealTimeEntry& entry);
+
+/// The bar that the quote belongs to, with the quote merged in: `last` again, or a new one with a later date.
+/// None for a quote that is older than `last`, or of a market without a trading date.
+std::optional<KLineRecord> BuildLiveBar(const KLineRecord& last, const RealTimeEntry& entry, const QuoteTotals& before,
+                                        BarLength length, int priceUnit);
+
+} // namespace kav
