@@ -1,0 +1,118 @@
+#include "chart/kline/data/big_order_feed.h"
+
+#include "chart/kline/kline_data_set.h"
+#include "comm/answer.h"
+#include "foundation/codes/market_info.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace kav {
+namespace {
+
+constexpr char kNetVolume[] = "大单净量";
+constexpr char kIndexBalance[] = "大单BBD(亿)";
+constexpr const char* kBigOrderIndicators[] = {kNetVolume, "大单金额(亿)", "散户数量", kIndexBalance};
+
+constexpr std::uint16_t kDayHistory = 0x0105;
+constexpr std::uint16_t kPush = 0xF200;
+constexpr std::int32_t kDayPushMask = 0x10;
+/// This amount comes in yuan, and is used in thousands as that of a bar is.
+constexpr std::size_t kAmountWord = 12;
+constexpr float kAmountScale = 0.001F;
+
+bool IsLeadIndex(const StockCode& code)
+{
+    const QString text = code.GetTrimmedCode().toUpper();
+    return text == "1A0001" || text == "2A01";
+}
+
+ExtendedRecord ReadDay(ByteReader in)
+{
+    ExtendedRecord day;
+    for (float& word : day)
+        word = in.F32();
+    day[kAmountWord] *= kAmountScale;
+    return day;
+}
+
+} // namespace
+
+bool IsBigOrderIndicator(const QString& name)
+{
+    return std::ranges::any_of(kBigOrderIndicators,
+                               [&](const char* known) { return name.contains(known, Qt::CaseInsensitive); });
+}
+
+QString GetBigOrderIndicator(const StockCode& code)
+{
+    if (!IsShanghai(code.marketType) && !IsShenzhen(code.marketType))
+        return {};
+    if (IsLeadIndex(code))
+        return kIndexBalance;
+    return GetMarketSubtypeIndex(code.marketType) == kSubtypeIndex ? QString() : kNetVolume;
+}
+
+QByteArray BigOrderFeed::BuildHistoryRequest(RequestHead head, const KLineRequestBlock& bars)
+{
+    head.type = RequestType::PushRegistration;
+    ByteWriter body;
+    body.I32(0).U16(kDayHistory).U16(2).I32(std::max(bars.start, 0)).U16(std::uint16_t(bars.barCount)).U16(0);
+    head.stock.Write(body);
+    return BuildRequest(head, body);
+}
+
+QByteArray BigOrderFeed::BuildPushRegistration(RequestHead head)
+{
+    head.type = RequestType::PushRegistration;
+    ByteWriter body;
+    body.I32(kDayPushMask).U16(kPush).U16(1);
+    head.stock.Write(body);
+    return BuildRequest(head, body);
+}
+
+bool BigOrderFeed::IsPush(const Answer& answer)
+{
+    ByteReader in = answer.Body();
+    return answer.head.type == RequestType::PushRegistration && in.I32() == kDayPushMask && in.U16() == kPush;
+}
+
+bool BigOrderFeed::TakeAnswer(const Answer& answer, const StockCode& stock)
+{
+    if (answer.head.type != RequestType::PushRegistration || !IsSameStockCode(answer.head.stock, stock))
+        return false;
+    const bool push = IsPush(answer);
+    ByteReader in = answer.Body();
+    in.I32();
+    if (in.U16() != kDayHistory && !push)
+        return false;
+    const int count = in.I16();
+    bool taken = false;
+    for (ByteReader record : in.Records(push ? std::min(count, 1) : count, sizeof(ExtendedRecord))) {
+        ExtendedRecord day = ReadDay(record);
+        const std::int32_t date = push ? GetMarketDate(stock.marketType) : record.I32();
+        if (date <= 0)
+            continue;
+        day[0] = std::bit_cast<float>(date);
+        m_days[date] = day;
+        taken = true;
+    }
+    return taken;
+}
+
+void BigOrderFeed::LoadInto(KLineDataSet& set) const
+{
+    if (m_days.empty())
+        return;
+    ExtendedRecord missing;
+    missing.fill(0);
+    std::vector<ExtendedRecord> aligned;
+    aligned.reserve(set.records.size());
+    for (const KLineRecord& bar : set.records) {
+        const auto found = m_days.find(bar.date);
+        aligned.push_back(found == m_days.end() ? missing : found->second);
+    }
+    set.source.LoadKLineSeries(aligned);
+}
+
+} // namespace kav

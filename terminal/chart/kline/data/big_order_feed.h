@@ -1,0 +1,36 @@
+#pragma once
+
+#include "comm/records/kline.h"
+#include "formula/data/data_source.h"
+
+#include <map>
+
+namespace kav {
+
+struct Answer;
+struct KLineDataSet;
+
+/// Whether the indicator is one of the four that read the big-order figures of each day.
+bool IsBigOrderIndicator(const QString& name);
+/// The big-order indicator that suits a stock; empty for one that has no such figures.
+QString GetBigOrderIndicator(const StockCode& code);
+
+/// The big-order figures of the main stock's days.
+class BigOrderFeed {
+public:
+    static QByteArray BuildHistoryRequest(RequestHead head, const KLineRequestBlock& bars);
+    static QByteArray BuildPushRegistration(RequestHead head);
+    /// Pushes arrive under any request id.
+    static bool IsPush(const Answer& answer);
+
+    void Clear() { m_days.clear(); }
+    /// Takes a history answer or a push for the stock; true when it held a day.
+    bool TakeAnswer(const Answer& answer, const StockCode& stock);
+    /// Gives the set's formulas one record for each of its bars.
+    void LoadInto(KLineDataSet& set) const;
+
+private:
+    std::map<std::uint32_t, ExtendedRecord> m_days;
+};
+
+} // namespace kav
