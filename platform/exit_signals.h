@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+namespace kav {
+
+/// While it lives, the system's requests to end the process (SIGTERM, SIGINT, SIGHUP) arrive in the event loop, so that
+/// the program can save its state first. There is one at a time.
+class ExitSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ExitSignals(QObject* parent = nullptr);
+    ~ExitSignals() override;
+
+signals:
+    void ExitRequested();
+};
+
+} // namespace kav

@@ -1,0 +1,123 @@
+#include "app/application.h"
+
+#include "app/ex_rights_setting.h"
+#include "app/frames/main_frame.h"
+#include "app/pages/keyboard_order.h"
+#include "app/startup/single_instance.h"
+#include "app/wiring.h"
+#include "datastore/local_store_link.h"
+#include "drawbase/hotkeys/hot_key_table.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "formula/library/compile_library.h"
+#include "foundation/blocks/block_market.h"
+#include "foundation/codes/market_files.h"
+#include "foundation/run_log.h"
+#include "platform/paths.h"
+#include "views/config/page_config.h"
+
+#include <QApplication>
+
+namespace kav {
+
+CCorvelApp::CCorvelApp() = default;
+
+CCorvelApp::~CCorvelApp()
+{
+    GetCommDataManager().CloseAll();
+    m_mainFrame.reset();
+    GetCompileDll().CloseCompile();
+}
+
+bool CCorvelApp::InitInstance(const CommandLine& commandLine)
+{
+    if (EndRunningCopy())
+        CloseRunningUpdater();
+    ListenToOtherPrograms();
+
+    LoadSettings();
+    InitStockManager();
+    InitUserBlocks(false);
+    WireFolders();
+    if (!LoadFormulaLibrary())
+        LogError(log_module::kProgram, "公式库无法载入");
+    GetPageConfig().RegisterPageHotKeys();
+    LoadKeyboardOrder();
+
+    m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
+    m_storeLink = std::make_unique<LocalStoreLink>(
+        *m_dispatcher, [] { return GetPublicData()->SettingInt(SettingKey::ReadLocalData) != 0; });
+    GetCommDataManager().CreateConnections();
+
+    m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
+    connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
+    ConnectAnswers();
+
+    if (!commandLine.managerMode)
+        m_mainFrame->showMaximized();
+    m_mainFrame->Pages().OnFileNew();
+    GetCommDataManager().ReconnectAll();
+    return true;
+}
+
+void CCorvelApp::LoadSettings()
+{
+    if (!InstallDefaultFiles())
+        LogError(log_module::kProgram, "默认设置文件无法写入");
+    GetPublicData()->InitDefaults();
+    GetPublicData()->Style().LoadCurrentStyle();
+    LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts);
+    LoadHotKeyTemplate();
+    LoadExRightsSetting();
+}
+
+void CCorvelApp::ConnectAnswers()
+{
+    connect(m_dispatcher.get(), &AnswerDispatcher::DataRenewed, m_mainFrame.get(), [this] {
+        LoadKeyboardOrder();
+        m_mainFrame->OnDataRenewed();
+    });
+    connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, [] {
+        InitUserBlocks(true);
+        LoadKeyboardOrder();
+    });
+}
+
+void CCorvelApp::ListenToOtherPrograms()
+{
+    if (!m_channel.Listen(ProgramChannel::kTerminal))
+        LogError(log_module::kProgram, "无法接收其他程序的命令");
+    connect(&m_channel, &ProgramChannel::CommandReceived, this, [this](ProgramCommand command) {
+        if (command == ProgramCommand::PrepareExit)
+            m_exitByUpdater = true;
+        else if (command == ProgramCommand::Exit)
+            QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);
+    });
+    connect(&m_channel, &ProgramChannel::OpenStockRequested, this,
+            [this](const QString& code) { m_mainFrame->OpenStockByCode(code); });
+}
+
+int CCorvelApp::Run()
+{
+    try {
+        return QApplication::exec();
+    } catch (const std::exception&) {
+        if (!m_exiting)
+            LogError(log_module::kProgram, "WekControl", "CQXControlApp::Run()!");
+        return EXIT_FAILURE;
+    }
+}
+
+void CCorvelApp::Exit()
+{
+    if (std::exchange(m_exiting, true))
+        return;
+    if (!m_exitByUpdater)
+        CloseRunningUpdater();
+    SaveExRightsSetting();
+    m_mainFrame->PrepareExit();
+    GetCommDataManager().CloseAll();
+    emit Exited();
+}
+
+} // namespace kav

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/startup/command_line.h"
+#include "platform/program_channel.h"
+
+#include <memory>
+
+namespace kav {
+
+class AnswerDispatcher;
+class CMainFrame;
+class LocalStoreLink;
+
+/// The terminal from start-up to exit. It owns the road of requests and answers, and the main window.
+class CCorvelApp : public QObject {
+    Q_OBJECT
+
+public:
+    CCorvelApp();
+    ~CCorvelApp() override;
+
+    /// Loads settings and tables, opens the first page and shows the main window. False when the page file of the
+    /// command line cannot be opened.
+    bool InitInstance(const CommandLine& commandLine);
+    /// Offers the tip of the day and runs the event loop; gives the exit code.
+    int Run();
+    /// The one way out: saves the state, closes the connections and emits Exited. Later calls do nothing.
+    void Exit();
+
+    CMainFrame& MainFrame() const { return *m_mainFrame; }
+
+signals:
+    void Exited();
+
+private:
+    void LoadSettings();
+    void ConnectAnswers();
+    void ListenToOtherPrograms();
+
+    ProgramChannel m_channel;
+    std::unique_ptr<AnswerDispatcher> m_dispatcher;
+    std::unique_ptr<LocalStoreLink> m_storeLink;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    bool m_exitByUpdater = false;
+    bool m_exiting = false;
+};
+
+} // namespace kav

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "foundation/finance/ex_rights.h"
+
+// How all charts adjust prices. The mode lives in the option word and is kept in the profile between runs.
+namespace kav {
+
+ExRightsMode GetExRightsSetting();
+void SetExRightsSetting(ExRightsMode mode);
+void LoadExRightsSetting();
+void SaveExRightsSetting();
+
+} // namespace kav

@@ -1,0 +1,153 @@
+#include "app/frames/child_frame.h"
+
+#include "app/frames/main_frame.h"
+#include "app/pages/quick_pages.h"
+#include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
+#include "formula/library/compile_library.h"
+#include "views/pages/right_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+
+namespace kav {
+namespace {
+
+bool OpensKeyboardWizard(const QKeyEvent& event)
+{
+    static const QString kPageKeys = "*+-./";
+    const QString text = event.text();
+    return !(event.modifiers() & ~Qt::KeypadModifier) && text.size() == 1 && text[0].isPrint() &&
+           !kPageKeys.contains(text);
+}
+
+} // namespace
+
+CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CViewCutPage* view)
+    : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
+
+    if (entry.viewId == ViewId::TechAnalysis) {
+        m_rightView = new CViewRight(this);
+        m_rightView->setFixedWidth(CViewRight::kDefaultWidth);
+        m_rightView->setVisible(HasOption(Option::RightPanelShown));
+        layout->addWidget(m_rightView);
+    }
+    m_view->OnInitialUpdate(*this);
+    if (m_rightView)
+        m_rightView->OnInitialUpdate(*this);
+}
+
+CQXChildFrame::~CQXChildFrame()
+{
+    // The views reach for their frame while they are taken down, so they go while it is still whole.
+    delete std::exchange(m_rightView, nullptr);
+    delete std::exchange(m_view, nullptr);
+}
+
+QString CQXChildFrame::GetTitle() const
+{
+    return m_pageTitle.isEmpty() ? m_pageEntry.name : m_pageEntry.name + '-' + m_pageTitle;
+}
+
+void CQXChildFrame::SetPageTitle(const QString& title)
+{
+    if (std::exchange(m_pageTitle, title) != title)
+        emit TitleChanged();
+}
+
+const StockRecord* CQXChildFrame::GetCurrentStock() const
+{
+    return m_view->GetCurrentStock();
+}
+
+bool CQXChildFrame::IsRightColumnShown() const
+{
+    return m_rightView && !m_rightView->isHidden();
+}
+
+void CQXChildFrame::ShowRightColumn(bool show)
+{
+    if (m_rightView)
+        m_rightView->setVisible(show);
+}
+
+void CQXChildFrame::RefreshPageData()
+{
+    if (IsRequestSendEnabled())
+        m_view->RequestData();
+}
+
+void CQXChildFrame::RefreshColors()
+{
+    if (m_rightView)
+        m_rightView->RefreshPage();
+    m_view->RefreshPage();
+}
+
+bool CQXChildFrame::IsActiveFrame() const
+{
+    return m_mainFrame.Pages().GetActiveChildFrame() == this;
+}
+
+void CQXChildFrame::ActivateFrame()
+{
+    m_mainFrame.Pages().Activate(*this);
+}
+
+PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
+{
+    return m_mainFrame.Pages().FindViewById(viewId, open);
+}
+
+std::optional<PageParam> CQXChildFrame::GetQuickPage(int number) const
+{
+    return FillQuickPageParam(number);
+}
+
+// A command that began in the right-hand column, or at the frame itself, has not passed the page's view yet.
+
+bool CQXChildFrame::ExecuteCommand(CommandId id)
+{
+    return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::UpdateCommand(CommandState& state)
+{
+    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    return m_view->OnCompileDragData(kind, data);
+}
+
+bool CQXChildFrame::OnDragFormula(DragKind kind, const CExpression& formula)
+{
+    return m_view->OnDragFormula(kind, formula);
+}
+
+bool CQXChildFrame::OnDragTechUnion(const std::vector<TechUnionItem>& items)
+{
+    return m_view->OnDragTechUnion(items);
+}
+
+void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
+{
+    m_mainFrame.OnCompileUpdateData(update);
+}
+
+void CQXChildFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (OpensKeyboardWizard(*event))
+        OpenKeyboardWizard(&m_mainFrame, event->text(), QRect(mapToGlobal(QPoint()), size()));
+    else
+        event->ignore();
+}
+
+} // namespace kav

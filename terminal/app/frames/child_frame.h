@@ -1,0 +1,76 @@
+#pragma once
+
+#include "formula/records/channels.h"
+#include "platform/gui/commands.h"
+#include "views/config/page_config.h"
+#include "views/page_frame.h"
+
+#include <QWidget>
+
+namespace kav {
+
+class CMainFrame;
+
+/// The window of one page: its view and, on a chart page, the right-hand column. Commands, typed keys and requests
+/// that the view leaves unused end up here.
+class CQXChildFrame : public QWidget,
+                      public PageFrame,
+                      public CommandTarget,
+                      public DragDataReceiver,
+                      public UpdateDataReceiver {
+    Q_OBJECT
+
+public:
+    /// Takes the view over and gives it its initial update.
+    CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CViewCutPage* view);
+    ~CQXChildFrame() override;
+
+    CMainFrame& MainFrame() const { return m_mainFrame; }
+    /// The page's name, followed by "-" and what it shows.
+    QString GetTitle() const;
+    /// The stock of the chart, or of the report's current row; null when there is none.
+    const StockRecord* GetCurrentStock() const;
+    bool IsRightColumnShown() const;
+
+    /// Asks for everything that the page shows, unless requests are held back.
+    void RefreshPageData();
+    void RefreshColors();
+
+    int GetFrameViewId() const override { return m_pageEntry.viewId; }
+    const CPageEntry& GetPageEntry() const override { return m_pageEntry; }
+    CViewCutPage* GetCurrentCutPage() const override { return m_view; }
+    bool IsActiveFrame() const override;
+    void ActivateFrame() override;
+    PageFrame* GetViewById(int viewId, bool open) override;
+    void SetPageTitle(const QString& title) override;
+    CViewRight* GetRightView() const override { return m_rightView; }
+    void ShowRightColumn(bool show) override;
+    std::optional<PageParam> GetQuickPage(int number) const override;
+
+    QWidget* GetFrameWindow() override { return this; }
+
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    bool OnDragFormula(DragKind kind, const CExpression& formula) override;
+    bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
+    /// A changed formula or ex-rights record concerns every page.
+    void OnCompileUpdateData(const CompileUpdate& update) override;
+
+signals:
+    void TitleChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CMainFrame& m_mainFrame;
+    CPageEntry m_pageEntry;
+    QString m_pageTitle;
+    CViewCutPage* m_view;
+    CViewRight* m_rightView = nullptr;
+    CommandMap m_commands;
+};
+
+} // namespace kav

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class QStackedWidget;
+
+namespace kav {
+
+class CMainFrame;
+class CQXChildFrame;
+struct CPageEntry;
+
+/// The open pages, of which one is in front: finds, opens, activates and closes their frames.
+class CQXDocManager : public QObject {
+    Q_OBJECT
+
+public:
+    /// The frames become the pages of `client`.
+    CQXDocManager(CMainFrame& mainFrame, QStackedWidget& client);
+    ~CQXDocManager() override;
+
+    /// In the order in which they were opened.
+    const std::vector<CQXChildFrame*>& Frames() const { return m_frames; }
+    /// Null before the first page.
+    CQXChildFrame* GetActiveChildFrame() const { return m_history.empty() ? nullptr : m_history.back(); }
+    CQXChildFrame* FindChildFrameByPageName(const QString& name) const;
+
+    /// The built-in page with that id, left where it is. With `open` a missing one is made, still empty; null when
+    /// there is no such kind of page.
+    CQXChildFrame* FindViewById(int viewId, bool open);
+    /// Shows the start page, the report of the Shanghai A shares.
+    void OnFileNew();
+
+    /// Brings the page to the front and gives it the focus.
+    void Activate(CQXChildFrame& frame);
+    /// The same for a page that has been out of sight, which asks for its data again.
+    void SwitchTo(CQXChildFrame& frame);
+    void SwitchToNext();
+
+    bool CanClose() const { return m_frames.size() > 1; }
+    /// The page that was in front before takes its place. The last page stays open.
+    bool Close(CQXChildFrame& frame);
+
+signals:
+    void FrameOpened(kav::CQXChildFrame* frame);
+    void FrameClosed(kav::CQXChildFrame* frame);
+    /// Another page is in front, or the one in front has another title.
+    void ActivePageChanged();
+
+private:
+    CQXChildFrame* CreateNewFrame(const CPageEntry& entry);
+
+    CMainFrame& m_mainFrame;
+    QStackedWidget& m_client;
+    std::vector<CQXChildFrame*> m_frames;
+    std::vector<CQXChildFrame*> m_history; ///< those that have been in front, the latest last
+};
+
+} // namespace kav

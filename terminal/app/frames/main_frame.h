@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/frames/doc_manager.h"
+#include "formula/records/channels.h"
+#include "platform/gui/commands.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace kav {
+
+class AnswerDispatcher;
+struct Answer;
+
+/// The terminal's one top-level window. It hands answers and requests to the page in front, and is the last stop of
+/// the commands that no page takes.
+class CMainFrame : public QMainWindow, public CommandTarget, public DragDataReceiver, public UpdateDataReceiver {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(AnswerDispatcher& dispatcher);
+    ~CMainFrame() override;
+
+    CQXDocManager& Pages() const { return *m_pages; }
+    /// Sends the command on its way from the page in front, as a menu does.
+    bool RouteCommand(CommandId id);
+    /// For other programs. A code that names no stock opens the default stock.
+    void OpenStockByCode(const QString& code);
+    /// The code tables have changed, or a server has come.
+    void OnDataRenewed();
+    /// Saves what the window remembers and hides it.
+    void PrepareExit();
+
+    /// The product's name, with the delay of Hong Kong quotes if there is one.
+    QString GetFrameTitle() const;
+
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    bool OnDragFormula(DragKind kind, const CExpression& formula) override;
+    bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
+    void OnCompileUpdateData(const CompileUpdate& update) override;
+
+signals:
+    void ExitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* CommandOrigin();
+    void OnAnswer(const Answer& answer);
+    void UpdateMainFrameTitle();
+    void ApplyFrameSettings();
+    void RefreshAllAfterColorChange();
+
+    AnswerDispatcher& m_dispatcher;
+    QString m_baseTitle;
+    CommandMap m_commands;
+    std::unique_ptr<CQXDocManager> m_pages;
+};
+
+} // namespace kav
