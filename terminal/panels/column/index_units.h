@@ -1,0 +1,63 @@
+#pragma once
+
+#include "panels/column/panel_set.h"
+
+namespace kav {
+
+class CDrawRIndexInfo;
+class CDrawRTitleTable;
+class CDrawRTradeDetail;
+
+/// The right-hand column of an index's page: title, index table, and a third panel below them.
+class CCutRIndexUnit : public CRightPanelSet {
+public:
+    CDrawRIndexInfo* GetIndexTable() const { return m_table; }
+
+    bool OnStockChanged(const StockRecord& stock) override;
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    /// A click on the title opens the multi-chart page.
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+
+protected:
+    CCutRIndexUnit(const StockRecord& stock, CQXView* view, bool titleIsLink);
+
+    CQXDrawObj* m_lower = nullptr;
+
+private:
+    CDrawRTitleTable* m_title;
+    CDrawRIndexInfo* m_table;
+    bool m_titleIsLink;
+};
+
+/// Beside an index's K-line chart: its intraday chart.
+class CCutRIndexTrend : public CCutRIndexUnit {
+public:
+    CCutRIndexTrend(const StockRecord& stock, CQXView* view);
+};
+
+/// Beside an index's intraday chart: the related indexes, each of which a click opens.
+class CCutRIndexDetail : public CCutRIndexUnit {
+public:
+    CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool titleIsLink = false);
+
+    CDrawRTradeDetail* GetDetailList() const { return m_list; }
+
+    bool OnStockChanged(const StockRecord& stock) override;
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseWheel(const WheelEvent& event) override;
+    bool OnKeyDown(const KeyEvent& event) override;
+
+private:
+    CDrawRTradeDetail* m_list;
+};
+
+/// The same beside the breadth and lead charts, with a title that can be clicked.
+class CCutRIndexDetailEx : public CCutRIndexDetail {
+public:
+    CCutRIndexDetailEx(const StockRecord& stock, CQXView* view) : CCutRIndexDetail(stock, view, true) {}
+};
+
+} // namespace kav

@@ -1,0 +1,129 @@
+#include "panels/table/quote_table.h"
+
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "comm/records/ticks.h"
+#include "comm/records/trend.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/market_info.h"
+#include "platform/numbers.h"
+
+namespace kav {
+namespace {
+
+constexpr int kTenThousand = 10'000;
+constexpr int kHundredMillion = 100'000'000;
+
+template <typename Carrier>
+std::optional<ShownQuote> QuoteOf(const std::optional<Carrier>& carrier, const StockRecord& stock)
+{
+    if (!carrier)
+        return std::nullopt;
+    return ShownQuote{carrier->quote, carrier->common, stock.prevClose};
+}
+
+std::optional<ShownQuote> FindLiveQuote(const Answer& answer, const StockRecord& stock)
+{
+    switch (answer.head.type) {
+    case RequestType::CodeList:
+    case RequestType::RealTime:
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            if (IsSameStockCode(entry.code, stock.stockCode))
+                return ShownQuote{entry.quote, entry.common, stock.prevClose};
+        }
+        return std::nullopt;
+    case RequestType::TickTrend: return QuoteOf(ParseTickTrend(answer.bytes), stock);
+    case RequestType::Trend:
+    case RequestType::IndexTrend:
+    case RequestType::IndexMinutes:
+    case RequestType::IndexAdl:
+    case RequestType::IndexLongShort:
+    case RequestType::IndexBuySell: return QuoteOf(ParseMinuteSeries(answer.bytes), stock);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<ShownQuote> FindHistoryQuote(const Answer& answer, const StockRecord& stock, const CQXView* view)
+{
+    if (answer.head.type != RequestType::HistoryTrend && answer.head.type != RequestType::DayTrend)
+        return std::nullopt;
+    const std::optional<DayTrend> day = ParseDayTrend(answer.bytes);
+    if (!day || GetShownTrendDate(view).value_or(day->date) != day->date)
+        return std::nullopt;
+    return ShownQuote{day->quote,
+                      {.minute = Saturate<std::uint16_t>(day->points.size())},
+                      day->prevClose > 0 ? day->prevClose : stock.prevClose};
+}
+
+} // namespace
+
+std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history,
+                                         const CQXView* view)
+{
+    const Answer answer(event.data);
+    if (!IsCurrentAnswer(answer) || !(IsCodeListAnswer(answer) || IsAnswerForMyStock(answer, stock.stockCode)))
+        return std::nullopt;
+    return history ? FindHistoryQuote(answer, stock, view) : FindLiveQuote(answer, stock);
+}
+
+void CDrawRQuoteTable::OnData(const CommEvent& event, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (const auto shown = stock ? FindShownQuote(event, *stock, IsHistory(), view) : std::nullopt) {
+        ShowQuoteData(*stock, *shown);
+        Repaint();
+    }
+}
+
+void CDrawRQuoteTable::SetValues(const QStringList& values)
+{
+    for (int row = 0; row < values.size(); ++row)
+        SetCellText(0, row, values[row]);
+}
+
+PriceFormat::PriceFormat(const StockCode& code, std::int64_t reference)
+    : m_reference(reference), m_unit(GetPriceUnit(code)), m_decimals(GetPriceDecimals(code))
+{}
+
+QString PriceFormat::Price(std::int64_t price) const
+{
+    return FormatIntNumberText(price, m_reference, m_unit, m_decimals);
+}
+
+QString PriceFormat::Change(std::int64_t price) const
+{
+    return FormatIntNumberText(price > 0 && m_reference > 0 ? price - m_reference : 0, 0, m_unit, m_decimals);
+}
+
+QString PriceFormat::ChangePercent(std::int64_t price, int decimals) const
+{
+    const std::int64_t change = price > 0 && m_reference > 0 ? price - m_reference : 0;
+    return FormatIntNumberText(change * 100, 0, Saturate<int>(m_reference), decimals, NumberFlag::Percent);
+}
+
+QString PriceFormat::Amplitude(std::int64_t high, std::int64_t low) const
+{
+    return FormatIntNumberText(m_reference > 0 ? (high - low) * 100 : 0, 0, Saturate<int>(m_reference), 2,
+                               NumberFlag::Percent);
+}
+
+QString LargeCountText(std::int64_t count, int tenThousandsDecimals)
+{
+    if (count > kHundredMillion)
+        return FormatIntNumberText(count, 0, kHundredMillion, 2) + "亿";
+    if (count > kTenThousand)
+        return FormatIntNumberText(count, 0, kTenThousand, tenThousandsDecimals) + "万";
+    return FormatIntNumberText(count, 0, 1, 0);
+}
+
+QString AmountText(double yuan)
+{
+    if (yuan > kHundredMillion)
+        return FormatNumberText(yuan, 0, kHundredMillion, 2) + "亿";
+    if (yuan > kTenThousand)
+        return FormatNumberText(yuan, 0, kTenThousand, 0) + "万";
+    return FormatNumberText(yuan, 0, 1, 0);
+}
+
+} // namespace kav

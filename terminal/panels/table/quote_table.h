@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/quote_record.h"
+#include "panels/table/side_table.h"
+
+namespace kav {
+
+/// A quote as some answer carries it.
+struct ShownQuote {
+    QuoteRecord quote = {};
+    QuoteCommonBlock common = {};
+    std::int32_t reference = 0; ///< the previous close of the day that it belongs to
+};
+
+/// The stock's quote in an answer of any kind that carries one. Nothing for a stale answer, for one about
+/// another stock, and for one that does not fit the mode: with `history`, only that of a past day counts.
+std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history,
+                                         const CQXView* view);
+
+/// The day that the page's intraday chart shows, yyyymmdd; nothing when the page has no such chart.
+std::optional<std::int32_t> GetShownTrendDate(const CQXView* view);
+
+/// A sheet that shows the latest quote of its stock.
+class CDrawRQuoteTable : public CDrawRTable {
+public:
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+protected:
+    virtual void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) = 0;
+    /// Writes the values in the order of the rows.
+    void SetValues(const QStringList& values);
+};
+
+/// Price texts of one security, coloured against a reference price.
+class PriceFormat {
+public:
+    PriceFormat(const StockCode& code, std::int64_t reference);
+
+    int Unit() const { return m_unit; }
+    int Decimals() const { return m_decimals; }
+    QString Price(std::int64_t price) const;
+    /// These two are empty without a price or without a reference.
+    QString Change(std::int64_t price) const;
+    QString ChangePercent(std::int64_t price, int decimals = 2) const;
+    /// The span as a percentage of the reference.
+    QString Amplitude(std::int64_t high, std::int64_t low) const;
+
+private:
+    std::int64_t m_reference;
+    int m_unit;
+    int m_decimals;
+};
+
+/// An integer up to ten thousand, then in "万", and above a hundred million in "亿".
+QString LargeCountText(std::int64_t count, int tenThousandsDecimals = 2);
+/// The same steps for a sum of money, without decimals below "亿".
+QString AmountText(double yuan);
+
+} // namespace kav

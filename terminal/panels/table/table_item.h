@@ -1,0 +1,60 @@
+#pragma once
+
+#include "drawbase/settings/color_id.h"
+#include "drawbase/settings/font_id.h"
+#include "platform/gui/text_format.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kav {
+
+/// How the cells of a column or row are sized and drawn.
+namespace ItemFlag {
+enum : unsigned {
+    None = 0,
+    Fill = 0x100,       ///< the column takes the width that is left over
+    EqualShare = 0x800, ///< the column takes its share of the width; with neither flag, that of its caption
+    Arrow = 0x1000,     ///< an up, down or level mark behind the value
+    ChangeMark = 0x2000,
+    KeepSign = 0x8000, ///< the first character is part of the value; only "+" is left out
+    Line = 0x10000,    ///< a rule below the row
+    NoValue = 0x20000, ///< the row shows its caption alone
+};
+} // namespace ItemFlag
+
+/// One column or row of a side table.
+struct TableItemDef {
+    QString caption = {};
+    unsigned flags = ItemFlag::None;
+    std::optional<ColorId> valueColor = {}; ///< none: by the first character of the value
+    TextFlag align = TextFlag::Right;
+    ColorId captionColor = ColorId::FixedText;
+};
+
+/// The style bits of the side tables, beside ObjectStyle and PanelStyle::History.
+namespace TableStyle {
+enum : std::uint32_t {
+    /// The first ten rows of each group are an order book, with a gap after the fifth and the tenth. With
+    /// three groups the last stands beside the book, and the two others share the whole width below it.
+    OrderBook = 0x80,
+    TopBorder = 0x400,
+    BottomBorder = 0x800,
+    RowSelection = 0x20000000,
+};
+} // namespace TableStyle
+
+/// A table is either a list, with captions over its columns and any number of rows, or a sheet of
+/// captioned rows with one value each, which fill the groups one after the other.
+struct TableSetupParams {
+    std::vector<TableItemDef> columns = {}; ///< of a list
+    std::vector<TableItemDef> rows = {};    ///< of a sheet
+    int rowsPerGroup = 1;                   ///< of a sheet
+    int groups = 1;
+    FontId font = FontId::FixedText;
+};
+
+} // namespace kav
