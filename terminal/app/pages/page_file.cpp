@@ -1,0 +1,49 @@
+#include "app/pages/page_file.h"
+
+#include "platform/archive.h"
+#include "views/page/cut_page.h"
+
+namespace kav {
+namespace {
+
+constexpr quint16 kViewCount = 1;
+constexpr quint16 kFormat = 2;
+
+constexpr int kPlacementSize = 44;
+constexpr int kShowMaximized = 3;
+constexpr int kNoPosition = -1;
+
+void WritePlacement(ArchiveWriter& out, const QRect& rect)
+{
+    for (int value : {kPlacementSize, 0, kShowMaximized, kNoPosition, kNoPosition, kNoPosition, kNoPosition, rect.x(),
+                      rect.y(), rect.x() + rect.width(), rect.y() + rect.height()})
+        out.I32(value);
+}
+
+} // namespace
+
+QByteArray WritePageFile(CViewCutPage& view, const QRect& frameRect)
+{
+    ArchiveWriter out;
+    out.U16(kViewCount).U16(kFormat);
+    view.Serialize(out);
+    WritePlacement(out, frameRect);
+    return out.Bytes();
+}
+
+Status ReadPageFile(QByteArrayView content, CViewCutPage& view)
+{
+    if (content.isEmpty())
+        return {};
+    ArchiveReader in(content);
+    if (in.U16() != kViewCount)
+        return Failure{"视图数目不符"};
+    in.Skip(sizeof kFormat);
+    const bool viewRead = view.Deserialize(in);
+    in.Skip(kPlacementSize); // a page always fills the main window
+    if (!viewRead || !in.Ok())
+        return Failure{"文件不完整或已经损坏"};
+    return {};
+}
+
+} // namespace kav

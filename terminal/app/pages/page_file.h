@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArrayView>
+#include <QRect>
+
+// A page file (".qte") holds the layout of one page: the number of its views and the format as 16-bit words, each
+// view's own record, and the frame's placement as eleven 32-bit integers. It has no magic number.
+namespace kav {
+
+class CViewCutPage;
+
+QByteArray WritePageFile(CViewCutPage& view, const QRect& frameRect);
+
+/// An empty file leaves the view as it is. After a failure the view is of no further use.
+Status ReadPageFile(QByteArrayView content, CViewCutPage& view);
+
+} // namespace kav

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+class QPlainTextEdit;
+
+namespace kav {
+
+/// Shows the servers' notices as plain text, one after the other, without holding up the pages.
+class NoticeWindow : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    explicit NoticeWindow(QWidget* parent = nullptr);
+
+    /// An empty text, or one that is showing or waiting already, is dropped.
+    void PostPromptText(const QString& text);
+    /// Closing brings up the next notice, if one is waiting.
+    void done(int result) override;
+
+private:
+    QPlainTextEdit* m_text;
+    QStringList m_queue; ///< the first is the one on show
+};
+
+} // namespace kav

@@ -1,0 +1,56 @@
+#include "app/windows/splash.h"
+
+#include "foundation/data_paths.h"
+#include "platform/version.h"
+
+#include <QBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QTimer>
+
+namespace kav {
+namespace {
+
+constexpr std::chrono::milliseconds kSplashTime(750);
+constexpr int kAboutDialogId = 7108;
+constexpr int kLogoSize = 96;
+constexpr int kAboutMargin = 32;
+
+QPixmap LoadSplashPicture()
+{
+    return QPixmap(GetSettingFile("Splash.bmp"));
+}
+
+} // namespace
+
+void ShowSplashScreen(QWidget* parent)
+{
+    const QPixmap picture = LoadSplashPicture();
+    if (picture.isNull())
+        return;
+    auto* splash = new QLabel(parent, Qt::SplashScreen);
+    splash->setPixmap(picture);
+    splash->show();
+    QTimer::singleShot(kSplashTime, splash, &QObject::deleteLater);
+}
+
+CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
+{
+    setWindowTitle("关于");
+    auto* layout = new QHBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* picture = new QLabel;
+    layout->addWidget(picture);
+
+    if (const QPixmap splash = LoadSplashPicture(); !splash.isNull()) {
+        picture->setPixmap(splash);
+        layout->setContentsMargins({});
+        return;
+    }
+    picture->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kLogoSize));
+    layout->setContentsMargins(QMargins() + kAboutMargin);
+    layout->setSpacing(kAboutMargin);
+    layout->addWidget(new QLabel(QString("<h2>Kavlo行情终端</h2>版本 %1").arg(ProductVersion())));
+}
+
+} // namespace kav

@@ -1,0 +1,151 @@
+#include "app/windows/tip_dialog.h"
+
+#include "foundation/app_profile.h"
+#include "foundation/data_paths.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+constexpr char kSection[] = "Tip";
+constexpr char kSuppressedKey[] = "StartUp";
+constexpr char kPositionKey[] = "FilePos";
+constexpr char kStampKey[] = "TimeStamp";
+
+constexpr int kDialogId = 113;
+constexpr int kNextButtonId = 2002;
+constexpr QSize kCardSize(440, 170);
+constexpr int kPictureSize = 48;
+
+bool IsShownAtStartup()
+{
+    return GetProfileInt(kSection, kSuppressedKey) == 0;
+}
+
+QLabel* CreateTextLabel()
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TipFile::TipFile()
+{
+    const QString path = GetSettingFile("tips.txt");
+    const Result<QByteArray> content = ReadFile(path);
+    if (!content)
+        return;
+    m_open = true;
+    m_content = *content;
+    m_position = GetProfileInt(kSection, kPositionKey);
+
+    const QString stamp = QFileInfo(path).lastModified().toString(Qt::TextDate);
+    if (stamp != GetProfileString(kSection, kStampKey)) {
+        WriteProfileString(kSection, kStampKey, stamp);
+        m_position = 0;
+    }
+}
+
+Tip TipFile::ReadNext()
+{
+    if (!m_open)
+        return {.text = "文件不存在！", .header = "Oops!"};
+    if (m_position < 0 || m_position >= m_content.size())
+        m_position = 0;
+    const qsizetype lineEnd = m_content.indexOf('\n', m_position);
+    const qsizetype next = lineEnd < 0 ? m_content.size() : lineEnd + 1;
+    const QString line = FromGbk(m_content.mid(m_position, next - m_position)).remove('\r').remove('\n');
+    m_position = next;
+    WriteProfileInt(kSection, kPositionKey, int(m_position));
+
+    Tip tip{.text = line.section('\t', 0, 0), .footer = line.section('\t', 2).trimmed()};
+    if (const QString header = line.section('\t', 1, 1); !header.isEmpty())
+        tip.header = header;
+    return tip;
+}
+
+CTipDlg::CTipDlg(QWidget* parent)
+    : CWekBaseDialog(kDialogId, parent), m_header(CreateTextLabel()), m_text(CreateTextLabel()),
+      m_footer(CreateTextLabel()), m_showAtStartup(new QCheckBox("启动时显示"))
+{
+    setWindowTitle("每日提示");
+    m_showAtStartup->setChecked(IsShownAtStartup());
+    QFont bold = m_header->font();
+    bold.setBold(true);
+    m_header->setFont(bold);
+
+    auto* picture = new QLabel;
+    picture->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kPictureSize));
+    picture->setAlignment(Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(m_header);
+    texts->addWidget(m_text, 1);
+    texts->addWidget(m_footer);
+
+    auto* card = new QFrame;
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setBackgroundRole(QPalette::Base);
+    card->setAutoFillBackground(true);
+    card->setMinimumSize(kCardSize);
+    auto* cardLayout = new QHBoxLayout(card);
+    cardLayout->setSpacing(fontMetrics().height());
+    cardLayout->addWidget(picture);
+    cardLayout->addLayout(texts, 1);
+
+    QPushButton* next = CreateButton("下一个", kNextButtonId);
+    next->setEnabled(m_tips.IsOpen());
+    connect(next, &QPushButton::clicked, this, &CTipDlg::ShowNextTip);
+    QPushButton* ok = CreateOkButton();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_showAtStartup, 1);
+    buttons->addWidget(next);
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(card, 1);
+    layout->addLayout(buttons);
+    ok->setFocus();
+    ShowNextTip();
+}
+
+void CTipDlg::ShowNextTip()
+{
+    const Tip tip = m_tips.ReadNext();
+    m_header->setText(tip.header);
+    m_text->setText(tip.text);
+    m_footer->setText(tip.footer);
+}
+
+void CTipDlg::OnOK()
+{
+    WriteProfileInt(kSection, kSuppressedKey, m_showAtStartup->isChecked() ? 0 : 1);
+    CWekBaseDialog::OnOK();
+}
+
+void ShowTipOfTheDay(QWidget* owner)
+{
+    CTipDlg(owner).DoModal();
+}
+
+void ShowTipAtStartup(QWidget* owner)
+{
+    if (IsShownAtStartup())
+        ShowTipOfTheDay(owner);
+}
+
+} // namespace kav
