@@ -1,7 +1,6 @@
 #include "app/frames/child_frame.h"
 
 #include "app/frames/main_frame.h"
-#include "app/pages/quick_pages.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
@@ -103,11 +102,6 @@ void CQXChildFrame::ActivateFrame()
 PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
 {
     return m_mainFrame.Pages().FindViewById(viewId, open);
-}
-
-std::optional<PageParam> CQXChildFrame::GetQuickPage(int number) const
-{
-    return FillQuickPageParam(number);
 }
 
 // A command that began in the right-hand column, or at the frame itself, has not passed the page's view yet.

@@ -28,7 +28,7 @@ QByteArray WritePageFile(CViewCutPage& view, const QRect& frameRect)
     out.U16(kViewCount).U16(kFormat);
     view.Serialize(out);
     WritePlacement(out, frameRect);
-    return out.Bytes();
+    return out.Take();
 }
 
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view)
