@@ -13,9 +13,10 @@ namespace kav {
 
 class BigOrderFeed;
 class CDrawTechKLine;
-class CTechAnalysisObj;
 class FigureStack;
 enum class ChartKind : int;
+struct DropTarget;
+struct ValueBounds;
 
 /// Lets views make the panel of PanelSlot::KLine.
 void RegisterKLinePanels();
@@ -125,8 +126,8 @@ public:
 
     // Zoom
 
-    /// -1 until the first step. False when the level stayed.
     int GetZoomLevel() const { return m_zoomLevel; }
+    /// A step out first goes back through the zoom history. False when nothing changed.
     bool StepZoomLevel(int delta);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
     void ScrollOrStretch(ScrollCode code);
@@ -144,6 +145,7 @@ public:
 
     // Layout and painting
 
+    bool SetViewDeep(CQXView* view, bool registerSelf) override;
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     void OnChildMoved(CQXBase& child) override;
     void Draw(CQXDC& dc, CQXView* view) override;
@@ -174,25 +176,27 @@ private:
     /// The zoom that "取消放大" goes back to.
     struct SavedZoom {
         int level;
-        float step;
         int barsAfterWindow;
     };
 
-    void BuildDefaultFigures(const Options& options);
-    void Restart(const StockRecord& stock, Period period);
+    void Restart(StockRecord stock, Period period);
     void CheckBigOrderFigures(const StockCode& before);
     void FeedFigures(bool live);
     void OnFiguresChanged();
     void RequestOlderHistory();
-    void OnBigOrderAnswer(const Answer& answer);
-    void ReplaceIndicator(CDrawTechKLine& figure, std::unique_ptr<CTechAnalysisObj> indicator);
+    bool WantsBigOrders() const;
+    void SetDisplayOptions(const DisplayOptions& options);
+    void ReplaceIndicator(CDrawTechKLine& figure, const QString& name, FormulaKind kind);
     void ShowMainChartFormula(const CExpression& formula);
-    void StackFormula(const CExpression& formula, CDrawTechKLine& target);
+    CDrawTechKLine* FindFormulaTarget(const CExpression& formula, DragKind kind) const;
     bool CycleIndicator(int step);
     void DeleteIndications(std::uint32_t kinds);
     void DeletePickedFigure();
+    void ToggleMainIndicators();
     bool RunScaleCommand(CommandId command);
-    CDrawTechKLine* AddOverlayFigure(const StockCode& code, std::int32_t id);
+    CDrawTechKLine& AddOverlayFigure(const StockCode& code, const CDrawTechKLine& target);
+    void RemoveFigureAndData(CDrawTechKLine& figure);
+    ValueBounds GetPercentBounds() const;
     void AdaptOverlays(const StockRecord& stock);
     void ApplyZoomLevel(int level);
     void RememberZoom();
@@ -203,6 +207,10 @@ private:
     void MoveCursorByKey(const KeyEvent& event);
     void UpdateDataWindow();
     void UpdateCursorTips();
+    void DropFigure(std::int32_t id, const DropTarget& target);
+    CDrawTechKLine* ActiveFigure() const;
+    void DrawTimeAxis(CQXDC& dc) const;
+    void DrawPeriodBox(CQXDC& dc) const;
     bool OpenHistoryDay(int index);
     bool OnEnter(const KeyEvent& event);
     void StepStock(bool forward);

@@ -50,6 +50,7 @@ void KLineFeed::Restart(const StockCode& mainStock, Period period)
     for (const auto& set : m_sets)
         set->Reset();
     Main().code = mainStock;
+    m_markDates.Load(mainStock, m_period);
 }
 
 bool KLineFeed::IsPeriodCurrent() const
@@ -137,6 +138,10 @@ void KLineFeed::Prepare(KLineDataSet& set)
     if (const ExRightsList events = GetExRightsList(set.code); !events.empty() && GetKeyForm() != KeyForm::Second) {
         for (KLineRecord& bar : set.records)
             ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
+    }
+    if (&set == &Main()) {
+        for (KLineRecord& bar : set.records)
+            m_markDates.Mark(bar);
     }
     if (m_block.multiplier > 1 && !RawBarsAreMerged())
         set.records = MergeToPeriod(set.records, BlockOf(set));

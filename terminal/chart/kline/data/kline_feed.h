@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/kline/data/bar_marks.h"
 #include "chart/kline/data/date_keys.h"
 #include "chart/kline/kline_data_set.h"
 #include "comm/records/kline.h"
@@ -91,6 +92,7 @@ private:
     Period m_period = Period::Day;
     PeriodInfo m_info;
     DisplayOptions m_options;
+    BarMarkDates m_markDates;
     KLineRequestBlock m_block;
     bool m_awaitingHistory = false;
     bool m_hasUnsavedBars = false;

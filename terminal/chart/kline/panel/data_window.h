@@ -29,6 +29,7 @@ struct DataWindowValues {
 /// What the table beside the chart shows of the bar under the crosshair. `cursorValue` is the scale's value there.
 DataWindowValues BuildDataWindow(const KLineDataSet& set, int index, int volumeUnit, const QString& cursorValue);
 
+inline constexpr char kNetValueIndicator[] = "净值";
 /// A fund whose net asset value is drawn over its bars.
 bool IsNetValueStock(std::uint16_t marketType);
 

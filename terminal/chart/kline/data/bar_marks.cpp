@@ -1,0 +1,41 @@
+#include "chart/kline/data/bar_marks.h"
+
+#include "drawbase/settings/side_files.h"
+#include "foundation/codes/stock_index_file.h"
+#include "foundation/kline_record.h"
+#include "platform/bytes.h"
+
+namespace kav {
+namespace {
+
+constexpr int kMemoDateOffset = 195;
+
+} // namespace
+
+void BarMarkDates::Load(const StockCode& code, Period period)
+{
+    m_memos.clear();
+    m_trades.clear();
+    if (code.IsEmpty())
+        return;
+    for (const QByteArray& memo : LoadStockIndexFile(code))
+        m_memos.insert(ByteReader(memo).At(kMemoDateOffset).U32());
+
+    const std::optional<TradeLink> link = LoadTradeLink();
+    if (!link)
+        return;
+    if (period == Period::Day && link->code.trimmed().compare(code.GetTrimmedCode(), Qt::CaseInsensitive) == 0)
+        m_trades = {std::uint32_t(link->buyTime), std::uint32_t(link->stopTime)};
+    else
+        SaveTradeLink(std::nullopt);
+}
+
+void BarMarkDates::Mark(KLineRecord& bar) const
+{
+    if (m_memos.contains(bar.date))
+        bar.flags |= kBarMemo | kBarHasMarks;
+    if (m_trades.contains(bar.date))
+        bar.flags |= kBarTradeLink | kBarHasMarks;
+}
+
+} // namespace kav
