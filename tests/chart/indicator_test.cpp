@@ -1,0 +1,91 @@
+#include "chart/indicator/indicator_export.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "tests/chart/support/sample_bars.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class IndicatorTest : public testing::Test {
+protected:
+    IndicatorTest() { source.LoadDayRecords(bars, {.price = 1000}); }
+
+    CTechAnalysisObj& Calculate(const QString& text)
+    {
+        SampleFormulas::Add("T", text);
+        indicator.SetFormulaByName("T");
+        indicator.Recalc(source);
+        return indicator;
+    }
+
+    SampleFormulas formulas;
+    std::vector<KLineRecord> bars{FlatBar(2401020930U, 5000), FlatBar(2401020931U, 7000), FlatBar(2401020932U, 6000)};
+    CQXDataSource source;
+    CTechAnalysisObj indicator;
+};
+
+TEST_F(IndicatorTest, KeepsItsFormulaForLife)
+{
+    ASSERT_TRUE(indicator.SetFormulaByName("MACD"));
+    EXPECT_EQ(indicator.Property().paramText, "(12,26)");
+    EXPECT_EQ(indicator.GetMaxParam(), 26);
+    EXPECT_FALSE(indicator.SetFormulaByName("KDJ"));
+    EXPECT_TRUE(indicator.SetFormulaByName("macd"));
+    EXPECT_EQ(indicator.Lines().size(), 2U);
+}
+
+TEST_F(IndicatorTest, AMissingFormulaAppearsOnceItExists)
+{
+    ASSERT_TRUE(indicator.SetFormulaByName("LATE"));
+    indicator.Recalc(source);
+    EXPECT_TRUE(indicator.Lines().empty());
+    SampleFormulas::Add("LATE", "A:CLOSE*2;");
+    indicator.Recalc(source);
+    EXPECT_EQ(indicator.GetValuesText(1, "|"), "14.000|");
+}
+
+TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
+{
+    Calculate("X:=CLOSE*100;A:CLOSE,2,255,7,12;B:CLOSE*9,1048576;REFLINE:0,20;");
+    EXPECT_FALSE(indicator.GetLine(0)->TestStyle(FormulaLine::Drawn));
+    EXPECT_EQ(indicator.GetLine(1)->style, FormulaLine::Drawn | 2);
+    EXPECT_EQ(indicator.GetLine(1)->lineStyle, LineStyle{.color = 255});
+    EXPECT_FALSE(indicator.GetLine(2)->TestStyle(FormulaLine::Drawn));
+    indicator.CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.GetMinValue(), 0);
+    EXPECT_EQ(indicator.GetMaxValue(), 20);
+}
+
+TEST_F(IndicatorTest, ASingleValueStillHasARange)
+{
+    const std::tuple<const char*, double, double> cases[] = {{"A:CLOSE;", 0, 5}, {"A:CLOSE-5;", -1, 1}, {"A:-CLOSE;", -5, 0}};
+    for (const auto& [text, minimum, maximum] : cases) {
+        Calculate(text).CalcValueRange(bars, 0, 1);
+        EXPECT_EQ(indicator.GetMinValue(), minimum) << text;
+        EXPECT_EQ(indicator.GetMaxValue(), maximum) << text;
+    }
+}
+
+TEST_F(IndicatorTest, TheMainChartLeavesMargins)
+{
+    EXPECT_EQ(CreateIndicator("MACD", true), nullptr);
+    const auto chart = CreateIndicator("close", true);
+    EXPECT_EQ(chart->GetChartKind(), ChartKind::CloseLine);
+    const KLineRecord window[] = {{20240102, 100, 110, 90, 100}, {.date = 0x7FFFFFFF}};
+    chart->CalcValueRange(window, 0, 2);
+    EXPECT_DOUBLE_EQ(chart->GetMaxValue(), 111);
+    EXPECT_DOUBLE_EQ(chart->GetMinValue(), 88.95);
+}
+
+TEST_F(IndicatorTest, TablesKeepExtremesAndUnsignedKeysAndBlankOnlyMissingValues)
+{
+    Calculate("A:MA(CLOSE,2);").CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(FormatAllData(indicator, bars),
+              " 时  间  \tA\t\r\n2401020930\t\t\r\n2401020931\t6.000000\t\r\n2401020932\t6.500000\t\r\n");
+    EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 1000, 2).section("\r\n", 1),
+              "2401020931\t7.00\t7.00\t7.00\t7.00\t100\t10\t6.000000\t\r\n");
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,195 @@
+#include "chart/kline/data/big_order_feed.h"
+#include "chart/kline/data/compress_series.h"
+#include "chart/kline/data/kline_feed.h"
+#include "chart/kline/panel/region_layout.h"
+#include "comm/answer.h"
+#include "datastore/kline_files.h"
+#include "platform/files.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr StockCode kStock = SampleMarkets::kPufa;
+using Bars = std::vector<KLineRecord>;
+
+std::vector<int> Closes(const Bars& bars)
+{
+    std::vector<int> closes;
+    for (const KLineRecord& bar : bars)
+        closes.push_back(bar.close);
+    return closes;
+}
+
+class KLineFeedTest : public testing::Test {
+protected:
+    KLineFeedTest() { feed.Restart(kStock, Period::Day); }
+    ~KLineFeedTest() override { ClearExRightsMap(); }
+
+    bool Receive(const Bars& bars, bool local = false, StockCode code = kStock)
+    {
+        const QByteArray packet = BuildKLineAnswer({.type = RequestType::KLineHistory, .stock = code}, bars);
+        return feed.TakeAnswer(Answer(packet, local));
+    }
+    KLineRequestBlock Request(int set = 0) { return *ParseKLineRequest(feed.BuildRequests(1, 2).at(set)); }
+    const Bars& Shown() const { return feed.Main().records; }
+
+    TempHome home;
+    SampleMarkets markets;
+    KLineFeed feed;
+};
+
+TEST_F(KLineFeedTest, RequestsAskForEnoughBaseBars)
+{
+    const std::tuple<Period, int, int, int> cases[] = {{Period::Day, 120, 1, 400},
+                                                       {Period::Minute60, 120, 12, 1440},
+                                                       {Period::Week, 100, 1, 700},
+                                                       {Period::Month, 2200, 1, 32000}};
+    for (const auto& [period, shown, multiplier, count] : cases) {
+        feed.Restart(kStock, period);
+        feed.StartCycle(shown);
+        EXPECT_EQ(feed.BuildRequests(1, 2).front().size(), 44);
+        EXPECT_EQ(Request().multiplier, multiplier);
+        EXPECT_EQ(Request().barCount, count);
+    }
+}
+
+TEST_F(KLineFeedTest, OlderHistoryIsAskedForOnceAndAnOverlayCatchesUp)
+{
+    Receive(SampleDayBars(900));
+    ASSERT_TRUE(feed.ContinueHistory());
+    EXPECT_FALSE(feed.ContinueHistory());
+    feed.AddOverlay(SampleMarkets::kBeer);
+    const KLineRequestBlock overlay = Request(1);
+    EXPECT_EQ(std::pair(overlay.start, overlay.barCount), std::pair(0, 1350));
+    EXPECT_EQ(std::pair(Request().start, Request().barCount), std::pair(900, 450));
+    Receive({});
+    EXPECT_FALSE(feed.ContinueHistory());
+}
+
+TEST_F(KLineFeedTest, TheServerRulesItsRangeAndTheStoreOnlyFillsGaps)
+{
+    Receive({FlatBar(20240102, 1), FlatBar(20240103, 2), FlatBar(20240104, 3), FlatBar(20240105, 4)}, true);
+    Receive({FlatBar(20240103, 20), FlatBar(20240105, 40), FlatBar(20240108, 0)});
+    EXPECT_EQ(Closes(Shown()), (std::vector{1, 20, 40}));
+    Receive({FlatBar(20231229, 9), FlatBar(20240105, 9)}, true);
+    EXPECT_EQ(Closes(Shown()), (std::vector{9, 1, 20, 40}));
+
+    const QByteArray cut = BuildKLineAnswer({.type = RequestType::KLineHistory, .stock = kStock}, SampleDayBars(3));
+    EXPECT_FALSE(feed.TakeAnswer(Answer(cut.chopped(1))));
+    EXPECT_FALSE(Receive(SampleDayBars(3), false, SampleMarkets::kBeer));
+}
+
+TEST_F(KLineFeedTest, OnlyRawBaseBarsReachTheFiles)
+{
+    SetExRightsList(kStock, {{.date = 20240104, .bonusShares = 1}});
+    const Bars bars = SampleDayBars(10);
+    feed.SetOptions({.exRights = ExRightsMode::Forward});
+    Receive(bars);
+    EXPECT_EQ(Shown().front().close, bars.front().close / 2);
+    EXPECT_EQ(Closes(ReadLocalDataToBlock(kStock)), Closes(bars));
+    feed.SetOptions({});
+    feed.PrepareDisplayData();
+    EXPECT_EQ(Closes(Shown()), Closes(bars));
+
+    const QString path = GetKLineFilePath({.code = kStock});
+    const QByteArray before = *ReadFile(path);
+    feed.Restart(kStock, Period::Week);
+    Receive(SampleDayBars(20));
+    EXPECT_EQ(Shown().size(), 4U);
+    feed.UpdateLastBar(SampleQuote(kStock, 10'000, 100));
+    feed.UpdateLastBar(SampleQuote(kStock, 12'345, 200));
+    EXPECT_EQ(Shown().back().close, 12'345);
+    feed.Restart(kStock, Period::Day);
+    EXPECT_EQ(*ReadFile(path), before);
+}
+
+TEST_F(KLineFeedTest, TheSecondQuoteBeginsOrChangesTheDay)
+{
+    Receive(SampleDayBars(5, 20240104));
+    EXPECT_FALSE(feed.UpdateLastBar(SampleQuote(kStock, 10'100, 50'000)));
+    EXPECT_TRUE(feed.UpdateLastBar(SampleQuote(kStock, 10'100, 60'000)));
+    EXPECT_TRUE(feed.UpdateLastBar(SampleQuote(kStock, 10'300, 80'000)));
+    ASSERT_EQ(Shown().size(), 6U);
+    EXPECT_EQ(Shown().back(), (KLineRecord{20240105, 10'000, 10'300, 9'900, 10'300, 800, 800}));
+    EXPECT_EQ(feed.Main().source.GetSeries(DayField::Close)->Values().back(), 10.3);
+}
+
+TEST_F(KLineFeedTest, AMinuteBarEndsWithItsPeriodAndStartsWithoutVolume)
+{
+    feed.Restart(kStock, Period::Minute15);
+    Receive({FlatBar(MakeMinuteKey(20240105, 935), 10'000), FlatBar(MakeMinuteKey(20240105, 940), 10'000)});
+    feed.UpdateLastBar(SampleQuote(kStock, 10'000, 20'000, 10));
+    feed.UpdateLastBar(SampleQuote(kStock, 10'050, 25'000, 15));
+    ASSERT_EQ(Shown().size(), 1U);
+    EXPECT_EQ(Shown().back().volume, 250U);
+    feed.UpdateLastBar(SampleQuote(kStock, 10'070, 25'000, 16));
+    ASSERT_EQ(Shown().size(), 2U);
+    EXPECT_EQ(Shown().back().volume, 0U);
+    EXPECT_EQ(Shown().back().open, 10'070);
+}
+
+TEST_F(KLineFeedTest, OverlaysFollowTheMainDatesAndReuseIds)
+{
+    Receive(SampleDayBars(3));
+    const KLineDataSet& overlay = feed.AddOverlay(SampleMarkets::kBeer);
+    Receive({FlatBar(20240104, 8000)}, false, SampleMarkets::kBeer);
+    EXPECT_EQ(Closes(overlay.records), (std::vector{0, 8000, 0}));
+    EXPECT_EQ(overlay.records.front().date, kNoBarDate);
+    feed.SetOptions({.inverseRate = true});
+    feed.PrepareDisplayData();
+    EXPECT_EQ(Closes(overlay.records), (std::vector{0, 125, 0}));
+
+    feed.AddOverlay(SampleMarkets::kVanke);
+    feed.TakeOverlay(1);
+    EXPECT_EQ(feed.AddOverlay(SampleMarkets::kMoutai).id, 1);
+}
+
+TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
+{
+    const auto push = [](const StockCode& code, int records) {
+        ByteWriter out;
+        RequestHead{.type = RequestType::PushRegistration, .stock = code, .count = 0x10}.Write(out);
+        out.U16(0xF200).I16(1).PadTo(24 + 608 * records);
+        return out.Take();
+    };
+    BigOrderFeed days;
+    EXPECT_FALSE(days.TakeAnswer(Answer(push(SampleMarkets::kBeer, 1)), kStock));
+    EXPECT_FALSE(days.TakeAnswer(Answer(push(kStock, 0)), kStock));
+    EXPECT_TRUE(days.TakeAnswer(Answer(push(kStock, 1)), kStock));
+    EXPECT_EQ(BigOrderFeed::BuildHistoryRequest({.stock = kStock}, {}).size(), 44);
+    EXPECT_EQ(BigOrderFeed::BuildPushRegistration({.stock = kStock}).size(), 36);
+}
+
+TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
+{
+    const Bars runs = CompressKLineSeries(Bars{FlatBar(1, 10), FlatBar(2, 11), FlatBar(3, 12), FlatBar(4, 11), FlatBar(5, 11)});
+    EXPECT_EQ(Closes(runs), (std::vector{10, 12, 11}));
+    EXPECT_EQ(runs.back().volume, 200U);
+}
+
+TEST(KLineDates, KeysLabelsAndCalendar)
+{
+    const Bars bars{FlatBar(20240130, 1), FlatBar(20240201, 1), FlatBar(20240202, 1)};
+    EXPECT_EQ(FindNearestDateIndex(bars, 20240131, KeyForm::Day), 1);
+    EXPECT_EQ(FindTimeLabel(bars, 1, Period::Day, KeyForm::Day)->text, "2024/02");
+    EXPECT_FALSE(FindTimeLabel(bars, 1, Period::Week, KeyForm::Day));
+    EXPECT_EQ(DateKeyText(MakeMinuteKey(20240305, 930), Period::Minute5, KeyForm::Minute), "2024/03/05/09:30,二");
+    EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {15, 0}}, Period::Minute5), QDateTime({2024, 1, 8}, {9, 35}));
+    EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {11, 25}}, Period::Minute5), QDateTime({2024, 1, 5}, {13, 0}));
+}
+
+TEST(KLineRegions, DefaultAndKeptShares)
+{
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector(3, 0.0)),
+              (std::vector<Rect>{{0, 0, 9, 250}, {0, 251, 9, 313}, {0, 314, 9, 400}}));
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector{30.0, 10.0}),
+              (std::vector<Rect>{{0, 0, 9, 300}, {0, 300, 9, 400}}));
+}
+
+} // namespace
+} // namespace kav
