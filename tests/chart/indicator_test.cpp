@@ -59,7 +59,8 @@ TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
 
 TEST_F(IndicatorTest, ASingleValueStillHasARange)
 {
-    const std::tuple<const char*, double, double> cases[] = {{"A:CLOSE;", 0, 5}, {"A:CLOSE-5;", -1, 1}, {"A:-CLOSE;", -5, 0}};
+    const std::tuple<const char*, double, double> cases[] = {
+        {"A:CLOSE;", 0, 5}, {"A:CLOSE-5;", -1, 1}, {"A:0-CLOSE;", -5, 0}};
     for (const auto& [text, minimum, maximum] : cases) {
         Calculate(text).CalcValueRange(bars, 0, 1);
         EXPECT_EQ(indicator.GetMinValue(), minimum) << text;

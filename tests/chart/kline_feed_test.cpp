@@ -167,7 +167,8 @@ TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
 
 TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
 {
-    const Bars runs = CompressKLineSeries(Bars{FlatBar(1, 10), FlatBar(2, 11), FlatBar(3, 12), FlatBar(4, 11), FlatBar(5, 11)});
+    const Bars runs =
+        CompressKLineSeries(Bars{FlatBar(1, 10), FlatBar(2, 11), FlatBar(3, 12), FlatBar(4, 11), FlatBar(5, 11)});
     EXPECT_EQ(Closes(runs), (std::vector{10, 12, 11}));
     EXPECT_EQ(runs.back().volume, 200U);
 }

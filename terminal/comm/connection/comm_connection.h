@@ -25,7 +25,7 @@ struct CommEvent {
     QByteArrayView data{}; ///< one whole answer; when connected, the server's connection answer
     QString reason{};      ///< of a failure
     bool isFinal = false;  ///< a failure that another attempt cannot mend
-    bool isLocal = false; ///< an answer of the local store, on its way to the pages
+    bool isLocal = false;  ///< an answer of the local store, on its way to the pages
 };
 
 using CommListener = std::function<void(const CommEvent&)>;

@@ -23,8 +23,13 @@ inline std::vector<KLineRecord> SampleDayBars(int count, int lastDay = 20240105)
         const auto priceAt = [](int at) { return 10'000 + int(1500 * std::sin(at / 11.0) + 250 * std::sin(at * 1.3)); };
         const int open = priceAt(age + 1);
         const int close = priceAt(age);
-        bars[count - 1 - age] = {std::uint32_t(day), open,   std::max(open, close) + 80,      std::min(open, close) - 80,
-                                 close,              50'000, std::uint32_t(20'000 + age * 7919 % 30'000)};
+        bars[count - 1 - age] = {std::uint32_t(day),
+                                 open,
+                                 std::max(open, close) + 80,
+                                 std::min(open, close) - 80,
+                                 close,
+                                 50'000,
+                                 std::uint32_t(20'000 + age * 7919 % 30'000)};
     }
     return bars;
 }
