@@ -1,0 +1,35 @@
+#pragma once
+
+#include "drawbase/objects/object_types.h"
+
+#include <optional>
+
+// The texts that a K-line figure shows when the mouse rests on a bar, a line or a mark.
+namespace kav {
+
+class CTechAnalysisObj;
+struct ExRightsRecord;
+struct FormulaLine;
+struct KLineDataSet;
+
+struct PriceFormat {
+    int divisor = 1000;
+    int decimals = 2;
+};
+
+/// The prices, the turnover and the change of one bar; empty for an index without a bar.
+QString FormatBarTip(const KLineDataSet& set, int index, PriceFormat format);
+/// The tip of the line that was hit, at a bar of that date.
+DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLine& line, int index, std::uint32_t date,
+                              int decimals);
+QString FormatExRightsTip(const ExRightsRecord& event);
+
+/// The rows of mark icons along the edges of the plot.
+enum class MarkRow { Information, Memo, ExRights };
+
+/// The row that a point lies in, if it is within half an icon of the bar at `barX`.
+std::optional<MarkRow> FindMarkRow(const Rect& plot, float barX, QPoint pos);
+/// The bar at the index if it has one of the KLineFlag bits, else the first of its neighbours that has.
+std::optional<int> FindMarkedBar(const KLineDataSet& set, int index, std::uint16_t flags);
+
+} // namespace kav

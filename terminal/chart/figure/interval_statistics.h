@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/kline_record.h"
+#include "foundation/stock_code.h"
+
+#include <optional>
+#include <span>
+
+namespace kav {
+
+/// A run of bars by its first and its last index.
+struct BarRange {
+    int first = 0;
+    int last = -1;
+
+    int Count() const { return last - first + 1; }
+
+    friend bool operator==(const BarRange&, const BarRange&) = default;
+};
+
+/// A price in price units, and the date key of its bar.
+struct DatedPrice {
+    std::int32_t price = 0;
+    std::uint32_t date = 0;
+};
+
+/// The figures of a run of bars, as the interval-statistics dialog shows them.
+struct IntervalStats {
+    StockCode code = {};
+    int count = 0;
+    DatedPrice open = {};
+    DatedPrice high = {};
+    DatedPrice low = {};
+    DatedPrice close = {};
+    std::int32_t referencePrice = 0; ///< the close before the first bar; its open when there is none
+    double amount = 0;               ///< thousands of yuan
+    double volume = 0;
+    double closeSum = 0;
+    double circulatingShares = 0;
+};
+
+/// The index of the last record whose date is not after `date`; -1 when there is none.
+int FindDateIndex(std::span<const KLineRecord> records, std::uint32_t date);
+/// The bars that stand for two dates: for a date without a bar the one before it, else the first.
+BarRange FindDateRange(std::span<const KLineRecord> records, std::uint32_t from, std::uint32_t to);
+
+/// None when the range holds no valid bar. The code and the shares are left to the caller.
+std::optional<IntervalStats> ComputeIntervalStats(std::span<const KLineRecord> records, BarRange range);
+
+} // namespace kav
