@@ -31,8 +31,7 @@ public:
           m_top(plot.top + (fromRight ? 0 : kSideFigureDrop)),
           m_pixelsPerChip((fromRight ? -plot.Width() / 3 : plot.Width()) / result.largest),
           m_rows(static_cast<int>(result.layers.front().size()))
-    {
-    }
+    {}
 
     int Rows() const { return m_rows; }
 
@@ -98,8 +97,7 @@ Color GetCostLayerColor(CostMode mode, int layer)
     case CostMode::Activity:
         return layer == kLastLayer ? Rgb(base.Red(), 255, 0)
                                    : Rgb(base.Red(), kGreenStep * layer, 255 - kGreenStep * layer);
-    case CostMode::Plain:
-        break;
+    case CostMode::Plain: break;
     }
     const int shade = kShadeStep * layer;
     return layer == kLastLayer ? GetChartBackgroundColor()

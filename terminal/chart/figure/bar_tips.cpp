@@ -87,12 +87,12 @@ DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLi
     }
     if (!indicator.HasKind(IndicatorKind::Special))
         return {name + " 指标", ValueLine(line, index, decimals)};
-    if (indicator.Property().Kind() == FormulaKind::Trade)
+    if (indicator.Property().Kind() == FormulaKind::System)
         return {name + "交易系统", TradeSignalText(indicator, index)};
     const CExpression* formula = indicator.GetExpression();
     if (!formula)
         return {};
-    return {name + (indicator.Property().Kind() == FormulaKind::Condition ? "条件选股" : "五彩K线"), formula->help};
+    return {name + (indicator.Property().Kind() == FormulaKind::Explorer ? "条件选股" : "五彩K线"), formula->notes};
 }
 
 QString FormatExRightsTip(const ExRightsRecord& event)

@@ -32,8 +32,7 @@ class ItemDrawer {
 public:
     ItemDrawer(Canvas& dc, const ItemGeometry& geometry, const FormulaLine& line, const Pen& pen)
         : m_dc(dc), m_geometry(geometry), m_plot(geometry.plot), m_line(line), m_pen(pen)
-    {
-    }
+    {}
 
     void DrawAll()
     {
@@ -73,23 +72,19 @@ private:
         const QPoint previous = hasPrevious ? PointOf(index - 1) : point;
         const int stepEnd = index + StepOf(item);
         switch (item.kind) {
-        case DrawItemKind::Image:
-            return DrawImage(point, item.params[0]);
+        case DrawItemKind::Image: return DrawImage(point, item.params[0]);
         case DrawItemKind::Segment:
             if (stepEnd < m_line.Count())
                 DrawSegment(point, PointAt(stepEnd, item.value), item.params[2]);
             return;
-        case DrawItemKind::Text:
-            return DrawLabel(point, item.name.value_or(QString()));
+        case DrawItemKind::Text: return DrawLabel(point, item.name.value_or(QString()));
         case DrawItemKind::Polyline:
             if (m_polylineEnd && item.params[0] == 0)
                 m_dc.DrawLine(*m_polylineEnd, point);
             m_polylineEnd = point;
             return;
-        case DrawItemKind::Stick:
-            return DrawStick(index, item);
-        case DrawItemKind::CircledLine:
-            return DrawCircledLine(previous, point, item.params[0] == 1);
+        case DrawItemKind::Stick: return DrawStick(index, item);
+        case DrawItemKind::CircledLine: return DrawCircledLine(previous, point, item.params[0] == 1);
         case DrawItemKind::Signal:
             if (item.params[0] == 1)
                 DrawSignal(previous, point, item.params[2]);
@@ -98,12 +93,10 @@ private:
             if (stepEnd < m_line.Count())
                 DrawSloped(point, TruncateToInt(m_geometry.barX(stepEnd)) - point.x(), item);
             return;
-        case DrawItemKind::Candle:
-            return DrawCandle(index, item.entries);
+        case DrawItemKind::Candle: return DrawCandle(index, item.entries);
         case DrawItemKind::None:
         case DrawItemKind::SideHistogram:
-        case DrawItemKind::Ray:
-            return;
+        case DrawItemKind::Ray: return;
         }
     }
 
@@ -187,9 +180,8 @@ private:
         const int width =
             item.params[0] == kFullBarWidth ? m_geometry.barWidth : GetStickWidth(factor, m_geometry.barWidth);
         const QPoint from = PointOf(index);
-        const Rect stick = Rect::Between(from, PointAt(index, item.value))
-                               .Normalized()
-                               .Adjusted(-width / 2, 0, width / 2 + 1, 1);
+        const Rect stick =
+            Rect::Between(from, PointAt(index, item.value)).Normalized().Adjusted(-width / 2, 0, width / 2 + 1, 1);
         if (item.params[1] != 0)
             m_dc.FrameRect(stick, m_pen.color);
         else if (m_geometry.shaded)

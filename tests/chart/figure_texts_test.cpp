@@ -1,0 +1,100 @@
+#include "chart/figure/bar_tips.h"
+#include "chart/figure/interval_statistics.h"
+#include "chart/kline/kline_data_set.h"
+#include "chart/painter/formula_items.h"
+#include "formula/values/formula_line.h"
+#include "platform/gui/canvas.h"
+#include "tests/support/printers.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+const std::vector<KLineRecord> kBars{
+    {20240102, 10000, 10500, 9900, 10000, 120, 100},
+    {20240103, 10100, 11200, 10000, 11000, 255, 200},
+    {20240108, 11000, 11100, 9500, 9800, 300, 300},
+};
+
+TEST(FigureTexts, BarTipListsPricesAndChange)
+{
+    KLineDataSet set;
+    set.records = kBars;
+    const QStringList lines = FormatBarTip(set, 1, {}).split("\r\n");
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[1].trimmed(), "开   盘: 10.10");
+    EXPECT_EQ(lines[6].trimmed(), "成交额(万): 25.00");
+    EXPECT_EQ(lines[7].trimmed(), "涨跌幅: 10.00%");
+    EXPECT_EQ(lines[8].trimmed(), "换手率:");
+    EXPECT_TRUE(FormatBarTip(set, 0, {}).contains("涨跌幅: 0.00%"));
+    EXPECT_TRUE(FormatBarTip(set, 3, {}).isEmpty());
+}
+
+TEST(FigureTexts, ExRightsTipNamesOnlyWhatHappened)
+{
+    EXPECT_EQ(FormatExRightsTip({.date = 20240605, .dividend = 0.25F}), "2024年06月05日除权(每十股:红利2.500元)");
+    EXPECT_EQ(FormatExRightsTip({.date = 20240605, .bonusShares = 0.5F}), "2024年06月05日除权(每十股:送5.000股)");
+}
+
+TEST(FigureTexts, IntervalStatisticsCoverExactlyTheRange)
+{
+    const BarRange range = FindDateRange(kBars, 20240104, 20240131);
+    ASSERT_EQ(range, (BarRange{1, 2}));
+    const auto stats = ComputeIntervalStats(kBars, range);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->referencePrice, 10000);
+    EXPECT_EQ(stats->high.date, 20240103U);
+    EXPECT_EQ(stats->low.price, 9500);
+    EXPECT_EQ(stats->volume, 500);
+    EXPECT_FALSE(ComputeIntervalStats(kBars, FindDateRange(kBars, 20230101, 20230201)));
+}
+
+TEST(FormulaItems, StickWidthFollowsItsFactor)
+{
+    EXPECT_EQ(GetStickWidth(10, 8), 9);
+    EXPECT_EQ(GetStickWidth(1, 8), 5);
+    EXPECT_EQ(GetStickWidth(0, 8), 1);
+}
+
+TEST(FormulaItems, StayWithinThePlotWhateverTheirValues)
+{
+    const Rect plot{10, 10, 90, 90};
+    const ItemGeometry geometry{plot,
+                                7,
+                                0,
+                                4,
+                                [](int index) { return 20.0F + 20.0F * static_cast<float>(index); },
+                                [](double value) { return static_cast<int>(value); },
+                                {}};
+    const FormulaDrawItem items[] = {
+        {DrawItemKind::Stick, {255}, 5000},
+        {DrawItemKind::Segment, {0, 0, 3}, 70},
+        {DrawItemKind::Segment, {1, 0, 3}, 70},
+        {DrawItemKind::SlopedSegment, {1, 0, 2}, 1e30},
+        {DrawItemKind::Ray, {}, 3},
+    };
+    for (const FormulaDrawItem& item : items) {
+        FormulaLine line{.data = FormulaSeries(4)};
+        line.data[1] = 50;
+        line.data.Attach(1, item);
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            Canvas dc(&image);
+            DrawFormulaItems(dc, geometry, line, Pen{kWhite});
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int at = 0; at < 100 * 100; ++at) {
+            const QPoint point(at % 100, at / 100);
+            (plot.Contains(point) ? inside : outside) += image.pixelColor(point) == Qt::white;
+        }
+        EXPECT_GT(inside, 10) << static_cast<int>(item.kind);
+        EXPECT_EQ(outside, 0) << static_cast<int>(item.kind);
+    }
+}
+
+} // namespace
+} // namespace kav
