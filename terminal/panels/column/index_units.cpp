@@ -89,14 +89,6 @@ CCutRIndexDetail::CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool
     m_lower = m_list;
 }
 
-bool CCutRIndexDetail::OnStockChanged(const StockRecord& stock)
-{
-    if (!CCutRIndexUnit::OnStockChanged(stock))
-        return false;
-    m_list->SetStocks(stock);
-    return true;
-}
-
 bool CCutRIndexDetail::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     const std::optional<StockCode> index = m_list->GetIndexAt(event.pos);

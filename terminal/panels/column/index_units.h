@@ -44,7 +44,6 @@ public:
 
     CDrawRTradeDetail* GetDetailList() const { return m_list; }
 
-    bool OnStockChanged(const StockRecord& stock) override;
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnMouseWheel(const WheelEvent& event) override;

@@ -2,6 +2,9 @@
 
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
+#include "panels/distribution/price_distribution.h"
+#include "panels/quote/forex_info.h"
+#include "panels/quote/futures_info.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/stock_info.h"
 #include "panels/quote/title_table.h"
@@ -29,6 +32,14 @@ bool IsQuoteTab(RightTab tab)
     return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
 }
 
+template <typename Panel>
+std::unique_ptr<Panel> WithStock(const StockRecord& stock)
+{
+    auto panel = std::make_unique<Panel>();
+    panel->OnStockChanged(stock);
+    return panel;
+}
+
 } // namespace
 
 CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
@@ -45,11 +56,15 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 
 bool CCutRBottom::OffersTab(RightTab tab)
 {
-    return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == Title;
+    return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == PriceTable || tab == LongShort || tab == Title;
 }
 
 CCutRBottom::Upper CCutRBottom::UpperOfMarket(MarketType market)
 {
+    if (IsFuturesOrForeign(market))
+        return Upper::Futures;
+    if (IsForex(market))
+        return Upper::Forex;
     if (!IsDomestic(market))
         return Upper::None;
     if (IsIndexType(market))
@@ -68,6 +83,8 @@ std::unique_ptr<CDrawRTable> CCutRBottom::MakeUpper(Upper kind)
     case Upper::Bond: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Bond);
     case Upper::Fund: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Fund);
     case Upper::Index: return std::make_unique<CDrawRIndexInfo>();
+    case Upper::Futures: return std::make_unique<CDrawRFuturesInfo>();
+    case Upper::Forex: return std::make_unique<CDrawRForexInfo>();
     case Upper::None: break;
     }
     return nullptr;
@@ -101,6 +118,10 @@ void CCutRBottom::CreateTabPanel()
     std::unique_ptr<CQXDrawObj> panel;
     if (m_tab == Trend || m_tab == Index)
         panel = MakeSmallTrend(StockOfTab(*m_tab), *View(), m_tab == Trend ? "[商品-右小图势]" : "[个股-右小图指]");
+    else if (m_tab == PriceTable)
+        panel = WithStock<CDrawRPriceDistribution>(*GetStockInfo());
+    else if (m_tab == LongShort)
+        panel = WithStock<CDrawRFuturesPosition>(*GetStockInfo());
     if (panel)
         m_tabPanels[*m_tab] = AddPanel(std::move(panel));
 }
@@ -151,11 +172,13 @@ void CCutRBottom::RequestTabData()
 void CCutRBottom::ApplyHistoryMode()
 {
     const bool history = TestStyle(PanelStyle::History) || (View() && View()->IsPanelMode(PanelMode::History));
-    for (CDrawRTable* table : GetFigures<CDrawRTable>()) {
+    for (CQXDrawObj* panel : GetFigures()) {
+        if (dynamic_cast<CCutBase*>(panel))
+            continue; // the small charts always show today
         if (history)
-            table->AddStyle(PanelStyle::History);
+            panel->AddStyle(PanelStyle::History);
         else
-            table->RemoveStyle(PanelStyle::History);
+            panel->RemoveStyle(PanelStyle::History);
     }
 }
 
@@ -223,7 +246,7 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     if (upper)
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
     if (panel)
-        place(panel, rest.Height() - kBottomMargin);
+        place(panel, m_tab == LongShort ? static_cast<CDrawRTable*>(panel)->GetNaturalHeight() : rest.Height() - kBottomMargin);
     return true;
 }
 
@@ -236,7 +259,7 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
     }
     if (panel == m_lower && m_lower->OnLButtonUp(event, view))
         return true;
-    if (!panel || !m_rect.Contains(event.pos))
+    if (!panel || m_tab == LongShort || !m_rect.Contains(event.pos))
         return false;
 
     if (m_maximized.erase(*m_tab) == 0)

@@ -47,7 +47,7 @@ public:
     bool OnKeyDown(const KeyEvent& event) override;
 
 private:
-    enum class Upper { None, Stock, Bond, Fund, Index };
+    enum class Upper { None, Stock, Bond, Fund, Index, Futures, Forex };
 
     static Upper UpperOfMarket(MarketType market);
     static std::unique_ptr<CDrawRTable> MakeUpper(Upper kind);

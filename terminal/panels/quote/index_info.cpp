@@ -57,7 +57,6 @@ void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
     const PriceFormat prices(stock.stockCode, shown.reference);
     const std::int64_t bids = quote.bidVolume;
     const std::int64_t asks = quote.askVolume;
-    const std::int64_t imbalance = bids + asks > 0 ? (bids - asks) * 10'000 / (bids + asks) : 0;
     const int members = quote.totalMemberCount != 0 ? quote.totalMemberCount : quote.memberCount;
     const auto integer = [](std::int64_t value) { return FormatIntNumberText(value, 0, 1, 0); };
 
@@ -66,7 +65,7 @@ void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
                        prices.ChangePercent(quote.latest, prices.Decimals()),
                        LargeCountText(quote.volume, 0),
                        AmountText(kYuanPerAmountUnit * quote.amount),
-                       FormatIntNumberText(imbalance, 0, 100, 2, NumberFlag::Percent)};
+                       ImbalanceText(bids, asks)};
     while (values.size() < kRowsPerGroup)
         values << " ";
     values << prices.Price(shown.reference) << prices.Price(quote.open) << prices.Price(quote.high)

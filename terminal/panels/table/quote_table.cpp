@@ -108,6 +108,12 @@ QString PriceFormat::Amplitude(std::int64_t high, std::int64_t low) const
                                NumberFlag::Percent);
 }
 
+QString ImbalanceText(std::int64_t bids, std::int64_t asks)
+{
+    const std::int64_t basisPoints = bids + asks > 0 ? (bids - asks) * kTenThousand / (bids + asks) : 0;
+    return FormatIntNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
+}
+
 QString LargeCountText(std::int64_t count, int tenThousandsDecimals)
 {
     if (count > kHundredMillion)

@@ -51,6 +51,8 @@ private:
     int m_decimals;
 };
 
+/// How far the bids outweigh the asks, as a percentage of both.
+QString ImbalanceText(std::int64_t bids, std::int64_t asks);
 /// An integer up to ten thousand, then in "万", and above a hundred million in "亿".
 QString LargeCountText(std::int64_t count, int tenThousandsDecimals = 2);
 /// The same steps for a sum of money, without decimals below "亿".

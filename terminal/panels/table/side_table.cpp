@@ -40,6 +40,12 @@ void CDrawRTable::SetStocks(const StockRecord& stock)
     Repaint();
 }
 
+bool CDrawRTable::OnStockChanged(const StockRecord& stock)
+{
+    SetStocks(stock);
+    return true;
+}
+
 bool CDrawRTable::IsOwnStock(const StockCode& code) const
 {
     return GetStockInfo() && IsSameStockCode(GetStockInfo()->stockCode, code);

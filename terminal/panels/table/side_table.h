@@ -19,6 +19,7 @@ public:
     void SetupTable(TableSetupParams setup);
     /// Takes another stock and drops all texts.
     virtual void SetStocks(const StockRecord& stock);
+    bool OnStockChanged(const StockRecord& stock) override;
     bool IsOwnStock(const StockCode& code) const;
 
     int GetColumnCount() const;
