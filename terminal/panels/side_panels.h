@@ -2,7 +2,7 @@
 
 namespace kav {
 
-/// Lets the views make the right-hand column. Call it once at start-up.
+/// Lets the views make the right-hand column, and the charts their data window. Call it once at start-up.
 void RegisterSidePanels();
 
 } // namespace kav

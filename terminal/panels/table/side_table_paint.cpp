@@ -34,18 +34,6 @@ void DrawUprightRule(CQXDC& dc, int x, int top, int bottom)
     dc.FillSolidRect({x + 1, top, x + 2, bottom}, kRuleLight);
 }
 
-ColorId MarkerColor(QChar marker)
-{
-    switch (marker.unicode()) {
-    case u'+': return ColorId::Up;
-    case u'-': return ColorId::Down;
-    case u'~': return ColorId::BrokerName1;
-    case u'`': return ColorId::BrokerName2;
-    case u'^': return ColorId::BrokerName3;
-    default: return ColorId::Flat;
-    }
-}
-
 /// The font, or the largest smaller form of it in which the text is no wider than `room`.
 const Font& FittingFont(const Font& font, const QString& text, int room)
 {

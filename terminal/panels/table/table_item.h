@@ -35,6 +35,19 @@ struct TableItemDef {
     ColorId captionColor = ColorId::FixedText;
 };
 
+/// The colour that the first character of a value asks for.
+constexpr ColorId MarkerColor(QChar marker)
+{
+    switch (marker.unicode()) {
+    case u'+': return ColorId::Up;
+    case u'-': return ColorId::Down;
+    case u'~': return ColorId::BrokerName1;
+    case u'`': return ColorId::BrokerName2;
+    case u'^': return ColorId::BrokerName3;
+    default: return ColorId::Flat;
+    }
+}
+
 /// The style bits of the side tables, beside ObjectStyle and PanelStyle::History.
 namespace TableStyle {
 enum : std::uint32_t {

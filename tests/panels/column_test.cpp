@@ -1,0 +1,156 @@
+#include "panels/column/index_units.h"
+#include "panels/distribution/price_distribution.h"
+#include "panels/quote/index_info.h"
+#include "panels/quote/title_table.h"
+#include "platform/archive.h"
+#include "tests/panels/column_fixture.h"
+
+namespace kav {
+namespace {
+
+using Requests = std::vector<std::pair<int, qsizetype>>;
+
+/// The type and size of each packet that the panel asks for.
+Requests RequestsOf(CQXBase& panel)
+{
+    RequestCycle cycle = RequestCycle::Continue();
+    panel.MakeDataRequest(cycle);
+    Requests requests;
+    for (const QByteArray& packet : cycle.packets)
+        requests.emplace_back(PacketTypeWord(packet), packet.size());
+    return requests;
+}
+
+TEST_F(ColumnTest, AsksForWhatItShows)
+{
+    EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::Trades);
+    EXPECT_EQ(RequestsOf(*column), (Requests{{0x0201, 28}, {0x0603, 36}}));
+    SwitchTo(M::kHongKong);
+    EXPECT_EQ(RequestsOf(Trades()), (Requests{{0x0603, 36}, {0x0A06, 28}}));
+    page.SetPanelMode(PanelMode::History);
+    EXPECT_EQ(RequestsOf(*column).back(), (Requests::value_type{0x0604, 44}));
+}
+
+TEST_F(ColumnTest, TheTradeListFollowsItsEndAndScrollsByRows)
+{
+    DeliverTicks(M::kPufa, Ticks(60));
+    const int atEnd = 60 - Trades().GetRowsPerGroup();
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd);
+    EXPECT_EQ(Row(Trades(), 59), "10:29|+10.09|-5");
+
+    EXPECT_FALSE(page.Type(Qt::Key_Down));
+    page.Type(Qt::Key_Up);
+    page.Type(Qt::Key_Up);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd - 1);
+
+    DeliverQuote(ShareQuote(10'250, 30'250), RequestType::CodeList);
+    DeliverQuote(ShareQuote(10'250, 30'300), RequestType::CodeList); // less than a lot more
+    ASSERT_EQ(Trades().GetRowsInUse(), 61);
+    EXPECT_EQ(Row(Trades(), 60), "11:29|+10.25|+2");
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd + 1);
+    EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
+}
+
+TEST_F(ColumnTest, HongKongTradesCarryTheirOwnVolumeAndType)
+{
+    SwitchTo(M::kHongKong);
+    const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'}, {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
+    SetHongKongDelayQuery([] { return true; });
+    DeliverTicks(M::kHongKong, ticks);
+    SetHongKongDelayQuery({});
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+
+    DeliverTicks(M::kHongKong, ticks);
+    EXPECT_EQ(Trades().GetCellText(0) + Trades().GetCellText(2), "09:30+1K");
+    EXPECT_EQ(Trades().GetCellText(3) + Trades().GetCellText(5), "09:31P-200");
+}
+
+TEST_F(ColumnTest, NothingOfThePreviousStockStays)
+{
+    DeliverQuote(ShareQuote());
+    DeliverTicks(M::kPufa, Ticks(60));
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(Bottom().GetTitleTable()->GetCellText(0), "重庆啤酒");
+    EXPECT_EQ(Value(Upper(), "成交"), " －");
+
+    RealTimeEntry first = ShareQuote(60'000, 700);
+    first.code = M::kBeer;
+    DeliverQuote(first, RequestType::CodeList);
+    ASSERT_EQ(Trades().GetRowsInUse(), 1);
+    EXPECT_EQ(Row(Trades(), 0), "11:29| 60.00|+7");
+}
+
+TEST_F(ColumnTest, AClickBesideTheTradesLetsThemCoverTheQuoteTable)
+{
+    const int titleBottom = Bottom().GetTitleTable()->GetRect().bottom;
+    EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
+    page.Click(Upper().GetRect().Center());
+    EXPECT_TRUE(Upper().IsVisible());
+
+    page.Click({100, 650});
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Trades().GetRect().top, titleBottom);
+    DeliverQuote(ShareQuote());
+    page.Click({100, 650});
+    EXPECT_TRUE(Upper().IsVisible());
+    EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
+}
+
+TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
+    EXPECT_EQ(RequestsOf(chart), (Requests{{0x0601, 28}}));
+    DeliverTicks(M::kPufa, {{0, 0, 0, 10'000, 1'000, 9'990, 10'000}, {1, 0, 0, 9'980, 1'500, 9'980, 9'990}, {2, 0, 0, 9'990, 1'507, 9'980, 10'000}}, RequestType::Ticks);
+    EXPECT_EQ(chart.GetLevels().Entries(), (std::vector<PriceLevelEntry>{{10'000, 0, 1'000}, {9'990, 3, 3}, {9'980, 500, 0}}));
+
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(chart.GetCursorLevel()->price, 9'980);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(chart.GetCursorLevel()->price, 10'000);
+    page.Shot("column_prices");
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(chart.GetLevels().Count(), 0);
+}
+
+TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
+{
+    const CCutRBottom* bottom = &Bottom();
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexTrend);
+    auto& unit = dynamic_cast<CCutRIndexDetail&>(*column->GetActivePanel());
+    EXPECT_FALSE(page.GetDrawList().Contains(&Trades()));
+
+    DeliverQuote({M::kShanghaiIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.high = 3'040'000, .low = 2'980'000, .latest = 3'030'000, .amount = 3e9f, .risingCount = 900, .fallingCount = 500, .memberCount = 1'300})});
+    const CDrawRTable& table = *unit.GetIndexTable();
+    EXPECT_EQ(Value(table, "涨幅") + Value(table, "振幅") + Value(table, "金额"), "+1.00%+2.00%+3000.00亿");
+    EXPECT_EQ(Value(table, "平盘家数", 11), " -- ");
+    EXPECT_EQ(Row(*unit.GetDetailList(), 0), "上证指数|+3030.00|+30.00");
+    EXPECT_EQ(unit.GetDetailList()->GetIndexAt(unit.GetDetailList()->GetCellTextRect(1).Center()), M::kShanghaiIndex);
+    page.Shot("column_index");
+
+    SwitchTo(M::kPingan);
+    column->SwitchRightPanel(PanelKind::KLine);
+    EXPECT_EQ(column->GetActivePanel(), bottom);
+    EXPECT_TRUE(Upper().IsOwnStock(M::kPingan));
+    EXPECT_EQ(Trades().GetColumnCount(), 4);
+}
+
+TEST_F(ColumnTest, ASavedColumnComesBackByPageKind)
+{
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexLead);
+    ArchiveWriter out;
+    column->Serialize(out);
+    const QByteArray stored = out.Take();
+
+    CCutRMainManager loaded;
+    ArchiveReader in(stored);
+    loaded.Deserialize(in);
+    EXPECT_TRUE(dynamic_cast<CCutRIndexDetailEx*>(loaded.GetActivePanel()));
+    EXPECT_EQ(loaded.CompareStock(GetStockRecord(M::kShanghaiIndex)), 0);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,117 @@
+#include "comm/records/trend.h"
+#include "foundation/finance/finance_data.h"
+#include "panels/quote/data_window.h"
+#include "tests/panels/column_fixture.h"
+
+namespace kav {
+namespace {
+
+using QuoteTablesTest = ColumnTest;
+using Cases = std::vector<std::tuple<QString, int, QString>>;
+
+TEST_F(QuoteTablesTest, AShareShowsItsBookAndFigures)
+{
+    FinanceRecord finance;
+    finance.values[*FinanceRecord::IndexOfField(finance_field::kTotalShares)] = 250'000;
+    finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = 90;
+    finance.values[*FinanceRecord::IndexOfField(11195)] = 0.5f;
+    SetFinanceRecord(M::kPufa, finance);
+    DeliverQuote(ShareQuote());
+    ClearFinanceMap();
+
+    EXPECT_EQ(Upper().GetRowsInUse(), 44);
+    for (const auto& [caption, offset, text] : Cases{
+             {"卖⑤", 0, "+10.29"}, {"卖⑤", 18, "+500"},   {"买①", 0, "+10.24"},    {"买①", 18, "+300"},
+             {"涨跌", 0, "+0.25"}, {"幅度", 0, "+2.50%"},  {"总手", 0, "+12.35万"},  {"最低", 0, "-9.90"},
+             {"量比", 0, "+1.03"}, {"总额", 0, "+1.26亿"}, {"市盈率", 0, "+20.50"},  {"总股本", 0, "+25.00亿"},
+             {"委比", 1, "+50.00%"}, {"委差", 1, "+3000"}, {"流通股", 0, "+90.00万"}, {"换手", 0, "+1371.73%"},
+             {"市盈(动)", 0, " －"}})
+        EXPECT_EQ(Value(Upper(), caption, offset), text) << caption.toStdString();
+
+    DeliverTicks(M::kPufa, Ticks(40));
+    page.Shot("column_share");
+}
+
+TEST_F(QuoteTablesTest, HugeBooksDoNotOverflow)
+{
+    StockQuoteRecord quote{.latest = 10'000, .volume = 500, .amount = 5'000};
+    quote.bids.fill({9'990, 4'000'000'000});
+    quote.asks.fill({10'000, 1'000'000'000});
+    DeliverQuote({M::kPufa, {}, QuoteRecord::Of(quote)});
+    EXPECT_EQ(Value(Upper(), "委比", 1), "+60.00%");
+    EXPECT_EQ(Value(Upper(), "总额"), "+5000");
+}
+
+TEST_F(QuoteTablesTest, StaleForeignAndShortAnswersChangeNothing)
+{
+    const RealTimeEntry entry = ShareQuote();
+    const QByteArray stale = BuildRealTimeAnswer(Head(RequestType::RealTime, M::kPufa), {&entry, 1});
+    NextRequestId();
+    Deliver(stale);
+    Deliver(BuildRealTimeAnswer(Head(RequestType::RealTime, M::kPufa), {&entry, 1}).chopped(4));
+    DeliverQuote({M::kBeer, entry.common, entry.quote}, RequestType::CodeList);
+    EXPECT_EQ(Value(Upper(), "成交"), " －");
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+}
+
+TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
+{
+    page.SetPanelMode(PanelMode::History);
+    page.RelayoutAll();
+    DeliverQuote(ShareQuote());
+    DeliverTicks(M::kPufa, Ticks(3));
+    EXPECT_EQ(Value(Upper(), "成交"), " －");
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+
+    Deliver(BuildDayTrend(Head(RequestType::HistoryTrend, M::kPufa), {20240102, 9'000, ShareQuote(8'900).quote}));
+    DeliverTicks(M::kPufa, Ticks(3), RequestType::HistoryTicks);
+    EXPECT_EQ(Value(Upper(), "涨跌"), "-0.10");
+    EXPECT_EQ(Row(Trades(), 0), "09:31|+9.95|-5");
+}
+
+TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
+{
+    for (const auto& [code, rows] : {std::pair{M::kBond, 38}, {M::kFund, 40}, {M::kShanghaiIndex, 22}, {M::kFuture, 20}, {M::kForex, 10}}) {
+        SwitchTo(code);
+        EXPECT_EQ(Upper().GetRowsInUse(), rows);
+        EXPECT_TRUE(Upper().IsOwnStock(code));
+    }
+
+    DeliverQuote({M::kForex, {}, QuoteRecord::Of(ForexQuoteRecord{10'000, 10'500, 10'000, 10'200, 0, 10'201})});
+    EXPECT_EQ(Value(Upper(), "震幅"), " －");
+    DeliverQuote({M::kForex, {}, QuoteRecord::Of(ForexQuoteRecord{10'000, 10'500, 10'000, 10'200, 10'199, 10'201})});
+    EXPECT_EQ(Value(Upper(), "震幅"), "+5.00%");
+
+    SwitchTo(M::kFuture);
+    DeliverQuote({M::kFuture, {}, QuoteRecord::Of(FuturesQuoteRecord{.latest = 68'500, .bid = {68'490, 300}, .ask = {68'500, 100}, .prevSettlement = 69'000})});
+    EXPECT_EQ(Value(Upper(), "涨幅"), "-0.72%");
+    EXPECT_EQ(Value(Upper(), "委比"), "+50.00%");
+    DeliverTicks(M::kFuture, Ticks(20));
+    page.Shot("column_future");
+
+    SwitchTo(M::kFund);
+    DeliverQuote({M::kFund, {.openedToday = 31'400}, {}});
+    EXPECT_EQ(Value(Upper(), "累计净值"), "+3.14");
+}
+
+TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
+{
+    for (const auto& [kind, captions] : {std::pair{0x4, "日期 开盘 最高 最低 收盘 成交 金额 涨幅 涨跌 换手 振幅 数值"},
+                                         {0x44, "日期 开盘 最高 最低 收盘 涨幅 涨跌 振幅 数值"},
+                                         {0x102, "日期 时间 最新 涨跌 涨幅 均价 手数 总持"},
+                                         {0x1, "时间 指数 涨跌 成交"}}) {
+        QStringList listed;
+        for (const TableItemDef& row : CDrawRDataWindow::RowsOfKind(kind, 0x4100))
+            listed << row.caption;
+        EXPECT_EQ(listed.join(' '), captions);
+    }
+
+    CDrawRDataWindow window;
+    window.BuildRows(&page, 0x2);
+    const int narrow = window.GetRect().Width();
+    window.ShowValues({" 0105", " 09:30", "+123456789.00"}, &page);
+    EXPECT_GT(window.GetRect().Width(), narrow);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,126 @@
+#include "platform/archive.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "uikit/tabs/market_tabs.h"
+#include "uikit/tabs/tab_right.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class CoolTabTest : public testing::Test {
+protected:
+    CoolTabTest()
+    {
+        for (const char* text : {"上证A股", "深证A股", "自选股"})
+            strip.AddItem(text);
+        strip.SetCurSel(1);
+        strip.resize(500, strip.GetBarRect().Height());
+        strip.show();
+        QObject::connect(&strip, &CWekCoolTab::TabChanged, [this](int index) { chosen.push_back(index); });
+    }
+    ~CoolTabTest() override { SetMarketMenuHandler({}); }
+
+    void Click(const CoolTabItem& tab, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(&strip, button, {}, tab.rect.Center());
+    }
+
+    TempHome home;
+    CWekCoolTab strip;
+    std::vector<int> chosen;
+};
+
+QStringList Texts(const CWekCoolTab& strip)
+{
+    QStringList texts;
+    for (int i = 0; i < strip.GetItemCount(); ++i)
+        texts << strip.GetItemText(i);
+    return texts;
+}
+
+TEST_F(CoolTabTest, TheSelectedTabNotifiesOnlyWhenItAsksTo)
+{
+    Click(*strip.GetItemRecord(1));
+    Click(*strip.GetItemRecord(2));
+    strip.InsertItem(TabFlag::NotifyWhenSelected, 0, "新");
+    EXPECT_EQ(strip.GetCurSel(), 3);
+    Click(*strip.GetItemRecord(0));
+    Click(*strip.GetItemRecord(0));
+    EXPECT_EQ(chosen, (std::vector{2, 0, 0}));
+    EXPECT_EQ(strip.SetCurSel(0), CWekCoolTab::kNoTab);
+}
+
+TEST_F(CoolTabTest, ScrollsTheSelectedTabIntoSight)
+{
+    for (int i = 0; i < 20; ++i)
+        strip.AddItem(QString("板块%1").arg(i));
+    strip.SetCurSel(22);
+    EXPECT_GT(strip.GetFirstShown(), 0);
+    EXPECT_LE(strip.GetItemRecord(22)->rect.right, strip.width());
+    EXPECT_EQ(strip.HitTest(strip.GetItemRecord(22)->rect.Center()), 22);
+    strip.SetCurSel(0);
+    EXPECT_EQ(strip.GetFirstShown(), 0);
+}
+
+TEST_F(CoolTabTest, MarketTabsAreBuiltOnceAndOpenTheirMenus)
+{
+    const SampleMarkets markets;
+    RemoveMarketTable(SampleMarkets::kHongKong.marketType);
+    const std::uint32_t set = FixedTab::Domestic | FixedTab::HongKong | FixedTab::Futures | FixedTab::Close;
+    strip.BuildMarketTabs(set);
+    strip.BuildMarketTabs(set);
+    ASSERT_EQ(strip.GetLeftItems().size(), 3u);
+    Screenshot(strip, "tabs_plain");
+    strip.SetTabStyle(TabStyle::Dark);
+    Screenshot(strip, "tabs_dark");
+
+    std::vector<MarketTabMenu> menus;
+    std::vector<int> clicked;
+    SetMarketMenuHandler([&](const MarketTabMenu& menu, QPoint) { menus.push_back(menu); });
+    QObject::connect(&strip, &CWekCoolTab::FixedTabClicked, [&](int id) { clicked.push_back(id); });
+    Click(strip.GetLeftItems()[1]);
+    Click(strip.GetLeftItems()[2], Qt::RightButton);
+    Click(strip.GetRightItems()[0]);
+    EXPECT_EQ(clicked, (std::vector<int>{FixedTab::HongKong, FixedTab::Futures, FixedTab::Close}));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_TRUE(std::ranges::all_of(menus[0].markets, IsFutures));
+}
+
+TEST_F(CoolTabTest, StoresAllButTheSelectedTab)
+{
+    ArchiveWriter out;
+    strip.Serialize(out);
+    ArchiveWriter expected;
+    expected.U8(1).I32(2);
+    expected.String(u"上证A股").U8(0);
+    expected.String(u"自选股").U8(0);
+    const QByteArray stored = out.Take();
+    EXPECT_EQ(stored, expected.Take());
+
+    ArchiveReader whole(stored);
+    EXPECT_TRUE(strip.Deserialize(whole));
+    const QByteArray damaged = QByteArray::fromHex("01ffffff7f0000");
+    ArchiveReader in(damaged);
+    EXPECT_FALSE(strip.Deserialize(in));
+}
+
+TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
+{
+    CTabRight tabs;
+    EXPECT_TRUE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1101));
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 互动 短");
+    EXPECT_FALSE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1201));
+    tabs.UpdateForStock(false, PanelKind::Trend, 0x8100);
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");
+    tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
+    EXPECT_EQ(tabs.GetItemCount(), 0);
+}
+
+} // namespace
+} // namespace kav
