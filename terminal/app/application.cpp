@@ -13,6 +13,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/run_log.h"
+#include "panels/quote/trade_detail.h"
 #include "platform/paths.h"
 #include "views/config/page_config.h"
 
@@ -45,6 +46,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadKeyboardOrder();
 
     m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
+    SetHongKongDelayQuery([link = QPointer(m_dispatcher.get())] { return link && link->HKQuoteDelay() != 0; });
     m_storeLink = std::make_unique<LocalStoreLink>(
         *m_dispatcher, [] { return GetPublicData()->SettingInt(SettingKey::ReadLocalData) != 0; });
     GetCommDataManager().CreateConnections();

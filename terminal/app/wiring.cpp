@@ -2,12 +2,14 @@
 
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
+#include "panels/side_panels.h"
 
 namespace kav {
 
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
+    RegisterSidePanels();
 }
 
 } // namespace kav

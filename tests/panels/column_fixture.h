@@ -37,7 +37,8 @@ protected:
     {
         Deliver(BuildRealTimeAnswer(Head(type, entry.code), {&entry, 1}));
     }
-    void DeliverTicks(const StockCode& code, const std::vector<TickRecord>& ticks, RequestType type = RequestType::LatestTicks)
+    void DeliverTicks(const StockCode& code, const std::vector<TickRecord>& ticks,
+                      RequestType type = RequestType::LatestTicks)
     {
         Deliver(BuildRecordList(Head(type, code), ticks));
     }
@@ -49,7 +50,9 @@ protected:
             quote.bids[level] = {latest - 10 * (level + 1), 30'000u * (level + 1)};
             quote.asks[level] = {latest + 10 * level, 10'000u * (level + 1)};
         }
-        return {M::kPufa, {.minute = 119, .currentVolume = 2'500, .outerVolume = 7'000'000, .innerVolume = 5'345'600}, QuoteRecord::Of(quote)};
+        return {M::kPufa,
+                {.minute = 119, .currentVolume = 2'500, .outerVolume = 7'000'000, .innerVolume = 5'345'600},
+                QuoteRecord::Of(quote)};
     }
 
     /// Trades of 500 shares, each a minute after the last, at the ask and the bid in turn.
@@ -58,7 +61,11 @@ protected:
         std::vector<TickRecord> ticks;
         for (int i = 0; i < count; ++i) {
             const int bid = 9'950 + i / 4 * 10;
-            ticks.push_back({.minute = qint16(i), .price = i % 2 ? bid : bid + 10, .volume = 500u * (i + 1), .bid = bid, .ask = bid + 10});
+            ticks.push_back({.minute = qint16(i),
+                             .price = i % 2 ? bid : bid + 10,
+                             .volume = 500u * (i + 1),
+                             .bid = bid,
+                             .ask = bid + 10});
         }
         return ticks;
     }

@@ -55,7 +55,8 @@ TEST_F(ColumnTest, TheTradeListFollowsItsEndAndScrollsByRows)
 TEST_F(ColumnTest, HongKongTradesCarryTheirOwnVolumeAndType)
 {
     SwitchTo(M::kHongKong);
-    const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'}, {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
+    const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'},
+                                        {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
     SetHongKongDelayQuery([] { return true; });
     DeliverTicks(M::kHongKong, ticks);
     SetHongKongDelayQuery({});
@@ -102,8 +103,13 @@ TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
     auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
     EXPECT_EQ(RequestsOf(chart), (Requests{{0x0601, 28}}));
-    DeliverTicks(M::kPufa, {{0, 0, 0, 10'000, 1'000, 9'990, 10'000}, {1, 0, 0, 9'980, 1'500, 9'980, 9'990}, {2, 0, 0, 9'990, 1'507, 9'980, 10'000}}, RequestType::Ticks);
-    EXPECT_EQ(chart.GetLevels().Entries(), (std::vector<PriceLevelEntry>{{10'000, 0, 1'000}, {9'990, 3, 3}, {9'980, 500, 0}}));
+    DeliverTicks(M::kPufa,
+                 {{0, 0, 0, 10'000, 1'000, 9'990, 10'000},
+                  {1, 0, 0, 9'980, 1'500, 9'980, 9'990},
+                  {2, 0, 0, 9'990, 1'507, 9'980, 10'000}},
+                 RequestType::Ticks);
+    EXPECT_EQ(chart.GetLevels().Entries(),
+              (std::vector<PriceLevelEntry>{{10'000, 0, 1'000}, {9'990, 3, 3}, {9'980, 500, 0}}));
 
     page.Type(Qt::Key_Up);
     EXPECT_EQ(chart.GetCursorLevel()->price, 9'980);
@@ -122,7 +128,15 @@ TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
     auto& unit = dynamic_cast<CCutRIndexDetail&>(*column->GetActivePanel());
     EXPECT_FALSE(page.GetDrawList().Contains(&Trades()));
 
-    DeliverQuote({M::kShanghaiIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.high = 3'040'000, .low = 2'980'000, .latest = 3'030'000, .amount = 3e9f, .risingCount = 900, .fallingCount = 500, .memberCount = 1'300})});
+    DeliverQuote({M::kShanghaiIndex,
+                  {},
+                  QuoteRecord::Of(IndexQuoteRecord{.high = 3'040'000,
+                                                   .low = 2'980'000,
+                                                   .latest = 3'030'000,
+                                                   .amount = 3e9f,
+                                                   .risingCount = 900,
+                                                   .fallingCount = 500,
+                                                   .memberCount = 1'300})});
     const CDrawRTable& table = *unit.GetIndexTable();
     EXPECT_EQ(Value(table, "涨幅") + Value(table, "振幅") + Value(table, "金额"), "+1.00%+2.00%+3000.00亿");
     EXPECT_EQ(Value(table, "平盘家数", 11), " -- ");

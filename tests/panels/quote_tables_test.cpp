@@ -20,12 +20,23 @@ TEST_F(QuoteTablesTest, AShareShowsItsBookAndFigures)
     ClearFinanceMap();
 
     EXPECT_EQ(Upper().GetRowsInUse(), 44);
-    for (const auto& [caption, offset, text] : Cases{
-             {"卖⑤", 0, "+10.29"}, {"卖⑤", 18, "+500"},   {"买①", 0, "+10.24"},    {"买①", 18, "+300"},
-             {"涨跌", 0, "+0.25"}, {"幅度", 0, "+2.50%"},  {"总手", 0, "+12.35万"},  {"最低", 0, "-9.90"},
-             {"量比", 0, "+1.03"}, {"总额", 0, "+1.26亿"}, {"市盈率", 0, "+20.50"},  {"总股本", 0, "+25.00亿"},
-             {"委比", 1, "+50.00%"}, {"委差", 1, "+3000"}, {"流通股", 0, "+90.00万"}, {"换手", 0, "+1371.73%"},
-             {"市盈(动)", 0, " －"}})
+    for (const auto& [caption, offset, text] : Cases{{"卖⑤", 0, "+10.29"},
+                                                     {"卖⑤", 18, "+500"},
+                                                     {"买①", 0, "+10.24"},
+                                                     {"买①", 18, "+300"},
+                                                     {"涨跌", 0, "+0.25"},
+                                                     {"幅度", 0, "+2.50%"},
+                                                     {"总手", 0, "+12.35万"},
+                                                     {"最低", 0, "-9.90"},
+                                                     {"量比", 0, "+1.03"},
+                                                     {"总额", 0, "+1.26亿"},
+                                                     {"市盈率", 0, "+20.50"},
+                                                     {"总股本", 0, "+25.00亿"},
+                                                     {"委比", 1, "+50.00%"},
+                                                     {"委差", 1, "+3000"},
+                                                     {"流通股", 0, "+90.00万"},
+                                                     {"换手", 0, "+1371.73%"},
+                                                     {"市盈(动)", 0, " －"}})
         EXPECT_EQ(Value(Upper(), caption, offset), text) << caption.toStdString();
 
     DeliverTicks(M::kPufa, Ticks(40));
@@ -71,7 +82,8 @@ TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
 
 TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
 {
-    for (const auto& [code, rows] : {std::pair{M::kBond, 38}, {M::kFund, 40}, {M::kShanghaiIndex, 22}, {M::kFuture, 20}, {M::kForex, 10}}) {
+    for (const auto& [code, rows] :
+         {std::pair{M::kBond, 38}, {M::kFund, 40}, {M::kShanghaiIndex, 22}, {M::kFuture, 20}, {M::kForex, 10}}) {
         SwitchTo(code);
         EXPECT_EQ(Upper().GetRowsInUse(), rows);
         EXPECT_TRUE(Upper().IsOwnStock(code));
@@ -83,7 +95,10 @@ TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
     EXPECT_EQ(Value(Upper(), "震幅"), "+5.00%");
 
     SwitchTo(M::kFuture);
-    DeliverQuote({M::kFuture, {}, QuoteRecord::Of(FuturesQuoteRecord{.latest = 68'500, .bid = {68'490, 300}, .ask = {68'500, 100}, .prevSettlement = 69'000})});
+    DeliverQuote({M::kFuture,
+                  {},
+                  QuoteRecord::Of(FuturesQuoteRecord{
+                      .latest = 68'500, .bid = {68'490, 300}, .ask = {68'500, 100}, .prevSettlement = 69'000})});
     EXPECT_EQ(Value(Upper(), "涨幅"), "-0.72%");
     EXPECT_EQ(Value(Upper(), "委比"), "+50.00%");
     DeliverTicks(M::kFuture, Ticks(20));

@@ -56,7 +56,8 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 
 bool CCutRBottom::OffersTab(RightTab tab)
 {
-    return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == PriceTable || tab == LongShort || tab == Title;
+    return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == PriceTable ||
+           tab == LongShort || tab == Title;
 }
 
 CCutRBottom::Upper CCutRBottom::UpperOfMarket(MarketType market)
@@ -246,7 +247,8 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     if (upper)
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
     if (panel)
-        place(panel, m_tab == LongShort ? static_cast<CDrawRTable*>(panel)->GetNaturalHeight() : rest.Height() - kBottomMargin);
+        place(panel, m_tab == LongShort ? static_cast<CDrawRTable*>(panel)->GetNaturalHeight()
+                                        : rest.Height() - kBottomMargin);
     return true;
 }
 

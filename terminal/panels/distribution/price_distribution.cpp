@@ -81,7 +81,10 @@ void CDrawRPriceDistribution::MakeDataRequest(RequestCycle& cycle)
 {
     if (!GetStockInfo())
         return;
-    RequestHead head{.type = RequestType::Ticks, .requestId = cycle.id, .owner = GetOwnerValue(), .stock = GetStockInfo()->stockCode};
+    RequestHead head{.type = RequestType::Ticks,
+                     .requestId = cycle.id,
+                     .owner = GetOwnerValue(),
+                     .stock = GetStockInfo()->stockCode};
     if (!TestStyle(PanelStyle::History))
         return cycle.Add(BuildStockRequest(head));
     ClearLevels();
@@ -110,7 +113,10 @@ void CDrawRPriceDistribution::OnData(const CommEvent& event, CQXView* view)
     } else if (IsCodeListAnswer(answer) && !IsHongKong(market) && !IsForex(market)) {
         if (const auto pushed = FindShownQuote(event, *stock, false, view)) {
             const QuoteRecord& quote = pushed->quote;
-            const TickRecord tick{.price = quote.Latest(), .volume = quote.Volume(), .bid = quote.BestBid(market), .ask = quote.BestAsk(market)};
+            const TickRecord tick{.price = quote.Latest(),
+                                  .volume = quote.Volume(),
+                                  .bid = quote.BestBid(market),
+                                  .ask = quote.BestAsk(market)};
             AddTicks({&tick, 1});
         }
     } else if (IsType0A06Answer(answer)) {
@@ -247,7 +253,8 @@ void CDrawRPriceDistribution::DrawLabels(CQXDC& dc, const Scale& scale) const
         if (scale.PriceOfLine(row) < 0)
             continue;
         dc.SetTextColor(SchemeColor(ColorOfChange(row - scale.rows / 2)));
-        dc.DrawText(PriceText(scale.PriceOfLine(row)), {m_rect.left, y - kRowHeight, scale.plot.left - 3, y + kRowHeight}, kTextRight);
+        dc.DrawText(PriceText(scale.PriceOfLine(row)),
+                    {m_rect.left, y - kRowHeight, scale.plot.left - 3, y + kRowHeight}, kTextRight);
     }
     const double most = m_levels.MaxVolume();
     for (int column = 0; column <= scale.columns; column += 2) {

@@ -78,13 +78,18 @@ std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, Marke
         addIf(has(kMinutes), "涨幅");
         addIf(has(kMinutes) && market != kTimedQuotes, has(kNoAmount) ? "均线" : "均价");
     }
-    const char* volume = bars ? "成交" : has(kHoldings) ? "利率" : has(kForex) ? "跳动量" : has(kTimeOnly) ? "成交" : "手数";
+    const char* volume = bars             ? "成交"
+                         : has(kHoldings) ? "利率"
+                         : has(kForex)    ? "跳动量"
+                         : has(kTimeOnly) ? "成交"
+                                          : "手数";
     addIf(!(has(kBars) && has(kForex)), volume, ColorId::CodeText);
     addIf(has(kMinutes) && interest && !has(kNoAmount), "总持", ColorId::VolumeRatioLine);
     if (!bars)
         return rows;
 
-    addIf(!has(kForex | kNoAmount), interest ? "总持" : "金额", interest ? std::optional(ColorId::VolumeRatioLine) : std::nullopt);
+    addIf(!has(kForex | kNoAmount), interest ? "总持" : "金额",
+          interest ? std::optional(ColorId::VolumeRatioLine) : std::nullopt);
     add("涨幅");
     add("涨跌");
     addIf(!has(kOpenInterest | kForex | kNoTurnover | kNoAmount), "换手");
@@ -119,7 +124,8 @@ void CDrawRDataWindow::FitRect(CQXView* view)
     int widest = 0;
     for (int i = 0; i < std::ssize(m_rows); ++i) {
         const int mark = m_rows[i].flags & ItemFlag::ChangeMark ? kMarkWidth : 0;
-        widest = std::max({widest, TableFont().TextWidth(m_values.value(i)) + mark, TableFont().TextWidth(m_rows[i].caption)});
+        widest = std::max(
+            {widest, TableFont().TextWidth(m_values.value(i)) + mark, TableFont().TextWidth(m_rows[i].caption)});
     }
     const int width = widest + 2 * kInset;
     const int height = 2 * static_cast<int>(m_rows.size()) * (TableFont().Height() + 1) + kInset;

@@ -27,8 +27,8 @@ void CDrawRForexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
     const PriceFormat prices(stock.stockCode, shown.reference);
     SetValues({prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest),
                PriceFormat(stock.stockCode, quote.low).Amplitude(quote.high, quote.low), prices.Price(quote.bid),
-               prices.Price(quote.ask), prices.Price(shown.reference), prices.Price(quote.open), prices.Price(quote.high),
-               prices.Price(quote.low)});
+               prices.Price(quote.ask), prices.Price(shown.reference), prices.Price(quote.open),
+               prices.Price(quote.high), prices.Price(quote.low)});
 }
 
 } // namespace kav
