@@ -8,19 +8,6 @@
 namespace kav {
 namespace {
 
-/// The figures that share the figure's region, itself among them.
-std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
-{
-    if (!figure || !figure->GetOwner())
-        return {};
-    for (const CQXBase* child : figure->GetOwner()->GetChildren()) {
-        const auto* group = dynamic_cast<const CQXFigureGroup*>(child);
-        if (group && group->HasMemberId(figure->GetId()))
-            return group->GetMemberFigures();
-    }
-    return {};
-}
-
 double PriceDivisor(const CQXMinuteFigure* figure)
 {
     return figure ? std::max(figure->GetPriceDivisor(), 1) : 1;

@@ -151,4 +151,16 @@ void CQXFigureGroup::MoveOverlaysToFront()
     }
 }
 
+std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
+{
+    if (!figure || !figure->GetOwner())
+        return {};
+    for (const CQXBase* child : figure->GetOwner()->GetChildren()) {
+        const auto* group = dynamic_cast<const CQXFigureGroup*>(child);
+        if (group && group->HasMemberId(figure->GetId()))
+            return group->GetMemberFigures();
+    }
+    return {};
+}
+
 } // namespace kav

@@ -62,4 +62,7 @@ private:
     std::vector<std::int32_t> m_ids;
 };
 
+/// The figures that share the figure's region, itself among them.
+std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure);
+
 } // namespace kav

@@ -218,6 +218,7 @@ protected:
     /// Clears the indicator's selection marks; false when it had none.
     virtual bool ClearIndicatorHighlight() { return false; }
     void SetDrawingRect(const Rect& rect);
+    void SetPainter(std::unique_ptr<PainterPort> painter) { m_painter = std::move(painter); }
 
     Rect m_drawingRect;
     double m_maxValue;

@@ -1,0 +1,184 @@
+#include "chart/figure/draw_tech_kline.h"
+
+#include "chart/kline/kline_data_set.h"
+#include "chart/objects/cut_base.h"
+#include "chart/objects/figure_group.h"
+#include "chart/objects/series_scan.h"
+#include "formula/language/expression.h"
+
+namespace kav {
+
+namespace {
+
+constexpr int kRowHeight = 54;
+
+} // namespace
+
+CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLineDataSet& set,
+                               const CDrawTechKLine* copyFrom)
+    : CQXMinuteFigure({}, {}), m_set(&set), m_indicator(CreateIndicator(formulaName))
+{
+    SetPainter(std::make_unique<CFigurePainter>(*this));
+    m_figureFlags = FigureFlag::KLine;
+    m_dataCount = 0;
+    m_rowHeight = kRowHeight;
+    m_indicator->SetFigure(this);
+    if (!m_indicator->IsMainChart())
+        m_indicator->SetFormulaByName(formulaName, kind);
+    SetFigureIndex(set.id);
+    SetFigureName(m_indicator->GetName());
+    SetZoomLevel(kDefaultZoomLevel, nullptr);
+    if (copyFrom) {
+        m_zoomLevel = copyFrom->m_zoomLevel;
+        m_barStep = copyFrom->m_barStep;
+        m_bodyWidth = copyFrom->m_bodyWidth;
+        m_fitAll = copyFrom->m_fitAll;
+        m_firstVisible = copyFrom->m_firstVisible;
+        m_cursorIndex = copyFrom->m_cursorIndex;
+    }
+}
+
+CDrawTechKLine::~CDrawTechKLine() = default;
+
+void CDrawTechKLine::SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CQXView* view)
+{
+    if (!indicator)
+        return;
+    indicator->SetSelected(m_indicator->IsSelected());
+    m_indicator = std::move(indicator);
+    m_indicator->SetFigure(this);
+    GetPainter()->ClearSelectedLine();
+    SetFigureName(m_indicator->GetName());
+    SetData(view);
+}
+
+bool CDrawTechKLine::ShowsFormula(const CExpression& formula, bool exact) const
+{
+    return m_indicator->GetExpression() == &formula ||
+           (!exact && m_indicator->GetName().compare(formula.name, Qt::CaseInsensitive) == 0);
+}
+
+const CDrawTechKLine& CDrawTechKLine::GetLeader() const
+{
+    const std::vector<CQXMinuteFigure*> figures = GetRegionFigures(this);
+    const auto* leader = figures.empty() ? nullptr : dynamic_cast<const CDrawTechKLine*>(figures.front());
+    return leader ? *leader : *this;
+}
+
+bool CDrawTechKLine::IsOverlayFigure() const
+{
+    return &GetLeader() != this;
+}
+
+bool CDrawTechKLine::IsFinanceMode() const
+{
+    return m_set->host && m_set->host->GetMode() == KLineMode::Finance;
+}
+
+void CDrawTechKLine::SetSelected(bool selected)
+{
+    m_indicator->SetSelected(selected);
+    InvalidateOverlay();
+}
+
+void CDrawTechKLine::SetTitle(const QString& title)
+{
+    if (!m_indicator->IsMainChart())
+        return;
+    LineProperty& property = m_indicator->Property();
+    property.title = title.isEmpty() && GetStockInfo() ? GetStockInfo()->GetName() : title;
+    property.SetFlag(LineProperty::ShowTitle);
+}
+
+void CDrawTechKLine::SetData(CQXView* view)
+{
+    m_dataCount = m_set->Count();
+    if (m_cursorIndex >= m_dataCount)
+        m_cursorIndex = -1;
+    if (!m_indicator->IsMainChart())
+        m_indicator->Recalc(m_set->source);
+    if (m_fitAll)
+        RecalAxisScalePos();
+    SetFirstVisible(view, m_firstVisible);
+}
+
+void CDrawTechKLine::NotifyUpdate(CQXView* view, const UpdateHint& hint)
+{
+    if (hint.kind == UpdateHint::Kind::Layout) {
+        RecalAxisScalePos();
+    } else if (!m_indicator->IsMainChart() && (!hint.formula || ShowsFormula(*hint.formula, false))) {
+        m_indicator->SetFormulaByName(m_indicator->GetName(), m_indicator->Property().Kind());
+        SetData(view);
+    }
+}
+
+int CDrawTechKLine::GetReferencePrice() const
+{
+    for (int index = m_firstVisible; index < GetVisibleEnd(); ++index) {
+        if (const KLineRecord* record = m_set->At(index); record && IsValidBar(*record))
+            return record->open;
+    }
+    return kNoValue;
+}
+
+void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
+{
+    m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
+    UpdateValueRange();
+    if (view)
+        Invalidate(view);
+}
+
+void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
+{
+    if (kind == ZoomKind::None || kind == ZoomKind::AxisScroll)
+        SetFirstVisible(view, value);
+}
+
+void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
+{
+    m_previousCursorIndex = std::exchange(m_cursorIndex, index);
+    if (m_visibleCount > 0 && index >= m_firstVisible + m_visibleCount)
+        SetFirstVisible(view, index - m_visibleCount + 1);
+    else if (index >= 0 && index < m_firstVisible)
+        SetFirstVisible(view, index);
+    InvalidateOverlay();
+}
+
+void CDrawTechKLine::UpdateValueRange()
+{
+    m_indicator->CalcValueRange(m_set->records, m_firstVisible, std::min(GetVisibleEnd(), m_set->Count()));
+    ApplyScale();
+}
+
+void CDrawTechKLine::ApplyScale()
+{
+    const CDrawTechKLine& leader = GetLeader();
+    const bool isMain = m_indicator->IsMainChart();
+    // Signals are placed by the prices of the main chart.
+    const CTechAnalysisObj& ranged = m_indicator->HasKind(IndicatorKind::Special) ? *leader.m_indicator : *m_indicator;
+    ValueScale scale{ranged.GetMinValue(), ranged.GetMaxValue(), {}, isMain ? m_priceDivisor : 1, m_priceDecimals};
+
+    const bool onPriceScale =
+        leader.m_indicator->IsMainChart() && (ranged.IsMainChart() || ranged.IsDrawnOverMainChart());
+    if (onPriceScale && GetPanel() && !leader.GetPainter()->TestStyle(PainterStyle::ShowValues)) {
+        if (const int reference = GetReferencePrice(); reference != kNoValue) {
+            scale.bottom = ranged.GetPercentValue(reference, GetPanel()->GetScaleBottom());
+            scale.top = ranged.GetPercentValue(reference, GetPanel()->GetScaleTop());
+            scale.percentBase = ranged.GetPercentValue(reference, 0);
+        }
+    }
+    if (onPriceScale && m_set->host) {
+        const StretchFactors stretch = m_set->host->GetStretch();
+        const double range = scale.top - scale.bottom;
+        scale.bottom += range - range / stretch.bottom;
+        scale.top -= range - range / stretch.top;
+    }
+    if (TestFigureFlag(FigureFlag::Flipped))
+        std::swap(scale.bottom, scale.top);
+    m_minValue = scale.bottom;
+    m_maxValue = scale.top;
+    GetPainter()->SetScale(scale);
+}
+
+} // namespace kav

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/painter/series_window.h"
+
+#include <memory>
+
+namespace kav {
+
+class KLineHost;
+struct KLineDataSet;
+
+/// One plot of a technical-analysis panel: the bars of a stock, or an indicator over them. It keeps the zoom, the
+/// window of visible bars and the value scale. The first figure of a region leads it and draws the frame, the grid
+/// and the scale; those stacked on it draw only their series.
+class CDrawTechKLine : public CQXMinuteFigure {
+public:
+    static constexpr int kDefaultZoomLevel = 4;
+    static constexpr int kMaxZoomLevel = 16;
+
+    /// `formulaName` is a formula of that kind or a keyword of ChartKind. With `copyFrom` the figure starts with that
+    /// one's zoom, window and cursor.
+    CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLineDataSet& set,
+                   const CDrawTechKLine* copyFrom = nullptr);
+    ~CDrawTechKLine() override;
+
+    CFigurePainter* GetPainter() const { return static_cast<CFigurePainter*>(GetPainterPort()); }
+    KLineDataSet& GetDataSet() const { return *m_set; }
+    /// Never null.
+    CTechAnalysisObj* GetIndicator() const override { return m_indicator.get(); }
+    void SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CQXView* view);
+    bool ShowsFormula(const CExpression& formula, bool exact) const override;
+    bool HasIndicatorKind(std::uint32_t mask) const override { return m_indicator->HasKind(mask); }
+    /// Whether another figure leads its region.
+    bool IsOverlayFigure() const override;
+    void SetSelected(bool selected);
+    bool IsSelected() const { return m_indicator->IsSelected() && IsVisible(); }
+    /// For a main chart; without a text, its stock's name.
+    void SetTitle(const QString& title) override;
+
+    /// The records of the data set have changed: calculates the indicator anew.
+    void SetData(CQXView* view);
+    void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
+    /// The open of the first bar in the window; kNoValue without one.
+    int GetReferencePrice() const;
+
+    // Zoom and layout
+    float GetBarStep() const { return m_barStep; }
+    float GetBodyWidth() const { return m_bodyWidth; }
+    int GetZoomLevel() const { return m_zoomLevel; }
+    /// Level 0 fits all records into the plot.
+    void SetZoomLevel(int level, CQXView* view);
+    /// Level 0 is of use only while there are more records than the window holds.
+    bool CanZoomTo(int level) const { return level > 0 || m_dataCount >= m_visibleCount; }
+    void ApplyZoomCommand(const ZoomCommand& command) override;
+    /// While set, a new layout puts the cursor into the middle of the window.
+    void SetCentreOnCursor(bool on) { m_centreOnCursor = on; }
+    void RecalAxisScalePos() override;
+
+    // The window and the cursor
+    void SetFirstVisible(CQXView* view, int first);
+    void Scroll(CQXView* view, int value, ZoomKind kind) override;
+    /// The window follows a cursor that leaves it; -1 takes the cursor away.
+    void MoveCursorTo(int index, CQXView* view);
+
+    // Pixels and data. GetBarX takes a position in the window, all others the index of a record.
+    double GetBarX(int position) const override;
+    /// -1 outside the window.
+    float GetBarXOfRecord(int index) const;
+    int PointToIndex(QPoint pos, bool exact) const override;
+    DataPoint PointToIndexValue(QPoint pos) const override;
+    QPoint IndexValueToPoint(DataPoint point) const override;
+    SeriesWindow GetSeriesWindow() const;
+
+    void Draw(CQXDC& dc, CQXView* view) override;
+    /// The title, with the values at the cursor.
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+    /// Where the title was last drawn.
+    Rect GetLegendRect() const { return m_legend; }
+
+private:
+    bool IsFinanceMode() const;
+    void SetBarStep(float step);
+    void LayOutBars(const Rect& plot);
+    void LayOutRows(const Rect& plot);
+    int FirstVisibleAfterLayout() const;
+    void UpdateValueRange();
+    /// Hands the painter the scale that the figure shares with the others of its region.
+    void ApplyScale();
+    const CDrawTechKLine& GetLeader() const;
+    std::vector<const CTechAnalysisObj*> GetColorRules() const;
+
+    void DrawPeriodSeparators(CQXDC& dc) const;
+    void DrawMainChart(CQXDC& dc, const SeriesWindow& window) const;
+    void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
+    void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
+    void DrawTitle(CQXDC& dc);
+
+    KLineDataSet* m_set;
+    std::unique_ptr<CTechAnalysisObj> m_indicator;
+    float m_barStep = 0;
+    float m_bodyWidth = 0;
+    bool m_fitAll = false;
+    bool m_centreOnCursor = false;
+    Rect m_legend;
+};
+
+} // namespace kav

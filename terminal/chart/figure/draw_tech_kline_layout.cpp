@@ -1,0 +1,176 @@
+// The zoom of a K-line figure, where its bars stand, and how pixels and records map onto each other.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/kline_data_set.h"
+#include "drawbase/settings/public_data.h"
+
+#include <array>
+#include <cmath>
+
+namespace kav {
+
+namespace {
+
+using ZoomTable = std::array<float, CDrawTechKLine::kMaxZoomLevel + 1>;
+
+/// The step that stands for "all records".
+constexpr float kFitAllStep = 0.01F;
+constexpr ZoomTable kSteps{kFitAllStep, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 40, 50, 60, 70, 80};
+constexpr ZoomTable kFinanceSteps{20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 123, 140, 150, 160, 170, 180};
+
+constexpr int kFramePixels = 2;
+constexpr float kWideBody = 3;
+constexpr float kWideBodyShare = 0.75F;
+
+} // namespace
+
+void CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
+{
+    m_zoomLevel = std::clamp(level, 0, kMaxZoomLevel);
+    m_barStep = (IsFinanceMode() ? kFinanceSteps : kSteps)[m_zoomLevel];
+    m_fitAll = m_barStep == kFitAllStep;
+    m_bodyWidth =
+        IsFinanceMode() || m_bodyWidth > kWideBody ? std::max(kWideBodyShare * m_barStep, 1.0F) : m_barStep - 1;
+    RecalAxisScalePos();
+    if (view)
+        Invalidate(view);
+}
+
+void CDrawTechKLine::SetBarStep(float step)
+{
+    const ZoomTable& steps = IsFinanceMode() ? kFinanceSteps : kSteps;
+    m_barStep = std::clamp(step, kFitAllStep, steps.back());
+    m_fitAll = false;
+    m_zoomLevel = std::max<int>(std::ranges::upper_bound(steps, m_barStep) - steps.begin() - 1, 0);
+    m_bodyWidth = m_barStep - 1 > kWideBody ? std::trunc(kWideBodyShare * (m_barStep - 1)) : m_barStep - 1;
+}
+
+void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
+{
+    if (command.a == 0)
+        return;
+    const int last = TruncateToInt(command.b);
+    const int shown = GetVisibleEnd() - m_firstVisible;
+    switch (command.kind) {
+    case ZoomKind::FitBars:
+        SetBarStep(static_cast<float>(GetFigurePlotRect().Width() - kFramePixels) / command.a);
+        m_firstVisible = last + 1 - TruncateToInt(command.a);
+        m_cursorIndex = -1;
+        break;
+    case ZoomKind::SetStep:
+        SetBarStep(command.a);
+        m_cursorIndex = last;
+        break;
+    case ZoomKind::ZoomByDelta:
+    case ZoomKind::ZoomBothEnds:
+        if (shown <= 0)
+            return;
+        SetBarStep(m_barStep + command.a / static_cast<float>(shown));
+        if (HasOption(Option::LayoutFromRight))
+            m_firstVisible = last - TruncateToInt((GetFigurePlotRect().Width() - kFramePixels) / m_barStep);
+        break;
+    default: break;
+    }
+    RecalAxisScalePos();
+    Invalidate();
+}
+
+void CDrawTechKLine::RecalAxisScalePos()
+{
+    CFigurePainter& painter = *GetPainter();
+    painter.ModifyStyle(HasOption(Option::ScaleOnRight) ? PainterStyle::RightScale : PainterStyle::LeftScale,
+                        PainterStyle::LeftScale | PainterStyle::RightScale);
+    painter.SetRect(m_drawingRect);
+    const Rect plot = painter.GetPlotRect();
+    const bool showedNewest = m_visibleCount > 0 && GetVisibleEnd() == m_dataCount;
+    LayOutBars(plot);
+    LayOutRows(plot);
+    if (m_visibleCount == 0)
+        return;
+    if (showedNewest && m_cursorIndex < 0)
+        m_firstVisible = std::max(m_firstVisible, m_dataCount - m_visibleCount);
+    SetFirstVisible(nullptr, FirstVisibleAfterLayout());
+}
+
+void CDrawTechKLine::LayOutBars(const Rect& plot)
+{
+    const int width = plot.Width() - kFramePixels;
+    m_bars.clear();
+    m_visibleCount = 0;
+    if (width <= 0)
+        return;
+    if (m_fitAll) {
+        m_barStep = m_dataCount > 0 ? static_cast<float>(width) / static_cast<float>(m_dataCount) : 2;
+        m_bodyWidth = m_barStep - 1;
+    }
+    // The margin keeps a step that was got by division from losing its last bar.
+    m_visibleCount = TruncateToInt(static_cast<double>(width) / m_barStep + 0.01);
+    // An odd body has its wick in the middle.
+    if (m_bodyWidth > 1 && TruncateToInt(m_bodyWidth) % 2 == 0)
+        m_bodyWidth -= 1;
+    const int firstX = TruncateToInt(m_bodyWidth) / 2 + plot.left + kFramePixels;
+    m_bars.reserve(m_visibleCount + 1);
+    for (int position = 0; position <= m_visibleCount; ++position)
+        m_bars.push_back({static_cast<float>(firstX + static_cast<double>(m_barStep) * position), position});
+}
+
+void CDrawTechKLine::LayOutRows(const Rect& plot)
+{
+    // A sub-chart is low, so its rows are only as high as its labels need.
+    const int rowHeight = m_indicator->IsMainChart() ? m_rowHeight : SchemeFont(FontId::YAxis).Height() * 4 / 3 + 8;
+    if (!m_fixedRows || m_rowCount <= 0)
+        m_rowCount = std::max(plot.Height() / std::max(rowHeight, 1), 1);
+    GetPainter()->SetHorzDivisions(m_rowCount);
+}
+
+int CDrawTechKLine::FirstVisibleAfterLayout() const
+{
+    const int lastWindow = m_dataCount - m_visibleCount;
+    if (m_centreOnCursor)
+        return m_cursorIndex < 0 ? lastWindow : std::min(m_cursorIndex - m_visibleCount / 2, lastWindow);
+    if (m_cursorIndex >= m_firstVisible + m_visibleCount)
+        return m_cursorIndex - m_visibleCount + 1;
+    return std::min(m_firstVisible, lastWindow);
+}
+
+double CDrawTechKLine::GetBarX(int position) const
+{
+    return position >= 0 && position < std::ssize(m_bars) ? m_bars[position].x : -1.0;
+}
+
+float CDrawTechKLine::GetBarXOfRecord(int index) const
+{
+    const int position = index - m_firstVisible;
+    return position >= 0 && position < m_visibleCount ? m_bars[position].x : -1.0F;
+}
+
+int CDrawTechKLine::PointToIndex(QPoint pos, bool exact) const
+{
+    if (m_bars.empty() || m_barStep <= 0)
+        return -1;
+    const int position = TruncateToInt(std::floor((static_cast<float>(pos.x()) - m_bars.front().x) / m_barStep + 0.5));
+    if (!exact)
+        return m_firstVisible + position;
+    return position >= 0 && position < m_visibleCount ? std::min(m_firstVisible + position, m_dataCount - 1) : -1;
+}
+
+DataPoint CDrawTechKLine::PointToIndexValue(QPoint pos) const
+{
+    return {static_cast<double>(PointToIndex(pos, false)), GetPainter()->PixelToValue(pos.y())};
+}
+
+QPoint CDrawTechKLine::IndexValueToPoint(DataPoint point) const
+{
+    if (GetPainter()->GetScale().IsEmpty() || m_bars.empty())
+        return {-1, -1};
+    return {TruncateToInt((std::trunc(point.index) - m_firstVisible) * m_barStep + m_bars.front().x),
+            GetPainter()->ValueToPixel(point.value)};
+}
+
+SeriesWindow CDrawTechKLine::GetSeriesWindow() const
+{
+    const int count = std::max(std::min(GetVisibleEnd(), m_set->Count()) - m_firstVisible, 0);
+    return {*GetPainter(), std::span(m_bars).first(count), m_firstVisible, std::max(TruncateToInt(m_bodyWidth), 1)};
+}
+
+} // namespace kav

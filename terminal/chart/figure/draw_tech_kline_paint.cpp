@@ -1,0 +1,179 @@
+// How a K-line figure paints itself.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/kline_data_set.h"
+#include "chart/objects/figure_group.h"
+#include "chart/painter/bar_styles.h"
+#include "chart/painter/figure_title.h"
+#include "chart/painter/value_line.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
+#include "drawbase/view/qx_dc.h"
+#include "platform/gui/image_strip.h"
+
+namespace kav {
+
+namespace {
+
+constexpr int kLeastSeparatorDistance = 20;
+constexpr int kTitleIndent = 3;
+
+bool Holds(const FormulaLine& line, int index)
+{
+    return line.TestStyle(FormulaLine::Drawn) && line.GetValue(index) != 0;
+}
+
+/// The last line that holds gives the colour; a bar for which none does is drawn as if it fell.
+BarColors ColorByRules(std::span<const CTechAnalysisObj* const> rules, int index, bool up)
+{
+    BarColors colors{BarColors::Down().line, (up ? BarColors::Up() : BarColors::Down()).fill};
+    for (const CTechAnalysisObj* rule : rules) {
+        for (const FormulaLine& line : rule->Lines()) {
+            if (!Holds(line, index))
+                continue;
+            colors.line = Color(line.lineStyle.color);
+            colors.fill = up ? BarColors::Up().fill : colors.line;
+        }
+    }
+    return colors;
+}
+
+} // namespace
+
+void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
+{
+    CFigurePainter& painter = *GetPainter();
+    if (painter.GetPlotRect().IsEmpty() || !dc.GetClipBox().Intersects(GetRect()))
+        return;
+    ApplyScale();
+    if (!IsOverlayFigure()) {
+        painter.BeginDraw(dc);
+        painter.DrawPlotBackground();
+        if (HasOption(Option::KLinePeriodSeparators))
+            DrawPeriodSeparators(dc);
+        painter.DrawGridAndScale(m_indicator->GetScaleValues());
+        painter.DrawPlotFrame();
+        painter.EndDraw();
+    }
+    if (dc.IsPrinting())
+        DrawTitle(dc);
+
+    const CanvasState state(dc);
+    dc.IntersectClip(painter.GetPlotRect().Adjusted(1, 0, 0, 0));
+    if (m_indicator->IsDisplayed()) {
+        const SeriesWindow window = GetSeriesWindow();
+        if (m_indicator->IsMainChart())
+            DrawMainChart(dc, window);
+        else if (m_indicator->HasKind(IndicatorKind::Special))
+            DrawSignals(dc, window);
+        else
+            DrawLines(dc, window);
+    }
+    DrawLineTools(dc, view);
+}
+
+void CDrawTechKLine::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    if (!dc.IsPrinting() && !GetFigurePlotRect().IsEmpty())
+        DrawTitle(dc);
+}
+
+void CDrawTechKLine::DrawTitle(CQXDC& dc)
+{
+    // The titles of a region follow one another.
+    Rect strip = GetPainter()->GetTitleRect().Adjusted(kTitleIndent, 0, 0, 0);
+    for (const CQXMinuteFigure* figure : GetRegionFigures(this)) {
+        if (figure == this)
+            break;
+        if (const auto* before = dynamic_cast<const CDrawTechKLine*>(figure); before && before->IsVisible())
+            strip.left = std::max(strip.left, before->m_legend.right);
+    }
+    const int index = m_cursorIndex >= 0 ? m_cursorIndex : GetVisibleEnd() - 1;
+    m_legend = strip;
+    m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, index, m_priceDecimals);
+}
+
+void CDrawTechKLine::DrawPeriodSeparators(CQXDC& dc) const
+{
+    if (!m_set->host)
+        return;
+    const CanvasState state(dc);
+    dc.SelectPen({SchemeColor(ColorId::KLineGridVertical), 1, PenStyle::Dot});
+    const Rect plot = GetFigurePlotRect();
+    int lastX = plot.left;
+    for (auto label = m_set->host->GetTimeLabel(m_firstVisible); label && label->index < GetVisibleEnd();
+         label = m_set->host->GetTimeLabel(label->index + 1)) {
+        if (const int x = TruncateToInt(GetBarXOfRecord(label->index)); x - lastX >= kLeastSeparatorDistance) {
+            dc.DrawLine(x, plot.top, x, plot.bottom);
+            lastX = x;
+        }
+    }
+}
+
+std::vector<const CTechAnalysisObj*> CDrawTechKLine::GetColorRules() const
+{
+    std::vector<const CTechAnalysisObj*> rules;
+    for (const CQXMinuteFigure* figure : GetRegionFigures(this)) {
+        const CTechAnalysisObj* other = figure->GetIndicator();
+        if (other && figure->IsVisible() && other->Property().Kind() == FormulaKind::KColor)
+            rules.push_back(other);
+    }
+    return rules;
+}
+
+void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
+{
+    const auto& chart = static_cast<const CTechAnalysisKLine&>(*m_indicator);
+    if (const std::optional<LineStyle>& entry = chart.GetColorEntry()) {
+        const Color color = Color(entry->color);
+        DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(), [color](int, bool up) {
+            return BarColors{color, up ? BarColors::Up().fill : color};
+        });
+        return;
+    }
+    const std::vector<const CTechAnalysisObj*> rules = GetColorRules();
+    DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(), [&rules](int index, bool up) {
+        return rules.empty() ? std::nullopt : std::optional(ColorByRules(rules, index, up));
+    });
+    DrawSignalMarks(dc, window, *m_set);
+    DrawExtremeLabel(dc, window, chart.GetHighestHigh());
+    DrawExtremeLabel(dc, window, chart.GetLowestLow());
+}
+
+void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
+{
+    for (const FormulaLine& line : m_indicator->Lines()) {
+        if (line.TestStyle(FormulaLine::Drawn) && !line.TestStyle(FormulaLine::DrawItems))
+            DrawValueLine(dc, window, line, *m_set);
+    }
+}
+
+void CDrawTechKLine::DrawSignals(CQXDC& dc, const SeriesWindow& window) const
+{
+    const FormulaKind kind = m_indicator->Property().Kind();
+    if (kind == FormulaKind::KColor)
+        return;
+    const ImageStrip& icons = GetPublicData()->GetImageList();
+    dc.SelectFont(SchemeFont(FontId::FigureText));
+    for (const FormulaLine& line : m_indicator->Lines()) {
+        dc.SetTextColor(Color(line.lineStyle.color));
+        const bool sells = line.name.compare("EXITLONG", Qt::CaseInsensitive) == 0;
+        for (int index = window.first; index < window.End(); ++index) {
+            if (!Holds(line, index))
+                continue;
+            const QPoint low = window.At(index, m_set->records[index].low);
+            const QPoint high = window.At(index, m_set->records[index].high);
+            if (kind == FormulaKind::Explorer) {
+                icons.Draw(dc, SharedIcon::Condition, low + QPoint(-8, 1));
+            } else if (sells) {
+                icons.Draw(dc, SharedIcon::Sell, high + QPoint(-8, -17));
+                dc.TextOut(high + QPoint(-7, -34), "卖");
+            } else {
+                icons.Draw(dc, SharedIcon::Buy, low + QPoint(-8, 2));
+                dc.TextOut(low + QPoint(-7, 17), "买");
+            }
+        }
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/painter/series_window.h"
+
+#include <functional>
+#include <optional>
+
+namespace kav {
+
+class CQXDC;
+struct KLineDataSet;
+
+struct BarColors {
+    Color line;
+    Color fill;
+
+    static BarColors Up();
+    static BarColors Down();
+};
+
+/// Gives a bar other colours than those of its direction.
+using BarRecolor = std::function<std::optional<BarColors>(int index, bool up)>;
+
+/// A wick from `high` to `low` at x, and the body over it.
+void DrawCandle(CQXDC& dc, int x, int high, int low, const Rect& body, const BarColors& colors);
+
+/// The bars of the window, in the manner of `kind`.
+void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set, ChartKind kind,
+                     const BarRecolor& recolor = {});
+
+/// The icons of news, memos, screening hits and ex-rights days.
+void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set);
+
+/// The price of a window's highest or lowest bar, beside it.
+void DrawExtremeLabel(CQXDC& dc, const SeriesWindow& window, const MinMaxValue& extreme);
+
+} // namespace kav

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "chart/objects/painter_port.h"
+#include "platform/gui/rect.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+namespace PainterStyle {
+enum : std::uint32_t {
+    LeftLabels = 0x10,
+    RightLabels = 0x40,
+    BottomLabels = 0x80,
+    LeftBand = 0x10000,
+    TopBand = 0x20000,
+    RightBand = 0x40000,
+    BottomBand = 0x80000,
+    ShowValues = 0x2000000, ///< cleared, a main chart's scale is labelled in percent
+
+    LeftScale = LeftLabels | LeftBand,
+    RightScale = RightLabels | RightBand,
+};
+} // namespace PainterStyle
+
+/// How values are spread over the height, and where the grid lines stand.
+namespace AxisMode {
+enum : int { Linear = 0, Log10 = 4, NaturalLog = 5, GoldenSection = 7, Quarters = 8 };
+} // namespace AxisMode
+
+/// The vertical scale of one paint. A flipped scale has its `bottom` above its `top`.
+struct ValueScale {
+    double bottom = 0;
+    double top = 0;
+    std::optional<double> percentBase = {}; ///< labels show the change against it
+    int divisor = 1;
+    int decimals = 2;
+
+    bool IsEmpty() const { return bottom == top; }
+};
+
+/// The geometry of one figure: its bands, its plot and its value scale. Draws the frame, the grid and the scale.
+class CFigurePainter : public PainterPort {
+public:
+    /// The id of the bars of a main chart, among those of the lines.
+    static constexpr int kBarsLineId = 241;
+
+    explicit CFigurePainter(CQXMinuteFigure& owner);
+
+    bool TestStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
+    void ModifyStyle(std::uint32_t add, std::uint32_t remove) override { m_style = (m_style & ~remove) | add; }
+    int GetAxisMode() const { return m_axisMode; }
+    void SetAxisMode(int mode) override { m_axisMode = mode; }
+
+    /// Measures the bands that the style asks for, in the present fonts.
+    void SetRect(const Rect& rect) override;
+    Rect GetPlotRect() const override { return m_plot; }
+    int GetBottomBand() const override { return m_rect.bottom - m_plot.bottom; }
+    /// The strip above the plot, and the band that holds the value labels.
+    Rect GetTitleRect() const { return {m_plot.left + 1, m_rect.top + 1, m_plot.right, m_plot.top}; }
+    Rect GetScaleRect() const;
+    void SetHorzDivisions(int rows) { m_rows = rows; }
+
+    const ValueScale& GetScale() const { return m_scale; }
+    void SetScale(const ValueScale& scale) { m_scale = scale; }
+    /// Not limited to the plot, but to what can safely be drawn.
+    int ValueToPixel(double value) const;
+    double PixelToValue(int y) const;
+    /// The text of a value as the scale shows it.
+    QString FormatScaleValue(double value) const;
+
+    int GetSelectedLine() const { return m_selectedLine; }
+    bool HasSelectedLine() const { return m_selectedLine >= 0; }
+    void SelectLine(int id) { m_selectedLine = id; }
+    bool ClearSelectedLine() override;
+
+    void BeginDraw(CQXDC& dc) override { m_dc = &dc; }
+    void EndDraw() override { m_dc = nullptr; }
+    int DrawOwnerTitle() override;
+    void DrawPlotBackground();
+    void DrawPlotFrame();
+    /// The horizontal lines and their labels. `fixedValues`, if there are any, replace the even rows.
+    void DrawGridAndScale(std::span<const double> fixedValues);
+
+private:
+    bool IsLogarithmic() const;
+    std::vector<int> GridRows() const;
+    /// The power of ten by which the labels have to be divided to fit their band.
+    int LabelFactor() const;
+    void DrawLabel(int y, double value, int factor);
+    void DrawFactor(int factor);
+
+    CQXMinuteFigure& m_owner;
+    std::uint32_t m_style = PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues;
+    int m_axisMode = AxisMode::Linear;
+    Rect m_rect;
+    Rect m_plot;
+    int m_rows = 1;
+    ValueScale m_scale;
+    int m_selectedLine = -1;
+    CQXDC* m_dc = nullptr;
+};
+
+/// "x万" and the like for a power of ten.
+QString GetUnitText(std::int64_t factor);
+
+} // namespace kav

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "chart/objects/minute_figure.h"
+#include "chart/painter/figure_painter.h"
+#include "formula/records/line_style.h"
+#include "platform/gui/pen.h"
+#include "platform/numbers.h"
+
+#include <span>
+
+namespace kav {
+
+/// Where the bars in a figure's window stand. Indexes are those of the records.
+struct SeriesWindow {
+    const CFigurePainter& painter;
+    std::span<const BarPosition> bars; ///< one for each record from `first` on
+    int first = 0;
+    int bodyWidth = 1;
+
+    int End() const { return first + static_cast<int>(bars.size()); }
+    bool Contains(int index) const { return index >= first && index < End(); }
+    int X(int index) const { return TruncateToInt(bars[index - first].x); }
+    int Y(double value) const { return painter.ValueToPixel(value); }
+    QPoint At(int index, double value) const { return {X(index), Y(value)}; }
+    /// The body of a bar between two heights, both included.
+    Rect Body(int index, int y1, int y2) const
+    {
+        const int half = bodyWidth / 2;
+        return {X(index) - half, std::min(y1, y2), X(index) + half + 1, std::max(y1, y2) + 1};
+    }
+};
+
+inline Pen MakePen(const LineStyle& style)
+{
+    return {Color(style.color), std::max(style.penWidth, 1), PenStyleFromStored(style.penStyle)};
+}
+
+} // namespace kav

@@ -1,0 +1,88 @@
+#include "chart/painter/value_line.h"
+
+#include "chart/kline/kline_data_set.h"
+#include "chart/objects/series_scan.h"
+#include "chart/painter/bar_styles.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+
+namespace kav {
+
+namespace {
+
+constexpr int kCrossSize = 3;
+
+/// A missing value breaks the curve.
+void DrawCurve(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line)
+{
+    std::vector<QPoint> points;
+    points.reserve(window.bars.size());
+    for (int index = window.first; index <= window.End(); ++index) {
+        const double value = index < window.End() ? line.data.ValueOrNoData(index) : kFormulaNoData;
+        if (IsSeriesValue(value)) {
+            if (const QPoint point = window.At(index, value); points.empty() || points.back() != point)
+                points.push_back(point);
+        } else {
+            if (points.size() > 1)
+                dc.Polyline(points);
+            points.clear();
+        }
+    }
+}
+
+void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int index, bool upBar)
+{
+    const double value = line.data[index];
+    const QPoint point = window.At(index, value);
+    const Rect plot = window.painter.GetPlotRect();
+    const int zero = std::clamp(window.Y(0), plot.top, std::max(plot.top, plot.bottom - 1));
+    const Rect stick{point.x(), std::min(point.y(), zero), point.x() + 1, std::max(point.y(), zero) + 1};
+    const Color color = dc.GetPen().color;
+
+    if (line.TestStyle(LineShape::VolumeStick)) {
+        DrawCandle(dc, point.x(), zero, zero, window.Body(index, point.y(), zero),
+                   upBar ? BarColors::Up() : BarColors::Down());
+    } else if (line.TestStyle(LineShape::ColorStick)) {
+        dc.FillSolidRect(stick, (value >= 0 ? BarColors::Up() : BarColors::Down()).line);
+    } else if (line.TestStyle(LineShape::SolidBar)) {
+        dc.FillSolidRect(window.Body(index, point.y(), zero), color);
+    } else if (line.TestStyle(LineShape::Stick | LineShape::LineStick)) {
+        dc.FillSolidRect(stick, color);
+    } else if (line.TestStyle(LineShape::CrossDot)) {
+        dc.DrawLine(point - QPoint(kCrossSize, 0), point + QPoint(kCrossSize + 1, 0));
+        dc.DrawLine(point - QPoint(0, kCrossSize), point + QPoint(0, kCrossSize + 1));
+    } else if (line.TestStyle(LineShape::CircleDot)) {
+        const int radius = std::max(window.bodyWidth / 2, 1);
+        dc.Ellipse(Rect::At(point, {1, 1}).Inflated(radius, radius));
+    } else {
+        dc.FillSolidRect(Rect::At(point - QPoint(1, 1), {2, 2}), color);
+    }
+}
+
+} // namespace
+
+void DrawValueLine(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, const KLineDataSet& set)
+{
+    constexpr std::uint32_t kElements = LineShape::Stick | LineShape::ColorStick | LineShape::VolumeStick |
+                                        LineShape::LineStick | LineShape::CrossDot | LineShape::CircleDot |
+                                        LineShape::PointDot | LineShape::SolidBar;
+    if (line.TestStyle(LineShape::Hidden))
+        return;
+    const CanvasState state(dc);
+    dc.SelectPen(MakePen(line.lineStyle));
+    dc.SelectBrush(Brush::Null());
+    if (line.TestStyle(kElements)) {
+        for (int index = window.first; index < window.End(); ++index) {
+            if (IsSeriesValue(line.data.ValueOrNoData(index)))
+                DrawElement(dc, window, line, index, set.IsUpBar(index));
+        }
+    }
+    if (!line.TestStyle(kElements) || line.TestStyle(LineShape::LineStick))
+        DrawCurve(dc, window, line);
+    if (line.TestStyle(LineShape::ZeroLine)) {
+        const Rect plot = window.painter.GetPlotRect();
+        dc.DrawLine(plot.left, window.Y(0), plot.right, window.Y(0));
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "chart/painter/series_window.h"
+
+#include <cstdint>
+
+namespace kav {
+
+class CQXDC;
+struct FormulaLine;
+struct KLineDataSet;
+
+/// The bits of a formula line's style that say how it is drawn. Without any it is a curve.
+namespace LineShape {
+enum : std::uint32_t {
+    Stick = 0x1,
+    ColorStick = 0x2,  ///< coloured by its sign
+    VolumeStick = 0x4, ///< a bar in the colours of its candle
+    LineStick = 0x8,
+    CrossDot = 0x10,
+    CircleDot = 0x20,
+    PointDot = 0x40,
+    SolidBar = 0x200,
+    ZeroLine = 0x1000,
+    Hidden = 0x10000,
+    NameHidden = 0x20000,
+};
+} // namespace LineShape
+
+/// The values of one output over the window.
+void DrawValueLine(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, const KLineDataSet& set);
+
+} // namespace kav
