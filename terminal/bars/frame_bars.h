@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/gui/commands.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QMainWindow;
+
+namespace kav {
+
+class AnswerDispatcher;
+class CCommDataManager;
+class CFlatToolBar;
+class CMenuBar;
+class CStatusBarWnd;
+class CTabManagerWnd;
+
+/// Everything around the pages: the menu bar with its accelerators, the tool bars, the page tabs and the status bar.
+/// It takes the commands that show and hide them, so the main window offers it every command that reaches there.
+class FrameBars : public QObject, public CommandMap {
+public:
+    /// `commandOrigin` gives the widget at which commands start their way up: the active page's view.
+    /// The bars come back shown or hidden, and the tool bars docked, as the user left them.
+    FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigin);
+
+    /// Feeds the status bar's connection button and data indicator.
+    void WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher);
+
+    /// Brings the tool buttons up to date after a change that no input of the user caused.
+    void UpdateCommands();
+    /// Leaves only the status bar, whose "菜单" button then stands in for the menu bar.
+    void SetFullScreen(bool on);
+    /// Remembers where the tool bars are docked.
+    void SaveLayout() const;
+
+    CMenuBar& MenuBar() const { return *m_menuBar; }
+    CTabManagerWnd& PageTabs() const { return *m_pageTabs; }
+    CStatusBarWnd& StatusBar() const { return *m_statusBar; }
+    CFlatToolBar& MainToolBar() const { return *m_mainToolBar; }
+
+private:
+    struct Bar {
+        QWidget* widget;
+        QString profileKey;
+        bool wanted;
+    };
+
+    void AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
+    void ApplyVisibility();
+
+    QMainWindow& m_window;
+    CMenuBar* m_menuBar;
+    CFlatToolBar* m_mainToolBar;
+    CFlatToolBar* m_drawingToolBar;
+    CTabManagerWnd* m_pageTabs;
+    CStatusBarWnd* m_statusBar;
+    std::vector<Bar> m_bars;
+    bool m_fullScreen = false;
+};
+
+} // namespace kav
