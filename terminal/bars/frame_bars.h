@@ -2,7 +2,9 @@
 
 #include "platform/gui/commands.h"
 
-#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -40,17 +42,24 @@ public:
     CStatusBarWnd& StatusBar() const { return *m_statusBar; }
     CFlatToolBar& MainToolBar() const { return *m_mainToolBar; }
 
+protected:
+    /// Any input may have changed what the buttons should show.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Bar {
         QWidget* widget;
-        QString profileKey;
         bool wanted;
     };
 
     void AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
+    void ConnectStatusBar();
+    void Connect(CCommDataManager& manager);
+    bool HasContent(const QWidget* bar) const;
     void ApplyVisibility();
 
     QMainWindow& m_window;
+    std::function<QWidget*()> m_origin;
     CMenuBar* m_menuBar;
     CFlatToolBar* m_mainToolBar;
     CFlatToolBar* m_drawingToolBar;
@@ -58,6 +67,8 @@ private:
     CStatusBarWnd* m_statusBar;
     std::vector<Bar> m_bars;
     bool m_fullScreen = false;
+    QTimer m_updateTimer;
+    QPointer<QWidget> m_menuOrigin; ///< the page for which the empty menus were hidden
 };
 
 } // namespace kav

@@ -35,6 +35,8 @@ private:
     void Close(int index);
     void RemoveAt(int index);
     void UpdateCloseButtons();
+
+    bool m_changing = false; ///< the program, not the user, is moving the current tab
 };
 
 } // namespace kav

@@ -1,0 +1,150 @@
+#include "bars/frame_bars.h"
+
+#include "bars/commands.h"
+#include "bars/page_tabs.h"
+#include "bars/status/connection_menu.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
+#include "comm/connection/comm_data_manager.h"
+#include "formula/records/channels.h"
+#include "foundation/app_profile.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace kav {
+namespace {
+
+constexpr char kSection[] = "工具条";
+constexpr char kLayoutKey[] = "布局";
+/// Long enough for the command that an input has posted to have run.
+constexpr std::chrono::milliseconds kUpdateDelay{60};
+
+} // namespace
+
+FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigin)
+    : m_window(window), m_origin([&window, commandOrigin] {
+          QWidget* origin = commandOrigin();
+          return origin ? origin : &window;
+      }),
+      m_menuBar(new CMenuBar(window, m_origin)), m_mainToolBar(new CFlatToolBar(ToolBarId::Main, m_origin, &window)),
+      m_drawingToolBar(new CFlatToolBar(ToolBarId::Drawing, m_origin, &window)), m_pageTabs(new CTabManagerWnd),
+      m_statusBar(new CStatusBarWnd(&window))
+{
+    auto* tabRow = new QToolBar("页面管理条", &window);
+    tabRow->setObjectName("PageTabs");
+    tabRow->setMovable(false);
+    tabRow->addWidget(m_pageTabs);
+
+    window.setContextMenuPolicy(Qt::NoContextMenu); // Qt's own would switch the bars behind our back
+    window.setMenuBar(m_menuBar);
+    window.addToolBar(m_mainToolBar);
+    window.addToolBarBreak();
+    window.addToolBar(tabRow);
+    window.addToolBar(Qt::LeftToolBarArea, m_drawingToolBar);
+    window.setStatusBar(m_statusBar);
+    window.restoreState(QByteArray::fromBase64(GetProfileString(kSection, kLayoutKey).toLatin1()));
+
+    AddSwitch(BarCommand::MainToolBar, m_mainToolBar, "主工具条", true);
+    AddSwitch(BarCommand::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
+    AddSwitch(BarCommand::PageTabBar, tabRow, "页面管理条", true);
+    AddSwitch(BarCommand::StatusBar, m_statusBar, "状态条", true);
+    ApplyVisibility();
+    ConnectStatusBar();
+
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(kUpdateDelay);
+    m_updateTimer.callOnTimeout(this, &FrameBars::UpdateCommands);
+    m_updateTimer.start();
+    qApp->installEventFilter(this);
+}
+
+void FrameBars::ConnectStatusBar()
+{
+    connect(m_statusBar, &CStatusBarWnd::MenuRequested, m_menuBar, &CMenuBar::PopUpAbove);
+    connect(m_statusBar, &CStatusBarWnd::MarketGroupChanged, m_menuBar, &CMenuBar::ApplyMarketMenu);
+    connect(&m_statusBar->Tickers(), &IndexTickers::Activated, this, [this](const StockCode& index) {
+        SendDragData(m_origin(), DragKind::Stock, DragDataInfo::ForStock(index));
+    });
+}
+
+void FrameBars::WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher)
+{
+    m_statusBar->WatchConnections(manager, dispatcher);
+    Add(BarCommand::Connect, {.run = [this, &manager] { Connect(manager); }});
+    Add(BarCommand::Disconnect, {.run = [&manager] { manager.DisconnectAll(); },
+                                 .enabled = [&manager] { return !manager.GetStatusText().isEmpty(); }});
+    Add(BarCommand::CommSettings, {.run = [this, &manager] { ChangeCommSettings(manager, &m_window); }});
+}
+
+void FrameBars::Connect(CCommDataManager& manager)
+{
+    if (manager.CountConnected() > 0)
+        ShowMessageBox(&m_window, "主站已连接");
+    else if (manager.GetStatusText().isEmpty())
+        ChangeCommSettings(manager, &m_window);
+    else
+        manager.ReconnectAll();
+}
+
+void FrameBars::UpdateCommands()
+{
+    // First, since the main bar has a button for this one.
+    m_drawingToolBar->UpdateCommands();
+    m_mainToolBar->UpdateCommands();
+    ApplyVisibility();
+    if (QWidget* origin = m_origin(); origin != m_menuOrigin) {
+        m_menuOrigin = origin;
+        m_menuBar->HideEmptyMenus();
+    }
+}
+
+void FrameBars::SetFullScreen(bool on)
+{
+    m_fullScreen = on;
+    ApplyVisibility();
+}
+
+void FrameBars::SaveLayout() const
+{
+    WriteProfileString(kSection, kLayoutKey, m_window.saveState().toBase64());
+}
+
+bool FrameBars::eventFilter(QObject*, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::FocusIn)
+        m_updateTimer.start();
+    return false;
+}
+
+void FrameBars::AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst)
+{
+    const std::size_t index = m_bars.size();
+    m_bars.push_back({bar, GetProfileInt(kSection, profileKey, shownAtFirst) != 0});
+    const auto toggle = [this, index, profileKey] {
+        m_bars[index].wanted = !m_bars[index].wanted;
+        WriteProfileInt(kSection, profileKey, m_bars[index].wanted);
+        ApplyVisibility();
+    };
+    Add(command, {.run = toggle,
+                  .enabled = [this] { return !m_fullScreen; },
+                  .checked = [this, index] { return m_bars[index].wanted; },
+                  .available = [this, bar] { return HasContent(bar); }});
+}
+
+bool FrameBars::HasContent(const QWidget* bar) const
+{
+    return bar != m_drawingToolBar || m_drawingToolBar->HasButtons();
+}
+
+void FrameBars::ApplyVisibility()
+{
+    m_menuBar->setVisible(!m_fullScreen);
+    for (const Bar& bar : m_bars)
+        bar.widget->setVisible(m_fullScreen ? bar.widget == m_statusBar : bar.wanted && HasContent(bar.widget));
+}
+
+} // namespace kav

@@ -1,0 +1,288 @@
+#include "bars/main_menu.h"
+
+#include "bars/commands.h"
+#include "foundation/codes/code_table.h"
+#include "views/commands.h"
+
+#include <QStringList>
+
+namespace kav {
+namespace {
+
+using namespace BarCommand;
+namespace Page = PageCommand;
+
+constexpr int kMostTrendDays = 10;
+
+/// Entries whose commands follow one another.
+MenuItems Run(CommandId first, const QStringList& texts)
+{
+    MenuItems items;
+    for (const QString& text : texts)
+        items.push_back({text, first++});
+    return items;
+}
+
+MenuItems Join(std::initializer_list<MenuItems> sections)
+{
+    MenuItems items;
+    for (const MenuItems& section : sections) {
+        if (!items.empty())
+            items.push_back(Separator());
+        items.insert(items.end(), section.begin(), section.end());
+    }
+    return items;
+}
+
+MenuItems PageMenu()
+{
+    return Join({
+        {{"新建(&N)", NewPage},
+         {"打开/删除(&O)...", OpenOrDeletePage},
+         {"保存(&S)", SavePage},
+         {"另存为(&A)...", SavePageAs},
+         {"关闭当前页面\tCtrl+F4", ClosePage}},
+        {SubMenu("已打开的页面", {{"无", WindowList}}), SubMenu("页面风格", {{"无", PageStyleList}}),
+         SubMenu("色彩/字体风格", {{"已设定的色彩/字体风格", SchemeList}})},
+        {SubMenu("工具条", {{"主工具条", MainToolBar},
+                            {"画线工具条\tCtrl+X", DrawingToolBar},
+                            {"页面管理条", PageTabBar},
+                            {"状态条", StatusBar},
+                            {"跑马灯", NewsTicker}}),
+         {"全屏显示\tALT+ENTER", FullScreen},
+         {"窗口字体放大", LargerFont},
+         {"窗口字体缩小", SmallerFont}},
+        {{"打印(&P)...", Page::Print}, {"打印预览(&V)", Page::PrintPreview}},
+        {{"退出(&X)", Exit}},
+    });
+}
+
+MenuItems GroupQuoteItems(MarketType group)
+{
+    switch (group) {
+    case kGroupHongKong:
+        return {{"所有港股", AllHongKongStocks},
+                {"恒生指数(HSI)", HangSengIndex},
+                SubMenu("港股指数", {{"港股指数", HongKongIndexList}}),
+                {"AH对照", AHComparison}};
+    case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}};
+    case kGroupForeign:
+    case kGroupForex: return {{"全球股指报价", WorldIndexes}};
+    default:
+        return {{"沪深A股涨幅排名", FirstChangeRanking},
+                {"综合排名", Page::CompositeRanking},
+                {"创业板报价", GrowthBoardQuotes},
+                {"AH对照", AHComparison}};
+    }
+}
+
+MenuItems QuoteMenu(MarketType group)
+{
+    return Join({
+        {{"自选报价\tF6", CustomStockQuotes},
+         SubMenu("沪深分类", BuildMarketItems(kGroupDomestic)),
+         SubMenu("港股分类", BuildMarketItems(kGroupHongKong)),
+         SubMenu("期货分类", BuildMarketItems(kGroupFutures)),
+         SubMenu("外盘报价", BuildMarketItems(kGroupForeign)),
+         SubMenu("外汇分类", BuildMarketItems(kGroupForex)),
+         SubMenu("板块股", {{"无", SystemBlockList}})},
+        GroupQuoteItems(group),
+        {{"选择股票...\tCtrl+S", Page::ChooseStock},
+         {"加入到自选股\tCtrl+Z", Page::AddCustomStock},
+         {"删除自选股", Page::RemoveCustomStock},
+         {"加入到板块...", AddToBlock},
+         {"所属板块...\tCtrl+R", BlocksOfStock}},
+        {{"大字报价", Page::BigFont}, {"自动翻页", Page::AutoPageDown}},
+    });
+}
+
+MenuItems MultiDayTrendItems()
+{
+    MenuItems items{{"当日分时\tAlt+1", Page::SingleDayTrend}};
+    for (int days = 2; days <= kMostTrendDays; ++days)
+        items.push_back({QString("最近%1日\tAlt+%2").arg(days).arg(days % 10), Page::FirstMultiDayTrend + days - 2});
+    return items;
+}
+
+MenuItems GroupTrendItems(MarketType group)
+{
+    switch (group) {
+    case kGroupDomestic: return {{"上证领先\tF3", Page::ShanghaiLeadView}, {"深证领先\tF4", Page::ShenzhenLeadView}};
+    case kGroupFutures:
+        return {{"期货分时走势", FuturesTrend}, {"期货成交明细", FuturesTrades}, {"期货价量分布", FuturesPriceTable}};
+    case kGroupForex: return {{"外汇分时走势", ForexTrend}, {"外汇成交明细", ForexTrades}};
+    default: return {};
+    }
+}
+
+MenuItems TrendMenu(MarketType group)
+{
+    return Join({
+        {{"分时走势图", Page::TrendPage}, SubMenu("多日分时", MultiDayTrendItems()), {"TICK走势", Page::TickChart}},
+        {{"量比指标", Page::VolumeRatioTrend},
+         {"买卖力道", Page::BuySellForceTrend},
+         {"成交明细\tF1", Page::TradeDetail},
+         {"价量分布\tF2", Page::PriceTable}},
+        GroupTrendItems(group),
+        {{"历史回忆", HistoryReplay}, {"星空图", Page::StarField}},
+    });
+}
+
+MenuItems TechMenu(MarketType group)
+{
+    return Join({
+        {{"技术分析", Page::TechPage},
+         SubMenu("分析周期", BuildPeriodMenu(group)),
+         SubMenu("复权处理", {{"前复权\tF11", Page::AdjustForward},
+                              {"后复权", Page::AdjustBackward},
+                              {"除权", Page::AdjustNone},
+                              {"高级复权", AdvancedAdjust}})},
+        {{"选择指标...\tCtrl+I", Page::ChooseIndicator},
+         SubMenu("常用指标", {{"设置常用指标", CommonIndicatorList}}),
+         {"系统指示...", SystemIndication},
+         {"叠加股票", OverlayStock},
+         {"删除系统指示及股票叠加\tDel", DeleteIndications}},
+        {{"多股票组合\tCtrl+M", Page::MultiStockChart},
+         {"多周期组合", Page::MultiPeriodChart},
+         {"两股对比", CompareStocks},
+         {"区间统计", IntervalStatistics}},
+        {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},
+    });
+}
+
+MenuItems ScreeningMenu()
+{
+    return Join({
+        {{"综合选股", ConditionScreening}, {"系统测试...", SystemTest}},
+        {{"指标排列报表", IndicatorSortReport},
+         {"热门板块分析", HotBlockReport},
+         {"强弱分析报表", StrengthReport},
+         {"区间分析报表", IntervalReport}},
+    });
+}
+
+MenuItems AlarmMenu()
+{
+    return Join({Run(AlarmSwitch, {"预警开关", "预警设置...", "预警列表..."}),
+                 Run(ConditionAlarmSwitch, {"条件预警开关", "条件预警设置...", "条件预警列表..."})});
+}
+
+MenuItems NewsMenu()
+{
+    return Join({
+        {{"个股资料\tF10", Page::StockInfo}, {"资讯树\tCtrl+F1", InfoTree}, {"浏览器\tCtrl+F10", Browser}},
+        {{"无", InfoLinkList}, {"无", ExternalLinkList}},
+        {{"资讯检索(&F)...", InfoSearch}, {"资讯收藏夹(&S)...", InfoFavourites}, {"实时解盘(&R)", Commentary}},
+    });
+}
+
+MenuItems FinanceNewsMenu()
+{
+    return Join({Run(FirstNewsPage, {"股票早新闻", "娱乐早新闻", "宏观经济", "产经报道", "盘面快讯", "股市焦点",
+                                     "操盘必读", "内部交易", "新股申购", "大宗交易", "公司新闻", "异动个股", "券商论市",
+                                     "行业信息", "期货新闻", "外汇新闻", "上证公告", "深证公告", "股指期货入门"}),
+                 {{"研究报告", ResearchReports}}});
+}
+
+MenuItems ToolsMenu()
+{
+    return Join({
+        {{"连接主站...", Connect}, {"断开连接", Disconnect}, {"通讯设置...", CommSettings}},
+        {{"数据下载...", DownloadData},
+         {"数据维护...", MaintainData},
+         {"财务/除权数据...", FinanceData},
+         {"数据修正", CorrectData},
+         {"重新初始化数据", ReinitialiseData},
+         {"导出数据...", ExportData},
+         {"导出图表", ExportChart}},
+        {{"股市计算器...", StockCalculator},
+         {"期货计算器...", FuturesCalculator},
+         {"浮动盈亏计算器...", ProfitCalculator},
+         {"板块组合计算...", BlockCalculation},
+         {"备忘录...", Memo}},
+        {{"设置自选...", EditCustomStocks},
+         {"定义画面...", DefineScreens},
+         {"字体设置...", FontSettings},
+         {"系统设置...", SystemSettings}},
+    });
+}
+
+MenuItems HelpMenu()
+{
+    return Join({
+        {{"说明书", Manual}, {"每日提示", TipOfTheDay}, SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}})},
+        {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级...", UpdateProgram}},
+        {{"关于", About}},
+    });
+}
+
+} // namespace
+
+MenuItems BuildMainMenu(MarketType group)
+{
+    return {
+        SubMenu("窗口页面", PageMenu()),
+        SubMenu("行情报价", QuoteMenu(group)),
+        SubMenu("即时分析", TrendMenu(group)),
+        SubMenu("技术分析", TechMenu(group)),
+        SubMenu("选股", ScreeningMenu()),
+        SubMenu("预警系统", AlarmMenu()),
+        SubMenu("新闻资讯", NewsMenu()),
+        SubMenu("财经资讯(&I)", FinanceNewsMenu()),
+        SubMenu("系统工具", ToolsMenu()),
+        SubMenu("交易(&D)",
+                {{"委托下单\tF12", PlaceOrder}, {"无", TradingProgramList}, {"外部程序设置(&E)...", ExternalPrograms}}),
+        SubMenu("自定义菜单", {{"无", UserPageList}}),
+        SubMenu("帮助", HelpMenu()),
+    };
+}
+
+MenuItems BuildPeriodMenu(MarketType group)
+{
+    MenuItems items = Run(Page::FirstPeriod, {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线"});
+    items.push_back({"多日线", Page::MultiPeriod});
+    if (group == kGroupForex)
+        items.push_back({"180分钟线", Page::LastPeriod});
+    return items;
+}
+
+MenuItems BuildMarketItems(MarketType group)
+{
+    MenuItems items;
+    for (const MarketTable* table : CollectGroupTables(group)) {
+        if (!items.empty())
+            items.push_back(Separator());
+        for (const MarketSubtype& subtype : table->Subtypes()) {
+            if (subtype.commandId > 0 && !CollectSubtypeRecords(subtype.type).empty())
+                items.push_back({subtype.name, subtype.commandId});
+        }
+    }
+    return items;
+}
+
+std::vector<Accelerator> GetAccelerators()
+{
+    std::vector<Accelerator> table{
+        {Qt::CTRL | Qt::Key_F, Page::FormulaManager},
+        {Qt::CTRL | Qt::Key_I, Page::ChooseIndicator},
+        {Qt::CTRL | Qt::Key_S, Page::ChooseStock},
+        {Qt::CTRL | Qt::Key_M, Page::MultiStockChart},
+        {Qt::CTRL | Qt::Key_R, BlocksOfStock},
+        {Qt::CTRL | Qt::Key_X, DrawingToolBar},
+        {Qt::CTRL | Qt::Key_Z, Page::AddCustomStock},
+        {Qt::ALT | Qt::Key_Z, AddCustomStockAlt},
+        {Qt::ALT | Qt::Key_1, Page::SingleDayTrend},
+        {Qt::Key_F11, Page::AdjustForward},
+        {Qt::ALT | Qt::Key_Return, FullScreen},
+        {Qt::ALT | Qt::Key_Enter, FullScreen},
+        {Qt::CTRL | Qt::Key_F4, ClosePage},
+        {Qt::CTRL | Qt::Key_F1, InfoTree},
+        {Qt::CTRL | Qt::Key_F10, Browser},
+        {Qt::SHIFT | Qt::Key_F1, ContextHelp},
+    };
+    for (int days = 2; days <= kMostTrendDays; ++days)
+        table.push_back({Qt::ALT | Qt::Key(Qt::Key_0 + days % 10), Page::FirstMultiDayTrend + days - 2});
+    return table;
+}
+
+} // namespace kav

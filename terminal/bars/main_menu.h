@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/market_type.h"
+#include "platform/gui/menu_model.h"
+
+#include <QKeyCombination>
+
+namespace kav {
+
+/// The main menu for a user who works in that market group. Every group has the same top-level entries.
+/// It lists all that the terminal may offer; what nobody handles is dropped when a menu opens.
+MenuItems BuildMainMenu(MarketType group);
+
+MenuItems BuildPeriodMenu(MarketType group);
+/// An entry for each sub-type of the group that lists a stock.
+MenuItems BuildMarketItems(MarketType group);
+
+struct Accelerator {
+    QKeyCombination keys;
+    CommandId command;
+};
+
+/// Esc, Enter, Del and the plain F1-F10 are missing on purpose: they belong to the pages' key table.
+std::vector<Accelerator> GetAccelerators();
+
+} // namespace kav

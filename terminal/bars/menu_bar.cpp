@@ -1,0 +1,55 @@
+#include "bars/menu_bar.h"
+
+#include "bars/main_menu.h"
+#include "platform/gui/commands.h"
+
+#include <QMenu>
+#include <QShortcut>
+
+namespace kav {
+
+CMenuBar::CMenuBar(QWidget& window, CommandOrigin origin) : QMenuBar(&window), m_origin(std::move(origin))
+{
+    const MenuItems menus = BuildMainMenu(m_group);
+    for (std::size_t position = 0; position < menus.size(); ++position) {
+        QMenu* menu = addMenu(menus[position].text);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, menu, position] { FillMenu(*menu, BuildMainMenu(m_group)[position].children, m_origin()); });
+    }
+    // They belong to the window, so that they also work while this bar is hidden.
+    for (const Accelerator& accelerator : GetAccelerators()) {
+        connect(new QShortcut(QKeySequence(accelerator.keys), &window), &QShortcut::activated, this,
+                [this, command = accelerator.command] { PostCommand(m_origin(), command); });
+    }
+}
+
+void CMenuBar::ApplyMarketMenu(MarketType group)
+{
+    m_group = group;
+    HideEmptyMenus();
+}
+
+void CMenuBar::HideEmptyMenus()
+{
+    const MenuItems menus = BuildMainMenu(m_group);
+    for (std::size_t position = 0; position < menus.size(); ++position)
+        actions().at(qsizetype(position))->setVisible(!ResolveMenu(menus[position].children, m_origin()).empty());
+}
+
+void CMenuBar::PopUpAbove(QPoint corner)
+{
+    ShowMenuAbove(BuildMainMenu(m_group), m_origin(), corner);
+}
+
+QMenu* ShowMenuAbove(const MenuItems& items, QWidget* origin, QPoint lowerLeft)
+{
+    auto menu = std::make_unique<QMenu>(origin);
+    FillMenu(*menu, items, origin);
+    if (menu->isEmpty())
+        return nullptr;
+    QObject::connect(menu.get(), &QMenu::aboutToHide, menu.get(), &QObject::deleteLater);
+    menu->popup(lowerLeft - QPoint(0, menu->sizeHint().height()));
+    return menu.release();
+}
+
+} // namespace kav

@@ -1,0 +1,115 @@
+#include "bars/status/index_set.h"
+
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+
+namespace kav {
+namespace {
+
+constexpr qint32 kFileHead[] = {0, 1, 0, 0};
+
+} // namespace
+
+void UserDefIndexRecord::FillDefaults()
+{
+    if (entries[0].stockCode.marketType != 0)
+        return;
+    const StockCode defaults[] = {GetIndexKindCode(index_kind::kShanghaiComposite).value_or(StockCode()),
+                                  GetIndexKindCode(index_kind::kShenzhenComponent).value_or(StockCode()),
+                                  {kMarketShenzhen, "399005"},
+                                  {kMarketShenzhen, "399006"}};
+    for (int entry = 0; entry < kEntryCount; ++entry) {
+        if (entries[entry].stockCode.marketType == 0)
+            entries[entry].CopyFrom(GetStockRecord(defaults[entry]));
+    }
+}
+
+std::vector<StockRecord> UserDefIndexRecord::GetIndexList()
+{
+    FillDefaults();
+    std::vector<StockRecord> list;
+    for (const StockRecord& entry : entries) {
+        if (entry.stockCode.marketType != 0)
+            list.push_back(entry);
+    }
+    return list;
+}
+
+bool CUserDefIndexSet::Load()
+{
+    m_records.clear();
+    const QString path = GetDataPath(DataPathKind::UserDefineIndex);
+    const Result<QByteArray> file = ReadFile(path);
+    if (!file)
+        return false;
+
+    ArchiveReader in(*file);
+    const MarketType market = in.Skip(sizeof kFileHead).U16();
+    for (int left = in.Bounded(in.I32()); left > 0 && in.Ok(); --left) {
+        const MarketType group = in.U16();
+        UserDefIndexRecord record;
+        for (StockRecord& entry : record.entries)
+            entry.Load(in);
+        m_records.try_emplace(group, record);
+    }
+    if (!in.Ok()) {
+        m_records.clear();
+        RemoveFile(path);
+        return false;
+    }
+    m_market = market;
+    return true;
+}
+
+QString CUserDefIndexSet::GetMarketGroupName(MarketType group)
+{
+    switch (group) {
+    case kGroupDomestic: return "沪深";
+    case kGroupHongKong: return "港股";
+    case kGroupFutures: return "期货";
+    case kGroupForeign: return "外盘";
+    case kGroupForex: return "外汇";
+    default: return "设置";
+    }
+}
+
+std::vector<StockRecord> CUserDefIndexSet::CollectAllIndexStocks()
+{
+    std::vector<StockRecord> stocks;
+    for (MarketType group : kIndexGroups) {
+        const std::vector<StockRecord> list = GetCurrentIndex(group).GetIndexList();
+        stocks.insert(stocks.end(), list.begin(), list.end());
+    }
+    return stocks;
+}
+
+bool CUserDefIndexSet::SetEntry(const StockRecord& stock, int entry)
+{
+    if (entry >= 0 && entry < UserDefIndexRecord::kEntryCount)
+        GetCurrentIndex().entries[entry] = stock;
+    return Save();
+}
+
+bool CUserDefIndexSet::SetCurrentMarket(MarketType group)
+{
+    m_market = group;
+    return Save();
+}
+
+bool CUserDefIndexSet::Save() const
+{
+    ArchiveWriter out;
+    for (qint32 value : kFileHead)
+        out.I32(value);
+    out.U16(m_market).I32(qint32(m_records.size()));
+    for (const auto& [group, record] : m_records) {
+        out.U16(group);
+        for (const StockRecord& entry : record.entries)
+            entry.Store(out);
+    }
+    return SaveFile(GetDataPath(DataPathKind::UserDefineIndex), out.Data()).Ok();
+}
+
+} // namespace kav

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/stock_record.h"
+
+#include <map>
+#include <vector>
+
+namespace kav {
+
+/// The four indices that the status bar shows for one market group. An empty entry has the market type 0.
+struct UserDefIndexRecord {
+    static constexpr int kEntryCount = 4;
+
+    std::array<StockRecord, kEntryCount> entries{};
+
+    /// While the first entry is empty, takes the four domestic indices, as far as the code table has them.
+    void FillDefaults();
+    /// The entries that are not empty, after `FillDefaults`.
+    std::vector<StockRecord> GetIndexList();
+};
+
+/// The user's status-bar indices of every market group, and the group in use: "UserDefineIndex.dat".
+class CUserDefIndexSet {
+public:
+    /// False when the file is missing or damaged; a damaged one is deleted.
+    bool Load();
+
+    MarketType GetCurrentMarket() const { return m_market; }
+    QString GetMarketGroupName() const { return GetMarketGroupName(m_market); }
+    static QString GetMarketGroupName(MarketType group);
+
+    /// A group without a record gets an empty one.
+    UserDefIndexRecord& GetCurrentIndex() { return m_records[m_market]; }
+    UserDefIndexRecord& GetCurrentIndex(MarketType group) { return m_records[group]; }
+    /// The indices of all five groups, the domestic ones first.
+    std::vector<StockRecord> CollectAllIndexStocks();
+
+    /// These two save the file and tell whether that worked.
+    bool SetEntry(const StockRecord& stock, int entry);
+    bool SetCurrentMarket(MarketType group);
+
+private:
+    bool Save() const;
+
+    MarketType m_market = kGroupDomestic;
+    std::map<MarketType, UserDefIndexRecord> m_records;
+};
+
+inline constexpr MarketType kIndexGroups[] = {kGroupDomestic, kGroupFutures, kGroupForex, kGroupHongKong,
+                                              kGroupForeign};
+
+} // namespace kav

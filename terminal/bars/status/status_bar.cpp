@@ -1,0 +1,152 @@
+#include "bars/status/status_bar.h"
+
+#include "bars/menu_bar.h"
+#include "bars/status/connection_menu.h"
+#include "bars/status/index_tickers.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/codes/code_table.h"
+
+#include <QLabel>
+#include <QTextDocument>
+#include <QTime>
+#include <QToolButton>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTrafficAfterglow = 400ms;
+
+void SetTextColor(QWidget& widget, ColorId id)
+{
+    QPalette palette = widget.palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, SchemeColor(id).ToQColor());
+    widget.setPalette(palette);
+}
+
+} // namespace
+
+CStatusBarWnd::CStatusBarWnd(QWidget* parent)
+    : QStatusBar(parent), m_tickers(new IndexTickers(this)), m_indicator(new QLabel(this)), m_clock(new QLabel(this))
+{
+    setSizeGripEnabled(false);
+    setAutoFillBackground(true);
+    m_marketTab = MakeButton(m_tickers->IndexSet().GetMarketGroupName(), [this](QPoint at) { ShowMarketMenu(at); });
+    m_connection = MakeButton({}, [this](QPoint corner) {
+        if (m_manager)
+            ShowMenuAbove(BuildConnectionMenu(*m_manager, window()), this, corner);
+    });
+    m_indicator->setFixedWidth(fontMetrics().height());
+    m_indicator->setAlignment(Qt::AlignCenter);
+
+    // All permanent, so that the empty status tips of the menus do not hide them.
+    addPermanentWidget(MakeButton("菜单", [this](QPoint corner) { emit MenuRequested(corner); }));
+    addPermanentWidget(m_marketTab);
+    addPermanentWidget(m_tickers, 1);
+    addPermanentWidget(m_indicator);
+    addPermanentWidget(m_connection);
+    addPermanentWidget(m_clock);
+
+    m_clockTimer.callOnTimeout(this, &CStatusBarWnd::ShowTime);
+    m_clockTimer.setSingleShot(true);
+    m_clockTimer.setTimerType(Qt::PreciseTimer);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.callOnTimeout(this, [this] { SetDataIndicator(Traffic::Idle); });
+    m_requestTimer.setSingleShot(true);
+    m_requestTimer.callOnTimeout(m_tickers, &IndexTickers::RequestQuotes);
+    m_requestTimer.start();
+
+    connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
+    ApplyColors();
+    ShowTime();
+}
+
+void CStatusBarWnd::WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher)
+{
+    m_manager = &manager;
+    connect(&manager, &CCommDataManager::StatusChanged, this, &CStatusBarWnd::ShowConnectionState);
+    connect(&manager, &CCommDataManager::PacketSent, this, [this] { SetDataIndicator(Traffic::Sending); });
+    connect(&manager, &CCommDataManager::EventOccurred, this, [this](ConnectionKind, const CommEvent& event) {
+        if (event.code == CommEventCode::Data)
+            SetDataIndicator(Traffic::Received);
+        else if (event.code == CommEventCode::Connected)
+            m_requestTimer.start();
+    });
+    connect(&dispatcher, &AnswerDispatcher::DataRenewed, &m_requestTimer, qOverload<>(&QTimer::start));
+    ShowConnectionState();
+}
+
+void CStatusBarWnd::SetMarketGroup(MarketType group)
+{
+    m_tickers->SetMarketGroup(group);
+    m_marketTab->setText(CUserDefIndexSet::GetMarketGroupName(group));
+    emit MarketGroupChanged(group);
+}
+
+void CStatusBarWnd::SetDataIndicator(Traffic traffic)
+{
+    m_indicator->setText(traffic == Traffic::Sending ? "↑" : traffic == Traffic::Received ? "↓" : "");
+    if (traffic != Traffic::Idle)
+        m_idleTimer.start(kTrafficAfterglow);
+}
+
+QString CStatusBarWnd::GetConnectionText() const
+{
+    return m_connection->text();
+}
+
+QToolButton* CStatusBarWnd::MakeButton(const QString& text, std::function<void(QPoint)> onClick)
+{
+    auto* button = new QToolButton(this);
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [button, onClick] { onClick(button->mapToGlobal(QPoint())); });
+    return button;
+}
+
+void CStatusBarWnd::ShowMarketMenu(QPoint corner)
+{
+    MenuItems items;
+    for (MarketType group : kIndexGroups) {
+        items.push_back({.text = CUserDefIndexSet::GetMarketGroupName(group),
+                         .run = [this, group] { SetMarketGroup(group); },
+                         .enabled = !CollectGroupTables(group).empty(),
+                         .checked = group == m_tickers->IndexSet().GetCurrentMarket(),
+                         .radio = true});
+    }
+    ShowMenuAbove(items, this, corner);
+}
+
+void CStatusBarWnd::ShowConnectionState()
+{
+    const bool connected = m_manager && m_manager->CountConnected() > 0;
+    const QString servers = m_manager ? m_manager->GetStatusText() : QString();
+    m_connection->setText(connected ? "已连接" : servers.isEmpty() ? "脱机" : "没有连接");
+    // Servers choose part of this text, so it must not count as markup.
+    m_connection->setToolTip(servers.isEmpty() ? QString() : Qt::convertFromPlainText(QString(servers).remove('\r')));
+    SetTextColor(*m_connection, connected ? ColorId::Down : servers.isEmpty() ? ColorId::StatusBarText : ColorId::Up);
+}
+
+void CStatusBarWnd::ShowTime()
+{
+    const QTime now = QTime::currentTime();
+    m_clock->setText(now.toString("HH:mm:ss"));
+    m_clockTimer.start(1s - std::chrono::milliseconds(now.msec()));
+}
+
+void CStatusBarWnd::ApplyColors()
+{
+    QPalette colors = palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        colors.setColor(role, SchemeColor(ColorId::StatusBarBackground).ToQColor());
+    setPalette(colors);
+    SetTextColor(*this, ColorId::StatusBarText);
+    ShowConnectionState();
+    m_tickers->updateGeometry();
+}
+
+} // namespace kav

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/market_type.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+class QLabel;
+class QToolButton;
+
+namespace kav {
+
+class AnswerDispatcher;
+class CCommDataManager;
+class IndexTickers;
+
+/// From left to right: the "菜单" button, the market tab, four index tickers, the data indicator, the connection
+/// button and the clock.
+class CStatusBarWnd : public QStatusBar {
+    Q_OBJECT
+
+public:
+    enum class Traffic { Sending = -1, Idle = 0, Received = 1 };
+
+    explicit CStatusBarWnd(QWidget* parent = nullptr);
+
+    void WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher);
+    /// The market tab: it chooses the four indices.
+    void SetMarketGroup(MarketType group);
+    /// It goes back to idle by itself.
+    void SetDataIndicator(Traffic traffic);
+
+    IndexTickers& Tickers() const { return *m_tickers; }
+    QString GetConnectionText() const;
+
+signals:
+    /// The "菜单" button, whose top left corner is at that point of the screen, was clicked.
+    void MenuRequested(QPoint corner);
+    void MarketGroupChanged(kav::MarketType group);
+
+private:
+    QToolButton* MakeButton(const QString& text, std::function<void(QPoint corner)> onClick);
+    void ShowMarketMenu(QPoint corner);
+    void ShowConnectionState();
+    void ShowTime();
+    void ApplyColors();
+
+    QToolButton* m_marketTab;
+    IndexTickers* m_tickers;
+    QLabel* m_indicator;
+    QToolButton* m_connection;
+    QLabel* m_clock;
+    QPointer<CCommDataManager> m_manager;
+    QTimer m_clockTimer;
+    QTimer m_idleTimer;
+    QTimer m_requestTimer; ///< gathers the many reasons to ask for the indices' quotes into one request
+};
+
+} // namespace kav
