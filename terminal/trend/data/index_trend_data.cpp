@@ -39,7 +39,7 @@ void IndexTrendData::TakeMinutes(RequestType type, const MinuteSeries& day)
         if (m_hasLead)
             SetLead(slot, item.lead, item.buyCount, item.sellCount);
         else if (type == RequestType::IndexAdl)
-            m_slots.Set(Indicator, slot, item.adl);
+            SetOrRepeat(Indicator, slot, item.adl);
         else if (type == RequestType::IndexLongShort)
             m_slots.Set(Indicator, slot, item.buyCount - item.sellCount);
     }
@@ -51,8 +51,8 @@ void IndexTrendData::TakeMinutes(RequestType type, const MinuteSeries& day)
 void IndexTrendData::TakeBuySellForce(std::span<const MinuteItem> items)
 {
     for (int slot = DayOffset(); const MinuteItem& item : items) {
-        m_slots.Set(BuyVolume, slot, item.bidVolume);
-        m_slots.Set(SellVolume, slot++, item.askVolume);
+        SetOrRepeat(BuyVolume, slot, item.bidVolume);
+        SetOrRepeat(SellVolume, slot++, item.askVolume);
     }
 }
 

@@ -105,11 +105,8 @@ void StockTrendData::TakeBookVolumes(std::span<const MinuteItem> items)
 
 void StockTrendData::TakeOpenInterest(std::span<const MinuteItem> items)
 {
-    for (int slot = DayOffset(); const MinuteItem& item : items) {
-        m_slots.Set(OpenInterest, slot,
-                    item.openInterest != 0 ? item.openInterest : m_slots.Value(OpenInterest, slot - 1));
-        ++slot;
-    }
+    for (int slot = DayOffset(); const MinuteItem& item : items)
+        SetOrRepeat(OpenInterest, slot++, item.openInterest);
 }
 
 void StockTrendData::TakePreOpenPoints(std::span<const PreOpenPoint> points)

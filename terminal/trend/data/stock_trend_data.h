@@ -19,6 +19,8 @@ public:
     void Reset(const StockRecord& stock, Form form = Form::Minutes, int date = 0);
     using TrendData::DropPreOpenSlots;
 
+    /// Whether the shown day's answer has come; pushes are taken only then.
+    bool HasDay() const { return m_hasDay; }
     const QuoteCommonBlock& Common() const { return m_common; }
     /// The divisor of shown volumes.
     int LotSize() const { return m_lotSize; }

@@ -86,6 +86,11 @@ void TrendData::AddToMinute(int slot, std::int32_t price, double volume)
     m_totalAmount += volume * m_slots.Value(Price, slot);
 }
 
+void TrendData::SetOrRepeat(TrendSeries series, int slot, std::int32_t value)
+{
+    m_slots.Set(series, slot, value != 0 ? value : m_slots.Value(series, slot - 1));
+}
+
 void TrendData::SetVolumeRatio(int slot, int minute)
 {
     const double usual = (minute + 1.0) * m_stock.avgVolume5;

@@ -70,6 +70,8 @@ protected:
     /// A minute without a price repeats the one before it; the day's first takes `firstPrice`.
     void SetMinute(int slot, std::int32_t price, double volume, std::optional<std::int32_t> firstPrice);
     void AddToMinute(int slot, std::int32_t price, double volume);
+    /// For series in which 0 means "as before".
+    void SetOrRepeat(TrendSeries series, int slot, std::int32_t value);
     void SetVolumeRatio(int slot, int minute);
     /// The open, or the previous close before the first trade.
     std::int32_t FirstPrice() const { return m_quote.Open() > 0 ? m_quote.Open() : Reference(); }

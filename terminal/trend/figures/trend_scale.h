@@ -1,0 +1,34 @@
+#pragma once
+
+namespace kav {
+
+/// How the price figures of one panel share their scale.
+class TrendScale {
+public:
+    enum class Mode {
+        Own = 0,           ///< fitted to the stock's prices
+        SharedPercent = 1, ///< the widest percentage of all overlaid stocks
+        FixedPercent = 2,
+    };
+
+    Mode GetMode() const { return m_mode; }
+    /// The part of the previous close that lies above, and below, the middle line; 0 in mode Own.
+    double Fraction() const { return m_fraction; }
+    /// Asking for the fixed percentage again goes back to what was before it; so does any other
+    /// request made while it is on, but to mode Own.
+    void SetTrendScaleMode(Mode requested);
+    /// Only the shared percentage grows.
+    void Widen(double fraction);
+    /// For another stock: the shared percentage starts anew.
+    void Restart();
+
+private:
+    static constexpr double kFixedFraction = 0.1;
+
+    Mode m_mode = Mode::Own;
+    double m_fraction = 0;
+    bool m_wasShared = false;
+    double m_sharedFraction = 0;
+};
+
+} // namespace kav

@@ -1,0 +1,185 @@
+// The stock's intraday panel: its figures, its stock and its display kind.
+#include "trend/stock/stock_trend.h"
+
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "trend/figures/line_figures.h"
+#include "trend/figures/price_figures.h"
+#include "trend/figures/volume_figure.h"
+
+namespace kav {
+namespace {
+
+constexpr int kPriceWeight = 2;
+
+} // namespace
+
+CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecord& stock, std::uint32_t style)
+    : TrendPanel(rect, view)
+{
+    AddStyle(style);
+    SetName("[分时走势]");
+    m_requestTimer.setSingleShot(true);
+    connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::RequestData);
+    m_fundItems.SetDefaultIds({TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem,
+                               TrendDataItemMap::kNoItem});
+    SetStockInfo(stock);
+    CreateSubCharts();
+    ResetForStock();
+    ShowKind(HasOpenInterest() && !TestStyle(TrendStyle::HistoryDay) ? TrendKind::OpenInterest : TrendKind::Volume);
+}
+
+void CCutStockTrend::CreateSubCharts()
+{
+    m_priceFigure = AddFigure(std::make_unique<CDrawTStockTrend>(&m_scale));
+    m_priceFigure->SetLegend([this] { return Legend(); });
+    if (View() && View()->IsPanelMode(PanelMode::History))
+        m_priceFigure->SetName("[历史分时走势]");
+
+    const auto add = [this](TrendKind kind, auto figure) {
+        figure->Show(false);
+        m_subCharts[kind] = AddFigure(std::move(figure));
+    };
+    add(TrendKind::Volume, std::make_unique<CDrawTVolume>());
+    add(TrendKind::VolumeRatio, std::make_unique<CDrawTVolumeRatio>());
+    add(TrendKind::OpenInterest, std::make_unique<CDrawTTotalHold>());
+    add(TrendKind::FundItems, std::make_unique<CDrawTStockTrend>(nullptr, &m_fundItems));
+    add(TrendKind::BuySellForce, std::make_unique<CDrawTBuySellForce>());
+    add(TrendKind::BigNetVolume, std::make_unique<CDrawTBigNetVolume>());
+    add(TrendKind::BigAmount, std::make_unique<CDrawTBigAmount>());
+    add(TrendKind::RetailCount, std::make_unique<CDrawTRetailCount>());
+}
+
+void CCutStockTrend::ShowKind(TrendKind kind)
+{
+    m_kind = m_subCharts.contains(kind) ? kind : TrendKind::Volume;
+    // The open interest is a line over the volume sticks.
+    const bool overVolume = m_kind == TrendKind::OpenInterest;
+    m_subCharts[TrendKind::OpenInterest]->Show(overVolume);
+    m_priceFigure->SetItems(m_kind == TrendKind::FundItems ? &m_items : nullptr);
+    SetRows({{m_priceFigure, kPriceWeight}, {m_subCharts[overVolume ? TrendKind::Volume : m_kind]}});
+}
+
+void CCutStockTrend::PlaceCompanions()
+{
+    m_subCharts[TrendKind::OpenInterest]->LayOver(*m_subCharts[TrendKind::Volume]);
+    for (CDrawTOverlayTrend* overlay : m_overlays)
+        overlay->LayOver(*m_priceFigure);
+}
+
+bool CCutStockTrend::HasOpenInterest() const
+{
+    return IsFuturesOrForeign(m_data.Market()) && !IsFundLikeFutures(m_data.Market());
+}
+
+bool CCutStockTrend::ShowsBigOrders() const
+{
+    return m_kind >= TrendKind::BigNetVolume && m_kind <= TrendKind::RetailCount;
+}
+
+void CCutStockTrend::SetDisplayKind(TrendKind kind, bool request)
+{
+    if (!m_subCharts.contains(kind) || kind == TrendKind::FundItems)
+        kind = TrendKind::Volume;
+    if (!TestStyle(TrendStyle::HistoryDay) && (kind == TrendKind::Volume || kind == TrendKind::OpenInterest))
+        kind = HasOpenInterest() ? TrendKind::OpenInterest : TrendKind::Volume;
+    ShowKind(kind);
+    if (View() && View()->IsCurrentPanel(this))
+        View()->SetPeriod(static_cast<int>(kind));
+    if (request && kind != TrendKind::Volume && kind != TrendKind::VolumeRatio)
+        RequestData();
+}
+
+void CCutStockTrend::OnPanelOpened(const PanelSetup& setup)
+{
+    if (!setup.isNew)
+        SetStock(setup.stock);
+    const auto kind = static_cast<TrendKind>(setup.period & 0xFF);
+    if (setup.isNew && kind == TrendKind::FundItems)
+        ShowKind(kind);
+    else
+        SetDisplayKind(kind, false);
+}
+
+bool CCutStockTrend::SetStock(const StockRecord& stock)
+{
+    const CWekMainHost* host = GetMainHost(View());
+    const bool changed = stock != m_data.Stock() || (host && host->IsReloading());
+    const MarketType before = m_data.Market();
+    AnnounceStock(stock);
+    if (!changed)
+        return false;
+    RemoveStyle(PanelStyle::MultiDay);
+    m_extraDays = 0;
+    RemoveOverlay(FindOverlay(stock.stockCode));
+    ResetForStock();
+    if (!IsSameMarket(before, m_data.Market()) ||
+        (IsFutures(before) && GetMarketKey(before) != GetMarketKey(m_data.Market())))
+        SetDisplayKind(TrendKind::Volume, false);
+    return true;
+}
+
+StockTrendData::Form CCutStockTrend::DataForm() const
+{
+    if (TestStyle(PanelStyle::TickChart))
+        return StockTrendData::Form::Ticks;
+    const bool preOpen = IsDomesticSubtype6(GetStockInfo()->stockCode.marketType) && !TestStyle(kOtherThanToday);
+    return preOpen ? StockTrendData::Form::WithPreOpen : StockTrendData::Form::Minutes;
+}
+
+void CCutStockTrend::ResetForStock()
+{
+    m_data.Reset(*GetStockInfo(), DataForm(), m_historyDate);
+    for (TrendDataItemMap* items : {&m_items, &m_fundItems}) {
+        items->ResizeAll(m_data.Slots().Capacity());
+        items->ClearAll();
+    }
+    m_scale.Restart();
+    for (CDrawTOverlayTrend* overlay : m_overlays)
+        overlay->Restart(DataForm());
+    ResetFigures();
+}
+
+void CCutStockTrend::SetHistoryDay(int date)
+{
+    m_historyDate = std::max(date, 0);
+    ResetForStock();
+}
+
+ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)
+{
+    if (kind == ExportKind::Picture)
+        return TrendPanel::Export(path, kind);
+    if (SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}))))
+        return ExportResult::Done;
+    if (View())
+        View()->ShowMessage("保存失败");
+    return ExportResult::Failed;
+}
+
+void CCutStockTrend::Serialize(ArchiveWriter& out) const
+{
+    TrendPanel::Serialize(out);
+    out.I32(static_cast<std::int32_t>(m_items.Items().size()));
+    for (const auto& [id, values] : m_items.Items())
+        out.U16(id);
+}
+
+void CCutStockTrend::Deserialize(ArchiveReader& in)
+{
+    TrendPanel::Deserialize(in);
+    for (std::int32_t left = in.I32(); left > 0; --left) {
+        const TrendDataItemMap::Id id = in.U16();
+        if (!in.Ok())
+            break;
+        m_items.AddItems({id});
+    }
+    if (!GetStockInfo())
+        SetStockInfo(m_data.Stock());
+    ResetForStock();
+}
+
+} // namespace kav

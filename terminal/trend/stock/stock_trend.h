@@ -1,0 +1,134 @@
+#pragma once
+
+#include "trend/data/item_map.h"
+#include "trend/data/stock_trend_data.h"
+#include "trend/data/trend_statistics.h"
+#include "trend/figures/trend_scale.h"
+#include "trend/trend_panel.h"
+
+#include <QTimer>
+
+#include <map>
+
+namespace kav {
+
+class CDrawTOverlayTrend;
+class CDrawTStockTrend;
+struct CaptionItem;
+
+/// The intraday chart of one stock: its price and average over one sub-chart. By its style it shows
+/// several days, a past day or every trade instead, and other stocks can be laid over it.
+class CCutStockTrend : public TrendPanel {
+public:
+    static constexpr int kMaxOverlays = 3;
+    /// Paging through stocks asks the server once the keys have rested this long.
+    static constexpr std::chrono::milliseconds kRequestDelay{150};
+
+    /// `style` takes TrendStyle and PanelStyle::History.
+    CCutStockTrend(const Rect& rect, CQXView* view, const StockRecord& stock, std::uint32_t style = 0);
+
+    const StockTrendData& GetTrendData() const override { return m_data; }
+    const TrendScale& GetScale() const { return m_scale; }
+
+    /// Switches to the stock without asking for its data; false when it is already shown.
+    bool SetStock(const StockRecord& stock);
+    bool OnStockChanged(const StockRecord& stock) override { return SetStock(stock); }
+    void OnPanelOpened(const PanelSetup& setup) override;
+    void OnPanelLeft() override { m_requestTimer.stop(); }
+
+    TrendKind GetDisplayKind() const { return m_kind; }
+    /// Open interest stands for volume where the market has it, and the reverse. With `request`, a kind
+    /// that has data of its own asks for it.
+    void SetDisplayKind(TrendKind kind, bool request);
+    /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
+    void SetHistoryDay(int date);
+    /// How many earlier days are to stand before today.
+    int GetExtraDays() const { return m_extraDays; }
+
+    /// Null for the panel's own stock, and when there are too many, which the user is told.
+    CDrawTOverlayTrend* AddOverlay(const StockRecord& stock);
+    /// A stock chosen with Ctrl in the keyboard wizard: overlays it where the style allows, and asks for it.
+    bool OverlayStock(const StockCode& code);
+    CDrawTOverlayTrend* FindOverlay(const StockCode& code) const;
+    void RemoveOverlays(bool request);
+    bool HasOverlays() const override { return !m_overlays.empty(); }
+    /// Takes an overlay off while its stock is the panel's own, and puts it back afterwards.
+    void SetPendingItem(const StockRecord& stock);
+    void TakePendingItem();
+
+    void RequestData() override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void MakePushRequest(RequestCycle& cycle) override;
+
+    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonUp(const MouseEvent& event, CQXView* view) override;
+    /// An argument equal to TrendCommand::FixedPercentScale only asks whether that scale is on.
+    bool OnCommand(CommandId command, int argument = 0) override;
+    std::optional<int> GetContextMenuId(QPoint pos) const override;
+    void PrepareContextMenu(MenuItems& menu) override;
+
+    /// Any kind but a picture writes the table of minutes.
+    ExportResult Export(const QString& path, ExportKind kind) override;
+    /// The panel's record, then the chosen fund items.
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+
+protected:
+    void OnAnswer(const Answer& answer) override;
+    TrendData& MutableData() override { return m_data; }
+    void PlaceCompanions() override;
+    CursorTable GetCursorTable(int slot) const override;
+    bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
+    QString InfoTipTitle() const override { return "个股信息地雷"; }
+
+private:
+    /// The styles that show something other than today's minutes.
+    static constexpr std::uint32_t kOtherThanToday =
+        PanelStyle::MultiDay | PanelStyle::TickChart | PanelStyle::History | TrendStyle::HistoryDay;
+
+    void CreateSubCharts();
+    void ShowKind(TrendKind kind);
+    void ResetForStock();
+    StockTrendData::Form DataForm() const;
+    bool ShowsBigOrders() const;
+    bool HasOpenInterest() const;
+
+    void RequestDays(RequestCycle& cycle);
+    void RequestToday(RequestCycle& cycle);
+    bool TakeOwnAnswer(const Answer& answer);
+    void TakeBigOrders(const Answer& answer);
+    std::optional<int> TakePush(const Answer& answer);
+
+    void OnOverlayData(const Answer& answer);
+    void RemoveOverlay(const CDrawTOverlayTrend* overlay);
+    CDrawTOverlayTrend* SelectOverlayAt(QPoint pos);
+
+    bool OnPagingKey(const KeyEvent& event);
+    bool StepDisplayKind(bool forward);
+    void ToggleTickChart();
+    void ShowDays(int extraDays);
+    void OpenDetailPage(PageKind kind);
+    MenuItems FundItemMenu();
+
+    std::vector<CaptionItem> Legend() const;
+    std::vector<CaptionItem> TitleLegend() const;
+    std::vector<CaptionItem> QuoteLegend() const;
+    std::vector<CaptionItem> HistoryLegend() const;
+
+    StockTrendData m_data;
+    TrendScale m_scale;
+    TrendKind m_kind = TrendKind::Volume;
+    CDrawTStockTrend* m_priceFigure = nullptr;
+    std::map<TrendKind, TrendFigure*> m_subCharts;
+    std::vector<CDrawTOverlayTrend*> m_overlays;
+    std::optional<StockRecord> m_pendingOverlay;
+    TrendDataItemMap m_items;
+    TrendDataItemMap m_fundItems;
+    int m_extraDays = 0;
+    int m_historyDate = 0;
+    QTimer m_requestTimer;
+};
+
+} // namespace kav

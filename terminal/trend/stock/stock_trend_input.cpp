@@ -1,0 +1,249 @@
+// Keys, commands and menus of the stock's intraday panel.
+#include "trend/stock/stock_trend.h"
+
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "trend/figures/price_figures.h"
+
+namespace kav {
+namespace {
+
+constexpr int kMaxExtraDaysByKey = 9;
+
+namespace MenuId {
+enum : int { Trend = 24300, SplitUnit = 24310, ReportPane = 31901 };
+} // namespace MenuId
+
+constexpr std::pair<CommandId, TrendKind> kKindCommands[] = {
+    {TrendCommand::ShowVolume, TrendKind::Volume},
+    {TrendCommand::ShowVolumeRatio, TrendKind::VolumeRatio},
+    {TrendCommand::ShowBuySellForce, TrendKind::BuySellForce},
+    {TrendCommand::ShowOpenInterest, TrendKind::OpenInterest},
+};
+
+void CheckChoice(MenuItems& menu, CommandId command, bool chosen)
+{
+    if (MenuItem* item = FindMenuItem(menu, command)) {
+        item->checked = chosen;
+        item->radio = true;
+    }
+}
+
+} // namespace
+
+bool CCutStockTrend::OnKeyDown(const KeyEvent& event)
+{
+    using enum VirtualKey;
+    if (!View())
+        return false;
+    const bool pastDay = TestStyle(PanelStyle::History | TrendStyle::HistoryDay);
+    switch (event.key) {
+    case PageUp:
+    case PageDown: return OnPagingKey(event);
+    case End:
+    case Home:
+        // With Ctrl they belong to the crosshair.
+        return !event.Ctrl() && StepDisplayKind(event.key == End);
+    case NumpadMultiply:
+    case Period: return StepDisplayKind(true);
+    case NumpadDivide:
+    case Slash: return StepDisplayKind(false);
+    case F1: OpenDetailPage(PageKind::TradeDetail); return true;
+    case F2: OpenDetailPage(PageKind::PriceVolume); return true;
+    case Tab:
+        if (!pastDay)
+            ToggleTickChart();
+        return !pastDay;
+    case Up:
+        if (m_extraDays > 0)
+            ShowDays(m_extraDays - 1);
+        return !pastDay;
+    case Down:
+        if (!pastDay && m_extraDays < kMaxExtraDaysByKey)
+            ShowDays(TestStyle(PanelStyle::TickChart) ? 0 : m_extraDays + 1);
+        return !pastDay;
+    default: return false;
+    }
+}
+
+bool CCutStockTrend::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    if (event.key != VirtualKey::Delete)
+        return TrendPanel::OnKeyboard(event, view);
+    RemoveOverlays(true);
+    return true;
+}
+
+bool CCutStockTrend::OnPagingKey(const KeyEvent& event)
+{
+    if (TestStyle(PanelStyle::History)) {
+        CWekMainHost* host = GetMainHost(View());
+        return host && host->OnHostCommand(event.key == VirtualKey::PageUp ? TrendCommand::PreviousDay
+                                                                            : TrendCommand::NextDay);
+    }
+    const StockRecord* stock = StockForPagingKey(event);
+    if (!stock)
+        return false;
+    SetStock(*stock);
+    m_requestTimer.start(kRequestDelay);
+    return true;
+}
+
+bool CCutStockTrend::StepDisplayKind(bool forward)
+{
+    if (TestStyle(PanelStyle::TickChart))
+        return false;
+    if (IsForex(m_data.Market()) || IsForeign(m_data.Market()))
+        return true;
+    // Where the market has an open interest, it takes the place of the volume.
+    constexpr std::array kCycle{TrendKind::Volume, TrendKind::BuySellForce, TrendKind::VolumeRatio};
+    const auto found = std::ranges::find(kCycle, m_kind);
+    const std::size_t current = found == kCycle.end() ? 0 : found - kCycle.begin();
+    SetDisplayKind(kCycle[(current + (forward ? 1 : kCycle.size() - 1)) % kCycle.size()], true);
+    return true;
+}
+
+void CCutStockTrend::ToggleTickChart()
+{
+    const bool wasOn = TestStyle(PanelStyle::TickChart);
+    RemoveStyle(PanelStyle::TickChart | PanelStyle::MultiDay);
+    if (!wasOn)
+        AddStyle(PanelStyle::TickChart);
+    m_extraDays = 0;
+    m_priceFigure->SetName(wasOn ? "[分时走势]" : "[TICK图]");
+    RemoveOverlays(false);
+    ResetForStock();
+    SetDisplayKind(TrendKind::Volume, false);
+    RequestData();
+}
+
+void CCutStockTrend::ShowDays(int extraDays)
+{
+    const bool restart = extraDays == 0 || TestStyle(PanelStyle::TickChart);
+    RemoveStyle(PanelStyle::TickChart | PanelStyle::MultiDay);
+    m_priceFigure->SetName("[分时走势]");
+    m_extraDays = extraDays;
+    if (extraDays > 0) {
+        AddStyle(PanelStyle::MultiDay);
+        RemoveOverlays(false);
+    }
+    if (restart) {
+        ResetForStock();
+    } else {
+        m_data.DropPreOpenSlots();
+        m_data.KeepEarlierDays(extraDays);
+        ResetFigures();
+    }
+    RequestData();
+}
+
+void CCutStockTrend::OpenDetailPage(PageKind kind)
+{
+    View()->OpenStock({.kind = kind, .stock = m_data.Stock().stockCode});
+}
+
+bool CCutStockTrend::OnCommand(CommandId command, int argument)
+{
+    const bool dayCount = command >= TrendCommand::TwoDays && command <= TrendCommand::TwelveDays;
+    if (dayCount || command == TrendCommand::TodayOnly) {
+        ShowDays(dayCount ? command - TrendCommand::TwoDays + 1 : 0);
+        return true;
+    }
+    for (const auto& [kindCommand, kind] : kKindCommands) {
+        if (command == kindCommand) {
+            SetDisplayKind(kind, true);
+            return true;
+        }
+    }
+    switch (command) {
+    case TrendCommand::FixedPercentScale:
+        if (argument == command)
+            return m_scale.GetMode() == TrendScale::Mode::FixedPercent;
+        m_scale.SetTrendScaleMode(TrendScale::Mode::FixedPercent);
+        UpdateFigures();
+        return true;
+    case TrendCommand::RemoveOverlays: RemoveOverlays(true); return true;
+    case TrendCommand::RemoveSelectedOverlay:
+        if (const auto selected = std::ranges::find_if(m_overlays, &CDrawTOverlayTrend::IsSelectedOverlay);
+            selected != m_overlays.end()) {
+            RemoveOverlay(*selected);
+            RequestData();
+        }
+        return true;
+    case TrendCommand::IntervalStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
+    default: return false;
+    }
+}
+
+bool CCutStockTrend::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    return TrendPanel::OnLButtonDown(event, view) || SelectOverlayAt(event.pos);
+}
+
+bool CCutStockTrend::OnRButtonUp(const MouseEvent& event, CQXView* view)
+{
+    if (!view || TestStyle(PanelStyle::History | TrendStyle::HistoryDay))
+        return false;
+    if (m_kind == TrendKind::FundItems) {
+        view->TrackPopupMenu(FundItemMenu(), event.pos);
+        return true;
+    }
+    if (!SelectOverlayAt(event.pos))
+        return false;
+    const auto remove = [self = QPointer(this)] {
+        if (self)
+            self->OnCommand(TrendCommand::RemoveSelectedOverlay);
+    };
+    view->TrackPopupMenu({{.text = "删除叠加\t(Del键删除所有叠加)", .run = remove}}, event.pos);
+    return true;
+}
+
+MenuItems CCutStockTrend::FundItemMenu()
+{
+    using Id = TrendDataItemMap::Id;
+    const auto item = [this](const QString& text, Id id) {
+        const auto toggle = [self = QPointer(this), id] {
+            if (self) {
+                self->m_items.ToggleItem(id);
+                self->RequestData();
+            }
+        };
+        return MenuItem{.text = text, .run = toggle, .checked = m_items.Contains(id)};
+    };
+    const auto levels = [&](const QString& title, const QString& side, Id id) {
+        MenuItems items;
+        for (const QChar level : QString("一二三四五"))
+            items.push_back(item(side + level, id++));
+        return SubMenu(title, std::move(items));
+    };
+    return {{"返回\tESC", TrendCommand::GoBack},
+            levels("股份买盘价走势", "买盘价", 12),
+            levels("股份卖盘价走势", "卖盘价", 17),
+            levels("ETF 买盘价走势", "买盘价", 2),
+            levels("ETF 卖盘价走势", "卖盘价", 7),
+            SubMenu("IOPV", {item("IOPV曲线", TrendDataItemMap::kIopv)})};
+}
+
+std::optional<int> CCutStockTrend::GetContextMenuId(QPoint) const
+{
+    if (m_kind == TrendKind::FundItems || TestStyle(TrendStyle::NoMenu | TrendStyle::HistoryDay))
+        return std::nullopt;
+    if (View() && View()->TestViewStyle(ViewStyle::SplitUnit))
+        return MenuId::SplitUnit;
+    return View() && View()->IsPanelKind(PanelKind::Report) ? MenuId::ReportPane : MenuId::Trend;
+}
+
+void CCutStockTrend::PrepareContextMenu(MenuItems& menu)
+{
+    if (!IsFutures(m_data.Market()))
+        RemoveMenuItem(menu, TrendCommand::ShowOpenInterest);
+    for (const auto& [command, kind] : kKindCommands)
+        CheckChoice(menu, command, kind == m_kind);
+    CheckChoice(menu, TrendCommand::TodayOnly, m_extraDays == 0);
+    for (CommandId command = TrendCommand::TwoDays; command <= TrendCommand::TwelveDays; ++command)
+        CheckChoice(menu, command, command - TrendCommand::TwoDays + 1 == m_extraDays);
+    if (MenuItem* item = FindMenuItem(menu, TrendCommand::FixedPercentScale))
+        item->checked = m_scale.GetMode() == TrendScale::Mode::FixedPercent;
+}
+
+} // namespace kav

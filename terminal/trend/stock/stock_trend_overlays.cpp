@@ -1,0 +1,123 @@
+// Other stocks laid over the price figure of the stock's intraday panel.
+#include "trend/stock/stock_trend.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
+#include "trend/figures/price_figures.h"
+#include "uikit/dialogs/message_box.h"
+
+namespace kav {
+namespace {
+
+// Among the indicator line colours: that of the first overlay, when added and once another has gone.
+constexpr int kFirstOverlayColor = 15;
+constexpr int kFirstRenumberedColor = 7;
+
+} // namespace
+
+CDrawTOverlayTrend* CCutStockTrend::FindOverlay(const StockCode& code) const
+{
+    const auto found = std::ranges::find_if(
+        m_overlays, [&](const CDrawTOverlayTrend* overlay) { return IsSameStockCode(overlay->Code(), code); });
+    return found == m_overlays.end() ? nullptr : *found;
+}
+
+CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock)
+{
+    if (IsSameStockCode(stock.stockCode, m_data.Stock().stockCode))
+        return nullptr;
+    if (CDrawTOverlayTrend* known = FindOverlay(stock.stockCode))
+        return known;
+    const int count = static_cast<int>(m_overlays.size());
+    const bool placeIsKept = m_pendingOverlay && m_pendingOverlay->stockCode != stock.stockCode;
+    if (count >= kMaxOverlays - (placeIsKept ? 1 : 0)) {
+        ShowMessageBox(View() ? View()->GetWindow() : nullptr, "超出最大叠加支数，不能再叠加！", "叠加提示",
+                       {.icon = MessageIcon::Warning});
+        return nullptr;
+    }
+    m_scale.SetTrendScaleMode(TrendScale::Mode::SharedPercent);
+    auto* overlay = AddFigure(std::make_unique<CDrawTOverlayTrend>(&m_scale, stock, DataForm()));
+    overlay->SetLine(GetPublicData()->GetLineColorItem(kFirstOverlayColor + count));
+    m_overlays.push_back(overlay);
+    // The crosshair and its tips stay on top.
+    if (CQXView* view = View(); view && view->GetDrawList().Contains(this)) {
+        view->RemoveDrawObject(this);
+        RegisterFigure(overlay);
+    }
+    UpdateFigures();
+    return overlay;
+}
+
+bool CCutStockTrend::OverlayStock(const StockCode& code)
+{
+    const StockRecord* stock = GetStockRecord(code);
+    if (!stock || TestStyle(kOtherThanToday | TrendStyle::NoMenu) || !AddOverlay(*stock))
+        return false;
+    RequestData();
+    return true;
+}
+
+void CCutStockTrend::RemoveOverlay(const CDrawTOverlayTrend* overlay)
+{
+    if (std::erase(m_overlays, overlay) == 0)
+        return;
+    RemoveFigure(overlay);
+    for (int index = 0; CDrawTOverlayTrend* other : m_overlays)
+        other->SetLine(GetPublicData()->GetLineColorItem(kFirstRenumberedColor + index++));
+    m_scale.SetTrendScaleMode(TrendScale::Mode::Own);
+    UpdateFigures();
+}
+
+void CCutStockTrend::RemoveOverlays(bool request)
+{
+    m_pendingOverlay.reset();
+    const bool hadAny = HasOverlays();
+    while (HasOverlays())
+        RemoveOverlay(m_overlays.back());
+    m_scale.SetTrendScaleMode(TrendScale::Mode::Own);
+    Invalidate();
+    if (hadAny && request && !TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
+        RequestData();
+}
+
+void CCutStockTrend::SetPendingItem(const StockRecord& stock)
+{
+    if (const CDrawTOverlayTrend* overlay = FindOverlay(stock.stockCode)) {
+        m_pendingOverlay = stock;
+        RemoveOverlay(overlay);
+    }
+}
+
+void CCutStockTrend::TakePendingItem()
+{
+    if (m_pendingOverlay && AddOverlay(*m_pendingOverlay))
+        m_pendingOverlay.reset();
+}
+
+void CCutStockTrend::OnOverlayData(const Answer& answer)
+{
+    for (CDrawTOverlayTrend* overlay : m_overlays) {
+        if (IsCodeListAnswer(answer)) {
+            if (const std::optional<RealTimeEntry> entry = FindPushedQuote(answer, overlay->Code()))
+                overlay->TakeQuote(*entry);
+        } else if (answer.head.type == RequestType::OverlayTrend && IsMyAnswer(answer, overlay->GetOwnerValue())) {
+            if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes))
+                overlay->TakeMinutes(*day);
+        }
+    }
+}
+
+/// The overlays' names are the last items of the title row.
+CDrawTOverlayTrend* CCutStockTrend::SelectOverlayAt(QPoint pos)
+{
+    const int item = HasOverlays() && !IsUnit() ? m_priceFigure->LegendItemAt(pos) : -1;
+    const auto index = item - (std::ssize(Legend()) - std::ssize(m_overlays));
+    if (item < 0 || index < 0)
+        return nullptr;
+    for (CDrawTOverlayTrend* overlay : m_overlays)
+        overlay->Select(overlay == m_overlays[index]);
+    return m_overlays[index];
+}
+
+} // namespace kav

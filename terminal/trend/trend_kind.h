@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/gui/menu_model.h"
+
+#include <cstdint>
+
+namespace kav {
+
+/// The sub-chart below an intraday price figure. Pages store the number as their period.
+enum class TrendKind : int {
+    Volume = 48,
+    BuySellForce = 49,
+    VolumeRatio = 50,
+    OpenInterest = 51,
+    FundItems = 52,
+    BigNetVolume = 53,
+    BigAmount = 54,
+    RetailCount = 55,
+    BigOrderNet = 56, ///< of an index
+};
+
+/// Style bits of the intraday panels, beside PanelStyle.
+namespace TrendStyle {
+enum : std::uint32_t {
+    HistoryDay = 0x4000, ///< a small chart of one whole day, without a crosshair
+    NoMenu = 0x80000,
+    NoPush = 0x10000000,
+    Compact = 0x20000000,
+};
+} // namespace TrendStyle
+
+namespace TrendCommand {
+enum : CommandId {
+    PreviousDay = 10085,
+    NextDay = 10086,
+    IntervalStatistics = 28716,
+    RemoveSelectedOverlay = 28722,
+    TodayOnly = 29858,
+    ShiftEnter = 29875,
+    FixedPercentScale = 29881,
+    RemoveOverlays = 29882,
+    TwoDays = 29947, ///< each further number shows one more day
+    TwelveDays = 29957,
+    GoBack = 30009,
+    TechnicalAnalysis = 30012,
+    ShowVolume = 42466,
+    ShowVolumeRatio = 42467,
+    ShowBuySellForce = 42468,
+    ShowOpenInterest = 42469,
+};
+} // namespace TrendCommand
+
+} // namespace kav

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "chart/objects/cut_base.h"
+#include "comm/answer.h"
+#include "trend/data/trend_data.h"
+#include "trend/trend_kind.h"
+
+namespace kav {
+
+class TrendFigure;
+
+/// How the intraday panels get a stock's news items and show one. The information services provide it.
+struct TrendInfoService {
+    /// The items, if the answer is a list of intraday news.
+    std::function<std::optional<std::vector<TrendInfoItem>>(const Answer&)> read;
+    std::function<void(const StockRecord&, const TrendInfoItem&)> open;
+};
+void SetTrendInfoService(TrendInfoService service);
+
+/// What the intraday panels of one stock or index share: a stack of figures over one time axis,
+/// the crosshair with its tips and keys, the time texts and the news marks.
+class TrendPanel : public CCutBase {
+public:
+    virtual const TrendData& GetTrendData() const = 0;
+
+    CQXMinuteFigure* GetTopFigure() const override;
+    CQXMinuteFigure* GetBottomFigure() const override;
+    CQXMinuteFigure* GetMainFigure() const override { return GetTopFigure(); }
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
+    /// 0 takes the title row from the price figure.
+    void SetPanelValue(int value) override;
+
+    QString GetTipText(int slot, TimeTextKind kind) const override;
+    int GetCursorBarIndex() const override { return m_cursorSlot; }
+    void MoveCursorTo(int slot, int y, CQXView* view) override;
+    void SetCursorMode(int mode) override;
+    std::optional<QPoint> GetPointOfIndex(int slot, const CQXMinuteFigure* figure) const override;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMoveTrack(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonDblClk(const MouseEvent& event, CQXView* view) override;
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
+    int OnFigureCommand(CQXView* view, FigureCommand command, bool force) override;
+
+    void OnData(const CommEvent& event, CQXView* view) override;
+    void OnData2(const CommEvent& event, CQXView* view) override;
+    /// Takes an answer of the current cycle, or a push, that is meant for the panel; ignores any other.
+    void TakeAnswer(const Answer& answer);
+
+protected:
+    /// A figure of the stack, and its part of the height until the user drags a split bar.
+    struct Row {
+        TrendFigure* figure = nullptr;
+        int weight = 1;
+    };
+    /// The rows of the table beside the crosshair.
+    struct CursorTable {
+        QStringList values;
+        std::uint32_t kind = 0;
+    };
+
+    TrendPanel(const Rect& rect, CQXView* view);
+
+    /// Shows these figures, from the top, and hides the other ones that a row has held.
+    void SetRows(std::vector<Row> rows);
+    /// After the rows have been placed, or moved by a split bar.
+    virtual void PlaceCompanions() {}
+    void Recalc() override;
+    /// Hands the data to every figure that draws it.
+    void UpdateFigures(int firstChanged = 0);
+    /// Empties the figures and takes the crosshair away, for another stock or day.
+    void ResetFigures();
+    /// Keeps the record and tells the view.
+    void AnnounceStock(const StockRecord& stock);
+    /// The next or previous stock of the page, for PageDown and PageUp; null for other keys.
+    const StockRecord* StockForPagingKey(const KeyEvent& event) const;
+    bool IsUnit() const;
+
+    RequestHead MakeHead(RequestType type, const RequestCycle& cycle) const;
+    void RequestInfoItems(RequestCycle& cycle) const;
+    /// The entry of that stock in a real-time push.
+    static std::optional<RealTimeEntry> FindPushedQuote(const Answer& answer, const StockCode& stock);
+    virtual void OnAnswer(const Answer& answer) = 0;
+    virtual TrendData& MutableData() = 0;
+
+    virtual CursorTable GetCursorTable(int slot) const;
+    virtual bool HasCrosshair() const { return true; }
+    virtual QString InfoTipTitle() const { return "大盘信息地雷"; }
+    /// The cursor slot, or else the last filled one.
+    int ShownSlot() const { return m_cursorSlot >= 0 ? m_cursorSlot : GetTrendData().Filled() - 1; }
+    /// A price as the table shows it, signed against the previous close; and its change.
+    QString PriceText(std::int32_t price) const;
+    QString ChangeText(std::int32_t price) const;
+
+private:
+    Rect CrosshairArea() const;
+    TrendFigure* RowFigureAt(QPoint pos) const;
+    std::optional<int> CursorSlotForKey(const KeyEvent& event) const;
+    bool OnEnter(const KeyEvent& event);
+    void FollowMouse(QPoint pos);
+    void PlaceTips(QPoint point);
+    void HideTips();
+    void ShowDataTip();
+    void DrawButtons(CQXDC& dc);
+    int InfoSlotAt(QPoint pos) const;
+    bool OpenInfoItem(int slot) const;
+    bool TakeInfoItems(const Answer& answer);
+    QString MultiDayText(int slot, const QDateTime& time, TimeTextKind kind) const;
+
+    std::vector<Row> m_rows;
+    std::vector<int> m_rowHeights; ///< their proportions survive a new size
+    TrendFigure* m_pressedFigure = nullptr;
+    int m_cursorSlot = -1;
+    int m_cursorY = -1;
+    bool m_infoLoaded = false;
+};
+
+/// Where an arrow, Home or End takes a cursor at `cursor` (-1: none yet) among `count` slots, of which
+/// `visible` fit the figure. None for another key, and for Left at the first slot.
+std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int visible);
+
+} // namespace kav
