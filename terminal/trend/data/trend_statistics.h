@@ -1,0 +1,32 @@
+#pragma once
+
+#include "trend/data/stock_trend_data.h"
+
+namespace kav {
+
+/// What the interval-statistics dialog shows of a range of slots. Prices are in the stock's price unit.
+struct TrendIntervalStats {
+    struct Point {
+        std::int32_t price = 0;
+        QDateTime time = {};
+    };
+
+    StockCode stock = {};
+    int count = 0;
+    Point first = {};
+    Point highest = {};
+    Point lowest = {};
+    Point last = {};
+    std::int32_t previousPrice = 0;
+    double amount = 0; ///< in ten-thousands of price units
+    double volume = 0;
+    double averageSum = 0;
+};
+
+/// Over the slots from `first` to `last`, as far as they are filled; none for an empty range.
+std::optional<TrendIntervalStats> FillIntervalStats(const TrendData& data, int first, int last);
+
+/// The minutes as tab-separated text; `forSpreadsheet` gives each heading a cell of its own.
+QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet);
+
+} // namespace kav

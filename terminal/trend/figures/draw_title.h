@@ -1,0 +1,29 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+#include "drawbase/settings/color_id.h"
+#include "platform/gui/text_format.h"
+
+namespace kav {
+
+/// One line of text, as the caption of a panel.
+class CDrawTitle : public CQXDrawObj {
+public:
+    CDrawTitle(const Rect& rect, const QString& text, ColorId color = ColorId::NameText,
+               TextFormat format = kTextCenter);
+
+    const QString& GetText() const { return m_text; }
+    void SetText(const QString& text, CQXView* view = nullptr);
+    void Draw(CQXDC& dc, CQXView* view) override;
+
+    // A title is never stored.
+    void Serialize(ArchiveWriter&) const override {}
+    void Deserialize(ArchiveReader&) override {}
+
+private:
+    QString m_text;
+    ColorId m_color;
+    TextFormat m_format;
+};
+
+} // namespace kav

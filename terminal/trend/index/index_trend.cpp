@@ -1,0 +1,215 @@
+#include "trend/index/index_trend.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+#include "trend/figures/line_figures.h"
+#include "trend/figures/price_figures.h"
+#include "trend/figures/volume_figure.h"
+
+namespace kav {
+namespace {
+
+constexpr int kPriceWeight = 2;
+constexpr int kMaxExtraDaysByKey = 9;
+
+} // namespace
+
+CCutMajorIndexTrend::CCutMajorIndexTrend(const Rect& rect, CQXView* view, const StockRecord& stock)
+    : TrendPanel(rect, view)
+{
+    SetName("[大盘-分时走势]");
+    m_priceFigure = AddFigure(std::make_unique<CDrawTMajorIndexTrend>());
+    m_priceFigure->SetLegend([this] { return Legend(); });
+    m_volumeFigure = AddFigure(std::make_unique<CDrawTVolume>());
+    SetRows({{m_priceFigure, kPriceWeight}, {m_volumeFigure}});
+    SetStock(stock);
+}
+
+void CCutMajorIndexTrend::SetStock(const StockRecord& stock)
+{
+    AnnounceStock(stock);
+    RemoveStyle(PanelStyle::MultiDay);
+    m_extraDays = 0;
+    m_data.Reset(stock);
+    ResetFigures();
+}
+
+bool CCutMajorIndexTrend::OnStockChanged(const StockRecord& stock)
+{
+    SetStock(stock);
+    return true;
+}
+
+bool CCutMajorIndexTrend::IsLeadPage() const
+{
+    const PageKind page = View() ? View()->GetPageParam().kind : PageKind::None;
+    return page == PageKind::ShanghaiLead || page == PageKind::ShenzhenLead;
+}
+
+RequestType CCutMajorIndexTrend::DayRequestType() const
+{
+    return IsLeadPage() ? RequestType::IndexTrend : RequestType::IndexMinutes;
+}
+
+void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
+{
+    const StockCode& code = m_data.Stock().stockCode;
+    cycle.AddStock(code);
+    RequestInfoItems(cycle);
+    if (!TestStyle(PanelStyle::MultiDay) || m_data.Filled() == m_data.DayOffset())
+        cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
+    for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
+        cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
+}
+
+void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
+{
+    const StockCode& code = m_data.Stock().stockCode;
+    if (IsCodeListAnswer(answer)) {
+        const std::optional<RealTimeEntry> entry = FindPushedQuote(answer, code);
+        if (const std::optional<int> firstChanged = entry ? m_data.TakeQuote(*entry) : std::nullopt)
+            UpdateFigures(*firstChanged);
+    } else if (!IsMyAnswer(answer, GetOwnerValue()) || !IsAnswerForMyStock(answer, code)) {
+        return;
+    } else if (answer.head.type == DayRequestType()) {
+        if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
+            m_data.TakeMinutes(answer.head.type, *day);
+            UpdateFigures();
+        }
+    } else if (answer.head.type == RequestType::DayTrend) {
+        if (const std::optional<DayTrend> day = ParseDayTrend(answer.bytes); day && m_data.MergeHistoryDay(*day, m_extraDays))
+            UpdateFigures();
+    }
+}
+
+std::vector<CaptionItem> CCutMajorIndexTrend::Legend() const
+{
+    const StockRecord& stock = m_data.Stock();
+    std::vector items{TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed())};
+    const int slot = ShownSlot();
+    if (slot < 0)
+        return items;
+    items.push_back(PriceCaption("分时", m_data.Slots().Value(TrendSeries::Price, slot), stock, ColorId::TrendPriceLine));
+    if (IsLeadPage())
+        items.push_back(PriceCaption("领先", m_data.Slots().Value(TrendSeries::Lead, slot), stock, ColorId::AverageLine));
+    return items;
+}
+
+void CCutMajorIndexTrend::ShowDays(int extraDays)
+{
+    m_extraDays = extraDays;
+    m_data.KeepEarlierDays(extraDays);
+    RemoveStyle(PanelStyle::MultiDay);
+    if (extraDays > 0)
+        AddStyle(PanelStyle::MultiDay);
+    ResetFigures();
+    RequestData();
+}
+
+bool CCutMajorIndexTrend::OnCommand(CommandId command, int)
+{
+    const bool dayCount = command >= TrendCommand::TwoDays && command <= TrendCommand::TwelveDays;
+    if (!dayCount && command != TrendCommand::TodayOnly)
+        return false;
+    ShowDays(dayCount ? command - TrendCommand::TwoDays + 1 : 0);
+    return true;
+}
+
+bool CCutMajorIndexTrend::OnKeyDown(const KeyEvent& event)
+{
+    if (const StockRecord* stock = StockForPagingKey(event)) {
+        SetStock(*stock);
+        RequestData();
+        return true;
+    }
+    const bool fewer = event.key == VirtualKey::Up && m_extraDays > 0;
+    const bool more = event.key == VirtualKey::Down && m_extraDays < kMaxExtraDaysByKey;
+    if (!IsLeadPage() || (!fewer && !more))
+        return false;
+    ShowDays(m_extraDays + (more ? 1 : -1));
+    return true;
+}
+
+CCutMajorStockTrendL2::CCutMajorStockTrendL2(const Rect& rect, CQXView* view, const StockRecord& stock)
+    : CCutMajorIndexTrend(rect, view, stock)
+{
+    const auto add = [this](TrendKind kind, auto figure) {
+        figure->Show(false);
+        m_subCharts[kind] = AddFigure(std::move(figure));
+    };
+    m_subCharts[TrendKind::Volume] = m_volumeFigure;
+    add(TrendKind::VolumeRatio, std::make_unique<CDrawTVolumeRatio>());
+    add(TrendKind::BuySellForce, std::make_unique<CDrawTBuySellForce>());
+    add(TrendKind::BigOrderNet, std::make_unique<CDrawTBigOrderNet>());
+    UpdateFigures();
+}
+
+void CCutMajorStockTrendL2::OnPanelOpened(const PanelSetup& setup)
+{
+    SetStock(setup.stock);
+    SetTrendKind(TrendKind::Volume);
+}
+
+void CCutMajorStockTrendL2::SetTrendKind(TrendKind kind)
+{
+    if (!m_subCharts.contains(kind))
+        return;
+    m_kind = kind;
+    SetRows({{m_priceFigure, kPriceWeight}, {m_subCharts[kind]}});
+    if (View() && View()->IsCurrentPanel(this))
+        View()->SetPeriod(static_cast<int>(kind));
+    if (kind == TrendKind::BigOrderNet)
+        RequestData();
+}
+
+bool CCutMajorStockTrendL2::OnCommand(CommandId command, int argument)
+{
+    switch (command) {
+    case TrendCommand::ShowVolume: SetTrendKind(TrendKind::Volume); return true;
+    case TrendCommand::ShowVolumeRatio: SetTrendKind(TrendKind::VolumeRatio); return true;
+    case TrendCommand::ShowBuySellForce: SetTrendKind(TrendKind::BuySellForce); return true;
+    default: return CCutMajorIndexTrend::OnCommand(command, argument);
+    }
+}
+
+void CCutMajorStockTrendL2::MakeDataRequest(RequestCycle& cycle)
+{
+    CCutMajorIndexTrend::MakeDataRequest(cycle);
+    if (TestStyle(PanelStyle::MultiDay))
+        return;
+    cycle.Add(BuildStockRequest(MakeHead(RequestType::IndexBuySell, cycle)));
+    if (m_kind == TrendKind::BigOrderNet) {
+        cycle.Add(BuildBigOrderRegistration(MakeHead(RequestType::PushRegistration, cycle),
+                                            BigOrderStream::MinuteHistory, BigOrderMask::None));
+    }
+    MakePushRequest(cycle);
+}
+
+void CCutMajorStockTrendL2::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_kind == TrendKind::BigOrderNet && !TestStyle(PanelStyle::MultiDay | TrendStyle::NoPush)) {
+        cycle.Add(BuildBigOrderRegistration(MakeHead(RequestType::PushRegistration, cycle), BigOrderStream::Push,
+                                            BigOrderMask::Minutes));
+    }
+}
+
+void CCutMajorStockTrendL2::OnAnswer(const Answer& answer)
+{
+    const bool ownStock = IsAnswerForMyStock(answer, m_data.Stock().stockCode);
+    if (ownStock && answer.head.type == RequestType::PushRegistration) {
+        const std::optional<BigOrderAnswer> orders = ParseBigOrderAnswer(answer.bytes);
+        if (orders && (orders->stream == BigOrderStream::Push || IsCurrentAnswer(answer))) {
+            m_data.TakeBigOrders(*orders);
+            UpdateFigures();
+        }
+    } else if (ownStock && answer.head.type == RequestType::IndexBuySell && IsMyAnswer(answer, GetOwnerValue())) {
+        if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
+            m_data.TakeBuySellForce(day->items);
+            UpdateFigures();
+        }
+    } else {
+        CCutMajorIndexTrend::OnAnswer(answer);
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "trend/data/index_trend_data.h"
+#include "trend/trend_panel.h"
+
+#include <map>
+
+namespace kav {
+
+class CDrawTMajorIndexTrend;
+class CDrawTVolume;
+struct CaptionItem;
+
+/// The intraday chart of an index over its volume. The two lead pages add the lead line and the
+/// buy and sell counts, and can put earlier days before today.
+class CCutMajorIndexTrend : public TrendPanel {
+public:
+    CCutMajorIndexTrend(const Rect& rect, CQXView* view, const StockRecord& stock);
+
+    const IndexTrendData& GetTrendData() const override { return m_data; }
+    /// Empties the panel for that index, without asking for its data.
+    void SetStock(const StockRecord& stock);
+    bool OnStockChanged(const StockRecord& stock) override;
+    bool IsLeadPage() const;
+    int GetPanelValue() const override { return IsLeadPage() ? 1 : TrendPanel::GetPanelValue(); }
+
+    void MakeDataRequest(RequestCycle& cycle) override;
+    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+
+protected:
+    void OnAnswer(const Answer& answer) override;
+    TrendData& MutableData() override { return m_data; }
+    virtual RequestType DayRequestType() const;
+    virtual std::vector<CaptionItem> Legend() const;
+    void ShowDays(int extraDays);
+
+    IndexTrendData m_data;
+    CDrawTMajorIndexTrend* m_priceFigure = nullptr;
+    CDrawTVolume* m_volumeFigure = nullptr;
+
+private:
+    int m_extraDays = 0;
+};
+
+/// The index page: the volume can give way to the volume ratio, the buying and selling force or
+/// the big orders.
+class CCutMajorStockTrendL2 : public CCutMajorIndexTrend {
+public:
+    CCutMajorStockTrendL2(const Rect& rect, CQXView* view, const StockRecord& stock);
+
+    TrendKind GetTrendKind() const { return m_kind; }
+    /// A kind that an index does not have changes nothing.
+    void SetTrendKind(TrendKind kind);
+    void OnPanelOpened(const PanelSetup& setup) override;
+
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void MakePushRequest(RequestCycle& cycle) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+
+protected:
+    void OnAnswer(const Answer& answer) override;
+
+private:
+    TrendKind m_kind = TrendKind::Volume;
+    std::map<TrendKind, TrendFigure*> m_subCharts;
+};
+
+} // namespace kav
