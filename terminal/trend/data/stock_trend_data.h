@@ -22,8 +22,7 @@ public:
     /// Whether the shown day's answer has come; pushes are taken only then.
     bool HasDay() const { return m_hasDay; }
     const QuoteCommonBlock& Common() const { return m_common; }
-    /// The divisor of shown volumes.
-    int LotSize() const { return m_lotSize; }
+    int LotSize() const override { return IsIndexType(Market()) ? 1 : m_lotSize; }
     /// For the two lead indices, whose average line is their unweighted index.
     bool HasRateAverage() const;
     const BigTradeList& BigTrades() const { return m_bigTrades; }

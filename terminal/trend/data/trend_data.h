@@ -36,6 +36,8 @@ public:
     int DayOffset() const { return EarlierDayCount() * (m_dayPoints - 1) + m_preOpenSlots; }
     /// The previous close of the shown day.
     std::int32_t Reference() const { return m_stock.prevClose; }
+    /// The divisor of shown volumes.
+    virtual int LotSize() const { return 1; }
     /// As last received.
     const QuoteRecord& Quote() const { return m_quote; }
     /// The shown day, yyyymmdd.

@@ -42,7 +42,6 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet)
     const StockRecord& stock = data.Stock();
     const double unit = GetPriceUnit(stock.stockCode);
     const int decimals = GetPriceDecimals(stock.stockCode);
-    const int lot = stock.stockCode.IsIndex() ? 1 : data.LotSize();
     const auto priceText = [&](double price) { return QString::number(price / unit, 'f', decimals); };
 
     QString text = QString(forSpreadsheet ? "股票名称:\t%1\t股票代码:\t%2\r\n\r\n时间\t" : "股票名称:%1\t股票代码:%2\r\n\r\n时间\t\t")
@@ -53,7 +52,7 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet)
         const QStringList row{data.SlotToTime(slot).toString("MMddhhmm"), priceText(price),
                               priceText(price != 0 ? price - data.Reference() : 0),
                               priceText(data.Slots().Value(Average, slot)),
-                              QString::number(data.Slots().Value(Volume, slot) / lot)};
+                              QString::number(data.Slots().Value(Volume, slot) / data.LotSize())};
         text += row.join('\t') + "\r\n";
     }
     return text;

@@ -81,7 +81,7 @@ void CCutMajorIndexADLBBI::MakeDataRequest(RequestCycle& cycle)
     cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
 }
 
-std::vector<CaptionItem> CCutMajorIndexADLBBI::Legend() const
+std::vector<TrendCaption> CCutMajorIndexADLBBI::Legend() const
 {
     std::vector items{TextCaption(m_data.Stock().GetName(), GetChartBackgroundColor().Reversed()),
                       TextCaption("分时", SchemeColor(ColorId::TrendPriceLine)),

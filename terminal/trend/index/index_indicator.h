@@ -22,7 +22,7 @@ public:
 
 protected:
     RequestType DayRequestType() const override;
-    std::vector<CaptionItem> Legend() const override;
+    std::vector<TrendCaption> Legend() const override;
 
 private:
     void ShowIndicator(PageKind kind);

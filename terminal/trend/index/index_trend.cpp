@@ -82,7 +82,7 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
     }
 }
 
-std::vector<CaptionItem> CCutMajorIndexTrend::Legend() const
+std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
 {
     const StockRecord& stock = m_data.Stock();
     std::vector items{TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed())};

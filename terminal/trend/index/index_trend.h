@@ -9,7 +9,7 @@ namespace kav {
 
 class CDrawTMajorIndexTrend;
 class CDrawTVolume;
-struct CaptionItem;
+struct TrendCaption;
 
 /// The intraday chart of an index over its volume. The two lead pages add the lead line and the
 /// buy and sell counts, and can put earlier days before today.
@@ -32,7 +32,7 @@ protected:
     void OnAnswer(const Answer& answer) override;
     TrendData& MutableData() override { return m_data; }
     virtual RequestType DayRequestType() const;
-    virtual std::vector<CaptionItem> Legend() const;
+    virtual std::vector<TrendCaption> Legend() const;
     void ShowDays(int extraDays);
 
     IndexTrendData m_data;

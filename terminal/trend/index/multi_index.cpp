@@ -30,7 +30,7 @@ std::vector<int> Divide(int from, int to, const std::vector<int>& sizes)
     return edges;
 }
 
-std::vector<CaptionItem> IndexLegend(const TrendData& data)
+std::vector<TrendCaption> IndexLegend(const TrendData& data)
 {
     std::vector items{TextCaption(data.Stock().GetName(), SchemeColor(ColorId::NameText))};
     if (data.Filled() == 0)

@@ -14,7 +14,7 @@ namespace kav {
 
 class CDrawTOverlayTrend;
 class CDrawTStockTrend;
-struct CaptionItem;
+struct TrendCaption;
 
 /// The intraday chart of one stock: its price and average over one sub-chart. By its style it shows
 /// several days, a past day or every trade instead, and other stocks can be laid over it.
@@ -112,10 +112,10 @@ private:
     void OpenDetailPage(PageKind kind);
     MenuItems FundItemMenu();
 
-    std::vector<CaptionItem> Legend() const;
-    std::vector<CaptionItem> TitleLegend() const;
-    std::vector<CaptionItem> QuoteLegend() const;
-    std::vector<CaptionItem> HistoryLegend() const;
+    std::vector<TrendCaption> Legend() const;
+    std::vector<TrendCaption> TitleLegend() const;
+    std::vector<TrendCaption> QuoteLegend() const;
+    std::vector<TrendCaption> HistoryLegend() const;
 
     StockTrendData m_data;
     TrendScale m_scale;

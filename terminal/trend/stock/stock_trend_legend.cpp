@@ -30,7 +30,7 @@ QString PercentText(double change, std::int32_t reference)
 
 } // namespace
 
-std::vector<CaptionItem> CCutStockTrend::Legend() const
+std::vector<TrendCaption> CCutStockTrend::Legend() const
 {
     if (TestStyle(TrendStyle::HistoryDay | PanelStyle::History))
         return HistoryLegend();
@@ -38,13 +38,13 @@ std::vector<CaptionItem> CCutStockTrend::Legend() const
         return TitleLegend();
     if (m_kind != TrendKind::FundItems || !View()->TestViewStyle(ViewStyle::Unit | kViewListsItems))
         return QuoteLegend();
-    std::vector<CaptionItem> items;
+    std::vector<TrendCaption> items;
     for (const auto& [id, values] : m_items.Items())
         items.push_back(TextCaption(TrendDataItemMap::GetLine(id)->name, TrendDataItemMap::GetLine(id)->color));
     return items;
 }
 
-std::vector<CaptionItem> CCutStockTrend::TitleLegend() const
+std::vector<TrendCaption> CCutStockTrend::TitleLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     QString form = TestStyle(PanelStyle::TickChart) ? "TICK图" : "分时";
@@ -62,7 +62,7 @@ std::vector<CaptionItem> CCutStockTrend::TitleLegend() const
     return items;
 }
 
-std::vector<CaptionItem> CCutStockTrend::QuoteLegend() const
+std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     const std::int32_t latest = m_data.Quote().Latest();
@@ -85,7 +85,7 @@ std::vector<CaptionItem> CCutStockTrend::QuoteLegend() const
     return items;
 }
 
-std::vector<CaptionItem> CCutStockTrend::HistoryLegend() const
+std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     if (View() && View()->TestViewStyle(ViewStyle::SplitUnit))

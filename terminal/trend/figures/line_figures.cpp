@@ -1,0 +1,198 @@
+#include "trend/figures/line_figures.h"
+
+#include "drawbase/settings/public_data.h"
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+
+TrendCaption Title(const QString& text, ColorId color)
+{
+    return TextCaption(text, SchemeColor(color));
+}
+
+/// The big-order legends print their value also when it is 0.
+TrendCaption BigOrderCaption(const QString& text, double value, ColorId color, const QString& suffix = {})
+{
+    return Title(text + QString::number(value, 'f', 2) + suffix, color);
+}
+
+} // namespace
+
+TrendLineFigure::TrendLineFigure(const QString& name, const Look& look) : TrendFigure(name, look.series), m_look(look) {}
+
+void TrendLineFigure::Span(TrendSeries series, int first)
+{
+    for (const double value : Values(series, first)) {
+        m_lowest = std::min(m_lowest, value);
+        m_highest = std::max(m_highest, value);
+    }
+}
+
+TrendAxis TrendLineFigure::Axis() const
+{
+    return {m_lowest, m_highest, std::nullopt, m_look.unit, m_look.decimals, m_look.axisText};
+}
+
+void TrendLineFigure::DrawSeries(Canvas& dc, const TrendPlot& plot) const
+{
+    plot.DrawLine(dc, Values(m_look.series), SchemePen(m_look.line));
+}
+
+CDrawTVolumeRatio::CDrawTVolumeRatio()
+    : TrendLineFigure("[量比指标]", {VolumeRatio, ColorId::VolumeRatioLine, ColorId::VolumeRatioAxisText, 100, 2})
+{}
+
+std::vector<TrendCaption> CDrawTVolumeRatio::OwnLegend(int slot) const
+{
+    return {Title("量比指标   ", ColorId::BuySellPowerAxisText), ValueCaption(" 量比：", ShownValue(slot), 2, m_look.line)};
+}
+
+CDrawTBuySellForce::CDrawTBuySellForce(int unit)
+    : TrendLineFigure("[买卖力道]", {BuyVolume, ColorId::BuyPower, ColorId::BuySellPowerAxisText}), m_unit(unit)
+{}
+
+void CDrawTBuySellForce::FitScale(int firstChanged)
+{
+    Span(BuyVolume, firstChanged);
+    Span(SellVolume, firstChanged);
+}
+
+TrendAxis CDrawTBuySellForce::Axis() const
+{
+    TrendAxis axis = TrendLineFigure::Axis();
+    axis.unit = Unit();
+    return axis;
+}
+
+void CDrawTBuySellForce::DrawSeries(Canvas& dc, const TrendPlot& plot) const
+{
+    const std::span<const std::int32_t> buying = Values(BuyVolume);
+    const std::span<const std::int32_t> selling = Values(SellVolume);
+    // Halved, so that no difference can overflow.
+    TrendValues halves;
+    double largest = 0;
+    double smallest = 0;
+    for (std::size_t slot = 0; slot < buying.size(); ++slot) {
+        const double half = (double(buying[slot]) - selling[slot]) / 2;
+        halves.push_back(static_cast<std::int32_t>(half));
+        largest = std::max(largest, half);
+        smallest = std::min(smallest, half);
+    }
+    if (largest == smallest)
+        return;
+    plot.DrawSignedSticks(dc, halves, 2 * (largest - smallest));
+    plot.DrawLine(dc, buying, SchemePen(ColorId::BuyPower));
+    plot.DrawLine(dc, selling, SchemePen(ColorId::SellPower));
+}
+
+std::vector<TrendCaption> CDrawTBuySellForce::OwnLegend(int slot) const
+{
+    const double buying = Data().Slots().Value(BuyVolume, slot) / Unit();
+    const double selling = Data().Slots().Value(SellVolume, slot) / Unit();
+    return {Title("买卖力道   ", m_look.axisText), ValueCaption(" Buy：", buying, 0, ColorId::BuyPower),
+            ValueCaption(" Sell：", selling, 0, ColorId::SellPower),
+            ValueCaption(" Diff：", buying - selling, 0, ColorId::BidAskDifference)};
+}
+
+CDrawTTotalHold::CDrawTTotalHold()
+    : TrendLineFigure("[总持指标]", {OpenInterest, ColorId::VolumeRatioLine, ColorId::VolumeAxisText})
+{}
+
+void CDrawTTotalHold::FitScale(int)
+{
+    const std::span<const std::int32_t> values = Values(OpenInterest);
+    const auto first = std::ranges::find_if(values, [](std::int32_t value) { return value > 0; });
+    m_lowest = m_highest = first != values.end() ? *first : 0;
+    Span(OpenInterest, static_cast<int>(first - values.begin()));
+}
+
+void CDrawTTotalHold::DrawSeries(Canvas& dc, const TrendPlot& plot) const
+{
+    plot.DrawLine(dc, Values(OpenInterest), SchemePen(m_look.line), true);
+}
+
+std::vector<TrendCaption> CDrawTTotalHold::OwnLegend(int slot) const
+{
+    return {Title("总持指标", ColorId::BuySellPowerAxisText), ValueCaption("总持 ", ShownValue(slot), 0, m_look.line)};
+}
+
+CDrawTRetailCount::CDrawTRetailCount()
+    : TrendLineFigure({}, {RetailCount, ColorId::RetailCountLine, ColorId::RetailCountAxisText, 1000, 2})
+{}
+
+std::vector<TrendCaption> CDrawTRetailCount::OwnLegend(int slot) const
+{
+    return {BigOrderCaption("散户数量分时:", ShownValue(slot), m_look.line)};
+}
+
+CDrawTBigAmount::CDrawTBigAmount()
+    : TrendLineFigure({}, {BigAmount, ColorId::BigOrderAmountLine, ColorId::BigOrderAmountAxisText, 10000, 2})
+{}
+
+void CDrawTBigAmount::FitScale(int)
+{
+    ResetScale();
+    Span(m_look.series, 0);
+}
+
+std::vector<TrendCaption> CDrawTBigAmount::OwnLegend(int slot) const
+{
+    const double value = ShownValue(slot) / m_look.unit;
+    return {BigOrderCaption("大单金额分时:", value, m_look.line, std::abs(value) > 0.01 ? "亿" : "")};
+}
+
+CDrawTBigNetVolume::CDrawTBigNetVolume()
+    : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 1000, 2})
+{}
+
+void CDrawTBigNetVolume::FitScale(int)
+{
+    ResetScale();
+    Span(m_look.series, 0);
+}
+
+std::vector<TrendCaption> CDrawTBigNetVolume::OwnLegend(int slot) const
+{
+    return {BigOrderCaption("大单净量分时:", ShownValue(slot), m_look.axisText)};
+}
+
+CDrawTBigOrderNet::CDrawTBigOrderNet()
+    : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 100, 2})
+{}
+
+std::vector<TrendCaption> CDrawTBigOrderNet::OwnLegend(int slot) const
+{
+    return {BigOrderCaption("大单净差BBD:", ShownValue(slot), m_look.axisText, "亿股"),
+            BigOrderCaption("大单净额:", Data().Slots().Value(BigAmount, slot) / m_look.unit, m_look.axisText, "亿元")};
+}
+
+CDrawTLongShort::CDrawTLongShort()
+    : TrendLineFigure("[大盘-多空指标]", {Indicator, ColorId::BullBearLine, ColorId::BullBearAxisText})
+{}
+
+void CDrawTLongShort::DrawSeries(Canvas& dc, const TrendPlot& plot) const
+{
+    if (m_highest == m_lowest)
+        return;
+    dc.SelectPen(SchemePen(ColorId::TrendGridHorizontal3));
+    dc.DrawLine(plot.Box().left + 1, plot.ValueY(0), plot.Box().right - 1, plot.ValueY(0));
+    TrendLineFigure::DrawSeries(dc, plot);
+}
+
+std::vector<TrendCaption> CDrawTLongShort::OwnLegend(int slot) const
+{
+    return {Title("多空指标   ", m_look.axisText), ValueCaption(" 多空：", ShownValue(slot), 0, m_look.line)};
+}
+
+CDrawTADL::CDrawTADL() : TrendLineFigure("[大盘-ADL指标]", {Indicator, ColorId::AdlLine, ColorId::AdlAxisText}) {}
+
+std::vector<TrendCaption> CDrawTADL::OwnLegend(int slot) const
+{
+    return {Title("ＡＤＬ指标   ", m_look.axisText), ValueCaption(" ＡＤＬ：", ShownValue(slot), 0, m_look.line)};
+}
+
+} // namespace kav

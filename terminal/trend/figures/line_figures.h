@@ -1,0 +1,128 @@
+#pragma once
+
+#include "trend/figures/trend_figure.h"
+
+// The sub-charts that show an indicator of the day as a line.
+
+namespace kav {
+
+/// One series as a line, on a scale that spans its values and 0.
+class TrendLineFigure : public TrendFigure {
+public:
+    void ResetScale() override { m_lowest = m_highest = 0; }
+
+protected:
+    struct Look {
+        TrendSeries series;
+        ColorId line;
+        ColorId axisText;
+        double unit = 1;
+        int decimals = 0;
+    };
+
+    TrendLineFigure(const QString& name, const Look& look);
+
+    void FitScale(int firstChanged) override { Span(m_look.series, firstChanged); }
+    TrendAxis Axis() const override;
+    void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
+    /// Widens the scale to the series.
+    void Span(TrendSeries series, int first);
+    /// The line's value, in the unit of its labels.
+    double ShownValue(int slot) const { return Data().Slots().Value(m_look.series, slot) / m_look.unit; }
+
+    const Look m_look;
+    double m_lowest = 0;
+    double m_highest = 0;
+};
+
+class CDrawTVolumeRatio : public TrendLineFigure {
+public:
+    CDrawTVolumeRatio();
+
+protected:
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+/// The bid and the ask volume as lines, and their difference as sticks.
+class CDrawTBuySellForce : public TrendLineFigure {
+public:
+    /// Without a unit the volumes are shown in the stock's lots.
+    explicit CDrawTBuySellForce(int unit = 0);
+
+protected:
+    void FitScale(int firstChanged) override;
+    TrendAxis Axis() const override;
+    void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+
+private:
+    int Unit() const { return m_unit > 0 ? m_unit : Data().LotSize(); }
+
+    int m_unit;
+};
+
+/// The open interest of a futures contract; its scale spans only its own values.
+class CDrawTTotalHold : public TrendLineFigure {
+public:
+    CDrawTTotalHold();
+
+protected:
+    void FitScale(int firstChanged) override;
+    void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+class CDrawTRetailCount : public TrendLineFigure {
+public:
+    CDrawTRetailCount();
+
+protected:
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+class CDrawTBigAmount : public TrendLineFigure {
+public:
+    CDrawTBigAmount();
+
+protected:
+    void FitScale(int firstChanged) override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+class CDrawTBigNetVolume : public TrendLineFigure {
+public:
+    CDrawTBigNetVolume();
+
+protected:
+    void FitScale(int firstChanged) override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+/// An index's big-order net difference; its legend adds the net amount.
+class CDrawTBigOrderNet : public TrendLineFigure {
+public:
+    CDrawTBigOrderNet();
+
+protected:
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+class CDrawTLongShort : public TrendLineFigure {
+public:
+    CDrawTLongShort();
+
+protected:
+    void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+/// The advance-decline line.
+class CDrawTADL : public TrendLineFigure {
+public:
+    CDrawTADL();
+
+protected:
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+};
+
+} // namespace kav

@@ -1,0 +1,226 @@
+#include "trend/figures/trend_figure.h"
+
+#include "chart/objects/cut_base.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
+
+namespace kav {
+namespace {
+
+constexpr int kLegendGap = 8;
+/// How near the mouse must come to a line for its tip.
+constexpr int kLineReach = 2;
+/// A tick chart labels its axis about this often.
+constexpr int kTickColumns = 8;
+
+} // namespace
+
+int GetDefaultTimeStep(MarketType type)
+{
+    if (GetMarketKey(type) == kGroupFutures)
+        return 120;
+    return IsForex(type) || IsForeign(type) ? 240 : 30;
+}
+
+TrendCaption TextCaption(const QString& text, Color color)
+{
+    return {text, color};
+}
+
+TrendCaption ValueCaption(const QString& text, double value, int decimals, ColorId color)
+{
+    return {value != 0 ? text + QString::number(value, 'f', decimals) : text, SchemeColor(color)};
+}
+
+TrendCaption PriceCaption(const QString& text, std::int32_t price, const StockRecord& stock, ColorId color)
+{
+    return ValueCaption(text.isEmpty() ? text : text + ' ', double(price) / GetPriceUnit(stock.stockCode),
+                        GetPriceDecimals(stock.stockCode), color);
+}
+
+ColorId ChangeColor(std::int32_t price, std::int32_t reference)
+{
+    return price > reference ? ColorId::Up : price < reference ? ColorId::Down : ColorId::Flat;
+}
+
+TrendFigure::TrendFigure(const QString& name, TrendSeries mainSeries)
+    : CQXMinuteFigure(Rect{}, QMargins{}), m_mainSeries(mainSeries)
+{
+    SetName(name);
+    ToggleFigureFlag(FigureFlag::Fill);
+}
+
+void TrendFigure::SetTrendData(const TrendData& data, int firstChanged)
+{
+    m_data = &data;
+    m_dataCount = m_visibleCount = m_plot.slotCount = data.Slots().Capacity();
+    m_plot.preOpenSlots = data.PreOpenSlots();
+    m_plot.slotsPerDay = data.EarlierDayCount() > 0 ? data.DayPoints() - 1 : 0;
+    m_plot.slotsPerColumn = GetDefaultTimeStep(data.Market());
+    if (GetOwner() && GetOwner()->TestStyle(PanelStyle::TickChart))
+        m_plot.slotsPerColumn = std::max(1, m_dataCount / kTickColumns);
+    else if (m_plot.slotsPerDay > 0)
+        m_plot.slotsPerColumn = std::max(1, m_plot.slotsPerDay / 2);
+    FitScale(firstChanged);
+    m_oldRect = m_rect;
+    if (IsVisible())
+        Invalidate();
+}
+
+std::span<const std::int32_t> TrendFigure::Values(TrendSeries series, int first) const
+{
+    return std::span(Data().Slots()[series]).first(Data().Filled()).subspan(std::clamp(first, 0, Data().Filled()));
+}
+
+void TrendFigure::SetBands(const TrendBands& bands)
+{
+    m_plot.Layout(m_rect, bands);
+}
+
+void TrendFigure::RecalAxisScalePos()
+{
+    SetBands(m_plot.Bands());
+}
+
+void TrendFigure::LayOver(const TrendFigure& below)
+{
+    m_laidOver = true;
+    SetBands(below.m_plot.Bands());
+    if (m_rect != below.GetRect())
+        MoveRect(below.GetRect(), View());
+}
+
+int TrendFigure::PriceRows() const
+{
+    TrendPlot plot = m_plot;
+    plot.axis.reference = 0;
+    return plot.Rows();
+}
+
+TrendPlot TrendFigure::GetPlot() const
+{
+    TrendPlot plot = m_plot;
+    if (m_data)
+        plot.axis = Axis();
+    return plot;
+}
+
+std::optional<QPoint> TrendFigure::PointOfSlot(int slot) const
+{
+    if (!m_data || slot < 0 || slot >= Data().Filled())
+        return std::nullopt;
+    return QPoint(SlotX(slot), GetPlot().ValueY(Values(m_mainSeries)[slot]));
+}
+
+DataPoint TrendFigure::PointToIndexValue(QPoint pos) const
+{
+    return {double(SlotAt(pos.x())), GetPlot().ValueAt(pos.y())};
+}
+
+QPoint TrendFigure::IndexValueToPoint(DataPoint point) const
+{
+    return {SlotX(static_cast<int>(point.index)), GetPlot().ValueY(point.value)};
+}
+
+DataTipTexts TrendFigure::AxisTextsAt(int y) const
+{
+    const TrendPlot plot = GetPlot();
+    if (y < plot.Box().top || y >= plot.Box().bottom)
+        return {};
+    const double value = plot.ValueAt(y);
+    const bool right = plot.Bands().rightScale && (plot.axis.reference || !plot.Bands().leftScale);
+    return {.leftValue = plot.Bands().leftScale ? plot.ValueText(value) : QString(),
+            .rightValue = right ? plot.RightText(value) : QString()};
+}
+
+bool TrendFigure::TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const
+{
+    const int slot = SlotAt(pos.x());
+    if (!m_data || slot < 0 || slot >= Data().Filled())
+        return false;
+    const TrendPlot plot = GetPlot();
+    const std::int32_t value = Values(series)[slot];
+    if (std::abs(plot.ValueY(value) - pos.y()) > kLineReach)
+        return false;
+    texts.title = title;
+    texts.text = plot.ValueText(value);
+    return true;
+}
+
+void TrendFigure::Draw(CQXDC& dc, CQXView* view)
+{
+    if (!m_data || !IsVisible() || m_plot.Box().IsEmpty())
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    const TrendPlot plot = GetPlot();
+    if (!m_laidOver) {
+        plot.DrawFrame(dc);
+        plot.DrawScales(dc);
+    }
+    if (const CQXBase* panel = GetOwner(); panel && !m_laidOver) {
+        const TimeTextKind kind = panel->TestStyle(PanelStyle::TickChart) ? TimeTextKind::Packed : TimeTextKind::Time;
+        plot.DrawTimeAxis(dc, [&](int slot) { return panel->GetTipText(slot, kind); });
+    }
+    DrawSeries(dc, plot);
+    DrawLineTools(dc, view);
+    if (dc.IsPrinting())
+        DrawLegend(dc);
+}
+
+void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    if (IsVisible() && !dc.IsPrinting())
+        DrawLegend(dc);
+}
+
+std::vector<TrendCaption> TrendFigure::GetLegend() const
+{
+    if (m_legendSource)
+        return m_legendSource();
+    if (!m_data)
+        return {};
+    return OwnLegend(m_cursorIndex >= 0 && m_cursorIndex < Data().Filled() ? m_cursorIndex : Data().Filled() - 1);
+}
+
+/// As many as fit. A figure that lies over another has the right half of the row.
+std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& items) const
+{
+    const Rect band = m_plot.LegendBand();
+    std::vector<Rect> places;
+    int left = m_laidOver ? band.Center().x() : band.left;
+    for (const TrendCaption& item : items) {
+        const int right = left + SchemeFont(FontId::FigureTitle).TextSize(item.text).width();
+        if (band.IsEmpty() || (right > band.right && !places.empty()))
+            break;
+        places.push_back({left, band.top, std::min(right, band.right), band.bottom});
+        left = right + kLegendGap;
+    }
+    return places;
+}
+
+int TrendFigure::LegendItemAt(QPoint pos) const
+{
+    const std::vector<Rect> places = PlaceLegend(GetLegend());
+    const auto found = std::ranges::find_if(places, [pos](const Rect& place) { return place.Contains(pos); });
+    return found == places.end() ? -1 : static_cast<int>(found - places.begin());
+}
+
+void TrendFigure::DrawLegend(Canvas& dc) const
+{
+    const std::vector<TrendCaption> items = GetLegend();
+    const CanvasState state(dc);
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    dc.SetBkMode(BackgroundMode::Transparent);
+    for (auto item = items.begin(); const Rect& place : PlaceLegend(items)) {
+        if (item->highlighted)
+            dc.FillSolidRect(place.Inflated(2, 0), SchemeColor(ColorId::HighlightBackground));
+        dc.SetTextColor(item->color);
+        dc.DrawText((item++)->text, place, kTextLeft);
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "chart/objects/minute_figure.h"
+#include "trend/data/trend_data.h"
+#include "trend/figures/trend_plot.h"
+
+namespace kav {
+
+/// One entry of an intraday figure's legend row.
+struct TrendCaption {
+    QString text;
+    Color color;
+    bool highlighted = false;
+};
+
+TrendCaption TextCaption(const QString& text, Color color);
+/// The text, then the value unless that is 0.
+TrendCaption ValueCaption(const QString& text, double value, int decimals, ColorId color);
+TrendCaption PriceCaption(const QString& text, std::int32_t price, const StockRecord& stock, ColorId color);
+/// The up, down or flat colour.
+ColorId ChangeColor(std::int32_t price, std::int32_t reference);
+
+/// The base of the intraday figures. A figure draws series of its panel's data, which it does not own;
+/// its legend follows the cursor and so lives on the overlay.
+class TrendFigure : public CQXMinuteFigure {
+public:
+    using LegendSource = std::function<std::vector<TrendCaption>()>;
+
+    /// Takes the data, which must outlive the figure's use, and fits the scale to the slots from `firstChanged` on.
+    void SetTrendData(const TrendData& data, int firstChanged);
+    /// A scale only grows until this is called.
+    virtual void ResetScale() = 0;
+
+    void SetBands(const TrendBands& bands);
+    /// Takes the place of another figure, and from then on draws only its lines over that one.
+    void LayOver(const TrendFigure& below);
+    /// In place of the figure's own legend.
+    void SetLegend(LegendSource source) { m_legendSource = std::move(source); }
+    std::vector<TrendCaption> GetLegend() const;
+    /// The position of the legend item under the point, or -1.
+    int LegendItemAt(QPoint pos) const;
+    /// The slot whose values the legend shows; -1 for the last.
+    void SetCursorIndex(int slot) { m_cursorIndex = slot; }
+
+    /// With the scale as it is now.
+    TrendPlot GetPlot() const;
+    int SlotX(int slot) const { return m_plot.SlotX(slot); }
+    int SlotAt(int x) const { return m_plot.SlotAt(x); }
+    /// Where the figure's main series has that slot.
+    std::optional<QPoint> PointOfSlot(int slot) const;
+    /// The labels that the two scales would have at that height.
+    DataTipTexts AxisTextsAt(int y) const;
+
+    Rect GetFigurePlotRect() const override { return m_plot.Box(); }
+    void RecalAxisScalePos() override;
+    double GetBarX(int index) const override { return index >= 0 && index < m_dataCount ? SlotX(index) : -1; }
+    int PointToIndex(QPoint pos, bool) const override { return SlotAt(pos.x()); }
+    DataPoint PointToIndexValue(QPoint pos) const override;
+    QPoint IndexValueToPoint(DataPoint point) const override;
+
+    void Draw(CQXDC& dc, CQXView* view) override;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+
+protected:
+    TrendFigure(const QString& name, TrendSeries mainSeries);
+
+    /// These four are only called once the figure has data.
+    virtual void FitScale(int firstChanged) = 0;
+    virtual TrendAxis Axis() const = 0;
+    virtual void DrawSeries(Canvas& dc, const TrendPlot& plot) const = 0;
+    virtual std::vector<TrendCaption> OwnLegend(int /*slot*/) const { return {}; }
+
+    const TrendData& Data() const { return *m_data; }
+    bool HasData() const { return m_data != nullptr; }
+    /// The filled slots of a series, from `first` on.
+    std::span<const std::int32_t> Values(TrendSeries series, int first = 0) const;
+    /// The rows of a price scale.
+    int PriceRows() const;
+    /// Fills the tip when the point lies on that line.
+    bool TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const;
+
+private:
+    std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
+    void DrawLegend(Canvas& dc) const;
+
+    const TrendData* m_data = nullptr;
+    TrendSeries m_mainSeries;
+    TrendPlot m_plot;
+    LegendSource m_legendSource;
+    bool m_laidOver = false;
+};
+
+/// The slots between two labels of the time axis.
+int GetDefaultTimeStep(MarketType type);
+
+} // namespace kav

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "trend/figures/trend_figure.h"
+
+namespace kav {
+
+/// The volume of each slot as a stick, which has the down colour where the price fell.
+class CDrawTVolume : public TrendFigure {
+public:
+    CDrawTVolume();
+
+    void ResetScale() override { m_largest = 0; }
+    bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
+
+protected:
+    void FitScale(int firstChanged) override;
+    TrendAxis Axis() const override;
+    void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
+    std::vector<TrendCaption> OwnLegend(int slot) const override;
+
+private:
+    std::int32_t m_largest = 0;
+};
+
+} // namespace kav
