@@ -21,12 +21,10 @@ enum class TrendKind : int {
 
 /// Style bits of the intraday panels, beside PanelStyle.
 namespace TrendStyle {
-enum : std::uint32_t {
-    HistoryDay = 0x4000, ///< a small chart of one whole day, without a crosshair
-    NoMenu = 0x80000,
-    NoPush = 0x10000000,
-    Compact = 0x20000000,
-};
+inline constexpr std::uint32_t HistoryDay = 0x4000; ///< a small chart of one whole day, without a crosshair
+inline constexpr std::uint32_t NoMenu = 0x80000;
+inline constexpr std::uint32_t NoPush = 0x10000000;
+inline constexpr std::uint32_t Compact = 0x20000000;
 } // namespace TrendStyle
 
 namespace TrendCommand {
