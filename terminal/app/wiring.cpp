@@ -3,12 +3,14 @@
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
+#include "trend/trend_panels.h"
 
 namespace kav {
 
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
+    RegisterTrendPanels();
     RegisterSidePanels();
 }
 

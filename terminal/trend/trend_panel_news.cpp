@@ -33,7 +33,8 @@ void TrendPanel::RequestInfoItems(RequestCycle& cycle) const
 bool TrendPanel::TakeInfoItems(const Answer& answer)
 {
     const StockCode& code = GetTrendData().Stock().stockCode;
-    if (!InfoService().read || (!IsAnswerForMyStock(answer, code) && !IsAnswerForMyStock(answer, MapLeadIndexCode(code))))
+    if (!InfoService().read ||
+        (!IsAnswerForMyStock(answer, code) && !IsAnswerForMyStock(answer, MapLeadIndexCode(code))))
         return false;
     std::optional<std::vector<TrendInfoItem>> items = InfoService().read(answer);
     if (!items)

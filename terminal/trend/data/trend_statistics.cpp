@@ -14,7 +14,9 @@ std::optional<TrendIntervalStats> FillIntervalStats(const TrendData& data, int f
     if (first < 0 || first > last)
         return std::nullopt;
     const TrendSlots& series = data.Slots();
-    const auto point = [&](int slot) { return TrendIntervalStats::Point{series.Value(Price, slot), data.SlotToTime(slot)}; };
+    const auto point = [&](int slot) {
+        return TrendIntervalStats::Point{series.Value(Price, slot), data.SlotToTime(slot)};
+    };
     TrendIntervalStats stats{.stock = data.Stock().stockCode,
                              .count = last - first + 1,
                              .first = point(first),
@@ -44,7 +46,8 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet)
     const int decimals = GetPriceDecimals(stock.stockCode);
     const auto priceText = [&](double price) { return QString::number(price / unit, 'f', decimals); };
 
-    QString text = QString(forSpreadsheet ? "股票名称:\t%1\t股票代码:\t%2\r\n\r\n时间\t" : "股票名称:%1\t股票代码:%2\r\n\r\n时间\t\t")
+    QString text = QString(forSpreadsheet ? "股票名称:\t%1\t股票代码:\t%2\r\n\r\n时间\t"
+                                          : "股票名称:%1\t股票代码:%2\r\n\r\n时间\t\t")
                        .arg(stock.GetName(), stock.GetCode());
     text += "最新价\t涨跌幅\t均价\t量\r\n";
     for (int slot = 0; slot < data.Filled(); ++slot) {

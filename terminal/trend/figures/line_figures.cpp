@@ -22,7 +22,8 @@ TrendCaption BigOrderCaption(const QString& text, double value, ColorId color, c
 
 } // namespace
 
-TrendLineFigure::TrendLineFigure(const QString& name, const Look& look) : TrendFigure(name, look.series), m_look(look) {}
+TrendLineFigure::TrendLineFigure(const QString& name, const Look& look) : TrendFigure(name, look.series), m_look(look)
+{}
 
 void TrendLineFigure::Span(TrendSeries series, int first)
 {
@@ -48,7 +49,8 @@ CDrawTVolumeRatio::CDrawTVolumeRatio()
 
 std::vector<TrendCaption> CDrawTVolumeRatio::OwnLegend(int slot) const
 {
-    return {Title("量比指标   ", ColorId::BuySellPowerAxisText), ValueCaption(" 量比：", ShownValue(slot), 2, m_look.line)};
+    return {Title("量比指标   ", ColorId::BuySellPowerAxisText),
+            ValueCaption(" 量比：", ShownValue(slot), 2, m_look.line)};
 }
 
 CDrawTBuySellForce::CDrawTBuySellForce(int unit)

@@ -152,8 +152,8 @@ CDrawTMajorIndexTrend::CDrawTMajorIndexTrend() : TrendFigure("[大盘-分时走�
 void CDrawTMajorIndexTrend::FitScale(int firstChanged)
 {
     const std::int64_t base = Data().Reference();
-    const auto deviation = static_cast<std::int64_t>(
-        std::max(LargestDistance(Values(Price, firstChanged), base), LargestDistance(Values(Lead, firstChanged), base)));
+    const auto deviation = static_cast<std::int64_t>(std::max(LargestDistance(Values(Price, firstChanged), base),
+                                                              LargestDistance(Values(Lead, firstChanged), base)));
     if (deviation <= m_halfRange)
         return;
     const bool wholePercent = base <= 0 || deviation * 10000 / base % 100 == 0;

@@ -41,10 +41,9 @@ void DrawGroove(Canvas& dc, QPoint from, QPoint to, ColorId first, ColorId secon
 void TrendPlot::Layout(const Rect& outer, const TrendBands& bands)
 {
     const int scale = ScaleTextSize("999999.99").width() + kLabelGap;
-    const Rect box = outer.Adjusted(bands.leftScale ? scale : kBareBand,
-                                    bands.legend ? LineHeight(FontId::FigureTitle) + 4 : 1,
-                                    -(bands.rightScale ? scale : kBareBand),
-                                    -(bands.timeAxis ? LineHeight(FontId::XAxis) + 2 * kLabelGap : 1));
+    const Rect box = outer.Adjusted(
+        bands.leftScale ? scale : kBareBand, bands.legend ? LineHeight(FontId::FigureTitle) + 4 : 1,
+        -(bands.rightScale ? scale : kBareBand), -(bands.timeAxis ? LineHeight(FontId::XAxis) + 2 * kLabelGap : 1));
     m_outer = outer;
     m_bands = bands;
     m_box = {box.left, box.top, std::max(box.left, box.right), std::max(box.top, box.bottom)};
@@ -117,7 +116,8 @@ void TrendPlot::DrawGrid(Canvas& dc) const
     const int step = slotsPerDay > 0 ? slotsPerDay : 2 * slotsPerColumn;
     for (int slot = preOpenSlots + step; HasOption(Option::TrendVerticalGrid) && slot < slotCount - 1; slot += step) {
         const ColorId light = slotsPerDay > 0 ? ColorId::TrendGridHorizontal3 : ColorId::TrendGridVertical1;
-        DrawGroove(dc, {SlotX(slot), m_box.top + 1}, {SlotX(slot), m_box.bottom - 1}, light, ColorId::TrendGridVertical2);
+        DrawGroove(dc, {SlotX(slot), m_box.top + 1}, {SlotX(slot), m_box.bottom - 1}, light,
+                   ColorId::TrendGridVertical2);
     }
     const int rows = Rows();
     const int open = SlotX(preOpenSlots);

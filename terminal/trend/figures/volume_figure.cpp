@@ -40,8 +40,8 @@ void CDrawTVolume::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 std::vector<TrendCaption> CDrawTVolume::OwnLegend(int slot) const
 {
-    return {ValueCaption(IsForex(Data().Market()) ? "跳动量 " : "成交量 ", Data().Slots().Value(Volume, slot) / Data().LotSize(),
-                         0, ColorId::VolumeAxisText)};
+    return {ValueCaption(IsForex(Data().Market()) ? "跳动量 " : "成交量 ",
+                         Data().Slots().Value(Volume, slot) / Data().LotSize(), 0, ColorId::VolumeAxisText)};
 }
 
 bool CDrawTVolume::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)

@@ -30,8 +30,8 @@ std::unique_ptr<TrendFigure> Make()
 }
 
 constexpr Indicator kIndicators[] = {
-    {PageKind::ShanghaiIndicator1, PageKind::ShenzhenIndicator1, RequestType::IndexAdl, "ADL 指标", ColorId::AdlAxisText,
-     Make<CDrawTADL>},
+    {PageKind::ShanghaiIndicator1, PageKind::ShenzhenIndicator1, RequestType::IndexAdl, "ADL 指标",
+     ColorId::AdlAxisText, Make<CDrawTADL>},
     {PageKind::ShanghaiIndicator2, PageKind::ShenzhenIndicator2, RequestType::IndexLongShort, "多空指标",
      ColorId::BullBearAxisText, Make<CDrawTLongShort>},
     {PageKind::ShanghaiIndicator3, PageKind::ShenzhenIndicator3, RequestType::IndexBuySell, "买卖力道",

@@ -77,7 +77,8 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
             UpdateFigures();
         }
     } else if (answer.head.type == RequestType::DayTrend) {
-        if (const std::optional<DayTrend> day = ParseDayTrend(answer.bytes); day && m_data.MergeHistoryDay(*day, m_extraDays))
+        if (const std::optional<DayTrend> day = ParseDayTrend(answer.bytes);
+            day && m_data.MergeHistoryDay(*day, m_extraDays))
             UpdateFigures();
     }
 }
@@ -89,9 +90,11 @@ std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
     const int slot = ShownSlot();
     if (slot < 0)
         return items;
-    items.push_back(PriceCaption("分时", m_data.Slots().Value(TrendSeries::Price, slot), stock, ColorId::TrendPriceLine));
+    items.push_back(
+        PriceCaption("分时", m_data.Slots().Value(TrendSeries::Price, slot), stock, ColorId::TrendPriceLine));
     if (IsLeadPage())
-        items.push_back(PriceCaption("领先", m_data.Slots().Value(TrendSeries::Lead, slot), stock, ColorId::AverageLine));
+        items.push_back(
+            PriceCaption("领先", m_data.Slots().Value(TrendSeries::Lead, slot), stock, ColorId::AverageLine));
     return items;
 }
 

@@ -40,7 +40,8 @@ std::vector<TrendCaption> IndexLegend(const TrendData& data)
     const Color color = SchemeColor(ChangeColor(last, data.Reference()));
     const QString arrow = last == data.Reference() ? "" : last > data.Reference() ? "▲" : "▼";
     items.push_back(TextCaption(QString::number(last / unit, 'f', 2), color));
-    items.push_back(TextCaption(arrow + QString::number(std::abs(double(last) - data.Reference()) / unit, 'f', 2), color));
+    items.push_back(
+        TextCaption(arrow + QString::number(std::abs(double(last) - data.Reference()) / unit, 'f', 2), color));
     return items;
 }
 
@@ -173,8 +174,10 @@ void MultiIndexPanel::MakeDataRequest(RequestCycle& cycle)
         if (code.IsEmpty())
             continue;
         cycle.AddStock(code);
-        cycle.Add(BuildStockRequest(
-            {.type = RequestType::IndexMinutes, .requestId = cycle.id, .owner = chart.price->GetOwnerValue(), .stock = code}));
+        cycle.Add(BuildStockRequest({.type = RequestType::IndexMinutes,
+                                     .requestId = cycle.id,
+                                     .owner = chart.price->GetOwnerValue(),
+                                     .stock = code}));
     }
 }
 
@@ -187,7 +190,8 @@ void MultiIndexPanel::OnData(const CommEvent& event, CQXView*)
     for (Chart& chart : m_charts) {
         const StockCode& code = chart.data.Stock().stockCode;
         for (const RealTimeEntry& entry : pushed) {
-            if (const auto firstChanged = IsSameStockCode(entry.code, code) ? chart.data.TakeQuote(entry) : std::nullopt)
+            if (const auto firstChanged =
+                    IsSameStockCode(entry.code, code) ? chart.data.TakeQuote(entry) : std::nullopt)
                 Update(chart, *firstChanged);
         }
         if (answer.head.type != RequestType::IndexMinutes || !IsMyAnswer(answer, chart.price->GetOwnerValue()) ||

@@ -24,8 +24,8 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     SetName("[分时走势]");
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::RequestData);
-    m_fundItems.SetDefaultIds({TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem,
-                               TrendDataItemMap::kNoItem});
+    m_fundItems.SetDefaultIds(
+        {TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
     SetStockInfo(stock);
     CreateSubCharts();
     ResetForStock();

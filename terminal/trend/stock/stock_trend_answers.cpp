@@ -39,7 +39,8 @@ void CCutStockTrend::MakeDataRequest(RequestCycle& cycle)
 
 void CCutStockTrend::RequestDays(RequestCycle& cycle)
 {
-    const RequestHead head = MakeHead(m_data.HasRateAverage() ? RequestType::DayTrend : RequestType::HistoryTrend, cycle);
+    const RequestHead head =
+        MakeHead(m_data.HasRateAverage() ? RequestType::DayTrend : RequestType::HistoryTrend, cycle);
     if (!TestStyle(PanelStyle::MultiDay)) {
         cycle.Add(BuildDayTrendRequest(head, {head.stock, TestStyle(PanelStyle::History) ? m_data.Date() : 0}));
         return;
@@ -119,7 +120,8 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
             if (CWekMainHost* host = GetMainHost(View()))
                 host->OnQuoteAnswer({.data = answer.bytes});
         });
-    case RequestType::TrendVolumes: return minutes([this](const MinuteSeries& day) { m_data.TakeBookVolumes(day.items); });
+    case RequestType::TrendVolumes:
+        return minutes([this](const MinuteSeries& day) { m_data.TakeBookVolumes(day.items); });
     case RequestType::OpenInterestTrend:
         return minutes([this](const MinuteSeries& day) { m_data.TakeOpenInterest(day.items); });
     case RequestType::PreOpenTrend:

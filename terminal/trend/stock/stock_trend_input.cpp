@@ -78,8 +78,8 @@ bool CCutStockTrend::OnPagingKey(const KeyEvent& event)
 {
     if (TestStyle(PanelStyle::History)) {
         CWekMainHost* host = GetMainHost(View());
-        return host && host->OnHostCommand(event.key == VirtualKey::PageUp ? TrendCommand::PreviousDay
-                                                                            : TrendCommand::NextDay);
+        return host &&
+               host->OnHostCommand(event.key == VirtualKey::PageUp ? TrendCommand::PreviousDay : TrendCommand::NextDay);
     }
     const StockRecord* stock = StockForPagingKey(event);
     if (!stock)
@@ -216,12 +216,9 @@ MenuItems CCutStockTrend::FundItemMenu()
             items.push_back(item(side + level, id++));
         return SubMenu(title, std::move(items));
     };
-    return {{"返回\tESC", TrendCommand::GoBack},
-            levels("股份买盘价走势", "买盘价", 12),
-            levels("股份卖盘价走势", "卖盘价", 17),
-            levels("ETF 买盘价走势", "买盘价", 2),
-            levels("ETF 卖盘价走势", "卖盘价", 7),
-            SubMenu("IOPV", {item("IOPV曲线", TrendDataItemMap::kIopv)})};
+    return {{"返回\tESC", TrendCommand::GoBack},    levels("股份买盘价走势", "买盘价", 12),
+            levels("股份卖盘价走势", "卖盘价", 17), levels("ETF 买盘价走势", "买盘价", 2),
+            levels("ETF 卖盘价走势", "卖盘价", 7),  SubMenu("IOPV", {item("IOPV曲线", TrendDataItemMap::kIopv)})};
 }
 
 std::optional<int> CCutStockTrend::GetContextMenuId(QPoint) const

@@ -101,8 +101,9 @@ std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
     if (const std::int32_t last = m_data.Slots().Value(Price, m_data.Filled() - 1); last > 0) {
         const double unit = GetPriceUnit(stock.stockCode);
         const double change = double(last) - m_data.Reference();
-        for (const QString& text : {QString::number(last / unit, 'f', 2), QString::number(std::abs(change) / unit, 'f', 2),
-                                    PercentText(change, m_data.Reference())})
+        for (const QString& text :
+             {QString::number(last / unit, 'f', 2), QString::number(std::abs(change) / unit, 'f', 2),
+              PercentText(change, m_data.Reference())})
             items.push_back(TextCaption(text, SchemeColor(ChangeColor(last, m_data.Reference()))));
     }
     return items;
@@ -116,9 +117,10 @@ TrendPanel::CursorTable CCutStockTrend::GetCursorTable(int slot) const
     const auto value = [&](TrendSeries series) { return m_data.Slots().Value(series, slot); };
     const QDateTime time = m_data.SlotToTime(slot);
     const QString change = ChangeText(value(Price));
-    CursorTable table{{time.toString("MMdd"), '+' + time.toString("hh:mm"), PriceText(value(Price)), change,
-                       change.left(1) + PercentText(std::abs(double(value(Price)) - m_data.Reference()), m_data.Reference())},
-                      IsForex(market) ? TableKind::Forex : TableKind::Stock};
+    CursorTable table{
+        {time.toString("MMdd"), '+' + time.toString("hh:mm"), PriceText(value(Price)), change,
+         change.left(1) + PercentText(std::abs(double(value(Price)) - m_data.Reference()), m_data.Reference())},
+        IsForex(market) ? TableKind::Forex : TableKind::Stock};
     if (!IsForex(market) && market != kMarketWithoutAverage)
         table.values << PriceText(value(Average));
     const bool inTenths = IsHongKong(market) && GetMarketSubtypeIndex(market) == kHongKongTenthsSubtype;

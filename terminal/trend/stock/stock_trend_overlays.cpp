@@ -63,7 +63,7 @@ void CCutStockTrend::RemoveOverlay(const CDrawTOverlayTrend* overlay)
     if (std::erase(m_overlays, overlay) == 0)
         return;
     RemoveFigure(overlay);
-    for (int index = 0; CDrawTOverlayTrend* other : m_overlays)
+    for (int index = 0; CDrawTOverlayTrend * other : m_overlays)
         other->SetLine(GetPublicData()->GetLineColorItem(kFirstRenumberedColor + index++));
     m_scale.SetTrendScaleMode(TrendScale::Mode::Own);
     UpdateFigures();

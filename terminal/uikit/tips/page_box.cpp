@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 
-
 namespace kav {
 namespace {
 
@@ -44,10 +43,18 @@ std::vector<Row> RowsOf(Kind kind)
         return {{"时间"}, {"最新"}, kChange, {"跳动量"}};
     if (!IsKLine(kind))
         return {{"时间"}, {"最新"}, kChange, {"均价"}, kLots};
-    std::vector<Row> rows{{"时间"}, {"开盘"}, {"最高"}, {"最低"}, {"收盘"}, {"总量", ColorId::CurrentVolume},
-                          {"金额", ColorId::Amount}, {"涨跌"}, {.label = "换手", .color = ColorId::FixedText, .whole = true}};
+    std::vector<Row> rows{{"时间"},
+                          {"开盘"},
+                          {"最高"},
+                          {"最低"},
+                          {"收盘"},
+                          {"总量", ColorId::CurrentVolume},
+                          {"金额", ColorId::Amount},
+                          {"涨跌"},
+                          {.label = "换手", .color = ColorId::FixedText, .whole = true}};
     if (kind != Kind::KLine)
-        rows.push_back({.label = kind == Kind::KLineWithNetValue ? "净值" : "利息", .color = ColorId::FixedText, .whole = true});
+        rows.push_back(
+            {.label = kind == Kind::KLineWithNetValue ? "净值" : "利息", .color = ColorId::FixedText, .whole = true});
     return rows;
 }
 
