@@ -33,6 +33,7 @@ CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLi
         m_barStep = copyFrom->m_barStep;
         m_bodyWidth = copyFrom->m_bodyWidth;
         m_fitAll = copyFrom->m_fitAll;
+        m_panning = copyFrom->m_panning;
         m_firstVisible = copyFrom->m_firstVisible;
         m_cursorIndex = copyFrom->m_cursorIndex;
     }
@@ -131,8 +132,11 @@ void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 
 void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
 {
-    if (kind == ZoomKind::None || kind == ZoomKind::AxisScroll)
-        SetFirstVisible(view, value);
+    if (kind == ZoomKind::EnterPan || kind == ZoomKind::LeavePan)
+        m_panning = kind == ZoomKind::EnterPan;
+    else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll)
+        return;
+    SetFirstVisible(view, value);
 }
 
 void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
@@ -147,7 +151,12 @@ void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
 
 void CDrawTechKLine::UpdateValueRange()
 {
-    m_indicator->CalcValueRange(m_set->records, m_firstVisible, std::min(GetVisibleEnd(), m_set->Count()));
+    if (m_panning) {
+        m_indicator->CalcValueRange(m_set->records, 0, m_set->Count());
+        m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
+    } else {
+        m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+    }
     ApplyScale();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/figure/interval_statistics.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/painter/series_window.h"
@@ -79,7 +80,49 @@ public:
     /// Where the title was last drawn.
     Rect GetLegendRect() const { return m_legend; }
 
+    // Mouse and commands (figure/commands.h). The panel offers a click to the figures of the region under it.
+    /// Opens the period menu, picks the title or a line, or starts the drag of the pan mode.
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonDblClk(const MouseEvent& event, CQXView* view) override;
+    /// Starts the drag that marks bars. True when the title or a line was picked, for OnRButtonUp to show its menu.
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonUp(const MouseEvent& event, CQXView* view) override;
+    /// Whether the mouse is over the title.
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnRangeSelected(QPoint from, QPoint to, ZoomKind kind) override;
+    bool DragScroll(Qt::MouseButton button, QPoint from, QPoint to, ZoomKind kind) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+
+    // Tips and statistics
+    /// The position of the line under the point among the indicator's, or CFigurePainter::kBarsLineId.
+    std::optional<int> HitTestLines(QPoint pos) const;
+    /// False when the point is on no bar, line or mark.
+    bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
+    /// The bars that the last drag has marked.
+    BarRange GetMarkedRange() const { return m_markedRange; }
+    std::optional<IntervalStats> GetIntervalStatistics(BarRange range) const;
+    int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;
+
+    // The history replay runs from the first record to the end of the present window.
+    void StartReplay() override;
+    void StopReplay() override;
+    void StepReplay(int bars) override;
+    void SetReplayPosition(int position);
+    std::optional<std::uint32_t> GetReplayDate(int index) const override;
+    int FindReplayIndex(std::uint32_t date) const override;
+    void DrawReplay(CQXDC& dc, CQXView* view) override { Draw(dc, view); }
+
 private:
+    /// The painter's selected line while the title is picked.
+    static constexpr int kTitleLineId = CFigurePainter::kBarsLineId + 1;
+
+    /// The end of the window, or of those of its bars that a replay has reached.
+    int GetShownEnd() const;
+    std::vector<CDrawTechKLine*> GetPanelFigures();
+    bool ShowScaleMenu(const MouseEvent& event, CQXView& view);
+    bool PickAt(QPoint pos, const CQXView& view);
+    bool StretchBars(int pixels, ZoomKind kind);
+    bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
     void SetBarStep(float step);
     void LayOutBars(const Rect& plot);
@@ -95,6 +138,7 @@ private:
     void DrawMainChart(CQXDC& dc, const SeriesWindow& window) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
+    void DrawSelection(CQXDC& dc, const SeriesWindow& window) const;
     void DrawTitle(CQXDC& dc);
 
     KLineDataSet* m_set;
@@ -103,6 +147,8 @@ private:
     float m_bodyWidth = 0;
     bool m_fitAll = false;
     bool m_centreOnCursor = false;
+    bool m_panning = false; ///< the scale then spans all records
+    BarRange m_markedRange;
     Rect m_legend;
 };
 

@@ -169,7 +169,7 @@ QPoint CDrawTechKLine::IndexValueToPoint(DataPoint point) const
 
 SeriesWindow CDrawTechKLine::GetSeriesWindow() const
 {
-    const int count = std::max(std::min(GetVisibleEnd(), m_set->Count()) - m_firstVisible, 0);
+    const int count = std::max(GetShownEnd() - m_firstVisible, 0);
     return {*GetPainter(), std::span(m_bars).first(count), m_firstVisible, std::max(TruncateToInt(m_bodyWidth), 1)};
 }
 

@@ -5,6 +5,8 @@
 #include "chart/objects/figure_group.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
+#include "chart/painter/formula_items.h"
+#include "chart/painter/series_hits.h"
 #include "chart/painter/value_line.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
@@ -68,6 +70,7 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
             DrawSignals(dc, window);
         else
             DrawLines(dc, window);
+        DrawSelection(dc, window);
     }
     DrawLineTools(dc, view);
 }
@@ -88,7 +91,7 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
         if (const auto* before = dynamic_cast<const CDrawTechKLine*>(figure); before && before->IsVisible())
             strip.left = std::max(strip.left, before->m_legend.right);
     }
-    const int index = m_cursorIndex >= 0 ? m_cursorIndex : GetVisibleEnd() - 1;
+    const int index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1;
     m_legend = strip;
     m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, index, m_priceDecimals);
 }
@@ -142,10 +145,38 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
 
 void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
 {
+    const auto drawCandle = [&dc](bool up, int x, int high, int low, const Rect& body) {
+        DrawCandle(dc, x, high, low, body.Adjusted(0, 0, 1, 1), up ? BarColors::Up() : BarColors::Down());
+    };
+    const auto barX = [this](int index) { return static_cast<float>(IndexValueToPoint({double(index), 0}).x()); };
+    const auto valueY = [&window](double value) { return window.Y(value); };
+
     for (const FormulaLine& line : m_indicator->Lines()) {
-        if (line.TestStyle(FormulaLine::Drawn) && !line.TestStyle(FormulaLine::DrawItems))
+        if (!line.TestStyle(FormulaLine::Drawn) || line.TestStyle(LineShape::Hidden))
+            continue;
+        if (line.TestStyle(FormulaLine::DrawItems)) {
+            const ItemGeometry geometry{GetFigurePlotRect(),
+                                        window.bodyWidth,
+                                        window.first,
+                                        window.End(),
+                                        barX,
+                                        valueY,
+                                        drawCandle,
+                                        line.TestStyle(LineShape::SolidBar)};
+            DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
+        } else {
             DrawValueLine(dc, window, line, *m_set);
+        }
     }
+}
+
+void CDrawTechKLine::DrawSelection(CQXDC& dc, const SeriesWindow& window) const
+{
+    const int selected = GetPainter()->GetSelectedLine();
+    if (selected == CFigurePainter::kBarsLineId)
+        DrawSelectionMarks(dc, window, [this](int index) { return m_set->records[index].high; });
+    else if (const FormulaLine* line = m_indicator->GetLine(selected))
+        DrawSelectionMarks(dc, window, [line](int index) { return line->data.ValueOrNoData(index); });
 }
 
 void CDrawTechKLine::DrawSignals(CQXDC& dc, const SeriesWindow& window) const

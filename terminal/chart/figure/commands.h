@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/gui/menu_model.h"
+
+/// The commands of a K-line figure's menus that are not the panel's (KLineCommand).
+namespace kav::FigureMenuCommand {
+enum : CommandId {
+    ZoomToRange = 28714,
+    CopyData = 28719,
+    ShowUsage = 28720,
+    EditParameters = 28721,
+    EditFormula = 28723,
+    NewFormula = 28735,
+    CopyRange = 28739,
+    Memo = 29804,
+    FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow
+    Trend = 30013,
+    ExRightsTable = 30019,
+    TickChart = 30038,
+};
+} // namespace kav::FigureMenuCommand

@@ -1,0 +1,209 @@
+// The clicks, drags and commands of a K-line figure.
+
+#include "chart/figure/bar_tips.h"
+#include "chart/figure/commands.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/figure/figure_menus.h"
+#include "chart/indicator/indicator_export.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/kline_data_set.h"
+#include "chart/objects/cut_base.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "formula/language/expression.h"
+#include "foundation/codes/market_info.h"
+#include "uikit/dialogs/message_box.h"
+
+namespace kav {
+namespace {
+
+/// A drag leaves at least this many bars in the window.
+constexpr int kLeastBarsShown = 3;
+
+} // namespace
+
+bool CDrawTechKLine::ShowScaleMenu(const MouseEvent& event, CQXView& view)
+{
+    if (IsFinanceMode() || !GetPainter()->GetScaleRect().Contains(event.pos))
+        return false;
+    const bool onPeriod = m_set->host && m_set->host->GetPeriodBoxRect().Contains(event.pos);
+    if (!onPeriod && event.button != Qt::RightButton)
+        return false;
+    view.TrackPopupMenu(onPeriod ? BuildPeriodMenu() : BuildScaleMenu(*this), event.pos);
+    return true;
+}
+
+bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
+{
+    std::optional<int> line;
+    if (m_legend.Contains(pos))
+        line = kTitleLineId;
+    else if (HasOption(Option::DragCurves) && !view.HasSpecialStyle() && !view.TestPanelStyle(PanelStyle::Pan))
+        line = HitTestLines(pos);
+    if (!line)
+        return false;
+    GetPainter()->SelectLine(*line);
+    Invalidate();
+    return true;
+}
+
+bool CDrawTechKLine::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (!view)
+        return false;
+    if (ShowScaleMenu(event, *view) || PickAt(event.pos, *view))
+        return true;
+    return view->TestPanelStyle(PanelStyle::Pan) && GetFigurePlotRect().Contains(event.pos) &&
+           TrackMouse(event.button, event.pos);
+}
+
+bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
+{
+    if (!view)
+        return false;
+    if (m_legend.Contains(event.pos))
+        return !m_indicator->IsMainChart() && OnCommand(FigureMenuCommand::EditParameters);
+    const int index = PointToIndex(event.pos, true);
+    const std::optional<MarkRow> row = FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), event.pos);
+    if (!row || !m_indicator->IsMainChart() || !m_set->At(index))
+        return false;
+    if (row == MarkRow::ExRights && FindMarkedBar(*m_set, index, kBarExRights))
+        return view->RunCommand(FigureMenuCommand::ExRightsTable);
+    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) &&
+           view->RunCommand(FigureMenuCommand::Memo);
+}
+
+bool CDrawTechKLine::OnMouseMove(const MouseEvent& event, CQXView*)
+{
+    return m_legend.Contains(event.pos);
+}
+
+bool CDrawTechKLine::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (!view)
+        return false;
+    const bool picked = PickAt(event.pos, *view);
+    // A drag that marks bars may start anywhere in the plot, on a line too.
+    if (!view->IsTracking() && GetFigurePlotRect().Contains(event.pos))
+        TrackMouse(event.button, event.pos);
+    return picked;
+}
+
+bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
+{
+    if (!view)
+        return false;
+    if (!GetPainter()->HasSelectedLine())
+        return ShowScaleMenu(event, *view);
+    if (!IsFinanceMode() || !m_indicator->IsMainChart())
+        view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
+    return true;
+}
+
+bool CDrawTechKLine::OnRangeSelected(QPoint from, QPoint to, ZoomKind kind)
+{
+    const auto barAt = [this](QPoint pos) {
+        return std::max(std::min(PointToIndex(pos, false), GetVisibleEnd() - 1), m_firstVisible);
+    };
+    const auto [first, last] = std::minmax({barAt(from), barAt(to)});
+    if (first == last || !View())
+        return false;
+    // The menu's command goes to whichever figure the press has picked.
+    for (CDrawTechKLine* figure : GetPanelFigures())
+        figure->m_markedRange = {first, last};
+    if (kind == ZoomKind::None)
+        return OnCommand(FigureMenuCommand::ZoomToRange);
+    View()->TrackPopupMenu(BuildRangeMenu(*this), {to.x(), std::max(from.y(), to.y())});
+    return true;
+}
+
+std::vector<CDrawTechKLine*> CDrawTechKLine::GetPanelFigures()
+{
+    return GetPanel() ? GetPanel()->GetFigures<CDrawTechKLine>() : std::vector{this};
+}
+
+bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKind kind)
+{
+    if (kind == ZoomKind::Stretch || kind == ZoomKind::BeginStretch || kind == ZoomKind::AxisStretch)
+        return StretchBars(from.x() - to.x(), kind);
+
+    int first = m_firstVisible;
+    if (kind != ZoomKind::EnterPan && kind != ZoomKind::LeavePan) {
+        first += PointToIndex(from, false) - PointToIndex(to, false);
+        first = std::max(std::min(first, m_dataCount - kLeastBarsShown), 0);
+        if (first == m_firstVisible)
+            return false;
+    }
+    for (CDrawTechKLine* figure : GetPanelFigures())
+        figure->Scroll(nullptr, first, kind);
+    if (View())
+        View()->InvalidateObject(nullptr);
+    return true;
+}
+
+bool CDrawTechKLine::StretchBars(int pixels, ZoomKind kind)
+{
+    const bool fromRight = HasOption(Option::LayoutFromRight);
+    const int delta = fromRight ? pixels : -pixels;
+    const bool atEdge = fromRight ? m_firstVisible <= 0 : GetVisibleEnd() >= m_dataCount;
+    if (!m_set->host || (atEdge && delta < 0))
+        return false;
+    if (kind == ZoomKind::BeginStretch) {
+        m_set->host->OnZoomCommand({ZoomKind::EnterPan});
+        return false;
+    }
+    if (delta != 0)
+        m_set->host->OnZoomCommand(
+            {ZoomKind::ZoomByDelta, static_cast<float>(delta), static_cast<float>(GetVisibleEnd())});
+    return delta != 0;
+}
+
+std::optional<IntervalStats> CDrawTechKLine::GetIntervalStatistics(BarRange range) const
+{
+    std::optional<IntervalStats> stats = ComputeIntervalStats(m_set->records, range);
+    if (stats) {
+        stats->code = m_set->code;
+        stats->circulatingShares = m_set->source.GetCirculatingShares();
+    }
+    return stats;
+}
+
+int CDrawTechKLine::CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const
+{
+    return FindDateRange(m_set->records, from, to).Count();
+}
+
+bool CDrawTechKLine::OnCommand(CommandId command, int)
+{
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    const BarRange range = m_markedRange;
+    switch (command) {
+    case FigureMenuCommand::ZoomToRange:
+        if (!m_set->host || range.Count() < 1)
+            return false;
+        m_set->host->OnZoomToFit(
+            {ZoomKind::FitBars, static_cast<float>(range.Count()), static_cast<float>(range.last)});
+        return true;
+    case FigureMenuCommand::CopyRange:
+        return CopyIntervalData(*m_indicator, m_set->records, range.first, range.last, GetPriceUnit(m_set->code),
+                                kav::GetPriceDecimals(m_set->code), window);
+    case FigureMenuCommand::CopyData: return CopyAllData(*m_indicator, m_set->records, window);
+    case FigureMenuCommand::ShowUsage:
+        if (const CExpression* formula = m_indicator->GetExpression()) {
+            ShowMessageBox(window, (formula->name + ' ' + formula->description + "\n\n" + formula->notes).trimmed());
+            return true;
+        }
+        return false;
+    case FigureMenuCommand::EditParameters:
+    case FigureMenuCommand::EditFormula:
+    case FigureMenuCommand::NewFormula:
+    case KLineCommand::IntervalStatistics: {
+        CWekMainHost* host = GetMainHost(View());
+        return host && host->OnHostCommand(command, {.source = this, .text = m_indicator->GetName()});
+    }
+    default: return false;
+    }
+}
+
+} // namespace kav

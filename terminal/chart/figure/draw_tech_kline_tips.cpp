@@ -1,0 +1,60 @@
+// What a K-line figure finds under the mouse, and what it tells about it.
+
+#include "chart/figure/bar_tips.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/kline_data_set.h"
+#include "chart/painter/series_hits.h"
+
+namespace kav {
+
+std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
+{
+    if (!m_indicator->IsDisplayed())
+        return std::nullopt;
+    const SeriesWindow window = GetSeriesWindow();
+    if (m_indicator->IsMainChart()) {
+        const bool hit = !IsFinanceMode() && HitTestCandles(window, *m_set, pos);
+        return hit ? std::optional(CFigurePainter::kBarsLineId) : std::nullopt;
+    }
+    // The last line is drawn over the others.
+    const std::span<const FormulaLine> lines = m_indicator->Lines();
+    for (int id = static_cast<int>(lines.size()) - 1; id >= 0; --id) {
+        if (!lines[id].TestStyle(FormulaLine::Drawn))
+            continue;
+        if (m_indicator->HasKind(IndicatorKind::Special) ? HitTestSignals(window, lines[id], *m_set, pos)
+                                                         : HitTestValueLine(window, lines[id], pos))
+            return id;
+    }
+    return std::nullopt;
+}
+
+bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
+{
+    const KLineRecord* bar = m_set->At(index);
+    if (!bar)
+        return CQXMinuteFigure::GetDataTipTexts(texts, index, pos);
+    if (GetMarkTip(texts, index, pos))
+        return true;
+    const std::optional<int> line = HitTestLines(pos);
+    if (!line)
+        return false;
+    if (m_indicator->IsMainChart())
+        texts = {m_indicator->Property().title, FormatBarTip(*m_set, index, {m_priceDivisor, m_priceDecimals})};
+    else
+        texts = MakeIndicatorTip(*m_indicator, *m_indicator->GetLine(*line), index, bar->date, m_priceDecimals);
+    return true;
+}
+
+bool CDrawTechKLine::GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const
+{
+    if (!m_indicator->IsMainChart() ||
+        FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), pos) != MarkRow::ExRights)
+        return false;
+    const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
+    if (!marked || !m_set->records[*marked].marks->exRights)
+        return false;
+    texts = {"除权日提示", FormatExRightsTip(*m_set->records[*marked].marks->exRights)};
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,126 @@
+#include "chart/figure/figure_menus.h"
+
+#include "chart/figure/commands.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/kline_data_set.h"
+#include "drawbase/view/main_host.h"
+
+namespace kav {
+namespace {
+
+using namespace FigureMenuCommand;
+
+MenuItem Choice(const QString& text, CommandId command, bool chosen)
+{
+    return {.text = text, .command = command, .checked = chosen, .radio = true};
+}
+
+/// The dialogs belong to the frame; an item is offered only if that has one for it.
+void AppendFrameItems(MenuItems& menu, const CDrawTechKLine& figure, const MenuItems& items)
+{
+    CWekMainHost* host = GetMainHost(figure.View());
+    if (QWidget* frame = host ? host->GetFrameWindow() : nullptr)
+        std::ranges::copy(ResolveMenu(items, frame), std::back_inserter(menu));
+}
+
+MenuItems ChartKindItems(ChartKind current, bool withOxColumns)
+{
+    static constexpr std::pair<const char*, ChartKind> kKinds[] = {
+        {"Ｋ线图", ChartKind::Candles}, {"收盘价线", ChartKind::CloseLine}, {"美国线", ChartKind::Bars},
+        {"宝塔线", ChartKind::Tower},   {"压缩线", ChartKind::EquiVolume},  {"圈叉线", ChartKind::OxColumns},
+    };
+    MenuItems items;
+    for (const auto& [text, kind] : kKinds) {
+        if (withOxColumns || kind != ChartKind::OxColumns)
+            items.push_back(Choice(text, static_cast<CommandId>(kind), kind == current));
+    }
+    return items;
+}
+
+CommandId CurrentScaleCommand(const CFigurePainter& painter)
+{
+    switch (painter.GetAxisMode()) {
+    case AxisMode::Log10: return KLineCommand::ProportionalScale;
+    case AxisMode::NaturalLog: return KLineCommand::LogarithmicScale;
+    case AxisMode::GoldenSection: return KLineCommand::GoldenSectionScale;
+    case AxisMode::Quarters: return KLineCommand::EqualDivisionScale;
+    default: return painter.TestStyle(PainterStyle::ShowValues) ? KLineCommand::PlainScale : KLineCommand::PercentScale;
+    }
+}
+
+} // namespace
+
+MenuItems BuildScaleMenu(const CDrawTechKLine& figure)
+{
+    static constexpr std::pair<const char*, CommandId> kScales[] = {
+        {"普通K线", KLineCommand::PlainScale},        {"百分比线", KLineCommand::PercentScale},
+        {"等比K线", KLineCommand::ProportionalScale}, {"等分K线", KLineCommand::EqualDivisionScale},
+        {"对数K线", KLineCommand::LogarithmicScale},  {"黄金分割K线", KLineCommand::GoldenSectionScale},
+    };
+    MenuItems menu;
+    for (const auto& [text, command] : kScales)
+        menu.push_back(Choice(text, command, command == CurrentScaleCommand(*figure.GetPainter())));
+    if (const KLineDataSet& set = figure.GetDataSet(); IsForex(set.code.marketType)) {
+        menu.push_back(
+            {.text = "反汇率", .command = KLineCommand::InverseRate, .checked = set.host && set.host->IsInverseRate()});
+    }
+    menu.push_back(Separator());
+    menu.push_back({.text = "坐标翻转",
+                    .command = KLineCommand::FlipScale,
+                    .checked = figure.TestFigureFlag(FigureFlag::Flipped)});
+    return menu;
+}
+
+MenuItems BuildPeriodMenu()
+{
+    const auto of = [](Period period) {
+        return FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1);
+    };
+    return {
+        {"分时走势\tF5", Trend},
+        Separator(),
+        {"TICK图(&0)", TickChart},
+        {"1分钟图(&1)", of(Period::Minute1)},
+        {"5分钟图(&5)", of(Period::Minute5)},
+        {"15分钟图(&Q)", of(Period::Minute15)},
+        {"30分钟图(&3)", of(Period::Minute30)},
+        {"60分钟图(&6)", of(Period::Minute60)},
+        Separator(),
+        {"日线图(&D)", of(Period::Day)},
+        {"周线图(&W)", of(Period::Week)},
+        {"月线图(&M)", of(Period::Month)},
+        Separator(),
+        {"多周期图(&K)", of(Period::Multi)},
+    };
+}
+
+MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
+{
+    const CTechAnalysisObj& indicator = *figure.GetIndicator();
+    const MenuItem copy{"复制数据", CopyData};
+    if (figure.TestStyle(FigureStyle::Overlay)) {
+        MenuItems menu{copy, Separator(), {"删除叠加", KLineCommand::DeleteFigure}, Separator()};
+        std::ranges::copy(ChartKindItems(indicator.GetChartKind(), false), std::back_inserter(menu));
+        return menu;
+    }
+    if (indicator.IsMainChart()) {
+        MenuItems menu = ChartKindItems(indicator.GetChartKind(), true);
+        menu.insert(menu.end(), {{"删除", KLineCommand::ToggleBars}, Separator(), copy});
+        return menu;
+    }
+    MenuItems menu{copy, {"删除", KLineCommand::DeleteFigure}, Separator(), {"指标用法注释", ShowUsage}};
+    AppendFrameItems(menu, figure,
+                     {{"调整指标参数", EditParameters}, {"修改指标公式", EditFormula}, {"快速新建公式", NewFormula}});
+    return menu;
+}
+
+MenuItems BuildRangeMenu(const CDrawTechKLine& figure)
+{
+    MenuItems menu{{"放大", ZoomToRange}};
+    AppendFrameItems(menu, figure, {{"阶段统计", KLineCommand::IntervalStatistics}});
+    menu.push_back({"区间数据复制", CopyRange});
+    return menu;
+}
+
+} // namespace kav

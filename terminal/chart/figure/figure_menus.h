@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/gui/menu_model.h"
+
+// The context menus of a K-line figure.
+namespace kav {
+
+class CDrawTechKLine;
+
+/// The ways to divide the value scale, with the present one checked.
+MenuItems BuildScaleMenu(const CDrawTechKLine& figure);
+MenuItems BuildPeriodMenu();
+/// For the title or a line of a main chart, an overlaid stock or an indicator.
+MenuItems BuildFigureMenu(const CDrawTechKLine& figure);
+/// For the bars that a drag has marked.
+MenuItems BuildRangeMenu(const CDrawTechKLine& figure);
+
+} // namespace kav
