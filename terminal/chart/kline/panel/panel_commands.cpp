@@ -1,0 +1,201 @@
+// The panel's keys and menu commands.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/common_indicators.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/data_window.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/objects/figure_group.h"
+#include "chart/painter/figure_painter.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr std::pair<CommandId, AxisMode> kAxisCommands[] = {
+    {KLineCommand::ProportionalScale, AxisMode::Log10},
+    {KLineCommand::EqualDivisionScale, AxisMode::Quarters},
+    {KLineCommand::LogarithmicScale, AxisMode::Log},
+    {KLineCommand::GoldenSectionScale, AxisMode::Golden},
+};
+
+constexpr ChartKind kChartKindCommands[] = {ChartKind::Candles, ChartKind::CloseLine,  ChartKind::Bars,
+                                            ChartKind::Tower,   ChartKind::EquiVolume, ChartKind::OxColumns};
+
+Period NextPeriod(Period period)
+{
+    if (period == Period::Minute180)
+        return Period::Day;
+    return period == Period::Multi ? Period::Minute1 : Period(int(period) + 1);
+}
+
+} // namespace
+
+bool CCutTechAnalysis::OnKeyDown(const KeyEvent& event)
+{
+    if (event.Alt())
+        return false;
+    switch (event.key) {
+    case VirtualKey::PageUp:
+    case VirtualKey::PageDown: StepStock(event.key == VirtualKey::PageDown); return true;
+    case VirtualKey::Up: StepZoomLevel(1); return true;
+    case VirtualKey::Down:
+        StepZoomLevel(-1);
+        RequestOlderHistory();
+        return true;
+    case VirtualKey::Left: RequestOlderHistory(); return false; // the key goes on to move the cursor
+    case VirtualKey::F8:
+        SetPeriod(NextPeriod(GetPeriod()));
+        RequestData();
+        return true;
+    default: return false;
+    }
+}
+
+void CCutTechAnalysis::StepStock(bool forward)
+{
+    const StockRecord* next = View() ? View()->NextPageStock(GetStockInfo(), forward) : nullptr;
+    if (next && OnStockChanged(*next))
+        RequestData();
+}
+
+bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
+{
+    switch (event.key) {
+    case VirtualKey::Enter: return OnEnter(event);
+    case VirtualKey::Escape:
+        GetPublicData()->ClearOption(Option::CursorFollowsMouse);
+        return ExitCursorMode();
+    case VirtualKey::Home:
+    case VirtualKey::End:
+        if (!IsCursorShown())
+            return CycleIndicator(event.key == VirtualKey::End ? 1 : -1);
+        [[fallthrough]];
+    case VirtualKey::Left:
+    case VirtualKey::Right: MoveCursorByKey(event); return true;
+    case VirtualKey::Delete: return m_compact || OnCommand(KLineCommand::DeleteOverlays);
+    case VirtualKey::NumpadMultiply:
+    case VirtualKey::Period: return CycleIndicator(1);
+    case VirtualKey::NumpadDivide:
+    case VirtualKey::Slash: return CycleIndicator(-1);
+    default: return false;
+    }
+}
+
+bool CCutTechAnalysis::OnEnter(const KeyEvent& event)
+{
+    if (!View() || event.Ctrl())
+        return false;
+    if (event.Shift())
+        return View()->RunCommand(KLineCommand::ShiftEnter);
+    const KLineRecord* bar = IsCursorShown() ? m_feed.Main().At(m_cursorIndex) : nullptr;
+    return bar && int(bar->date) != GetMarketDate(m_feed.Main().code.marketType) && OpenHistoryDay(m_cursorIndex);
+}
+
+bool CCutTechAnalysis::RunScaleCommand(CommandId command)
+{
+    CQXFigureGroup& main = *m_stack->Group(m_stack->MainRegion());
+    CQXFigureGroup* clicked = m_stack->Group(m_stack->RegionAt(m_menuPoint));
+    CQXFigureGroup& target = clicked ? *clicked : main;
+    const auto* axis = std::ranges::find(kAxisCommands, command, &std::pair<CommandId, AxisMode>::first);
+
+    if (axis != std::end(kAxisCommands)) {
+        main.SetMemberPainterFlags(PainterStyle::ShowValues);
+        main.SetMemberAxisMode(int(axis->second));
+    } else if (command == KLineCommand::PlainScale) {
+        main.SetMemberAxisMode(int(AxisMode::Linear));
+        target.SetMemberPainterFlags(PainterStyle::ShowValues);
+    } else if (command == KLineCommand::PercentScale) {
+        main.SetMemberAxisMode(int(AxisMode::Linear));
+        target.ClearMemberPainterFlags(PainterStyle::ShowValues);
+    } else if (command == KLineCommand::FlipScale) {
+        target.FlipMemberAxes();
+    } else if (command == KLineCommand::ScaleOnLeft || command == KLineCommand::ScaleOnRight) {
+        GetPublicData()->SetOption(Option::ScaleOnRight, command == KLineCommand::ScaleOnRight);
+    } else {
+        return false;
+    }
+    SetLayoutRect(GetRect(), View());
+    return true;
+}
+
+bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
+{
+    if (RunScaleCommand(command))
+        return true;
+    if (std::ranges::count(kChartKindCommands, ChartKind(command))) {
+        m_stack->Main()->GetIndicator()->SetDisplayed(true);
+        SetMainChartKind(ChartKind(command));
+        return true;
+    }
+    if (command >= KLineCommand::FirstCommonIndicator && command <= KLineCommand::LastCommonIndicator) {
+        ApplyIndicator(GetCommonIndicators().value(command - KLineCommand::FirstCommonIndicator));
+        return true;
+    }
+
+    const CDrawTechKLine& main = *m_stack->Main();
+    DisplayOptions options = m_feed.GetOptions();
+    switch (command) {
+    case KLineCommand::DeleteFigure:
+        if (!m_hitFigure || !DeleteFigure(m_hitFigure->GetId()))
+            DeletePickedFigure();
+        return true;
+    case KLineCommand::ToggleBars:
+        main.GetIndicator()->SetDisplayed(!main.GetIndicator()->IsDisplayed());
+        Invalidate();
+        return true;
+    case KLineCommand::InverseRate:
+        options.inverseRate = !options.inverseRate;
+        SetDisplayOptions(options);
+        return true;
+    case KLineCommand::PlainSeries:
+    case KLineCommand::CompressedSeries:
+        options.compressed = command == KLineCommand::CompressedSeries;
+        SetDisplayOptions(options);
+        return true;
+    case KLineCommand::MoveLeft: ScrollTo(main.GetFirstVisible() - main.GetVisibleCount() / 4); return true;
+    case KLineCommand::MoveRight:
+        ScrollTo(std::min(main.GetFirstVisible() + main.GetVisibleCount() / 4,
+                          main.GetDataCount() - main.GetVisibleCount()));
+        return true;
+    case KLineCommand::DeleteOverlays:
+        DeleteOverlayFigures();
+        DeleteIndications(IndicatorKind::Special);
+        DeletePickedFigure();
+        return true;
+    case KLineCommand::DeleteIndications:
+        DeleteIndications(IndicatorKind::Indication);
+        DeletePickedFigure();
+        return true;
+    case KLineCommand::ToggleIndicators: ToggleMainIndicators(); return true;
+    case KLineCommand::ZoomIn: return OnKeyDown({VirtualKey::Up});
+    case KLineCommand::ZoomOut: return OnKeyDown({VirtualKey::Down});
+    default: break;
+    }
+
+    if (m_hitFigure)
+        return m_hitFigure->IsVisible() && m_hitFigure->OnCommand(command, argument);
+    return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
+        return figure->IsVisible() && figure->OnCommand(command, argument);
+    });
+}
+
+void CCutTechAnalysis::ToggleMainIndicators()
+{
+    const bool show = !AnyFigureOfKind(IndicatorKind::Ordinary);
+    for (CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
+        const CTechAnalysisObj& indicator = *figure->GetIndicator();
+        const bool applies = indicator.GetName() != kNetValueIndicator || IsNetValueStock(GetMainData().code.marketType);
+        if (indicator.HasKind(IndicatorKind::Ordinary) && applies)
+            figure->Show(show);
+    }
+    Invalidate();
+}
+
+} // namespace kav

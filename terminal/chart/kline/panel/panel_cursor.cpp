@@ -1,0 +1,221 @@
+// The panel's crosshair, zoom and scrolling.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/data_window.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/painter/figure_painter.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr float kStretchStep = 1.2F;
+
+void PlaceTip(CHoverTip* tip, const QString& text, const Rect& rect, CQXView* view)
+{
+    if (!tip)
+        return;
+    tip->SetText(text);
+    tip->MoveRect(rect, view);
+    tip->Show(!text.isEmpty());
+}
+
+} // namespace
+
+void CCutTechAnalysis::ScrollTo(int first)
+{
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->SetFirstVisible(nullptr, std::max(first, 0));
+    UpdateCursorTips();
+    Invalidate();
+}
+
+void CCutTechAnalysis::ApplyZoomLevel(int level)
+{
+    m_zoomLevel = level;
+    CDrawTechKLine& main = *m_stack->Main();
+    main.SetZoomLevel(level, nullptr);
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        if (figure != &main)
+            figure->SetZoomLevel(level, nullptr, &main);
+    }
+    const int newest = m_feed.Main().Count() - main.GetVisibleCount();
+    ScrollTo(IsCursorShown() ? std::min(m_cursorIndex - main.GetVisibleCount() / 2, newest) : newest);
+}
+
+bool CCutTechAnalysis::StepZoomLevel(int delta)
+{
+    if (delta < 0 && HasZoomHistory()) {
+        RestoreZoom();
+        return true;
+    }
+    const int level = m_zoomLevel + delta;
+    if (level < 0 || level >= kZoomLevelCount || !m_stack->Main()->CanZoomTo(level))
+        return false;
+    ApplyZoomLevel(level);
+    return true;
+}
+
+void CCutTechAnalysis::RememberZoom()
+{
+    m_zoomHistory.push_back({m_zoomLevel, m_feed.Main().Count() - m_stack->Main()->GetVisibleEnd()});
+}
+
+void CCutTechAnalysis::RestoreZoom()
+{
+    const SavedZoom zoom = m_zoomHistory.back();
+    m_zoomHistory.pop_back();
+    ApplyZoomLevel(zoom.level);
+    ScrollTo(m_feed.Main().Count() - zoom.barsAfterWindow - m_stack->Main()->GetVisibleCount());
+}
+
+void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
+{
+    // A stretch drag begins with EnterPan and then sends many steps, of which only the first is worth going back to.
+    if (command.kind == ZoomKind::EnterPan) {
+        m_zoomHistory.clear();
+        return;
+    }
+    if (!HasZoomHistory())
+        RememberZoom();
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->ApplyZoomCommand(command);
+    ScrollTo(m_stack->Main()->GetFirstVisible());
+}
+
+void CCutTechAnalysis::OnZoomToFit(const ZoomCommand& command)
+{
+    RememberZoom();
+    if (const int level = m_stack->Main()->ZoomToFit(command); level >= 0)
+        ApplyZoomLevel(level);
+    HideCursor();
+    const int visible = m_stack->Main()->GetVisibleCount();
+    const int spare = std::max(visible - int(command.a), 0);
+    ScrollTo(std::min(int(command.b) + 1 + spare / 2, m_feed.Main().Count()) - visible);
+}
+
+void CCutTechAnalysis::ScrollOrStretch(ScrollCode code)
+{
+    const CDrawTechKLine& main = *m_stack->Main();
+    const int first = main.GetFirstVisible();
+    const int half = main.GetVisibleCount() / 2;
+    switch (code) {
+    case ScrollCode::PageForward:
+        ScrollTo(std::max(first, std::min(first + half, main.GetDataCount() - half + 1)));
+        break;
+    case ScrollCode::PageBack: ScrollTo(first - half); break;
+    case ScrollCode::ZoomOut: OnKeyDown({VirtualKey::Down}); break;
+    case ScrollCode::ZoomIn: OnKeyDown({VirtualKey::Up}); break;
+    case ScrollCode::ShrinkTop: m_stretch.top /= kStretchStep; break;
+    case ScrollCode::GrowTop: m_stretch.top *= kStretchStep; break;
+    case ScrollCode::ShrinkBottom: m_stretch.bottom /= kStretchStep; break;
+    case ScrollCode::GrowBottom: m_stretch.bottom *= kStretchStep; break;
+    }
+    Invalidate();
+}
+
+void CCutTechAnalysis::MoveCursorTo(int index, int y, CQXView*)
+{
+    if (index < 0 || m_feed.Main().Count() == 0) {
+        HideCursor();
+        return;
+    }
+    const Rect area = GetCursorArea();
+    const int first = m_stack->Main()->GetFirstVisible();
+    CCutBase::SetCursorMode(std::max(GetCursorMode(), 1));
+    m_cursorY = y < 0 ? -1 : area.Clamp({area.left, y}).y();
+    index = std::min(index, m_feed.Main().Count() - 1);
+    if (std::exchange(m_cursorIndex, index) != index) {
+        for (CDrawTechKLine* figure : m_stack->All())
+            figure->MoveCursorTo(index, View());
+    }
+    if (m_stack->Main()->GetFirstVisible() != first)
+        ScrollTo(m_stack->Main()->GetFirstVisible());
+    UpdateCursorTips();
+    UpdateDataWindow();
+    InvalidateOverlay();
+}
+
+void CCutTechAnalysis::HideCursor()
+{
+    CCutBase::SetCursorMode(0);
+    m_cursorIndex = -1;
+    m_cursorY = -1;
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->MoveCursorTo(-1, View());
+    UpdateCursorTips();
+    UpdateDataWindow();
+    InvalidateOverlay();
+}
+
+void CCutTechAnalysis::SetCursorMode(int mode)
+{
+    if (mode == 0)
+        HideCursor();
+    else
+        CCutBase::SetCursorMode(mode + 1);
+}
+
+bool CCutTechAnalysis::ExitCursorMode()
+{
+    if (!HasZoomHistory())
+        return CCutBase::ExitCursorMode();
+    RestoreZoom();
+    return true;
+}
+
+void CCutTechAnalysis::MoveCursorByKey(const KeyEvent& event)
+{
+    const CDrawTechKLine& main = *m_stack->Main();
+    const int step = event.Ctrl() ? std::max(main.GetVisibleCount() / 4, 1) : 1;
+    const int last = m_feed.Main().Count() - 1;
+    int index = 0;
+    switch (event.key) {
+    case VirtualKey::Left: index = IsCursorShown() ? m_cursorIndex - step : main.GetVisibleEnd() - 1; break;
+    case VirtualKey::Right: index = IsCursorShown() ? m_cursorIndex + step : main.GetFirstVisible(); break;
+    case VirtualKey::Home: index = event.Ctrl() ? 0 : main.GetFirstVisible(); break;
+    default: index = event.Ctrl() ? last : main.GetVisibleEnd() - 1; break;
+    }
+    if (last < 0)
+        return;
+    index = std::clamp(index, 0, last);
+    GetPublicData()->SetOption(Option::CursorFollowsMouse);
+    // The height of the close is known only once the window, and with it the scale, has followed the cursor.
+    MoveCursorTo(index, -1, View());
+    MoveCursorTo(index, m_stack->Main()->GetValueY(m_feed.Main().records[index].close), View());
+}
+
+void CCutTechAnalysis::UpdateCursorTips()
+{
+    const KLineRecord* bar = IsCursorShown() ? m_feed.Main().At(m_cursorIndex) : nullptr;
+    const int x = bar ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
+    const Rect axis = GetTimeAxisRect();
+    const Rect area = GetCursorArea();
+    PlaceTip(GetTipBox(TipBox::A), x >= 0 ? DateKeyText(bar->date, GetPeriod(), m_feed.GetKeyForm()) : QString(),
+             {x, axis.top, area.right, axis.bottom}, View());
+
+    CDrawTechKLine* figure = x >= 0 && m_cursorY >= 0 ? m_stack->Lead(m_stack->RegionAt({x, m_cursorY})) : nullptr;
+    m_cursorValue = figure ? figure->GetValueTextAt(m_cursorY) : QString();
+    const bool right = HasOption(Option::ScaleOnRight);
+    PlaceTip(GetTipBox(TipBox::B), m_cursorValue,
+             {right ? area.right + 1 : GetRect().left, m_cursorY, right ? GetRect().right : area.left, area.bottom},
+             View());
+}
+
+void CCutTechAnalysis::UpdateDataWindow()
+{
+    if (!IsCursorShown() || m_mode != KLineMode::Normal || !View()) {
+        LayoutAttached(false, {});
+        return;
+    }
+    const DataWindowValues values =
+        BuildDataWindow(m_feed.Main(), m_cursorIndex, m_feed.GetVolumeUnit(), m_cursorValue);
+    ShowAttachedTable(values.texts, values.kind, View());
+}
+
+} // namespace kav

@@ -1,0 +1,277 @@
+// The panel's requests and answers, and how the figures get their data.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/data/big_order_feed.h"
+#include "chart/kline/panel/data_window.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/kline/panel/quote_export.h"
+#include "chart/objects/series_scan.h"
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/numbers.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kFinanceZoomLevel = 3;
+
+ExRightsMode GetExRightsOption()
+{
+    if (!HasOption(Option::ExRightsAdjust))
+        return ExRightsMode::None;
+    return HasOption(Option::ExRightsBackward) ? ExRightsMode::Backward : ExRightsMode::Forward;
+}
+
+/// Brings the feed's ex-rights mode up to date; true when it was not.
+bool TakeExRightsOption(KLineFeed& feed)
+{
+    DisplayOptions options = feed.GetOptions();
+    const bool changed = std::exchange(options.exRights, GetExRightsOption()) != GetExRightsOption();
+    feed.SetOptions(options);
+    return changed;
+}
+
+} // namespace
+
+void CCutTechAnalysis::RequestData()
+{
+    if (m_mode != KLineMode::Finance)
+        CCutBase::RequestData();
+}
+
+void CCutTechAnalysis::RequestOlderHistory()
+{
+    if (m_mode == KLineMode::Finance || !View() || !m_feed.ContinueHistory())
+        return;
+    m_continuesHistory = true;
+    CCutBase::RequestData();
+    m_continuesHistory = false;
+}
+
+bool CCutTechAnalysis::WantsBigOrders() const
+{
+    return IsDailyPeriod() && !GetBigOrderIndicator(m_feed.Main().code).isEmpty() &&
+           std::ranges::any_of(m_stack->All(), [](const CDrawTechKLine* figure) {
+               return IsBigOrderIndicator(figure->GetIndicator()->GetName());
+           });
+}
+
+void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
+{
+    if (m_mode == KLineMode::Finance || !GetStockInfo())
+        return;
+    const StockCode code = m_feed.Main().code;
+    if (const CWekMainHost* host = GetMainHost(View()); host && host->IsReloading()) {
+        Restart(*GetStockInfo(), GetPeriod());
+        DeleteStockCacheFiles(code);
+    }
+    if (!m_continuesHistory) {
+        int lookBack = 0;
+        for (const CDrawTechKLine* figure : m_stack->All())
+            lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+        m_feed.StartCycle(m_stack->Main()->GetVisibleCount() + lookBack);
+    }
+    for (QByteArray& request : m_feed.BuildRequests(cycle.id, GetOwnerValue()))
+        cycle.Add(std::move(request));
+    cycle.AddStock(code);
+    if (WantsBigOrders()) {
+        const RequestHead head{.requestId = cycle.id, .owner = GetOwnerValue(), .stock = code};
+        cycle.Add(BigOrderFeed::BuildHistoryRequest(head, m_feed.GetRequestBlock()));
+        MakePushRequest(cycle);
+    }
+}
+
+void CCutTechAnalysis::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_mode != KLineMode::Finance && WantsBigOrders()) {
+        cycle.Add(BigOrderFeed::BuildPushRegistration(
+            {.requestId = cycle.id, .owner = GetOwnerValue(), .stock = m_feed.Main().code}));
+    }
+}
+
+void CCutTechAnalysis::OnData(const CommEvent& event, CQXView*)
+{
+    if (event.code == CommEventCode::Data)
+        OnAnswer(Answer(event.data, event.isLocal));
+}
+
+void CCutTechAnalysis::OnAnswer(const Answer& answer)
+{
+    if (m_mode == KLineMode::Finance || !(IsCurrentAnswer(answer) || BigOrderFeed::IsPush(answer)))
+        return;
+    if (TakeExRightsOption(m_feed))
+        RefreshDataSet();
+
+    if (IsCodeListAnswer(answer)) {
+        bool changed = false;
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            // What the store has may be of an earlier day than the market's.
+            if (!answer.isLocal && IsSameStockCode(entry.code, m_feed.Main().code))
+                changed |= m_feed.UpdateLastBar(entry);
+        }
+        if (changed && !m_stack->Main()->IsReplaying())
+            FeedFigures(true);
+    } else if (IsMyAnswer(answer, GetOwnerValue()) || BigOrderFeed::IsPush(answer)) {
+        if (IsDailyPeriod() && m_bigOrders->TakeAnswer(answer, m_feed.Main().code))
+            FeedFigures(true);
+        else if (m_feed.TakeAnswer(answer))
+            FeedFigures(false);
+    }
+}
+
+void CCutTechAnalysis::FeedFigures(bool live)
+{
+    KLineDataSet& set = m_feed.Main();
+    const CDrawTechKLine& main = *m_stack->Main();
+    const int count = set.Count();
+    const int visible = main.GetVisibleCount();
+
+    // The window stays on its bars, unless it showed the newest one and has to follow.
+    int first = count - visible;
+    if (m_fedCount > 0 && count > 0 && main.GetFirstVisible() + visible < m_fedCount)
+        first = main.GetFirstVisible() + FindMainDateIndex(m_fedLastDate) - (m_fedCount - 1);
+    else if (m_fedCount > 0 && live)
+        first = std::max(first, main.GetFirstVisible());
+    if (m_cursorIndex >= 0 && !live)
+        m_cursorIndex = std::max(m_cursorIndex + count - m_fedCount, 0);
+    m_cursorIndex = std::min(m_cursorIndex, count - 1);
+    m_fedCount = count;
+    m_fedLastDate = count > 0 ? set.records.back().date : 0;
+
+    m_bigOrders->LoadInto(set);
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        figure->SetData(View());
+        figure->MoveCursorTo(m_cursorIndex, View());
+    }
+    ScrollTo(first);
+    UpdateDataWindow();
+}
+
+void CCutTechAnalysis::OnFiguresChanged()
+{
+    const int first = m_stack->Main()->GetFirstVisible();
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        const KLineDataSet& set = *m_feed.FindDataSetById(figure->GetFigureIndex());
+        const DataScale scale = m_feed.GetScale(set);
+        if (figure->NameContains("VOL"))
+            figure->SetValueFormat(scale.volume, 0, false);
+        else
+            figure->SetValueFormat(scale.price, GetPriceDecimals(set.code), true);
+        if (figure->GetIndicator()->GetName() == kNetValueIndicator)
+            figure->Show(IsNetValueStock(set.code.marketType));
+        if (const StockRecord* stock = GetStockInfo())
+            figure->SetStockInfo(*stock);
+        figure->SetTitle({});
+    }
+    SetLayoutRect(GetRect(), View());
+    m_stack->OrderDrawList();
+    m_stack->Main()->SetFirstVisible(nullptr, first);
+    FeedFigures(false);
+}
+
+void CCutTechAnalysis::RefreshDataSet()
+{
+    TakeExRightsOption(m_feed);
+    if (m_mode == KLineMode::Finance) {
+        RefillFinanceSeries();
+        return;
+    }
+    m_feed.PrepareDisplayData();
+    FeedFigures(false);
+}
+
+void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
+{
+    m_feed.SetOptions(options);
+    RefreshDataSet();
+}
+
+void CCutTechAnalysis::SetExRightsMode(ExRightsMode mode)
+{
+    GetPublicData()->SetOption(Option::ExRightsAdjust, mode != ExRightsMode::None);
+    GetPublicData()->SetOption(Option::ExRightsBackward, mode == ExRightsMode::Backward);
+    RefreshDataSet();
+}
+
+void CCutTechAnalysis::NotifyUpdate(CQXView* view, const UpdateHint& hint)
+{
+    if (hint.kind == UpdateHint::Kind::Layout) {
+        CCutBase::NotifyUpdate(view, hint);
+        SetLayoutRect(GetRect(), View());
+        if (!TakeExRightsOption(m_feed))
+            return;
+    } else {
+        // Any formula may refer to the one that changed.
+        for (const CDrawTechKLine* figure : m_stack->All()) {
+            CTechAnalysisObj& indicator = *figure->GetIndicator();
+            indicator.SetFormulaByName(indicator.GetName(), indicator.Property().Kind());
+        }
+    }
+    RefreshDataSet();
+}
+
+void CCutTechAnalysis::RefillFinanceSeries()
+{
+    KLineDataSet& set = m_feed.Main();
+    set.source.SetStockInfo(set.code, GetPeriod());
+    for (const CDrawTechKLine* figure : m_stack->All()) {
+        const CExpression* formula = figure->GetIndicator()->GetExpression();
+        const auto compiled = formula ? formula->Compile().formula : nullptr;
+        const EvalSeries dates = compiled ? FormulaEvaluator(compiled, set.source).Value(0) : EvalSeries();
+        if (!dates.IsSeries())
+            continue;
+        set.records.clear();
+        for (const double date : dates.Series().Values())
+            set.records.push_back({.date = Saturate<std::uint32_t>(date), .close = kNoValue});
+        set.LoadSource(GetPeriod(), m_feed.GetScale(set));
+        break;
+    }
+    FeedFigures(false);
+    ApplyZoomLevel(kFinanceZoomLevel);
+}
+
+int CCutTechAnalysis::FindMainDateIndex(std::uint32_t key) const
+{
+    return FindNearestDateIndex(m_feed.Main().records, key, m_feed.GetKeyForm());
+}
+
+const KLineRecord* CCutTechAnalysis::GetBarRecordAt(QPoint pos) const
+{
+    const CDrawTechKLine* figure = m_stack->Lead(m_stack->RegionAt(pos));
+    return figure ? m_feed.Main().At(figure->PointToIndex(pos, true)) : nullptr;
+}
+
+ExportResult CCutTechAnalysis::Export(const QString& path, ExportKind kind)
+{
+    if (kind == ExportKind::Picture)
+        return CCutBase::Export(path, kind);
+
+    std::vector<const CTechAnalysisObj*> indicators;
+    for (const CDrawTechKLine* figure : m_stack->All()) {
+        if (figure->IsVisible())
+            indicators.push_back(figure->GetIndicator());
+    }
+    const CDrawTechKLine& main = *m_stack->Main();
+    if (const StockRecord* stock = GetStockInfo()) {
+        const QString text = FormatQuoteExport(stock->GetName(), m_feed.Sets(), indicators, main.GetFirstVisible(),
+                                               main.GetVisibleEnd(), int(kind) == 0 ? "\t\t" : "\t");
+        if (SaveFile(path, ToGbk(text)))
+            return ExportResult::Done;
+    }
+    ShowMessageBox(View() ? View()->GetWindow() : nullptr, "保存失败");
+    return ExportResult::Failed;
+}
+
+} // namespace kav

@@ -1,0 +1,203 @@
+// The mouse on the panel.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/kline/panel/sub_chart_drag.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+
+namespace kav {
+namespace {
+
+namespace Menu {
+enum : int { Page = 24400, SplitUnit = 24410, TimeAxis = 26033, Finance = 26034, Unit = 31900 };
+} // namespace Menu
+
+/// The right end of the time axis is kept free of the drag cursor.
+constexpr int kAxisEndWidth = 100;
+
+/// The first visible figure of the region under the point that takes the event.
+template <typename Offer>
+CDrawTechKLine* OfferAt(const FigureStack& stack, QPoint pos, Offer offer)
+{
+    for (CDrawTechKLine* figure : stack.Region(stack.RegionAt(pos))) {
+        if (figure->IsVisible() && offer(*figure))
+            return figure;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CDrawTechKLine* CCutTechAnalysis::ActiveFigure() const
+{
+    return static_cast<CDrawTechKLine*>(m_activeFigure.data());
+}
+
+int CCutTechAnalysis::HitTestHandle(QPoint pos, CQXView*, HitMode)
+{
+    m_activeFigure = m_stack->Lead(m_stack->RegionAt(pos));
+    return m_activeFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
+}
+
+void CCutTechAnalysis::MoveHandleTo(int, QPoint pos, CQXView* view)
+{
+    if (GetCursorMode() <= 0 || !HasOption(Option::CursorFollowsMouse))
+        return;
+    if (const int position = HitTestHandle(pos, view, HitMode::Hover); position > 0)
+        MoveCursorTo(position - 1, pos.y(), view);
+}
+
+void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
+{
+    const bool show = !IsCursorShown() && handle > 0;
+    GetPublicData()->SetOption(Option::CursorFollowsMouse, show);
+    MoveCursorTo(show ? handle - 1 : -1, -1, view);
+}
+
+bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (CCutBase::OnLButtonDown(event, view))
+        return true;
+    ClearHighlights();
+    const int position = HitTestHandle(event.pos, view, HitMode::Press);
+    const int region = m_stack->RegionAt(event.pos);
+    const Rect plots = GetCursorArea();
+    if (region >= 0 && (event.pos.x() < plots.left || event.pos.x() >= plots.right))
+        m_stack->Select(region == m_stack->MainRegion() ? m_stack->Bottom() : m_stack->Lead(region));
+    if (GetTimeAxisRect().Contains(event.pos))
+        return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisScroll);
+
+    const CDrawTechKLine* taker =
+        OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnLButtonDown(event, view); });
+    if (position > 0 && plots.Contains(event.pos) && !view->IsTracking() && !view->HasSpecialStyle()) {
+        GetPublicData()->SetOption(Option::CursorFollowsMouse);
+        MoveCursorTo(position - 1, event.pos.y(), view);
+    }
+    if (taker && taker->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
+        !taker->GetIndicator()->HasKind(IndicatorKind::Special)) {
+        const std::int32_t id = taker->GetId();
+        view->StartTracking(*this, std::make_unique<SubChartDrag>(
+                                       *m_stack, *view, id, [this, id](const DropTarget& to) { DropFigure(id, to); }));
+    }
+    return region >= 0;
+}
+
+void CCutTechAnalysis::DropFigure(std::int32_t id, const DropTarget& target)
+{
+    CDrawTechKLine* figure = m_stack->Find(id);
+    if (!figure)
+        return;
+    if (target.kind == DropTarget::Kind::Outside)
+        DeleteFigure(id);
+    else if (target.kind == DropTarget::Kind::Stack ? m_stack->StackOnto(*figure, target.region)
+                                                    : m_stack->MoveTo(*figure, target.region))
+        OnFiguresChanged();
+}
+
+bool CCutTechAnalysis::OnLButtonUp(const MouseEvent& event, CQXView*)
+{
+    return GetButtons().OnLButtonUp(event.pos);
+}
+
+bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
+{
+    if (OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnLButtonDblClk(event, view); }))
+        return true;
+    const int position = HitTestHandle(event.pos, view, HitMode::Hover);
+    if (!m_activeFigure)
+        return false;
+    if (m_stack->RegionOf(ActiveFigure()) == m_stack->MainRegion())
+        return OpenHistoryDay(position - 1);
+    ToggleMaximised(*ActiveFigure());
+    return true;
+}
+
+bool CCutTechAnalysis::OpenHistoryDay(int index)
+{
+    const KLineDataSet& set = m_feed.Main();
+    if (m_feed.GetKeyForm() != KeyForm::Day || GetPeriod() == Period::Multi || index < 0 ||
+        index >= set.Count() - 1 || !View() || View()->HasSpecialStyle())
+        return false;
+    return View()->OnPanelCommand(KLineCommand::HistoryTrend,
+                                  {.value = int(set.records[index].date), .source = this, .stock = GetStockInfo()});
+}
+
+bool CCutTechAnalysis::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    ClearHighlights();
+    m_menuPoint = event.pos;
+    m_hitFigure = m_stack->Lead(m_stack->RegionAt(event.pos));
+    if (!m_hitFigure)
+        return false;
+    if (GetTimeAxisRect().Contains(event.pos))
+        return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisStretch);
+    CDrawTechKLine* taker =
+        OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnRButtonDown(event, view); });
+    if (taker)
+        m_hitFigure = taker;
+    return taker != nullptr;
+}
+
+bool CCutTechAnalysis::OnRButtonUp(const MouseEvent& event, CQXView* view)
+{
+    return m_hitFigure && m_hitFigure->IsVisible() && m_hitFigure->OnRButtonUp(event, view);
+}
+
+bool CCutTechAnalysis::HitTestMouseMove(const MouseEvent& event)
+{
+    if (CCutBase::HitTestMouseMove(event))
+        return true;
+    if (!View() || TestStyle(PanelStyle::Pan) ||
+        !GetTimeAxisRect().Adjusted(0, 0, -kAxisEndWidth, 0).Contains(event.pos))
+        return false;
+    View()->SetMouseCursor(Qt::SizeHorCursor);
+    return true;
+}
+
+bool CCutTechAnalysis::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    MoveHandleTo(0, event.pos, view);
+    return IsCursorShown();
+}
+
+bool CCutTechAnalysis::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
+{
+    DataTipTexts texts;
+    const int index = HitTestHandle(event.pos, view, HitMode::Hover) - 1;
+    OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) {
+        const CExpression* formula = figure.OnMouseMove(event, view) ? figure.GetIndicator()->GetExpression() : nullptr;
+        if (formula)
+            texts = {.title = formula->name + " 智能提示", .text = formula->description};
+        else if (index >= 0)
+            figure.GetDataTipTexts(texts, index, event.pos);
+        return !texts.text.isEmpty();
+    });
+    view->ShowTip(texts);
+    return !texts.text.isEmpty();
+}
+
+std::optional<int> CCutTechAnalysis::GetContextMenuId(QPoint pos) const
+{
+    if (m_mode == KLineMode::Finance)
+        return Menu::Finance;
+    if (GetTimeAxisRect().Contains(pos))
+        return Menu::TimeAxis;
+    if (m_stack->RegionAt(pos) >= 0 && View() && View()->HasSpecialStyle())
+        return View()->TestViewStyle(ViewStyle::SplitUnit) ? Menu::SplitUnit : Menu::Unit;
+    return Menu::Page;
+}
+
+int CCutTechAnalysis::OnFigureCommand(CQXView* view, FigureCommand command, bool force)
+{
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        if (const int result = view && figure->IsVisible() ? figure->OnFigureCommand(view, command, force) : 0)
+            return result;
+    }
+    return 0;
+}
+
+} // namespace kav

@@ -1,0 +1,142 @@
+// The stocks that are laid over the main one.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/objects/figure_group.h"
+#include "chart/objects/series_scan.h"
+#include "chart/painter/figure_painter.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
+#include "uikit/dialogs/message_box.h"
+
+namespace kav {
+namespace {
+
+constexpr int kMaxOverlays = 3;
+
+const StockRecord* GetReferenceIndex(const StockCode& code)
+{
+    const bool shanghai = GetMarketKey(code.marketType) == kMarketShanghai;
+    return GetIndexStockRecord(int(shanghai ? PageKind::ShanghaiTrend : PageKind::ShenzhenTrend));
+}
+
+} // namespace
+
+CDrawTechKLine& CCutTechAnalysis::AddOverlayFigure(const StockCode& code, const CDrawTechKLine& target)
+{
+    KLineDataSet& set = m_feed.AddOverlay(code);
+    CDrawTechKLine& figure = m_stack->Add("KLINE", set, &target);
+    figure.AddStyle(FigureStyle::Overlay);
+    auto& chart = static_cast<CTechAnalysisKLine&>(*figure.GetIndicator());
+    chart.SetChartKind(GetMainChartKind());
+    if (const ColorProperty* item = GetPublicData()->GetLineColorItem(set.id))
+        chart.SetColorEntry(LineStyle{.id = qint16(item->id), .color = item->color.Stored()});
+    return figure;
+}
+
+bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t targetFigure)
+{
+    if (!m_stack->Find(targetFigure) || m_feed.Main().Count() == 0 || m_feed.FindDataSetByCode(stock.stockCode))
+        return false;
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    if (m_feed.OverlayCount() + m_pendingOverlay.has_value() >= kMaxOverlays) {
+        ShowMessageBox(window, "超出最大叠加支数，不能再叠加！", "叠加提示", {.icon = MessageIcon::Warning});
+        return false;
+    }
+
+    // Answers go on arriving while the question stands, so nothing is half done by then.
+    const QPointer<CQXBase> self = this;
+    const StockCode code = stock.stockCode;
+    const bool toPercent = m_stack->Main()->GetPainter()->TestStyle(PainterStyle::ShowValues) &&
+                           AskYesNo(window, "是否切换到百分比坐标?", "提示", MessageIcon::Warning);
+    if (!self || !m_stack->Find(targetFigure) || m_feed.FindDataSetByCode(code))
+        return false;
+    if (!HasOverlays())
+        SetMainChartKind(ChartKind::Candles);
+    AddOverlayFigure(code, *m_stack->Find(targetFigure));
+    if (toPercent)
+        m_stack->Group(m_stack->MainRegion())->ClearMemberPainterFlags(PainterStyle::ShowValues);
+    OnFiguresChanged();
+    RequestData();
+    return true;
+}
+
+void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
+{
+    if (m_compact) {
+        DeleteOverlayFigures();
+        const StockRecord* index = GetReferenceIndex(stock.stockCode);
+        if (index && !m_feed.FindDataSetByCode(index->stockCode))
+            AddOverlayFigure(index->stockCode, *m_stack->Main());
+        return;
+    }
+    if (m_pendingOverlay && !m_feed.FindDataSetByCode(m_pendingOverlay->stockCode))
+        AddOverlayFigure(std::exchange(m_pendingOverlay, std::nullopt)->stockCode, *m_stack->Main());
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        const KLineDataSet* set = m_feed.FindDataSetById(figure->GetFigureIndex());
+        if (set != &m_feed.Main() && IsSameStockCode(set->code, stock.stockCode)) {
+            m_pendingOverlay = stock;
+            RemoveFigureAndData(*figure);
+        }
+    }
+}
+
+void CCutTechAnalysis::RemoveFigureAndData(CDrawTechKLine& figure)
+{
+    if (m_activeFigure == &figure)
+        m_activeFigure = nullptr;
+    if (m_hitFigure == &figure)
+        m_hitFigure = nullptr;
+    const int setId = figure.GetFigureIndex();
+    m_stack->Remove(figure);
+    if (m_feed.TakeOverlay(setId) && !HasOverlays() && !m_pendingOverlay)
+        m_stack->Group(m_stack->MainRegion())->SetMemberPainterFlags(PainterStyle::ShowValues);
+}
+
+void CCutTechAnalysis::DeleteOverlayFigures()
+{
+    m_pendingOverlay.reset();
+    for (const CDrawTechKLine* figure : m_stack->All()) {
+        if (!figure->HasFigureIndex(0))
+            DeleteFigure(figure->GetId());
+    }
+}
+
+std::vector<const StockRecord*> CCutTechAnalysis::GetOverlayStocks() const
+{
+    std::vector<const StockRecord*> stocks;
+    for (const KLineDataSet* set : m_feed.Sets()) {
+        if (const StockRecord* stock = set == &m_feed.Main() ? nullptr : GetStockRecord(set->code))
+            stocks.push_back(stock);
+    }
+    return stocks;
+}
+
+ValueBounds CCutTechAnalysis::GetPercentBounds() const
+{
+    ValueBounds bounds;
+    for (const CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
+        const CTechAnalysisObj& chart = *figure->GetIndicator();
+        const double reference = figure->GetReferencePrice();
+        if (!chart.IsMainChart() || chart.GetRange().IsEmpty() || !IsSeriesValue(reference) || reference <= 0)
+            continue;
+        for (const double price : {chart.GetRange().minimum, chart.GetRange().maximum})
+            bounds.Include((price / reference - 1) * 100);
+    }
+    return bounds.IsEmpty() ? ValueBounds{CCutBase::GetScaleBottom(), CCutBase::GetScaleTop()} : bounds;
+}
+
+double CCutTechAnalysis::GetScaleTop() const
+{
+    return GetPercentBounds().maximum;
+}
+
+double CCutTechAnalysis::GetScaleBottom() const
+{
+    return GetPercentBounds().minimum;
+}
+
+} // namespace kav

@@ -1,0 +1,137 @@
+// The panel's layout, and what it draws over its figures.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "chart/painter/figure_painter.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kTickLength = 5;
+constexpr int kLabelIndent = 2;
+constexpr int kLabelGap = 4;
+constexpr Color kPeriodText{0x1E1E1E};
+constexpr Color kPeriodFace{0x828180};
+constexpr Color kPeriodLight{0x969594};
+constexpr Color kPeriodShade{0xA2A09E};
+
+} // namespace
+
+bool CCutTechAnalysis::SetViewDeep(CQXView* view, bool registerSelf)
+{
+    if (!CCutBase::SetViewDeep(view, registerSelf))
+        return false;
+    m_stack->OrderDrawList();
+    HideCursor();
+    return true;
+}
+
+bool CCutTechAnalysis::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    if (CCutBase::SetLayoutRect(rect, view) || !m_stack->Main())
+        return true;
+    // The window keeps its last bar, whatever its new width.
+    const CDrawTechKLine& main = *m_stack->Main();
+    const int end = main.GetVisibleCount() > 0 ? main.GetVisibleEnd() : main.GetDataCount();
+    m_stack->LayOut(rect);
+    m_oldRect = rect;
+    LayoutAttached(IsCursorShown() && m_mode == KLineMode::Normal,
+                   {rect.left, GetCursorArea().top, rect.right, rect.bottom});
+    ScrollTo(end - main.GetVisibleCount());
+    return true;
+}
+
+void CCutTechAnalysis::OnChildMoved(CQXBase&)
+{
+    m_stack->TakeHeights();
+    SetLayoutRect(GetRect(), View());
+}
+
+Rect CCutTechAnalysis::GetCursorArea() const
+{
+    if (!m_stack->Bottom())
+        return {};
+    return m_stack->Lead(0)->GetFigurePlotRect().United(m_stack->Bottom()->GetFigurePlotRect());
+}
+
+Rect CCutTechAnalysis::GetTimeAxisRect() const
+{
+    const Rect area = GetCursorArea();
+    return {area.left, area.bottom + 1, area.right, GetRect().bottom};
+}
+
+Rect CCutTechAnalysis::GetPeriodBoxRect() const
+{
+    const Rect axis = GetTimeAxisRect();
+    if (HasOption(Option::ScaleOnRight))
+        return {axis.right + 1, axis.top, GetRect().right - 1, axis.bottom};
+    return {GetRect().left, axis.top, axis.left, axis.bottom};
+}
+
+std::optional<TimeLabel> CCutTechAnalysis::GetTimeLabel(int index) const
+{
+    return FindTimeLabel(m_feed.Main().records, index, GetPeriod(), m_feed.GetKeyForm());
+}
+
+void CCutTechAnalysis::Draw(CQXDC& dc, CQXView*)
+{
+    dc.SelectFont(SchemeFont(FontId::XAxis));
+    dc.SetBkMode(BackgroundMode::Transparent);
+    DrawTimeAxis(dc);
+    if (m_mode != KLineMode::Finance)
+        DrawPeriodBox(dc);
+}
+
+void CCutTechAnalysis::DrawTimeAxis(CQXDC& dc) const
+{
+    const CDrawTechKLine& main = *m_stack->Main();
+    const Rect axis = GetTimeAxisRect();
+    if (axis.IsEmpty() || main.GetBarStep() <= 0)
+        return;
+    dc.SetTextColor(SchemeColor(ColorId::KLineXAxisText));
+    dc.SelectPen(SchemePen(ColorId::AxisTick));
+
+    const int stride = std::max(int(float(dc.GetTextExtent("12345").width()) / main.GetBarStep()), 1);
+    int freeFrom = axis.left;
+    for (auto label = GetTimeLabel(main.GetFirstVisible()); label && label->index < main.GetVisibleEnd();
+         label = GetTimeLabel(label->index + stride)) {
+        const int x = int(main.GetBarXOfRecord(label->index));
+        const int width = dc.GetTextExtent(label->text).width();
+        if (x < 0 || x + width >= axis.right)
+            break;
+        if (x < freeFrom)
+            continue;
+        dc.DrawLine(x, axis.top, x, axis.top + kTickLength);
+        dc.DrawText(label->text, {x + kLabelIndent, axis.top, axis.right, axis.bottom}, kTextLeft);
+        freeFrom = x + kLabelIndent + width + kLabelGap;
+    }
+}
+
+void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
+{
+    const Rect box = GetPeriodBoxRect();
+    dc.FillSolidRect(box, kPeriodFace);
+    dc.SetTextColor(kPeriodText);
+    dc.DrawText(GetPeriodTitle(), box, kTextCenter);
+    dc.Draw3dRect(box.Adjusted(0, -1, 0, 0), kPeriodLight, kPeriodShade);
+}
+
+void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
+    if (x < 0 || dc.IsPrinting())
+        return;
+    const Rect area = GetCursorArea();
+    dc.SelectPen(SchemePen(ColorId::CursorLine));
+    dc.DrawLine(x, area.top + 1, x, area.bottom);
+    if (m_mode == KLineMode::Normal && m_cursorY >= 0)
+        dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
+}
+
+} // namespace kav

@@ -1,0 +1,233 @@
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/answer.h"
+#include "drawbase/settings/public_data.h"
+#include "platform/archive.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+namespace kav {
+namespace {
+
+constexpr StockCode kStock = SampleMarkets::kPufa;
+
+class TechPanelTest : public ChartTest {
+protected:
+    TechPanelTest() { Receive(SampleDayBars(400)); }
+    ~TechPanelTest() override
+    {
+        page.ReleasePanels();
+        GetPublicData()->RestoreDefaultOptions();
+        ClearExRightsMap();
+    }
+
+    CCutTechAnalysis& Open(const StockCode& code)
+    {
+        return page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(code), CCutTechAnalysis::Options());
+    }
+    void Receive(const std::vector<KLineRecord>& bars, StockCode code = kStock, int idOffset = 0)
+    {
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = std::uint8_t(NextRequestId(0) + idOffset),
+                               .owner = panel.GetOwnerValue(),
+                               .stock = code};
+        panel.OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+    }
+    static QString LayoutOf(const CCutTechAnalysis& chart)
+    {
+        QStringList regions;
+        for (const IndicatorSetEntry& entry : chart.GetFigureLayoutList())
+            regions << (QStringList(entry.name) + entry.indicators).join('+');
+        return regions.join('/');
+    }
+    CDrawTechKLine& Figure(const QString& name) { return *panel.FindFigureByName(name); }
+    void ExpectOneWindow()
+    {
+        for (const auto* figure : panel.GetFigures<CDrawTechKLine>()) {
+            EXPECT_EQ(figure->GetFirstVisible(), Figure("KLINE").GetFirstVisible());
+            EXPECT_EQ(figure->GetVisibleCount(), Figure("KLINE").GetVisibleCount());
+        }
+    }
+
+    SampleMarkets markets;
+    SampleFormulas formulas;
+    CCutTechAnalysis& panel = Open(kStock);
+};
+
+TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
+{
+    RequestCycle cycle;
+    panel.MakeDataRequest(cycle);
+    ASSERT_EQ(cycle.packets.size(), 1U);
+    EXPECT_EQ(cycle.stocks, std::vector{kStock});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+    EXPECT_FALSE(Figure("净值").IsVisible());
+    EXPECT_EQ(Figure("KLINE").GetVisibleEnd(), 400);
+    EXPECT_EQ(Figure("MACD").GetIndicator()->GetDataLength(), 400);
+    ExpectOneWindow();
+    page.Shot("tech_panel");
+
+    Receive(SampleDayBars(500), kStock, -1);
+    EXPECT_EQ(panel.GetMainData().Count(), 400);
+}
+
+TEST_F(TechPanelTest, OtherMarketsGetTheirOwnIndicators)
+{
+    EXPECT_EQ(LayoutOf(Open(SampleMarkets::kFuture)), "KLINE+MA+净值/VOL/OPI");
+    EXPECT_EQ(LayoutOf(Open(SampleMarkets::kForex)), "KLINE+MA+净值/MACD/KDJ");
+}
+
+TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
+{
+    page.Type(Qt::Key_Left);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 399);
+    const int visible = Figure("KLINE").GetVisibleCount();
+    for (int i = 0; i < 5; ++i)
+        page.Type(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 399 - 5 * (visible / 4));
+    EXPECT_EQ(Figure("KLINE").GetFirstVisible(), panel.GetCursorBarIndex());
+    page.Type(Qt::Key_Up);
+    EXPECT_LT(Figure("KLINE").GetVisibleCount(), visible);
+    ExpectOneWindow();
+    page.Shot("tech_panel_cursor");
+
+    page.Type(Qt::Key_Return);
+    EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::HistoryTrend});
+    EXPECT_TRUE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+    page.Type(Qt::Key_F8);
+    EXPECT_EQ(panel.GetPeriodTitle(), "周线");
+    EXPECT_EQ(page.GetPeriod(), int(Period::Week));
+    EXPECT_EQ(panel.GetMainData().Count(), 0);
+}
+
+TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
+{
+    panel.OnCommand(KLineCommand::MoveLeft);
+    const int first = Figure("KLINE").GetFirstVisible();
+    page.Click({400, 200});
+    const int cursor = panel.GetCursorBarIndex();
+    ASSERT_GT(cursor, first);
+    Receive(SampleDayBars(100, GetPreviousWeekday(int(panel.GetMainData().records.front().date))));
+    EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first + 100);
+    EXPECT_EQ(panel.GetCursorBarIndex(), cursor + 100);
+    ExpectOneWindow();
+}
+
+TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
+{
+    const QString before = Figure("MACD").GetIndicator()->GetValuesText(399, " ");
+    for (const int price : {10'000, 13'000}) {
+        const RealTimeEntry quote = SampleQuote(kStock, price, price);
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
+    }
+    EXPECT_EQ(panel.GetMainData().records.back().close, 13'000);
+    EXPECT_NE(Figure("MACD").GetIndicator()->GetValuesText(399, " "), before);
+    EXPECT_GT(Figure("KLINE").GetIndicator()->GetMaxValue(), 13'000);
+}
+
+TEST_F(TechPanelTest, ExRightsCanBeSwitchedOffAgain)
+{
+    SetExRightsList(kStock, {{.date = 20240104, .bonusShares = 1}});
+    const int original = panel.GetMainData().records.front().close;
+    panel.SetExRightsMode(ExRightsMode::Forward);
+    EXPECT_EQ(panel.GetMainData().records.front().close, original / 2);
+    panel.SetExRightsMode(ExRightsMode::None);
+    EXPECT_EQ(panel.GetMainData().records.front().close, original);
+}
+
+TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
+{
+    const int first = Figure("KLINE").GetFirstVisible();
+    panel.OnZoomToFit({ZoomKind::FitBars, 30, 350});
+    EXPECT_LE(Figure("KLINE").GetFirstVisible(), 321);
+    EXPECT_GT(Figure("KLINE").GetVisibleEnd(), 350);
+    EXPECT_LT(Figure("KLINE").GetVisibleCount(), 40);
+    ExpectOneWindow();
+    EXPECT_TRUE(panel.ExitCursorMode());
+    EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
+    EXPECT_FALSE(panel.ExitCursorMode());
+}
+
+TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
+{
+    SampleFormulas::Add("BOLL", "M:MA(CLOSE,20);", CExpression::MainChart);
+    panel.ApplyIndicator("KDJ");
+    panel.ApplyIndicator("BOLL");
+    EXPECT_EQ(LayoutOf(panel), "KLINE+BOLL+净值/VOL/KDJ");
+    panel.ApplyIndicator("BOLL");
+    page.Type(Qt::Key_Home);
+    EXPECT_EQ(LayoutOf(panel), "KLINE+净值+MA/VOL/MACD");
+    EXPECT_FALSE(panel.SetRegionCount(1));
+    EXPECT_TRUE(panel.SetRegionCount(3));
+    EXPECT_FALSE(panel.SetRegionCount(9));
+    EXPECT_EQ(LayoutOf(panel), "KLINE+净值+MA/VOL/MACD");
+    EXPECT_FALSE(panel.DeleteFigure(FixedId::MainFigure));
+    ExpectOneWindow();
+}
+
+TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
+{
+    page.DoubleClick(Figure("MACD").GetRect().Center());
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD");
+    page.DoubleClick(Figure("MACD").GetRect().Center());
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+
+    panel.ShowFormula(*GetHostTables().FindFormula(FormulaKind::Tech, "KDJ"), DragKind::FormulaOverlay);
+    panel.SetPeriod(Period::Month);
+    panel.StepZoomLevel(2);
+    ArchiveWriter out;
+    panel.Serialize(out);
+    const QByteArray stored = out.Take();
+
+    CCutTechAnalysis& other = Open(SampleMarkets::kBeer);
+    ArchiveReader cut(QByteArrayView(stored).chopped(3));
+    other.Deserialize(cut);
+    EXPECT_EQ(other.GetStockInfo()->stockCode, SampleMarkets::kBeer);
+    ArchiveReader in(stored);
+    other.Deserialize(in);
+    EXPECT_EQ(LayoutOf(other), "KLINE+MA+净值/VOL/MACD+KDJ");
+    EXPECT_EQ(other.GetPeriod(), Period::Month);
+    EXPECT_EQ(other.GetZoomLevel(), 9);
+}
+
+TEST_F(TechPanelTest, ThreeStocksCanBeLaidOverAndDeleteRemovesThem)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+    for (const StockCode& code : {SampleMarkets::kBeer, SampleMarkets::kVanke, SampleMarkets::kMoutai})
+        EXPECT_TRUE(panel.AddOverlayStock(*GetStockRecord(code)));
+    EXPECT_FALSE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kPingan)));
+    EXPECT_EQ(user.Texts(), (QStringList{"是否切换到百分比坐标?", "超出最大叠加支数，不能再叠加！"}));
+    Receive(SampleDayBars(300, 20231201), SampleMarkets::kBeer);
+    page.Shot("tech_panel_overlay");
+
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kBeer));
+    EXPECT_EQ(panel.GetOverlayStocks().size(), 2U);
+    panel.OnStockChanged(*GetStockRecord(kStock));
+    EXPECT_EQ(panel.GetOverlayStocks().size(), 3U);
+    page.Type(Qt::Key_Delete);
+    EXPECT_FALSE(panel.HasOverlays());
+    page.Shot();
+}
+
+TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
+{
+    ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
+    const QStringList lines = home.ReadText("out.txt").split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.front(), "股票名:浦发银行\t股票代码:600000");
+    EXPECT_EQ(lines.size(), Figure("KLINE").GetVisibleCount() + 2);
+    EXPECT_TRUE(lines.back().startsWith("20240105\t"));
+    EXPECT_EQ(lines.back().count('\t'), lines[1].count('\t'));
+
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_EQ(panel.Export(home.Path("out.txt/inside"), ExportKind(1)), ExportResult::Failed);
+    EXPECT_EQ(user.Texts(), QStringList{"保存失败"});
+}
+
+} // namespace
+} // namespace kav
