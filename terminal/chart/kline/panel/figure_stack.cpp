@@ -14,8 +14,6 @@
 namespace kav {
 namespace {
 
-constexpr QMargins kFigureMargins{70, 0, 1, 0};
-constexpr int kFirstZoomLevel = 4;
 constexpr int kSplitBarHeight = 1;
 
 } // namespace
@@ -106,18 +104,12 @@ FigureStack::RegionSlot FigureStack::MakeRegion()
 CDrawTechKLine& FigureStack::Add(const QString& name, KLineDataSet& set, const CDrawTechKLine* target, FormulaKind kind)
 {
     const CDrawTechKLine* main = Main();
-    std::unique_ptr<CTechAnalysisObj> indicator = CreateIndicator(name);
-    CDrawTechKLine& figure = *m_panel.AddFigure(std::make_unique<CDrawTechKLine>(
-        main ? main->GetRect() : m_panel.GetRect(), kFigureMargins, kFirstZoomLevel, main));
+    CDrawTechKLine& figure = *m_panel.AddFigure(std::make_unique<CDrawTechKLine>(name, kind, set, main));
     if (!main)
         figure.SetFixedId(FixedId::MainFigure, DragMode::Both);
     figure.AddStyle(ObjectStyle::NotHittable);
-    figure.SetFigureIndex(set.id);
-    figure.SetDataSet(&set);
-    indicator->SetFigure(&figure);
-    indicator->SetFormulaByName(name, kind);
-    figure.SetIndicator(std::move(indicator), nullptr);
-    figure.ModifyPainterStyle(PainterStyle::ShowValues | PainterStyle::TopBand | PainterStyle::LabelFirstTick, 0);
+    // Only now can a formula that hides the bars reach the main chart.
+    figure.GetIndicator()->SetFormulaByName(name, kind);
 
     const int region = RegionOf(target);
     if (region >= 0) {
@@ -150,7 +142,6 @@ void FigureStack::Leave(const CDrawTechKLine& figure)
 void FigureStack::Remove(CDrawTechKLine& figure)
 {
     Leave(figure);
-    figure.SetDataSet(nullptr); // it outlives this call, and its data may not
     m_panel.RemoveFigure(&figure);
 }
 
@@ -231,10 +222,10 @@ void FigureStack::LayOut(const Rect& area)
             Group(index)->SetMemberPainterFlags(PainterStyle::BottomBand);
         else
             Group(index)->ClearMemberPainterFlags(PainterStyle::BottomBand);
-        const CDrawTechKLine* lead = Lead(index);
+        Group(index)->SetMemberAxisMode(Lead(index)->GetPainter()->GetAxisMode());
         for (CDrawTechKLine* figure : Region(index)) {
-            figure->SetStacked(figure != lead);
-            figure->TakeScaleModeFrom(*lead);
+            if (figure->TestFigureFlag(FigureFlag::Flipped) != Lead(index)->TestFigureFlag(FigureFlag::Flipped))
+                figure->ToggleFigureFlag(FigureFlag::Flipped);
         }
         Group(index)->SetRect(rects[index]);
     }

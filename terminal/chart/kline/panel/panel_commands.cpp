@@ -18,11 +18,11 @@
 namespace kav {
 namespace {
 
-constexpr std::pair<CommandId, AxisMode> kAxisCommands[] = {
+constexpr std::pair<CommandId, int> kAxisCommands[] = {
     {KLineCommand::ProportionalScale, AxisMode::Log10},
     {KLineCommand::EqualDivisionScale, AxisMode::Quarters},
-    {KLineCommand::LogarithmicScale, AxisMode::Log},
-    {KLineCommand::GoldenSectionScale, AxisMode::Golden},
+    {KLineCommand::LogarithmicScale, AxisMode::NaturalLog},
+    {KLineCommand::GoldenSectionScale, AxisMode::GoldenSection},
 };
 
 constexpr ChartKind kChartKindCommands[] = {ChartKind::Candles, ChartKind::CloseLine,  ChartKind::Bars,
@@ -103,16 +103,16 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
     CQXFigureGroup& main = *m_stack->Group(m_stack->MainRegion());
     CQXFigureGroup* clicked = m_stack->Group(m_stack->RegionAt(m_menuPoint));
     CQXFigureGroup& target = clicked ? *clicked : main;
-    const auto* axis = std::ranges::find(kAxisCommands, command, &std::pair<CommandId, AxisMode>::first);
+    const auto* axis = std::ranges::find(kAxisCommands, command, &std::pair<CommandId, int>::first);
 
     if (axis != std::end(kAxisCommands)) {
         main.SetMemberPainterFlags(PainterStyle::ShowValues);
-        main.SetMemberAxisMode(int(axis->second));
+        main.SetMemberAxisMode(axis->second);
     } else if (command == KLineCommand::PlainScale) {
-        main.SetMemberAxisMode(int(AxisMode::Linear));
+        main.SetMemberAxisMode(AxisMode::Linear);
         target.SetMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == KLineCommand::PercentScale) {
-        main.SetMemberAxisMode(int(AxisMode::Linear));
+        main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == KLineCommand::FlipScale) {
         target.FlipMemberAxes();

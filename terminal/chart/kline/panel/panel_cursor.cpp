@@ -29,8 +29,10 @@ void PlaceTip(CHoverTip* tip, const QString& text, const Rect& rect, CQXView* vi
 
 void CCutTechAnalysis::ScrollTo(int first)
 {
-    for (CDrawTechKLine* figure : m_stack->All())
-        figure->SetFirstVisible(nullptr, std::max(first, 0));
+    // Leaders last: their scales take in the ranges of the figures stacked on them.
+    const FigureStack::Figures figures = m_stack->All();
+    for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure)
+        (*figure)->SetFirstVisible(nullptr, first);
     UpdateCursorTips();
     Invalidate();
 }
@@ -38,12 +40,9 @@ void CCutTechAnalysis::ScrollTo(int first)
 void CCutTechAnalysis::ApplyZoomLevel(int level)
 {
     m_zoomLevel = level;
-    CDrawTechKLine& main = *m_stack->Main();
-    main.SetZoomLevel(level, nullptr);
-    for (CDrawTechKLine* figure : m_stack->All()) {
-        if (figure != &main)
-            figure->SetZoomLevel(level, nullptr, &main);
-    }
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->SetZoomLevel(level, nullptr);
+    const CDrawTechKLine& main = *m_stack->Main();
     const int newest = m_feed.Main().Count() - main.GetVisibleCount();
     ScrollTo(IsCursorShown() ? std::min(m_cursorIndex - main.GetVisibleCount() / 2, newest) : newest);
 }
@@ -85,15 +84,17 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
         RememberZoom();
     for (CDrawTechKLine* figure : m_stack->All())
         figure->ApplyZoomCommand(command);
+    m_zoomLevel = m_stack->Main()->GetZoomLevel();
     ScrollTo(m_stack->Main()->GetFirstVisible());
 }
 
 void CCutTechAnalysis::OnZoomToFit(const ZoomCommand& command)
 {
     RememberZoom();
-    if (const int level = m_stack->Main()->ZoomToFit(command); level >= 0)
-        ApplyZoomLevel(level);
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->ApplyZoomCommand(command);
     HideCursor();
+    ApplyZoomLevel(m_stack->Main()->GetZoomLevel());
     const int visible = m_stack->Main()->GetVisibleCount();
     const int spare = std::max(visible - int(command.a), 0);
     ScrollTo(std::min(int(command.b) + 1 + spare / 2, m_feed.Main().Count()) - visible);
@@ -187,7 +188,7 @@ void CCutTechAnalysis::MoveCursorByKey(const KeyEvent& event)
     GetPublicData()->SetOption(Option::CursorFollowsMouse);
     // The height of the close is known only once the window, and with it the scale, has followed the cursor.
     MoveCursorTo(index, -1, View());
-    MoveCursorTo(index, m_stack->Main()->GetValueY(m_feed.Main().records[index].close), View());
+    MoveCursorTo(index, main.GetPainter()->ValueToPixel(m_feed.Main().records[index].close), View());
 }
 
 void CCutTechAnalysis::UpdateCursorTips()
@@ -200,7 +201,8 @@ void CCutTechAnalysis::UpdateCursorTips()
              {x, axis.top, area.right, axis.bottom}, View());
 
     CDrawTechKLine* figure = x >= 0 && m_cursorY >= 0 ? m_stack->Lead(m_stack->RegionAt({x, m_cursorY})) : nullptr;
-    m_cursorValue = figure ? figure->GetValueTextAt(m_cursorY) : QString();
+    const CFigurePainter* painter = figure ? figure->GetPainter() : nullptr;
+    m_cursorValue = painter ? painter->FormatScaleValue(painter->PixelToValue(m_cursorY)) : QString();
     const bool right = HasOption(Option::ScaleOnRight);
     PlaceTip(GetTipBox(TipBox::B), m_cursorValue,
              {right ? area.right + 1 : GetRect().left, m_cursorY, right ? GetRect().right : area.left, area.bottom},

@@ -14,6 +14,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -163,7 +164,7 @@ void CCutTechAnalysis::OnFiguresChanged()
 {
     const int first = m_stack->Main()->GetFirstVisible();
     for (CDrawTechKLine* figure : m_stack->All()) {
-        const KLineDataSet& set = *m_feed.FindDataSetById(figure->GetFigureIndex());
+        const KLineDataSet& set = figure->GetDataSet();
         const DataScale scale = m_feed.GetScale(set);
         if (figure->NameContains("VOL"))
             figure->SetValueFormat(scale.volume, 0, false);
@@ -171,7 +172,7 @@ void CCutTechAnalysis::OnFiguresChanged()
             figure->SetValueFormat(scale.price, GetPriceDecimals(set.code), true);
         if (figure->GetIndicator()->GetName() == kNetValueIndicator)
             figure->Show(IsNetValueStock(set.code.marketType));
-        if (const StockRecord* stock = GetStockInfo())
+        if (const StockRecord* stock = set.id == 0 ? GetStockInfo() : GetStockRecord(set.code))
             figure->SetStockInfo(*stock);
         figure->SetTitle({});
     }

@@ -7,6 +7,7 @@
 #include "chart/kline/data/big_order_feed.h"
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
+#include "chart/painter/figure_painter.h"
 #include "formula/language/host_tables.h"
 
 #include <QGuiApplication>
@@ -288,7 +289,7 @@ void CCutTechAnalysis::DeleteIndications(std::uint32_t kinds)
 void CCutTechAnalysis::DeletePickedFigure()
 {
     for (const CDrawTechKLine* figure : m_stack->All()) {
-        if (figure->HasSelectedLine() && DeleteFigure(figure->GetId()))
+        if (figure->GetPainter()->HasSelectedLine() && DeleteFigure(figure->GetId()))
             return;
     }
 }

@@ -6,6 +6,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "chart/kline/panel/sub_chart_drag.h"
+#include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 
@@ -77,7 +78,7 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
         GetPublicData()->SetOption(Option::CursorFollowsMouse);
         MoveCursorTo(position - 1, event.pos.y(), view);
     }
-    if (taker && taker->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
+    if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
         !taker->GetIndicator()->HasKind(IndicatorKind::Special)) {
         const std::int32_t id = taker->GetId();
         view->StartTracking(*this, std::make_unique<SubChartDrag>(
