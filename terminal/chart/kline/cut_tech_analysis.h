@@ -4,6 +4,7 @@
 #include "chart/kline/kline_host.h"
 #include "chart/objects/cut_base.h"
 #include "drawbase/view/panel_factory.h"
+#include "formula/records/formula_kind.h"
 #include "foundation/drag_data.h"
 
 #include <memory>

@@ -14,6 +14,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "formula/language/expression.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "platform/files.h"

@@ -9,6 +9,7 @@
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
+#include "formula/language/expression.h"
 
 namespace kav {
 namespace {
