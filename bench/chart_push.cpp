@@ -23,12 +23,14 @@ KAV_BENCHMARK("chart.push", ChartPush)
     ChartWidget page;
     page.resize(kScreen);
     page.show();
-    auto owned =
-        std::make_unique<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(code), CCutTechAnalysis::Options());
+    auto owned = std::make_unique<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(code),
+                                                    CCutTechAnalysis::Options());
     CCutTechAnalysis& panel = *owned;
     page.ShowPanel(std::move(owned));
-    const RequestHead head{
-        .type = RequestType::KLineHistory, .requestId = NextRequestId(0), .owner = panel.GetOwnerValue(), .stock = code};
+    const RequestHead head{.type = RequestType::KLineHistory,
+                           .requestId = NextRequestId(0),
+                           .owner = panel.GetOwnerValue(),
+                           .stock = code};
     panel.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(kBars))));
 
     int tick = 0;

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "chart/kline/cut_tech_analysis.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
@@ -10,6 +11,7 @@ namespace kav {
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
+    RegisterKLinePanels();
     RegisterTrendPanels();
     RegisterSidePanels();
 }

@@ -27,7 +27,8 @@ protected:
 
     CCutTechAnalysis& Open(const StockCode& code)
     {
-        return page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(code), CCutTechAnalysis::Options());
+        return page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(code),
+                                           CCutTechAnalysis::Options());
     }
     void Receive(const std::vector<KLineRecord>& bars, StockCode code = kStock, int idOffset = 0)
     {

@@ -69,9 +69,7 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
 {
     switch (event.key) {
     case VirtualKey::Enter: return OnEnter(event);
-    case VirtualKey::Escape:
-        GetPublicData()->ClearOption(Option::CursorFollowsMouse);
-        return ExitCursorMode();
+    case VirtualKey::Escape: GetPublicData()->ClearOption(Option::CursorFollowsMouse); return ExitCursorMode();
     case VirtualKey::Home:
     case VirtualKey::End:
         if (!IsCursorShown())
@@ -191,7 +189,8 @@ void CCutTechAnalysis::ToggleMainIndicators()
     const bool show = !AnyFigureOfKind(IndicatorKind::Ordinary);
     for (CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
         const CTechAnalysisObj& indicator = *figure->GetIndicator();
-        const bool applies = indicator.GetName() != kNetValueIndicator || IsNetValueStock(GetMainData().code.marketType);
+        const bool applies =
+            indicator.GetName() != kNetValueIndicator || IsNetValueStock(GetMainData().code.marketType);
         if (indicator.HasKind(IndicatorKind::Ordinary) && applies)
             figure->Show(show);
     }

@@ -27,7 +27,8 @@ bool IsMainChartName(const QString& name)
 /// Layouts keep names only.
 FormulaKind KindOfName(const QString& name)
 {
-    for (const FormulaKind kind : {FormulaKind::Tech, FormulaKind::System, FormulaKind::KColor, FormulaKind::Explorer}) {
+    for (const FormulaKind kind :
+         {FormulaKind::Tech, FormulaKind::System, FormulaKind::KColor, FormulaKind::Explorer}) {
         if (GetHostTables().FindFormula(kind, name))
             return kind;
     }
@@ -184,8 +185,9 @@ CDrawTechKLine* CCutTechAnalysis::FindFormulaTarget(const CExpression& formula, 
         return nullptr;
     if (kind == DragKind::BigOrderFormula) {
         const FigureStack::Figures figures = m_stack->All();
-        const auto found = std::ranges::find_if(
-            figures, [](const CDrawTechKLine* figure) { return IsBigOrderIndicator(figure->GetIndicator()->GetName()); });
+        const auto found = std::ranges::find_if(figures, [](const CDrawTechKLine* figure) {
+            return IsBigOrderIndicator(figure->GetIndicator()->GetName());
+        });
         return found == figures.end() ? nullptr : *found;
     }
     CDrawTechKLine* selected = m_stack->Selected();

@@ -121,8 +121,8 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
 bool CCutTechAnalysis::OpenHistoryDay(int index)
 {
     const KLineDataSet& set = m_feed.Main();
-    if (m_feed.GetKeyForm() != KeyForm::Day || GetPeriod() == Period::Multi || index < 0 ||
-        index >= set.Count() - 1 || !View() || View()->HasSpecialStyle())
+    if (m_feed.GetKeyForm() != KeyForm::Day || GetPeriod() == Period::Multi || index < 0 || index >= set.Count() - 1 ||
+        !View() || View()->HasSpecialStyle())
         return false;
     return View()->OnPanelCommand(KLineCommand::HistoryTrend,
                                   {.value = int(set.records[index].date), .source = this, .stock = GetStockInfo()});
