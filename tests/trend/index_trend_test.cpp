@@ -1,0 +1,98 @@
+#include "trend/index/index_trend.h"
+
+#include "tests/trend/support/trend_fixture.h"
+#include "trend/index/index_indicator.h"
+#include "trend/index/multi_index.h"
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+using IndexTrend = TrendTest;
+constexpr StockCode kIndex = SampleMarkets::kShanghaiIndex;
+
+TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    EXPECT_EQ(Types(), "0702 0706");
+    AnswerMinutes(150);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时 2985.39|领先 2991.30");
+    page.Shot("trend_lead");
+
+    page.Type(Qt::Key_Down);
+    ASSERT_EQ(Types(), "0309");
+    DayTrend cut = FlatDay(20240103, 1);
+    cut.points.pop_back();
+    Deliver(BuildDayTrend(Heads().front(), cut));
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 2'990'000)));
+    Push({PushedQuote(kIndex, 150, 3'064'000, 1)});
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    EXPECT_EQ(series.Value(Price, 150), 2'990'000);
+    EXPECT_EQ(series.Value(Price, 390), 3'064'000);
+    EXPECT_EQ(series.Value(Volume, 390), 0);
+    EXPECT_EQ(series.Value(Lead, 390), series.Value(Lead, 389));
+    EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.maximum, 3'090'000);
+}
+
+TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(5);
+    Push({PushedQuote(kIndex, 5, 2'750'000, 1)});
+    EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.minimum, 2'730'000);
+}
+
+TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
+{
+    const std::tuple<PageKind, QString, QString> cases[] = {
+        {PageKind::ShanghaiIndicator1, "0704", "ＡＤＬ指标|ＡＤＬ：19"},
+        {PageKind::ShanghaiIndicator2, "0705", "多空指标|多空：1"},
+        {PageKind::ShanghaiIndicator3, "0706", "买卖力道|Buy：513|Sell：500|Diff：13"}};
+    for (const auto& [kind, request, legend] : cases) {
+        const auto& panel = Show<CCutMajorIndexADLBBI>(kind, kIndex);
+        EXPECT_EQ(Types(), request);
+        AnswerMinutes(150);
+        EXPECT_EQ(panel.GetTopFigure()->GetRect().Height(), 300);
+        EXPECT_EQ(panel.GetBottomFigure()->GetRect().Height(), 150);
+        const QImage before = page.Shot("trend_index_" + request);
+        page.Type(Qt::Key_End);
+        EXPECT_EQ(panel.GetCursorBarIndex(), 149);
+        page.Type(Qt::Key_Home);
+        page.Type(Qt::Key_Right);
+        EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
+        page.Type(Qt::Key_Escape);
+        EXPECT_EQ(page.Shot(), before);
+    }
+}
+
+TEST_F(IndexTrend, SixIndicesFillAGrid)
+{
+    std::vector indices{SampleMarkets::Stock(kIndex, "上证指数")};
+    for (const char* code :
+         {"1A0002", "1A0003", "1B0001", "1B0002", "1B0004", "1B0005", "1B0006", "2D01", "3B0007", "3B0008"})
+        indices.push_back(SampleMarkets::Stock({kIndex.marketType, code}, QString("指数") + code, 2'000'000));
+    ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block("上证", indices)));
+
+    const auto& panel = Show<CCutMulIndex>(PageKind::ShanghaiMultiIndex, kIndex);
+    ASSERT_EQ(Types(), "0703 0703 0703 0703 0703 0703");
+    const StockCode last = Heads().back().stock;
+    EXPECT_EQ(last.GetCode(), "3B0007");
+    Push({PushedQuote(last, 7, 2'010'000, 1)});
+    Deliver(BuildMinuteSeries(Heads().back(), SwingingDay(2'000'000, 9)).chopped(3));
+    EXPECT_EQ(panel.GetIndexData(5).Filled(), 0);
+    AnswerMinutes(100);
+    Push({PushedQuote(last, 102, 2'010'000, 1)});
+    EXPECT_EQ(panel.GetIndexData(5).Filled(), 103);
+    EXPECT_EQ(panel.GetIndexData(4).Filled(), 100);
+    EXPECT_EQ(Legend(panel.GetFigures<TrendFigure>().back()), "指数3B0007|2010.00|▲10.00");
+    EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 800, 600}));
+    page.Shot("trend_six");
+
+    Show<CCutSHSZIndex>(PageKind::BothIndices, kIndex);
+    EXPECT_EQ(Types(), "0703 0703");
+    AnswerMinutes(100);
+    page.Shot("trend_both");
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,273 @@
+#include "trend/stock/stock_trend.h"
+
+#include "drawbase/settings/public_data.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "tests/trend/support/trend_fixture.h"
+#include "trend/figures/price_figures.h"
+
+#include <QTest>
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+using Markets = SampleMarkets;
+
+class StockTrend : public TrendTest {
+protected:
+    CCutStockTrend& Open(const StockCode& code = Markets::kPufa, int minutes = 150)
+    {
+        auto& panel = Show<CCutStockTrend>(PageKind::StockTrend, code);
+        AnswerMinutes(minutes);
+        return panel;
+    }
+    static double Top(const CQXMinuteFigure* figure) { return Figure(figure).GetPlot().axis.maximum; }
+};
+
+TEST_F(StockTrend, AsksForTheDayAndShowsIt)
+{
+    const CCutStockTrend& panel = Open();
+    EXPECT_EQ(Types(), "0301");
+    EXPECT_EQ(page.spy.packets.front().size(), 28);
+    EXPECT_EQ(panel.GetTrendData().Filled(), 150);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线 10.02");
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "成交量 20");
+
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    EXPECT_NEAR(plot.ValueY(10'000), plot.Box().Center().y(), 1);
+    const QImage picture = page.Shot("trend_stock");
+    const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
+    const auto stick = [&](int slot) { return Color(picture.pixelColor(volume.SlotX(slot), volume.Box().bottom - 4)); };
+    EXPECT_EQ(stick(10), SchemeColor(ColorId::VolumeUp));
+    EXPECT_EQ(stick(45), SchemeColor(ColorId::VolumeDown));
+}
+
+TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 2);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    Push({PushedQuote(Markets::kBeer, 9, 61'000, 100), PushedQuote(Markets::kPufa, 5, 10'500, 4000)});
+    EXPECT_EQ(series.Filled(), 6);
+    EXPECT_EQ(series.Value(Price, 4), series.Value(Price, 1));
+    EXPECT_EQ(series.Value(Volume, 4), 0);
+    EXPECT_EQ(series.Value(Volume, 5), 1500);
+    EXPECT_EQ(Top(panel.GetTopFigure()), 10'500);
+
+    // An earlier minute goes to the last slot.
+    Push({PushedQuote(Markets::kPufa, 3, 10'010, 4100)});
+    EXPECT_EQ(series.Value(Price, 5), 10'010);
+    EXPECT_EQ(series.Value(Volume, 5), 1600);
+    EXPECT_EQ(Top(panel.GetTopFigure()), 10'500);
+
+    panel.SetStock(*GetStockRecord(Markets::kVanke));
+    EXPECT_LT(Top(panel.GetTopFigure()), 10'200);
+    Push({PushedQuote(Markets::kVanke, 3, 10'010, 4100)});
+    EXPECT_EQ(series.Filled(), 0);
+}
+
+TEST_F(StockTrend, CutAndStaleAnswersChangeNothing)
+{
+    CCutStockTrend& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
+    const QByteArray answer = BuildMinuteSeries(Heads().front(), SwingingDay(10'000, 30));
+    Deliver(answer.chopped(1));
+    page.RequestData();
+    Deliver(answer);
+    EXPECT_EQ(panel.GetTrendData().Filled(), 0);
+    AnswerMinutes(500);
+    EXPECT_EQ(panel.GetTrendData().Filled(), 241);
+}
+
+TEST_F(StockTrend, QuickPagingSendsOneRequest)
+{
+    const CCutStockTrend& panel = Open();
+    page.spy.cycles = 0;
+    for (int press = 0; press < 5; ++press)
+        page.Type(Qt::Key_PageDown);
+    EXPECT_EQ(page.spy.cycles, 0);
+    QTest::qWait(400);
+    EXPECT_EQ(page.spy.cycles, 1);
+    EXPECT_EQ(Heads().front().stock, Markets::kMoutai);
+    EXPECT_EQ(panel.GetTrendData().Stock().stockCode, Markets::kMoutai);
+}
+
+TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
+{
+    const CCutStockTrend& panel = Open();
+    page.Type(Qt::Key_End);
+    EXPECT_EQ(Types(), "0301 0303");
+    AnswerMinutes(150);
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "买卖力道|Buy：402|Sell：500|Diff：-98");
+    page.Shot("trend_force");
+    page.Type(Qt::Key_End);
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
+    page.Type(Qt::Key_End);
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+
+    page.Type(Qt::Key_Tab);
+    ASSERT_EQ(Types(), "0305");
+    Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
+                                                       {.minute = 3, .price = 10'020, .volume = 400}}}));
+    Push({PushedQuote(Markets::kPufa, 4, 10'030, 400)});
+    Push({PushedQuote(Markets::kPufa, 4, 10'030, 900)});
+    EXPECT_EQ(panel.GetTrendData().Filled(), 3);
+    EXPECT_EQ(panel.GetTipText(2, TimeTextKind::DateAndTime), "01/05-09:34");
+    page.Type(Qt::Key_Tab);
+    EXPECT_EQ(Types(), "0301");
+}
+
+TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    page.Type(Qt::Key_Down);
+    page.Type(Qt::Key_Down);
+    ASSERT_EQ(Types(), "0304 0304");
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.back())->day, -2);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240102, 9700)));
+    EXPECT_EQ(series.Filled(), 490);
+    EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
+    EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
+
+    Push({PushedQuote(Markets::kPufa, 10, 10'100, 23'000)});
+    EXPECT_EQ(series.Value(Price, 10), 9800);
+    EXPECT_EQ(series.Value(Price, 490), 10'100);
+    EXPECT_EQ(series.Value(Volume, 490), 1000);
+    page.Shot("trend_days");
+
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(series.Value(Price, 0), 9900);
+    EXPECT_EQ(series.Capacity(), 481);
+    for (int press = 0; press < 12; ++press)
+        page.Type(Qt::Key_Down);
+    EXPECT_EQ(panel.GetExtraDays(), 9);
+    panel.OnCommand(TrendCommand::TodayOnly);
+    EXPECT_EQ(Types(), "0301");
+}
+
+TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
+{
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, Markets::Stock({0x1206, "002001"}, "新和成"));
+    panel.RequestData();
+    ASSERT_EQ(Types(), "0301 030d");
+    Deliver(BuildMinuteSeries(Heads().front(), SwingingDay(10'000, 100)));
+    Deliver(BuildPreOpenPoints(Heads().back(), std::vector<PreOpenPoint>{{-8, 10'050, 700}, {11, 1, 1}}));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    EXPECT_EQ(series.Capacity(), 251);
+    EXPECT_EQ(series.Value(Price, 1), 10'000);
+    EXPECT_EQ(series.Value(Price, 9), 10'050);
+    const std::pair<int, QString> times[] = {{0, "09:15"},   {9, "09:24"},   {10, "09:30"}, {129, "11:29"},
+                                             {130, "13:00"}, {250, "15:00"}, {251, ""}};
+    for (const auto& [slot, text] : times)
+        EXPECT_EQ(panel.GetTipText(slot, TimeTextKind::Time), text);
+    page.Shot("trend_auction");
+}
+
+TEST_F(StockTrend, EachMarketHasItsOwnTimeAxis)
+{
+    const std::tuple<StockCode, int, QString, QString> cases[] = {{Markets::kFuture, 226, "15:00", "0301 060b"},
+                                                                  {Markets::kHongKong, 331, "16:00", "0301"},
+                                                                  {Markets::kForeign, 331, "02:30", "0301 060b"},
+                                                                  {Markets::kForex, 1441, "00:00", "0301"}};
+    for (const auto& [code, points, close, requests] : cases) {
+        const CCutStockTrend& panel = Open(code);
+        EXPECT_EQ(Types(), requests);
+        EXPECT_EQ(panel.GetTrendData().Slots().Capacity(), points);
+        EXPECT_EQ(panel.GetTipText(points - 1, TimeTextKind::Time), close);
+        page.Shot("trend_" + code.GetTrimmedCode());
+    }
+}
+
+TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
+{
+    CCutStockTrend& panel = Open();
+    const QImage before = page.Shot();
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    page.MoveTo({plot.SlotX(30), plot.ValueY(10'050)});
+    EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::A)->GetText(), "01/05-10:00");
+    EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::B)->GetText(), "10.05");
+    EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::C)->GetText(), "0.50%");
+    EXPECT_TRUE(Legend(panel.GetTopFigure()).contains("|10.09|"));
+    page.Shot("trend_cursor");
+    page.Type(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 90);
+    EXPECT_TRUE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(page.Shot(), before);
+}
+
+TEST_F(StockTrend, OverlaysShareOnePercentage)
+{
+    CCutStockTrend& panel = Open();
+    EXPECT_FALSE(panel.OverlayStock(Markets::kPufa));
+    ASSERT_TRUE(panel.OverlayStock(Markets::kBeer));
+    ASSERT_TRUE(panel.OverlayStock(Markets::kPingan));
+    EXPECT_EQ(Types(), "0301 0302 0302");
+    AnswerMinutes(150);
+    // The first overlay is missing from the push.
+    Push({PushedQuote(Markets::kPingan, 150, 9450, 900'000)});
+    EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 10'500);
+    EXPECT_DOUBLE_EQ(Top(panel.FindOverlay(Markets::kBeer)), 63'000);
+    page.Shot("trend_overlays");
+
+    panel.OnCommand(TrendCommand::FixedPercentScale);
+    EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 11'000);
+    panel.OnCommand(TrendCommand::FixedPercentScale);
+    EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 10'500);
+    page.Type(Qt::Key_Delete);
+    EXPECT_EQ(Types(), "0301");
+    EXPECT_LT(Top(panel.GetTopFigure()), 10'200);
+}
+
+TEST_F(StockTrend, BigOrderPushesOfAnotherStockAreIgnored)
+{
+    CCutStockTrend& panel = Open();
+    panel.SetDisplayKind(TrendKind::BigNetVolume, true);
+    ASSERT_EQ(Types(), "0301 0f02 0f02");
+    EXPECT_EQ(page.spy.packets.back().size(), 36);
+    const auto push = [this](const StockCode& code, int time, float volume) {
+        ByteWriter out = BeginPacket({.type = RequestType::PushRegistration, .stock = code});
+        out.U32(BigOrderMask::Minutes).U16(0xF200).U16(1).I32(time).F32(volume).PadTo(24 + BigOrderMinute::kSize);
+        Deliver(out.Take());
+    };
+    push(Markets::kPufa, 130000, 1.5F);
+    push(Markets::kPufa, 120000, 7);
+    push(Markets::kBeer, 113000, 9);
+    panel.MoveCursorTo(120, -1, &page);
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "大单净量分时:1.50");
+}
+
+TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
+{
+    const CCutStockTrend& panel = Open();
+    int time = 100015;
+    SetTrendInfoService({.read = [&](const Answer&) {
+        return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, time, " 公告 "}});
+    }});
+    RequestHead head = Heads().front();
+    head.type = RequestType::InfoIndex;
+    Deliver(BeginPacket(head).Take());
+    time = 103000;
+    Deliver(BeginPacket(head).Take());
+    SetTrendInfoService({});
+    EXPECT_EQ(panel.GetTrendData().FindInfoMarkNear(30), -1);
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    page.MoveTo({plot.SlotX(62), plot.Box().top + 5});
+    ASSERT_EQ(page.tips.size(), 1U);
+    EXPECT_EQ(page.tips.back().text, "1、公告");
+}
+
+TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 1);
+    ASSERT_EQ(panel.Export("minutes.txt", ExportKind{}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile("minutes.txt")),
+              "股票名称:浦发银行\t股票代码:600000\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n"
+              "01050930\t10.00\t0.00\t10.00\t10\r\n");
+    EXPECT_EQ(panel.Export("minutes.txt/inside", ExportKind{}), ExportResult::Failed);
+    EXPECT_EQ(page.messages, QStringList{"保存失败"});
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,78 @@
+#include "tests/trend/support/trend_fixture.h"
+#include "trend/data/index_trend_data.h"
+#include "trend/data/item_map.h"
+#include "trend/data/trend_statistics.h"
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+using TrendMerge = TrendTest;
+
+TEST_F(TrendMerge, VolumesAndAveragesFollowTheMarket)
+{
+    const MinuteSeries day{.items = {{0, 0}, {10'000, 100}, {0, 0}, {12'000, 400}, {11'000, 300}}};
+    const std::tuple<StockCode, TrendValues, int> cases[] = {{SampleMarkets::kPufa, {0, 100, 0, 300, 0}, 11'500},
+                                                             {SampleMarkets::kHongKong, {0, 100, 0, 400, 300}, 11'375},
+                                                             {SampleMarkets::kForex, {0, 100, 0, 400, 300}, 9000}};
+    for (const auto& [code, volumes, average] : cases) {
+        StockTrendData data;
+        data.Reset(SampleMarkets::Stock(code, {}, 9000));
+        data.TakeMinutes(day);
+        const auto filled = [&](TrendSeries series) {
+            return TrendValues(data.Slots()[series].begin(), data.Slots()[series].begin() + data.Filled());
+        };
+        EXPECT_EQ(filled(Price), (TrendValues{9000, 10'000, 10'000, 12'000, 11'000}));
+        EXPECT_EQ(filled(Volume), volumes);
+        EXPECT_EQ(data.Slots().Value(Average, 4), average);
+    }
+}
+
+TEST_F(TrendMerge, TradePushesAndIntervalStatistics)
+{
+    StockTrendData data;
+    data.Reset(*GetStockRecord(SampleMarkets::kHongKong));
+    data.TakeMinutes({.items = {{40'000, 100}}});
+    EXPECT_FALSE(data.TakeMinutePush({.minute = -1, .price = 1}));
+    EXPECT_FALSE(data.TakeMinutePush({.minute = 331, .price = 1}));
+    data.TakeMinutePush({.minute = 2, .price = 42'000, .volume = 300});
+    data.TakeMinutePush({.minute = 3, .price = 39'000, .volume = 100});
+    const TrendIntervalStats stats = FillIntervalStats(data, 1, 200).value();
+    EXPECT_EQ(stats.count, 3);
+    EXPECT_EQ(stats.highest.time.time(), QTime(9, 32));
+    EXPECT_EQ(stats.lowest.price, 39'000);
+    EXPECT_EQ(stats.amount, 1650);
+    EXPECT_FALSE(FillIntervalStats(data, 4, 9));
+}
+
+TEST(BigTrades, TheLaterRecordOfATimeWins)
+{
+    BigTradeList list;
+    list.AddBigTrades(std::vector<BigTradeRecord>{{0, "empty"}, {5, "a"}, {5, "b"}, {0x80000000, "c"}});
+    list.AddBigTrade({4, "late"});
+    list.AddBigTrades(std::vector<BigTradeRecord>{{0x80000000, "d"}, {3, "e"}});
+    QByteArray order;
+    for (const BigTradeRecord& trade : list.Trades())
+        order += trade.details;
+    EXPECT_EQ(order, "ead");
+}
+
+TEST(FundItems, RequestNamesTheChosenItemsAfterTheFixedOnes)
+{
+    TrendDataItemMap items;
+    items.AddItems({0, 26, 26, 29});
+    const QByteArray request = items.BuildItemRequest({});
+    EXPECT_EQ(request.size(), 44);
+    EXPECT_EQ(request.mid(28, 8).toHex(), "0300010000001a00");
+    EXPECT_EQ(items.BuildDefaultRequest({}).size(), 44);
+}
+
+TEST(LeadIndexCode, OnlyTheTwoIndicesAreMapped)
+{
+    EXPECT_EQ(MapLeadIndexCode({0x1100, "1a0001"}).GetCode(), "000001");
+    EXPECT_EQ(MapLeadIndexCode({0x1200, "2A01  "}).GetCode(), "399001");
+    EXPECT_EQ(MapLeadIndexCode({0x1101, "1A0001"}).GetCode(), "1A0001");
+}
+
+} // namespace
+} // namespace kav
