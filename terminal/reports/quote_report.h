@@ -11,13 +11,11 @@ class CGridTableReport : public CQXGridTable {
 public:
     using CQXGridTable::CQXGridTable;
 
-    /// Builds columns and rows for the page. The caller then asks for its quotes.
-    void RefreshAfterUpdate(const PageParam& page);
+    void RefreshAfterUpdate(const PageParam& page) override;
 
     /// Ranks by the column, which moves behind the fixed ones.
     void RankBy(ColumnId id, bool ascending);
-    /// The column that `RankBy` last chose, while it still ranks the rows.
-    ColumnId GetIndicatorSortId() const { return m_rankingColumn; }
+    ColumnId GetIndicatorSortId() const override { return m_rankingColumn; }
 
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
     bool CancelSort() override;

@@ -1,14 +1,20 @@
 #include "reports/table_window.h"
 
+#include "reports/composite_ranking.h"
+#include "reports/detail/detail_window.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tabs/cool_tab.h"
+
+#include <QFrame>
+#include <QMouseEvent>
 
 #include <algorithm>
 
 namespace kav {
 namespace {
 
-constexpr int kHorizontalBarWidth = 120;
+constexpr int kSplitterWidth = 5;
+constexpr int kLeastTabWidth = 50;
 
 bool ListsTheSame(const PageParam& a, const PageParam& b)
 {
@@ -20,16 +26,47 @@ bool ListsTheSame(const PageParam& a, const PageParam& b)
 
 } // namespace
 
-CTableBaseWnd::CTableBaseWnd(QWidget* parent)
+CTableBaseWnd::CTableBaseWnd(QWidget* parent) : CTableBaseWnd(parent, new CGridTableReport) {}
+
+CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     : QWidget(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
-      m_horizontalBar(new CSkinScrollBar(Qt::Horizontal, this)), m_verticalBar(new CSkinScrollBar(Qt::Vertical, this))
+      m_horizontalBar(new CSkinScrollBar(Qt::Horizontal, this)), m_verticalBar(new CSkinScrollBar(Qt::Vertical, this)),
+      m_splitter(new QFrame(this))
 {
-    m_grid = new CGridTableReport(this);
-    setFocusProxy(m_grid);
-    connect(m_grid, &CQXGridTable::StockActivated, this, &CTableBaseWnd::StockActivated);
-    connect(m_grid, &CQXGridTable::MenuRequested, this, &CTableBaseWnd::MenuRequested);
+    m_splitter->setFrameStyle(int(QFrame::Panel) | QFrame::Raised);
+    m_splitter->setPalette(QPalette(QColor(0x37, 0x37, 0x37)));
+    m_splitter->setAutoFillBackground(true);
+    m_splitter->setCursor(Qt::SizeHorCursor);
+    m_splitter->installEventFilter(this);
+    m_horizontalBar->hide();
+    m_verticalBar->hide();
+    grid->setParent(this);
+    WatchGrid(grid);
+    SetActiveGrid(grid);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CTableBaseWnd::OnActiveTabChanged);
+    connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
+        if (index != CWekCoolTab::kNoTab && index != previous)
+            OnActiveTabChanged(index);
+    });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
+}
+
+void CTableBaseWnd::WatchGrid(CQXGridTable* grid)
+{
+    connect(grid, &CQXGridTable::StockActivated, this, &CTableBaseWnd::StockActivated);
+    connect(grid, &CQXGridTable::MenuRequested, this, &CTableBaseWnd::MenuRequested);
+}
+
+void CTableBaseWnd::SetActiveGrid(CQXGridTable* grid)
+{
+    m_grid = grid;
+    setFocusProxy(grid);
+}
+
+void CTableBaseWnd::ShowTabBar(bool show)
+{
+    m_tabs->setVisible(show);
+    RecalcLayout();
 }
 
 bool CTableBaseWnd::CanShow(const PageParam& page)
@@ -78,14 +115,31 @@ void CTableBaseWnd::RecalcLayout()
 {
     if (!m_grid)
         return;
-    const int tabHeight = std::max(m_tabs->sizeHint().height(), CSkinScrollBar::kThickness);
-    const int gridHeight = height() - tabHeight;
+    const bool scrolls = !m_horizontalBar->isHidden();
+    const int bandHeight = m_tabs->isHidden() ? (scrolls ? CSkinScrollBar::kThickness : 0)
+                                              : std::max(m_tabs->sizeHint().height(), CSkinScrollBar::kThickness);
+    const int gridHeight = height() - bandHeight;
     const int gridWidth = width() - (m_verticalBar->isHidden() ? 0 : CSkinScrollBar::kThickness);
-    const int tabWidth = width() - (m_horizontalBar->isHidden() ? 0 : std::min(kHorizontalBarWidth, width()));
-    m_tabs->setGeometry(0, gridHeight, tabWidth, tabHeight);
-    m_horizontalBar->setGeometry(tabWidth, gridHeight, width() - tabWidth, tabHeight);
+    const int barLeft = m_tabs->isHidden() ? 0 : std::max(width() - (scrolls ? m_horizontalBarWidth : 0), 0);
+    const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
+    m_tabs->setGeometry(0, gridHeight, tabWidth, bandHeight);
+    m_splitter->setGeometry(tabWidth, gridHeight, barLeft - tabWidth, bandHeight);
+    m_horizontalBar->setGeometry(barLeft, gridHeight, width() - barLeft, bandHeight);
     m_verticalBar->setGeometry(gridWidth, 0, width() - gridWidth, gridHeight);
     m_grid->setGeometry(0, 0, gridWidth, gridHeight);
+}
+
+bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_splitter)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove) {
+        const int x = m_splitter->mapToParent(static_cast<QMouseEvent*>(event)->pos()).x();
+        m_horizontalBarWidth =
+            std::min(std::max(width() - x - kSplitterWidth / 2, 2 * m_splitter->height()), width() - kLeastTabWidth);
+        RecalcLayout();
+    }
+    return event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress;
 }
 
 void CTableBaseWnd::resizeEvent(QResizeEvent*)
@@ -101,6 +155,20 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
     m_grid->RefreshAfterUpdate(item.page);
     RequestData();
     emit PageChanged(GetPageParam());
+}
+
+bool IsTablePage(const PageParam& page)
+{
+    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page);
+}
+
+CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent)
+{
+    if (IsDetailPage(page))
+        return new CTableBaseWndDetail(parent);
+    if (IsCompositeRankingPage(page))
+        return new CompositeRankingWindow(parent);
+    return CTableBaseWnd::CanShow(page) ? new CTableBaseWnd(parent) : nullptr;
 }
 
 } // namespace kav

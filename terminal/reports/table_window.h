@@ -4,6 +4,8 @@
 #include "reports/quote_report.h"
 #include "reports/report_tabs.h"
 
+class QFrame;
+
 namespace kav {
 
 class CSkinScrollBar;
@@ -14,37 +16,51 @@ class CTableBaseWnd : public QWidget, public GridScrollHost {
     Q_OBJECT
 
 public:
+    /// A window for quote reports.
     explicit CTableBaseWnd(QWidget* parent = nullptr);
 
-    /// Whether it has a grid for that page.
+    /// Whether the page is a quote report.
     static bool CanShow(const PageParam& page);
+    /// Whether this window has a grid for that page.
+    virtual bool Suits(const PageParam& page) const { return CanShow(page); }
 
     /// Loads the page's tabs and rows. `RequestData`, or a batch with `BuildPageRequest`, then fetches the quotes.
-    void ShowPage(const PageParam& page);
+    virtual void ShowPage(const PageParam& page);
     /// After the code table or a block has changed.
     void Reload();
 
-    CGridTableReport* GetActiveGrid() const { return m_grid; }
+    /// Never null, but a window may replace its grid in `ShowPage`.
+    CQXGridTable* GetActiveGrid() const { return m_grid; }
     const PageParam& GetPageParam() const { return m_grid->GetPageParam(); }
     const StockRecord* GetCurrentStock() const { return m_grid->GetFocusStock(); }
     /// The text of the selected tab.
-    QString GetTitle() const;
+    virtual QString GetTitle() const;
 
-    void RequestData() { m_grid->RequestPageData(); }
-    RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
-    void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
+    virtual void RequestData() { m_grid->RequestPageData(); }
+    virtual RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
+    virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
 
+    void ShowTabBar(bool show);
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override;
     void RecalcLayout() override;
 
 signals:
     void StockActivated(const kav::StockRecord& stock);
     void MenuRequested(const QPoint& globalPosition);
-    /// The user chose another tab; its quotes have been asked for.
+    /// The user chose another tab or date; its data have been asked for.
     void PageChanged(const kav::PageParam& page);
 
 protected:
+    /// Takes over a grid that has no parent yet.
+    CTableBaseWnd(QWidget* parent, CQXGridTable* grid);
+
+    /// Passes the grid's signals on.
+    void WatchGrid(CQXGridTable* grid);
+    /// The grid, a child of this window, answers for the window from now on.
+    void SetActiveGrid(CQXGridTable* grid);
+
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnActiveTabChanged(int index);
@@ -53,7 +69,14 @@ private:
     CWekCoolTab* m_tabs;
     CSkinScrollBar* m_horizontalBar;
     CSkinScrollBar* m_verticalBar;
-    CGridTableReport* m_grid = nullptr;
+    QFrame* m_splitter; ///< between the tabs and the horizontal bar
+    CQXGridTable* m_grid = nullptr;
+    int m_horizontalBarWidth = 120;
 };
+
+/// Whether the page is a quote report, a detail table or the composite ranking.
+bool IsTablePage(const PageParam& page);
+/// The kind of window that suits the page; null for a page that is no table.
+CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent);
 
 } // namespace kav

@@ -71,7 +71,7 @@ protected:
     AnswerDispatcher dispatcher{manager};
     std::optional<LocalStoreLink> store;
     CTableBaseWnd window;
-    CGridTableReport& grid = *window.GetActiveGrid();
+    CQXGridTable& grid = *window.GetActiveGrid();
     int answerCount = 0;
 };
 

@@ -112,6 +112,8 @@ void CQXGridTable::SizeAllColumns()
 {
     m_columnsOutgrown = false;
     SizeColumnsFromDefs();
+    if (HasFlag(GridFlag::StretchColumns))
+        StretchColumnsToWidth();
     UpdateScrollBars();
 }
 

@@ -68,7 +68,7 @@ void CQXGridTable::AddCommands()
         {.run = [this](CommandId id) { SetColumnSetName(ColumnSetOfCommand(id)); },
          .checked = [this](CommandId id) { return ColumnSetOfCommand(id) == GetTabTitle(); },
          .update = [](CommandState& state) { state.text = DescribeColumnSet(ColumnSetOfCommand(state.id)); },
-         .available = [](CommandId id) { return !ColumnSetOfCommand(id).isEmpty(); }});
+         .available = [this](CommandId id) { return CanToggleColumnSet() && !ColumnSetOfCommand(id).isEmpty(); }});
 }
 
 void CQXGridTable::SetAutoPageTurn(bool on)

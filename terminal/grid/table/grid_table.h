@@ -28,6 +28,8 @@ public:
 
     const PageParam& GetPageParam() const { return m_page; }
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
+    /// Builds columns and rows for the page. The caller then asks for its data.
+    virtual void RefreshAfterUpdate(const PageParam& page) = 0;
     /// The name of its tab, under which its column set is remembered.
     void SetGridName(const QString& name) { m_gridName = name; }
 
@@ -48,7 +50,8 @@ public:
     void SetRowItems(std::vector<const StockRecord*> stocks);
     /// The whole list in its present order.
     const std::vector<const StockRecord*>& CollectRowItems() const;
-    std::vector<StockCode> CollectVisibleStocks() const;
+    /// The stocks whose quotes it shows now.
+    virtual std::vector<StockCode> CollectVisibleStocks() const;
     std::vector<StockCode> CollectSelectedStocks() const;
     const StockRecord* GetRowStock(int row) const;
     const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
@@ -59,11 +62,13 @@ public:
 
     // Requests and answers (traffic.cpp)
     /// Asks for the present page under a new request id, and subscribes to its stocks.
-    void RequestPageData();
+    virtual void RequestPageData();
     /// The packets for that, for a page that gathers the requests of its parts.
     virtual RequestList BuildPageRequest(quint8 requestId);
     virtual void OnCommData(const Answer& answer);
     bool CancelSort() override;
+    /// The column by which a ranking report ranks, while it does.
+    virtual ColumnId GetIndicatorSortId() const { return Column::None; }
 
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
@@ -85,8 +90,15 @@ protected:
     /// Moves the column to that index, adding it if need be.
     void ReplaceColumn(int index, ColumnId id);
     void SaveTabTitle(const QString& title) const;
-    void SizeAllColumns();
+    virtual void SizeAllColumns();
+    /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
+    void SetCellText(int row, int column, const QString& text, int flags = 0);
+    /// The head of a request that this grid owns.
+    RequestHead MakeRequestHead(RequestType type, quint8 requestId, const StockCode& stock = {}) const;
+    bool IsOwnAnswer(const Answer& answer) const { return IsMyAnswer(answer, m_owner.Value()); }
 
+    /// Gives the row to the stock, with the texts that need no quote.
+    void FillRow(int row, const StockRecord* stock);
     bool IsBlockPage() const { return NamesBlock(m_page); }
     void SortRowItems(ColumnId id, bool ascending);
     /// With `wholeList` the server's order of all rows is fetched, so that a chart can page through it.
@@ -111,8 +123,6 @@ protected:
 
 private:
     void AddCommands();
-    void FillRow(int row, const StockRecord* stock);
-    void SetCellText(int row, int column, const QString& text, int flags);
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
     void IndexRows();
     bool SaveBlockOrder() const;

@@ -42,9 +42,14 @@ void CQXGridTable::RequestSortedData(bool wholeList)
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
 }
 
+RequestHead CQXGridTable::MakeRequestHead(RequestType type, quint8 requestId, const StockCode& stock) const
+{
+    return {.type = type, .requestId = requestId, .owner = m_owner.Value(), .stock = stock};
+}
+
 RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
 {
-    RequestHead head{.type = RequestType::RealTime, .requestId = requestId, .owner = m_owner.Value()};
+    RequestHead head = MakeRequestHead(RequestType::RealTime, requestId);
     if (IsHeaderSorted() && GetCurrentPage() && GetSortSelection()) {
         head.type = RequestType::SortedReport;
         return {BuildSortedRequest(head)};
@@ -122,7 +127,7 @@ void CQXGridTable::OnCommData(const Answer& answer)
             m_redrawTimer.start(IsHeaderSorted() ? 1500ms : 2000ms);
         return;
     }
-    if (!IsCurrentAnswer(answer) || !IsMyAnswer(answer, m_owner.Value()))
+    if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
         return;
     const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
     if (answer.head.type == RequestType::SortedReport && !entries.empty() && GetCurrentPage())

@@ -1,0 +1,214 @@
+#include "reports/composite_ranking.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "grid/control/cell_text.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kGridsPerRow = 3;
+constexpr int kValueColumn = 2;
+
+constexpr RankingList kLists[] = {
+    {"今日涨幅排名", 0x01, 1000, true, true},     {"快速涨幅排名", 0x04, 100, true, true},
+    {"今日委比前几名", 0x10, 100, true, false},   {"今日跌幅排名", 0x02, 1000, true, true},
+    {"快速跌幅排名", 0x08, 100, true, true},      {"今日委比后几名", 0x20, 100, true, false},
+    {"今日震幅排名", 0x40, 100, true, false},     {"今日量比排名", 0x80, 100, false, false},
+    {"今日总金额排名", 0x100, 100, false, false},
+};
+
+} // namespace
+
+bool IsCompositeRankingPage(const PageParam& page)
+{
+    return page.kind == PageKind::Ranking && quint16(page.flags) == page_flags::kCompositeRanking;
+}
+
+CWekGridTableSpe::CWekGridTableSpe(const RankingList& list, QWidget* parent) : CQXGridTable(parent), m_list(list)
+{
+    constexpr int kRowHeight = 21;
+    SetPaged(false);
+    ChangeFlags(GridFlag::StretchColumns);
+    SetDefaultRowHeight(kRowHeight);
+}
+
+void CWekGridTableSpe::RefreshAfterUpdate(const PageParam& page)
+{
+    SetPageParam(page);
+    SetRowCount(GetFixedRowCount());
+    InitGrid();
+}
+
+void CWekGridTableSpe::SetupColumns(const QString&)
+{
+    for (ColumnId id : {Column::Name, Column::Last, Column::Amount})
+        AddColumnById(id);
+}
+
+int CWekGridTableSpe::RowsPerList() const
+{
+    constexpr int kRowsWithoutRoom = 9;
+    const int rows = (height() - GetFixedRowHeight()) / GetDefaultRowHeight();
+    return rows > 0 ? rows : kRowsWithoutRoom;
+}
+
+RequestList CWekGridTableSpe::BuildPageRequest(quint8 requestId)
+{
+    constexpr MarketType kBothExchangesBit = 0x40;
+    MarketType market = GetPageParam().stock.marketType;
+    if (market & kBothExchangesBit)
+        market = StockSelection::kBothExchanges | kSubtypeAShare;
+    return {BuildRankingsRequest(MakeRequestHead(RequestType::StoredRanking, requestId, {market, ""}),
+                                 {.market = market, .rowsPerList = RowsPerList()})};
+}
+
+void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
+{
+    if (!(answer.listMask & m_list.mask))
+        return;
+    int row = GetFixedRowCount();
+    for (const RankingRow& entry : answer.List(m_list.mask)) {
+        const StockRecord* stock = entry.code.marketType != kAnyMarket ? GetStockRecord(entry.code) : nullptr;
+        if (!stock || row - GetFixedRowCount() == RowsPerList())
+            continue;
+        const int decimals = GetPriceDecimals(entry.code);
+        SetRowCount(std::max(GetRowCount(), row + 1));
+        FillRow(row, stock);
+        SetCellText(row, GetColumnIndexById(Column::Last),
+                    FormatIntNumberText(entry.latest != 0 ? entry.latest : stock->prevClose, stock->prevClose,
+                                        GetPriceUnit(entry.code), decimals));
+        QString value = FormatIntNumberText(entry.value, 0, m_list.divisor, m_list.priceDecimals ? decimals : 2,
+                                            m_list.percent ? NumberFlag::Percent : NumberFlag::None);
+        // The column hides one mark; a percentage shows its sign as well.
+        if (m_list.percent && entry.value != 0)
+            value.prepend(value.front());
+        SetCellText(row++, kValueColumn, value);
+    }
+    SetRowCount(row);
+    OnSorted();
+    InvalidateGrid();
+}
+
+void CWekGridTableSpe::DrawCustomHeader(QPainter& painter, const QRect& rect)
+{
+    DrawCellText(painter, rect, m_list.title, CellFormat::Center, GetCellFont(0, 0),
+                 SchemeColor(ColorId::ReportHeaderText).ToQColor());
+}
+
+CompositeRankingWindow::CompositeRankingWindow(QWidget* parent)
+    : CTableBaseWnd(parent, new CWekGridTableSpe(kLists[0])), m_grids{static_cast<CWekGridTableSpe*>(GetActiveGrid())}
+{
+    for (const RankingList& list : std::span(kLists).subspan(1))
+        WatchGrid(m_grids.emplace_back(new CWekGridTableSpe(list, this)));
+    for (CWekGridTableSpe* grid : m_grids)
+        grid->installEventFilter(this);
+    setPalette(QPalette(SchemeColor(ColorId::ReportRowLine).ToQColor()));
+    setAutoFillBackground(true);
+    ShowTabBar(false);
+    m_resizeTimer.setSingleShot(true);
+    m_resizeTimer.setInterval(200);
+    m_resizeTimer.callOnTimeout(this, [this] {
+        if (isVisible() && Suits(GetPageParam()))
+            RequestData();
+    });
+}
+
+void CompositeRankingWindow::ShowPage(const PageParam& page)
+{
+    RecalcLayout();
+    for (CWekGridTableSpe* grid : m_grids)
+        grid->RefreshAfterUpdate(page);
+}
+
+QString CompositeRankingWindow::GetTitle() const
+{
+    return GetPageTabName(GetPageParam()) + "综合排名";
+}
+
+void CompositeRankingWindow::RequestData()
+{
+    const quint8 requestId = NextRequestId();
+    SendRequestBatch(requestId, BuildPageRequest(requestId), {}, send_flag::kAlsoLocal);
+}
+
+void CompositeRankingWindow::OnCommData(const Answer& answer)
+{
+    if (answer.head.type != RequestType::StoredRanking || !IsCurrentAnswer(answer) ||
+        !m_grids.front()->IsOwnAnswer(answer))
+        return;
+    const std::optional<RankingsAnswer> lists = ParseRankingsAnswer(answer.bytes);
+    if (!lists)
+        return;
+    for (CWekGridTableSpe* grid : m_grids)
+        grid->FillRankingList(*lists);
+    if (CQXGridTable* active = GetActiveGrid(); !active->GetFocusStock())
+        active->MoveFocusCell(active->GetFirstVisibleCell());
+}
+
+void CompositeRankingWindow::RecalcLayout()
+{
+    // One pixel between the grids shows the background as a line.
+    const auto edge = [](int length, int index) { return (length + 1) * index / kGridsPerRow; };
+    for (int i = 0; i < std::ssize(m_grids); ++i) {
+        const int row = i / kGridsPerRow;
+        const int column = i % kGridsPerRow;
+        m_grids[i]->setGeometry(QRect(QPoint(edge(width(), column), edge(height(), row)),
+                                      QPoint(edge(width(), column + 1) - 2, edge(height(), row + 1) - 2)));
+    }
+}
+
+void CompositeRankingWindow::resizeEvent(QResizeEvent* event)
+{
+    CTableBaseWnd::resizeEvent(event);
+    m_resizeTimer.start();
+}
+
+bool CompositeRankingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* grid = qobject_cast<CWekGridTableSpe*>(watched);
+    if (grid && event->type() == QEvent::KeyPress)
+        return MoveFocusBetweenGrids(static_cast<QKeyEvent*>(event)->key());
+    if (grid && event->type() == QEvent::MouseButtonPress && grid != GetActiveGrid())
+        Activate(grid, -1);
+    return CTableBaseWnd::eventFilter(watched, event);
+}
+
+bool CompositeRankingWindow::MoveFocusBetweenGrids(int key)
+{
+    const CQXGridTable* source = GetActiveGrid();
+    const auto index = std::ranges::find(m_grids, source) - m_grids.begin();
+    const int row = source->GetFocusCell().row;
+    const int firstRow = source->GetFixedRowCount();
+    int step = 0;
+    if (key == Qt::Key_Up && row <= firstRow)
+        step = -kGridsPerRow;
+    else if (key == Qt::Key_Down && (row == source->GetRowCount() - 1 || source->GetRowCount() <= firstRow))
+        step = kGridsPerRow;
+    else if (key == Qt::Key_Left && index % kGridsPerRow > 0)
+        step = -1;
+    else if (key == Qt::Key_Right && index % kGridsPerRow < kGridsPerRow - 1)
+        step = 1;
+    if (step == 0 || index + step < 0 || index + step >= std::ssize(m_grids))
+        return false;
+    CWekGridTableSpe* target = m_grids[index + step];
+    const int lastRow = std::max(target->GetRowCount() - 1, firstRow);
+    Activate(target, key == Qt::Key_Up ? lastRow : key == Qt::Key_Down ? firstRow : std::clamp(row, firstRow, lastRow));
+    return true;
+}
+
+void CompositeRankingWindow::Activate(CQXGridTable* grid, int row)
+{
+    GetActiveGrid()->MoveFocusCell({});
+    SetActiveGrid(grid);
+    grid->MoveFocusCell({row, grid->GetFixedColumnCount()});
+    grid->setFocus();
+}
+
+} // namespace kav

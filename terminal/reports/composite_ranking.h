@@ -1,0 +1,81 @@
+#pragma once
+
+#include "reports/table_window.h"
+
+namespace kav {
+
+bool IsCompositeRankingPage(const PageParam& page);
+
+/// One of the nine rankings.
+struct RankingList {
+    const char* title;
+    quint16 mask; ///< its bit in requests and answers
+    int divisor;
+    bool percent;
+    bool priceDecimals; ///< else two
+};
+
+/// The top of one ranking: name, price and the figure that it ranks by, under the list's title.
+class CWekGridTableSpe : public CQXGridTable {
+    Q_OBJECT
+
+public:
+    explicit CWekGridTableSpe(const RankingList& list, QWidget* parent = nullptr);
+
+    void RefreshAfterUpdate(const PageParam& page) override;
+    /// Asks for all nine lists, each as long as this one has room for.
+    RequestList BuildPageRequest(quint8 requestId) override;
+    void OnCommData(const Answer&) override {}
+    using CQXGridTable::IsOwnAnswer;
+    /// Takes its own list; an answer without it changes nothing.
+    void FillRankingList(const RankingsAnswer& answer);
+    QString GetGridTitle() const override { return m_list.title; }
+
+protected:
+    void SetupColumns(const QString& columnSet) override;
+    void OnScrolled() override {}
+    bool HasCustomHeader() const override { return true; }
+    void DrawCustomHeader(QPainter& painter, const QRect& rect) override;
+    bool CanToggleColumnSet() const override { return false; }
+    int GetGridLineFlags() const override { return GridFlag::NoLines; }
+
+private:
+    int RowsPerList() const;
+
+    const RankingList& m_list;
+};
+
+/// The nine rankings of a market, three by three. One request fills them all, and the arrow keys run from one to the
+/// next.
+class CompositeRankingWindow : public CTableBaseWnd {
+    Q_OBJECT
+
+public:
+    explicit CompositeRankingWindow(QWidget* parent = nullptr);
+
+    bool Suits(const PageParam& page) const override { return IsCompositeRankingPage(page); }
+    void ShowPage(const PageParam& page) override;
+    QString GetTitle() const override;
+    void RequestData() override;
+    RequestList BuildPageRequest(quint8 requestId) override { return m_grids.front()->BuildPageRequest(requestId); }
+    void OnCommData(const Answer& answer) override;
+
+    /// Row by row.
+    const std::vector<CWekGridTableSpe*>& Grids() const { return m_grids; }
+    CNotifyScrollBar* AttachScrollBar(Qt::Orientation) override { return nullptr; }
+    void RecalcLayout() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    /// False for a key that stays within the active grid.
+    bool MoveFocusBetweenGrids(int key);
+    void Activate(CQXGridTable* grid, int row);
+
+    std::vector<CWekGridTableSpe*> m_grids;
+    QTimer m_resizeTimer; ///< the lists are asked for anew once the size has settled
+};
+
+} // namespace kav

@@ -1,0 +1,134 @@
+#include "reports/detail/bar_detail.h"
+
+#include "datastore/period_merge.h"
+#include "drawbase/drawing/window_utils.h"
+#include "drawbase/text/number_text.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kav {
+
+CGridTechDetail::CGridTechDetail(QWidget* parent) : CGridTableDetailBase(parent, IsSmallScreen() ? 1 : 2)
+{
+    if (IsSmallScreen())
+        ChangeFlags(GridFlag::StretchColumns);
+}
+
+void CGridTechDetail::SetPageParam(const PageParam& page)
+{
+    CGridTableDetailBase::SetPageParam(page);
+    const PeriodInfo period = GetPeriodName(Period(page.flags & 0xFF)).value_or(PeriodInfo());
+    m_block = {.multiplier = period.multiplier, .baseKind = period.dataKind};
+    m_received.clear();
+    m_shown.clear();
+    m_dateInView.reset();
+}
+
+std::vector<ColumnId> CGridTechDetail::GetColumns() const
+{
+    std::vector<ColumnId> ids(Column::DayAverageVolume - Column::DayTime + 1);
+    std::iota(ids.begin(), ids.end(), ColumnId(Column::DayTime));
+    return ids;
+}
+
+RequestList CGridTechDetail::BuildRequests(quint8 requestId)
+{
+    constexpr int kFirstScreens = 3;
+    constexpr int kTooFewBars = 24;
+    constexpr int kBarsInstead = 50;
+    const int screen = GetBlockClientRect().height() * ViewState().blockCount / GetDefaultRowHeight();
+    const int wanted = m_block.start > 0 ? GetRowCount() - GetFixedRowCount() : kFirstScreens * screen;
+    m_block.barCount = wanted < kTooFewBars ? kBarsInstead : wanted;
+    m_block.code = Stock().stockCode;
+    return {BuildKLineRequest(MakeRequestHead(RequestType::DayKLine, requestId, m_block.code), m_block)};
+}
+
+void CGridTechDetail::OnRecords(const Answer& answer)
+{
+    const RequestType type = answer.head.type;
+    const bool ofBars =
+        type == RequestType::KLine || type == RequestType::DayKLine || type == RequestType::KLineHistory;
+    const std::optional<KLineAnswer> parsed = ofBars ? ParseKLineAnswer(answer.bytes) : std::nullopt;
+    if (!parsed || parsed->bars.empty())
+        return;
+    (answer.isLocal ? m_block.localCount : m_block.start) += int(parsed->bars.size());
+    for (const KLineRecord& bar : parsed->bars) {
+        if (bar.date != 0 && std::min({bar.open, bar.high, bar.low, bar.close}) > 0)
+            m_received.insert_or_assign(bar.date, bar);
+    }
+    std::vector<KLineRecord> bars;
+    for (const auto& [_, bar] : m_received)
+        bars.push_back(bar);
+    m_shown = MergeKLineRecords(std::move(bars), m_block);
+    ReloadGrid(m_dateInView
+                   ? int(std::ranges::lower_bound(m_shown, *m_dateInView, {}, &KLineRecord::date) - m_shown.begin())
+                   : kNoRecord);
+}
+
+void CGridTechDetail::OnPageKey(Qt::Key key)
+{
+    if (key == Qt::Key_PageUp && Pages().CurrentIndex() == 0)
+        key = Qt::Key_Home;
+    else if (key == Qt::Key_PageDown && Pages().CurrentIndex() == Pages().PageCount() - 1)
+        key = Qt::Key_End;
+    CGridTableDetailBase::OnPageKey(key);
+    m_needMore = key == Qt::Key_Home || (key == Qt::Key_PageUp && Pages().CurrentIndex() <= 1);
+    if (const std::optional<PageRange> page = GetCurrentPage(); page && page->Count() > 0)
+        m_dateInView = m_shown[RecordAt(page->first - GetFixedRowCount())].date;
+}
+
+void CGridTechDetail::OnScrolled()
+{
+    if (std::exchange(m_needMore, false))
+        RequestPageData();
+}
+
+template <typename Field>
+qint64 CGridTechDetail::AverageOf(int record, Field KLineRecord::*field) const
+{
+    constexpr int kBars = 5;
+    if (record < kBars - 1)
+        return m_shown[record].*field;
+    qint64 sum = 0;
+    for (const KLineRecord& bar : std::span(m_shown).subspan(record + 1 - kBars, kBars))
+        sum += bar.*field;
+    return sum / kBars;
+}
+
+QString CGridTechDetail::FormatCell(int record, int, ColumnId id) const
+{
+    const auto figure = qint64(GetRecordSortKey(record, id));
+    const auto digits = [figure](int divisor, int limit = 100) { return int(figure / divisor % limit); };
+    switch (id) {
+    case Column::DayTime:
+        if (m_block.baseKind == BarKind::Day)
+            return Sprintf("%04d/%02d/%02d", digits(10'000, 10'000), digits(100), digits(1));
+        return Sprintf("%02d/%02d %02d:%02d", digits(1'000'000), digits(10'000), digits(100), digits(1));
+    case Column::DayChange:
+    case Column::DayAverageClose: return ChangeText(figure);
+    case Column::DayVolume:
+    case Column::DayAverageVolume: return FormatIntNumberText(figure, 0, 1, 0);
+    default: return PriceText(figure);
+    }
+}
+
+double CGridTechDetail::GetRecordSortKey(int record, ColumnId id) const
+{
+    const KLineRecord& bar = m_shown[record];
+    switch (id) {
+    case Column::DayTime: return bar.date;
+    case Column::DayChange: return double(bar.close) - bar.open;
+    case Column::DayOpen: return bar.open;
+    case Column::DayHigh: return bar.high;
+    case Column::DayLow: return bar.low;
+    case Column::DayClose: return bar.close;
+    case Column::DayVolume: return bar.volume;
+    case Column::DayAverageClose: return double(AverageOf(record, &KLineRecord::close));
+    case Column::DayAverageVolume: return double(AverageOf(record, &KLineRecord::volume));
+    default: return 0;
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "comm/records/kline.h"
+#include "reports/detail/detail_grid.h"
+
+#include <map>
+
+namespace kav {
+
+/// The bars of a K-line page as a table (F1). Paging to the start fetches older bars.
+class CGridTechDetail : public CGridTableDetailBase {
+    Q_OBJECT
+
+public:
+    explicit CGridTechDetail(QWidget* parent = nullptr);
+
+    QString GetName() const override { return "[F1日线成交明细]"; }
+    void SetPageParam(const PageParam& page) override;
+    /// Never wraps round.
+    void OnPageKey(Qt::Key key) override;
+
+protected:
+    std::vector<ColumnId> GetColumns() const override;
+    RequestList BuildRequests(quint8 requestId) override;
+    void OnRecords(const Answer& answer) override;
+    int GetRecordCount() const override { return int(m_shown.size()); }
+    QString FormatCell(int record, int above, ColumnId id) const override;
+    double GetRecordSortKey(int record, ColumnId id) const override;
+    void OnScrolled() override;
+
+private:
+    /// Over the bar and the four before it; the first four bars stand for themselves.
+    template <typename Field>
+    qint64 AverageOf(int record, Field KLineRecord::*field) const;
+
+    KLineRequestBlock m_block;
+    std::map<quint32, KLineRecord> m_received; ///< by date, as they came
+    std::vector<KLineRecord> m_shown;          ///< merged to the period
+    bool m_needMore = false;
+    std::optional<quint32> m_dateInView; ///< the bar to stay with when older ones arrive
+};
+
+} // namespace kav

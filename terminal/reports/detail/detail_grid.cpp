@@ -1,0 +1,166 @@
+#include "reports/detail/detail_grid.h"
+
+#include "comm/records/packet_body.h"
+#include "drawbase/settings/setting_items.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kav {
+
+CGridTableDetailBase::CGridTableDetailBase(QWidget* parent, int blockCount) : CQXGridTable(parent)
+{
+    SetPageLayout(blockCount);
+}
+
+void CGridTableDetailBase::RefreshAfterUpdate(const PageParam& page)
+{
+    SetPageParam(page);
+    m_stock = CopyStockRecord(page.stock);
+    if (!m_stock)
+        return;
+    m_priceUnit = GetPriceUnit(m_stock->stockCode);
+    m_decimals = GetPriceDecimals(m_stock->stockCode);
+    InitGrid();
+    ReloadGrid();
+}
+
+std::vector<StockCode> CGridTableDetailBase::CollectVisibleStocks() const
+{
+    return m_stock ? std::vector{m_stock->stockCode} : std::vector<StockCode>();
+}
+
+void CGridTableDetailBase::RequestPageData()
+{
+    if (!m_stock)
+        return;
+    const quint8 requestId = NextRequestId();
+    SendRequestBatch(requestId, BuildRequests(requestId), CollectVisibleStocks(), send_flag::kAlsoLocal);
+}
+
+RequestList CGridTableDetailBase::BuildPageRequest(quint8 requestId)
+{
+    return m_stock ? BuildRequests(requestId) : RequestList();
+}
+
+RequestList CGridTableDetailBase::BuildTickRequests(quint8 requestId) const
+{
+    RequestList requests{BuildStockRequest(MakeRequestHead(RequestType::Ticks, requestId, m_stock->stockCode))};
+    if (IsHongKong(Market()))
+        requests.push_back(BuildStockRequest(MakeRequestHead(RequestType::TickPush, requestId, m_stock->stockCode)));
+    return requests;
+}
+
+void CGridTableDetailBase::OnCommData(const Answer& answer)
+{
+    if (!m_stock || !IsCurrentAnswer(answer))
+        return;
+    if (IsCodeListAnswer(answer)) {
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            if (entry.code == m_stock->stockCode)
+                OnQuote(entry);
+        }
+    } else if (answer.head.type == RequestType::TickPush) {
+        OnPushedTicks(answer);
+    } else if (IsOwnAnswer(answer) && IsAnswerForMyStock(answer, m_stock->stockCode)) {
+        OnRecords(answer);
+    }
+}
+
+QString CGridTableDetailBase::PriceText(qint64 price) const
+{
+    return FormatIntNumberText(price, m_stock->prevClose, m_priceUnit, m_decimals);
+}
+
+QString CGridTableDetailBase::ChangeText(qint64 change) const
+{
+    return FormatIntNumberText(change, 0, m_priceUnit, m_decimals);
+}
+
+QString CGridTableDetailBase::MinuteText(int minuteIndex) const
+{
+    const std::optional<QDateTime> time = MinuteIndexToTime(Market(), minuteIndex);
+    return time ? time->toString("HH:mm") : QString();
+}
+
+void CGridTableDetailBase::OnClickCell(GridCellId cell, std::optional<bool> direction)
+{
+    GridViewState& view = ViewState();
+    view.sortDirection = direction.value_or(cell.column != view.sortColumn || !view.sortDirection);
+    view.sortColumn = cell.column;
+    SortRecords();
+    UpdateRows();
+}
+
+bool CGridTableDetailBase::CancelSort()
+{
+    if (!CQXGridCtrl::CancelSort())
+        return false;
+    SortRecords();
+    UpdateRows();
+    return true;
+}
+
+void CGridTableDetailBase::SortRecords()
+{
+    const ColumnId id = GetColumnId(ViewState().sortColumn);
+    m_order.resize(id == Column::None ? 0 : GetRecordCount());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    const double sign = ViewState().sortDirection ? 1 : -1;
+    std::ranges::stable_sort(m_order, {}, [&](int record) { return sign * GetRecordSortKey(record, id); });
+}
+
+int CGridTableDetailBase::RecordAt(int position) const
+{
+    return position >= 0 && position < std::ssize(m_order) ? m_order[position] : position;
+}
+
+void CGridTableDetailBase::ReloadGrid(int record)
+{
+    SortRecords();
+    const int rowCount = GetRecordCount() + GetFixedRowCount();
+    BuildPages(rowCount, record == kNoRecord ? rowCount - 1 : record + GetFixedRowCount());
+}
+
+void CGridTableDetailBase::UpdateRows()
+{
+    if (!m_stock)
+        return;
+    while (Pages().RowCount() < GetRecordCount() + GetFixedRowCount())
+        AddColumnBlockPage(1);
+    if (const std::optional<PageRange> page = GetCurrentPage())
+        SetRowRange(*page);
+}
+
+void CGridTableDetailBase::SetupColumns(const QString&)
+{
+    for (ColumnId id : GetColumns())
+        AddColumnById(id);
+}
+
+void CGridTableDetailBase::SetRowRange(PageRange page)
+{
+    const int fixedRows = GetFixedRowCount();
+    const int rowsPerBlock = std::max(Pages().RowsPerPage() / ViewState().blockCount, 1);
+    SetRowCount(page.Count() + fixedRows);
+    for (int line = 0; line < page.Count(); ++line) {
+        const int position = page.first - fixedRows + line;
+        const int above = line % rowsPerBlock == 0 ? kNoRecord : RecordAt(position - 1);
+        for (int column = 0; column < GetColumnCount(); ++column)
+            SetCellText(fixedRows + line, column, FormatCell(RecordAt(position), above, GetColumnId(column)));
+    }
+    OnSorted();
+    if (!IsValidCell(GetFocusCell()) && page.Count() > 0)
+        MoveFocusCell({fixedRows, GetFixedColumnCount()});
+    InvalidateGrid();
+}
+
+int CGridTableDetailBase::GetGridLineSettingId() const
+{
+    return int(SettingKey::FinanceGridLines);
+}
+
+} // namespace kav

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/table_window.h"
+
+namespace kav {
+
+bool IsDetailPage(const PageParam& page);
+
+/// Shows one of the detail tables of a stock, without tabs. Every page gets a new grid.
+class CTableBaseWndDetail : public CTableBaseWnd {
+    Q_OBJECT
+
+public:
+    explicit CTableBaseWndDetail(QWidget* parent = nullptr);
+
+    /// Gives the page the kind of detail table that suits its stock and the key, F1 or F2 if any. False for a page
+    /// that has none.
+    static bool ResolveDetailKind(PageParam& page, Qt::Key key = Qt::Key_unknown);
+
+    bool Suits(const PageParam& page) const override { return IsDetailPage(page); }
+    void ShowPage(const PageParam& page) override;
+    /// The stock and the name of the table.
+    QString GetTitle() const override;
+};
+
+} // namespace kav

@@ -1,0 +1,238 @@
+#include "reports/detail/order_history.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
+#include "foundation/run_log.h"
+#include "grid/control/cell_text.h"
+#include "reports/commands.h"
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+
+namespace kav {
+namespace {
+
+constexpr int kLinesPerCell = 4;
+constexpr char kLineBreak[] = "\r\n";
+
+class CDlgHisBuySellSetDate : public CWekBaseDialog {
+public:
+    CDlgHisBuySellSetDate(QDate date, QDate latest, QWidget* parent) : CWekBaseDialog(0, parent)
+    {
+        setWindowTitle("选择日期");
+        m_calendar->setLocale(QLocale::Chinese);
+        m_calendar->setMaximumDate(latest);
+        m_calendar->setSelectedDate(date);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_calendar);
+        layout->addLayout(CreateOkCancelRow());
+    }
+
+    QDate GetDate() const { return m_calendar->selectedDate(); }
+
+private:
+    QCalendarWidget* m_calendar = new QCalendarWidget(this);
+};
+
+QString LotsText(qint64 volume, const HisOrderRecord& record)
+{
+    constexpr int kSharesPerLot = 100;
+    return '?' + FormatNumberText(double(volume), 0, record.lot > 0 ? record.lot : kSharesPerLot, 0).mid(1);
+}
+
+} // namespace
+
+CGridHisBuySellOrder::CGridHisBuySellOrder(QWidget* parent) : CGridTableDetailBase(parent, 2)
+{
+    ChangeFlags(GridFlag::StretchColumns);
+    m_commands.Add(Command::ChooseOrderDate, {.run = [this] { ChooseDate(); }});
+    m_commands.Add(Command::PreviousOrderDay, {.run = [this] { ShowDate(ToQDate(m_date).addDays(-1)); }});
+    m_commands.Add(Command::NextOrderDay,
+                   {.run = [this] { ShowDate(ToQDate(m_date).addDays(1)); },
+                    .update = [this](CommandState& state) { state.visible = m_date < TradingDate(); }});
+}
+
+QString CGridHisBuySellOrder::GetName() const
+{
+    return m_date == TradingDate() ? "今日买卖盘明细" : ToQDate(m_date).toString("yyyy年M月d日买卖盘明细");
+}
+
+int CGridHisBuySellOrder::TradingDate() const
+{
+    return GetMarketDate(GetPageParam().stock.marketType);
+}
+
+void CGridHisBuySellOrder::SetPageParam(const PageParam& page)
+{
+    CGridTableDetailBase::SetPageParam(page);
+    m_date = TradingDate();
+}
+
+void CGridHisBuySellOrder::ShowDate(QDate date)
+{
+    const int day = ToYyyymmdd(date);
+    if (!GetFocusStock() || day == 0 || day == m_date || day > TradingDate())
+        return;
+    m_date = day;
+    m_records.clear();
+    ReloadGrid();
+    RequestPageData();
+    emit TitleChanged();
+}
+
+void CGridHisBuySellOrder::ChooseDate()
+{
+    const QPointer dialog = new CDlgHisBuySellSetDate(ToQDate(m_date), ToQDate(TradingDate()), this);
+    const DialogResult result = dialog->DoModal();
+    if (dialog && result == DialogResult::Ok)
+        ShowDate(dialog->GetDate());
+    delete dialog;
+}
+
+std::vector<ColumnId> CGridHisBuySellOrder::GetColumns() const
+{
+    std::vector<ColumnId> ids{Column::BookTrade};
+    for (int level = 0; level < kBookDepth; ++level)
+        ids.push_back(Column::FirstBookLevel + level);
+    return ids;
+}
+
+RequestList CGridHisBuySellOrder::BuildRequests(quint8 requestId)
+{
+    if (IsForex(Market()))
+        return {};
+    const RequestType type = IsFuturesOrForeign(Market()) ? RequestType::FuturesOrders : RequestType::LargeOrders;
+    const StockCode& code = Stock().stockCode;
+    QByteArray packet = BuildDayDetailRequest(MakeRequestHead(type, requestId, code),
+                                              {.code = code, .date = m_date == TradingDate() ? 0 : m_date});
+    // The server expects this in place of the count of units.
+    constexpr quint16 kCountWord = 0xFFF0;
+    return {packet.replace(kEchoedHeadSize, sizeof kCountWord, ByteWriter().U16(kCountWord).Take())};
+}
+
+void CGridHisBuySellOrder::OnRecords(const Answer& answer)
+{
+    const bool ofOrders = answer.head.type == RequestType::LargeOrders || answer.head.type == RequestType::HKOrders;
+    std::optional<OrderHistory> history = ofOrders ? ParseOrderHistory(answer.bytes) : std::nullopt;
+    if (!history || history->records.empty())
+        return;
+    m_records = std::move(history->records);
+    ReloadGrid();
+    if (history->date != 0 && std::exchange(m_date, history->date) != history->date)
+        emit TitleChanged();
+}
+
+void CGridHisBuySellOrder::OnQuote(const RealTimeEntry& entry)
+{
+    if (entry.common.currentVolume == 0)
+        return LogError("Corvel", "历史买卖盘收到错误的主推实时数据包");
+    // Only a domestic share's quote carries the whole book.
+    if (m_date != TradingDate() || !IsDomestic(Market()) || IsIndexType(Market()))
+        return;
+    const auto quote = entry.quote.As<StockQuoteRecord>();
+    const HisOrderRecord record{qint16(entry.common.minute), qint16(quote.lot), quote.volume, quote.latest,
+                                Stock().prevClose,           quote.bids,        quote.asks};
+    if (!m_records.empty() && m_records.back() == record)
+        return;
+    m_records.push_back(record);
+    UpdateRows();
+}
+
+QString CGridHisBuySellOrder::FormatCell(int record, int, ColumnId id) const
+{
+    const HisOrderRecord& book = m_records[record];
+    // On a past day a price rose or fell against that day's previous close.
+    const auto price = [&, code = Stock().stockCode](qint32 value) {
+        return FormatIntNumberText(value, book.prevClose > 0 ? book.prevClose : Stock().prevClose, GetPriceUnit(code),
+                                   GetPriceDecimals(code));
+    };
+    if (id == Column::BookTrade) {
+        const qint64 traded = qint64(book.volume) - (record > 0 ? m_records[record - 1].volume : 0);
+        return QStringList{MinuteText(book.minute), price(book.price), LotsText(traded, book),
+                           book.price == book.bids[0].price ? "-卖" : "+买"}
+            .join(kLineBreak);
+    }
+    const BookLevel& ask = book.asks.at(id - Column::FirstBookLevel);
+    const BookLevel& bid = book.bids.at(id - Column::FirstBookLevel);
+    return QStringList{price(ask.price), LotsText(ask.volume, book), price(bid.price), LotsText(bid.volume, book)}.join(
+        kLineBreak);
+}
+
+double CGridHisBuySellOrder::GetRecordSortKey(int record, ColumnId id) const
+{
+    return id == Column::BookTrade ? record : m_records[record].asks.at(id - Column::FirstBookLevel).price;
+}
+
+void CGridHisBuySellOrder::SizeAllColumns()
+{
+    CGridTableDetailBase::SizeAllColumns();
+    // The length of a text of several lines says nothing about its width.
+    for (int column = 0; column < GetColumnCount(); ++column)
+        SetColumnWidth(column, 0);
+    StretchColumnsToWidth();
+    const int height = kLinesPerCell * GetCellFont(GetFixedRowCount(), GetFixedColumnCount()).Height() + 4;
+    if (height != GetDefaultRowHeight())
+        SetDefaultRowHeight(height);
+}
+
+void CGridHisBuySellOrder::DrawFixedCell(QPainter& painter, const GridItem& item)
+{
+    if (item.row < GetFixedRowCount())
+        CGridTableDetailBase::DrawFixedCell(painter, item);
+    else
+        DrawCellContent(painter, item);
+}
+
+void CGridHisBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    const GridCell blank{.state = item.cell.state};
+    CGridTableDetailBase::DrawCellContent(painter,
+                                          {item.row, item.column, item.rect, blank, item.header, item.printing});
+    const Font& font = GetCellFont(item.row, GetFixedColumnCount());
+    QRect line(item.rect.left() + 1, item.rect.top() + 2, item.rect.width() - 6, font.Height());
+    for (const QString& text : item.cell.text.split(kLineBreak)) {
+        if (line.bottom() > item.rect.bottom())
+            break;
+        const QColor color =
+            item.printing ? Qt::black : GetMarkColor(text, SchemeColor(ColorId::CurrentVolume).ToQColor());
+        DrawCellText(painter, line, GetShownText(text, ColumnFlag::HideMark), item.header->GetDataFormat(), font,
+                     color);
+        line.translate(0, font.Height());
+    }
+}
+
+void CGridHisBuySellOrder::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowMenu({{"前一日", Command::PreviousOrderDay},
+              {"后一日", Command::NextOrderDay},
+              {"选择日期", Command::ChooseOrderDate}},
+             this, event->globalPos());
+}
+
+void CGridHisBuySellOrder::Leave()
+{
+    if (!CancelSort() && GetChildFrame())
+        GetChildFrame()->RunGridCommand(GridFrame::kEscapeCommand);
+}
+
+void CGridHisBuySellOrder::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F5)
+        Leave();
+    else
+        CGridTableDetailBase::keyPressEvent(event);
+}
+
+void CGridHisBuySellOrder::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (HitTestCell(event->pos()).row >= GetFixedRowCount())
+        Leave();
+    else
+        CGridTableDetailBase::mouseDoubleClickEvent(event);
+}
+
+} // namespace kav

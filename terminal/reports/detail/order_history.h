@@ -1,0 +1,47 @@
+#pragma once
+
+#include "comm/records/ticks.h"
+#include "reports/detail/detail_grid.h"
+
+namespace kav {
+
+/// The order book at each trade of a chosen day. Every cell has four lines.
+class CGridHisBuySellOrder : public CGridTableDetailBase {
+    Q_OBJECT
+
+public:
+    explicit CGridHisBuySellOrder(QWidget* parent = nullptr);
+
+    /// Names the date.
+    QString GetName() const override;
+    void SetPageParam(const PageParam& page) override;
+    /// Asks for that day, unless it lies after the market's trading date.
+    void ShowDate(QDate date);
+
+protected:
+    std::vector<ColumnId> GetColumns() const override;
+    RequestList BuildRequests(quint8 requestId) override;
+    void OnRecords(const Answer& answer) override;
+    void OnQuote(const RealTimeEntry& entry) override;
+    int GetRecordCount() const override { return int(m_records.size()); }
+    QString FormatCell(int record, int above, ColumnId id) const override;
+    double GetRecordSortKey(int record, ColumnId id) const override;
+
+    void SizeAllColumns() override;
+    void DrawFixedCell(QPainter& painter, const GridItem& item) override;
+    void DrawCellContent(QPainter& painter, const GridItem& item) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int TradingDate() const;
+    void ChooseDate();
+    /// Cancels the sort, or else leaves the table.
+    void Leave();
+
+    std::vector<HisOrderRecord> m_records;
+    int m_date = 0; ///< yyyymmdd
+};
+
+} // namespace kav

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "comm/records/ticks.h"
+#include "reports/detail/detail_grid.h"
+
+namespace kav {
+
+/// The day's volume at each price (F2), with bars for what was bought and what was sold.
+class CGridSpread : public CGridTableDetailBase {
+    Q_OBJECT
+
+public:
+    explicit CGridSpread(QWidget* parent = nullptr) : CGridTableDetailBase(parent, 1) {}
+
+    QString GetName() const override { return "[F2分价报表]"; }
+
+protected:
+    std::vector<ColumnId> GetColumns() const override;
+    RequestList BuildRequests(quint8 requestId) override { return BuildTickRequests(requestId); }
+    void OnRecords(const Answer& answer) override;
+    void OnQuote(const RealTimeEntry& entry) override;
+    void OnPushedTicks(const Answer& answer) override;
+    int GetRecordCount() const override { return int(m_levels.size()); }
+    QString FormatCell(int record, int above, ColumnId id) const override;
+    double GetRecordSortKey(int record, ColumnId id) const override;
+
+    /// The two bar columns share what the others leave.
+    void SizeAllColumns() override;
+    bool CanMoveColumn(int) const override { return false; }
+    bool ShowHorzScrollBar() const override { return false; }
+    void DrawCell(QPainter& painter, const GridItem& item) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct PriceLevel {
+        qint32 price = 0;
+        qint64 volume = 0;
+        qint64 inner = 0; ///< sold at the bid
+        qint64 outer = 0; ///< bought at the ask
+    };
+
+    void AddTicks(std::span<const TickRecord> ticks);
+    /// Finds the level or makes it, and adds the volume.
+    PriceLevel& AddVolume(qint32 price, qint64 volume);
+    void DrawVolumeBar(QPainter& painter, const GridItem& item, bool inner);
+
+    std::vector<PriceLevel> m_levels; ///< highest price first
+    qint64 m_levelSum = 0;
+    quint32 m_dayVolume = 0; ///< as far as it has been counted
+};
+
+} // namespace kav

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "comm/records/ticks.h"
+#include "reports/detail/detail_grid.h"
+
+namespace kav {
+
+/// The stock's trades in a push.
+std::vector<TickRecord> FindPushedTicks(const Answer& answer, const StockCode& stock);
+/// The minute index of the market's close.
+int GetClosingMinute(MarketType market);
+
+/// Every trade of the day (F1).
+class CGridTrendDetail : public CGridTableDetailBase {
+    Q_OBJECT
+
+public:
+    explicit CGridTrendDetail(QWidget* parent = nullptr) : CGridTableDetailBase(parent, 2) {}
+
+    QString GetName() const override { return "[F1分笔成交明细]"; }
+
+protected:
+    std::vector<ColumnId> GetColumns() const override;
+    void SetupColumns(const QString& columnSet) override;
+    RequestList BuildRequests(quint8 requestId) override { return BuildTickRequests(requestId); }
+    void OnRecords(const Answer& answer) override;
+    void OnQuote(const RealTimeEntry& entry) override;
+    void OnPushedTicks(const Answer& answer) override;
+    int GetRecordCount() const override { return int(m_ticks.size()); }
+    QString FormatCell(int record, int above, ColumnId id) const override;
+    double GetRecordSortKey(int record, ColumnId id) const override;
+
+private:
+    void Append(TickRecord tick);
+    void AppendCumulative(std::span<const TickRecord> ticks);
+    QString TimeText(int record, int above) const;
+    QString VolumeText(int record) const;
+
+    std::vector<TickRecord> m_ticks; ///< oldest first, each with its own volume
+    quint32 m_dayVolume = 0;
+};
+
+} // namespace kav
