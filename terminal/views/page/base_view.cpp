@@ -1,0 +1,188 @@
+#include "views/page/base_view.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "platform/files.h"
+#include "platform/gui/printing.h"
+#include "platform/numbers.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/print/print_margins.h"
+#include "uikit/tabs/cool_tab.h"
+#include "views/commands.h"
+#include "views/page_frame.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace kav {
+namespace {
+
+constexpr QSize kNewsButtonSize{42, 16};
+constexpr int kNewsButtonInset = 92; ///< of its left edge, from the right
+constexpr int kNewsShare = 4;        ///< the news panel takes this part of the height
+
+struct DrawingCommand {
+    CommandId id;
+    FigureCommand operation;
+};
+
+constexpr DrawingCommand kDrawingCommands[] = {
+    {PageCommand::DrawingProperties, FigureCommand::Properties},
+    {PageCommand::DuplicateDrawing, FigureCommand::Duplicate},
+    {PageCommand::DeleteDrawing, FigureCommand::Delete},
+    {PageCommand::DeleteAllDrawings, FigureCommand::DeleteAll},
+    {PageCommand::ListDrawings, FigureCommand::List},
+};
+
+bool IsShown(const QWidget* bar)
+{
+    return bar && !bar->isHidden();
+}
+
+} // namespace
+
+CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
+{
+    m_commands.AddRange(PageCommand::Print, PageCommand::PrintDirect, {.run = [this](CommandId) { OnFilePrint(); }});
+    m_commands.Add(PageCommand::PrintPreview, {.run = [this] { OnFilePrintPreview(); }});
+    m_commands.AddRange(PageCommand::FirstLineTool, PageCommand::LastLineTool,
+                        {.run = [this](CommandId tool) { SelectDrawTool(tool); },
+                         .enabled = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
+    for (const DrawingCommand& command : kDrawingCommands) {
+        m_commands.Add(command.id, {.run = [this, command] { RunFigureCommand(command.operation); },
+                                    .enabled = [this] { return RunFigureCommand(FigureCommand::Count) > 0; }});
+    }
+}
+
+PageFrame* CQXBaseView::GetChildFrame() const
+{
+    return dynamic_cast<PageFrame*>(GetMainHost());
+}
+
+void CQXBaseView::ShowMessage(const QString& text)
+{
+    ShowMessageBox(this, text);
+}
+
+CWekCoolTab* CQXBaseView::GetTabStrip() const
+{
+    return static_cast<CWekCoolTab*>(m_tabStrip.data());
+}
+
+void CQXBaseView::SetTabStrip(CWekCoolTab* strip)
+{
+    m_tabStrip = strip;
+}
+
+void CQXBaseView::SetNewsWindows(QWidget* panel, QWidget* button)
+{
+    m_newsPanel = panel;
+    m_newsButton = button;
+}
+
+int CQXBaseView::NewsHeight() const
+{
+    return IsShown(m_newsPanel) ? height() / kNewsShare : 0;
+}
+
+/// The row that the tab strip and the news button share.
+int CQXBaseView::BarHeight() const
+{
+    return std::max(IsShown(m_tabStrip) ? m_tabStrip->sizeHint().height() : 0,
+                    IsShown(m_newsButton) ? kNewsButtonSize.height() : 0);
+}
+
+Rect CQXBaseView::GetPageRect() const
+{
+    return {0, 0, width(), std::max(0, height() - NewsHeight() - BarHeight())};
+}
+
+void CQXBaseView::LayoutBars()
+{
+    const int newsTop = height() - NewsHeight();
+    const int barTop = newsTop - BarHeight();
+    const int buttonLeft = width() - kNewsButtonInset;
+    if (IsShown(m_newsPanel))
+        m_newsPanel->setGeometry(0, newsTop, width(), NewsHeight());
+    if (IsShown(m_newsButton))
+        m_newsButton->setGeometry({QPoint(buttonLeft, (barTop + newsTop - kNewsButtonSize.height()) / 2), kNewsButtonSize});
+    if (IsShown(m_tabStrip))
+        m_tabStrip->setGeometry(0, barTop, IsShown(m_newsButton) ? buttonLeft : width(), BarHeight());
+}
+
+void CQXBaseView::RelayoutAll()
+{
+    LayoutBars();
+    ChartWidget::RelayoutAll();
+}
+
+bool CQXBaseView::SavePicture(const QString& path)
+{
+    QBuffer picture;
+    return picture.open(QIODevice::WriteOnly) && grab(GetPageRect().ToQRect()).save(&picture, "BMP") &&
+           SaveFile(path, picture.data());
+}
+
+QString CQXBaseView::GetPrintTitle() const
+{
+    return GetViewTitle();
+}
+
+QString CQXBaseView::GetPrintFooter(int page, int pageCount)
+{
+    return Sprintf("第 %d 页,共 %d 页", page, pageCount);
+}
+
+void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
+{
+    const PrintMargins& margins = GetPrintMargins();
+    const Rect area{sheet.left + margins.left, sheet.top + margins.top, sheet.right - margins.right,
+                    sheet.bottom - margins.bottom};
+    Rect body = area;
+    {
+        CQXDC dc(painter, true);
+        const CanvasState state(dc);
+        dc.SetTextColor(Rgb(0, 0, 0));
+        dc.SelectFont(SchemeFont(FontId::PrintTitle));
+        const int line = dc.GetTextExtent("页").height();
+        const Rect header{area.left, area.top, area.right, area.top + 2 * line};
+        const Rect footer{area.left, area.bottom - 2 * line, area.right, area.bottom};
+        dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
+        dc.FillSolidRect({area.left, header.bottom - 1, area.right, header.bottom}, Rgb(0, 0, 0));
+        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + 1}, Rgb(0, 0, 0));
+        dc.SelectFont(SchemeFont(FontId::PrintFooter));
+        dc.DrawText(GetPrintFooter(1, 1), footer, kTextLeft);
+        dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);
+        body.top = header.bottom + line / 2;
+        body.bottom = footer.top - line / 2;
+    }
+    PrintPage(painter, body);
+}
+
+bool CQXBaseView::PrintTo(QPagedPaintDevice& device)
+{
+    return PrintPages(device, 1, [this](QPainter& painter, const Rect& sheet, int) { DrawSheet(painter, sheet); });
+}
+
+void CQXBaseView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (QPrintDialog(&printer, window()).exec() == QDialog::Accepted && !PrintTo(printer))
+        ShowMessage("指定的打印机不能打开，请检查打印机安装是否正确！");
+}
+
+void CQXBaseView::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setWindowTitle("打印预览");
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
+    preview.exec();
+}
+
+} // namespace kav

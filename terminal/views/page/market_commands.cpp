@@ -1,0 +1,189 @@
+#include "views/page/market_commands.h"
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/profile_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
+#include "views/commands.h"
+#include "views/page/page_params.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kav {
+namespace {
+
+struct CommandRange {
+    CommandId first;
+    CommandId last;
+
+    constexpr bool Contains(CommandId id) const { return id >= first && id <= last; }
+    constexpr int Count() const { return last - first + 1; }
+};
+
+constexpr CommandRange kAllMarkets{26221, 26226};
+constexpr CommandRange kMarketTabs{26229, 26232};
+constexpr CommandRange kUserBlocks{PageCommand::FirstUserBlock, 26256};
+constexpr CommandRange kSystemBlocks{PageCommand::FirstSystemBlock, 26564};
+constexpr CommandRange kSubtypes{26576, 27037};
+constexpr CommandRange kSpecialClasses{27038, 27107};
+constexpr CommandRange kBlockIndexTypes{27209, 27219};
+constexpr CommandRange kRankings{27321, PageCommand::CompositeRanking};
+
+constexpr quint32 kFirstMarketTabFlags = 0x8A00;
+constexpr quint32 kCompositeReportFlags = 0x804A;
+constexpr MarketType kEveryMarket = 0xFFFF;
+constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
+
+/// A range of commands that stands for the one starting at `target`.
+struct Alias {
+    CommandRange range;
+    CommandId target;
+};
+constexpr Alias kSecondSet[] = {
+    {{27475, 27495}, 26236}, {{27496, 27796}, 26264}, {{27797, 27817}, 26576}, {{27818, 27868}, 26637}};
+/// The composite rankings of the sub-types.
+constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, 27933}, 26717}};
+constexpr CommandId kShenzhenComposite = 27124;
+
+const std::map<CommandId, MarketType> kFixedMarkets{
+    {26202, 0x1100}, {26203, 0x1101}, {26204, 0x1102}, {26205, 0x1104}, {26206, 0x1105}, {26207, 0x1103},
+    {26211, 0x1200}, {26212, 0x1201}, {26213, 0x1202}, {26214, 0x1204}, {26215, 0x1205}, {26216, 0x1203}};
+const std::map<CommandId, MarketType> kChangeRankings{{27293, 0x1101}, {27294, 0x1102}, {27295, 0x1103},
+                                                      {27302, 0x1201}, {27303, 0x1202}, {27304, 0x1203}};
+
+std::optional<CommandId> Unalias(std::span<const Alias> aliases, CommandId command)
+{
+    const auto found = std::ranges::find_if(aliases, [=](const Alias& alias) { return alias.range.Contains(command); });
+    return found == aliases.end() ? std::nullopt : std::optional(found->target + command - found->range.first);
+}
+
+struct BlockGroup {
+    QString name;
+    QStringList blocks;
+};
+
+std::vector<BlockGroup> ReadSystemBlockGroups()
+{
+    const IniFile file(GetBlockDefinitionPath(true));
+    std::vector<BlockGroup> groups;
+    for (const QString& section : file.Sections()) {
+        if (section != kUserBlockSection && section != "指数板块")
+            groups.push_back({section, file.Keys(section)});
+    }
+    return groups;
+}
+
+QString SystemBlockAt(int index)
+{
+    QStringList names;
+    for (const BlockGroup& group : ReadSystemBlockGroups())
+        names += group.blocks;
+    return names.value(index);
+}
+
+/// The market that the tab set notes for a block, which chooses the report's columns.
+std::optional<MarketType> ReadBlockMarket(const QString& tabSet, const QString& block)
+{
+    constexpr int kMarketField = 2;
+    const auto read = [&](const QString& key) {
+        return ReadProfileStringEx(tabSet, key, GetSettingFile("ReportTab.ini"), GetSettingFile("ReportTabUsr.ini"));
+    };
+    const QString entry = read(block).value_or(read(kSelfBlockName).value_or(QString()));
+    bool isNumber = false;
+    const MarketType market = entry.split(';').value(kMarketField).toUShort(&isNumber, 16);
+    return isNumber ? std::optional(market) : std::nullopt;
+}
+
+std::optional<PageParam> BlockPage(const QString& name, const PageParam& current, const QString& tabSet)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const MarketType market = current.stock.marketType;
+    PageParam page = MakeBlockPage(name);
+    page.stock.marketType =
+        ReadBlockMarket(tabSet.isEmpty() ? QString::number(GetMarketGroup(market), 16) : tabSet, name).value_or(market);
+    return page;
+}
+
+std::optional<PageParam> CompositePage(CommandId command, CommandId subtypeCommand)
+{
+    const std::optional<MarketType> market =
+        command == kShenzhenComposite ? kMarketShenzhen | kSubtypeAShare : FindSubtypeTypeByIdAll(subtypeCommand);
+    if (!market)
+        return std::nullopt;
+    return PageParam{PageKind::Ranking, kCompositeReportFlags, StockCode(*market, "")};
+}
+
+MenuItem BlockItem(const QString& name, CommandId id, const QString& checkedBlock)
+{
+    MenuItem item{name, id};
+    if (name.compare(checkedBlock, Qt::CaseInsensitive) == 0)
+        item.checked = true;
+    return item;
+}
+
+} // namespace
+
+std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet)
+{
+    command = Unalias(kSecondSet, command).value_or(command);
+    if (const auto found = kFixedMarkets.find(command); found != kFixedMarkets.end())
+        return MakeMarketPage(found->second);
+    if (const auto found = kChangeRankings.find(command); found != kChangeRankings.end())
+        return PageParam{PageKind::Ranking, page_flags::kChangeRanking, StockCode(found->second, "")};
+    if (const std::optional<CommandId> subtype = Unalias(kComposites, command))
+        return CompositePage(command, *subtype);
+    if (kAllMarkets.Contains(command))
+        return MakeMarketPage(kEveryMarket);
+    if (kMarketTabs.Contains(command)) {
+        const auto family = static_cast<quint32>(command - kMarketTabs.first) << 8;
+        return PageParam{PageKind::MarketTabReport, kFirstMarketTabFlags + family, StockCode(kShanghaiA, "")};
+    }
+    if (kUserBlocks.Contains(command))
+        return BlockPage(BlockListOp(BlockListKind::User).value(command - kUserBlocks.first), current, tabSet);
+    if (kSystemBlocks.Contains(command))
+        return BlockPage(SystemBlockAt(command - kSystemBlocks.first), current, tabSet);
+    if (kSpecialClasses.Contains(command)) {
+        const QStringList names = IniFile(GetBlockDefinitionPath(false)).Keys("@股票特别分类@");
+        return BlockPage(names.value(command - kSpecialClasses.first), current, tabSet);
+    }
+    if (kSubtypes.Contains(command)) {
+        const std::optional<MarketType> market = FindSubtypeTypeByIdAll(command);
+        return market ? std::optional(MakeMarketPage(*market)) : std::nullopt;
+    }
+    if (kBlockIndexTypes.Contains(command) && FindMarketTableExact(kMarketLongName))
+        return MakeMarketPage(static_cast<MarketType>(kMarketLongName + command - kBlockIndexTypes.first));
+    if (kRankings.Contains(command)) {
+        const MarketType market = current.stock.marketType == kAnyMarket ? kShanghaiA : current.stock.marketType;
+        return PageParam{PageKind::Ranking, page_flags::kChangeRanking + (command - kRankings.first),
+                         StockCode(market, "")};
+    }
+    return std::nullopt;
+}
+
+MenuItems BuildUserBlockMenu(const QString& checkedBlock)
+{
+    MenuItems items;
+    CommandId id = kUserBlocks.first;
+    for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
+        items.push_back(BlockItem(name, id++, checkedBlock));
+    return items;
+}
+
+MenuItems BuildSystemBlockMenu(const QString& checkedBlock)
+{
+    MenuItems groups;
+    CommandId id = kSystemBlocks.first;
+    for (const BlockGroup& group : ReadSystemBlockGroups()) {
+        MenuItems items;
+        for (const QString& name : group.blocks.mid(0, kSystemBlocks.last + 1 - id))
+            items.push_back(BlockItem(name, id++, checkedBlock));
+        groups.push_back(SubMenu(group.name, std::move(items)));
+    }
+    return groups;
+}
+
+} // namespace kav

@@ -1,0 +1,187 @@
+#include "views/page/page_params.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/page_routes.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "views/commands.h"
+#include "views/view_id.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace kav {
+namespace {
+
+// A chart page's flags: the period or trend display in the low byte, the layout in the third.
+constexpr quint32 kKeptFlags = 0xFF00FF00;
+constexpr quint32 kFullKLineLayout = 0x30000;
+constexpr quint32 kPlainTrend = 0x30;
+
+using IndexViews = std::array<PageKind, 5>;
+constexpr IndexViews kShanghaiViews{PageKind::ShanghaiTrend, PageKind::ShanghaiLead, PageKind::ShanghaiIndicator1,
+                                    PageKind::ShanghaiIndicator2, PageKind::ShanghaiIndicator3};
+constexpr IndexViews kShenzhenViews{PageKind::ShenzhenTrend, PageKind::ShenzhenLead, PageKind::ShenzhenIndicator1,
+                                    PageKind::ShenzhenIndicator2, PageKind::ShenzhenIndicator3};
+
+using QuickMarkets = std::map<int, MarketType>;
+const QuickMarkets kQuickReports{{1, 0x1101}, {2, 0x1102}, {3, 0x120F}, {4, 0x1202},
+                                 {5, 0x1103}, {6, 0x1203}, {7, 0x1208}, {9, 0x1206}};
+const QuickMarkets kQuickRankings{{31, 0x120E}, {60, 0x1141}, {61, 0x1101},  {62, 0x1102}, {63, 0x1201},
+                                  {64, 0x1202}, {65, 0x1103}, {66, 0x1203},  {67, 0x1104}, {68, 0x1204},
+                                  {69, 0x1206}, {603, 0x120B}, {604, 0x1205}};
+const QuickMarkets kQuickComposites{{80, 0x1141}, {81, 0x1101}, {82, 0x1102}, {83, 0x1201}, {84, 0x1202},
+                                    {85, 0x1103}, {86, 0x1203}, {87, 0x1208}, {89, 0x1206}, {803, 0x120B}};
+/// The one composite ranking that takes no minutes.
+constexpr int kCompositeWithoutMinutes = 87;
+
+PageParam MakeRanking(MarketType market, quint32 flags)
+{
+    return {PageKind::Ranking, flags, StockCode(market, "")};
+}
+
+enum class TitleMarket { Stock, HkWarrant, HkIndex, HongKong, Futures, Forex, Count };
+/// One text for each TitleMarket, or one for all.
+using Titles = std::array<const char*, static_cast<int>(TitleMarket::Count)>;
+
+struct PageTitles {
+    CommandId command;
+    Titles compact;
+    Titles shortTitles;
+    Titles plain;
+};
+
+constexpr PageTitles kPageTitles[] = {
+    {ViewId::Report, {"报价图"}, {"报价页"}, {"报价"}},
+    {PageCommand::TechPage,
+     {"技术分析图"},
+     {"股票技术页", "股证技术页", "港股指数", "港股技术页", "期货技术页", "外汇技术页"},
+     {"股票技术", "港股技术", "港股技术", "港股技术", "期货技术", "外汇技术"}},
+    {PageCommand::TrendPage,
+     {"股票大利市", "股证大利市", "港股指数", "港股大利市", "期货大利市", "外汇大利市"},
+     {"股票分时页", "股证分时页", "港股指数", "港股分时页", "期货分时页", "外汇分时页"},
+     {"股票分时", "股证实时", "港股指数", "港股实时", "期货分时", "外汇分时"}},
+    {PageCommand::StockInfo, {"个股资料图"}, {"个股资料页"}, {"资料"}},
+    {PageCommand::TradeDetail, {"成交明细图"}, {"成交明细页"}, {"成交明细"}},
+    {PageCommand::PriceTable, {"分价图"}, {"分价页"}, {"分价"}},
+};
+
+TitleMarket TitleMarketOf(MarketType type)
+{
+    constexpr int kHkWarrantSubtype = 3;
+    constexpr MarketType kHkIndexExchange = 0x2300;
+    if (IsHongKong(type) && GetMarketSubtypeIndex(type) == kHkWarrantSubtype)
+        return TitleMarket::HkWarrant;
+    if (IsHongKong(type))
+        return GetMarketExchange(type) == kHkIndexExchange ? TitleMarket::HkIndex : TitleMarket::HongKong;
+    if (IsFuturesOrForeign(type))
+        return TitleMarket::Futures;
+    return IsForex(type) ? TitleMarket::Forex : TitleMarket::Stock;
+}
+
+} // namespace
+
+PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period period)
+{
+    return {stock.IsIndex() ? PageKind::IndexKLine : PageKind::StockKLine,
+            (from.flags & kKeptFlags) | kFullKLineLayout | static_cast<quint32>(period), stock};
+}
+
+PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
+{
+    return {static_cast<PageKind>(GetStockPageKind(stock)), (from.flags & kKeptFlags) | kPlainTrend, stock};
+}
+
+PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
+{
+    const bool keepsKind = IsKLinePage(from.kind) || (from.kind == PageKind::StockTrend && !stock.IsIndex());
+    if (!keepsKind)
+        return MakeTrendPage(from, stock);
+    PageParam page = from;
+    page.stock = stock;
+    return page;
+}
+
+PageParam MakeBlockPage(const QString& blockName)
+{
+    PageParam page{PageKind::QuoteReport,
+                   IsUserBlockName(blockName) ? page_flags::kUserBlockReport : page_flags::kSystemBlockReport};
+    page.SetKeyText(blockName);
+    return page;
+}
+
+PageParam MakeMarketPage(MarketType market)
+{
+    return {PageKind::QuoteReport, page_flags::kMarketReport, StockCode(market, "")};
+}
+
+bool IsKLinePage(PageKind kind)
+{
+    return kind == PageKind::StockKLine || kind == PageKind::IndexKLine;
+}
+
+bool IsIndexTrendPage(PageKind kind)
+{
+    return kind >= PageKind::IndexTrend && kind <= PageKind::BothIndices;
+}
+
+std::optional<PageKind> StepIndexView(const PageParam& page, bool forward)
+{
+    const MarketType market = page.stock.marketType;
+    if (!IsIndexTrendPage(page.kind) || (!IsShanghai(market) && !IsShenzhen(market)))
+        return std::nullopt;
+    const IndexViews& views = IsShanghai(market) ? kShanghaiViews : kShenzhenViews;
+    const std::size_t at = std::ranges::find(views, page.kind) - views.begin();
+    if (at == views.size())
+        return views.front();
+    return views[(at + (forward ? 1 : views.size() - 1)) % views.size()];
+}
+
+std::optional<PageParam> FillQuickPageParam(int number)
+{
+    if (const auto found = kQuickReports.find(number); found != kQuickReports.end())
+        return MakeMarketPage(found->second);
+    if (const auto found = kQuickRankings.find(number); found != kQuickRankings.end())
+        return MakeRanking(found->second, page_flags::kChangeRanking);
+    if (const auto found = kQuickComposites.find(number); found != kQuickComposites.end())
+        return MakeRanking(found->second, page_flags::kCompositeRanking);
+    // Two more digits give the minutes of the quick rankings, which travel in the top byte.
+    const auto found = kQuickComposites.find(number / 100);
+    if (found == kQuickComposites.end() || number > 9999 || found->first == kCompositeWithoutMinutes)
+        return std::nullopt;
+    return MakeRanking(found->second, static_cast<quint32>(number % 100) << 24 | page_flags::kCompositeRanking);
+}
+
+QString GetPageTitleByCommand(MarketType market, CommandId command)
+{
+    const auto* row = std::ranges::find(kPageTitles, command, &PageTitles::command);
+    if (row == std::end(kPageTitles) || IsIndexType(market))
+        return {};
+    const auto hasStyle = [](std::uint32_t flag) { return GetPublicData()->TestStyleFlags(flag); };
+    const Titles* titles = hasStyle(PageStyleFlag::Compact)         ? &row->compact
+                           : hasStyle(PageStyleFlag::ShortTitles)   ? &row->shortTitles
+                           : !hasStyle(PageStyleFlag::FramedTables) ? &row->plain
+                                                                    : nullptr;
+    if (!titles)
+        return {};
+    const char* title = (*titles)[static_cast<int>(TitleMarketOf(market))];
+    return title ? title : titles->front();
+}
+
+int GetViewIdOfPage(const PageParam& page)
+{
+    const std::optional<PageRoute> route = FindPageRoute(page);
+    if (!route || !route->window)
+        return ViewId::TechAnalysis;
+    switch (*route->window) {
+    case PageWindow::DetailTable: return ViewId::Detail;
+    case PageWindow::AnalysisReport: return ViewId::ReportAnalysis;
+    case PageWindow::CompositeRanking:
+    case PageWindow::MultiChart: return ViewId::MultiChart;
+    case PageWindow::Information: return ViewId::Information;
+    default: return ViewId::Report;
+    }
+}
+
+} // namespace kav

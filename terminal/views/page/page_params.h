@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/page_param.h"
+#include "foundation/periods.h"
+#include "platform/gui/menu_model.h"
+
+#include <optional>
+
+// Which page a command, key or typed number names. None of this needs a window.
+
+namespace kav {
+
+/// The K-line page of a stock. It keeps the flags of `from` that belong to neither period nor layout.
+PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period period = Period::Day);
+/// The same for the intraday page.
+PageParam MakeTrendPage(const PageParam& from, const StockCode& stock);
+/// The page after a change of stock: the same sort of chart, in the kind that suits the stock.
+PageParam MakePageForStock(const PageParam& from, const StockCode& stock);
+PageParam MakeBlockPage(const QString& blockName);
+PageParam MakeMarketPage(MarketType market);
+
+bool IsKLinePage(PageKind kind);
+bool IsIndexTrendPage(PageKind kind);
+/// The neighbour in the cycle of the index views of the page's exchange.
+std::optional<PageKind> StepIndexView(const PageParam& page, bool forward);
+
+/// The report or ranking of a number typed into the keyboard wizard.
+std::optional<PageParam> FillQuickPageParam(int number);
+
+/// The user's page that shows what the command asks for in the current page style; empty when the
+/// built-in page does.
+QString GetPageTitleByCommand(MarketType market, CommandId command);
+
+/// The built-in page that shows this kind of page.
+int GetViewIdOfPage(const PageParam& page);
+
+} // namespace kav
