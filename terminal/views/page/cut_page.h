@@ -10,6 +10,7 @@
 
 namespace kav {
 
+class CCutTechAnalysis;
 class CTableBaseWnd;
 class CViewRight;
 class PageKeys;
@@ -40,6 +41,8 @@ public:
 
     /// Shows the page here and asks for its data.
     bool ShowPage(const PageParam& page);
+    /// The same, keeping the list of stocks that the page steps through.
+    bool ReopenPage(const PageParam& page);
     /// What the view shows when it is opened without being told what to show.
     virtual void OpenDefaultPage();
     /// Shows the page in the built-in page that suits its kind, which comes to the front.
@@ -58,6 +61,11 @@ public:
     PageSwitcher& Switcher() const { return *m_switcher; }
     PageKeys& Keys() const { return *m_keys; }
     PageMenus& Menus() const { return *m_menus; }
+
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+    /// Null unless a K-line chart is shown.
+    CCutTechAnalysis* GetTechAnalysis() const;
 
     // Reports
 
@@ -93,6 +101,7 @@ public:
     QString GetViewTitle() const override;
     QString GetPrintTitle() const override;
     void UpdateFrameTitle();
+    bool PrintTo(QPagedPaintDevice& device) override;
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
     const PageParam& GetPageParam() const override;
@@ -109,6 +118,10 @@ public:
     bool IsLayoutFrozen() const override;
 
 protected:
+    /// Whether the view opens that kind of page itself; others are passed to their built-in page.
+    virtual bool ShowsInPlace(const PageParam& page) const;
+    /// Sets the view up for the rest of its record in a page file.
+    virtual bool OpenStoredPage(const PageParam& page);
     /// The right-hand column that follows this page, if any.
     CViewRight* GetPartnerView() const;
     /// Puts the right-hand column on the page's stock and kind of chart.
@@ -116,7 +129,6 @@ protected:
 
     bool OnHotKeyAction(HotKeyAction action, const KeyEvent& key) override;
     void OpenPageWindow(PageWindow window, const PageParam& page) override;
-    void OnPanelsCleared() override;
     void AfterOpenStock() override;
     bool HasOwnStockList() const override { return HasReportHost(); }
     const StockRecord* GetListedStock() const override;
@@ -130,12 +142,16 @@ private:
     void AddSwitchCommands();
     void AddPanelCommands();
     void AddReportCommands();
+    void AddPanelRange(CommandId first, CommandId last);
+    void ToggleRightPanel();
+    void OnAutoPageTimer();
 
     std::unique_ptr<PageSwitcher> m_switcher;
     std::unique_ptr<PageKeys> m_keys;
     std::unique_ptr<PageMenus> m_menus;
     std::unique_ptr<ReportHosts> m_reports;
     QTimer m_autoPageTimer;
+    bool m_askingFrame = false;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
 };
 

@@ -1,0 +1,477 @@
+#include "views/page/cut_page.h"
+
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/connection/comm_connection.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/codes/code_table.h"
+#include "platform/archive.h"
+#include "platform/numbers.h"
+#include "reports/table_window.h"
+#include "uikit/tips/data_tip.h"
+#include "views/commands.h"
+#include "views/page/indicator_lists.h"
+#include "views/page/page_keys.h"
+#include "views/page/page_menus.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+#include "views/page/report_hosts.h"
+#include "views/page_frame.h"
+#include "views/pages/right_view.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
+
+namespace kav {
+namespace {
+
+constexpr int kDefaultAutoPageMs = 1000;
+constexpr qint32 kNoContentItem = -1;
+constexpr quint16 kNoUnitNumber = 0xFFFF;
+
+} // namespace
+
+CViewCutPage::CViewCutPage(QWidget* parent)
+    : CQXBaseView(parent), m_switcher(std::make_unique<PageSwitcher>(*this)), m_keys(std::make_unique<PageKeys>(*this)),
+      m_menus(std::make_unique<PageMenus>(*this)), m_reports(std::make_unique<ReportHosts>(*this))
+{
+    AddSwitchCommands();
+    AddPanelCommands();
+    AddReportCommands();
+    connect(&m_autoPageTimer, &QTimer::timeout, this, &CViewCutPage::OnAutoPageTimer);
+}
+
+CViewCutPage::~CViewCutPage()
+{
+    // Panels and grids may still ask the page for things while they go.
+    ReleasePanels();
+    m_reports->Hide();
+}
+
+void CViewCutPage::OnInitialUpdate(PageFrame& frame)
+{
+    SetMainHost(&frame);
+    SetViewId(frame.GetFrameViewId());
+    if (!frame.GetCurrentView() && !qobject_cast<CViewRight*>(this))
+        frame.SetCurrentView(this);
+}
+
+QString CViewCutPage::GetClassName() const
+{
+    return QString(metaObject()->className()).section("::", -1);
+}
+
+bool CViewCutPage::IsMainPageOfFrame() const
+{
+    return GetChildFrame() && GetChildFrame()->GetCurrentCutPage() == this;
+}
+
+bool CViewCutPage::IsChartPage() const
+{
+    return (GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexLead) ||
+           IsPanelKind(PanelKind::StarField) || IsPanelKind(PanelKind::Gann);
+}
+
+CCutTechAnalysis* CViewCutPage::GetTechAnalysis() const
+{
+    return dynamic_cast<CCutTechAnalysis*>(GetCurrentPanel());
+}
+
+// Showing pages
+
+bool CViewCutPage::ShowsInPlace(const PageParam& page) const
+{
+    return GetViewIdOfPage(page) == ViewId::TechAnalysis || (!IsChartPage() && ReportHosts::CanShow(page));
+}
+
+bool CViewCutPage::OpenStock(PageParam page, const OpenOptions& options)
+{
+    if (ShowsInPlace(page))
+        return CQXBaseView::OpenStock(page, options);
+    return GetViewIdOfPage(page) != GetViewId() && OpenPage(page);
+}
+
+bool CViewCutPage::ShowPage(const PageParam& page)
+{
+    const bool inPlace = ShowsInPlace(page);
+    if (!OpenStock(page))
+        return false;
+    if (inPlace)
+        RequestData();
+    return true;
+}
+
+bool CViewCutPage::ReopenPage(const PageParam& page)
+{
+    std::vector<StockCode> stocks = GetPageStockList();
+    const bool shown = ShowPage(page);
+    if (const auto at = std::ranges::find(stocks, GetPageParam().stock); at != stocks.end()) {
+        const auto index = static_cast<int>(at - stocks.begin());
+        SetPageStockList(page, std::move(stocks), index);
+    }
+    return shown;
+}
+
+void CViewCutPage::OpenDefaultPage()
+{
+    const StockRecord* stock = GetStockRecord(GetDefaultStockRecord()->stockCode);
+    if (!stock)
+        stock = GetIndexStockRecord(index_kind::kShanghaiComposite);
+    ShowPage(MakeTrendPage({}, StockCode::FromRecord(stock)));
+}
+
+bool CViewCutPage::OpenPage(const PageParam& page)
+{
+    return m_switcher->Open(page) != nullptr;
+}
+
+bool CViewCutPage::SetPageStock(const StockRecord& stock)
+{
+    return ReopenPage(MakePageForStock(GetPageParam(), stock.stockCode));
+}
+
+bool CViewCutPage::StepStock(bool forward)
+{
+    const StockRecord* next = IsChartPage() ? NextPageStock(GetCurrentStock(), forward) : nullptr;
+    return next && SetPageStock(*next);
+}
+
+bool CViewCutPage::GoBack()
+{
+    const std::vector<StockCode> stocks = GetPageStockList();
+    if (!CQXBaseView::GoBack())
+        return m_switcher->ReturnToReport();
+    if (!stocks.empty())
+        SetPageStockList(GetPageParam(), stocks);
+    return true;
+}
+
+void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
+{
+    m_reports->Show(page);
+}
+
+void CViewCutPage::AfterOpenStock()
+{
+    if (GetCurrentPanel())
+        m_reports->Hide();
+    SyncPartner();
+    UpdateFrameTitle();
+    CQXBaseView::AfterOpenStock();
+}
+
+void CViewCutPage::OnPanelStock(const StockRecord& stock)
+{
+    ChangeStock(stock);
+    // A panel also reports while it is being opened; AfterOpenStock follows then.
+    if (!GetCurrentPanel())
+        return;
+    SyncPartner();
+    UpdateFrameTitle();
+}
+
+CViewRight* CViewCutPage::GetPartnerView() const
+{
+    return IsMainPageOfFrame() ? GetChildFrame()->GetRightView() : nullptr;
+}
+
+void CViewCutPage::SyncPartner()
+{
+    CViewRight* partner = GetPartnerView();
+    if (const StockRecord* stock = partner && IsChartPage() ? GetCurrentStock() : nullptr)
+        partner->FollowChart(*stock, GetPanelKind());
+}
+
+void CViewCutPage::RelayoutAll()
+{
+    CQXBaseView::RelayoutAll();
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        host->setGeometry(GetPageRect().ToQRect());
+}
+
+void CViewCutPage::RefreshPage()
+{
+    if (CQXBase* panel = GetCurrentPanel())
+        panel->NotifyUpdate(this);
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        host->Reload();
+    RelayoutAll();
+}
+
+bool CViewCutPage::EnableAutoPageTimer(bool on)
+{
+    if (!GetCurrentPanel())
+        return false;
+    m_autoPageTimer.stop();
+    if (!on)
+        return true;
+    SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    const int interval = setting ? TruncateToInt(LeadingDouble(setting->text) * 1000) : 0;
+    if (interval <= 0 && setting)
+        setting->text = "1";
+    m_autoPageTimer.start(interval > 0 ? interval : kDefaultAutoPageMs);
+    return true;
+}
+
+void CViewCutPage::OnAutoPageTimer()
+{
+    if (GetChildFrame() && GetChildFrame()->IsActiveFrame())
+        RouteKeyToFocusPage({VirtualKey::PageDown});
+    else
+        m_autoPageTimer.stop();
+}
+
+// Reports
+
+CTableBaseWnd* CViewCutPage::GetTableBaseWnd() const
+{
+    return m_reports->Shown();
+}
+
+const PageParam& CViewCutPage::GetPageParam() const
+{
+    return HasReportHost() ? GetTableBaseWnd()->GetPageParam() : CQXBaseView::GetPageParam();
+}
+
+const StockRecord* CViewCutPage::GetListedStock() const
+{
+    return HasReportHost() ? GetTableBaseWnd()->GetCurrentStock() : nullptr;
+}
+
+void CViewCutPage::ActivateForGrid()
+{
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(this);
+}
+
+StockCode CViewCutPage::GetPageStockCode() const
+{
+    return GetPageParam().stock;
+}
+
+void CViewCutPage::OnGridStockKey(Qt::Key key, const StockRecord&)
+{
+    RouteKeyToFocusPage({ToVirtualKey(QKeyCombination(key))});
+}
+
+void CViewCutPage::OnStockDropped(CQXGridCtrl&, const StockRecord& stock)
+{
+    const QPoint cursor = QCursor::pos();
+    for (CViewCutPage* page : window()->findChildren<CViewCutPage*>()) {
+        if (page->isVisible() && page->IsChartPage() && page->rect().contains(page->mapFromGlobal(cursor)))
+            page->SetPageStock(stock);
+    }
+}
+
+bool CViewCutPage::IsLayoutFrozen() const
+{
+    return !updatesEnabled();
+}
+
+// Data
+
+void CViewCutPage::RequestData()
+{
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        host->RequestData();
+    else
+        CQXBaseView::RequestData();
+}
+
+std::vector<CQXBase*> CViewCutPage::GetLinkedParts() const
+{
+    CViewRight* partner = GetPartnerView();
+    CQXBase* column = partner ? partner->GetRightMainManager() : nullptr;
+    return column ? std::vector{column} : std::vector<CQXBase*>();
+}
+
+CQXBase* CViewCutPage::GetObjectById(int id) const
+{
+    CQXBase* own = CQXBaseView::GetObjectById(id);
+    return own || id == 0 || !GetPartnerView() ? own : GetPartnerView()->GetObjectById(id);
+}
+
+void CViewCutPage::OnCommData(const CommEvent& event)
+{
+    if (event.code != CommEventCode::Data)
+        return;
+    if (CTableBaseWnd* host = GetTableBaseWnd()) {
+        host->OnCommData(Answer(event.data));
+        return;
+    }
+    DeliverAnswer(event);
+    DeliverPush(event);
+    if (CViewRight* partner = GetPartnerView())
+        partner->OnCommData(event);
+}
+
+// Input
+
+bool CViewCutPage::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    return m_keys->Route(key);
+}
+
+bool CViewCutPage::OnHotKeyAction(HotKeyAction action, const KeyEvent&)
+{
+    return m_keys->RunAction(action);
+}
+
+void CViewCutPage::keyPressEvent(QKeyEvent* event)
+{
+    if (IsTracking())
+        CQXBaseView::keyPressEvent(event);
+    else
+        event->setAccepted(RouteKeyToFocusPage(ToKeyEvent(*event)));
+}
+
+void CViewCutPage::wheelEvent(QWheelEvent* event)
+{
+    CQXBaseView::wheelEvent(event);
+    if (event->isAccepted() || HasReportHost())
+        return;
+    event->accept();
+    m_wheelRest += event->angleDelta().y();
+    while (std::abs(m_wheelRest) >= WheelEvent::kNotch) {
+        const bool back = m_wheelRest > 0;
+        m_wheelRest += back ? -WheelEvent::kNotch : WheelEvent::kNotch;
+        RouteKeyToFocusPage({back ? VirtualKey::PageUp : VirtualKey::PageDown});
+    }
+}
+
+void CViewCutPage::OnContextMenu(QPoint pos)
+{
+    TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+}
+
+void CViewCutPage::ShowTip(const DataTipTexts& texts)
+{
+    ShowDataTipAt(QCursor::pos(), texts.title, texts.text, {}, this);
+}
+
+int CViewCutPage::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    switch (kind) {
+    case DragKind::Stock:
+    case DragKind::StockOnFittingPage: return m_keys->OnKeyRecord(data);
+    case DragKind::BlockName: return OpenPage(MakeBlockPage(data.text));
+    case DragKind::Page: return OpenPage(data.page);
+    case DragKind::Period: return m_keys->OnPeriodText(data.text);
+    case DragKind::TechUnionName: return OnDragTechUnion(ReadIndicatorLayout(data.text));
+    default:
+        // The keyboard wizard stops at the first receiver, so the rest is passed on to the frame from here.
+        if (m_askingFrame || !GetChildFrame())
+            return 0;
+        const QScopedValueRollback guard(m_askingFrame, true);
+        return SendDragData(GetChildFrame()->GetFrameWindow(), kind, data);
+    }
+}
+
+bool CViewCutPage::OnDragFormula(DragKind kind, const CExpression& formula)
+{
+    CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis();
+    if (chart)
+        chart->ShowFormula(formula, kind);
+    return chart;
+}
+
+bool CViewCutPage::OnDragTechUnion(const std::vector<TechUnionItem>& items)
+{
+    CCutTechAnalysis* chart = items.empty() ? nullptr : m_switcher->EnsureTechAnalysis();
+    if (chart)
+        chart->ApplyLayout(ToIndicatorSet(items));
+    return chart;
+}
+
+void CViewCutPage::OnCompileUpdateData(const CompileUpdate&)
+{
+    if (CQXBase* panel = GetCurrentPanel())
+        panel->NotifyUpdate(this, {UpdateHint::Kind::FormulaChanged});
+    InvalidateArea();
+}
+
+IndicatorSet CViewCutPage::ReadIndicatorSet(const QString& name) const
+{
+    return ToIndicatorSet(ReadIndicatorLayout(name));
+}
+
+// Page files
+
+void CViewCutPage::Serialize(ArchiveWriter& out)
+{
+    PageParam page = GetPageParam();
+    if (const StockRecord* stock = HasReportHost() ? nullptr : GetCurrentStock())
+        page.stock = stock->stockCode;
+    SetPageParam(page);
+    SerializeViewState(out);
+    out.String(GetClassName());
+    SerializeCurrentPanel(out);
+    out.I32(kNoContentItem).U16(kNoUnitNumber);
+}
+
+bool CViewCutPage::Deserialize(ArchiveReader& in)
+{
+    DeserializeViewState(in);
+    if (!in.Ok() || GetModeValue() != CutMode::None) {
+        SetModeValue(CutMode::None);
+        return false;
+    }
+    in.String();
+    const PageParam page = CQXBaseView::GetPageParam();
+    if (!in.Ok() || !OpenStoredPage(page))
+        return false;
+    DeserializeCurrentPanel(in);
+    in.I32();
+    in.U16();
+    RelayoutAll();
+    return in.Ok();
+}
+
+bool CViewCutPage::OpenStoredPage(const PageParam& page)
+{
+    return ShowsInPlace(page) && OpenStock(page);
+}
+
+// Titles and printing
+
+QString CViewCutPage::GetViewTitle() const
+{
+    if (HasReportHost())
+        return GetTableBaseWnd()->GetTitle();
+    const StockRecord* stock = GetCurrentStock();
+    return stock ? stock->GetName() : QString();
+}
+
+QString CViewCutPage::GetPrintTitle() const
+{
+    const StockRecord* stock = GetCurrentStock();
+    if (!stock)
+        return CQXBaseView::GetPrintTitle();
+    const QString period = GetTechAnalysis() ? GetTechAnalysis()->GetPeriodTitle() : QString();
+    const std::map<PanelKind, QString> subjects{{PanelKind::Report, "报价表"},
+                                                {PanelKind::Table, "排名报价表"},
+                                                {PanelKind::Trend, "分时走势"},
+                                                {PanelKind::KLine, period},
+                                                {PanelKind::IndexKLine, "大盘" + period},
+                                                {PanelKind::IndexTrend, "大盘分时走势"},
+                                                {PanelKind::IndexLead, "大盘分时走势"},
+                                                {PanelKind::IndexAdlBbi, "大盘ADM分时走势"},
+                                                {PanelKind::StarField, "星空图"}};
+    const auto subject = subjects.find(GetPanelKind());
+    return QString(" %1-%2 %3 ").arg(stock->GetName(), stock->stockCode.GetTrimmedCode(),
+                                     subject == subjects.end() ? QString() : subject->second);
+}
+
+void CViewCutPage::UpdateFrameTitle()
+{
+    if (IsMainPageOfFrame())
+        GetChildFrame()->SetPageTitle(GetViewTitle());
+}
+
+bool CViewCutPage::PrintTo(QPagedPaintDevice& device)
+{
+    return HasReportHost() ? GetTableBaseWnd()->GetActiveGrid()->PrintTo(device) : CQXBaseView::PrintTo(device);
+}
+
+} // namespace kav

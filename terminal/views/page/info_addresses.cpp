@@ -1,0 +1,59 @@
+#include "views/page/info_addresses.h"
+
+#include "foundation/app_profile.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
+#include "views/pages/stock_news.h"
+
+#include <QUrl>
+
+namespace kav {
+namespace {
+
+constexpr char kSection[] = "F10URL";
+constexpr int kHongKongCodeLength = 5;
+
+QString DefaultPath(MarketType market)
+{
+    if (IsHongKong(market)) {
+        return "/rsch/CacheHTML/PYRAHKProfile/%s.html?user=" + GetProfileString(kSection, "User") +
+               "&auth=" + GetProfileString(kSection, "Auth") + "&type=VIP";
+    }
+    if (IsCompanyShare(market))
+        return "/rsch/cachehtml/Profile/%s.html?logo=KAV";
+    const bool isFund = market == (kMarketShanghai | kSubtypeFund) || market == (kMarketShenzhen | kSubtypeFund);
+    return isFund ? "/rsch/cachehtml/fundinf/%s.html" : QString();
+}
+
+} // namespace
+
+QString BuildF10Address(const StockRecord& stock)
+{
+    const MarketType market = stock.stockCode.marketType;
+    const QString path = DefaultPath(market);
+    const QString server = GetProfileString(kSection, "Server");
+    if (path.isEmpty())
+        return {};
+    QString address = GetProfileString(kSection, "Url");
+    if (address.isEmpty() && !server.isEmpty())
+        address = server + path;
+    const QString code = stock.stockCode.GetTrimmedCode();
+    return address.replace("%s", QUrl::toPercentEncoding(IsHongKong(market) ? code.right(kHongKongCodeLength) : code));
+}
+
+bool ShowF10Page(CViewCutPage& page)
+{
+    const StockRecord* stock = page.GetCurrentStock();
+    PageFrame* frame = page.GetChildFrame();
+    if (!stock || !frame)
+        return false;
+    DragDataInfo request = DragDataInfo::ForText(BuildF10Address(*stock));
+    request.page = {PageKind::Information, static_cast<quint32>(PageKind::StockInfo), stock->stockCode};
+    if (request.HasText())
+        SendDragData(frame->GetFrameWindow(), DragKind::Address, request);
+    else
+        page.ShowMessage("该金融品种没有此类资讯！");
+    return true;
+}
+
+} // namespace kav

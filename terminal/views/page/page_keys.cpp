@@ -1,0 +1,159 @@
+#include "views/page/page_keys.h"
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/info_addresses.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+#include "views/page_frame.h"
+
+#include <map>
+
+namespace kav {
+namespace {
+
+constexpr int kMaxQuickDigits = 4;
+constexpr int kFirstBlockNumber = 51;
+constexpr int kLastBlockNumber = 58;
+
+const std::map<VirtualKey, HotKeyAction> kFunctionKeys{
+    {VirtualKey::F1, HotKeyAction::TradeDetails},   {VirtualKey::F2, HotKeyAction::PriceTable},
+    {VirtualKey::F3, HotKeyAction::ShanghaiLead},   {VirtualKey::F4, HotKeyAction::ShenzhenLead},
+    {VirtualKey::F5, HotKeyAction::ToggleKLine},    {VirtualKey::F6, HotKeyAction::SelfBlock},
+    {VirtualKey::F7, HotKeyAction::PreviousPeriod}, {VirtualKey::F8, HotKeyAction::NextPeriod},
+    {VirtualKey::F10, HotKeyAction::CompanyInfo}};
+
+const std::map<QString, Period> kPeriodWords{{"D1", Period::Day},       {"D7", Period::Week},
+                                             {"D30", Period::Month},    {"M1", Period::Minute1},
+                                             {"M5", Period::Minute5},   {"M15", Period::Minute15},
+                                             {"M30", Period::Minute30}, {"M60", Period::Minute60}};
+
+/// The keys that a chart of a past day takes.
+bool IsNavigationKey(VirtualKey key)
+{
+    return key == VirtualKey::Enter || (key >= VirtualKey::PageUp && key <= VirtualKey::Down);
+}
+
+const StockRecord* FindTypedStock(const DragDataInfo& record)
+{
+    if (!record.stock.IsEmpty())
+        return GetStockRecord(record.stock);
+    for (const SearchBy by : {SearchBy::Code, SearchBy::Pinyin, SearchBy::Name}) {
+        if (const StockRecord* stock = FindStockRecord(record.text, kAnyMarket, by))
+            return stock;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool PageKeys::Route(const KeyEvent& key)
+{
+    if (m_page.TestPanelStyle(PanelStyle::History) && !IsNavigationKey(key.key))
+        return false;
+    if (m_page.IsPanelMode(PanelMode::History) && m_page.HandleKey(key))
+        return true;
+    if (m_page.OnHotKey(key).value_or(false) || (!key.modifiers && RunKeyTable(key)) || m_page.HandleKey(key))
+        return true;
+    // Not every chart steps through the stocks by itself.
+    const bool pages = key.key == VirtualKey::PageUp || key.key == VirtualKey::PageDown;
+    return pages && !key.modifiers && m_page.StepStock(key.key == VirtualKey::PageDown);
+}
+
+bool PageKeys::RunKeyTable(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    if (const auto found = kFunctionKeys.find(key.key); found != kFunctionKeys.end())
+        return RunAction(found->second);
+    switch (key.key) {
+    case Escape: return !m_page.TestPanelStyle(PanelStyle::Pan) && m_page.GoBack();
+    case Insert: return m_page.RunCommand(PageCommand::RemoveCustomStock);
+    case Delete:
+    case NumpadMultiply:
+    case Period: return !m_page.TestViewStyle(ViewStyle::KeepIndexKind) && StepIndexView(false);
+    case NumpadDivide:
+    case Slash: return StepIndexView(true);
+    case F9: return ShowF10Page(m_page);
+    case F12: return m_page.RunCommand(PageCommand::Trade);
+    default: return false;
+    }
+}
+
+bool PageKeys::RunAction(HotKeyAction action)
+{
+    PageSwitcher& switcher = m_page.Switcher();
+    switch (action) {
+    case HotKeyAction::TradeDetails: return switcher.OpenDetailPage(PageKind::TradeDetail);
+    case HotKeyAction::PriceTable: return switcher.OpenDetailPage(PageKind::PriceVolume);
+    case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
+    case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
+    case HotKeyAction::ToggleKLine: switcher.ToggleKLine(); return true;
+    case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
+    case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
+    case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
+    case HotKeyAction::CompanyInfo: return m_page.RunCommand(PageCommand::StockInfoPage);
+    default: return false;
+    }
+}
+
+bool PageKeys::StepIndexView(bool forward)
+{
+    const std::optional<PageKind> next = kav::StepIndexView(m_page.GetPageParam(), forward);
+    if (next)
+        m_page.Switcher().ShowIndexView(*next);
+    return next.has_value();
+}
+
+bool PageKeys::OnKeyRecord(const DragDataInfo& record)
+{
+    bool isNumber = false;
+    record.text.toUInt(&isNumber);
+    if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
+        return OnQuickNumber(record.text);
+    const StockRecord* stock = FindTypedStock(record);
+    if (stock)
+        m_page.Switcher().ShowStock(*stock);
+    return stock;
+}
+
+bool PageKeys::OnQuickNumber(const QString& text)
+{
+    const int number = text.toInt();
+    if (text == "0") {
+        PageFrame* own = m_page.GetChildFrame();
+        PageFrame* menu = own ? own->GetViewById(ViewId::MainMenu, true) : nullptr;
+        if (menu)
+            menu->ActivateFrame();
+        return menu;
+    }
+    // "6" is a market, "06" the key F6.
+    const auto functionKey = kFunctionKeys.find(static_cast<VirtualKey>(static_cast<int>(VirtualKey::F1) + number - 1));
+    if (text.size() > 1 && functionKey != kFunctionKeys.end())
+        return RunAction(functionKey->second);
+    if (number >= kFirstBlockNumber && number <= kLastBlockNumber) {
+        const QString block = BlockListOp(BlockListKind::User).value(number - kFirstBlockNumber);
+        return !block.isEmpty() && m_page.OpenPage(MakeBlockPage(block));
+    }
+    const std::optional<PageParam> page = FillQuickPageParam(number);
+    return page && m_page.OpenPage(*page);
+}
+
+bool PageKeys::OnPeriodText(const QString& text)
+{
+    const QString word = text.toUpper();
+    const int unit = static_cast<int>(QString("DMS").indexOf(word.left(1)));
+    const int count = word.mid(1).toInt();
+    if (word == "M0")
+        m_page.Switcher().SwitchChartPage(nullptr, PageCommand::TickChart);
+    else if (const auto found = kPeriodWords.find(word); found != kPeriodWords.end())
+        m_page.Switcher().ShowTechPage(nullptr, found->second);
+    else if (unit >= 0 && count > 0 && SetMultiPeriod(static_cast<MultiPeriodUnit>(unit), count))
+        m_page.Switcher().ShowTechPage(nullptr, Period::Multi);
+    else
+        return false;
+    return true;
+}
+
+} // namespace kav

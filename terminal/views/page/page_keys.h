@@ -1,0 +1,31 @@
+#pragma once
+
+#include "drawbase/hotkeys/hot_key_target.h"
+#include "foundation/drag_data.h"
+
+namespace kav {
+
+class CViewCutPage;
+
+/// What the keys of a page and the choices of the keyboard wizard do. Each answers whether it acted.
+class PageKeys {
+public:
+    explicit PageKeys(CViewCutPage& page) : m_page(page) {}
+
+    /// The user's hot keys, then the key table, then the chart.
+    bool Route(const KeyEvent& key);
+    bool RunAction(HotKeyAction action);
+    /// A stock, or a number that stands for a page or a function key.
+    bool OnKeyRecord(const DragDataInfo& record);
+    /// "D1", "M5", "S10" and the like.
+    bool OnPeriodText(const QString& text);
+
+private:
+    bool RunKeyTable(const KeyEvent& key);
+    bool StepIndexView(bool forward);
+    bool OnQuickNumber(const QString& text);
+
+    CViewCutPage& m_page;
+};
+
+} // namespace kav

@@ -1,0 +1,203 @@
+#include "views/page/page_switcher.h"
+
+#include "foundation/codes/code_table.h"
+#include "reports/table_window.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/page_params.h"
+#include "views/page/report_hosts.h"
+#include "views/page_frame.h"
+
+namespace kav {
+namespace {
+
+constexpr char kHongKongPage[] = "港股大利市";
+/// A market whose contracts have one price a day, and are drawn as a line.
+constexpr MarketType kLineChartMarket = 0x4650;
+
+bool IsMultiDayCommand(CommandId command)
+{
+    return command >= PageCommand::FirstMultiDayTrend && command <= PageCommand::LastMultiDayTrend;
+}
+
+} // namespace
+
+const StockRecord* PageSwitcher::StockOrCurrent(const StockRecord* stock) const
+{
+    return stock ? stock : m_page.GetCurrentStock();
+}
+
+CViewCutPage* PageSwitcher::HandOver(PageFrame& frame, const PageParam& page)
+{
+    CViewCutPage* target = frame.GetCurrentCutPage();
+    if (!target)
+        return nullptr;
+    if (target == &m_page) {
+        if (!frame.IsActiveFrame())
+            frame.ActivateFrame();
+        return m_page.ReopenPage(page) ? target : nullptr;
+    }
+    // The way back starts anew, and the chart steps through the list that the user came from.
+    target->GetPanelRegistry().Clear();
+    target->Switcher().m_keptReport = m_page.HasReportHost() ? m_page.GetPageParam() : m_keptReport;
+    const std::vector<StockCode> stocks =
+        m_page.HasReportHost() ? CollectReportStocks(*m_page.GetTableBaseWnd()) : m_page.GetPageStockList();
+    if (!target->OpenStock(page))
+        return nullptr;
+    if (!stocks.empty() && target->IsChartPage())
+        target->SetPageStockList(page, stocks);
+    frame.ActivateFrame();
+    target->UpdateFrameTitle();
+    target->RequestData();
+    return target;
+}
+
+CViewCutPage* PageSwitcher::Open(const PageParam& page)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    const int viewId = GetViewIdOfPage(page);
+    if (!own)
+        return nullptr;
+    const bool staysHere = viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && m_page.IsMainPageOfFrame()
+                                                          : own->GetFrameViewId() == viewId;
+    PageFrame* frame = staysHere ? own : own->GetViewById(viewId, true);
+    return frame ? HandOver(*frame, page) : nullptr;
+}
+
+CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleCommand)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    if (!own)
+        return nullptr;
+    if (PageFrame* frame = IsHongKong(page.stock.marketType) ? own->OpenUserPage(kHongKongPage) : nullptr)
+        return HandOver(*frame, page);
+    const QString title = GetPageTitleByCommand(page.stock.marketType, titleCommand);
+    if (title.isEmpty())
+        return Open(page);
+    if (PageFrame* frame = own->OpenUserPage(title))
+        return HandOver(*frame, page);
+    m_page.ShowMessage(QString("页面文件 [%1] 不存在,请重新建立！").arg(title));
+    return nullptr;
+}
+
+CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period)
+{
+    stock = StockOrCurrent(stock);
+    if (!stock)
+        return nullptr;
+    const PageParam page = MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
+    CViewCutPage* shown = OpenChart(page, PageCommand::TechPage);
+    if (shown && GetMarketKey(page.stock.marketType) == kLineChartMarket)
+        shown->ExecuteCommand(PageCommand::CloseLineChart);
+    return shown;
+}
+
+CCutTechAnalysis* PageSwitcher::EnsureTechAnalysis()
+{
+    const CViewCutPage* page = m_page.GetTechAnalysis() ? &m_page : ShowTechPage();
+    return page ? page->GetTechAnalysis() : nullptr;
+}
+
+void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
+{
+    stock = StockOrCurrent(stock);
+    if (!stock) {
+        m_page.RunCommand(PageCommand::ChooseStock);
+        return;
+    }
+    const PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
+    CViewCutPage* shown = OpenChart(page, PageCommand::TrendPage);
+    CQXBase* panel = shown ? shown->GetCurrentPanel() : nullptr;
+    if (!panel)
+        return;
+    if (IsMultiDayCommand(command))
+        panel->OnCommand(command);
+    else if (command == PageCommand::TickChart && !panel->TestStyle(PanelStyle::TickChart))
+        panel->OnKeyDown({VirtualKey::Tab});
+    else if (command != PageCommand::TickChart && panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
+        panel->OnCommand(PageCommand::SingleDayTrend);
+}
+
+void PageSwitcher::ShowStock(const StockRecord& stock)
+{
+    if (IsLongNameMarket(stock.stockCode.marketType)) {
+        Open(MakeBlockPage(stock.GetName()));
+    } else if (m_page.IsChartPage() || m_page.GetViewId() == ViewId::Detail) {
+        m_page.FreePageStockList();
+        m_page.SetPageStock(stock);
+    } else {
+        SwitchChartPage(&stock, PageCommand::TrendPage);
+    }
+}
+
+void PageSwitcher::ToggleKLine()
+{
+    const PageKind kind = m_page.GetPageParam().kind;
+    if (m_page.IsChartPage() && !IsKLinePage(kind) && kind != PageKind::StarField && kind != PageKind::Gann)
+        ShowTechPage();
+    else
+        SwitchChartPage(nullptr, PageCommand::TrendPage);
+}
+
+void PageSwitcher::StepPeriod(bool forward)
+{
+    if (IsKLinePage(m_page.GetPageParam().kind))
+        ShowTechPage(nullptr, static_cast<Period>(forward ? m_page.NextPeriod() : m_page.PreviousPeriod()));
+    else
+        ShowTechPage(nullptr, forward ? Period::Day : Period::Minute1);
+}
+
+bool PageSwitcher::ShowIndexView(PageKind kind)
+{
+    const std::optional<StockCode> index = GetIndexKindCode(static_cast<int>(kind));
+    if (!index)
+        return false;
+    PageParam page = MakeTrendPage({}, *index);
+    page.kind = kind;
+    const PageParam before = m_page.GetCurrentPageParam();
+    const bool wasChart = m_page.IsChartPage();
+    CViewCutPage* shown = Open(page);
+    if (shown)
+        shown->FreePageStockList();
+    // A view that no panel draws must not leave the page empty.
+    else if (wasChart && !m_page.GetCurrentPanel())
+        m_page.ShowPage(before);
+    return shown;
+}
+
+std::optional<PageParam> PageSwitcher::GetDetailPage(PageKind kind, const StockRecord* stock) const
+{
+    stock = StockOrCurrent(stock);
+    if (!stock)
+        return std::nullopt;
+    const PageParam page{kind, 0, stock->stockCode};
+    return ReportHosts::CanShow(page) ? std::optional(page) : std::nullopt;
+}
+
+bool PageSwitcher::OpenDetailPage(PageKind kind, const StockRecord* stock)
+{
+    const std::optional<PageParam> page = GetDetailPage(kind, stock);
+    return page && Open(*page);
+}
+
+bool PageSwitcher::ReturnToReport()
+{
+    PageFrame* own = m_page.GetChildFrame();
+    PageFrame* frame = own ? own->GetViewById(ViewId::Report, true) : nullptr;
+    CViewCutPage* report = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!report || report == &m_page)
+        return false;
+    const StockRecord* stock = m_page.GetCurrentStock();
+    if (m_keptReport && GetViewIdOfPage(*m_keptReport) == ViewId::Report && *m_keptReport != report->GetPageParam())
+        report->OpenStock(*m_keptReport);
+    else if (!report->HasReportHost())
+        report->OpenDefaultPage();
+    if (stock)
+        report->SetPageStock(*stock);
+    frame->ActivateFrame();
+    report->UpdateFrameTitle();
+    report->RequestData();
+    return true;
+}
+
+} // namespace kav

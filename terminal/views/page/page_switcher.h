@@ -1,0 +1,51 @@
+#pragma once
+
+#include "foundation/page_param.h"
+#include "foundation/periods.h"
+#include "platform/gui/menu_model.h"
+
+#include <optional>
+
+namespace kav {
+
+class CCutTechAnalysis;
+class CViewCutPage;
+class PageFrame;
+struct StockRecord;
+
+/// Takes the user from a page to another kind of chart or report: in place, or by handing the stock to
+/// the page that shows that kind. Without a stock, each operation takes the page's current one.
+class PageSwitcher {
+public:
+    explicit PageSwitcher(CViewCutPage& page) : m_page(page) {}
+
+    /// Null when no K-line chart came to be shown.
+    CViewCutPage* ShowTechPage(const StockRecord* stock = nullptr, Period period = Period::Day);
+    /// The page's own K-line chart, else that of ShowTechPage.
+    CCutTechAnalysis* EnsureTechAnalysis();
+    /// The intraday chart, or its variant for a tick or multi-day command.
+    void SwitchChartPage(const StockRecord* stock, CommandId command);
+    /// A stock that the user named: on a chart page in the same sort of chart, else as an intraday chart.
+    void ShowStock(const StockRecord& stock);
+    void ToggleKLine();
+    void StepPeriod(bool forward);
+    bool ShowIndexView(PageKind kind);
+    /// The page of the trade details or of the volume by price; nothing without such a table.
+    std::optional<PageParam> GetDetailPage(PageKind kind, const StockRecord* stock = nullptr) const;
+    bool OpenDetailPage(PageKind kind, const StockRecord* stock = nullptr);
+    /// Goes to the report that the user came from, with the present stock in focus.
+    bool ReturnToReport();
+
+    /// Shows the page in the view that suits it and brings that view to the front. Null when there is none.
+    CViewCutPage* Open(const PageParam& page);
+
+private:
+    CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand);
+    CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
+    const StockRecord* StockOrCurrent(const StockRecord* stock) const;
+
+    CViewCutPage& m_page;
+    std::optional<PageParam> m_keptReport;
+};
+
+} // namespace kav

@@ -1,0 +1,65 @@
+#include "views/page/report_hosts.h"
+
+#include "reports/table_window.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/page_menus.h"
+#include "views/page/page_switcher.h"
+
+namespace kav {
+
+bool ReportHosts::CanShow(const PageParam& page)
+{
+    return CTableBaseWnd::CanShow(page);
+}
+
+CTableBaseWnd* ReportHosts::Adopt(CTableBaseWnd* host)
+{
+    CViewCutPage* page = &m_page;
+    QObject::connect(host, &CTableBaseWnd::StockActivated, page, [page](const StockRecord& stock) {
+        if (IsLongNameMarket(stock.stockCode.marketType))
+            page->Switcher().ShowStock(stock);
+        else
+            page->Switcher().SwitchChartPage(&stock, PageCommand::TrendPage);
+    });
+    QObject::connect(host, &CTableBaseWnd::MenuRequested, page, [page, host](const QPoint& position) {
+        ShowMenu(page->Menus().BuildReportMenu(), host->GetActiveGrid(), position);
+    });
+    QObject::connect(host, &CTableBaseWnd::PageChanged, page, &CViewCutPage::UpdateFrameTitle);
+    return host;
+}
+
+void ReportHosts::Show(const PageParam& page)
+{
+    if (!m_report)
+        m_report = Adopt(new CTableBaseWnd(&m_page));
+    m_shown = m_report;
+    m_shown->setGeometry(m_page.GetPageRect().ToQRect());
+    m_shown->ShowPage(page);
+    m_shown->show();
+    const bool hadFocus = m_page.hasFocus();
+    m_page.setFocusProxy(m_shown);
+    if (hadFocus)
+        m_shown->setFocus();
+}
+
+void ReportHosts::Hide()
+{
+    if (!m_shown)
+        return;
+    const bool hadFocus = m_page.hasFocus();
+    m_page.setFocusProxy(nullptr);
+    if (hadFocus)
+        m_page.setFocus();
+    std::exchange(m_shown, nullptr)->hide();
+}
+
+std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
+{
+    std::vector<StockCode> codes;
+    for (const StockRecord* stock : host.GetActiveGrid()->CollectRowItems())
+        codes.push_back(stock->stockCode);
+    return codes;
+}
+
+} // namespace kav

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/page_param.h"
+
+#include <vector>
+
+namespace kav {
+
+class CTableBaseWnd;
+class CViewCutPage;
+
+/// The table windows of a page. Each is made on first use and kept; at most one is shown.
+class ReportHosts {
+public:
+    explicit ReportHosts(CViewCutPage& page) : m_page(page) {}
+
+    static bool CanShow(const PageParam& page);
+    void Show(const PageParam& page);
+    void Hide();
+    CTableBaseWnd* Shown() const { return m_shown; }
+
+private:
+    CTableBaseWnd* Adopt(CTableBaseWnd* host);
+
+    CViewCutPage& m_page;
+    CTableBaseWnd* m_report = nullptr; ///< a child of the page
+    CTableBaseWnd* m_shown = nullptr;
+};
+
+/// The report's whole list in its present order.
+std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host);
+
+} // namespace kav
