@@ -85,6 +85,7 @@ enum : CommandId {
     PlainTrend = 42466,
     VolumeRatioTrend = 42467,
     BuySellForceTrend = 42468,
+    OpenInterestTrend = 42469,
     PriceTable = 42470,
     ToggleTrendLink = 42472,
     BigOrderVolumeTrend = 42473,

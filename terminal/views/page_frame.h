@@ -3,6 +3,8 @@
 #include "drawbase/view/main_host.h"
 #include "views/view_id.h"
 
+#include <optional>
+
 namespace kav {
 
 class CViewCutPage;
@@ -35,6 +37,9 @@ public:
     /// answers and requests; the frame only shows it.
     virtual CViewRight* GetRightView() const { return nullptr; }
     virtual void ShowRightColumn(bool) {}
+
+    /// The page that a number typed into the keyboard wizard names, such as 61 or 81.
+    virtual std::optional<PageParam> GetQuickPage(int /*number*/) const { return std::nullopt; }
 };
 
 } // namespace kav

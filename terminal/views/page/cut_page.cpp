@@ -20,7 +20,6 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 namespace kav {
@@ -359,12 +358,7 @@ int CViewCutPage::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     case DragKind::Page: return OpenPage(data.page);
     case DragKind::Period: return m_keys->OnPeriodText(data.text);
     case DragKind::TechUnionName: return OnDragTechUnion(ReadIndicatorLayout(data.text));
-    default:
-        // The keyboard wizard stops at the first receiver, so the rest is passed on to the frame from here.
-        if (m_askingFrame || !GetChildFrame())
-            return 0;
-        const QScopedValueRollback guard(m_askingFrame, true);
-        return SendDragData(GetChildFrame()->GetFrameWindow(), kind, data);
+    default: return 0;
     }
 }
 

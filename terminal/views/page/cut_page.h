@@ -143,7 +143,8 @@ private:
     void AddPanelCommands();
     void AddReportCommands();
     void AddPanelRange(CommandId first, CommandId last);
-    void ToggleRightPanel();
+    void ToggleRightColumn();
+    void RemoveStockFromBlock(const QString& block);
     void OnAutoPageTimer();
 
     std::unique_ptr<PageSwitcher> m_switcher;
@@ -151,7 +152,6 @@ private:
     std::unique_ptr<PageMenus> m_menus;
     std::unique_ptr<ReportHosts> m_reports;
     QTimer m_autoPageTimer;
-    bool m_askingFrame = false;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
 };
 

@@ -121,9 +121,11 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
 bool PageKeys::OnQuickNumber(const QString& text)
 {
     const int number = text.toInt();
+    PageFrame* frame = m_page.GetChildFrame();
+    if (!frame)
+        return false;
     if (text == "0") {
-        PageFrame* own = m_page.GetChildFrame();
-        PageFrame* menu = own ? own->GetViewById(ViewId::MainMenu, true) : nullptr;
+        PageFrame* menu = frame->GetViewById(ViewId::MainMenu, true);
         if (menu)
             menu->ActivateFrame();
         return menu;
@@ -136,7 +138,7 @@ bool PageKeys::OnQuickNumber(const QString& text)
         const QString block = BlockListOp(BlockListKind::User).value(number - kFirstBlockNumber);
         return !block.isEmpty() && m_page.OpenPage(MakeBlockPage(block));
     }
-    const std::optional<PageParam> page = FillQuickPageParam(number);
+    const std::optional<PageParam> page = frame->GetQuickPage(number);
     return page && m_page.OpenPage(*page);
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace kav {
 namespace {
@@ -17,29 +16,12 @@ namespace {
 // A chart page's flags: the period or trend display in the low byte, the layout in the third.
 constexpr quint32 kKeptFlags = 0xFF00FF00;
 constexpr quint32 kFullKLineLayout = 0x30000;
-constexpr quint32 kPlainTrend = 0x30;
 
 using IndexViews = std::array<PageKind, 5>;
 constexpr IndexViews kShanghaiViews{PageKind::ShanghaiTrend, PageKind::ShanghaiLead, PageKind::ShanghaiIndicator1,
                                     PageKind::ShanghaiIndicator2, PageKind::ShanghaiIndicator3};
 constexpr IndexViews kShenzhenViews{PageKind::ShenzhenTrend, PageKind::ShenzhenLead, PageKind::ShenzhenIndicator1,
                                     PageKind::ShenzhenIndicator2, PageKind::ShenzhenIndicator3};
-
-using QuickMarkets = std::map<int, MarketType>;
-const QuickMarkets kQuickReports{{1, 0x1101}, {2, 0x1102}, {3, 0x120F}, {4, 0x1202},
-                                 {5, 0x1103}, {6, 0x1203}, {7, 0x1208}, {9, 0x1206}};
-const QuickMarkets kQuickRankings{{31, 0x120E}, {60, 0x1141}, {61, 0x1101},  {62, 0x1102}, {63, 0x1201},
-                                  {64, 0x1202}, {65, 0x1103}, {66, 0x1203},  {67, 0x1104}, {68, 0x1204},
-                                  {69, 0x1206}, {603, 0x120B}, {604, 0x1205}};
-const QuickMarkets kQuickComposites{{80, 0x1141}, {81, 0x1101}, {82, 0x1102}, {83, 0x1201}, {84, 0x1202},
-                                    {85, 0x1103}, {86, 0x1203}, {87, 0x1208}, {89, 0x1206}, {803, 0x120B}};
-/// The one composite ranking that takes no minutes.
-constexpr int kCompositeWithoutMinutes = 87;
-
-PageParam MakeRanking(MarketType market, quint32 flags)
-{
-    return {PageKind::Ranking, flags, StockCode(market, "")};
-}
 
 enum class TitleMarket { Stock, HkWarrant, HkIndex, HongKong, Futures, Forex, Count };
 /// One text for each TitleMarket, or one for all.
@@ -90,7 +72,7 @@ PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period pe
 
 PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
 {
-    return {static_cast<PageKind>(GetStockPageKind(stock)), (from.flags & kKeptFlags) | kPlainTrend, stock};
+    return {static_cast<PageKind>(GetStockPageKind(stock)), (from.flags & kKeptFlags) | kPlainTrendDisplay, stock};
 }
 
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
@@ -136,21 +118,6 @@ std::optional<PageKind> StepIndexView(const PageParam& page, bool forward)
     if (at == views.size())
         return views.front();
     return views[(at + (forward ? 1 : views.size() - 1)) % views.size()];
-}
-
-std::optional<PageParam> FillQuickPageParam(int number)
-{
-    if (const auto found = kQuickReports.find(number); found != kQuickReports.end())
-        return MakeMarketPage(found->second);
-    if (const auto found = kQuickRankings.find(number); found != kQuickRankings.end())
-        return MakeRanking(found->second, page_flags::kChangeRanking);
-    if (const auto found = kQuickComposites.find(number); found != kQuickComposites.end())
-        return MakeRanking(found->second, page_flags::kCompositeRanking);
-    // Two more digits give the minutes of the quick rankings, which travel in the top byte.
-    const auto found = kQuickComposites.find(number / 100);
-    if (found == kQuickComposites.end() || number > 9999 || found->first == kCompositeWithoutMinutes)
-        return std::nullopt;
-    return MakeRanking(found->second, static_cast<quint32>(number % 100) << 24 | page_flags::kCompositeRanking);
 }
 
 QString GetPageTitleByCommand(MarketType market, CommandId command)

@@ -10,6 +10,9 @@
 
 namespace kav {
 
+/// In the low byte of an intraday page's flags: the volume below the price.
+inline constexpr int kPlainTrendDisplay = 0x30;
+
 /// The K-line page of a stock. It keeps the flags of `from` that belong to neither period nor layout.
 PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period period = Period::Day);
 /// The same for the intraday page.
@@ -23,9 +26,6 @@ bool IsKLinePage(PageKind kind);
 bool IsIndexTrendPage(PageKind kind);
 /// The neighbour in the cycle of the index views of the page's exchange.
 std::optional<PageKind> StepIndexView(const PageParam& page, bool forward);
-
-/// The report or ranking of a number typed into the keyboard wizard.
-std::optional<PageParam> FillQuickPageParam(int number);
 
 /// The user's page that shows what the command asks for in the current page style; empty when the
 /// built-in page does.

@@ -122,7 +122,7 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
 {
     if (IsLongNameMarket(stock.stockCode.marketType)) {
         Open(MakeBlockPage(stock.GetName()));
-    } else if (m_page.IsChartPage() || m_page.GetViewId() == ViewId::Detail) {
+    } else if (m_page.IsChartPage() || m_page.GetViewId() == ViewId::Detail || m_page.GetViewId() == ViewId::MultiChart) {
         m_page.FreePageStockList();
         m_page.SetPageStock(stock);
     } else {

@@ -62,4 +62,19 @@ std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
     return codes;
 }
 
+bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock)
+{
+    CQXGridTable& grid = *host.GetActiveGrid();
+    if (grid.FindRowByStock(stock) < 0 && std::ranges::count(CollectReportStocks(host), stock) > 0) {
+        PageParam page = grid.GetPageParam();
+        page.stock.code = stock.code;
+        grid.SetPageParam(page);
+        grid.SetRowItems(grid.CollectRowItems());
+    }
+    const int row = grid.FindRowByStock(stock);
+    if (row >= 0)
+        grid.MoveFocusCell({row, grid.GetFocusCell().column}, true);
+    return row >= 0;
+}
+
 } // namespace kav

@@ -29,5 +29,7 @@ private:
 
 /// The report's whole list in its present order.
 std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host);
+/// Turns to the stock's row, keeping the order of the rows; false when the report does not list it.
+bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock);
 
 } // namespace kav

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "uikit/tabs/tab_right.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
 
-enum class RightTab : int;
+class CCutRMainManager;
 
 /// The right-hand column of a chart page: the quote, the order book and the panels behind its tabs.
 /// The frame creates it, calls OnInitialUpdate and returns it from GetRightView; its chart page drives it.
-class CViewRight : public CViewCutPage {
+class CViewRight : public CViewCutPage, private TabRightHost {
     Q_OBJECT
 
 public:
@@ -23,6 +24,9 @@ public:
 
     bool SetPageStock(const StockRecord& stock) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+    bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
     CQXView* GetMainChartView() override;
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;
@@ -30,8 +34,17 @@ public:
 
 protected:
     void OnContextMenu(QPoint pos) override;
+    bool OpenStoredPage(const PageParam& page) override;
 
 private:
+    CCutRMainManager* Column() const;
+    CViewCutPage* ChartPage() const;
+    bool OffersPanel(RightTab tab) const override;
+    void SelectTab(RightTab tab);
+    bool StepTab(int step);
+
+    CommandMap m_tabCommands;
+    CTabRight* m_tabs;
     PanelKind m_chartKind = PanelKind::Trend;
 };
 

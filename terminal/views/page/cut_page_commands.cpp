@@ -1,0 +1,198 @@
+// The commands of a page view.
+#include "views/page/cut_page.h"
+
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/blocks/block_files.h"
+#include "grid/control/cell_text.h"
+#include "reports/table_window.h"
+#include "views/commands.h"
+#include "views/config/page_config.h"
+#include "views/page/indicator_lists.h"
+#include "views/page/market_commands.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+#include "views/page_frame.h"
+#include "views/pages/multi_view.h"
+#include "views/pages/right_view.h"
+
+namespace kav {
+namespace {
+
+constexpr CommandId kLastChartKind = 28731;
+
+Period PeriodOfCommand(CommandId id)
+{
+    return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
+}
+
+PageKind IndexViewOfCommand(CommandId id)
+{
+    return static_cast<PageKind>(static_cast<int>(PageKind::IndexTrend) + id - PageCommand::FirstIndexView);
+}
+
+std::optional<PageParam> MarketPageOf(const CViewCutPage& view, CommandId command)
+{
+    const PageFrame* frame = view.GetChildFrame();
+    return ResolveMarketPage(command, view.GetPageParam(), frame ? frame->GetPageEntry().fixedTabName : QString());
+}
+
+} // namespace
+
+// A command from the menu bar has not passed the report's grid.
+
+bool CViewCutPage::ExecuteCommand(CommandId id)
+{
+    return (HasReportHost() && GetTableBaseWnd()->GetActiveGrid()->ExecuteCommand(id)) ||
+           CQXBaseView::ExecuteCommand(id);
+}
+
+bool CViewCutPage::UpdateCommand(CommandState& state)
+{
+    return (HasReportHost() && GetTableBaseWnd()->GetActiveGrid()->UpdateCommand(state)) ||
+           CQXBaseView::UpdateCommand(state);
+}
+
+bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
+{
+    if (command == KLineCommand::SwitchToTrend)
+        return RunCommand(PageCommand::TrendPage);
+    // What a panel asks of its page must not come back to the panel as a command.
+    const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
+    if (isPanelsOwn || command == KLineCommand::HistoryTrend)
+        return false;
+    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+}
+
+void CViewCutPage::AddSwitchCommands()
+{
+    using namespace PageCommand;
+    CommandMap& commands = Commands();
+    const auto hasStock = [this] { return GetCurrentStock() != nullptr; };
+    const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPage(nullptr, id); };
+
+    commands.Add(TechPage, {.run = [this] { m_switcher->ShowTechPage(); }, .enabled = hasStock});
+    for (const CommandId id : {TrendPage, TickChart, SingleDayTrend})
+        commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
+    commands.AddRange(FirstMultiDayTrend, LastMultiDayTrend, {.run = showTrend});
+    commands.AddRange(FirstPeriod, LastPeriod,
+                      {.run = [this](CommandId id) { m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id)); },
+                       .checked = [this](CommandId id) {
+                           return GetTechAnalysis() && GetTechAnalysis()->GetPeriod() == PeriodOfCommand(id);
+                       }});
+    commands.AddRange(FirstIndexView, LastIndexView,
+                      {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
+                       .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
+    for (const auto& [id, kind] : {std::pair(TradeDetail, PageKind::TradeDetail), {PriceTable, PageKind::PriceVolume}}) {
+        commands.Add(id, {.run = [this, kind] { m_switcher->OpenDetailPage(kind); },
+                          .available = [this, kind] { return m_switcher->GetDetailPage(kind).has_value(); }});
+    }
+    commands.Add(MultiStockChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+    commands.Add(MultiPeriodChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+    commands.Add(Back, {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
+}
+
+void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
+{
+    Commands().AddRange(first, last, {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+                                      .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
+}
+
+void CViewCutPage::AddPanelCommands()
+{
+    using namespace PageCommand;
+    CommandMap& commands = Commands();
+    const auto hasColumn = [this] { return GetPartnerView() != nullptr; };
+    for (const CommandId id : {ToggleRightPanel, ToggleTrendLink}) {
+        commands.Add(id, {.run = [this] { ToggleRightColumn(); },
+                          .checked = [this] { return !GetPartnerView()->isHidden(); },
+                          .available = hasColumn});
+    }
+    commands.AddRange(FirstRightTab, LastRightTab,
+                      {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
+                       .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
+                       .available = [=](CommandId) { return hasColumn(); }});
+    commands.Add(AutoPageDown, {.run = [this] { EnableAutoPageTimer(!m_autoPageTimer.isActive()); },
+                                .checked = [this] { return m_autoPageTimer.isActive(); },
+                                .available = [this] { return GetCurrentPanel() != nullptr; }});
+
+    commands.AddRange(CandleChart, kLastChartKind,
+                      {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
+                       .checked = [this](CommandId id) { return int(GetTechAnalysis()->GetMainChartKind()) == id; },
+                       .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
+    commands.AddRange(FirstCommonIndicator, LastCommonIndicator, {.run = [this](CommandId id) {
+                          if (CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis())
+                              chart->OnCommand(id);
+                      }});
+    commands.AddRange(FirstIndicatorLayout, LastIndicatorLayout, {.run = [this](CommandId id) {
+                          OnDragTechUnion(ReadIndicatorLayout(GetIndicatorLayoutNames().value(id - FirstIndicatorLayout)));
+                      }});
+    commands.AddRange(FirstMaGroup, LastMaGroup,
+                      {.run = [this](CommandId id) { OnDragFormula(DragKind::Formula, *FindMaGroup(id - FirstMaGroup)); },
+                       .checked =
+                           [this](CommandId id) {
+                               return GetTechAnalysis() &&
+                                      GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - FirstMaGroup)->name);
+                           },
+                       .available = [](CommandId id) { return FindMaGroup(id - FirstMaGroup) != nullptr; }});
+
+    const auto setTrendDisplay = [this](CommandId id) {
+        if (TestPanelStyle(PanelStyle::TickChart))
+            ShowMessage("分笔成交图不能切换,请在分时走势下切换。");
+        else
+            GetCurrentPanel()->OnCommand(id);
+    };
+    commands.AddRange(PlainTrend, OpenInterestTrend, {.run = setTrendDisplay, .available = [this](CommandId) {
+                                                          return GetCurrentPanel() && !GetTechAnalysis();
+                                                      }});
+    AddPanelRange(FirstPanelCommand, LastPanelCommand);
+    AddPanelRange(FirstFigureCommand, LastFigureCommand);
+    AddPanelRange(ZoomIn, ZoomOut);
+}
+
+void CViewCutPage::ToggleRightColumn()
+{
+    const bool show = GetPartnerView()->isHidden();
+    GetPublicData()->SetOption(Option::RightPanelShown, show);
+    GetChildFrame()->ShowRightColumn(show);
+}
+
+void CViewCutPage::AddReportCommands()
+{
+    using namespace PageCommand;
+    CommandMap& commands = Commands();
+    commands.AddRange(FirstMarket, LastMarket, {.run = [this](CommandId id) { OnMarketCommand(id); },
+                                                .available = [this](CommandId id) {
+                                                    const std::optional<PageParam> page = MarketPageOf(*this, id);
+                                                    return page && CTableBaseWnd::CanShow(*page);
+                                                }});
+    commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
+    commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
+                                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
+}
+
+bool CViewCutPage::OnMarketCommand(CommandId command)
+{
+    const std::optional<PageParam> page = MarketPageOf(*this, command);
+    return page && OpenPage(*page);
+}
+
+void CViewCutPage::RemoveStockFromBlock(const QString& block)
+{
+    const StockRecord* stock = GetCurrentStock();
+    if (!stock)
+        return;
+    const StockCode code = stock->stockCode;
+    if (HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block) {
+        GetTableBaseWnd()->GetActiveGrid()->RemoveStocksFromBlock({code});
+    } else {
+        std::vector<StockCode> members = ReadBlockCodes(block);
+        if (std::erase_if(members, [&](const StockCode& member) { return IsSameStockCode(member, code); }) > 0)
+            BlockFileOp(block, BlockOp::Replace, {std::move(members)});
+    }
+    RefreshSelfBlockNameSet();
+    update();
+}
+
+} // namespace kav

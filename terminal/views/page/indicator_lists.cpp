@@ -1,0 +1,53 @@
+#include "views/page/indicator_lists.h"
+
+#include "chart/indicator/common_indicators.h"
+#include "formula/language/host_tables.h"
+#include "foundation/app_profile.h"
+#include "platform/ini.h"
+
+namespace kav {
+namespace {
+
+constexpr char kLayoutSection[] = "我的收藏夹";
+constexpr char kDefaultLayout[] = "缺省";
+
+} // namespace
+
+QStringList GetIndicatorLayoutNames()
+{
+    const IniFile profile(GetAppProfilePath());
+    if (!profile.Value(kLayoutSection, kDefaultLayout))
+        profile.Set(kLayoutSection, kDefaultLayout, "VOL;MACD");
+    return profile.Keys(kLayoutSection);
+}
+
+std::vector<TechUnionItem> ReadIndicatorLayout(const QString& name)
+{
+    std::vector<TechUnionItem> regions;
+    for (const QString& group : GetProfileString(kLayoutSection, name).split(';', Qt::SkipEmptyParts)) {
+        const QStringList names = group.split(',');
+        regions.push_back({names.front(), names.mid(1)});
+    }
+    return regions;
+}
+
+IndicatorSet ToIndicatorSet(const std::vector<TechUnionItem>& regions)
+{
+    IndicatorSet set;
+    for (const TechUnionItem& region : regions)
+        set.push_back({region.name, true, region.parameters});
+    return set;
+}
+
+QStringList GetBottomIndicatorNames()
+{
+    const QStringList names = GetProfileString("日线分析", "底部技术指标列表").split(';', Qt::SkipEmptyParts);
+    return names.isEmpty() ? GetCommonIndicators() : names;
+}
+
+const CExpression* FindMaGroup(int index)
+{
+    return GetHostTables().FindFormula(FormulaKind::Tech, index == 0 ? "MA" : QString("MA%1").arg(index));
+}
+
+} // namespace kav

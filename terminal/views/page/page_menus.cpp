@@ -1,0 +1,193 @@
+#include "views/page/page_menus.h"
+
+#include "chart/indicator/common_indicators.h"
+#include "chart/kline/commands.h"
+#include "formula/language/host_tables.h"
+#include "foundation/blocks/block_files.h"
+#include "grid/control/cell_text.h"
+#include "grid/table/grid_table.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/indicator_lists.h"
+#include "views/page/market_commands.h"
+
+#include <QPoint>
+
+namespace kav {
+namespace {
+
+using namespace PageCommand;
+
+constexpr int kMaxBlockItems = 20;
+/// What a chart answers for a place without a menu.
+constexpr int kNoMenuId = 26033;
+
+/// Items with consecutive commands.
+MenuItems NumberedItems(const QStringList& texts, CommandId first, CommandId last)
+{
+    MenuItems items;
+    for (const QString& text : texts.mid(0, last - first + 1))
+        items.push_back({.text = text, .command = first++});
+    return items;
+}
+
+MenuItems AsChoices(MenuItems items)
+{
+    for (MenuItem& item : items)
+        item.radio = true;
+    return items;
+}
+
+MenuItems KLineMenu()
+{
+    const MenuItems periods = NumberedItems(
+        {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多周期"}, FirstPeriod, MultiPeriod);
+    const MenuItems chartKinds =
+        NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"}, CandleChart, LastFigureCommand);
+    return {{"返回\tEsc", Back},
+            {"分时走势\tF5", TrendPage},
+            Separator(),
+            SubMenu("常用指标", BuildCommonIndicatorMenu()),
+            SubMenu("均线组切换", BuildMaGroupMenu()),
+            SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
+            {"选择其他指标...", ChooseIndicator},
+            Separator(),
+            SubMenu("分析周期", AsChoices(periods)),
+            SubMenu("主图类型", AsChoices(chartKinds)),
+            SubMenu("主图坐标", {{"普通坐标", KLineCommand::PlainScale},
+                                 {"百分比坐标", KLineCommand::PercentScale},
+                                 {"对数坐标", KLineCommand::LogarithmicScale},
+                                 {"翻转坐标", KLineCommand::FlipScale}}),
+            SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
+            {"放大\t↑", ZoomIn},
+            {"缩小\t↓", ZoomOut}};
+}
+
+MenuItems TrendMenu()
+{
+    QStringList days;
+    for (CommandId id = FirstMultiDayTrend; id <= LastMultiDayTrend; ++id)
+        days << QString("最近%1日").arg(id - FirstMultiDayTrend + 2);
+    MenuItems dayItems = NumberedItems(days, FirstMultiDayTrend, LastMultiDayTrend);
+    dayItems.insert(dayItems.begin(), {"当日分时", SingleDayTrend});
+    return {{"返回\tEsc", Back},
+            {"技术分析\tF5", TechPage},
+            Separator(),
+            {"分时走势", PlainTrend},
+            {"量比指标", VolumeRatioTrend},
+            {"买卖力道", BuySellForceTrend},
+            {"持仓量", OpenInterestTrend},
+            Separator(),
+            SubMenu("多日分时", std::move(dayItems)),
+            {"TICK图\tTab", TickChart}};
+}
+
+MenuItems IndexMenu()
+{
+    return {{"返回\tEsc", Back},
+            {"技术分析\tF5", TechPage},
+            Separator(),
+            {.text = "上证指数走势", .command = ShanghaiLeadView - 1, .radio = true},
+            {.text = "上证领先指标\tF3", .command = ShanghaiLeadView, .radio = true},
+            {.text = "深证成指走势", .command = ShenzhenLeadView - 1, .radio = true},
+            {.text = "深证领先指标\tF4", .command = ShenzhenLeadView, .radio = true}};
+}
+
+MenuItems AddToBlockMenu(const StockCode& stock)
+{
+    MenuItems items;
+    for (const QString& block : BlockListOp(BlockListKind::User).mid(0, kMaxBlockItems)) {
+        const auto add = [block, stock] {
+            BlockFileOp(block, BlockOp::AddStockArray, {{stock}});
+            RefreshSelfBlockNameSet();
+        };
+        items.push_back({.text = block, .run = add, .enabled = !IsStockInBlock(stock, block)});
+    }
+    return items;
+}
+
+} // namespace
+
+MenuItems BuildCommonIndicatorMenu()
+{
+    QStringList texts;
+    for (const QString& name : GetCommonIndicators()) {
+        const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+        texts << (formula ? name + ' ' + formula->description : name);
+    }
+    return NumberedItems(texts, FirstCommonIndicator, LastCommonIndicator);
+}
+
+MenuItems BuildMaGroupMenu()
+{
+    constexpr int kGroupCount = 10;
+    MenuItems items;
+    for (int index = 0; index < kGroupCount; ++index) {
+        if (FindMaGroup(index))
+            items.push_back({index == 0 ? "均线组" : QString("均线组%1").arg(index), FirstMaGroup + index});
+    }
+    if (items.empty())
+        items.push_back({.text = "无均线", .command = NoMaGroup, .run = [] {}, .enabled = false});
+    return items;
+}
+
+MenuItems BuildIndicatorLayoutMenu()
+{
+    return NumberedItems(GetIndicatorLayoutNames(), FirstIndicatorLayout, LastIndicatorLayout);
+}
+
+void PageMenus::AddStockItems(MenuItems& menu) const
+{
+    const StockRecord* stock = m_page.GetCurrentStock();
+    if (!stock)
+        return;
+    const StockCode& code = stock->stockCode;
+    menu.insert(menu.end(), {Separator(), {"成交明细\tF1", TradeDetail}, {"分价表\tF2", PriceTable}});
+    if (!code.IsIndex())
+        menu.push_back({"个股资料\tF10", StockInfo});
+    menu.insert(menu.end(), {{"多股同列\tCtrl+M", MultiStockChart}, {"多周期同列", MultiPeriodChart}, Separator()});
+    if (IsStockInBlock(code, kSelfBlockName))
+        menu.insert(menu.begin(), {{"删除自选股", DeleteCustomStock}, Separator()});
+    else
+        menu.push_back({"加入到自选股\tCtrl+Z", AddCustomStock});
+    menu.push_back(SubMenu("加入到板块", AddToBlockMenu(code)));
+}
+
+MenuItems PageMenus::BuildChartMenu(QPoint pos) const
+{
+    CQXBase* panel = m_page.GetCurrentPanel();
+    if (!panel || panel->TestStyle(PanelStyle::History))
+        return {};
+    MenuItems menu = m_page.GetTechAnalysis()                ? KLineMenu()
+                     : m_page.IsPanelKind(PanelKind::Trend) ? TrendMenu()
+                                                            : IndexMenu();
+    if (panel->GetContextMenuId(pos) == kNoMenuId)
+        return {};
+    AddStockItems(menu);
+    menu.insert(menu.end(), {Separator(), {"右侧信息栏", ToggleRightPanel}});
+    panel->PrepareContextMenu(menu);
+    return menu;
+}
+
+MenuItems PageMenus::BuildReportMenu() const
+{
+    const PageParam& page = m_page.GetPageParam();
+    const QString shownBlock = NamesBlock(page) ? page.keyText : QString();
+    MenuItems menu{{"返回\tEsc", Back}, {"分时走势", TrendPage}, {"技术分析", TechPage}};
+    AddStockItems(menu);
+    if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
+        menu.insert(menu.begin(), {"从当前板块删除", RemoveFromBlock});
+    menu.insert(menu.end(), {Separator(), SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
+                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)), Separator(), {"打印...", Print}});
+    return menu;
+}
+
+MenuItems PageMenus::BuildColumnMenu() const
+{
+    MenuItems menu{{"返回\tEsc", Back}, {"分时走势", TrendPage}, {"技术分析", TechPage}};
+    AddStockItems(menu);
+    menu.insert(menu.end(), {Separator(), {"右侧信息栏", ToggleRightPanel}});
+    return menu;
+}
+
+} // namespace kav

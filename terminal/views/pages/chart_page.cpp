@@ -1,0 +1,173 @@
+#include "views/pages/chart_page.h"
+
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/connection/comm_connection.h"
+#include "formula/language/host_tables.h"
+#include "uikit/tabs/cool_tab.h"
+#include "views/commands.h"
+#include "views/page/indicator_lists.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+#include "views/pages/right_view.h"
+#include "views/pages/stock_news.h"
+#include "views/view_id.h"
+
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace kav {
+namespace {
+
+MenuItems BottomTabsOf(PanelKind kind)
+{
+    MenuItems tabs;
+    if (kind == PanelKind::KLine || kind == PanelKind::IndexKLine) {
+        for (const QString& name : GetBottomIndicatorNames()) {
+            if (GetHostTables().FindFormula(FormulaKind::Tech, name))
+                tabs.push_back({name});
+        }
+        tabs.push_back({"更多...", PageCommand::ChooseIndicator});
+    } else if (kind == PanelKind::Trend || kind == PanelKind::IndexTrend || kind == PanelKind::IndexLead) {
+        tabs = {{"分时走势", PageCommand::PlainTrend},
+                {"量比指标", PageCommand::VolumeRatioTrend},
+                {"买卖力道", PageCommand::BuySellForceTrend}};
+    }
+    return tabs;
+}
+
+bool IsColumnKey(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    if (key.key == Up || key.key == Down)
+        return key.Ctrl();
+    return key.key == NumpadAdd || key.key == NumpadSubtract || key.key == Equal || key.key == Minus;
+}
+
+} // namespace
+
+CDiroDodir::CDiroDodir(QWidget* parent)
+    : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
+      m_news(new CViewStockNews(this)), m_newsButton(new QToolButton(this))
+{
+    m_tabs->hide();
+    m_news->hide();
+    m_newsButton->hide();
+    m_newsButton->setFocusPolicy(Qt::NoFocus);
+    m_newsButton->setCursor(Qt::PointingHandCursor);
+    m_newsButton->setToolTip("显示/隐藏资讯");
+    SetTabStrip(m_tabs);
+    SetNewsWindows(m_news, m_newsButton);
+
+    connect(m_tabs, &CWekCoolTab::TabChanged, this, &CDiroDodir::OnTabClick);
+    connect(m_newsButton, &QToolButton::clicked, this, [this] { ExecuteCommand(PageCommand::ToggleNews); });
+    Commands().Add(PageCommand::ToggleNews, {.run =
+                                                 [this] {
+                                                     m_newsShown = !m_newsShown;
+                                                     ShowNewsPanel();
+                                                     RelayoutAll();
+                                                 },
+                                             .enabled = [this] { return IsNewsOffered(); },
+                                             .checked = [this] { return m_newsShown; }});
+}
+
+bool CDiroDodir::ShowsInPlace(const PageParam& page) const
+{
+    return GetViewIdOfPage(page) == ViewId::TechAnalysis;
+}
+
+void CDiroDodir::AfterOpenStock()
+{
+    BuildBottomTabs();
+    ShowNewsPanel();
+    CViewCutPage::AfterOpenStock();
+}
+
+void CDiroDodir::OnPanelStock(const StockRecord& stock)
+{
+    CViewCutPage::OnPanelStock(stock);
+    if (ShowNewsPanel())
+        RelayoutAll();
+}
+
+void CDiroDodir::BuildBottomTabs()
+{
+    MenuItems tabs = HasSpecialStyle() ? MenuItems() : BottomTabsOf(GetPanelKind());
+    if (!std::ranges::equal(tabs, m_tabItems, {}, &MenuItem::text, &MenuItem::text)) {
+        m_tabItems = std::move(tabs);
+        m_tabs->DeleteAllItems();
+        for (const MenuItem& tab : m_tabItems)
+            m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
+    }
+    if (IsPanelKind(PanelKind::Trend) && GetPeriod() == kPlainTrendDisplay)
+        m_tabs->SetCurSel(0);
+    m_tabs->setVisible(m_tabItems.size() > 1);
+}
+
+void CDiroDodir::OnTabClick(int index)
+{
+    const MenuItem tab = m_tabItems.at(index);
+    setFocus();
+    if (tab.command)
+        RunCommand(tab.command);
+    else if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, tab.text))
+        OnDragFormula(DragKind::Formula, *formula);
+}
+
+bool CDiroDodir::IsNewsOffered() const
+{
+    const StockRecord* stock = GetCurrentStock();
+    const bool isTrend = GetPageParam().kind == PageKind::StockTrend || IsPanelKind(PanelKind::IndexTrend) ||
+                         IsPanelKind(PanelKind::IndexLead);
+    return isTrend && stock && !HasSpecialStyle() &&
+           (IsCompanyShare(stock->stockCode.marketType) || stock->stockCode.IsIndex());
+}
+
+bool CDiroDodir::ShowNewsPanel()
+{
+    const bool offered = IsNewsOffered();
+    const bool changed = offered == m_newsButton->isHidden();
+    m_newsButton->setVisible(offered);
+    m_newsButton->setArrowType(m_newsShown ? Qt::DownArrow : Qt::UpArrow);
+    m_news->setVisible(offered && m_newsShown);
+    if (offered)
+        m_news->ChangeStock(GetCurrentStock()->stockCode);
+    return changed;
+}
+
+void CDiroDodir::OnCommData(const CommEvent& event)
+{
+    CViewCutPage::OnCommData(event);
+    if (event.code == CommEventCode::Data && !m_newsButton->isHidden())
+        m_news->OnAnswer(event.data);
+}
+
+bool CDiroDodir::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    CViewRight* column = GetPartnerView();
+    if (column && !column->isHidden() && IsColumnKey(key) && column->RouteKeyToFocusPage(key))
+        return true;
+    return CViewCutPage::RouteKeyToFocusPage(key);
+}
+
+void CDiroDodir::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (TestPanelStyle(PanelStyle::Pan)) {
+        RouteKeyToFocusPage({VirtualKey::Escape});
+        return;
+    }
+    CViewCutPage::mouseDoubleClickEvent(event);
+    if (!event->isAccepted() && event->button() == Qt::LeftButton && !HasSpecialStyle() &&
+        GetPageRect().ToQRect().contains(event->pos())) {
+        event->accept();
+        Switcher().ToggleKLine();
+    }
+}
+
+bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
+{
+    if (ShowsInPlace(page) && !IsKLinePage(page.kind))
+        page = MakeKLinePage(page, page.stock);
+    return CDiroDodir::OpenStock(page, options);
+}
+
+} // namespace kav

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+class QToolButton;
+
+namespace kav {
+
+class CViewStockNews;
+
+/// The technical-analysis page: the K-line and intraday charts of one stock, with the tabs of indicators
+/// or sub-charts below them and, on an intraday chart, the stock's news.
+class CDiroDodir : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    explicit CDiroDodir(QWidget* parent = nullptr);
+
+    void OnCommData(const CommEvent& event) override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    void OnPanelStock(const StockRecord& stock) override;
+
+    bool IsNewsOffered() const;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+    void AfterOpenStock() override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void BuildBottomTabs();
+    void OnTabClick(int index);
+    /// True when that changed what is shown.
+    bool ShowNewsPanel();
+
+    CWekCoolTab* m_tabs;
+    MenuItems m_tabItems; ///< one for each tab; one without a command is an indicator
+    CViewStockNews* m_news;
+    QToolButton* m_newsButton;
+    bool m_newsShown = true;
+};
+
+/// The comparison of two stocks: every stock is shown as a K-line, over which the other is laid.
+class CViewCompare : public CDiroDodir {
+    Q_OBJECT
+
+public:
+    using CDiroDodir::CDiroDodir;
+
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+};
+
+} // namespace kav

@@ -1,0 +1,293 @@
+#include "views/pages/multi_view.h"
+
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "foundation/codes/code_table.h"
+#include "platform/archive.h"
+#include "platform/numbers.h"
+#include "views/commands.h"
+#include "views/page/page_menus.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+#include "views/page/report_hosts.h"
+#include "views/page_frame.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kMaxGridSide = 8;
+constexpr QSize kPeriodGrid{4, 2};
+constexpr int kPaneBorder = 1;
+/// The layout byte of a K-line page's flags: the main chart alone.
+constexpr quint32 kUnitLayout = 0x10000;
+
+QSize ReadStockGrid()
+{
+    const QString text = GetPublicData()->SettingText(SettingKey::MultiChartGrid);
+    const QStringList parts = (text.isEmpty() ? "2*2" : text).split('*');
+    if (parts.size() < 2)
+        return {3, 2};
+    const auto side = [&](int part) { return std::clamp(LeadingInt(parts[part]), 1, kMaxGridSide); };
+    return side(0) * side(1) == 1 ? QSize(2, 1) : QSize(side(1), side(0));
+}
+
+PageParam PanePage(const StockCode& stock, std::optional<Period> period)
+{
+    if (!period)
+        return MakeTrendPage({}, stock);
+    return {PageKind::StockKLine, kUnitLayout | static_cast<quint32>(*period), stock};
+}
+
+/// One chart of the grid. Its requests go out with those of all the others, or theirs would go stale.
+class ChartPane : public CViewCutPage {
+public:
+    explicit ChartPane(CViewMulti& owner) : CViewCutPage(&owner), m_owner(owner)
+    {
+        AddViewStyle(ViewStyle::Unit | ViewStyle::KeepIndexKind);
+        SetMainHost(owner.GetMainHost());
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    std::vector<CQXBase*> GetLinkedParts() const override
+    {
+        std::vector<CQXBase*> parts;
+        for (const CViewCutPage* pane : m_owner.GetPanes()) {
+            if (CQXBase* panel = pane->GetCurrentPanel())
+                parts.push_back(panel);
+        }
+        return parts;
+    }
+
+    bool RouteKeyToFocusPage(const KeyEvent& key) override { return m_owner.RouteKeyToFocusPage(key); }
+
+protected:
+    void OnContextMenu(QPoint pos) override { ShowMenu(m_owner.Menus().BuildColumnMenu(), &m_owner, mapToGlobal(pos)); }
+
+private:
+    CViewMulti& m_owner;
+};
+
+} // namespace
+
+void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks)
+{
+    const StockRecord first = stock; // it may belong to one of the old panes
+    qDeleteAll(std::exchange(m_panes, {}));
+    m_mode = mode;
+    m_grid = mode == MultiMode::Periods ? kPeriodGrid : ReadStockGrid();
+    m_activePane = 0;
+    for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
+        m_panes.push_back(new ChartPane(*this));
+        m_panes.back()->installEventFilter(this);
+        m_panes.back()->show();
+    }
+    RelayoutAll();
+    SetStockList(first, std::move(stocks));
+    FillPanes();
+}
+
+void CViewMulti::SetStockList(const StockRecord& stock, std::vector<StockCode> stocks)
+{
+    if (std::ranges::count(stocks, stock.stockCode) == 0) {
+        stocks.clear();
+        for (const StockRecord* listed : CollectSubtypeRecords(stock.stockCode.marketType))
+            stocks.push_back(listed->stockCode);
+    }
+    m_index = static_cast<int>(std::ranges::find(stocks, stock.stockCode) - stocks.begin());
+    if (m_index == std::ssize(stocks))
+        stocks.push_back(stock.stockCode);
+    m_stocks = std::move(stocks);
+}
+
+void CViewMulti::FillPanes()
+{
+    for (int pane = 0; pane < PaneCount(); ++pane) {
+        if (m_mode == MultiMode::Stocks) {
+            m_panes[pane]->OpenStock(PanePage(m_stocks[(m_index + pane) % m_stocks.size()], m_stocksPeriod));
+        } else {
+            // The intraday chart, then the periods from five minutes on.
+            m_panes[pane]->OpenStock(PanePage(m_stocks[m_index], pane ? std::optional(Period(pane + 1)) : std::nullopt));
+        }
+    }
+    SetPageParam({PageKind::MultiChart, 0, m_stocks[m_index]});
+    UpdateFrameTitle();
+}
+
+bool CViewMulti::ShowFrom(int index)
+{
+    if (m_stocks.empty())
+        return false;
+    const int count = static_cast<int>(m_stocks.size());
+    m_index = (index % count + count) % count;
+    FillPanes();
+    RequestData();
+    return true;
+}
+
+void CViewMulti::OpenDefaultPage()
+{
+    CreateLayout(MultiMode::Stocks, *GetDefaultStockRecord());
+    RequestData();
+}
+
+bool CViewMulti::SetPageStock(const StockRecord& stock)
+{
+    SetStockList(stock, m_stocks);
+    return ShowFrom(m_index);
+}
+
+bool CViewMulti::StepStock(bool forward)
+{
+    const int step = m_mode == MultiMode::Stocks ? PaneCount() : 1;
+    return step < std::ssize(m_stocks) && ShowFrom(m_index + (forward ? step : -step));
+}
+
+const StockRecord* CViewMulti::GetCurrentStock() const
+{
+    return m_panes.empty() ? nullptr : m_panes[m_activePane]->GetCurrentStock();
+}
+
+QString CViewMulti::GetViewTitle() const
+{
+    return m_mode == MultiMode::Stocks ? "多股票组合" : m_mode == MultiMode::Periods ? "多周期组合" : "多图组合";
+}
+
+void CViewMulti::RequestData()
+{
+    RequestCycle cycle = RequestCycle::Next();
+    for (CViewCutPage* pane : m_panes)
+        pane->MakeDataRequest(cycle);
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+}
+
+void CViewMulti::OnCommData(const CommEvent& event)
+{
+    for (CViewCutPage* pane : m_panes)
+        pane->OnCommData(event);
+}
+
+void CViewMulti::OnCompileUpdateData(const CompileUpdate& update)
+{
+    for (CViewCutPage* pane : m_panes)
+        pane->OnCompileUpdateData(update);
+}
+
+bool CViewMulti::ChangePaneCharts(VirtualKey key)
+{
+    if (m_mode != MultiMode::Stocks)
+        return false;
+    if (!m_stocksPeriod)
+        m_stocksPeriod = Period::Day;
+    else if (key == VirtualKey::F5)
+        m_stocksPeriod.reset();
+    else
+        m_stocksPeriod = static_cast<Period>(NextPeriod(static_cast<int>(*m_stocksPeriod)));
+    return ShowFrom(m_index);
+}
+
+bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    const bool severalStocks = m_mode == MultiMode::Stocks;
+    switch (key.modifiers || m_panes.empty() ? None : key.key) {
+    case Home: return severalStocks && ShowFrom(0);
+    case End: return severalStocks && ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - PaneCount()));
+    case F5:
+    case F8: return ChangePaneCharts(key.key);
+    case Up:
+    case Down:
+        for (CViewCutPage* pane : m_panes) {
+            if (pane->GetTechAnalysis())
+                pane->HandleKey(key);
+        }
+        return true;
+    case Enter: {
+        const CViewCutPage& pane = *m_panes[m_activePane];
+        if (pane.GetTechAnalysis())
+            Switcher().ShowTechPage(nullptr, static_cast<Period>(pane.GetPeriod()));
+        else
+            Switcher().SwitchChartPage(nullptr, PageCommand::TrendPage);
+        return true;
+    }
+    default: return CViewCutPage::RouteKeyToFocusPage(key);
+    }
+}
+
+bool CViewMulti::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto pane = std::ranges::find(m_panes, watched);
+    if (pane != m_panes.end() && event->type() == QEvent::MouseButtonPress) {
+        m_activePane = static_cast<int>(pane - m_panes.begin());
+        InvalidateArea();
+    } else if (pane != m_panes.end() && event->type() == QEvent::MouseButtonDblClick) {
+        return RouteKeyToFocusPage({VirtualKey::Enter});
+    }
+    return CViewCutPage::eventFilter(watched, event);
+}
+
+Rect CViewMulti::PaneCell(int index) const
+{
+    const int column = index % m_grid.width();
+    const int row = index / m_grid.width();
+    return {width() * column / m_grid.width(), height() * row / m_grid.height(),
+            width() * (column + 1) / m_grid.width(), height() * (row + 1) / m_grid.height()};
+}
+
+void CViewMulti::RelayoutAll()
+{
+    for (int index = 0; index < PaneCount(); ++index)
+        m_panes[index]->setGeometry(PaneCell(index).Inflated(-kPaneBorder, -kPaneBorder).ToQRect());
+    InvalidateArea();
+}
+
+void CViewMulti::DrawForeground(CQXDC& dc)
+{
+    for (int index = 0; index < PaneCount(); ++index)
+        dc.FrameRect(PaneCell(index), SchemeColor(index == m_activePane ? ColorId::NameText : ColorId::FigureBorder));
+}
+
+void CViewMulti::Serialize(ArchiveWriter& out)
+{
+    CViewCutPage::Serialize(out);
+    out.U32(static_cast<quint32>(m_mode));
+    if (m_mode != MultiMode::Stocks)
+        return;
+    out.Count(std::ssize(m_stocks));
+    for (const StockCode& stock : m_stocks)
+        stock.Write(out);
+}
+
+bool CViewMulti::Deserialize(ArchiveReader& in)
+{
+    if (!CViewCutPage::Deserialize(in))
+        return false;
+    const auto mode = static_cast<MultiMode>(in.U32());
+    std::vector<StockCode> stocks(mode == MultiMode::Stocks ? in.Count(StockCode::kSize) : 0);
+    for (StockCode& stock : stocks)
+        stock = StockCode::Read(in);
+    if (in.Ok() && (mode == MultiMode::Stocks || mode == MultiMode::Periods))
+        CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
+    return in.Ok();
+}
+
+bool OpenMultiChart(CViewCutPage& from, MultiMode mode)
+{
+    const StockRecord* stock = from.GetCurrentStock();
+    PageFrame* frame = stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
+    auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return false;
+    view->CreateLayout(mode, *stock,
+                       from.HasReportHost() ? CollectReportStocks(*from.GetTableBaseWnd()) : from.GetPageStockList());
+    frame->ActivateFrame();
+    view->RequestData();
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+namespace kav {
+
+/// What the panes of a multi-chart page show. Page files store the number.
+enum class MultiMode : quint32 { None = 0, Stocks = 512, Periods = 2048 };
+
+/// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
+/// page together and ask for their data in one batch.
+class CViewMulti : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    /// Builds the grid anew around the stock. Without a list, that of the stock's market is paged through.
+    void CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks = {});
+    MultiMode GetMultiMode() const { return m_mode; }
+    /// Columns by rows.
+    QSize GetGridSize() const { return m_grid; }
+    const std::vector<CViewCutPage*>& GetPanes() const { return m_panes; }
+
+    void OpenDefaultPage() override;
+    bool SetPageStock(const StockRecord& stock) override;
+    bool StepStock(bool forward) override;
+    /// That of the pane that was last clicked.
+    const StockRecord* GetCurrentStock() const override;
+    std::vector<StockCode> GetPageStockList() const override { return m_stocks; }
+    QString GetViewTitle() const override;
+
+    void RequestData() override;
+    void OnCommData(const CommEvent& event) override;
+    void OnCompileUpdateData(const CompileUpdate& update) override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    void RelayoutAll() override;
+
+    void Serialize(ArchiveWriter& out) override;
+    bool Deserialize(ArchiveReader& in) override;
+
+protected:
+    bool ShowsInPlace(const PageParam&) const override { return false; }
+    bool OpenStoredPage(const PageParam&) override { return true; }
+    void DrawForeground(CQXDC& dc) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int PaneCount() const { return static_cast<int>(m_panes.size()); }
+    Rect PaneCell(int index) const;
+    void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
+    void FillPanes();
+    bool ShowFrom(int index);
+    bool ChangePaneCharts(VirtualKey key);
+
+    MultiMode m_mode = MultiMode::None;
+    QSize m_grid{0, 0};
+    std::vector<CViewCutPage*> m_panes; ///< children, row by row
+    int m_activePane = 0;
+    std::vector<StockCode> m_stocks;
+    int m_index = 0;                      ///< of the first pane's stock
+    std::optional<Period> m_stocksPeriod; ///< of several stocks; none for intraday charts
+};
+
+/// Brings the multi-chart page to the front with the current stock and list of `from`.
+bool OpenMultiChart(CViewCutPage& from, MultiMode mode);
+
+} // namespace kav

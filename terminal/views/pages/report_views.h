@@ -1,0 +1,41 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+namespace kav {
+
+/// The quote report page.
+class CViewReport : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    /// The A shares of Shanghai.
+    void OpenDefaultPage() override;
+    /// Moves the focus to the stock's row, if the report lists it.
+    bool SetPageStock(const StockRecord& stock) override;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+};
+
+/// The page of the trade details and the volume by price of one stock.
+class CViewDetail : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    void OpenDefaultPage() override;
+    bool SetPageStock(const StockRecord& stock) override;
+    const StockRecord* GetCurrentStock() const override;
+    bool StepStock(bool forward) override;
+    /// To the chart of the stock.
+    bool GoBack() override;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+};
+
+} // namespace kav

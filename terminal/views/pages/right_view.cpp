@@ -1,0 +1,169 @@
+#include "views/pages/right_view.h"
+
+#include "foundation/codes/code_table.h"
+#include "panels/column/right_bottom.h"
+#include "panels/column/right_manager.h"
+#include "platform/archive.h"
+#include "views/commands.h"
+#include "views/page/page_menus.h"
+#include "views/page_frame.h"
+
+namespace kav {
+
+CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabRight(this))
+{
+    // The keys stay with the chart, which offers the column those that are its own.
+    setFocusPolicy(Qt::NoFocus);
+    m_tabs->SetHost(this);
+    m_tabs->hide();
+    SetTabStrip(m_tabs);
+    connect(m_tabs, &CWekCoolTab::TabChanged, this, [this](int index) {
+        if (const std::optional<RightTab> tab = m_tabs->GetTabId(index))
+            ShowPanelType(*tab);
+    });
+    m_tabCommands.AddRange(
+        PageCommand::FirstRightTab, PageCommand::LastRightTab,
+        {.run = [this](CommandId id) { ShowPanelType(RightTab(id)); },
+         .enabled = [this](CommandId id) { return !m_tabs->isHidden() && m_tabs->FindTabById(RightTab(id)) >= 0; },
+         .checked = [this](CommandId id) { return GetPanelType() == RightTab(id); }});
+}
+
+CCutRMainManager* CViewRight::Column() const
+{
+    return dynamic_cast<CCutRMainManager*>(GetRightMainManager());
+}
+
+CViewCutPage* CViewRight::ChartPage() const
+{
+    CViewCutPage* page = GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+    return page == this ? nullptr : page;
+}
+
+CQXView* CViewRight::GetMainChartView()
+{
+    return ChartPage() ? ChartPage() : this;
+}
+
+bool CViewRight::OffersPanel(RightTab tab) const
+{
+    return CCutRMainManager::OffersTab(tab);
+}
+
+void CViewRight::FollowChart(const StockRecord& stock, PanelKind chartKind)
+{
+    m_chartKind = chartKind;
+    ShowRightMainManager(&stock);
+    CCutRMainManager* column = Column();
+    if (!column)
+        return;
+    SetPageParam({.stock = stock.stockCode});
+    m_tabs->UpdateForStock(false, chartKind, stock.stockCode.marketType);
+    column->OnStockChanged(stock);
+    column->SwitchRightPanel(chartKind);
+    const bool hasTabs = column->GetBottomPanel() && column->GetActivePanel() == column->GetBottomPanel();
+    m_tabs->setVisible(hasTabs && m_tabs->GetItemCount() > 1);
+    SelectTab(GetPanelType());
+    RelayoutAll();
+}
+
+bool CViewRight::SetPageStock(const StockRecord& stock)
+{
+    if (TestViewStyle(ViewStyle::Locked) || stock.stockCode.IsIndex())
+        return false;
+    FollowChart(stock, m_chartKind);
+    RequestData();
+    return true;
+}
+
+RightTab CViewRight::GetPanelType() const
+{
+    const CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
+    return bottom ? bottom->GetCurrentTab().value_or(RightTab::Quote) : RightTab::Quote;
+}
+
+void CViewRight::SelectTab(RightTab tab)
+{
+    if (const int index = m_tabs->FindTabById(tab); index >= 0)
+        m_tabs->SetCurSel(index);
+}
+
+void CViewRight::ShowPanelType(RightTab tab)
+{
+    SelectTab(tab);
+    if (Column() && Column()->ShowBottomPanelType(tab))
+        RelayoutAll();
+}
+
+bool CViewRight::StepTab(int step)
+{
+    const int count = m_tabs->isHidden() ? 0 : m_tabs->GetItemCount();
+    const std::optional<RightTab> next =
+        count ? m_tabs->GetTabId((std::max(m_tabs->GetCurSel(), 0) + step + count) % count) : std::nullopt;
+    if (next)
+        ShowPanelType(*next);
+    return next.has_value();
+}
+
+bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    switch (key.key) {
+    case NumpadAdd:
+    case Equal: return StepTab(1);
+    case NumpadSubtract:
+    case Minus: return StepTab(-1);
+    case Up:
+    case Down: return HandleKey({key.key});
+    default: return ChartPage() && ChartPage()->RouteKeyToFocusPage(key);
+    }
+}
+
+// All other commands are about the chart, to which the frame hands them.
+
+bool CViewRight::ExecuteCommand(CommandId id)
+{
+    return m_tabCommands.ExecuteCommand(id);
+}
+
+bool CViewRight::UpdateCommand(CommandState& state)
+{
+    return m_tabCommands.UpdateCommand(state);
+}
+
+bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
+{
+    if (command < PageCommand::FirstRightTab || command > PageCommand::LastRightTab)
+        return CViewCutPage::OnPanelCommand(command, data);
+    SelectTab(RightTab(command));
+    return true;
+}
+
+void CViewRight::OnContextMenu(QPoint pos)
+{
+    if (CViewCutPage* chart = ChartPage())
+        ShowMenu(chart->Menus().BuildColumnMenu(), chart, mapToGlobal(pos));
+}
+
+void CViewRight::Serialize(ArchiveWriter& out)
+{
+    CViewCutPage::Serialize(out);
+    out.I32(static_cast<qint32>(GetPanelType()));
+}
+
+bool CViewRight::OpenStoredPage(const PageParam& page)
+{
+    FollowChart(*GetStockRecordOrDefault(page.stock), m_chartKind);
+    return Column() != nullptr;
+}
+
+bool CViewRight::Deserialize(ArchiveReader& in)
+{
+    if (!CViewCutPage::Deserialize(in))
+        return false;
+    const auto tab = static_cast<RightTab>(in.I32());
+    if (in.Ok())
+        ShowPanelType(tab);
+    return in.Ok();
+}
+
+} // namespace kav

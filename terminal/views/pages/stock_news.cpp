@@ -1,0 +1,70 @@
+#include "views/pages/stock_news.h"
+
+#include "comm/answer.h"
+#include "datastore/info/info_files.h"
+#include "drawbase/settings/public_data.h"
+#include "platform/gui/canvas.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kMargin = 6;
+
+} // namespace
+
+bool IsCompanyShare(MarketType market)
+{
+    constexpr int kShareSubtypes[] = {0x1, 0x2, 0x5, 0x6, 0xB};
+    return (GetMarketKey(market) == kMarketShanghai || GetMarketKey(market) == kMarketShenzhen) &&
+           std::ranges::count(kShareSubtypes, GetMarketSubtypeIndex(market)) > 0;
+}
+
+void CViewStockNews::ChangeStock(const StockCode& stock)
+{
+    if (std::exchange(m_stock, stock) == stock)
+        return;
+    m_items.clear();
+    update();
+}
+
+void CViewStockNews::OnAnswer(QByteArrayView packet)
+{
+    std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::Intraday, packet);
+    if (items.empty() || !IsCurrentAnswer(Answer(packet)))
+        return;
+    m_items = std::move(items);
+    std::ranges::stable_sort(m_items, std::greater(),
+                             [](const InfoTitleRecord& item) { return std::pair(item.date, item.time); });
+    update();
+}
+
+void CViewStockNews::paintEvent(QPaintEvent*)
+{
+    Canvas dc(this);
+    dc.FillSolidRect(Rect::From(rect()), GetChartBackgroundColor());
+    dc.FillSolidRect({0, 0, width(), 1}, SchemeColor(ColorId::FigureBorder));
+    dc.SelectFont(SchemeFont(FontId::SideTable));
+    const QSize dateSize = dc.GetTextExtent("00-00 00:00  ");
+    Rect row{kMargin, kMargin, width() - kMargin, kMargin + dateSize.height() + 2};
+    if (m_items.empty()) {
+        dc.SetTextColor(SchemeColor(ColorId::FixedText));
+        dc.DrawText("暂无相关资讯", row, kTextLeft);
+    }
+    for (const InfoTitleRecord& item : m_items) {
+        if (row.bottom > height())
+            break;
+        dc.SetTextColor(SchemeColor(ColorId::DateTime));
+        dc.DrawText(Sprintf("%02d-%02d %02d:%02d", item.date / 100 % 100, item.date % 100, item.time / 10000,
+                            item.time / 100 % 100),
+                    row, kTextLeft);
+        dc.SetTextColor(SchemeColor(ColorId::NameText));
+        dc.DrawText(item.title, {row.left + dateSize.width(), row.top, row.right, row.bottom},
+                    kTextLeft | TextFlag::EndEllipsis);
+        row = {row.left, row.bottom, row.right, row.bottom + row.Height()};
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,51 @@
+#include "views/view_classes.h"
+
+#include "views/pages/chart_page.h"
+#include "views/pages/multi_view.h"
+#include "views/pages/report_views.h"
+#include "views/pages/right_view.h"
+#include "views/view_id.h"
+
+namespace kav {
+
+ClassRegistry<CViewCutPage>& GetViewClasses()
+{
+    static ClassRegistry<CViewCutPage> classes = [] {
+        ClassRegistry<CViewCutPage> own;
+        own.Register<CDiroDodir>("CDiroDodir");
+        own.Register<CViewCompare>("CViewCompare");
+        own.Register<CViewReport>("CViewReport");
+        own.Register<CViewDetail>("CViewDetail");
+        own.Register<CViewMulti>("CViewMulti");
+        own.Register<CViewRight>("CViewRight");
+        return own;
+    }();
+    return classes;
+}
+
+QString GetViewClassName(int viewId)
+{
+    switch (viewId) {
+    case ViewId::TechAnalysis: return "CDiroDodir";
+    case ViewId::Compare: return "CViewCompare";
+    case ViewId::Report: return "CViewReport";
+    case ViewId::Detail: return "CViewDetail";
+    case ViewId::MultiChart: return "CViewMulti";
+    default: return {};
+    }
+}
+
+CViewCutPage* CreatePageView(const QString& className, QWidget* parent)
+{
+    CViewCutPage* view = GetViewClasses().Create(className).release();
+    if (view)
+        view->setParent(parent);
+    return view;
+}
+
+CViewCutPage* CreatePageView(int viewId, QWidget* parent)
+{
+    return CreatePageView(GetViewClassName(viewId), parent);
+}
+
+} // namespace kav
