@@ -108,7 +108,8 @@ void CQXBaseView::LayoutBars()
     if (IsShown(m_newsPanel))
         m_newsPanel->setGeometry(0, newsTop, width(), NewsHeight());
     if (IsShown(m_newsButton))
-        m_newsButton->setGeometry({QPoint(buttonLeft, (barTop + newsTop - kNewsButtonSize.height()) / 2), kNewsButtonSize});
+        m_newsButton->setGeometry(
+            {QPoint(buttonLeft, (barTop + newsTop - kNewsButtonSize.height()) / 2), kNewsButtonSize});
     if (IsShown(m_tabStrip))
         m_tabStrip->setGeometry(0, barTop, IsShown(m_newsButton) ? buttonLeft : width(), BarHeight());
 }

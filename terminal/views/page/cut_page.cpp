@@ -296,7 +296,7 @@ void CViewCutPage::OnCommData(const CommEvent& event)
     if (event.code != CommEventCode::Data)
         return;
     if (CTableBaseWnd* host = GetTableBaseWnd()) {
-        host->OnCommData(Answer(event.data));
+        host->OnCommData(Answer(event.data, event.isLocal));
         return;
     }
     DeliverAnswer(event);
@@ -453,8 +453,9 @@ QString CViewCutPage::GetPrintTitle() const
                                                 {PanelKind::IndexAdlBbi, "大盘ADM分时走势"},
                                                 {PanelKind::StarField, "星空图"}};
     const auto subject = subjects.find(GetPanelKind());
-    return QString(" %1-%2 %3 ").arg(stock->GetName(), stock->stockCode.GetTrimmedCode(),
-                                     subject == subjects.end() ? QString() : subject->second);
+    return QString(" %1-%2 %3 ")
+        .arg(stock->GetName(), stock->stockCode.GetTrimmedCode(),
+             subject == subjects.end() ? QString() : subject->second);
 }
 
 void CViewCutPage::UpdateFrameTitle()

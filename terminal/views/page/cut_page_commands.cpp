@@ -4,6 +4,7 @@
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "drawbase/settings/public_data.h"
+#include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "reports/table_window.h"
@@ -78,13 +79,15 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(FirstMultiDayTrend, LastMultiDayTrend, {.run = showTrend});
     commands.AddRange(FirstPeriod, LastPeriod,
                       {.run = [this](CommandId id) { m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id)); },
-                       .checked = [this](CommandId id) {
-                           return GetTechAnalysis() && GetTechAnalysis()->GetPeriod() == PeriodOfCommand(id);
-                       }});
+                       .checked =
+                           [this](CommandId id) {
+                               return GetTechAnalysis() && GetTechAnalysis()->GetPeriod() == PeriodOfCommand(id);
+                           }});
     commands.AddRange(FirstIndexView, LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    for (const auto& [id, kind] : {std::pair(TradeDetail, PageKind::TradeDetail), {PriceTable, PageKind::PriceVolume}}) {
+    for (const auto& [id, kind] :
+         {std::pair(TradeDetail, PageKind::TradeDetail), {PriceTable, PageKind::PriceVolume}}) {
         commands.Add(id, {.run = [this, kind] { m_switcher->OpenDetailPage(kind); },
                           .available = [this, kind] { return m_switcher->GetDetailPage(kind).has_value(); }});
     }
@@ -95,8 +98,9 @@ void CViewCutPage::AddSwitchCommands()
 
 void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
 {
-    Commands().AddRange(first, last, {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
-                                      .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
+    Commands().AddRange(first, last,
+                        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+                         .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
 }
 
 void CViewCutPage::AddPanelCommands()
@@ -126,16 +130,18 @@ void CViewCutPage::AddPanelCommands()
                               chart->OnCommand(id);
                       }});
     commands.AddRange(FirstIndicatorLayout, LastIndicatorLayout, {.run = [this](CommandId id) {
-                          OnDragTechUnion(ReadIndicatorLayout(GetIndicatorLayoutNames().value(id - FirstIndicatorLayout)));
+                          OnDragTechUnion(
+                              ReadIndicatorLayout(GetIndicatorLayoutNames().value(id - FirstIndicatorLayout)));
                       }});
-    commands.AddRange(FirstMaGroup, LastMaGroup,
-                      {.run = [this](CommandId id) { OnDragFormula(DragKind::Formula, *FindMaGroup(id - FirstMaGroup)); },
-                       .checked =
-                           [this](CommandId id) {
-                               return GetTechAnalysis() &&
-                                      GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - FirstMaGroup)->name);
-                           },
-                       .available = [](CommandId id) { return FindMaGroup(id - FirstMaGroup) != nullptr; }});
+    commands.AddRange(
+        FirstMaGroup, LastMaGroup,
+        {.run = [this](CommandId id) { OnDragFormula(DragKind::Formula, *FindMaGroup(id - FirstMaGroup)); },
+         .checked =
+             [this](CommandId id) {
+                 return GetTechAnalysis() &&
+                        GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - FirstMaGroup)->name);
+             },
+         .available = [](CommandId id) { return FindMaGroup(id - FirstMaGroup) != nullptr; }});
 
     const auto setTrendDisplay = [this](CommandId id) {
         if (TestPanelStyle(PanelStyle::TickChart))
@@ -162,11 +168,13 @@ void CViewCutPage::AddReportCommands()
 {
     using namespace PageCommand;
     CommandMap& commands = Commands();
-    commands.AddRange(FirstMarket, LastMarket, {.run = [this](CommandId id) { OnMarketCommand(id); },
-                                                .available = [this](CommandId id) {
-                                                    const std::optional<PageParam> page = MarketPageOf(*this, id);
-                                                    return page && CTableBaseWnd::CanShow(*page);
-                                                }});
+    commands.AddRange(FirstMarket, LastMarket,
+                      {.run = [this](CommandId id) { OnMarketCommand(id); },
+                       .available =
+                           [this](CommandId id) {
+                               const std::optional<PageParam> page = MarketPageOf(*this, id);
+                               return page && CTableBaseWnd::CanShow(*page);
+                           }});
     commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
     commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                                    .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});

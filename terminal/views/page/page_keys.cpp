@@ -25,10 +25,9 @@ const std::map<VirtualKey, HotKeyAction> kFunctionKeys{
     {VirtualKey::F7, HotKeyAction::PreviousPeriod}, {VirtualKey::F8, HotKeyAction::NextPeriod},
     {VirtualKey::F10, HotKeyAction::CompanyInfo}};
 
-const std::map<QString, Period> kPeriodWords{{"D1", Period::Day},       {"D7", Period::Week},
-                                             {"D30", Period::Month},    {"M1", Period::Minute1},
-                                             {"M5", Period::Minute5},   {"M15", Period::Minute15},
-                                             {"M30", Period::Minute30}, {"M60", Period::Minute60}};
+const std::map<QString, Period> kPeriodWords{
+    {"D1", Period::Day},     {"D7", Period::Week},      {"D30", Period::Month},    {"M1", Period::Minute1},
+    {"M5", Period::Minute5}, {"M15", Period::Minute15}, {"M30", Period::Minute30}, {"M60", Period::Minute60}};
 
 /// The keys that a chart of a past day takes.
 bool IsNavigationKey(VirtualKey key)

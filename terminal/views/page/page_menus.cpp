@@ -44,23 +44,24 @@ MenuItems KLineMenu()
         {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多周期"}, FirstPeriod, MultiPeriod);
     const MenuItems chartKinds =
         NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"}, CandleChart, LastFigureCommand);
-    return {{"返回\tEsc", Back},
-            {"分时走势\tF5", TrendPage},
-            Separator(),
-            SubMenu("常用指标", BuildCommonIndicatorMenu()),
-            SubMenu("均线组切换", BuildMaGroupMenu()),
-            SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
-            {"选择其他指标...", ChooseIndicator},
-            Separator(),
-            SubMenu("分析周期", AsChoices(periods)),
-            SubMenu("主图类型", AsChoices(chartKinds)),
-            SubMenu("主图坐标", {{"普通坐标", KLineCommand::PlainScale},
-                                 {"百分比坐标", KLineCommand::PercentScale},
-                                 {"对数坐标", KLineCommand::LogarithmicScale},
-                                 {"翻转坐标", KLineCommand::FlipScale}}),
-            SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
-            {"放大\t↑", ZoomIn},
-            {"缩小\t↓", ZoomOut}};
+    return {
+        {"返回\tEsc", Back},
+        {"分时走势\tF5", TrendPage},
+        Separator(),
+        SubMenu("常用指标", BuildCommonIndicatorMenu()),
+        SubMenu("均线组切换", BuildMaGroupMenu()),
+        SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
+        {"选择其他指标...", ChooseIndicator},
+        Separator(),
+        SubMenu("分析周期", AsChoices(periods)),
+        SubMenu("主图类型", AsChoices(chartKinds)),
+        SubMenu("主图坐标", {{"普通坐标", KLineCommand::PlainScale},
+                             {"百分比坐标", KLineCommand::PercentScale},
+                             {"对数坐标", KLineCommand::LogarithmicScale},
+                             {"翻转坐标", KLineCommand::FlipScale}}),
+        SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
+        {"放大\t↑", ZoomIn},
+        {"缩小\t↓", ZoomOut}};
 }
 
 MenuItems TrendMenu()
@@ -158,7 +159,7 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos) const
     CQXBase* panel = m_page.GetCurrentPanel();
     if (!panel || panel->TestStyle(PanelStyle::History))
         return {};
-    MenuItems menu = m_page.GetTechAnalysis()                ? KLineMenu()
+    MenuItems menu = m_page.GetTechAnalysis()               ? KLineMenu()
                      : m_page.IsPanelKind(PanelKind::Trend) ? TrendMenu()
                                                             : IndexMenu();
     if (panel->GetContextMenuId(pos) == kNoMenuId)
@@ -177,8 +178,11 @@ MenuItems PageMenus::BuildReportMenu() const
     AddStockItems(menu);
     if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
         menu.insert(menu.begin(), {"从当前板块删除", RemoveFromBlock});
-    menu.insert(menu.end(), {Separator(), SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
-                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)), Separator(), {"打印...", Print}});
+    menu.insert(menu.end(), {Separator(),
+                             SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
+                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),
+                             Separator(),
+                             {"打印...", Print}});
     return menu;
 }
 

@@ -85,7 +85,8 @@ CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period
     stock = StockOrCurrent(stock);
     if (!stock)
         return nullptr;
-    const PageParam page = MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
+    const PageParam page =
+        MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
     CViewCutPage* shown = OpenChart(page, PageCommand::TechPage);
     if (shown && GetMarketKey(page.stock.marketType) == kLineChartMarket)
         shown->ExecuteCommand(PageCommand::CloseLineChart);
@@ -122,7 +123,8 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
 {
     if (IsLongNameMarket(stock.stockCode.marketType)) {
         Open(MakeBlockPage(stock.GetName()));
-    } else if (m_page.IsChartPage() || m_page.GetViewId() == ViewId::Detail || m_page.GetViewId() == ViewId::MultiChart) {
+    } else if (m_page.IsChartPage() || m_page.GetViewId() == ViewId::Detail ||
+               m_page.GetViewId() == ViewId::MultiChart) {
         m_page.FreePageStockList();
         m_page.SetPageStock(stock);
     } else {

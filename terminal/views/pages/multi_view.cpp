@@ -110,7 +110,8 @@ void CViewMulti::FillPanes()
             m_panes[pane]->OpenStock(PanePage(m_stocks[(m_index + pane) % m_stocks.size()], m_stocksPeriod));
         } else {
             // The intraday chart, then the periods from five minutes on.
-            m_panes[pane]->OpenStock(PanePage(m_stocks[m_index], pane ? std::optional(Period(pane + 1)) : std::nullopt));
+            m_panes[pane]->OpenStock(
+                PanePage(m_stocks[m_index], pane ? std::optional(Period(pane + 1)) : std::nullopt));
         }
     }
     SetPageParam({PageKind::MultiChart, 0, m_stocks[m_index]});
@@ -210,7 +211,7 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
     case Enter: {
         const CViewCutPage& pane = *m_panes[m_activePane];
         if (pane.GetTechAnalysis())
-            Switcher().ShowTechPage(nullptr, static_cast<Period>(pane.GetPeriod()));
+            Switcher().ShowTechPage(nullptr, static_cast<kav::Period>(pane.GetPeriod()));
         else
             Switcher().SwitchChartPage(nullptr, PageCommand::TrendPage);
         return true;
@@ -279,7 +280,8 @@ bool CViewMulti::Deserialize(ArchiveReader& in)
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode)
 {
     const StockRecord* stock = from.GetCurrentStock();
-    PageFrame* frame = stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
+    PageFrame* frame =
+        stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
     auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
     if (!view)
         return false;

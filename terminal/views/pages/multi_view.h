@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/periods.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
