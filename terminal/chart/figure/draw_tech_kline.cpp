@@ -4,6 +4,9 @@
 #include "chart/objects/cut_base.h"
 #include "chart/objects/figure_group.h"
 #include "chart/objects/series_scan.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "formula/language/expression.h"
 
 namespace kav {
@@ -76,6 +79,19 @@ bool CDrawTechKLine::IsFinanceMode() const
     return m_set->host && m_set->host->GetMode() == KLineMode::Finance;
 }
 
+bool CDrawTechKLine::FeedsCostDistribution() const
+{
+    return IsObjectId(FixedId::MainFigure) && m_set->host && View() && !View()->HasSpecialStyle() &&
+           HasOption(Option::CostFollowsCursor);
+}
+
+void CDrawTechKLine::InvalidateCostFigure() const
+{
+    const CWekMainHost* host = FeedsCostDistribution() ? GetMainHost(View()) : nullptr;
+    if (CQXBase* figure = host ? host->GetCostFigure() : nullptr; figure && figure->IsVisible())
+        figure->Invalidate();
+}
+
 void CDrawTechKLine::SetSelected(bool selected)
 {
     m_indicator->SetSelected(selected);
@@ -126,6 +142,7 @@ void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 {
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
     UpdateValueRange();
+    InvalidateCostFigure();
     if (view)
         Invalidate(view);
 }
@@ -147,6 +164,7 @@ void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
     else if (index >= 0 && index < m_firstVisible)
         SetFirstVisible(view, index);
     InvalidateOverlay();
+    InvalidateCostFigure();
 }
 
 void CDrawTechKLine::UpdateValueRange()

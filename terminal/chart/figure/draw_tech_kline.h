@@ -118,12 +118,17 @@ private:
 
     /// The end of the window, or of those of its bars that a replay has reached.
     int GetShownEnd() const;
+    /// Where the drawn line at that place stands: side by side with the others if the formula asks for that.
+    SeriesWindow GetLineWindow(SeriesWindow window, int place) const;
     std::vector<CDrawTechKLine*> GetPanelFigures();
     bool ShowScaleMenu(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);
     bool StretchBars(int pixels, ZoomKind kind);
     bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
+    /// The main chart of a whole page.
+    bool FeedsCostDistribution() const;
+    void InvalidateCostFigure() const;
     void SetBarStep(float step);
     void LayOutBars(const Rect& plot);
     void LayOutRows(const Rect& plot);

@@ -173,4 +173,14 @@ SeriesWindow CDrawTechKLine::GetSeriesWindow() const
     return {*GetPainter(), std::span(m_bars).first(count), m_firstVisible, std::max(TruncateToInt(m_bodyWidth), 1)};
 }
 
+SeriesWindow CDrawTechKLine::GetLineWindow(SeriesWindow window, int place) const
+{
+    const int lines = m_indicator->GetVisibleLineCount();
+    if (m_indicator->IsShowAllLines() && lines > 1) {
+        window.bodyWidth = std::max(window.bodyWidth / lines, 1);
+        window.bodyShift = (2 * place + 1 - lines) * window.bodyWidth / 2;
+    }
+    return window;
+}
+
 } // namespace kav

@@ -1,5 +1,6 @@
 // How a K-line figure paints itself.
 
+#include "chart/cost/cost_figure.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/figure_group.h"
@@ -40,6 +41,18 @@ BarColors ColorByRules(std::span<const CTechAnalysisObj* const> rules, int index
     return colors;
 }
 
+int TitleIconOf(const CDrawTechKLine& figure)
+{
+    if (figure.TestStyle(FigureStyle::Overlay))
+        return SharedIcon::LinkedFigure;
+    switch (figure.GetIndicator()->Property().Kind()) {
+    case FormulaKind::Explorer: return SharedIcon::Condition;
+    case FormulaKind::System: return SharedIcon::Buy;
+    case FormulaKind::KColor: return SharedIcon::ColorKLine;
+    default: return SharedIcon::Indicator;
+    }
+}
+
 } // namespace
 
 void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
@@ -77,8 +90,11 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
 
 void CDrawTechKLine::DrawOverlay(CQXDC& dc, CQXView*)
 {
-    if (!dc.IsPrinting() && !GetFigurePlotRect().IsEmpty())
-        DrawTitle(dc);
+    if (dc.IsPrinting() || GetFigurePlotRect().IsEmpty())
+        return;
+    DrawTitle(dc);
+    if (FeedsCostDistribution() && HasOption(Option::CostInMainChart) && m_set->host->IsDailyPeriod())
+        DrawCostDistribution(dc, *this, *m_set, GetFigurePlotRect(), true);
 }
 
 void CDrawTechKLine::DrawTitle(CQXDC& dc)
@@ -91,9 +107,18 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
         if (const auto* before = dynamic_cast<const CDrawTechKLine*>(figure); before && before->IsVisible())
             strip.left = std::max(strip.left, before->m_legend.right);
     }
-    const int index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1;
+    const TitleOptions options{
+        .index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1,
+        .icon = IsOverlayFigure() ? std::optional(TitleIconOf(*this)) : std::nullopt,
+        .picked = GetPainter()->GetSelectedLine() == kTitleLineId,
+    };
     m_legend = strip;
-    m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, index, m_priceDecimals);
+    m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, options);
+    if (IsSelected() && !dc.IsPrinting()) {
+        Rect band = GetPainter()->GetScaleRect().Deflated(1, 0);
+        band.bottom = GetFigurePlotRect().bottom + 1;
+        dc.FrameRect(band, SchemeColor(ColorId::OuterFrameEdge));
+    }
 }
 
 void CDrawTechKLine::DrawPeriodSeparators(CQXDC& dc) const
@@ -151,8 +176,12 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
     const auto barX = [this](int index) { return static_cast<float>(IndexValueToPoint({double(index), 0}).x()); };
     const auto valueY = [&window](double value) { return window.Y(value); };
 
+    int place = 0;
     for (const FormulaLine& line : m_indicator->Lines()) {
-        if (!line.TestStyle(FormulaLine::Drawn) || line.TestStyle(LineShape::Hidden))
+        if (!line.TestStyle(FormulaLine::Drawn))
+            continue;
+        const SeriesWindow share = GetLineWindow(window, place++);
+        if (line.TestStyle(LineShape::Hidden))
             continue;
         if (line.TestStyle(FormulaLine::DrawItems)) {
             const ItemGeometry geometry{GetFigurePlotRect(),
@@ -165,7 +194,7 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
                                         line.TestStyle(LineShape::SolidBar)};
             DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
         } else {
-            DrawValueLine(dc, window, line, *m_set);
+            DrawValueLine(dc, share, line, *m_set);
         }
     }
 }

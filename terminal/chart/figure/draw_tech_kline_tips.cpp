@@ -16,16 +16,17 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
         const bool hit = !IsFinanceMode() && HitTestCandles(window, *m_set, pos);
         return hit ? std::optional(CFigurePainter::kBarsLineId) : std::nullopt;
     }
-    // The last line is drawn over the others.
     const std::span<const FormulaLine> lines = m_indicator->Lines();
-    for (int id = static_cast<int>(lines.size()) - 1; id >= 0; --id) {
+    std::optional<int> topmost;
+    for (int id = 0, place = 0; id < std::ssize(lines); ++id) {
         if (!lines[id].TestStyle(FormulaLine::Drawn))
             continue;
-        if (m_indicator->HasKind(IndicatorKind::Special) ? HitTestSignals(window, lines[id], *m_set, pos)
-                                                         : HitTestValueLine(window, lines[id], pos))
-            return id;
+        if (m_indicator->HasKind(IndicatorKind::Special)
+                ? HitTestSignals(window, lines[id], *m_set, pos)
+                : HitTestValueLine(GetLineWindow(window, place++), lines[id], pos))
+            topmost = id;
     }
-    return std::nullopt;
+    return topmost;
 }
 
 bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)

@@ -6,12 +6,15 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
+#include "platform/gui/image_strip.h"
 
 namespace kav {
 
 namespace {
 
 constexpr int kItemGap = 8;
+constexpr int kIconSize = 16;
+constexpr int kValueDecimals = 3;
 
 QString GetHeading(const LineProperty& property)
 {
@@ -35,7 +38,7 @@ QString GetLineCaption(const QString& lineName, const CExpression* formula)
     return lineName;
 }
 
-int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, int index, int decimals)
+int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, const TitleOptions& options)
 {
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
@@ -53,8 +56,12 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
         return true;
     };
 
+    if (options.icon && rest.Width() >= kIconSize) {
+        GetPublicData()->GetImageList().Draw(dc, *options.icon, {rest.left, rest.Center().y() - kIconSize / 2});
+        rest.left += kIconSize + 2;
+    }
     const LineProperty& property = indicator.Property();
-    if (!put(GetHeading(property), Color(property.style.color), indicator.IsSelected()) ||
+    if (!put(GetHeading(property), Color(property.style.color), options.picked) ||
         indicator.HasKind(IndicatorKind::Special))
         return rest.left;
     const CExpression* formula = indicator.GetExpression();
@@ -63,8 +70,8 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
             line.TestStyle(FormulaLine::DrawItems))
             continue;
         QString text = line.name.isEmpty() ? QString() : GetLineCaption(line.name, formula) + ':';
-        if (const double value = line.data.ValueOrNoData(index); IsSeriesValue(value))
-            text += QString::number(value, 'f', decimals);
+        if (const double value = line.data.ValueOrNoData(options.index); IsSeriesValue(value))
+            text += QString::number(value, 'f', kValueDecimals);
         if (!put(text, Color(line.lineStyle.color)))
             break;
     }

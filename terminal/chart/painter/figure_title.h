@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kav {
 
 class CQXDC;
@@ -13,8 +15,15 @@ struct CExpression;
 /// "MA5" for the line MAN of a formula whose parameter N is 5.
 QString GetLineCaption(const QString& lineName, const CExpression* formula);
 
+struct TitleOptions {
+    int index = -1; ///< the record whose values are shown
+    /// Stands before the title of a figure that follows another one in its region; a SharedIcon.
+    std::optional<int> icon = {};
+    bool picked = false;
+};
+
 /// The indicator's name, its parameters and each line's value at the record, as far as they fit into the strip.
 /// Returns the x where the text ends.
-int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, int index, int decimals);
+int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, const TitleOptions& options);
 
 } // namespace kav

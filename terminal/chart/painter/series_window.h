@@ -16,6 +16,7 @@ struct SeriesWindow {
     std::span<const BarPosition> bars; ///< one for each record from `first` on
     int first = 0;
     int bodyWidth = 1;
+    int bodyShift = 0; ///< of the bodies of a line that shares each bar with others
 
     int End() const { return first + static_cast<int>(bars.size()); }
     bool Contains(int index) const { return index >= first && index < End(); }
@@ -26,7 +27,8 @@ struct SeriesWindow {
     Rect Body(int index, int y1, int y2) const
     {
         const int half = bodyWidth / 2;
-        return {X(index) - half, std::min(y1, y2), X(index) + half + 1, std::max(y1, y2) + 1};
+        const int x = X(index) + bodyShift;
+        return {x - half, std::min(y1, y2), x + half + 1, std::max(y1, y2) + 1};
     }
 };
 

@@ -3,6 +3,7 @@
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/series_scan.h"
 #include "chart/painter/bar_styles.h"
+#include "drawbase/drawing/gradients.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 
@@ -40,12 +41,18 @@ void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line,
     const Color color = dc.GetPen().color;
 
     if (line.TestStyle(LineShape::VolumeStick)) {
-        DrawCandle(dc, point.x(), zero, zero, window.Body(index, point.y(), zero),
+        DrawCandle(dc, point.x() + window.bodyShift, zero, zero, window.Body(index, point.y(), zero),
                    upBar ? BarColors::Up() : BarColors::Down());
     } else if (line.TestStyle(LineShape::ColorStick)) {
         dc.FillSolidRect(stick, (value >= 0 ? BarColors::Up() : BarColors::Down()).line);
     } else if (line.TestStyle(LineShape::SolidBar)) {
-        dc.FillSolidRect(window.Body(index, point.y(), zero), color);
+        DrawSolidBar(dc, window.Body(index, point.y(), zero), BarStyle::Column, color);
+    } else if (line.TestStyle(LineShape::Band)) {
+        const double before = window.Contains(index - 1) ? line.data[index - 1] : kFormulaNoData;
+        if (IsSeriesValue(before)) {
+            const Rect box = Rect::Between(window.At(index - 1, before), point).Normalized();
+            DrawSolidBar(dc, box.Adjusted(0, 0, 0, 1), BarStyle::Column, color);
+        }
     } else if (line.TestStyle(LineShape::Stick | LineShape::LineStick)) {
         dc.FillSolidRect(stick, color);
     } else if (line.TestStyle(LineShape::CrossDot)) {
@@ -65,7 +72,7 @@ void DrawValueLine(CQXDC& dc, const SeriesWindow& window, const FormulaLine& lin
 {
     constexpr std::uint32_t kElements = LineShape::Stick | LineShape::ColorStick | LineShape::VolumeStick |
                                         LineShape::LineStick | LineShape::CrossDot | LineShape::CircleDot |
-                                        LineShape::PointDot | LineShape::SolidBar;
+                                        LineShape::PointDot | LineShape::SolidBar | LineShape::Band;
     if (line.TestStyle(LineShape::Hidden))
         return;
     const CanvasState state(dc);

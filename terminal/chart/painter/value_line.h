@@ -22,6 +22,7 @@ enum : std::uint32_t {
     PointDot = 0x40,
     SolidBar = 0x200,
     ZeroLine = 0x1000,
+    Band = 0x8000, ///< a shaded box from each value to the next
     Hidden = 0x10000,
     NameHidden = 0x20000,
 };

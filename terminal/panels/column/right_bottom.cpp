@@ -1,5 +1,6 @@
 #include "panels/column/right_bottom.h"
 
+#include "chart/cost/cost_figure.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "panels/distribution/price_distribution.h"
@@ -57,7 +58,7 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 bool CCutRBottom::OffersTab(RightTab tab)
 {
     return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == PriceTable ||
-           tab == LongShort || tab == Title;
+           tab == CostDistribution || tab == LongShort || tab == Title;
 }
 
 CCutRBottom::Upper CCutRBottom::UpperOfMarket(MarketType market)
@@ -119,6 +120,8 @@ void CCutRBottom::CreateTabPanel()
     std::unique_ptr<CQXDrawObj> panel;
     if (m_tab == Trend || m_tab == Index)
         panel = MakeSmallTrend(StockOfTab(*m_tab), *View(), m_tab == Trend ? "[商品-右小图势]" : "[个股-右小图指]");
+    else if (m_tab == CostDistribution)
+        panel = std::make_unique<CCostFigure>();
     else if (m_tab == PriceTable)
         panel = WithStock<CDrawRPriceDistribution>(*GetStockInfo());
     else if (m_tab == LongShort)
@@ -259,7 +262,7 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
         m_upper->OnLButtonUp(event, view);
         return true;
     }
-    if (panel == m_lower && m_lower->OnLButtonUp(event, view))
+    if (panel && (panel == m_lower || m_tab == CostDistribution) && panel->OnLButtonUp(event, view))
         return true;
     if (!panel || m_tab == LongShort || !m_rect.Contains(event.pos))
         return false;

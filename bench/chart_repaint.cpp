@@ -1,0 +1,119 @@
+#include "bench/support/comparison.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "drawbase/view/chart_widget.h"
+#include "drawbase/view/main_host.h"
+#include "tests/chart/support/sample_bars.h"
+
+#include <QApplication>
+#include <qcustomplot.h>
+
+#include <numeric>
+
+namespace kav {
+namespace {
+
+constexpr QSize kScreen(1920, 1080);
+constexpr int kShownBars = 250;
+constexpr int kAverages[] = {5, 10, 20, 60};
+
+/// A chart page with candles, four averages and volume; at the default zoom it shows a little over 250 bars.
+class Chart {
+public:
+    explicit Chart(int bars)
+    {
+        GetHostTables().AddFormula({.name = "AVERAGES",
+                                    .kind = FormulaKind::Tech,
+                                    .text = "A:MA(CLOSE,5);B:MA(CLOSE,10);C:MA(CLOSE,20);D:MA(CLOSE,60);",
+                                    .flags = CExpression::MainChart});
+        SampleFormulas::Add("VOLUME", "V:VOL,4;");
+        m_page.SetMainHost(&m_host);
+        m_page.setFixedSize(kScreen);
+        m_page.show();
+        const CCutTechAnalysis::Options options{.layout = {{"KLINE", true, {"AVERAGES"}}, {"VOLUME", true}}};
+        auto panel = std::make_unique<CCutTechAnalysis>(m_page.GetPageRect(), &m_page, StockRecord{}, options);
+        m_panel = panel.get();
+        m_page.ShowPanel(std::move(panel));
+        m_panel->GetMainData().MergeRaw(SampleDayBars(bars), false);
+        m_panel->RefreshDataSet();
+        QApplication::processEvents();
+    }
+    ~Chart() { m_page.ReleasePanels(); }
+
+    double MeasureRepaint()
+    {
+        return MeasureSeconds([&] {
+            m_page.InvalidateObject(nullptr);
+            QApplication::processEvents();
+        });
+    }
+
+    double MeasureCursorMove()
+    {
+        int step = 0;
+        return MeasureSeconds([&] {
+            step = step % 200 + 1;
+            m_panel->MoveCursorTo(m_panel->GetMainData().Count() - step, 100 + step, &m_page);
+            QApplication::processEvents();
+        });
+    }
+
+private:
+    SampleFormulas m_formulas;
+    CWekMainHost m_host;
+    ChartWidget m_page;
+    CCutTechAnalysis* m_panel;
+};
+
+double MeasureCustomPlot()
+{
+    const std::vector<KLineRecord> bars = SampleDayBars(1000);
+    QCustomPlot plot;
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    auto* volumeRect = new QCPAxisRect(&plot);
+    plot.plotLayout()->addElement(1, 0, volumeRect);
+    plot.plotLayout()->setRowStretchFactor(1, 0.4);
+    auto* candles = new QCPFinancial(plot.xAxis, plot.yAxis);
+    candles->setChartStyle(QCPFinancial::csCandlestick);
+    candles->setTwoColored(true);
+    auto* volumes = new QCPBars(volumeRect->axis(QCPAxis::atBottom), volumeRect->axis(QCPAxis::atLeft));
+    for (std::size_t line = 0; line < std::size(kAverages); ++line)
+        plot.addGraph();
+
+    for (int at = std::ssize(bars) - kShownBars; at < std::ssize(bars); ++at) {
+        candles->addData(at, bars[at].open, bars[at].high, bars[at].low, bars[at].close);
+        volumes->addData(at, bars[at].volume);
+        for (int line = 0; const int length : kAverages) {
+            const double sum = std::accumulate(&bars[at] - length + 1, &bars[at] + 1, 0.0,
+                                               [](double total, const KLineRecord& bar) { return total + bar.close; });
+            plot.graph(line++)->addData(at, sum / length);
+        }
+    }
+    plot.rescaleAxes();
+    plot.setFixedSize(kScreen);
+    plot.show();
+    QApplication::processEvents();
+    return MeasureSeconds([&] { plot.replot(QCustomPlot::rpImmediateRefresh); });
+}
+
+} // namespace
+} // namespace kav
+
+KAV_BENCHMARK("chart.repaint", ChartRepaint)
+{
+    const double ours = kav::Chart(1000).MeasureRepaint();
+    return {.ours = ours, .reference = kav::MeasureCustomPlot()};
+}
+
+KAV_BENCHMARK("chart.crosshair", ChartCrosshair)
+{
+    kav::Chart chart(1000);
+    const double repaint = chart.MeasureRepaint();
+    return {.ours = chart.MeasureCursorMove(), .reference = repaint};
+}
+
+KAV_BENCHMARK("chart.history", ChartHistory)
+{
+    const double longHistory = kav::Chart(32'000).MeasureRepaint();
+    return {.ours = longHistory, .reference = kav::Chart(1000).MeasureRepaint()};
+}

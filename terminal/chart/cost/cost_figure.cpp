@@ -1,0 +1,101 @@
+#include "chart/cost/cost_figure.h"
+
+#include "chart/cost/cost_distribution.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/objects/minute_figure.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/gui/image_strip.h"
+
+namespace kav {
+namespace {
+
+constexpr int kButtonSize = 16;
+/// Share capital is kept in units of 10000 shares, volumes in lots of 100.
+constexpr double kLotsPerCapitalUnit = 100;
+
+struct ModeButton {
+    SharedIcon::Index icon;
+    CostMode mode;
+};
+/// From right to left.
+constexpr ModeButton kButtons[] = {
+    {SharedIcon::CostActivity, CostMode::Activity},
+    {SharedIcon::CostFlame, CostMode::Flame},
+    {SharedIcon::CostPlain, CostMode::Plain},
+};
+
+} // namespace
+
+void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& plot,
+                          bool fromRight)
+{
+    const CCutBase* panel = mainChart.GetPanel();
+    const int cursor = panel && panel->GetCursorMode() > 0 ? panel->GetCursorBarIndex() : -1;
+    const double capital = days.source.GetFinanceValue(finance_field::kTotalShares);
+    const auto [low, high] = std::minmax({mainChart.GetAxisMinimum(), mainChart.GetAxisMaximum()});
+    const CostDistributionInput input{
+        .days = days.records,
+        .day = days.At(cursor) ? cursor : days.Count() - 1,
+        .capital = IsValidFigure(capital) && capital > 0 ? std::optional(capital * kLotsPerCapitalUnit) : std::nullopt,
+        .minimum = low,
+        .maximum = high,
+        .rows = plot.Height(),
+        .mode = GetCostMode(),
+    };
+    const std::optional<CostDistResult> result = ComputeCostDistribution(input, GetCostDistributionSettings());
+    if (!result)
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(plot);
+    DrawCostBars(dc, *result, plot, fromRight);
+    DrawCostLegend(dc, *result, plot, days.source.GetCirculatingShares());
+}
+
+const CCutTechAnalysis* CCostFigure::FindChartPanel() const
+{
+    const CWekMainHost* host = GetMainHost(View());
+    CQXView* page = host ? host->GetCurrentView() : nullptr;
+    const CQXView* chart = page ? page->GetMainChartView() : nullptr;
+    return chart ? dynamic_cast<const CCutTechAnalysis*>(chart->GetCurrentPanel()) : nullptr;
+}
+
+Rect CCostFigure::GetButtonRect(int button) const
+{
+    return Rect::At({m_rect.right - (button + 1) * kButtonSize, m_rect.top}, {kButtonSize, kButtonSize});
+}
+
+void CCostFigure::Draw(CQXDC& dc, CQXView*)
+{
+    if (CWekMainHost* host = GetMainHost(View()))
+        host->SetCostFigure(this);
+    const CCutTechAnalysis* panel = FindChartPanel();
+    if (!panel || !panel->IsDailyPeriod() || !panel->GetTopFigure()) {
+        const CanvasState state(dc);
+        dc.SelectFont(SchemeFont(FontId::FigureText));
+        dc.SetTextColor(GetChartBackgroundColor().Reversed());
+        const Rect lower{m_rect.left, m_rect.Center().y() - dc.GetFont().Height(), m_rect.right, m_rect.bottom};
+        dc.DrawText("移动成本分布\n只能在日线图上显示", lower, TextFlag::Center);
+        return;
+    }
+    DrawCostDistribution(dc, *panel->GetTopFigure(), panel->GetMainData(), m_rect, false);
+    for (int button = 0; button < std::ssize(kButtons); ++button)
+        GetPublicData()->GetImageList().Draw(dc, kButtons[button].icon, GetButtonRect(button).TopLeft());
+}
+
+bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView*)
+{
+    for (int button = 0; button < std::ssize(kButtons); ++button) {
+        if (GetButtonRect(button).Contains(event.pos)) {
+            SetCostMode(kButtons[button].mode);
+            Invalidate();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kav

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+
+#include <optional>
+
+namespace kav {
+
+class CCutTechAnalysis;
+class CQXMinuteFigure;
+struct KLineDataSet;
+
+/// Draws the cost distribution at the main chart's cursor, or at its last bar, on that chart's price scale.
+void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& plot,
+                          bool fromRight);
+
+/// The cost distribution in the side column, with the buttons that choose its mode. It shows the data of the page's
+/// K-line panel, whose main chart has it repainted through CWekMainHost::GetCostFigure.
+class CCostFigure : public CQXDrawObj {
+public:
+    void Draw(CQXDC& dc, CQXView* view) override;
+    /// Takes the clicks on its buttons.
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+
+private:
+    const CCutTechAnalysis* FindChartPanel() const;
+    Rect GetButtonRect(int button) const;
+};
+
+} // namespace kav

@@ -1,0 +1,201 @@
+#include "chart/figure/commands.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_title.h"
+#include "drawbase/settings/public_data.h"
+#include "formula/language/expression.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QClipboard>
+
+namespace kav {
+namespace {
+
+constexpr int kBarCount = 400;
+
+class KLineFigureTest : public ChartTest {
+protected:
+    KLineFigureTest()
+    {
+        panel.GetMainData().MergeRaw(SampleDayBars(kBarCount), false);
+        panel.RefreshDataSet();
+    }
+    ~KLineFigureTest() override
+    {
+        page.ReleasePanels();
+        GetPublicData()->RestoreDefaultOptions();
+        ClearExRightsMap();
+    }
+
+    const KLineRecord& Bar(int index) const { return panel.GetMainData().records.at(index); }
+    QPoint BodyOf(int index) const
+    {
+        return chart.IndexValueToPoint({double(index), (Bar(index).open + Bar(index).close) / 2.0});
+    }
+    /// A bar of the window with a tall body.
+    int TallBar(bool rising) const
+    {
+        int index = kBarCount - 10;
+        while ((Bar(index).close - Bar(index).open) * (rising ? 1 : -1) < 300)
+            --index;
+        return index;
+    }
+    QPoint AtTop(int index) const { return {BodyOf(index).x(), chart.GetFigurePlotRect().top + 2}; }
+    QPoint OnScale() const { return chart.GetPainter()->GetScaleRect().Center(); }
+
+    SampleMarkets markets;
+    SampleFormulas formulas;
+    CCutTechAnalysis& panel = page.Open<CCutTechAnalysis>(
+        page.GetPageRect(), &page, *GetStockRecord(SampleMarkets::kPufa), CCutTechAnalysis::Options());
+    CDrawTechKLine& chart = *panel.FindFigureByName("KLINE");
+};
+
+TEST_F(KLineFigureTest, RisingCandlesAreHollowAndFallingOnesFilled)
+{
+    panel.OnCommand(KLineCommand::ToggleIndicators);
+    const QImage shot = page.Shot("figure_candles");
+    const QPoint rising = BodyOf(TallBar(true));
+    EXPECT_EQ(Color(shot.pixelColor(rising)), SchemeColor(ColorId::CandleUpFill));
+    EXPECT_EQ(Color(shot.pixelColor(rising + QPoint(int(chart.GetBodyWidth()) / 2, 0))),
+              SchemeColor(ColorId::CandleUpLine));
+    EXPECT_EQ(Color(shot.pixelColor(BodyOf(TallBar(false)))), SchemeColor(ColorId::CandleDownFill));
+}
+
+TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
+{
+    std::vector<QImage> pictures{page.Shot()};
+    const auto expectNewPicture = [&](CommandId command) {
+        panel.OnCommand(command);
+        const QImage shot = page.Shot(QString("figure_%1").arg(command));
+        EXPECT_EQ(std::ranges::count(pictures, shot), 0) << command;
+        EXPECT_GT(CountPixels(shot, SchemeColor(ColorId::CandleUpLine).ToQColor(), chart.GetFigurePlotRect().ToQRect()),
+                  100);
+        pictures.push_back(shot);
+    };
+    for (const ChartKind kind :
+         {ChartKind::CloseLine, ChartKind::Bars, ChartKind::Tower, ChartKind::EquiVolume, ChartKind::OxColumns})
+        expectNewPicture(CommandId(kind));
+    panel.OnCommand(CommandId(ChartKind::Candles));
+    for (const CommandId scale :
+         {KLineCommand::LogarithmicScale, KLineCommand::GoldenSectionScale, KLineCommand::EqualDivisionScale,
+          KLineCommand::PercentScale, KLineCommand::FlipScale})
+        expectNewPicture(scale);
+}
+
+TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
+{
+    panel.OnCommand(KLineCommand::GoldenSectionScale);
+    page.Click(OnScale());
+    EXPECT_TRUE(page.menus.empty());
+    page.Click(OnScale(), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    EXPECT_EQ(FindMenuItem(page.menus[0], KLineCommand::GoldenSectionScale)->checked, true);
+    EXPECT_EQ(FindMenuItem(page.menus[0], KLineCommand::PlainScale)->checked, false);
+    EXPECT_FALSE(FindMenuItem(page.menus[0], KLineCommand::InverseRate));
+
+    page.Click(panel.GetPeriodBoxRect().Center());
+    ASSERT_EQ(page.menus.size(), 2U);
+    EXPECT_EQ(FindMenuItem(page.menus[1], "周线图(&W)")->command, 29850);
+}
+
+TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
+{
+    page.Shot();
+    page.Click(AtTop(TallBar(true)), Qt::RightButton);
+    EXPECT_TRUE(page.menus.empty());
+
+    page.Click(panel.FindFigureByName("MACD")->GetLegendRect().Center(), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    EXPECT_TRUE(FindMenuItem(page.menus[0], "指标用法注释"));
+    panel.OnCommand(KLineCommand::DeleteFigure);
+    EXPECT_FALSE(panel.FindFigureByName("MACD"));
+
+    page.Click(BodyOf(TallBar(true)), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 2U);
+    EXPECT_EQ(FindMenuItem(page.menus[1], "Ｋ线图")->checked, true);
+    page.Shot("figure_picked");
+}
+
+TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
+{
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    EXPECT_TRUE(FindMenuItem(page.menus[0], "放大"));
+    EXPECT_EQ(chart.GetMarkedRange(), (BarRange{361, 380}));
+
+    const test::ModalAnswerer user(DialogResult::Ok);
+    ASSERT_TRUE(panel.OnCommand(FigureMenuCommand::CopyRange));
+    const QStringList rows = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 21);
+    EXPECT_TRUE(rows[1].startsWith(QString::number(Bar(361).date)));
+    EXPECT_TRUE(rows[20].startsWith(QString::number(Bar(380).date)));
+
+    ASSERT_TRUE(panel.OnCommand(FigureMenuCommand::ZoomToRange));
+    EXPECT_LE(chart.GetFirstVisible(), 361);
+    EXPECT_GT(chart.GetVisibleEnd(), 380);
+    EXPECT_LT(chart.GetVisibleCount(), 40);
+}
+
+TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
+{
+    const CDrawTechKLine& volume = *panel.FindFigureByName("VOL");
+    const int first = chart.GetFirstVisible();
+    const float step = chart.GetBarStep();
+    const QPoint start(300, panel.GetPeriodBoxRect().Center().y());
+    page.Drag(start, start + QPoint(int(20 * step), 0));
+    EXPECT_EQ(chart.GetFirstVisible(), first - 20);
+    EXPECT_EQ(volume.GetFirstVisible(), first - 20);
+
+    page.Drag(start, start - QPoint(200, 0), Qt::RightButton);
+    EXPECT_GT(chart.GetBarStep(), step);
+    EXPECT_EQ(volume.GetBarStep(), chart.GetBarStep());
+}
+
+TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
+{
+    SetExRightsList(SampleMarkets::kPufa, {{.date = int(Bar(390).date), .dividend = 0.1F}});
+    panel.RefreshDataSet();
+    const auto tipAt = [&](QPoint pos) {
+        page.MoveTo(pos);
+        return page.tips.empty() ? DataTipTexts() : page.tips.back();
+    };
+    EXPECT_TRUE(tipAt(BodyOf(TallBar(false))).text.contains("换手率"));
+    EXPECT_EQ(tipAt({BodyOf(391).x(), chart.GetFigurePlotRect().bottom - 5}).title, "除权日提示");
+
+    const CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    const DataTipTexts line = tipAt(macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)}));
+    EXPECT_EQ(line.title, "MACD 指标");
+    EXPECT_TRUE(line.text.startsWith("DEA:"));
+}
+
+TEST_F(KLineFigureTest, ReplayRevealsBarsAndRestoresTheWindow)
+{
+    const int first = chart.GetFirstVisible();
+    chart.StartReplay();
+    EXPECT_TRUE(chart.GetSeriesWindow().bars.empty());
+    chart.StepReplay(3);
+    EXPECT_EQ(chart.GetSeriesWindow().End(), 3);
+    chart.StepReplay(250);
+    EXPECT_EQ(chart.GetSeriesWindow().End(), 253);
+    chart.StepReplay(1000);
+    EXPECT_EQ(chart.GetReplayStep(), kBarCount);
+    chart.SetReplayPosition(chart.FindReplayIndex(Bar(50).date));
+    EXPECT_EQ(chart.GetReplayStep(), 50);
+    chart.StopReplay();
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    EXPECT_EQ(chart.GetSeriesWindow().End(), kBarCount);
+}
+
+TEST(FigureTitle, LineNamesTakeTheirParameter)
+{
+    const CExpression formula{.parameters = {{"N", 5}}};
+    EXPECT_EQ(GetLineCaption("MAN", &formula), "MA5");
+    EXPECT_EQ(GetLineCaption("DIF", &formula), "DIF");
+}
+
+} // namespace
+} // namespace kav
