@@ -196,6 +196,35 @@ TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
     EXPECT_EQ(other.GetZoomLevel(), 9);
 }
 
+TEST_F(TechPanelTest, SubChartsAreDraggedByTheirTitles)
+{
+    const auto drag = [this](const QString& name, QPoint to) {
+        page.Shot();
+        page.Drag(Figure(name).GetLegendRect().Center(), to);
+    };
+    drag("VOL", {300, 595});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD/VOL");
+    drag("MACD", Figure("VOL").GetRect().Center());
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL+MACD");
+    drag("MACD", {300, -50});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL");
+
+    page.Drag({300, Figure("KLINE").GetRect().bottom}, {300, 200});
+    EXPECT_EQ(Figure("MA").GetRect().bottom, 200);
+    page.resize(800, 300);
+    ProcessEvents();
+    EXPECT_EQ(Figure("VOL").GetRect().top, 100);
+}
+
+TEST_F(TechPanelTest, NarrowBarsBringUpTheMagnifier)
+{
+    const auto hasFrame = [this] { return page.Shot("tech_panel_magnifier").pixelColor(77, 21) == Qt::white; };
+    page.Click({400, 200});
+    EXPECT_FALSE(hasFrame());
+    panel.StepZoomLevel(-5);
+    EXPECT_TRUE(hasFrame());
+}
+
 TEST_F(TechPanelTest, ThreeStocksCanBeLaidOverAndDeleteRemovesThem)
 {
     test::ModalAnswerer user;

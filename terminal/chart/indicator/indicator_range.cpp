@@ -2,6 +2,7 @@
 #include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/value_line.h"
 
 #include <algorithm>
 
@@ -47,6 +48,8 @@ void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, in
             line.minimum = found.minimum == 0 ? -1 : std::min(found.minimum, 0.0);
             line.maximum = found.maximum == 0 ? 1 : std::max(found.maximum, 0.0);
         }
+        if (line.TestStyle(LineShape::VolumeStick)) // or the smallest volume would have no height
+            m_range.Include(0);
         m_range.Include(line.minimum);
         m_range.Include(line.maximum);
     }

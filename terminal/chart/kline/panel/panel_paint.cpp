@@ -3,7 +3,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/figure_stack.h"
-#include "chart/painter/figure_painter.h"
+#include "chart/kline/panel/magnifier.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -132,6 +132,8 @@ void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView*)
     dc.DrawLine(x, area.top + 1, x, area.bottom);
     if (m_mode == KLineMode::Normal && m_cursorY >= 0)
         dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
+    if (MagnifierEnabled() && m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep)
+        DrawMagnifier(dc, GetRect(), m_stack->Region(m_stack->MainRegion()), FindFigureByName("VOL"), m_cursorIndex);
 }
 
 } // namespace kav
