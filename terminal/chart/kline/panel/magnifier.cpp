@@ -37,7 +37,8 @@ void DrawFigure(CQXDC& dc, const Rect& area, CDrawTechKLine& figure, std::span<c
     if (indicator.IsMainChart())
         DrawKLineSeries(dc, window, figure.GetDataSet(), indicator.GetChartKind());
     for (const FormulaLine& line : indicator.Lines()) {
-        if (line.TestStyle(FormulaLine::Drawn) && !line.TestStyle(FormulaLine::DrawItems | LineShape::Hidden))
+        if (line.TestStyle(FormulaLine::Drawn) && !line.TestStyle(FormulaLine::DrawItems) &&
+            !line.TestStyle(LineShape::Hidden))
             DrawValueLine(dc, window, line, figure.GetDataSet());
     }
 }
