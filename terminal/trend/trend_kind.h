@@ -45,6 +45,10 @@ enum : CommandId {
     ShowVolumeRatio = 42467,
     ShowBuySellForce = 42468,
     ShowOpenInterest = 42469,
+    ShowBigNetVolume = 42473,
+    ShowBigAmount = 42474,
+    ShowRetailCount = 42475,
+    ShowBigOrderNet = 42479,
 };
 } // namespace TrendCommand
 

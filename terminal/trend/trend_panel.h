@@ -101,7 +101,6 @@ protected:
 private:
     Rect CrosshairArea() const;
     TrendFigure* RowFigureAt(QPoint pos) const;
-    std::optional<int> CursorSlotForKey(const KeyEvent& event) const;
     bool OnEnter(const KeyEvent& event);
     void FollowMouse(QPoint pos);
     void PlaceTips(QPoint point);

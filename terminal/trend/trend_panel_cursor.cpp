@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint32_t kIndexTable = 0x1;
 constexpr std::uint32_t kTableAtTop = 0x4;
 constexpr int kButtonGap = 2;
+constexpr int kTipPadding = 5;
 
 } // namespace
 
@@ -126,7 +127,8 @@ void TrendPanel::PlaceTips(QPoint point)
     const DataTipTexts values = figure ? figure->AxisTextsAt(point.y()) : DataTipTexts{};
     place(TipBox::A, GetTipText(m_cursorSlot, TimeTextKind::DateAndTime),
           {point.x(), area.bottom + 1, m_rect.right, m_rect.bottom});
-    place(TipBox::B, values.leftValue, {m_rect.left, point.y(), area.right, area.bottom});
+    const int valueLeft = area.left - SchemeFont(FontId::FloatingWindow).TextWidth(values.leftValue) - kTipPadding;
+    place(TipBox::B, values.leftValue, {std::max(m_rect.left, valueLeft), point.y(), area.right, area.bottom});
     place(TipBox::C, values.rightValue, {area.right + 1, point.y(), m_rect.right, area.bottom});
 }
 
@@ -164,8 +166,10 @@ void TrendPanel::ShowDataTip()
 
 bool TrendPanel::OnEnter(const KeyEvent& event)
 {
-    if (event.Ctrl())
-        return OpenInfoItem(m_cursorSlot), true;
+    if (event.Ctrl()) {
+        OpenInfoItem(m_cursorSlot);
+        return true;
+    }
     const CommandId command = event.Shift() ? TrendCommand::ShiftEnter : TrendCommand::TechnicalAnalysis;
     return View() && View()->RunCommand(command);
 }

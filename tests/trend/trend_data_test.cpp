@@ -1,4 +1,5 @@
 #include "tests/trend/support/trend_fixture.h"
+#include "trend/big_quote.h"
 #include "trend/data/index_trend_data.h"
 #include "trend/data/item_map.h"
 #include "trend/data/trend_statistics.h"
@@ -43,6 +44,21 @@ TEST_F(TrendMerge, TradePushesAndIntervalStatistics)
     EXPECT_EQ(stats.lowest.price, 39'000);
     EXPECT_EQ(stats.amount, 1650);
     EXPECT_FALSE(FillIntervalStats(data, 4, 9));
+}
+
+TEST_F(TrendMerge, BigQuoteFollowsItsOwnStock)
+{
+    auto& quote = page.Open<CDrawRBigQuote>(Rect{});
+    quote.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa));
+    quote.RequestData();
+    ASSERT_EQ(Types(), "0201");
+    EXPECT_EQ(quote.GetChangeLine(), "Down 0.00 On The Day");
+    const std::vector entries{PushedQuote(SampleMarkets::kBeer, 1, 9000, 1),
+                              PushedQuote(SampleMarkets::kPufa, 1, 10'120, 1)};
+    Deliver(BuildRealTimeAnswer(Heads().front(), entries));
+    Push({entries.front()});
+    EXPECT_EQ(quote.GetChangeLine(), "Up 0.12 On The Day");
+    page.Shot("trend_big_quote");
 }
 
 TEST(BigTrades, TheLaterRecordOfATimeWins)

@@ -159,7 +159,7 @@ void TrendPlot::DrawTimeAxis(Canvas& dc, const std::function<QString(int)>& labe
     if (!m_bands.timeAxis)
         return;
     dc.SelectFont(SchemeFont(FontId::XAxis));
-    dc.SetTextColor(SchemeColor(ColorId::KLineXAxisText));
+    dc.SetTextColor(SchemeColor(axis.textColor));
     int freeFrom = m_outer.left;
     const auto draw = [&](int slot) {
         const QString text = label(slot);

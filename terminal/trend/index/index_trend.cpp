@@ -56,7 +56,7 @@ void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
     const StockCode& code = m_data.Stock().stockCode;
     cycle.AddStock(code);
     RequestInfoItems(cycle);
-    if (!TestStyle(PanelStyle::MultiDay) || m_data.Filled() == m_data.DayOffset())
+    if (m_data.EarlierDayCount() == m_extraDays || m_data.Filled() == m_data.DayOffset())
         cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
@@ -171,6 +171,7 @@ bool CCutMajorStockTrendL2::OnCommand(CommandId command, int argument)
     case TrendCommand::ShowVolume: SetTrendKind(TrendKind::Volume); return true;
     case TrendCommand::ShowVolumeRatio: SetTrendKind(TrendKind::VolumeRatio); return true;
     case TrendCommand::ShowBuySellForce: SetTrendKind(TrendKind::BuySellForce); return true;
+    case TrendCommand::ShowBigOrderNet: SetTrendKind(TrendKind::BigOrderNet); return true;
     default: return CCutMajorIndexTrend::OnCommand(command, argument);
     }
 }

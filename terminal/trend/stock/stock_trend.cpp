@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "trend/data/trend_statistics.h"
 #include "trend/figures/line_figures.h"
 #include "trend/figures/price_figures.h"
 #include "trend/figures/volume_figure.h"

@@ -3,7 +3,6 @@
 #include "foundation/page_param.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
-#include "trend/data/trend_statistics.h"
 #include "trend/figures/trend_scale.h"
 #include "trend/trend_panel.h"
 

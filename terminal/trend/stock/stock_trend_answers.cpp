@@ -48,7 +48,8 @@ void CCutStockTrend::RequestDays(RequestCycle& cycle)
     const auto request = [&](int daysBack) {
         cycle.Add(BuildDayTrendRequest(head, {head.stock, -daysBack}).leftJustified(kMultiDayRequestSize, '\0'));
     };
-    if (!m_data.HasDay())
+    // With no day missing, the request renews today.
+    if (!m_data.HasDay() || m_data.EarlierDayCount() == m_extraDays)
         request(0);
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         request(day);

@@ -19,6 +19,9 @@ constexpr std::pair<CommandId, TrendKind> kKindCommands[] = {
     {TrendCommand::ShowVolumeRatio, TrendKind::VolumeRatio},
     {TrendCommand::ShowBuySellForce, TrendKind::BuySellForce},
     {TrendCommand::ShowOpenInterest, TrendKind::OpenInterest},
+    {TrendCommand::ShowBigNetVolume, TrendKind::BigNetVolume},
+    {TrendCommand::ShowBigAmount, TrendKind::BigAmount},
+    {TrendCommand::ShowRetailCount, TrendKind::RetailCount},
 };
 
 void CheckChoice(MenuItems& menu, CommandId command, bool chosen)

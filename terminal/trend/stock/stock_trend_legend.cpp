@@ -20,7 +20,7 @@ constexpr int kHongKongTenthsSubtype = 3;
 constexpr std::uint32_t kViewListsItems = 0x2000;
 
 namespace TableKind {
-enum : std::uint32_t { Stock = 0x2, Forex = 0x40, Futures = 0x102, NetValue = 0x1002 };
+enum : std::uint32_t { Stock = 0x2, Forex = 0x41, Futures = 0x102, NetValue = 0x1002 };
 } // namespace TableKind
 
 QString PercentText(double change, std::int32_t reference)
@@ -117,11 +117,14 @@ TrendPanel::CursorTable CCutStockTrend::GetCursorTable(int slot) const
     const auto value = [&](TrendSeries series) { return m_data.Slots().Value(series, slot); };
     const QDateTime time = m_data.SlotToTime(slot);
     const QString change = ChangeText(value(Price));
-    CursorTable table{
-        {time.toString("MMdd"), '+' + time.toString("hh:mm"), PriceText(value(Price)), change,
-         change.left(1) + PercentText(std::abs(double(value(Price)) - m_data.Reference()), m_data.Reference())},
-        IsForex(market) ? TableKind::Forex : TableKind::Stock};
-    if (!IsForex(market) && market != kMarketWithoutAverage)
+    const QString clock = '+' + time.toString("hh:mm");
+    if (IsForex(market))
+        return {{clock, PriceText(value(Price)), change, FormatIntNumberText(value(Volume), 0, 1, 0)},
+                TableKind::Forex};
+    const QString percent = PercentText(std::abs(double(value(Price)) - m_data.Reference()), m_data.Reference());
+    CursorTable table{{' ' + time.toString("MMdd"), clock, PriceText(value(Price)), change, change.left(1) + percent},
+                      TableKind::Stock};
+    if (market != kMarketWithoutAverage)
         table.values << PriceText(value(Average));
     const bool inTenths = IsHongKong(market) && GetMarketSubtypeIndex(market) == kHongKongTenthsSubtype;
     table.values << FormatIntNumberText(value(Volume) / m_data.LotSize() / (inTenths ? 10 : 1), 0, 1, 0);

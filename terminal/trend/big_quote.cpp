@@ -1,0 +1,158 @@
+#include "trend/big_quote.h"
+
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/font_items.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
+
+namespace kav {
+namespace {
+
+constexpr int kMargin = 10;
+constexpr Color kHeaderColor = Rgb(150, 150, 150);
+constexpr Color kLabelColor = Rgb(100, 100, 100);
+constexpr Color kUpColor = Rgb(255, 0, 0);
+constexpr Color kDownColor = Rgb(0, 255, 0);
+constexpr auto kLabelFace = "楷体_GB2312";
+constexpr auto kFigureFace = "Arial Black";
+
+} // namespace
+
+CDrawRBigQuote::CDrawRBigQuote(const Rect& rect)
+    : CQXDrawObj(rect), m_headerFont(CreateFontByName(kLabelFace, 24, FontFlag::Bold)),
+      m_priceFont(CreateFontByName(kFigureFace, 22)), m_secondPriceFont(CreateFontByName(kFigureFace, 24)),
+      m_labelFont(CreateFontByName(kLabelFace, 20, FontFlag::Bold)), m_valueFont(CreateFontByName(kFigureFace, 18))
+{
+    AddStyle(ObjectStyle::PrintOff);
+}
+
+bool CDrawRBigQuote::OnStockChanged(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    m_quote = {};
+    m_oldRect = m_rect;
+    Invalidate();
+    return true;
+}
+
+void CDrawRBigQuote::RequestData()
+{
+    if (View() && GetStockInfo())
+        View()->RunRequestCycle(*this);
+}
+
+void CDrawRBigQuote::MakeDataRequest(RequestCycle& cycle)
+{
+    if (const StockRecord* stock = GetStockInfo()) {
+        cycle.AddStock(stock->stockCode);
+        cycle.Add(BuildStockRequest({.type = RequestType::RealTime,
+                                     .requestId = cycle.id,
+                                     .owner = GetOwnerValue(),
+                                     .stock = stock->stockCode}));
+    }
+}
+
+void CDrawRBigQuote::OnData(const CommEvent& event, CQXView* view)
+{
+    const Answer answer(event.data);
+    const bool hasQuotes = IsCodeListAnswer(answer) || answer.head.type == RequestType::RealTime;
+    if (event.code != CommEventCode::Data || !GetStockInfo() || !hasQuotes || !IsCurrentAnswer(answer))
+        return;
+    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+        if (IsSameStockCode(entry.code, GetStockInfo()->stockCode)) {
+            m_quote = entry.quote;
+            m_oldRect = m_rect;
+            Invalidate(view);
+        }
+    }
+}
+
+QString CDrawRBigQuote::PriceText(double price) const
+{
+    const StockCode& code = GetStockInfo()->stockCode;
+    return FormatNumberText(price, 0, GetPriceUnit(code), GetPriceDecimals(code)).mid(1);
+}
+
+bool CDrawRBigQuote::HasRisen() const
+{
+    return m_quote.Latest() > GetStockInfo()->prevClose;
+}
+
+QString CDrawRBigQuote::GetChangeLine() const
+{
+    const StockRecord* stock = GetStockInfo();
+    if (!stock)
+        return {};
+    const double change = m_quote.Latest() > 0 ? std::abs(double(m_quote.Latest()) - stock->prevClose) : 0;
+    return QString(HasRisen() ? "Up %1 On The Day" : "Down %1 On The Day")
+        .arg(change / GetPriceUnit(stock->stockCode), 0, 'f', GetPriceDecimals(stock->stockCode));
+}
+
+void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (!stock)
+        return;
+    const CanvasState state(dc);
+    const Rect area = m_rect.Deflated(kMargin, kMargin);
+    dc.IntersectClip(area);
+    dc.SelectFont(m_headerFont);
+    dc.SetTextColor(kHeaderColor);
+    dc.DrawText(stock->GetCode() + "  " + stock->name, area.Adjusted(0, 0, -kMargin, 0),
+                TextFlag::SingleLine | TextFlag::Right);
+
+    const int pricesY = area.top + m_headerFont.Height() * 3 / 2 + kMargin;
+    DrawPrices(dc, area, pricesY);
+
+    const int changeY = pricesY + m_headerFont.Height() + kMargin + m_priceFont.Height() / 2;
+    dc.SelectFont(m_priceFont);
+    dc.SetTextColor(HasRisen() ? kUpColor : kDownColor);
+    dc.DrawText(GetChangeLine(), {area.left, changeY, area.right, area.bottom},
+                TextFlag::SingleLine | TextFlag::Center);
+    DrawRange(dc, area, changeY + m_priceFont.Height() * 3 / 2 + kMargin);
+}
+
+void CDrawRBigQuote::DrawPrices(CQXDC& dc, const Rect& area, int y) const
+{
+    const MarketType market = GetStockInfo()->stockCode.marketType;
+    const QString bid = PriceText(m_quote.BestBid(market));
+    const QString ask = '/' + PriceText(m_quote.BestAsk(market));
+    const int bidWidth = m_priceFont.TextWidth(bid) + 2;
+    const int x = area.left + (area.Width() - bidWidth - m_secondPriceFont.TextWidth(ask)) / 2;
+    dc.SetTextColor(kBlack);
+    dc.SelectFont(m_priceFont);
+    dc.TextOut(x, y, bid);
+    dc.SelectFont(m_secondPriceFont);
+    dc.TextOut(x + bidWidth, y, ask);
+}
+
+/// Two rows of two labelled prices, placed in widths of a letter.
+void CDrawRBigQuote::DrawRange(CQXDC& dc, const Rect& area, int y) const
+{
+    constexpr int kRowLetters = 22;
+    constexpr int kLabelLetters = 4;
+    constexpr int kValueRise = 3;
+    const QSize letter = m_priceFont.TextSize("A");
+    const int left = area.left + (area.Width() - kRowLetters * letter.width() + kMargin) / 2;
+    const std::pair<const char*, std::int32_t> cells[] = {{"最高", m_quote.High()},
+                                                          {"最低", m_quote.Low()},
+                                                          {"开盘", m_quote.Open()},
+                                                          {"昨收", GetStockInfo()->prevClose}};
+    for (int cell = 0; const auto& [label, price] : cells) {
+        const QPoint at(left + cell % 2 * (kRowLetters / 2 * letter.width() - kMargin),
+                        y + cell / 2 * (letter.height() + kMargin));
+        dc.SelectFont(m_labelFont);
+        dc.SetTextColor(kLabelColor);
+        dc.TextOut(at, label);
+        dc.SelectFont(m_valueFont);
+        dc.SetTextColor(kBlack);
+        dc.TextOut(at + QPoint(kLabelLetters * letter.width(), -kValueRise), PriceText(price));
+        ++cell;
+    }
+}
+
+} // namespace kav
