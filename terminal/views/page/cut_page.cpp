@@ -140,7 +140,7 @@ bool CViewCutPage::GoBack()
 {
     const std::vector<StockCode> stocks = GetPageStockList();
     if (!CQXBaseView::GoBack())
-        return m_switcher->ReturnToReport();
+        return m_switcher->ReturnToOrigin();
     if (!stocks.empty())
         SetPageStockList(GetPageParam(), stocks);
     return true;
@@ -154,7 +154,7 @@ void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
 void CViewCutPage::AfterOpenStock()
 {
     if (GetCurrentPanel())
-        m_reports->Hide();
+        HideReport();
     SyncPartner();
     UpdateFrameTitle();
     CQXBaseView::AfterOpenStock();
@@ -226,6 +226,11 @@ void CViewCutPage::OnAutoPageTimer()
 CTableBaseWnd* CViewCutPage::GetTableBaseWnd() const
 {
     return m_reports->Shown();
+}
+
+void CViewCutPage::HideReport()
+{
+    m_reports->Hide();
 }
 
 const PageParam& CViewCutPage::GetPageParam() const

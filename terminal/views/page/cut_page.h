@@ -120,6 +120,7 @@ public:
 protected:
     /// Whether the view opens that kind of page itself; others are passed to their built-in page.
     virtual bool ShowsInPlace(const PageParam& page) const;
+    void HideReport();
     /// Sets the view up for the rest of its record in a page file.
     virtual bool OpenStoredPage(const PageParam& page);
     /// The right-hand column that follows this page, if any.

@@ -14,6 +14,7 @@
 #include "views/page/market_commands.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/page/report_hosts.h"
 #include "views/page_frame.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
@@ -86,10 +87,9 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(FirstIndexView, LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    for (const auto& [id, kind] :
-         {std::pair(TradeDetail, PageKind::TradeDetail), {PriceTable, PageKind::PriceVolume}}) {
-        commands.Add(id, {.run = [this, kind] { m_switcher->OpenDetailPage(kind); },
-                          .available = [this, kind] { return m_switcher->GetDetailPage(kind).has_value(); }});
+    for (const auto& [id, key] : {std::pair(TradeDetail, Qt::Key_F1), {PriceTable, Qt::Key_F2}}) {
+        commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
+                          .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
     }
     commands.Add(MultiStockChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
     commands.Add(MultiPeriodChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
@@ -173,7 +173,7 @@ void CViewCutPage::AddReportCommands()
                        .available =
                            [this](CommandId id) {
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
-                               return page && CTableBaseWnd::CanShow(*page);
+                               return page && ReportHosts::CanShow(*page);
                            }});
     commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
     commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },

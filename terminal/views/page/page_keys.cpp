@@ -84,8 +84,8 @@ bool PageKeys::RunAction(HotKeyAction action)
 {
     PageSwitcher& switcher = m_page.Switcher();
     switch (action) {
-    case HotKeyAction::TradeDetails: return switcher.OpenDetailPage(PageKind::TradeDetail);
-    case HotKeyAction::PriceTable: return switcher.OpenDetailPage(PageKind::PriceVolume);
+    case HotKeyAction::TradeDetails: return switcher.OpenDetailPage(Qt::Key_F1);
+    case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
     case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
     case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
     case HotKeyAction::ToggleKLine: switcher.ToggleKLine(); return true;

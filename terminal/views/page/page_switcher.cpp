@@ -1,7 +1,7 @@
 #include "views/page/page_switcher.h"
 
 #include "foundation/codes/code_table.h"
-#include "reports/table_window.h"
+#include "reports/detail/detail_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
@@ -27,6 +27,15 @@ const StockRecord* PageSwitcher::StockOrCurrent(const StockRecord* stock) const
     return stock ? stock : m_page.GetCurrentStock();
 }
 
+void PageSwitcher::RememberOrigin(const CViewCutPage& origin)
+{
+    if (&origin == &m_page)
+        return;
+    m_keptReport = origin.GetViewId() == ViewId::Report ? origin.GetPageParam() : origin.Switcher().m_keptReport;
+    // Two pages must not lead back to each other.
+    m_cameFrom = origin.Switcher().m_cameFrom == m_page.GetViewId() ? ViewId::Report : origin.GetViewId();
+}
+
 CViewCutPage* PageSwitcher::HandOver(PageFrame& frame, const PageParam& page)
 {
     CViewCutPage* target = frame.GetCurrentCutPage();
@@ -38,13 +47,14 @@ CViewCutPage* PageSwitcher::HandOver(PageFrame& frame, const PageParam& page)
         return m_page.ReopenPage(page) ? target : nullptr;
     }
     // The way back starts anew, and the chart steps through the list that the user came from.
+    const bool fromList = m_page.HasReportHost() && !IsDetailPage(m_page.GetPageParam());
     target->GetPanelRegistry().Clear();
-    target->Switcher().m_keptReport = m_page.HasReportHost() ? m_page.GetPageParam() : m_keptReport;
+    target->Switcher().RememberOrigin(m_page);
     const std::vector<StockCode> stocks =
-        m_page.HasReportHost() ? CollectReportStocks(*m_page.GetTableBaseWnd()) : m_page.GetPageStockList();
+        fromList ? CollectReportStocks(*m_page.GetTableBaseWnd()) : m_page.GetPageStockList();
     if (!target->OpenStock(page))
         return nullptr;
-    if (!stocks.empty() && target->IsChartPage())
+    if (!stocks.empty() && (target->IsChartPage() || IsDetailPage(page)))
         target->SetPageStockList(page, stocks);
     frame.ActivateFrame();
     target->UpdateFrameTitle();
@@ -167,19 +177,33 @@ bool PageSwitcher::ShowIndexView(PageKind kind)
     return shown;
 }
 
-std::optional<PageParam> PageSwitcher::GetDetailPage(PageKind kind, const StockRecord* stock) const
+std::optional<PageParam> PageSwitcher::GetDetailPage(Qt::Key key, const StockRecord* stock) const
 {
     stock = StockOrCurrent(stock);
     if (!stock)
         return std::nullopt;
-    const PageParam page{kind, 0, stock->stockCode};
-    return ReportHosts::CanShow(page) ? std::optional(page) : std::nullopt;
+    const PageParam& from = m_page.GetPageParam();
+    const bool keepsPeriod = IsKLinePage(from.kind) || IsDetailPage(from);
+    PageParam page{from.kind, keepsPeriod ? from.flags : 0, stock->stockCode};
+    return CTableBaseWndDetail::ResolveDetailKind(page, key) ? std::optional(page) : std::nullopt;
 }
 
-bool PageSwitcher::OpenDetailPage(PageKind kind, const StockRecord* stock)
+bool PageSwitcher::OpenDetailPage(Qt::Key key)
 {
-    const std::optional<PageParam> page = GetDetailPage(kind, stock);
+    const std::optional<PageParam> page = GetDetailPage(key);
     return page && Open(*page);
+}
+
+bool PageSwitcher::ReturnToOrigin()
+{
+    PageFrame* own = m_page.GetChildFrame();
+    const bool leadsBack = m_cameFrom == ViewId::MultiChart || m_cameFrom == ViewId::TechAnalysis;
+    PageFrame* origin = own && leadsBack ? own->GetViewById(std::exchange(m_cameFrom, 0), false) : nullptr;
+    if (!origin || origin == own)
+        return ReturnToReport();
+    origin->ActivateFrame();
+    origin->GetCurrentCutPage()->RequestData();
+    return true;
 }
 
 bool PageSwitcher::ReturnToReport()

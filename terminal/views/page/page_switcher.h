@@ -30,9 +30,12 @@ public:
     void ToggleKLine();
     void StepPeriod(bool forward);
     bool ShowIndexView(PageKind kind);
-    /// The page of the trade details or of the volume by price; nothing without such a table.
-    std::optional<PageParam> GetDetailPage(PageKind kind, const StockRecord* stock = nullptr) const;
-    bool OpenDetailPage(PageKind kind, const StockRecord* stock = nullptr);
+    /// The table that F1 or F2 leads to from this page; for any other key, the one like the page's own.
+    std::optional<PageParam> GetDetailPage(Qt::Key key, const StockRecord* stock = nullptr) const;
+    bool OpenDetailPage(Qt::Key key);
+    void RememberOrigin(const CViewCutPage& origin);
+    /// Goes to the page that handed the stock to this one.
+    bool ReturnToOrigin();
     /// Goes to the report that the user came from, with the present stock in focus.
     bool ReturnToReport();
 
@@ -46,6 +49,7 @@ private:
 
     CViewCutPage& m_page;
     std::optional<PageParam> m_keptReport;
+    int m_cameFrom = 0; ///< a view id
 };
 
 } // namespace kav

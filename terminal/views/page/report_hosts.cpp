@@ -1,20 +1,37 @@
 #include "views/page/report_hosts.h"
 
-#include "reports/table_window.h"
+#include "reports/composite_ranking.h"
+#include "reports/detail/detail_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_switcher.h"
 
 namespace kav {
+namespace {
+
+CTableBaseWnd* CreateHost(const PageParam& page, QWidget* parent)
+{
+    if (IsDetailPage(page))
+        return new CTableBaseWndDetail(parent);
+    if (IsCompositeRankingPage(page))
+        return new CompositeRankingWindow(parent);
+    return new CTableBaseWnd(parent);
+}
+
+} // namespace
 
 bool ReportHosts::CanShow(const PageParam& page)
 {
-    return CTableBaseWnd::CanShow(page);
+    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page);
 }
 
-CTableBaseWnd* ReportHosts::Adopt(CTableBaseWnd* host)
+CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
 {
+    const auto kept = std::ranges::find_if(m_hosts, [&](const CTableBaseWnd* host) { return host->Suits(shown); });
+    if (kept != m_hosts.end())
+        return *kept;
+    CTableBaseWnd* host = m_hosts.emplace_back(CreateHost(shown, &m_page));
     CViewCutPage* page = &m_page;
     QObject::connect(host, &CTableBaseWnd::StockActivated, page, [page](const StockRecord& stock) {
         if (IsLongNameMarket(stock.stockCode.marketType))
@@ -31,9 +48,10 @@ CTableBaseWnd* ReportHosts::Adopt(CTableBaseWnd* host)
 
 void ReportHosts::Show(const PageParam& page)
 {
-    if (!m_report)
-        m_report = Adopt(new CTableBaseWnd(&m_page));
-    m_shown = m_report;
+    CTableBaseWnd* host = FindOrCreate(page);
+    if (host != m_shown)
+        Hide();
+    m_shown = host;
     m_shown->setGeometry(m_page.GetPageRect().ToQRect());
     m_shown->ShowPage(page);
     m_shown->show();

@@ -20,10 +20,10 @@ public:
     CTableBaseWnd* Shown() const { return m_shown; }
 
 private:
-    CTableBaseWnd* Adopt(CTableBaseWnd* host);
+    CTableBaseWnd* FindOrCreate(const PageParam& shown);
 
     CViewCutPage& m_page;
-    CTableBaseWnd* m_report = nullptr; ///< a child of the page
+    std::vector<CTableBaseWnd*> m_hosts; ///< children of the page
     CTableBaseWnd* m_shown = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
+#include "reports/composite_ranking.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kMaxGridSide = 8;
 constexpr QSize kPeriodGrid{4, 2};
 constexpr int kPaneBorder = 1;
+constexpr std::chrono::seconds kRankingRefresh{5};
 /// The layout byte of a K-line page's flags: the main chart alone.
 constexpr quint32 kUnitLayout = 0x10000;
 
@@ -73,10 +75,48 @@ private:
 
 } // namespace
 
+CViewMulti::CViewMulti(QWidget* parent) : CViewCutPage(parent)
+{
+    // Rankings are not pushed.
+    m_rankingTimer.setInterval(kRankingRefresh);
+    m_rankingTimer.callOnTimeout(this, [this] {
+        if (HasReportHost() && GetChildFrame() && GetChildFrame()->IsActiveFrame())
+            RequestData();
+        else
+            m_rankingTimer.stop();
+    });
+}
+
+bool CViewMulti::ShowsInPlace(const PageParam& page) const
+{
+    return IsCompositeRankingPage(page);
+}
+
+void CViewMulti::BeforeOpenStock(const PageParam&, const OpenOptions&)
+{
+    DropPanes();
+    m_mode = MultiMode::Ranking;
+}
+
+bool CViewMulti::OpenStoredPage(const PageParam& page)
+{
+    return !ShowsInPlace(page) || OpenStock(page);
+}
+
+void CViewMulti::DropPanes()
+{
+    // One of them may be handling the click or key that led here.
+    for (CViewCutPage* pane : std::exchange(m_panes, {})) {
+        pane->hide();
+        pane->deleteLater();
+    }
+    m_stocks.clear();
+}
+
 void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks)
 {
-    const StockRecord first = stock; // it may belong to one of the old panes
-    qDeleteAll(std::exchange(m_panes, {}));
+    DropPanes();
+    HideReport();
     m_mode = mode;
     m_grid = mode == MultiMode::Periods ? kPeriodGrid : ReadStockGrid();
     m_activePane = 0;
@@ -86,7 +126,7 @@ void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vec
         m_panes.back()->show();
     }
     RelayoutAll();
-    SetStockList(first, std::move(stocks));
+    SetStockList(stock, std::move(stocks));
     FillPanes();
 }
 
@@ -137,6 +177,8 @@ void CViewMulti::OpenDefaultPage()
 
 bool CViewMulti::SetPageStock(const StockRecord& stock)
 {
+    if (m_panes.empty())
+        return OpenPage(MakeTrendPage({}, stock.stockCode));
     SetStockList(stock, m_stocks);
     return ShowFrom(m_index);
 }
@@ -149,16 +191,23 @@ bool CViewMulti::StepStock(bool forward)
 
 const StockRecord* CViewMulti::GetCurrentStock() const
 {
-    return m_panes.empty() ? nullptr : m_panes[m_activePane]->GetCurrentStock();
+    return m_panes.empty() ? GetListedStock() : m_panes[m_activePane]->GetCurrentStock();
 }
 
 QString CViewMulti::GetViewTitle() const
 {
+    if (HasReportHost())
+        return CViewCutPage::GetViewTitle();
     return m_mode == MultiMode::Stocks ? "多股票组合" : m_mode == MultiMode::Periods ? "多周期组合" : "多图组合";
 }
 
 void CViewMulti::RequestData()
 {
+    if (HasReportHost()) {
+        m_rankingTimer.start();
+        CViewCutPage::RequestData();
+        return;
+    }
     RequestCycle cycle = RequestCycle::Next();
     for (CViewCutPage* pane : m_panes)
         pane->MakeDataRequest(cycle);
@@ -169,6 +218,7 @@ void CViewMulti::RequestData()
 
 void CViewMulti::OnCommData(const CommEvent& event)
 {
+    CViewCutPage::OnCommData(event);
     for (CViewCutPage* pane : m_panes)
         pane->OnCommData(event);
 }
@@ -244,7 +294,7 @@ void CViewMulti::RelayoutAll()
 {
     for (int index = 0; index < PaneCount(); ++index)
         m_panes[index]->setGeometry(PaneCell(index).Inflated(-kPaneBorder, -kPaneBorder).ToQRect());
-    InvalidateArea();
+    CViewCutPage::RelayoutAll();
 }
 
 void CViewMulti::DrawForeground(CQXDC& dc)
@@ -287,6 +337,7 @@ bool OpenMultiChart(CViewCutPage& from, MultiMode mode)
         return false;
     view->CreateLayout(mode, *stock,
                        from.HasReportHost() ? CollectReportStocks(*from.GetTableBaseWnd()) : from.GetPageStockList());
+    view->Switcher().RememberOrigin(from);
     frame->ActivateFrame();
     view->RequestData();
     return true;

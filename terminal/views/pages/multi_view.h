@@ -6,15 +6,15 @@
 namespace kav {
 
 /// What the panes of a multi-chart page show. Page files store the number.
-enum class MultiMode : quint32 { None = 0, Stocks = 512, Periods = 2048 };
+enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods = 2048 };
 
 /// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
-/// page together and ask for their data in one batch.
+/// page together and ask for their data in one batch. It also shows the composite ranking.
 class CViewMulti : public CViewCutPage {
     Q_OBJECT
 
 public:
-    using CViewCutPage::CViewCutPage;
+    explicit CViewMulti(QWidget* parent = nullptr);
 
     /// Builds the grid anew around the stock. Without a list, that of the stock's market is paged through.
     void CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks = {});
@@ -41,8 +41,9 @@ public:
     bool Deserialize(ArchiveReader& in) override;
 
 protected:
-    bool ShowsInPlace(const PageParam&) const override { return false; }
-    bool OpenStoredPage(const PageParam&) override { return true; }
+    bool ShowsInPlace(const PageParam& page) const override;
+    void BeforeOpenStock(const PageParam& page, const OpenOptions& options) override;
+    bool OpenStoredPage(const PageParam& page) override;
     void DrawForeground(CQXDC& dc) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,6 +51,7 @@ private:
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
     Rect PaneCell(int index) const;
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
+    void DropPanes();
     void FillPanes();
     bool ShowFrom(int index);
     bool ChangePaneCharts(VirtualKey key);
@@ -58,6 +60,7 @@ private:
     QSize m_grid{0, 0};
     std::vector<CViewCutPage*> m_panes; ///< children, row by row
     int m_activePane = 0;
+    QTimer m_rankingTimer;
     std::vector<StockCode> m_stocks;
     int m_index = 0;                      ///< of the first pane's stock
     std::optional<Period> m_stocksPeriod; ///< of several stocks; none for intraday charts

@@ -2,7 +2,6 @@
 
 #include "foundation/codes/code_table.h"
 #include "reports/table_window.h"
-#include "views/commands.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
@@ -27,7 +26,7 @@ bool CViewReport::SetPageStock(const StockRecord& stock)
 
 void CViewDetail::OpenDefaultPage()
 {
-    if (const std::optional<PageParam> page = Switcher().GetDetailPage(PageKind::TradeDetail))
+    if (const std::optional<PageParam> page = Switcher().GetDetailPage(Qt::Key_F1))
         ShowPage(*page);
 }
 
@@ -43,7 +42,7 @@ const StockRecord* CViewDetail::GetCurrentStock() const
 
 bool CViewDetail::SetPageStock(const StockRecord& stock)
 {
-    const std::optional<PageParam> page = Switcher().GetDetailPage(GetPageParam().kind, &stock);
+    const std::optional<PageParam> page = Switcher().GetDetailPage(Qt::Key_unknown, &stock);
     return page && ShowPage(*page);
 }
 
@@ -51,12 +50,6 @@ bool CViewDetail::StepStock(bool forward)
 {
     const StockRecord* next = NextPageStock(GetCurrentStock(), forward);
     return next && SetPageStock(*next);
-}
-
-bool CViewDetail::GoBack()
-{
-    Switcher().SwitchChartPage(nullptr, PageCommand::TrendPage);
-    return true;
 }
 
 } // namespace kav

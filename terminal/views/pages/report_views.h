@@ -31,8 +31,6 @@ public:
     bool SetPageStock(const StockRecord& stock) override;
     const StockRecord* GetCurrentStock() const override;
     bool StepStock(bool forward) override;
-    /// To the chart of the stock.
-    bool GoBack() override;
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;

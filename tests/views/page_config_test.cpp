@@ -1,0 +1,80 @@
+#include "foundation/app_profile.h"
+#include "foundation/stock_record.h"
+#include "tests/support/temp_home.h"
+#include "views/config/page_config.h"
+#include "views/page/info_addresses.h"
+#include "views/page/market_commands.h"
+#include "views/page/page_params.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(PageConfig, InvalidPagesAreRefusedButKept)
+{
+    const TempHome home;
+    home.WriteText("SelfDir/页面设置.cfg",
+                   "[无号]\r\n描述=x\r\n[拆分]\r\n页面ID=26043\r\n[内置]\r\n页面ID=-1\r\n所属组别=5\r\n");
+    home.Write("SelfDir/无号.qte", "data");
+    const CPageConfig& config = GetPageConfig();
+    CPageEntry entry;
+    EXPECT_EQ(config.ReadPageEntry("无号", entry), PageSource::None);
+    EXPECT_EQ(config.ReadPageEntry("拆分", entry), PageSource::None);
+    EXPECT_EQ(config.GetPageNames().size(), 3);
+    EXPECT_EQ(home.Read("SelfDir/无号.qte"), "data");
+
+    EXPECT_EQ(config.ReadPageEntry("拆分页面.qte", entry), PageSource::System);
+    EXPECT_EQ(entry.viewId, ViewId::SplitPage);
+    EXPECT_FALSE(config.DeletePageByName("内置"));
+    EXPECT_TRUE(config.DeletePageByName("无号"));
+    EXPECT_TRUE(home.Read("SelfDir/无号.qte").isEmpty());
+}
+
+TEST(PageConfig, WritesOnlyPlainNamesAndOverwritablePages)
+{
+    const TempHome home;
+    const CPageConfig& config = GetPageConfig();
+    for (const char* name : {"", "../x", "a]b", "a\\b"})
+        EXPECT_FALSE(config.WritePageEntry({.name = name})) << name;
+    const CPageEntry page{.viewId = ViewId::Report, .name = "我的", .hotKey = "WD", .notOverwritable = true};
+    EXPECT_FALSE(config.WritePageEntry(page));
+    ASSERT_TRUE(config.WritePageEntry(page, true));
+    CPageEntry read;
+    EXPECT_EQ(config.ReadPageEntry("我的", read), PageSource::User);
+    EXPECT_EQ(read.hotKey, "WD");
+}
+
+TEST(PageConfig, ZeroPartsOfAMarketPatternMatchAnything)
+{
+    CPageEntry page;
+    page.ParseOpenTypes("4096,8449");
+    EXPECT_TRUE(page.MatchesMarketType(0x1202));
+    EXPECT_TRUE(page.MatchesMarketType(0x2101));
+    EXPECT_FALSE(page.MatchesMarketType(0x2102));
+}
+
+TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
+{
+    const TempHome home;
+    home.WriteText("Block/block.def", "[地区]\r\n北京=\r\n[指数板块]\r\n上证50=\r\n[行业]\r\n银行=\r\n");
+    home.WriteText("Setting/ReportTab.ini", "[1000]\r\n银行=82;8200;1201\r\n北京=82;8200;1102,1202\r\n");
+    const PageParam current = MakeMarketPage(0x1101);
+    EXPECT_EQ(ResolveMarketPage(26265, current)->stock.marketType, 0x1101);
+    EXPECT_EQ(ResolveMarketPage(26266, current)->keyText, "银行");
+    EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
+    EXPECT_FALSE(ResolveMarketPage(26267, current));
+    EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+}
+
+TEST(InfoAddresses, TemplateIsNoFormatString)
+{
+    const TempHome home;
+    const StockRecord stock{.stockCode = {0x2100, "H00&01"}};
+    EXPECT_TRUE(BuildF10Address(stock).isEmpty());
+    WriteProfileString("F10URL", "Url", "http://example.org/%n%20/%s");
+    EXPECT_EQ(BuildF10Address(stock), "http://example.org/%n%20/00%2601");
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,208 @@
+#include "foundation/app_profile.h"
+#include "foundation/blocks/block_files.h"
+#include "platform/archive.h"
+#include "reports/table_window.h"
+#include "tests/support/temp_home.h"
+#include "tests/views/support/test_desk.h"
+#include "uikit/tabs/cool_tab.h"
+#include "views/commands.h"
+#include "views/page/page_menus.h"
+#include "views/page/page_params.h"
+#include "views/pages/chart_page.h"
+#include "views/pages/multi_view.h"
+
+#include <QPdfWriter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+class PageTest : public testing::Test {
+protected:
+    CViewCutPage& Page() const { return m_desk.Active(); }
+    PageKind Kind() const { return Page().GetPageParam().kind; }
+    StockCode Stock() const { return StockCode::FromRecord(Page().GetCurrentStock()); }
+
+    void Press(Qt::Key key)
+    {
+        QTest::keyClick(
+            Page().HasReportHost() ? static_cast<QWidget*>(Page().GetTableBaseWnd()->GetActiveGrid()) : &Page(), key);
+    }
+    void ShowTrend(const StockCode& stock) { m_desk.Show(ViewId::TechAnalysis).ShowPage(MakeTrendPage({}, stock)); }
+    void ShowKLine(const StockCode& stock) { m_desk.Show(ViewId::TechAnalysis).ShowPage(MakeKLinePage({}, stock)); }
+    bool Type(const QString& text) { return Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(text)); }
+
+    TempHome m_home;
+    TestDesk m_desk;
+};
+
+TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    EXPECT_EQ(Stock(), M::kPufa);
+
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(Page().GetTechAnalysis()->GetPeriod(), Period::Day);
+    Press(Qt::Key_F8);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Page().GetTechAnalysis()->GetPeriod(), Period::Week);
+    EXPECT_EQ(Stock(), M::kBeer);
+    EXPECT_EQ(m_desk.Right()->GetCurrentStock()->stockCode, M::kBeer);
+
+    Press(Qt::Key_F1);
+    EXPECT_EQ(Kind(), PageKind::BarDetail);
+    Page().ExecuteCommand(PageCommand::Back);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    EXPECT_EQ(Stock(), M::kBeer);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+    EXPECT_EQ(Stock(), M::kBeer);
+}
+
+TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
+{
+    BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kVanke, M::kMoutai, M::kPingan}});
+    ShowTrend(M::kPufa);
+    Press(Qt::Key_F6);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F5);
+    const auto turn = [&](int delta) {
+        QWheelEvent event({50, 50}, {}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&Page(), &event);
+    };
+    turn(-60);
+    EXPECT_EQ(Stock(), M::kVanke);
+    turn(-60);
+    EXPECT_EQ(Stock(), M::kMoutai);
+    turn(240);
+    EXPECT_EQ(Stock(), M::kPingan);
+}
+
+TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
+{
+    ShowTrend(M::kPufa);
+    const struct {
+        const char* typed;
+        PageKind kind;
+    } steps[] = {{"1A0001", PageKind::ShanghaiLead}, {"600519", PageKind::StockTrend}, {"05", PageKind::StockKLine},
+                 {"1A0001", PageKind::IndexKLine},   {"04", PageKind::ShenzhenLead},   {"600519", PageKind::StockTrend},
+                 {"02", PageKind::PriceVolume},      {"51", PageKind::QuoteReport}};
+    for (const auto& [typed, kind] : steps) {
+        EXPECT_TRUE(Type(typed)) << typed;
+        EXPECT_EQ(Kind(), kind) << typed;
+    }
+    EXPECT_FALSE(Type("58"));
+    EXPECT_FALSE(Type("999999"));
+}
+
+TEST_F(PageTest, MenuFollowsTheStock)
+{
+    BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kPufa, M::kBeer}});
+    ShowTrend(M::kPufa);
+    MenuItems menu = Page().Menus().BuildChartMenu({});
+    EXPECT_EQ(menu.front().text, "删除自选股");
+    EXPECT_TRUE(FindMenuItem(menu, "个股资料"));
+    EXPECT_FALSE(FindMenuItem(menu, PageCommand::AddCustomStock));
+    Page().ExecuteCommand(menu.front().command);
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{M::kBeer});
+
+    Press(Qt::Key_F3);
+    menu = Page().Menus().BuildChartMenu({});
+    EXPECT_FALSE(FindMenuItem(menu, "个股资料"));
+    menu = ResolveMenu(menu, &Page());
+    EXPECT_EQ(FindMenuItem(menu, PageCommand::ShanghaiLeadView)->checked, true);
+}
+
+TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
+{
+    WriteProfileString("日线分析", "底部技术指标列表", "KDJ;MACD;");
+    ShowKLine(M::kPufa);
+    CWekCoolTab& tabs = *Page().GetTabStrip();
+    ASSERT_EQ(tabs.GetItemCount(), 3);
+    EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(0)->rect.ToQRect().center());
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+}
+
+TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
+{
+    ShowTrend(M::kPufa);
+    const int withNews = Page().GetPageRect().Height();
+    Page().ExecuteCommand(PageCommand::ToggleNews);
+    EXPECT_EQ(Page().GetPageRect().Height(), withNews + Page().height() / 4);
+    Page().ExecuteCommand(PageCommand::ToggleNews);
+    EXPECT_EQ(Page().GetPageRect().Height(), withNews);
+    ShowTrend(M::kHongKong);
+    EXPECT_GE(Page().GetPageRect().Height(), withNews + Page().height() / 4);
+}
+
+TEST_F(PageTest, StoredPageComesBackAndACutRecordIsRefused)
+{
+    ShowKLine(M::kPufa);
+    Press(Qt::Key_F8);
+    Press(Qt::Key_PageDown);
+    ArchiveWriter out;
+    Page().Serialize(out);
+    const QByteArray record = out.Take();
+
+    ShowTrend(M::kVanke);
+    ArchiveReader in(record);
+    ASSERT_TRUE(Page().Deserialize(in));
+    EXPECT_EQ(Stock(), M::kBeer);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(Page().GetTechAnalysis()->GetPeriod(), Period::Week);
+
+    ArchiveReader cut(QByteArrayView(record).chopped(1));
+    EXPECT_FALSE(Page().Deserialize(cut));
+}
+
+TEST_F(PageTest, PageIsSavedAsAPictureAndPrintedOnOneSheet)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().SavePicture(m_home.Path("page.bmp")));
+    EXPECT_EQ(QImage(m_home.Path("page.bmp"), "BMP").width(), Page().width());
+    {
+        QPdfWriter pdf(m_home.Path("page.pdf"));
+        ASSERT_TRUE(Page().PrintTo(pdf));
+    }
+    EXPECT_TRUE(m_home.Read("page.pdf").contains("/Count 1"));
+}
+
+TEST_F(PageTest, MultiChartPagesByItsPanes)
+{
+    const std::vector<StockCode> list{M::kPufa, M::kBeer, M::kMoutai, M::kPingan, M::kVanke, M::kFund};
+    BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {list});
+    m_desk.Show(ViewId::Report).ShowPage(MakeBlockPage(kSelfBlockName));
+    Page().ExecuteCommand(PageCommand::MultiStockChart);
+    auto* multi = qobject_cast<CViewMulti*>(&Page());
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
+    const auto shown = [&](int pane) { return multi->GetPanes()[pane]->GetCurrentStock()->stockCode; };
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(0), list[4]);
+    EXPECT_EQ(shown(3), list[1]);
+    Press(Qt::Key_End);
+    EXPECT_EQ(shown(0), list[2]);
+
+    Page().ExecuteCommand(PageCommand::MultiPeriodChart);
+    EXPECT_EQ(multi->GetGridSize(), QSize(4, 2));
+    EXPECT_EQ(shown(7), list[2]);
+    EXPECT_EQ(multi->GetPanes()[7]->GetTechAnalysis()->GetPeriod(), Period::Month);
+
+    Page().ExecuteCommand(PageCommand::CompositeRanking);
+    EXPECT_TRUE(multi->GetPanes().empty());
+    EXPECT_TRUE(multi->HasReportHost());
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "chart/kline/cut_tech_analysis.h"
+#include "drawbase/settings/public_data.h"
+#include "panels/side_panels.h"
+#include "platform/paths.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "trend/trend_panels.h"
+#include "views/config/page_config.h"
+#include "views/page_frame.h"
+#include "views/pages/right_view.h"
+#include "views/view_classes.h"
+
+#include <map>
+
+namespace kav {
+
+/// The built-in pages over the sample markets, each in a bare frame. Make it in an empty program folder.
+class TestDesk {
+public:
+    TestDesk()
+    {
+        InstallDefaultFiles();
+        GetPublicData()->InitDefaults();
+        GetPublicData()->Style().LoadCurrentStyle();
+        RegisterKLinePanels();
+        RegisterTrendPanels();
+        RegisterSidePanels();
+    }
+
+    /// Brings the page to the front.
+    CViewCutPage& Show(int viewId)
+    {
+        Find(viewId, true)->ActivateFrame();
+        return Active();
+    }
+    CViewCutPage& Active() const { return *m_active->GetCurrentCutPage(); }
+    CViewRight* Right() const { return m_active->GetRightView(); }
+
+private:
+    class Frame : public PageFrame {
+    public:
+        Frame(TestDesk& desk, int viewId)
+            : m_desk(desk), m_entry{.viewId = viewId}, m_view(CreatePageView(viewId, nullptr))
+        {
+            m_view->resize(1100, 700);
+            m_view->OnInitialUpdate(*this);
+            m_view->show();
+            if (viewId == ViewId::TechAnalysis) {
+                m_right = std::make_unique<CViewRight>();
+                m_right->resize(CViewRight::kDefaultWidth, 700);
+                m_right->OnInitialUpdate(*this);
+                m_right->show();
+            }
+        }
+        ~Frame() override
+        {
+            m_right.reset();
+            m_view.reset();
+        }
+
+        int GetFrameViewId() const override { return m_entry.viewId; }
+        const CPageEntry& GetPageEntry() const override { return m_entry; }
+        CViewCutPage* GetCurrentCutPage() const override { return m_view.get(); }
+        bool IsActiveFrame() const override { return m_desk.m_active == this; }
+        void ActivateFrame() override { m_desk.m_active = this; }
+        PageFrame* GetViewById(int viewId, bool open) override { return m_desk.Find(viewId, open); }
+        CViewRight* GetRightView() const override { return m_right.get(); }
+
+    private:
+        TestDesk& m_desk;
+        CPageEntry m_entry;
+        std::unique_ptr<CViewCutPage> m_view;
+        std::unique_ptr<CViewRight> m_right;
+    };
+
+    Frame* Find(int viewId, bool open)
+    {
+        if (open && !m_frames.contains(viewId) && !GetViewClassName(viewId).isEmpty())
+            m_frames.emplace(viewId, std::make_unique<Frame>(*this, viewId));
+        return m_frames.contains(viewId) ? m_frames[viewId].get() : nullptr;
+    }
+
+    SampleMarkets m_markets;
+    SampleFormulas m_formulas;
+    std::map<int, std::unique_ptr<Frame>> m_frames;
+    Frame* m_active = nullptr;
+};
+
+} // namespace kav
