@@ -204,9 +204,12 @@ void CCutTechAnalysis::UpdateCursorTips()
     const CFigurePainter* painter = figure ? figure->GetPainter() : nullptr;
     m_cursorValue = painter ? painter->FormatScaleValue(painter->PixelToValue(m_cursorY)) : QString();
     const bool right = HasOption(Option::ScaleOnRight);
-    PlaceTip(GetTipBox(TipBox::B), m_cursorValue,
-             {right ? area.right + 1 : GetRect().left, m_cursorY, right ? GetRect().right : area.left, area.bottom},
-             View());
+    const Rect scale{right ? area.right + 1 : GetRect().left, m_cursorY, right ? GetRect().right : area.left,
+                     area.bottom};
+    // The attached table stands on the scale, and has a row for this value.
+    const AttachedTable* table = m_mode == KLineMode::Normal ? GetAttachedTable() : nullptr;
+    const bool covered = table && table->GetRect().Intersects(scale);
+    PlaceTip(GetTipBox(TipBox::B), covered ? QString() : m_cursorValue, scale, View());
 }
 
 void CCutTechAnalysis::UpdateDataWindow()
