@@ -351,7 +351,10 @@ void CViewCutPage::OnContextMenu(QPoint pos)
 
 void CViewCutPage::ShowTip(const DataTipTexts& texts)
 {
-    ShowDataTipAt(QCursor::pos(), texts.title, texts.text, {}, this);
+    if (texts.text.isEmpty())
+        CloseDataTip();
+    else
+        ShowDataTipAt(QCursor::pos(), texts.title, texts.text, {}, this);
 }
 
 int CViewCutPage::OnCompileDragData(DragKind kind, const DragDataInfo& data)
