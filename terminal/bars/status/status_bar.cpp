@@ -3,6 +3,7 @@
 #include "bars/menu_bar.h"
 #include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
+#include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
@@ -59,6 +60,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     m_requestTimer.callOnTimeout(m_tickers, &IndexTickers::RequestQuotes);
     m_requestTimer.start();
 
+    connect(m_tickers, &IndexTickers::Hovered, this, &CStatusBarWnd::ShowIndexTip);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
     ApplyColors();
     ShowTime();
@@ -119,6 +121,16 @@ void CStatusBarWnd::ShowMarketMenu(QPoint corner)
                          .radio = true});
     }
     ShowMenuAbove(items, this, corner);
+}
+
+void CStatusBarWnd::ShowIndexTip(const StockRecord& index, QPoint corner)
+{
+    if (!m_tip) {
+        m_tip = new IndexTipWindow(this);
+        connect(m_tickers, &IndexTickers::HoverEnded, m_tip, &QWidget::hide);
+    }
+    if (!m_tip->isVisible() || m_tip->GetPageParam().stock != index.stockCode)
+        m_tip->ShowIndex(index, corner);
 }
 
 void CStatusBarWnd::ShowConnectionState()

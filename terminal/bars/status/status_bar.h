@@ -14,6 +14,8 @@ namespace kav {
 class AnswerDispatcher;
 class CCommDataManager;
 class IndexTickers;
+class IndexTipWindow;
+struct StockRecord;
 
 /// From left to right: the "菜单" button, the market tab, four index tickers, the data indicator, the connection
 /// button and the clock.
@@ -42,6 +44,7 @@ signals:
 private:
     QToolButton* MakeButton(const QString& text, std::function<void(QPoint corner)> onClick);
     void ShowMarketMenu(QPoint corner);
+    void ShowIndexTip(const StockRecord& index, QPoint corner);
     void ShowConnectionState();
     void ShowTime();
     void ApplyColors();
@@ -51,6 +54,7 @@ private:
     QLabel* m_indicator;
     QToolButton* m_connection;
     QLabel* m_clock;
+    IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;
     QTimer m_clockTimer;
     QTimer m_idleTimer;

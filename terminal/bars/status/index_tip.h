@@ -1,0 +1,28 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "drawbase/view/chart_widget.h"
+#include "drawbase/view/main_host.h"
+
+namespace kav {
+
+/// The small window with an index's intraday trend that opens while the mouse rests on its ticker.
+class IndexTipWindow : public ChartWidget, public AnswerReceiver {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kSize{300, 250};
+
+    explicit IndexTipWindow(QWidget* owner);
+
+    /// Shows the index and asks for its day. Nothing is shown for a stock that the code table lacks.
+    void ShowIndex(const StockRecord& index, QPoint lowerLeft);
+    /// Answers are dropped while the window is hidden.
+    void OnAnswer(const Answer& answer) override;
+
+private:
+    /// Its own, so that the tip never changes what the page's frame remembers.
+    CWekMainHost m_host;
+};
+
+} // namespace kav

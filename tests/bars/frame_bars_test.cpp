@@ -1,0 +1,159 @@
+#include "bars/frame_bars.h"
+
+#include "bars/commands.h"
+#include "bars/main_menu.h"
+#include "bars/page_tabs.h"
+#include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "views/commands.h"
+
+#include <QMainWindow>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace kav {
+namespace {
+
+using testing::ElementsAre;
+
+struct Page : QWidget, CommandMap {};
+
+struct Window : QMainWindow, CommandTarget {
+    Window()
+    {
+        setCentralWidget(page);
+        show();
+    }
+    bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
+    bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
+
+    Page* page = new Page;
+    FrameBars bars{*this, [this] { return page; }};
+};
+
+QStringList ShownTexts(const QWidget& widget)
+{
+    QStringList texts;
+    for (const QAction* action : widget.actions()) {
+        if (action->isVisible())
+            texts << (action->isSeparator() ? "|" : action->text());
+    }
+    return texts;
+}
+
+class Bars : public testing::Test {
+    TempHome home;
+    SampleMarkets markets;
+};
+
+TEST_F(Bars, ShowOnlyWhatThePageHandles)
+{
+    Window window;
+    int runs = 0;
+    window.page->Add(PageCommand::TechPage, {.run = [&] { ++runs; }});
+    window.page->Add(BarCommand::LargerFont, {.run = [] {}, .enabled = [] { return false; }});
+    window.bars.UpdateCommands();
+    EXPECT_THAT(ShownTexts(window.bars.MenuBar()), ElementsAre("窗口页面", "技术分析"));
+
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    EXPECT_THAT(ShownTexts(tools), ElementsAre("技术分析", "|", "窗口字体放大"));
+    EXPECT_FALSE(tools.actions().at(tools.CommandToIndex(BarCommand::LargerFont))->isEnabled());
+    tools.actions().at(tools.CommandToIndex(PageCommand::TechPage))->trigger();
+
+    QMenu* menu = window.bars.MenuBar().actions().at(3)->menu();
+    emit menu->aboutToShow();
+    ASSERT_THAT(ShownTexts(*menu), ElementsAre("技术分析"));
+    menu->actions().first()->trigger();
+    EXPECT_TRUE(WaitFor([&] { return runs == 2; }));
+}
+
+TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
+{
+    Window window;
+    std::vector<CommandId> sent;
+    window.page->AddRange(1, 65535, {.run = [&](CommandId id) { sent.push_back(id); }});
+    window.bars.SetFullScreen(true);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(window.bars.MenuBar().isVisible());
+    EXPECT_TRUE(window.bars.StatusBar().isVisible());
+
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10, Qt::Key_Delete, Qt::Key_Return, Qt::Key_F11})
+        QTest::keyClick(window.page, key);
+    for (Qt::Key key : {Qt::Key_2, Qt::Key_0, Qt::Key_Return})
+        QTest::keyClick(window.page, key, Qt::AltModifier);
+    ProcessEvents();
+    EXPECT_THAT(sent, ElementsAre(29935, 29947, 29955, 29996));
+}
+
+TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
+{
+    for (MarketType group : {kGroupHongKong, kGroupFutures, kGroupForeign, kGroupForex}) {
+        MenuItems menus = BuildMainMenu(group);
+        EXPECT_TRUE(std::ranges::equal(menus, BuildMainMenu(kGroupDomestic), {}, &MenuItem::text, &MenuItem::text));
+        EXPECT_EQ(FindMenuItem(menus, "180分钟线") != nullptr, group == kGroupForex);
+        EXPECT_EQ(BuildMarketItems(group).size(), 1u);
+    }
+}
+
+TEST_F(Bars, LayoutSurvivesARestart)
+{
+    {
+        Window window;
+        SendCommand(window.page, BarCommand::StatusBar);
+        window.addToolBar(Qt::BottomToolBarArea, &window.bars.MainToolBar());
+        window.bars.SaveLayout();
+    }
+    Window window;
+    EXPECT_FALSE(window.bars.StatusBar().isVisible());
+    EXPECT_EQ(window.toolBarArea(&window.bars.MainToolBar()), Qt::BottomToolBarArea);
+}
+
+TEST_F(Bars, EveryButtonHasAnIcon)
+{
+    const Window window;
+    for (const CFlatToolBar* bar : window.findChildren<CFlatToolBar*>()) {
+        for (const QAction* button : bar->actions())
+            EXPECT_TRUE(button->isSeparator() || !button->icon().pixmap(18).isNull()) << qPrintable(button->text());
+    }
+}
+
+TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)
+{
+    CTabManagerWnd tabs;
+    QSignalSpy activated(&tabs, &CTabManagerWnd::PageActivated);
+    QSignalSpy closed(&tabs, &CTabManagerWnd::CloseRequested);
+    QSignalSpy opened(&tabs, &CTabManagerWnd::OpenRequested);
+    QWidget report;
+    auto chart = std::make_unique<QWidget>();
+    tabs.AddPageTab(&report, "报价");
+    tabs.AddPageTab(chart.get(), "分时");
+    tabs.AddPageTab(chart.get(), "K线");
+    tabs.AddPageTab(nullptr, "A&H");
+    tabs.SetActivePage(chart.get());
+    tabs.show();
+    EXPECT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.tabText(tabs.currentIndex()), "K线");
+    EXPECT_TRUE(activated.empty());
+
+    const auto click = [&](int tab, Qt::MouseButton button) {
+        QTest::mouseClick(&tabs, button, {}, tabs.tabRect(tab).topLeft() + QPoint(5, 5));
+    };
+    click(0, Qt::LeftButton);
+    click(2, Qt::LeftButton);
+    click(1, Qt::MiddleButton);
+    EXPECT_EQ(activated.value(0).value(0).value<QWidget*>(), &report);
+    EXPECT_EQ(opened.value(0).value(0).toString(), "A&H");
+    EXPECT_EQ(closed.value(0).value(0).value<QWidget*>(), chart.get());
+
+    chart.reset();
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(activated.size(), 1);
+}
+
+} // namespace
+} // namespace kav

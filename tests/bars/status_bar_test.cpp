@@ -1,0 +1,112 @@
+#include "bars/status/status_bar.h"
+
+#include "bars/status/connection_menu.h"
+#include "bars/status/index_tickers.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "foundation/data_paths.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(IndexSet, KeepsAChangedIndexAndDeletesADamagedFile)
+{
+    TempHome home;
+    SampleMarkets markets;
+    {
+        IndexTickers tickers;
+        EXPECT_EQ(tickers.GetText(1).name, "深证成指");
+        EXPECT_EQ(tickers.GetText(2).name, "") << "an index that the code table lacks stays empty";
+        EXPECT_FALSE(tickers.SetEntry(2, "999999"));
+        tickers.SetMarketGroup(kGroupFutures);
+        EXPECT_TRUE(tickers.SetEntry(0, "cu2403"));
+        EXPECT_TRUE(tickers.SetEntry(3, "贵州茅台"));
+    }
+    IndexTickers restarted;
+    EXPECT_EQ(restarted.GetText(0).name, "沪铜2403");
+    EXPECT_EQ(restarted.GetText(3).name, "贵州茅台");
+    restarted.SetMarketGroup(kGroupDomestic);
+    EXPECT_EQ(restarted.GetText(0).name, "上证指数");
+
+    const QString path = GetDataPath(DataPathKind::UserDefineIndex);
+    const QByteArray whole = *ReadFile(path);
+    for (const QByteArray& damaged : {whole.chopped(1), QByteArray(whole).replace(18, 4, "\xff\xff\xff\x7f")}) {
+        ASSERT_TRUE(SaveFile(path, damaged));
+        EXPECT_FALSE(CUserDefIndexSet().Load());
+        EXPECT_FALSE(FileExists(path));
+    }
+}
+
+TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)
+{
+    TempHome home;
+    SampleMarkets markets;
+    IndexTickers tickers;
+    tickers.RequestQuotes();
+    const auto push = [&](int latest, bool isLocal) {
+        const ShortQuote quote{.code = SampleMarkets::kShanghaiIndex, .latest = latest, .amount = 2.5e9F};
+        const QByteArray packet = BuildRecordList({.type = RequestType::ShortCodeList}, std::vector{quote});
+        SendToAnswerWindows(Answer(packet, isLocal));
+        const TickerText text = tickers.GetText(0);
+        return QStringList{text.latest, text.change, text.percent, text.amount}.join(' ');
+    };
+    EXPECT_EQ(push(2'985'000, true), "2985.00 -15.00 -0.50% 2500亿");
+    EXPECT_EQ(push(3'030'000, false), "3030.00 +30.00 +1.00% 2500亿");
+    EXPECT_EQ(push(2'985'000, true), "3030.00 +30.00 +1.00% 2500亿");
+}
+
+TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
+{
+    TempHome home;
+    const QTemporaryDir market;
+    ASSERT_EQ(QProcess::execute(ExecutableFolder() + "kav-sample", {market.path(), "--stocks=5", "--days=5"}), 0);
+    QProcess server;
+    const auto start = [&](quint16 port) {
+        server.start(ExecutableFolder() + "kav-quotesim", {"--home", market.path(), "--port", QString::number(port)});
+        EXPECT_TRUE(server.waitForReadyRead());
+        return server.readLine().trimmed().split(' ').last().toUShort();
+    };
+    const auto stop = [&] {
+        server.kill();
+        server.waitForFinished();
+    };
+    const auto cleanUp = qScopeGuard([&] {
+        stop();
+        DestroyAllMarketTables();
+    });
+    const quint16 port = start(0);
+    CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", port});
+    CServerSiteList::SaveServer("行情一", ConnectionKind::Quote);
+
+    CCommDataManager manager(20ms);
+    AnswerDispatcher dispatcher(manager);
+    manager.CreateConnections();
+    CStatusBarWnd bar;
+    bar.WatchConnections(manager, dispatcher);
+    const MenuItem connect = BuildConnectionMenu(manager, &bar).front();
+    ASSERT_EQ(connect.text, "连接行情一");
+    connect.run();
+    for (int entry = 0; entry < UserDefIndexRecord::kEntryCount; ++entry)
+        EXPECT_TRUE(WaitFor([&] { return !bar.Tickers().GetText(entry).percent.isEmpty(); })) << entry;
+    EXPECT_EQ(bar.GetConnectionText(), "已连接");
+    EXPECT_EQ(BuildConnectionMenu(manager, &bar).front().text, "断开行情一");
+
+    stop();
+    EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "没有连接"; }));
+    start(port);
+    EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "已连接"; }));
+}
+
+} // namespace
+} // namespace kav
