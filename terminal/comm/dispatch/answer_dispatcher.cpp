@@ -1,6 +1,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 
 #include "comm/containers.h"
+#include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/records/init_data.h"
 #include "foundation/app_profile.h"
@@ -17,6 +18,7 @@ namespace {
 using enum RequestType;
 
 constexpr int kDeepestNesting = 4;
+constexpr int kPasswordTextOffset = 24;
 constexpr quint16 kFirstAnswerType = 0x0100;
 constexpr quint16 kLastAnswerType = 0x8FFF;
 constexpr RequestType kNeverCached[] = {UncachedNotice, DataDownload, CodeList,         ShortCodeList,
@@ -153,6 +155,20 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case FinanceRecords: renewed = MergeFinanceAnswer(answer.bytes); break;
     case ExRightsRecords: renewed = MergeExRightsAnswer(answer.bytes); break;
     case StockValues: renewed = ApplyStockValues(answer.bytes); break;
+    case FinanceFile: renewed = InstallFinanceFile(answer.bytes); break;
+    case ExRightsFile: renewed = InstallExRightsFile(answer.bytes); break;
+    case ModuleFile: SaveServerInfoFile(answer.bytes); break;
+    case BlockFile:
+        if (const std::optional<QString> block = SaveServerBlockFile(answer.bytes))
+            emit BlockReceived(*block);
+        break;
+    case NoData:
+        // A server that has no initialisation data yet: the kind's timer takes over.
+        if (const KindInfo* info = FindKindInfo(RequestType(body.U16())); info && m_manager.GetRecord(info->kind))
+            m_manager.GetRecord(info->kind)->SetTimerActive(true);
+        break;
+    case FileUpdate: prompt = IsLastInitStep(kind) ? ReadWelcomeText(answer.bytes) : QString(); break;
+    case ChangePassword: prompt = body.I16() < 0 ? body.Seek(kPasswordTextOffset).TerminatedText() : QString(); break;
     case ServerConfig: ApplyServerConfig(answer.bytes); break;
     case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
     case Account: prompt = IsLastInitStep(kind) ? ExpiryNotice(body) : QString(); break;

@@ -37,6 +37,8 @@ signals:
     void MarketImported(kav::MarketType market);
     /// Code tables, finance figures or previous closes changed, or a server came: pages should ask again.
     void DataRenewed();
+    /// A server has sent the stocks of a block.
+    void BlockReceived(const QString& name);
     /// A server's text for the user.
     void PromptReceived(const QString& text);
 

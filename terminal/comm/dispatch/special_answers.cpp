@@ -11,14 +11,11 @@
 #include "platform/paths.h"
 
 namespace kav {
-namespace {
 
 void NoteUpdate(const char* key)
 {
     WriteProfileInt(kLastUpdatedSection, key, GetMarketDate(kMarketShanghai));
 }
-
-} // namespace
 
 bool MergeFinanceAnswer(QByteArrayView answer)
 {

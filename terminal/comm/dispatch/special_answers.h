@@ -5,6 +5,9 @@
 // Answers that change the program's own tables and files. Each ignores an answer that is cut short.
 namespace kav {
 
+/// Remembers that the data file with this profile key came from a server today.
+void NoteUpdate(const char* key);
+
 /// 0x0801 and 0x0803. True when there were records.
 bool MergeFinanceAnswer(QByteArrayView answer);
 bool MergeExRightsAnswer(QByteArrayView answer);

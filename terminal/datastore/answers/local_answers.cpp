@@ -20,7 +20,6 @@ namespace kav {
 
 namespace {
 
-using namespace stored_type;
 
 /// Real-time answers have this much room for each row, and for one more.
 constexpr int kLongestRow = 296;
@@ -30,9 +29,9 @@ struct Request {
     RequestHead head;
 };
 
-QByteArray WithType(QByteArray packet, quint16 type)
+QByteArray WithType(QByteArray packet, RequestType type)
 {
-    return packet.replace(0, sizeof type, ByteWriter().U16(type).Data());
+    return packet.replace(0, sizeof type, ByteWriter().U16(quint16(type)).Data());
 }
 
 QByteArray BuildPaddedRows(const RequestHead& head, std::span<const RealTimeEntry> rows, std::size_t count)
@@ -76,7 +75,7 @@ QByteArray AnswerMarketIndexes(const Request&)
             quotes.push_back(ShortQuote::Of(*entry));
     }
     quotes.resize(2);
-    return WithType(BuildRecordList(RequestHead(), quotes), kShortQuotes);
+    return WithType(BuildRecordList(RequestHead(), quotes), RequestType::ShortCodeList);
 }
 
 QByteArray AnswerRealTimeQuotes(const Request& request)
@@ -217,7 +216,7 @@ QByteArray AnswerFullKLine(const Request& request)
         block && block->barCount != 0 ? ReadLocalData(*block, KLineReadMode::Whole) : std::vector<KLineRecord>();
     if (bars.empty())
         return {};
-    const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), kKLine);
+    const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), RequestType::KLineHistory);
     ByteReader in(retyped);
     return BuildKLineAnswer(RequestHead::Read(in), bars);
 }
@@ -251,26 +250,26 @@ QByteArray AnswerMassData(const Request& request)
 
 using Answerer = QByteArray (*)(const Request&);
 
-constexpr std::pair<quint16, Answerer> kAnswerers[] = {
-    {kInit, AnswerMarketIndexes},        {kRealTime, AnswerRealTimeQuotes},
-    {kQuoteFields, AnswerQuoteFields},   {kSortedPage, AnswerSortedReport},
-    {kRankings, AnswerStoredAnswerFile}, {kDayTrend, AnswerHistoryTrend},
-    {kTickTrend, AnswerTickTrend},       {kTicks, AnswerTicks},
-    {kOrderHistory, AnswerLargeOrders},  {kLatestTicks, AnswerHeadRecords},
-    {kDayTicks, AnswerDayTicks},         {kTickSummary, AnswerTickSummary},
-    {kChartValues, AnswerChartValues},   {kFinance, AnswerFinance},
-    {kMassData, AnswerMassData},
+constexpr std::pair<RequestType, Answerer> kAnswerers[] = {
+    {RequestType::CodeTable, AnswerMarketIndexes},        {RequestType::RealTime, AnswerRealTimeQuotes},
+    {RequestType::QuoteFields, AnswerQuoteFields},   {RequestType::SortedReport, AnswerSortedReport},
+    {RequestType::StoredRanking, AnswerStoredAnswerFile}, {RequestType::HistoryTrend, AnswerHistoryTrend},
+    {RequestType::TickTrend, AnswerTickTrend},       {RequestType::Ticks, AnswerTicks},
+    {RequestType::LargeOrders, AnswerLargeOrders},  {RequestType::LatestTicks, AnswerHeadRecords},
+    {RequestType::HistoryTicks, AnswerDayTicks},         {RequestType::TickSummary, AnswerTickSummary},
+    {RequestType::DetailValues, AnswerChartValues},   {RequestType::FinanceHistory, AnswerFinance},
+    {RequestType::MassData, AnswerMassData},
 };
 
-Answerer FindAnswerer(quint16 type)
+Answerer FindAnswerer(RequestType type)
 {
     if (IsInformation(type))
         return AnswerInfoFile;
     if (IsKLine(type))
         return AnswerFullKLine;
-    if (IsMinuteSeriesType(type))
+    if (IsMinuteSeriesType(quint16(type)))
         return AnswerMinuteSeries;
-    const auto found = std::ranges::find(kAnswerers, type, &std::pair<quint16, Answerer>::first);
+    const auto found = std::ranges::find(kAnswerers, type, &std::pair<RequestType, Answerer>::first);
     return found == std::end(kAnswerers) ? nullptr : found->second;
 }
 
@@ -278,7 +277,7 @@ Answerer FindAnswerer(quint16 type)
 
 QByteArray AnswerLocalRequest(QByteArrayView request, LocalReadMode mode)
 {
-    const quint16 type = PacketTypeWord(request);
+    const auto type = TypeOfPacket(request);
     const int count = ByteReader(request).At(kEchoedHeadSize).I16();
     const Answerer answer = FindAnswerer(type);
     if (!answer || (mode == LocalReadMode::InformationOnly && !IsInformation(type)) ||
@@ -292,7 +291,7 @@ bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode,
                           const std::function<void(const QByteArray&)>& deliver)
 {
     std::vector<QByteArrayView> requests{packet};
-    if (PacketTypeWord(packet) == kBatch) {
+    if (TypeOfPacket(packet) == RequestType::Batch) {
         requests.clear();
         ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
         const int count = std::max<int>(in.I16(), 0);

@@ -17,7 +17,6 @@ namespace kav {
 
 namespace {
 
-using namespace stored_type;
 
 template <typename Record>
 QByteArray BytesOf(const std::vector<Record>& records)
@@ -79,9 +78,9 @@ void SaveMinuteSeries(const StockCode& code, QByteArrayView packet, CMarketIntra
     const auto series = ParseMinuteSeries(packet, file.ReadMinutes(code).value_or(std::vector<MinuteItem>()));
     if (!series || series->items.empty())
         return;
-    const quint16 type = PacketTypeWord(packet);
-    file.WriteQuote(code, series->quote, std::min(MinuteSeriesQuoteSize(type), GetRealTimeRecordSize(code)));
-    if (MinuteSeriesHasCommonBlock(type))
+    const auto type = TypeOfPacket(packet);
+    file.WriteQuote(code, series->quote, std::min(MinuteSeriesQuoteSize(quint16(type)), GetRealTimeRecordSize(code)));
+    if (MinuteSeriesHasCommonBlock(quint16(type)))
         file.WriteCommonBlock(code, series->common);
     file.WriteMinutes(code, series->items);
 }
@@ -116,69 +115,71 @@ void SaveOrderHistory(const StockCode& code, QByteArrayView packet)
         file.WriteEntry(day);
 }
 
-void SaveStockAnswer(quint16 type, const StockCode& code, QByteArrayView answer)
+void SaveStockAnswer(RequestType type, const StockCode& code, QByteArrayView answer)
 {
-    if (IsMinuteSeriesType(type)) {
+    if (IsMinuteSeriesType(quint16(type))) {
         if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
             SaveMinuteSeries(code, answer, *file);
         return;
     }
     switch (type) {
-    case kLatestTicks:
+    case RequestType::LatestTicks:
         if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
             file->WriteLatestTicks(code, ListOf<TickRecord>(answer));
         break;
-    case kDayTrend:
-    case kRateTrend: return SaveDayTrend(code, answer);
-    case kTickTrend:
+    case RequestType::HistoryTrend:
+    case RequestType::DayTrend: return SaveDayTrend(code, answer);
+    case RequestType::TickTrend:
         if (const auto trend = ParseTickTrend(answer)) {
             SaveQuote({code, trend->common, trend->quote});
             SaveToday(code, DataFileKind::Ticks, HistoryVersion::Ticks, BytesOf(trend->ticks));
         }
         break;
-    case kTicks:
+    case RequestType::Ticks:
         return SaveToday(code, DataFileKind::Ticks, HistoryVersion::Ticks, BytesOf(ListOf<TickRecord>(answer)));
-    case kTickSummary:
+    case RequestType::TickSummary:
         return SaveToday(code, DataFileKind::TickSummary, HistoryVersion::TickSummary,
                          BytesOf(ListOf<IndexMinute>(answer)));
-    case kOrderHistory: return SaveOrderHistory(code, answer);
-    case kFinance:
+    case RequestType::LargeOrders: return SaveOrderHistory(code, answer);
+    case RequestType::FinanceHistory:
         if (const auto records = ListOf<FinanceRecord>(answer); !records.empty())
             SaveCacheFile(BuildDataFilePath(code, DataFileKind::Finance), BytesOf(records));
         break;
+        break;
+    default: break;
     }
 }
 
-QString SaveInformation(quint16 type, const StockRecord* stock, QByteArrayView packet)
+QString SaveInformation(RequestType type, const StockRecord* stock, QByteArrayView packet)
 {
     const auto answer = ParseInfoAnswer(packet);
-    if (!answer || (type <= kInfoIndex && !stock))
+    if (!answer || (type <= RequestType::InfoPath && !stock))
         return {};
-    if (type == kInfoFile && ApplyReceivedSideFile(answer->data, FileNamePart(answer->request.path)))
+    if (type == RequestType::FileUpdate && ApplyReceivedSideFile(answer->data, FileNamePart(answer->request.path)))
         return {};
     const QString path = SaveInfoFile(type, stock ? stock->stockCode : StockCode(), *answer);
-    return type == kInfoFile ? path : QString();
+    return type == RequestType::FileUpdate ? path : QString();
 }
 
 } // namespace
 
 QString SaveReceivedAnswer(QByteArrayView answer)
 {
-    const quint16 type = PacketTypeWord(answer);
+    const auto type = TypeOfPacket(answer);
     const StockCode headStock = PacketStock(answer);
     const StockRecord* stock = headStock.marketType != kAnyMarket ? GetStockRecord(headStock) : nullptr;
     if (IsInformation(type))
         return SaveInformation(type, stock, answer);
-    if (type == kRealTime || type == kSortedPage) {
+    if (type == RequestType::RealTime || type == RequestType::SortedReport) {
         for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer))
             SaveQuote(entry);
-    } else if (type == kQuoteFields) {
+    } else if (type == RequestType::QuoteFields) {
         SaveQuoteFieldsAnswer(answer);
-    } else if (type == kRankings) {
+    } else if (type == RequestType::StoredRanking) {
         SaveRankings(answer);
-    } else if (type == kMassData) {
+    } else if (type == RequestType::MassData) {
         WriteMassDataItems(ParseMassDataAnswer(answer).value_or(MassDataAnswer()).trades);
-    } else if (type == kCommentary) {
+    } else if (type == RequestType::Commentary) {
         const CommentaryAnswer commentary = ParseCommentaryAnswer(answer);
         const CommentaryFolder folder = FindCommentaryFolder(commentary.sourceCode);
         for (const CommentaryItem& item : commentary.items)

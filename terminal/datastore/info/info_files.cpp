@@ -18,7 +18,6 @@ namespace kav {
 
 namespace {
 
-using namespace stored_type;
 
 constexpr char kDownloadStateFile[] = "DownLoadCfg.cfg";
 constexpr int kGroupedTitleBytes = 62;
@@ -46,15 +45,15 @@ int ConnectionOf(const InfoQuery& query)
 
 std::optional<InfoRequest> BodyOf(const InfoQuery& query)
 {
-    if (query.type == kInfoText || query.type == kInfoIndex) {
+    if (query.type == RequestType::InfoIndex || query.type == RequestType::InfoPath) {
         if (const auto location = ResolveInfoPath(query.stock, query.provider))
             return InfoRequest{.provider = query.provider, .path = location->path};
-    } else if (query.item && (query.type == kInfoItem || query.type == kInfoAttachment)) {
+    } else if (query.item && (query.type == RequestType::InfoText || query.type == RequestType::InfoAttachment)) {
         const InfoTitleRecord& item = *query.item;
         if (const auto location = ResolveInfoItemPath(query.stock, item, query.provider))
             return InfoRequest{
                 {0, item.textOffset, item.textOffset + item.textLength, 0}, query.provider, item.title, location->path};
-    } else if (query.item && query.type == kUserInfo) {
+    } else if (query.item && query.type == RequestType::InfoUserFile) {
         return InfoRequest{.title = query.item->title, .path = query.provider.keyFormat};
     }
     return std::nullopt;
@@ -67,13 +66,13 @@ QSet<QString>& ReportInfoSet()
 }
 
 /// Where the answer to a request of type 0x0501-0x0504 is kept.
-QString LocalCopyPath(quint16 type, const StockCode& stock, const InfoRequest& request)
+QString LocalCopyPath(RequestType type, const StockCode& stock, const InfoRequest& request)
 {
-    if (type < kInfoText || type > kUserInfo)
+    if (type < RequestType::InfoIndex || type > RequestType::InfoUserFile)
         return {};
     const auto folder =
-        type == kUserInfo ? std::optional(GetUserInfoDir()) : ResolveInfoFolder(stock, request.provider);
-    QString name = type == kInfoItem ? GetInfoCacheFileName(request) : FileNamePart(request.path);
+        type == RequestType::InfoUserFile ? std::optional(GetUserInfoDir()) : ResolveInfoFolder(stock, request.provider);
+    QString name = type == RequestType::InfoText ? GetInfoCacheFileName(request) : FileNamePart(request.path);
     // A title is free text.
     name.replace('/', '_').replace('\\', '_').replace("..", "__");
     return folder && IsSafeName(name) ? MakeValidFileName(*folder + name) : QString();
@@ -105,7 +104,7 @@ QByteArray GetInfoFilePath(const InfoQuery& query)
     if (!body)
         return {};
     ByteWriter out;
-    query.stock.Write(out.U16(query.type).U8(query.requestId).U8(quint8(ConnectionOf(query) << 2)).U32(query.owner));
+    query.stock.Write(out.U16(quint16(query.type)).U8(query.requestId).U8(quint8(ConnectionOf(query) << 2)).U32(query.owner));
     body->Write(out.U32(InfoRequest::kSize / kBodyUnit));
     return out.Take();
 }
@@ -125,14 +124,14 @@ QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipSt
     if (firstWord != 0)
         body.state[0] = firstWord;
     ByteWriter out;
-    body.Write(out.U16(kInfoFile).U8(requestId).PadTo(kEchoedHeadSize).U32(InfoRequest::kSize / kBodyUnit + 1));
+    body.Write(out.U16(quint16(RequestType::FileUpdate)).U8(requestId).PadTo(kEchoedHeadSize).U32(InfoRequest::kSize / kBodyUnit + 1));
     return out.Zeros(2 * kBodyUnit).Take();
 }
 
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer)
 {
-    const quint16 type = PacketTypeWord(answer);
-    const auto parsed = type == kInfoText || type == kInfoIndex ? ParseInfoAnswer(answer) : std::nullopt;
+    const auto type = TypeOfPacket(answer);
+    const auto parsed = type == RequestType::InfoIndex || type == RequestType::InfoPath ? ParseInfoAnswer(answer) : std::nullopt;
     const QString format = GetInfoKeyFormat(kind);
     if (!parsed || format.isEmpty() || !IsOneOf(parsed->request.provider.keyFormat, {format}))
         return {};
@@ -167,25 +166,25 @@ bool IsInReportInfoSet(const QString& code)
     return ReportInfoSet().contains(code);
 }
 
-std::optional<QByteArray> ReadInfoFile(quint16 type, const StockCode& stock, const InfoRequest& request)
+std::optional<QByteArray> ReadInfoFile(RequestType type, const StockCode& stock, const InfoRequest& request)
 {
-    if (type <= kInfoIndex && request.provider.keyFormat == GetInfoKeyFormat(InfoKind::Report))
+    if (type <= RequestType::InfoPath && request.provider.keyFormat == GetInfoKeyFormat(InfoKind::Report))
         return std::nullopt;
     auto content = ReadIfPresent(LocalCopyPath(type, stock, request));
-    if (content || type != kInfoItem)
+    if (content || type != RequestType::InfoText)
         return content;
     // The item may lie inside the data file that it was listed in.
-    content = ReadIfPresent(LocalCopyPath(kInfoText, stock, request));
+    content = ReadIfPresent(LocalCopyPath(RequestType::InfoIndex, stock, request));
     if (!content)
         return std::nullopt;
     const qint64 length = qint64(request.TextEnd()) - request.TextStart();
     return content->mid(request.TextStart() < content->size() ? request.TextStart() : 0, length < 1 ? -1 : length);
 }
 
-QString SaveInfoFile(quint16 type, const StockCode& stock, const InfoAnswer& answer)
+QString SaveInfoFile(RequestType type, const StockCode& stock, const InfoAnswer& answer)
 {
     const QString path =
-        type == kInfoFile ? ReceivedFilePath(answer.request.path) : LocalCopyPath(type, stock, answer.request);
+        type == RequestType::FileUpdate ? ReceivedFilePath(answer.request.path) : LocalCopyPath(type, stock, answer.request);
     if (!SaveCacheFile(path, answer.data))
         return {};
     ByteWriter state;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/request_type.h"
 #include "datastore/info/info_records.h"
 
 // Information requests, and the local copies of their answers. Main thread only.
@@ -8,7 +9,7 @@ namespace kav {
 
 /// What a request of the information family asks for.
 struct InfoQuery {
-    quint16 type = 0; ///< 0x0501-0x0504 or 0x0507
+    RequestType type = RequestType::None; ///< 0x0501-0x0504 or 0x0507
     quint8 requestId = 0;
     quint32 owner = 0;
     StockCode stock{};
@@ -35,8 +36,8 @@ std::vector<InfoDateGroup> GroupInfoItemsByDate(std::span<const InfoTitleRecord>
 bool LoadReportInfoSet(QByteArrayView text);
 bool IsInReportInfoSet(const QString& code);
 
-std::optional<QByteArray> ReadInfoFile(quint16 type, const StockCode& stock, const InfoRequest& request);
+std::optional<QByteArray> ReadInfoFile(RequestType type, const StockCode& stock, const InfoRequest& request);
 /// The path of the stored file; empty when the answer is refused or not meant to be kept.
-QString SaveInfoFile(quint16 type, const StockCode& stock, const InfoAnswer& answer);
+QString SaveInfoFile(RequestType type, const StockCode& stock, const InfoAnswer& answer);
 
 } // namespace kav

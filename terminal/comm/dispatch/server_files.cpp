@@ -1,0 +1,103 @@
+#include "comm/dispatch/server_files.h"
+
+#include "comm/answer.h"
+#include "comm/dispatch/init_requests.h"
+#include "comm/dispatch/special_answers.h"
+#include "comm/records/packet_body.h"
+#include "foundation/data_paths.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace kav {
+namespace {
+
+struct NamedFile {
+    QString name{};
+    QByteArrayView content{};
+};
+
+/// A name field, a 32-bit length directly behind it, and the content.
+std::optional<NamedFile> ReadNamedFile(QByteArrayView answer, int nameOffset, int nameSize)
+{
+    ByteReader in = ByteReader(answer).At(nameOffset);
+    const NamedFile file{in.Text(nameSize), in.Bytes(in.I32())};
+    return in.Ok() && IsSafeName(file.name) ? std::optional(file) : std::nullopt;
+}
+
+bool InstallDataFile(QByteArrayView answer, const QString& path, const char* profileKey, int (*load)(const QString&))
+{
+    ByteReader in = Answer(answer).Body();
+    const QByteArrayView content = in.Bytes(in.I32());
+    const QString received = path + ".new";
+    if (content.empty() || !SaveFile(received, content))
+        return false;
+    if (load(received) > 0 && ReplaceFile(received, path)) {
+        NoteUpdate(profileKey);
+        return true;
+    }
+    RemoveFile(received);
+    load(path);
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> SaveServerBlockFile(QByteArrayView answer)
+{
+    constexpr quint32 kBlockFileOwner = 0x6A36;
+    constexpr int kNameSize = 32;
+    const std::optional<NamedFile> file = ReadNamedFile(answer, kEchoedHeadSize, kNameSize);
+    if (!file || !IsMyAnswer(Answer(answer), kBlockFileOwner) ||
+        !SaveFile(GetDataPath(DataPathKind::Block) + file->name + ".BLK", file->content))
+        return std::nullopt;
+    return file->name;
+}
+
+bool SaveServerInfoFile(QByteArrayView answer)
+{
+    constexpr int kNameOffset = 24;
+    constexpr int kNameSize = 256;
+    constexpr int kRecordHeadSize = 285;
+    const std::optional<NamedFile> file = ReadNamedFile(answer, kNameOffset, kNameSize);
+    if (!file || file->content.empty())
+        return false;
+    const QByteArrayView content = file->content;
+    const QString path = GetDataPath(DataPathKind::ExternDll) + file->name;
+    if (file->name.endsWith(".fun", Qt::CaseInsensitive))
+        return SaveFile(path, content).Ok();
+
+    const QByteArrayView head = answer.first(kRecordHeadSize);
+    QByteArray stampedHead = head.toByteArray();
+    if (content.size() > kNameSize) {
+        const QByteArray stamp(content.data(), qstrnlen(content.data(), kNameSize));
+        stampedHead.replace(kNameOffset, kNameSize, stamp.leftJustified(kNameSize, '\0'));
+    }
+    const auto half = qint32(content.size() / 2);
+    ByteWriter out;
+    out.I32(half).Bytes(content.first(half)).Bytes(stampedHead);
+    out.I32(qint32(content.size()) - half).Bytes(content.sliced(half)).Bytes(head);
+    return SaveFile(path, out.Data()).Ok();
+}
+
+bool InstallFinanceFile(QByteArrayView answer)
+{
+    return InstallDataFile(answer, GetFinanceFilePath(), kFinanceKey, LoadFinanceData);
+}
+
+bool InstallExRightsFile(QByteArrayView answer)
+{
+    return InstallDataFile(answer, GetExRightsFilePath(), kExRightsKey, LoadExRightsData);
+}
+
+QString ReadWelcomeText(QByteArrayView answer)
+{
+    constexpr int kNameOffset = 224;
+    constexpr int kNameSize = 192;
+    ByteReader in = ByteReader(answer).At(kNameOffset);
+    const QString name = in.Text(kNameSize).replace('\\', '/').section('/', -1);
+    return name.compare("welcome.htm", Qt::CaseInsensitive) == 0 ? in.Text(in.I32()) : QString();
+}
+
+} // namespace kav

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Answers that are files for the terminal to keep. One that is cut short, or whose name is not a bare file name, is
+// ignored.
+namespace kav {
+
+/// 0x0408: gives the name of the block that was written.
+std::optional<QString> SaveServerBlockFile(QByteArrayView answer);
+
+/// 0x0708: a formula file as it is; a module only inside a container, which cannot be loaded.
+bool SaveServerInfoFile(QByteArrayView answer);
+
+/// 0x0811 and 0x0813: the whole finance or ex-rights file. The stored one stays unless the new one can be read.
+bool InstallFinanceFile(QByteArrayView answer);
+bool InstallExRightsFile(QByteArrayView answer);
+
+/// 0x0505: the text of "welcome.htm"; empty for any other file.
+QString ReadWelcomeText(QByteArrayView answer);
+
+} // namespace kav

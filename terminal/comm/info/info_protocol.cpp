@@ -1,0 +1,148 @@
+#include "comm/info/info_protocol.h"
+
+#include "comm/answer.h"
+#include "comm/sender.h"
+#include "platform/gbk.h"
+
+#include <QtEndian>
+
+namespace kav {
+namespace {
+
+constexpr int kRequestHeadSize = 24;
+constexpr int kFrameSize = 16;
+constexpr int kNoticeOffset = 563;
+constexpr quint32 kFrameMagic = 0xAF822574;
+constexpr char kLengthPrefix[] = "2003";
+
+quint32 CheckWord(quint32 lengthWord, quint32 sequence)
+{
+    return std::rotl(sequence, 25) ^ std::rotl(lengthWord, 19);
+}
+
+} // namespace
+
+InfoBodyHead InfoBodyHead::Read(ByteReader& in)
+{
+    return {in.Skip(1).U8() == 1, in.Skip(2).I16(), in.U32(), in.Skip(1).U32(), in.I32()};
+}
+
+void InfoBodyHead::Write(ByteWriter& out) const
+{
+    out.U8(1).U8(isAnswer).U16(1).I16(function).U32(owner).U8(0).U32(textLength).I32(error);
+}
+
+QByteArray BuildInfoRequestBody(const QString& text, int function, quint32 owner)
+{
+    const QByteArray bytes = ToGbk(text);
+    if (bytes.isEmpty())
+        return {};
+    ByteWriter out;
+    InfoBodyHead{.function = qint16(function), .owner = owner, .textLength = quint32(bytes.size())}.Write(out);
+    return out.Bytes(bytes).Take();
+}
+
+QByteArray WrapInfoRequest(QByteArrayView body, quint32 owner)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::InfoService, .owner = owner, .count = quint16(kRequestHeadSize + body.size())}
+        .Write(out);
+    return out.U32(quint32(body.size())).Bytes(body).Take();
+}
+
+void SendInfoRequest(QByteArrayView body, quint32 owner)
+{
+    SendToServer(WrapInfoRequest(body, owner), send_flag::kAlsoLocal, ConnectionKind::Quote);
+}
+
+InfoPayload InfoPayload::Parse(QByteArrayView payload)
+{
+    InfoPayload result;
+    ByteReader in(payload);
+    if (payload.startsWith(kLengthPrefix)) {
+        const quint32 stated = in.Skip(qstrlen(kLengthPrefix)).U32();
+        if (!in.Ok())
+            return {.fault = Fault::ShortPrefix};
+        result.prefixDisagrees = stated != in.Remaining();
+    }
+    result.frame = in.Rest();
+
+    in = ByteReader(result.frame);
+    const quint32 lengthWord = in.Skip(sizeof kFrameMagic).U32();
+    const quint32 sequence = in.U32();
+    const quint32 check = in.U32();
+    if (!in.Ok())
+        result.fault = Fault::ShortFrame;
+    else if (check != CheckWord(lengthWord, sequence))
+        result.fault = Fault::CheckWord;
+    else if (qbswap(lengthWord) < InfoBodyHead::kSize || in.Remaining() < InfoBodyHead::kSize) // in network order
+        result.fault = Fault::FrameLength;
+    else
+        result.head = InfoBodyHead::Read(in);
+    return result;
+}
+
+QByteArrayView InfoPayload::Rest() const
+{
+    return ByteReader(frame).Skip(kFrameSize + InfoBodyHead::kSize).Rest();
+}
+
+QByteArrayView InfoPayload::NoticeText() const
+{
+    return ByteReader(frame).Skip(kNoticeOffset).Rest();
+}
+
+InfoReply AcceptInfoAnswer(QByteArrayView packet, quint32 owner)
+{
+    const Answer answer(packet);
+    if (answer.head.type != RequestType::InfoService || !IsMyAnswer(answer, owner))
+        return {};
+    ByteReader body = answer.Body();
+    const InfoPayload payload = InfoPayload::Parse(body.Bytes(body.I32()));
+    const InfoBodyHead& head = payload.head;
+
+    InfoReply reply{.head = head};
+    if (payload.prefixDisagrees)
+        reply.notices << "Worning!!!!";
+    if (payload.fault != InfoPayload::Fault::None || !head.isAnswer || head.textLength < 1 ||
+        head.textLength > payload.Rest().size())
+        return reply;
+
+    if (head.function == InfoBodyHead::kNoticeFunction) {
+        if (head.error < 0 && !payload.NoticeText().empty())
+            reply.notices << FromGbkField(payload.NoticeText());
+    } else if (head.error < 0) {
+        reply.notices << FromGbkField(payload.Rest());
+    } else {
+        reply.hasTable = true;
+        reply.text = FromGbk(payload.Rest().first(head.textLength));
+    }
+    return reply;
+}
+
+QByteArray BuildInfoAnswer(InfoBodyHead head, const QString& text, quint32 sequence)
+{
+    const QByteArray bytes = ToGbk(text);
+    head.isAnswer = true;
+    head.textLength = quint32(bytes.size());
+    const quint32 bodySize = InfoBodyHead::kSize + head.textLength;
+    const quint32 lengthWord = qbswap(bodySize);
+
+    ByteWriter out;
+    out.U16(quint16(RequestType::InfoService)).Zeros(2).U32(head.owner).PadTo(RequestHead::kEchoedSize);
+    out.U32(kFrameSize + bodySize).U32(kFrameMagic).U32(lengthWord).U32(sequence).U32(CheckWord(lengthWord, sequence));
+    head.Write(out);
+    return out.Bytes(bytes).Take();
+}
+
+QStringList SplitByText(const QString& text, const QString& separator)
+{
+    if (separator.isEmpty())
+        return {};
+    QStringList pieces = text.split(separator);
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+} // namespace kav

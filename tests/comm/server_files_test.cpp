@@ -1,0 +1,76 @@
+#include "comm/dispatch/answer_dispatcher.h"
+#include "comm/records/packet_body.h"
+#include "foundation/data_paths.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class ServerFiles : public testing::Test {
+protected:
+    /// The content follows its length, which follows the name field if there is one.
+    void Receive(const RequestHead& head, const QByteArray& beforeLength, const QByteArray& content, int missing = 0)
+    {
+        ByteWriter out = BeginPacket(head);
+        out.Bytes(beforeLength).I32(qint32(content.size())).Bytes(content);
+        dispatcher.OnAnswerData(out.Data().chopped(missing), ConnectionKind::Quote);
+    }
+
+    TempHome home;
+    SampleMarkets markets;
+    CCommDataManager manager;
+    AnswerDispatcher dispatcher{manager};
+};
+
+TEST_F(ServerFiles, ABlockNeedsItsMarkABareNameAndAllItsBytes)
+{
+    const QSignalSpy received(&dispatcher, &AnswerDispatcher::BlockReceived);
+    const RequestHead head{.type = RequestType::BlockFile, .owner = 0x6A36};
+    const auto name = [](QStringView text) { return ByteWriter().Text(text, 32).Take(); };
+    Receive({.type = RequestType::BlockFile}, name(u"a"), "data");
+    Receive(head, name(u"..\\a"), "data");
+    Receive(head, name(u"a"), "data", 1);
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(FileExists(ProgramPath("a.BLK")));
+
+    Receive(head, name(u"银行"), "data");
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_EQ(ReadFile(GetDataFile(DataPathKind::Block, "银行.blk")).ValueOr({}), "data");
+}
+
+TEST_F(ServerFiles, AModuleIsKeptInItsContainer)
+{
+    for (QStringView name : {u"a.dll", u"a.FUN", u"../a.dll"})
+        Receive({.type = RequestType::ModuleFile}, ByteWriter().Zeros(8).Text(name, 256).Take(), "0123456789");
+    EXPECT_EQ(FileSize(GetDataFile(DataPathKind::ExternDll, "a.dll")), 4 + 5 + 285 + 4 + 5 + 285);
+    EXPECT_EQ(FileSize(GetDataFile(DataPathKind::ExternDll, "a.FUN")), 10);
+    EXPECT_FALSE(FileExists(ProgramPath("a.dll")));
+}
+
+TEST_F(ServerFiles, AnUnreadableFinanceFileLeavesTheOldOne)
+{
+    SetFinanceRecord(SampleMarkets::kPufa, {});
+    ASSERT_TRUE(SaveFinanceData());
+    const QByteArray good = *ReadFile(GetFinanceFilePath());
+    Receive({.type = RequestType::FinanceFile}, {}, "rubbish");
+    EXPECT_EQ(*ReadFile(GetFinanceFilePath()), good);
+    EXPECT_TRUE(GetFinanceRecord(SampleMarkets::kPufa));
+
+    ClearFinanceMap();
+    RemoveFile(GetFinanceFilePath());
+    Receive({.type = RequestType::FinanceFile}, {}, good);
+    EXPECT_TRUE(FileExists(GetFinanceFilePath()));
+    EXPECT_TRUE(GetFinanceRecord(SampleMarkets::kPufa));
+    ClearFinanceMap();
+}
+
+} // namespace
+} // namespace kav
