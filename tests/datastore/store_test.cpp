@@ -160,12 +160,13 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     EXPECT_TRUE(home.Read("Setting/dynnews.ini") == "x");
 
     home.WriteText("Setting/infopath.ini", "[甲]\r\n上证F10资讯路径=$jys/%s.txt;%s;html\r\n");
-    const QByteArray request = GetInfoFilePath({.type = 0x0501, .stock = kPufa, .provider = {"%sF10资讯路径", "甲"}});
+    const QByteArray request =
+        GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%sF10资讯路径", "甲"}});
     ASSERT_EQ(request.size(), 420);
     EXPECT_TRUE(ParseInfoRequest(request)->path == "shase/600000.txt");
     SaveReceivedAnswer(BuildInfoAnswer(Head(0x0501), {*ParseInfoRequest(request), "text"}));
     EXPECT_TRUE(ParseInfoAnswer(AnswerLocalRequest(request, LocalReadMode::InformationOnly)).value().data == "text");
-    EXPECT_TRUE(GetInfoFilePath({.type = 0x0501, .stock = kPufa, .provider = {"%s", ".."}}).isEmpty());
+    EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%s", ".."}}).isEmpty());
 }
 
 } // namespace

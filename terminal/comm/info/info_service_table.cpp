@@ -14,8 +14,7 @@ constexpr int kCodeColumn = 1;
 
 InfoServiceTable::InfoServiceTable(int function, QStringList declaredColumns)
     : m_function(function), m_declared(std::move(declaredColumns))
-{
-}
+{}
 
 bool InfoServiceTable::Parse(const InfoBodyHead& head, const QString& text)
 {

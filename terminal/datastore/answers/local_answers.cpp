@@ -20,7 +20,6 @@ namespace kav {
 
 namespace {
 
-
 /// Real-time answers have this much room for each row, and for one more.
 constexpr int kLongestRow = 296;
 
@@ -224,7 +223,7 @@ QByteArray AnswerFullKLine(const Request& request)
 QByteArray AnswerInfoFile(const Request& request)
 {
     const auto asked = ParseInfoRequest(request.packet);
-    const auto data = asked ? ReadInfoFile(PacketTypeWord(request.packet), request.head.stock, *asked) : std::nullopt;
+    const auto data = asked ? ReadInfoFile(TypeOfPacket(request.packet), request.head.stock, *asked) : std::nullopt;
     return data ? BuildInfoAnswer(request.head, {{{}, asked->provider, asked->title, asked->path}, *data})
                 : QByteArray();
 }
@@ -251,13 +250,20 @@ QByteArray AnswerMassData(const Request& request)
 using Answerer = QByteArray (*)(const Request&);
 
 constexpr std::pair<RequestType, Answerer> kAnswerers[] = {
-    {RequestType::CodeTable, AnswerMarketIndexes},        {RequestType::RealTime, AnswerRealTimeQuotes},
-    {RequestType::QuoteFields, AnswerQuoteFields},   {RequestType::SortedReport, AnswerSortedReport},
-    {RequestType::StoredRanking, AnswerStoredAnswerFile}, {RequestType::HistoryTrend, AnswerHistoryTrend},
-    {RequestType::TickTrend, AnswerTickTrend},       {RequestType::Ticks, AnswerTicks},
-    {RequestType::LargeOrders, AnswerLargeOrders},  {RequestType::LatestTicks, AnswerHeadRecords},
-    {RequestType::HistoryTicks, AnswerDayTicks},         {RequestType::TickSummary, AnswerTickSummary},
-    {RequestType::DetailValues, AnswerChartValues},   {RequestType::FinanceHistory, AnswerFinance},
+    {RequestType::CodeTable, AnswerMarketIndexes},
+    {RequestType::RealTime, AnswerRealTimeQuotes},
+    {RequestType::QuoteFields, AnswerQuoteFields},
+    {RequestType::SortedReport, AnswerSortedReport},
+    {RequestType::StoredRanking, AnswerStoredAnswerFile},
+    {RequestType::HistoryTrend, AnswerHistoryTrend},
+    {RequestType::TickTrend, AnswerTickTrend},
+    {RequestType::Ticks, AnswerTicks},
+    {RequestType::LargeOrders, AnswerLargeOrders},
+    {RequestType::LatestTicks, AnswerHeadRecords},
+    {RequestType::HistoryTicks, AnswerDayTicks},
+    {RequestType::TickSummary, AnswerTickSummary},
+    {RequestType::DetailValues, AnswerChartValues},
+    {RequestType::FinanceHistory, AnswerFinance},
     {RequestType::MassData, AnswerMassData},
 };
 

@@ -17,7 +17,6 @@ namespace kav {
 
 namespace {
 
-
 template <typename Record>
 QByteArray BytesOf(const std::vector<Record>& records)
 {

@@ -18,7 +18,6 @@ namespace kav {
 
 namespace {
 
-
 constexpr char kDownloadStateFile[] = "DownLoadCfg.cfg";
 constexpr int kGroupedTitleBytes = 62;
 constexpr int kQuoteConnection = 1;
@@ -70,8 +69,8 @@ QString LocalCopyPath(RequestType type, const StockCode& stock, const InfoReques
 {
     if (type < RequestType::InfoIndex || type > RequestType::InfoUserFile)
         return {};
-    const auto folder =
-        type == RequestType::InfoUserFile ? std::optional(GetUserInfoDir()) : ResolveInfoFolder(stock, request.provider);
+    const auto folder = type == RequestType::InfoUserFile ? std::optional(GetUserInfoDir())
+                                                          : ResolveInfoFolder(stock, request.provider);
     QString name = type == RequestType::InfoText ? GetInfoCacheFileName(request) : FileNamePart(request.path);
     // A title is free text.
     name.replace('/', '_').replace('\\', '_').replace("..", "__");
@@ -104,7 +103,8 @@ QByteArray GetInfoFilePath(const InfoQuery& query)
     if (!body)
         return {};
     ByteWriter out;
-    query.stock.Write(out.U16(quint16(query.type)).U8(query.requestId).U8(quint8(ConnectionOf(query) << 2)).U32(query.owner));
+    query.stock.Write(
+        out.U16(quint16(query.type)).U8(query.requestId).U8(quint8(ConnectionOf(query) << 2)).U32(query.owner));
     body->Write(out.U32(InfoRequest::kSize / kBodyUnit));
     return out.Take();
 }
@@ -124,14 +124,18 @@ QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipSt
     if (firstWord != 0)
         body.state[0] = firstWord;
     ByteWriter out;
-    body.Write(out.U16(quint16(RequestType::FileUpdate)).U8(requestId).PadTo(kEchoedHeadSize).U32(InfoRequest::kSize / kBodyUnit + 1));
+    body.Write(out.U16(quint16(RequestType::FileUpdate))
+                   .U8(requestId)
+                   .PadTo(kEchoedHeadSize)
+                   .U32(InfoRequest::kSize / kBodyUnit + 1));
     return out.Zeros(2 * kBodyUnit).Take();
 }
 
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer)
 {
     const auto type = TypeOfPacket(answer);
-    const auto parsed = type == RequestType::InfoIndex || type == RequestType::InfoPath ? ParseInfoAnswer(answer) : std::nullopt;
+    const auto parsed =
+        type == RequestType::InfoIndex || type == RequestType::InfoPath ? ParseInfoAnswer(answer) : std::nullopt;
     const QString format = GetInfoKeyFormat(kind);
     if (!parsed || format.isEmpty() || !IsOneOf(parsed->request.provider.keyFormat, {format}))
         return {};
@@ -183,8 +187,8 @@ std::optional<QByteArray> ReadInfoFile(RequestType type, const StockCode& stock,
 
 QString SaveInfoFile(RequestType type, const StockCode& stock, const InfoAnswer& answer)
 {
-    const QString path =
-        type == RequestType::FileUpdate ? ReceivedFilePath(answer.request.path) : LocalCopyPath(type, stock, answer.request);
+    const QString path = type == RequestType::FileUpdate ? ReceivedFilePath(answer.request.path)
+                                                         : LocalCopyPath(type, stock, answer.request);
     if (!SaveCacheFile(path, answer.data))
         return {};
     ByteWriter state;
