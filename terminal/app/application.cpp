@@ -4,6 +4,9 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/single_instance.h"
+#include "app/frames/child_frame.h"
+#include "app/windows/splash.h"
+#include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -55,11 +58,26 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
     ConnectAnswers();
 
-    if (!commandLine.managerMode)
+    if (!commandLine.managerMode) {
         m_mainFrame->showMaximized();
-    m_mainFrame->Pages().OnFileNew();
+        ShowSplashScreen(m_mainFrame.get());
+    }
+    if (!OpenFirstPage(commandLine.managerMode ? QString() : commandLine.pageFile))
+        return false;
     GetCommDataManager().ReconnectAll();
     return true;
+}
+
+bool CCorvelApp::OpenFirstPage(const QString& pageFile)
+{
+    if (pageFile.isEmpty()) {
+        m_mainFrame->Pages().OnFileNew();
+        return true;
+    }
+    CQXChildFrame* frame = m_mainFrame->Pages().OpenDocumentFile(pageFile);
+    if (frame)
+        frame->RefreshPageData();
+    return frame;
 }
 
 void CCorvelApp::LoadSettings()
@@ -101,6 +119,8 @@ void CCorvelApp::ListenToOtherPrograms()
 
 int CCorvelApp::Run()
 {
+    if (m_mainFrame->isVisible())
+        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
     try {
         return QApplication::exec();
     } catch (const std::exception&) {

@@ -33,6 +33,7 @@ signals:
     void Exited();
 
 private:
+    bool OpenFirstPage(const QString& pageFile);
     void LoadSettings();
     void ConnectAnswers();
     void ListenToOtherPrograms();

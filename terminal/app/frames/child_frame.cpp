@@ -1,9 +1,12 @@
 #include "app/frames/child_frame.h"
 
+#include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
+#include "platform/gui/desktop.h"
+#include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 
 #include <QHBoxLayout>
@@ -40,6 +43,10 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     m_view->OnInitialUpdate(*this);
     if (m_rightView)
         m_rightView->OnInitialUpdate(*this);
+
+    AddMarketCommands(m_commands, *this);
+    AddChartCommands(m_commands, *this);
+    AddCustomStockCommands(m_commands, *this);
 }
 
 CQXChildFrame::~CQXChildFrame()
@@ -52,6 +59,11 @@ CQXChildFrame::~CQXChildFrame()
 QString CQXChildFrame::GetTitle() const
 {
     return m_pageTitle.isEmpty() ? m_pageEntry.name : m_pageEntry.name + '-' + m_pageTitle;
+}
+
+bool CQXChildFrame::IsSavable() const
+{
+    return !IsSystemPageName(m_pageEntry.name) && !m_pageEntry.notOverwritable;
 }
 
 void CQXChildFrame::SetPageTitle(const QString& title)
@@ -104,6 +116,11 @@ PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
     return m_mainFrame.Pages().FindViewById(viewId, open);
 }
 
+PageFrame* CQXChildFrame::OpenUserPage(const QString& name)
+{
+    return m_mainFrame.Pages().OpenUserPage(name);
+}
+
 // A command that began in the right-hand column, or at the frame itself, has not passed the page's view yet.
 
 bool CQXChildFrame::ExecuteCommand(CommandId id)
@@ -118,7 +135,11 @@ bool CQXChildFrame::UpdateCommand(CommandState& state)
 
 int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    return m_view->OnCompileDragData(kind, data);
+    switch (kind) {
+    case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
+    case DragKind::Address: return OpenUrl(data.text);
+    default: return m_view->OnCompileDragData(kind, data);
+    }
 }
 
 bool CQXChildFrame::OnDragFormula(DragKind kind, const CExpression& formula)
@@ -129,6 +150,11 @@ bool CQXChildFrame::OnDragFormula(DragKind kind, const CExpression& formula)
 bool CQXChildFrame::OnDragTechUnion(const std::vector<TechUnionItem>& items)
 {
     return m_view->OnDragTechUnion(items);
+}
+
+bool CQXChildFrame::OnDragDataTip(const QString& title, const QString& text)
+{
+    return !text.isEmpty() && ShowDataTipAt(QCursor::pos(), title, text);
 }
 
 void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)

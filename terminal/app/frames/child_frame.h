@@ -28,6 +28,9 @@ public:
     CMainFrame& MainFrame() const { return m_mainFrame; }
     /// The page's name, followed by "-" and what it shows.
     QString GetTitle() const;
+    const QString& GetPageTitle() const { return m_pageTitle; }
+    /// Whether it is a user page that may be overwritten.
+    bool IsSavable() const;
     /// The stock of the chart, or of the report's current row; null when there is none.
     const StockRecord* GetCurrentStock() const;
     bool IsRightColumnShown() const;
@@ -42,6 +45,7 @@ public:
     bool IsActiveFrame() const override;
     void ActivateFrame() override;
     PageFrame* GetViewById(int viewId, bool open) override;
+    PageFrame* OpenUserPage(const QString& name) override;
     void SetPageTitle(const QString& title) override;
     CViewRight* GetRightView() const override { return m_rightView; }
     void ShowRightColumn(bool show) override;
@@ -54,6 +58,7 @@ public:
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
     bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
+    bool OnDragDataTip(const QString& title, const QString& text) override;
     /// A changed formula or ex-rights record concerns every page.
     void OnCompileUpdateData(const CompileUpdate& update) override;
 

@@ -2,16 +2,35 @@
 
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
+#include "app/pages/page_file.h"
+#include "comm/sender.h"
 #include "foundation/app_profile.h"
+#include "foundation/run_log.h"
+#include "platform/files.h"
 #include "views/page/cut_page.h"
 #include "views/view_classes.h"
 
+#include <QFileInfo>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include <algorithm>
 
 namespace kav {
+namespace {
+
+constexpr char kDocumentSection[] = "System";
+constexpr char kLastDocumentKey[] = "LastOpenDoc";
+
+CQXChildFrame* Logged(const Result<CQXChildFrame*>& frame, const QString& name)
+{
+    if (!frame)
+        LogError(log_module::kProgram, QString("打开页面:%1 %2").arg(name, frame.Reason()));
+    return frame.ValueOr(nullptr);
+}
+
+} // namespace
 
 CQXDocManager::CQXDocManager(CMainFrame& mainFrame, QStackedWidget& client) : m_mainFrame(mainFrame), m_client(client)
 {
@@ -39,28 +58,78 @@ CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
     const QString name = ViewIdToPageTypeName(viewId);
     if (CQXChildFrame* frame = FindChildFrameByPageName(name))
         return frame;
-    return open ? CreateNewFrame({.viewId = viewId, .name = name}) : nullptr;
+    return open ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
 }
 
-CQXChildFrame* CQXDocManager::CreateNewFrame(const CPageEntry& entry)
+std::unique_ptr<CQXChildFrame> CQXDocManager::CreateNewFrame(const CPageEntry& entry)
 {
     CViewCutPage* view = CreatePageView(entry.viewId, nullptr);
     if (!view)
         return nullptr;
-    auto* frame = new CQXChildFrame(m_mainFrame, entry, view);
-    m_client.addWidget(frame);
+    auto frame = std::make_unique<CQXChildFrame>(m_mainFrame, entry, view);
+    m_client.addWidget(frame.get());
     // A report asks for as many rows as fit, so the page has its size before it shows anything.
     frame->setGeometry(m_client.rect());
     frame->layout()->activate();
-    m_frames.push_back(frame);
-    connect(frame, &CQXChildFrame::TitleChanged, this, &CQXDocManager::ActivePageChanged);
-    emit FrameOpened(frame);
     return frame;
+}
+
+CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
+{
+    if (!frame)
+        return nullptr;
+    CQXChildFrame* page = m_frames.emplace_back(frame.release());
+    connect(page, &CQXChildFrame::TitleChanged, this, &CQXDocManager::ActivePageChanged);
+    emit FrameOpened(page);
+    return page;
+}
+
+Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QString& path)
+{
+    const Result<QByteArray> content = ReadFile(path);
+    if (!content)
+        return Failure{content.Reason()};
+
+    const auto resumeRequests = qScopeGuard([enabled = IsRequestSendEnabled()] { SetRequestSendEnabled(enabled); });
+    SetRequestSendEnabled(false);
+    std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
+    if (!frame)
+        return Failure{"没有这种页面"};
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read)
+        return Failure{read.Reason()};
+    return Adopt(std::move(frame));
+}
+
+CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
+{
+    CQXChildFrame* frame = FindChildFrameByPageName(name);
+    if (CPageEntry entry; !frame && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User)
+        frame = Logged(LoadPage(entry, entry.GetFilePath()), name);
+    if (frame)
+        Activate(*frame);
+    return frame;
+}
+
+CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
+{
+    const QFileInfo file(QString(path).remove('"'));
+    WriteProfileString(kDocumentSection, kLastDocumentKey, file.absoluteFilePath());
+
+    // The file does not say which kind of page wrote it; each view refuses the record of another kind.
+    Result<CQXChildFrame*> frame = Failure{};
+    for (int viewId : {ViewId::SplitPage, ViewId::MultiChart, ViewId::TechAnalysis, ViewId::Report}) {
+        frame = LoadPage({.viewId = viewId, .name = file.fileName(), .notOverwritable = true}, file.absoluteFilePath());
+        if (frame) {
+            Activate(**frame);
+            break;
+        }
+    }
+    return Logged(frame, path);
 }
 
 void CQXDocManager::OnFileNew()
 {
-    DeleteProfileKey("System", "LastOpenDoc");
+    DeleteProfileKey(kDocumentSection, kLastDocumentKey);
     if (CQXChildFrame* frame = FindViewById(ViewId::Report, true)) {
         Activate(*frame);
         frame->ExecuteCommand(AppCommand::ShanghaiAReport);

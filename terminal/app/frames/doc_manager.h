@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QObject>
 
+#include <memory>
 #include <vector>
 
 class QStackedWidget;
@@ -30,6 +33,11 @@ public:
     /// The built-in page with that id, left where it is. With `open` a missing one is made, still empty; null when
     /// there is no such kind of page.
     CQXChildFrame* FindViewById(int viewId, bool open);
+    /// Brings the user's page of that name to the front, reading its page file unless it is open. It requests no data.
+    /// Null for a page that is unknown or cannot be read; the reason is logged and its files stay as they are.
+    CQXChildFrame* OpenUserPage(const QString& name);
+    /// The same for a page file from anywhere; the page takes the file's name.
+    CQXChildFrame* OpenDocumentFile(const QString& path);
     /// Shows the start page, the report of the Shanghai A shares.
     void OnFileNew();
 
@@ -50,7 +58,10 @@ signals:
     void ActivePageChanged();
 
 private:
-    CQXChildFrame* CreateNewFrame(const CPageEntry& entry);
+    /// The frame is none of the pages until it is adopted.
+    std::unique_ptr<CQXChildFrame> CreateNewFrame(const CPageEntry& entry);
+    CQXChildFrame* Adopt(std::unique_ptr<CQXChildFrame> frame);
+    Result<CQXChildFrame*> LoadPage(const CPageEntry& entry, const QString& path);
 
     CMainFrame& m_mainFrame;
     QStackedWidget& m_client;

@@ -1,7 +1,18 @@
 #include "app/frames/main_frame.h"
 
 #include "app/commands.h"
+#include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/tray_icon.h"
+#include "app/pages/page_file.h"
+#include "app/windows/close_box.h"
+#include "app/windows/notice_window.h"
+#include "bars/frame_bars.h"
+#include "bars/page_tabs.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/run_log.h"
+#include "reports/table_window.h"
+#include "uikit/dialogs/message_box.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
@@ -46,18 +57,56 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher) : m_dispatcher(dispatcher),
     setCentralWidget(client);
     m_pages = std::make_unique<CQXDocManager>(*this, *client);
 
-    m_commands.Add(AppCommand::Exit, {.run = [this] { emit ExitRequested(); }});
-    m_commands.Add(AppCommand::CloseMainWindow, {.run = [this] { close(); }});
+    AddCommands();
+    CreateBars();
 
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, this, &CMainFrame::UpdateMainFrameTitle);
     connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, this, &CMainFrame::OnAnswer);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
+    connect(&dispatcher, &AnswerDispatcher::PromptReceived, new NoticeWindow(this), &NoticeWindow::PostPromptText);
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateBars()
+{
+    m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
+    m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
+
+    CTabManagerWnd* tabs = &m_bars->PageTabs();
+    connect(m_pages.get(), &CQXDocManager::FrameOpened, tabs,
+            [tabs](CQXChildFrame* frame) { tabs->AddPageTab(frame, frame->GetPageEntry().name); });
+    connect(m_pages.get(), &CQXDocManager::FrameClosed, tabs, &CTabManagerWnd::RemovePageTab);
+    connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(),
+            [this, tabs] { tabs->SetActivePage(m_pages->GetActiveChildFrame()); });
+    // Queued, because a page that has just come to the front does not show anything yet.
+    connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(), &FrameBars::UpdateCommands,
+            Qt::QueuedConnection);
+
+    connect(tabs, &CTabManagerWnd::PageActivated, this,
+            [this](QWidget* frame) { m_pages->SwitchTo(*static_cast<CQXChildFrame*>(frame)); });
+    connect(tabs, &CTabManagerWnd::CloseRequested, this,
+            [this](QWidget* frame) { ClosePage(*static_cast<CQXChildFrame*>(frame)); });
+    connect(tabs, &CTabManagerWnd::OpenRequested, this, &CMainFrame::OpenPage);
+}
+
+void CMainFrame::AddCommands()
+{
+    m_commands.Add(BarCommand::Exit, {.run = [this] { emit ExitRequested(); }});
+    m_commands.Add(AppCommand::CloseMainWindow, {.run = [this] { close(); }});
+    m_commands.Add(AppCommand::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
+    m_commands.Add(BarCommand::FullScreen,
+                   {.run = [this] { ToggleFullScreen(); }, .update = [](CommandState& state) {
+                        state.text = HasOption(Option::FullScreen) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER";
+                    }});
+    AddPageCommands(m_commands, *this);
+    AddStyleCommands(m_commands, *this);
+    AddConnectionCommands(m_commands, *this, m_dispatcher);
+    AddToolCommands(m_commands, *this);
+}
 
 QWidget* CMainFrame::CommandOrigin()
 {
@@ -73,12 +122,46 @@ bool CMainFrame::RouteCommand(CommandId id)
 
 bool CMainFrame::ExecuteCommand(CommandId id)
 {
-    return m_commands.ExecuteCommand(id);
+    return m_commands.ExecuteCommand(id) || (m_bars && m_bars->ExecuteCommand(id));
 }
 
 bool CMainFrame::UpdateCommand(CommandState& state)
 {
-    return m_commands.UpdateCommand(state);
+    return m_commands.UpdateCommand(state) || (m_bars && m_bars->UpdateCommand(state));
+}
+
+bool CMainFrame::OpenPage(const QString& name)
+{
+    CQXChildFrame* frame = m_pages->OpenUserPage(name);
+    if (frame)
+        frame->RefreshPageData();
+    else
+        ShowMessageBox(this, QString(" 抱歉！ \"%1\" 页面不存在或已经损坏,请重新建立。").arg(name));
+    return frame;
+}
+
+void CMainFrame::ClosePage(CQXChildFrame& frame)
+{
+    if (!m_pages->CanClose())
+        return;
+    if (const Status saved = frame.IsSavable() ? SavePage(frame, frame.GetPageEntry()) : Status(); !saved)
+        LogError(log_module::kProgram, saved.Reason());
+    m_pages->Close(frame);
+}
+
+void CMainFrame::OnRefreshTable()
+{
+    for (CQXChildFrame* frame : m_pages->Frames()) {
+        CTableBaseWnd* report = frame->GetCurrentCutPage()->GetTableBaseWnd();
+        if (!report)
+            continue;
+        report->GetActiveGrid()->update(); // every report marks the custom stocks
+        if (report->GetPageParam().keyText == kSelfBlockName) {
+            report->Reload();
+            if (frame->IsActiveFrame())
+                frame->RefreshPageData();
+        }
+    }
 }
 
 void CMainFrame::OpenStockByCode(const QString& code)
@@ -96,6 +179,11 @@ void CMainFrame::OnAnswer(const Answer& answer)
 
 void CMainFrame::OnDataRenewed()
 {
+    for (const CQXChildFrame* frame : m_pages->Frames()) {
+        if (CTableBaseWnd* report = frame->GetCurrentCutPage()->GetTableBaseWnd())
+            report->Reload();
+    }
+    m_bars->UpdateCommands();
     if (CQXChildFrame* frame = m_pages->GetActiveChildFrame())
         frame->RefreshPageData();
     UpdateMainFrameTitle();
@@ -147,16 +235,61 @@ void CMainFrame::RefreshAllAfterColorChange()
     ApplyFrameSettings();
     for (CQXChildFrame* frame : m_pages->Frames())
         frame->RefreshColors();
+    if (CQXChildFrame* frame = m_pages->GetActiveChildFrame())
+        frame->RefreshPageData(); // with another font, other rows fit
+}
+
+void CMainFrame::ToggleFullScreen()
+{
+    const bool on = !HasOption(Option::FullScreen);
+    if (on)
+        ShowMessageBoxEx(this, "将切换到全屏状态。\n可用Alt+Enter组合键或是单击左下角的“菜单”返回到非全屏状态!",
+                         "切换到全屏状态",
+                         {.icon = MessageIcon::Warning, .again = MessageAgain::Show, .section = "切换到全屏状态"});
+    GetPublicData()->SetOption(Option::FullScreen, on);
+    m_bars->SetFullScreen(on);
+    setWindowState(on ? Qt::WindowFullScreen | Qt::WindowMaximized : Qt::WindowMaximized);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    emit ExitRequested();
+    event->setAccepted(m_exiting);
+    if (m_exiting)
+        return;
+    // Without a tray there is nothing to choose: a hidden window could not be brought back.
+    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    if (hasTray && GetPublicData()->SettingInt(SettingKey::PromptCloseMode) &&
+        CDlgCloseMsgBox(this).DoModal() != DialogResult::Ok)
+        return;
+    if (hasTray && GetPublicData()->SettingInt(SettingKey::CloseToTray, 1))
+        HideToTray();
+    else
+        emit ExitRequested();
+}
+
+void CMainFrame::HideToTray()
+{
+    if (!m_tray)
+        m_tray = std::make_unique<TrayIcon>(*this);
+    m_tray->show();
+    hide();
+}
+
+void CMainFrame::ShowMainWindow()
+{
+    if (m_tray)
+        m_tray->hide();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    activateWindow();
 }
 
 void CMainFrame::PrepareExit()
 {
+    m_exiting = true;
+    m_bars->SaveLayout();
+    if (m_tray)
+        m_tray->hide();
     hide();
 }
 

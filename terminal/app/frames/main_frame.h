@@ -11,6 +11,8 @@
 namespace kav {
 
 class AnswerDispatcher;
+class FrameBars;
+class TrayIcon;
 struct Answer;
 
 /// The terminal's one top-level window. It hands answers and requests to the page in front, and is the last stop of
@@ -25,10 +27,16 @@ public:
     CQXDocManager& Pages() const { return *m_pages; }
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
+    /// Shows the user's page of that name, or says that it cannot.
+    bool OpenPage(const QString& name);
+    /// Saves a user page and closes it. The last page stays open.
+    void ClosePage(CQXChildFrame& frame);
     /// For other programs. A code that names no stock opens the default stock.
     void OpenStockByCode(const QString& code);
     /// The code tables have changed, or a server has come.
     void OnDataRenewed();
+    /// The custom stocks have changed.
+    void OnRefreshTable();
     /// Saves what the window remembers and hides it.
     void PrepareExit();
 
@@ -51,6 +59,11 @@ protected:
 
 private:
     QWidget* CommandOrigin();
+    void CreateBars();
+    void AddCommands();
+    void ToggleFullScreen();
+    void HideToTray();
+    void ShowMainWindow();
     void OnAnswer(const Answer& answer);
     void UpdateMainFrameTitle();
     void ApplyFrameSettings();
@@ -60,6 +73,9 @@ private:
     QString m_baseTitle;
     CommandMap m_commands;
     std::unique_ptr<CQXDocManager> m_pages;
+    std::unique_ptr<FrameBars> m_bars;
+    std::unique_ptr<TrayIcon> m_tray;
+    bool m_exiting = false;
 };
 
 } // namespace kav

@@ -11,8 +11,8 @@ TrayIcon::TrayIcon(QWidget& window) : QSystemTrayIcon(window.windowIcon())
     FillMenu(m_menu,
              {{"显示主窗口", AppCommand::ShowMainWindow},
               Separator(),
-              {"帮助", AppCommand::About},
-              {"退出", AppCommand::Exit}},
+              {"帮助", BarCommand::About},
+              {"退出", BarCommand::Exit}},
              &window);
     setContextMenu(&m_menu);
     connect(this, &QSystemTrayIcon::activated, &window, [&window](ActivationReason reason) {

@@ -1,6 +1,8 @@
 #include "app/pages/page_file.h"
 
+#include "app/frames/child_frame.h"
 #include "platform/archive.h"
+#include "platform/files.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
@@ -22,13 +24,18 @@ void WritePlacement(ArchiveWriter& out, const QRect& rect)
 
 } // namespace
 
-QByteArray WritePageFile(CViewCutPage& view, const QRect& frameRect)
+Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
 {
     ArchiveWriter out;
     out.U16(kViewCount).U16(kFormat);
-    view.Serialize(out);
-    WritePlacement(out, frameRect);
-    return out.Take();
+    frame.GetCurrentCutPage()->Serialize(out);
+    WritePlacement(out, frame.geometry());
+    if (const Status saved = SaveFile(entry.GetFilePath(), out.Data()); !saved)
+        return saved;
+    if (!GetPageConfig().WritePageEntry(entry))
+        return Failure{"页面设置无法写入"};
+    RegisterPageHotKey(entry);
+    return {};
 }
 
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view)

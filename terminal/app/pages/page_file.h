@@ -3,15 +3,17 @@
 #include "platform/result.h"
 
 #include <QByteArrayView>
-#include <QRect>
 
 // A page file (".qte") holds the layout of one page: the number of its views and the format as 16-bit words, each
 // view's own record, and the frame's placement as eleven 32-bit integers. It has no magic number.
 namespace kav {
 
+class CQXChildFrame;
 class CViewCutPage;
+struct CPageEntry;
 
-QByteArray WritePageFile(CViewCutPage& view, const QRect& frameRect);
+/// Stores what the frame shows as the user page `entry`: its page file, its description and its key.
+Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry);
 
 /// An empty file leaves the view as it is. After a failure the view is of no further use.
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view);

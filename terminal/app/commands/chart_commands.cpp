@@ -1,0 +1,145 @@
+#include "app/commands.h"
+#include "app/commands/frame_commands.h"
+#include "app/ex_rights_setting.h"
+#include "app/frames/child_frame.h"
+#include "bars/main_menu.h"
+#include "drawbase/settings/public_data.h"
+#include "formula/language/host_tables.h"
+#include "foundation/data_paths.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+
+#include <QCursor>
+
+#include <span>
+
+namespace kav {
+namespace {
+
+constexpr const char* kIndicatorLists[] = {"趋势指标", "摆动指标", "量仓指标"};
+
+constexpr const char* kVolumeIndicators[] = {"VOL", "AMOUNT", "换手率"};
+constexpr const char* kMainIndicators[] = {
+    "QSSJ",     "JSJ",      "KXZZ",     "GPTD",     "DXQR",     "DXQS",       "SXGY",       "GPDX",       "ZDQ涨跌度",
+    "操作提示", "价格阶梯", "多方支撑", "趋势综合", "资金流向", "多空提示线", "量能饱和度", "单线趋势图", "大单跟踪线"};
+/// They follow the command of "红绿灯", which is no technical indicator.
+constexpr const char* kNamedIndicators[] = {"红白圈", "Pendry通道", "薛斯通道", "Pendry彩虹"};
+constexpr auto kTrafficLightKind = FormulaKind(8);
+
+constexpr VirtualKey kArrowKeys[] = {VirtualKey::Up,    VirtualKey::Down,   VirtualKey::Left,
+                                     VirtualKey::Right, VirtualKey::PageUp, VirtualKey::PageDown};
+
+void ShowFormula(CQXChildFrame& frame, FormulaKind kind, const QString& name)
+{
+    if (const CExpression* formula = GetHostTables().FindFormula(kind, name))
+        frame.OnDragFormula(DragKind::Formula, *formula);
+}
+
+void AddFormula(CommandMap& commands, CommandId id, CQXChildFrame& frame, FormulaKind kind, const char* name)
+{
+    commands.Add(id, {.run = [&frame, kind, name] { ShowFormula(frame, kind, name); },
+                      .available = [kind, name] { return GetHostTables().FindFormula(kind, name) != nullptr; }});
+}
+
+void AddIndicators(CommandMap& commands, CommandId first, CQXChildFrame& frame, std::span<const char* const> names)
+{
+    for (const char* name : names)
+        AddFormula(commands, first++, frame, FormulaKind::Tech, name);
+}
+
+void ShowIndicatorList(CQXChildFrame& frame, const char* section)
+{
+    MenuItems items;
+    for (const IniDocument::Entry& entry : IniFile(GetSettingFile("TechList.ini")).Entries(section)) {
+        if (!entry.value.isEmpty())
+            items.push_back({.text = entry.key + '\t' + entry.value,
+                             .run = [&frame, name = entry.key] { ShowFormula(frame, FormulaKind::Tech, name); }});
+    }
+    ShowMenu(items, &frame, QCursor::pos());
+}
+
+void ShowPeriodMenu(CQXChildFrame& frame)
+{
+    const StockRecord* stock = frame.GetCurrentStock();
+    ShowMenu(BuildPeriodMenu(stock ? GetMarketGroup(stock->stockCode.marketType) : kGroupDomestic), &frame,
+             QCursor::pos());
+}
+
+void AddExRightsCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    using enum ExRightsMode;
+    const auto set = [&frame](ExRightsMode mode) {
+        SetExRightsSetting(mode);
+        frame.OnCompileUpdateData({.reason = CompileUpdate::Reason::ExRights});
+    };
+    const auto is = [](ExRightsMode mode) { return [mode] { return GetExRightsSetting() == mode; }; };
+
+    commands.Add(PageCommand::AdjustForward,
+                 {.run = [set] { set(GetExRightsSetting() == Forward ? None : Forward); }, .checked = is(Forward)});
+    commands.Add(PageCommand::AdjustBackward, {.run = [set] { set(Backward); }, .checked = is(Backward)});
+    commands.Add(PageCommand::AdjustNone, {.run = [set] { set(None); }, .checked = is(None)});
+    commands.Add(AppCommand::CycleAdjustment, {.run = [set] {
+                     const ExRightsMode mode = GetExRightsSetting();
+                     set(mode == None ? Forward : mode == Forward ? Backward : None);
+                 }});
+}
+
+void AddKeyCommands(CommandMap& commands, CViewCutPage& view)
+{
+    const auto add = [&](CommandId id, VirtualKey key, std::function<bool()> enabled = {}) {
+        commands.Add(id, {.run = [&view, key] { view.RouteKeyToFocusPage({key}); }, .enabled = std::move(enabled)});
+    };
+    CommandId id = AppCommand::FirstArrowKey;
+    for (VirtualKey key : kArrowKeys)
+        add(id++, key);
+    add(AppCommand::EnterKey, VirtualKey::Return);
+    for (CommandId deletion : {CommandId(BarCommand::DeleteIndications), CommandId(AppCommand::DeleteOverlay)})
+        add(deletion, VirtualKey::Delete, [&view] { return view.IsChartPage(); });
+}
+
+void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    commands.Add(AppCommand::CursorFollowsMouse,
+                 {.run =
+                      [&frame] {
+                          GetPublicData()->SetOption(Option::CursorFollowsMouse, !HasOption(Option::CursorFollowsMouse));
+                          frame.RefreshColors();
+                      },
+                  .enabled = [&frame] { return frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr; },
+                  .checked = [] { return HasOption(Option::CursorFollowsMouse); }});
+
+    commands.Add(AppCommand::ToggleRightColumn,
+                 {.run =
+                      [&frame] {
+                          const bool show = !frame.IsRightColumnShown();
+                          GetPublicData()->SetOption(Option::RightPanelShown, show);
+                          frame.ShowRightColumn(show);
+                          frame.RefreshPageData();
+                      },
+                  .update =
+                      [&frame](CommandState& state) {
+                          state.text = frame.IsRightColumnShown() ? "隐藏右边信息栏" : "显示右边信息栏";
+                      },
+                  .available = [&frame] { return frame.GetRightView() != nullptr; }});
+}
+
+} // namespace
+
+void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    commands.AddRange(
+        BarCommand::TrendIndicators, BarCommand::VolumeIndicators,
+        {.run = [&frame](CommandId id) { ShowIndicatorList(frame, kIndicatorLists[id - BarCommand::TrendIndicators]); }});
+    commands.Add(BarCommand::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+
+    AddIndicators(commands, AppCommand::FirstVolumeIndicator, frame, kVolumeIndicators);
+    AddIndicators(commands, AppCommand::FirstMainIndicator, frame, kMainIndicators);
+    AddFormula(commands, AppCommand::FirstNamedFormula, frame, kTrafficLightKind, "红绿灯");
+    AddIndicators(commands, AppCommand::FirstNamedFormula + 1, frame, kNamedIndicators);
+
+    AddExRightsCommands(commands, frame);
+    AddKeyCommands(commands, *frame.GetCurrentCutPage());
+    AddDisplayCommands(commands, frame);
+}
+
+} // namespace kav

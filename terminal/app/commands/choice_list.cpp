@@ -1,0 +1,23 @@
+#include "app/commands/choice_list.h"
+
+namespace kav {
+
+void AddChoiceList(CommandMap& commands, const ChoiceList& list)
+{
+    commands.Add(list.placeholder, {.update = [list](CommandState& state) {
+                     const int current = list.current ? list.current() : -1;
+                     MenuItems items;
+                     for (QString text : list.texts().mid(0, list.last - list.first + 1)) {
+                         const int index = int(items.size());
+                         items.push_back({.text = text.replace('&', "&&"), .command = list.first + index});
+                         if (list.current)
+                             items.back().checked = index == current;
+                     }
+                     state.replacement = std::move(items);
+                 }});
+    commands.AddRange(list.first, list.last,
+                      {.run = [list](CommandId id) { list.choose(id - list.first); },
+                       .available = [list](CommandId id) { return id - list.first < list.texts().size(); }});
+}
+
+} // namespace kav

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/gui/commands.h"
+
+#include <QStringList>
+
+namespace kav {
+
+/// A list that is read each time its menu opens, with one command for each entry.
+struct ChoiceList {
+    /// The menu item that the entries replace.
+    CommandId placeholder = 0;
+    /// Entries for which the range has no command left are not shown.
+    CommandId first = 0;
+    CommandId last = 0;
+    std::function<QStringList()> texts = {};
+    std::function<void(int index)> choose = {};
+    /// The entry to check, if the list has one.
+    std::function<int()> current = {};
+};
+
+void AddChoiceList(CommandMap& commands, const ChoiceList& list);
+
+} // namespace kav

@@ -1,0 +1,64 @@
+#include "app/commands.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/main_frame.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "foundation/data_paths.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+bool IsConnected()
+{
+    return GetCommDataManager().CountConnected() > 0;
+}
+
+bool HasServer()
+{
+    return std::ranges::any_of(kKindInfos, [](const KindInfo& info) {
+        const std::optional<CommOptions> server = CServerSiteList::CurrentServer(info.kind);
+        return server && server->IsConfigured();
+    });
+}
+
+void EditSettingsAndConnect(CMainFrame& frame)
+{
+    if (!EditCommSettings(&frame))
+        return;
+    GetCommDataManager().CreateConnections();
+    GetCommDataManager().ReconnectAll();
+}
+
+void Connect(CMainFrame& frame)
+{
+    if (HasServer())
+        GetCommDataManager().ReconnectAll();
+    else
+        EditSettingsAndConnect(frame);
+}
+
+/// The stored code tables go only when a server can send new ones.
+void Reinitialise(CMainFrame& frame, AnswerDispatcher& dispatcher)
+{
+    if (!IsConnected()) {
+        ShowMessageBox(&frame, "与服务器的连接已断开", "提示", {.icon = MessageIcon::Warning});
+        return;
+    }
+    DeleteDirectoryTree(GetDataPath(DataPathKind::InitDat));
+    for (const KindInfo& info : kKindInfos)
+        dispatcher.SendInitDataRequest(info.kind, InitMode::FullReload);
+}
+
+} // namespace
+
+void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher)
+{
+    commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); }, .enabled = [] { return !IsConnected(); }});
+    commands.Add(BarCommand::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
+    commands.Add(BarCommand::CommSettings, {.run = [&frame] { EditSettingsAndConnect(frame); }});
+    commands.Add(BarCommand::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
+}
+
+} // namespace kav

@@ -1,0 +1,31 @@
+#pragma once
+
+// The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
+// together with its state; a command that nothing registers is not shown.
+namespace kav {
+
+class AnswerDispatcher;
+class CMainFrame;
+class CommandMap;
+class CQXChildFrame;
+
+// Those that act on one page.
+
+/// The quote reports and rankings of the tool bar and the quote menu.
+void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
+/// Indicators, ex-rights adjustment, chart keys and the right-hand column.
+void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
+/// Adding the current stock to the custom stocks, and removing it.
+void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
+
+// Those of the whole program.
+
+/// Opening, saving, listing and closing pages.
+void AddPageCommands(CommandMap& commands, CMainFrame& frame);
+/// Font size, colour and font schemes, page styles.
+void AddStyleCommands(CommandMap& commands, CMainFrame& frame);
+void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher);
+/// The formula library's windows, help, tips and links.
+void AddToolCommands(CommandMap& commands, CMainFrame& frame);
+
+} // namespace kav

@@ -1,0 +1,108 @@
+#include "app/commands.h"
+#include "app/commands/choice_list.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
+
+namespace kav {
+namespace {
+
+constexpr MarketType kHongKongIndices = 0x2300;
+constexpr MarketType kIndexFutures = 0x4500;
+constexpr MarketType kGrowthBoard = 0x120B;
+constexpr int kFirstRankingNumber = 60;
+
+struct GroupReport {
+    CommandId command;
+    MarketType preferredMarket;
+};
+
+constexpr GroupReport kGroupReports[] = {
+    {BarCommand::ShanghaiShenzhenQuotes, kMarketShanghai},
+    {BarCommand::HongKongQuotes, 0x2100},
+    {BarCommand::FuturesQuotes, 0x4200},
+    {BarCommand::ForeignQuotes, 0x5000},
+    {BarCommand::ForexQuotes, 0x8100},
+};
+
+/// The first sub-type after the indices that lists anything.
+std::optional<MarketType> FirstListedSubtype(const MarketTable* table)
+{
+    for (std::size_t i = 1; table && i < table->Subtypes().size(); ++i) {
+        if (table->Subtypes()[i].count > 0)
+            return table->Subtypes()[i].type;
+    }
+    return std::nullopt;
+}
+
+std::optional<MarketType> FindGroupReport(MarketType preferredMarket)
+{
+    if (const auto type = FirstListedSubtype(FindMarketTableExact(preferredMarket)))
+        return type;
+    for (const MarketTable* table : CollectGroupTables(GetMarketGroup(preferredMarket))) {
+        if (const auto type = FirstListedSubtype(table))
+            return type;
+    }
+    return std::nullopt;
+}
+
+void AddReport(CommandMap& commands, CommandId id, CViewCutPage& view, std::function<std::optional<MarketType>()> find)
+{
+    commands.Add(id, {.run = [&view, find] { view.OpenPage(MakeMarketPage(*find())); },
+                      .enabled = [find] { return find().has_value(); }});
+}
+
+std::vector<const StockRecord*> HongKongIndices()
+{
+    const MarketTable* table = FindMarketTableExact(kHongKongIndices);
+    return table ? table->Records() : std::vector<const StockRecord*>();
+}
+
+void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
+{
+    const auto names = [] {
+        QStringList texts;
+        for (const StockRecord* index : HongKongIndices())
+            texts += index->GetName();
+        return texts;
+    };
+    AddChoiceList(commands, {.placeholder = BarCommand::HongKongIndexList,
+                             .first = AppCommand::FirstHongKongIndex,
+                             .last = AppCommand::LastHongKongIndex,
+                             .texts = names,
+                             .choose = [&view](int index) { view.Switcher().ShowStock(*HongKongIndices()[index]); }});
+
+    const auto hangSeng = [] { return FindStockRecord("HSI", kHongKongIndices); };
+    commands.Add(BarCommand::HangSengIndex,
+                 {.run = [&view, hangSeng] { view.Switcher().SwitchChartPage(hangSeng(), PageCommand::TrendPage); },
+                  .enabled = [hangSeng] { return hangSeng() != nullptr; }});
+}
+
+} // namespace
+
+void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    CViewCutPage& view = *frame.GetCurrentCutPage();
+
+    for (const GroupReport& report : kGroupReports)
+        AddReport(commands, report.command, view, [report] { return FindGroupReport(report.preferredMarket); });
+    AddReport(commands, BarCommand::IndexFuturesQuotes, view,
+              [] { return FirstListedSubtype(FindMarketTableExact(kIndexFutures)); });
+    AddReport(commands, BarCommand::GrowthBoardQuotes, view,
+              [] { return CollectSubtypeRecords(kGrowthBoard).empty() ? std::nullopt : std::optional(kGrowthBoard); });
+
+    commands.Add(BarCommand::CustomStockQuotes, {.run = [&view] { view.OpenPage(MakeBlockPage(kSelfBlockName)); }});
+    commands.AddRange(BarCommand::FirstChangeRanking, AppCommand::LastChangeRanking, {.run = [&view](CommandId id) {
+                          if (const auto page =
+                                  FillQuickPageParam(kFirstRankingNumber + id - BarCommand::FirstChangeRanking))
+                              view.OpenPage(*page);
+                      }});
+    AddHongKongIndices(commands, view);
+}
+
+} // namespace kav

@@ -1,0 +1,139 @@
+#include "app/commands.h"
+#include "app/commands/choice_list.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
+#include "app/pages/page_file.h"
+#include "uikit/dialogs/message_box.h"
+#include "views/page/cut_page.h"
+
+#include <QInputDialog>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+void Warn(CMainFrame& frame, const QString& text)
+{
+    ShowMessageBox(&frame, text, "提示", {.icon = MessageIcon::Warning});
+}
+
+bool Report(CMainFrame& frame, const Status& saved)
+{
+    if (!saved)
+        Warn(frame, "页面保存失败：" + saved.Reason());
+    return saved.Ok();
+}
+
+std::vector<CPageEntry> ListMenuPages()
+{
+    std::vector<CPageEntry> pages;
+    for (const QString& name : GetPageConfig().GetPageNames()) {
+        if (CPageEntry entry; GetPageConfig().ReadPageEntry(name, entry) == PageSource::User && entry.showInMainMenu)
+            pages.push_back(entry);
+    }
+    return pages;
+}
+
+void AddUserPageList(CommandMap& commands, CMainFrame& frame)
+{
+    const auto texts = [] {
+        QStringList lines;
+        for (const CPageEntry& page : ListMenuPages())
+            lines += QString("%1、%2\t%3").arg(QString::number(lines.size() + 1), page.name, page.hotKey);
+        return lines;
+    };
+    AddChoiceList(commands, {.placeholder = BarCommand::UserPageList,
+                             .first = AppCommand::FirstUserPage,
+                             .last = AppCommand::LastUserPage,
+                             .texts = texts,
+                             .choose = [&frame](int index) { frame.OpenPage(ListMenuPages().at(index).name); }});
+}
+
+void AddWindowList(CommandMap& commands, CQXDocManager& pages)
+{
+    const auto texts = [&pages] {
+        QStringList lines;
+        for (const CQXChildFrame* page : pages.Frames()) {
+            const QString& name = page->GetPageEntry().name;
+            const QString& subject = page->GetPageTitle();
+            lines += QString::number(lines.size() + 1) + "、" + (subject.isEmpty() ? name : '[' + name + ']' + subject);
+        }
+        return lines;
+    };
+    const auto current = [&pages] {
+        return int(std::ranges::find(pages.Frames(), pages.GetActiveChildFrame()) - pages.Frames().begin());
+    };
+    AddChoiceList(commands, {.placeholder = BarCommand::WindowList,
+                             .first = AppCommand::FirstWindow,
+                             .last = AppCommand::LastWindow,
+                             .texts = texts,
+                             .choose = [&pages](int index) { pages.SwitchTo(*pages.Frames()[index]); },
+                             .current = current});
+}
+
+/// Whether the page `current` may be saved under that name; the user is told why not.
+bool ConfirmPageName(CMainFrame& frame, const QString& name, const QString& current)
+{
+    if (name.compare(current, Qt::CaseInsensitive) == 0)
+        Warn(frame, "不能保存和当前相同的页面!");
+    else if (IsSystemPageName(name))
+        Warn(frame, "不能使用系统页面的名称：\n" + GetSystemPageNameList());
+    else if (!IsValidPageName(name))
+        Warn(frame, "页面名称为空或含有不能使用的字符。");
+    else
+        return GetPageConfig().PageExists(name) == PageSource::None ||
+               AskYesNo(&frame, QString("页面\" %1 \"已经存在，是否覆盖？").arg(name), "提示", MessageIcon::Question,
+                        DialogResult::No);
+    return false;
+}
+
+void SavePageAs(CMainFrame& frame)
+{
+    bool confirmed = false;
+    const QString name =
+        QInputDialog::getText(&frame, "页面另保存为...", "页面名称：", QLineEdit::Normal, {}, &confirmed).trimmed();
+    CQXChildFrame& page = *frame.Pages().GetActiveChildFrame();
+    if (!confirmed || !ConfirmPageName(frame, name, page.GetPageEntry().name))
+        return;
+    if (!Report(frame, SavePage(page, {.viewId = page.GetFrameViewId(), .name = name})))
+        return;
+    if (CQXChildFrame* overwritten = frame.Pages().FindChildFrameByPageName(name))
+        frame.Pages().Close(*overwritten);
+    frame.OpenPage(name);
+}
+
+void OpenChartPage(CQXDocManager& pages)
+{
+    const bool existed = pages.FindViewById(ViewId::TechAnalysis, false);
+    CQXChildFrame* page = pages.FindViewById(ViewId::TechAnalysis, true);
+    if (!page)
+        return;
+    pages.SwitchTo(*page);
+    if (!existed)
+        page->GetCurrentCutPage()->OpenDefaultPage();
+}
+
+} // namespace
+
+void AddPageCommands(CommandMap& commands, CMainFrame& frame)
+{
+    CQXDocManager& pages = frame.Pages();
+    const auto active = [&pages] { return pages.GetActiveChildFrame(); };
+    const auto severalPages = [&pages] { return pages.CanClose(); };
+
+    commands.Add(AppCommand::FileNew, {.run = [&pages] { pages.OnFileNew(); }});
+    commands.Add(AppCommand::NewChartPage, {.run = [&pages] { OpenChartPage(pages); }});
+    commands.Add(AppCommand::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
+    commands.Add(BarCommand::ClosePage, {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
+    commands.Add(BarCommand::SavePage,
+                 {.run = [&frame, active] { Report(frame, SavePage(*active(), active()->GetPageEntry())); },
+                  .enabled = [active] { return active() && active()->IsSavable(); }});
+    commands.Add(BarCommand::SavePageAs,
+                 {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
+    AddUserPageList(commands, frame);
+    AddWindowList(commands, pages);
+}
+
+} // namespace kav

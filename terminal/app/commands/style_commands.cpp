@@ -1,0 +1,118 @@
+#include "app/commands.h"
+#include "app/commands/choice_list.h"
+#include "app/commands/frame_commands.h"
+#include "app/ex_rights_setting.h"
+#include "app/frames/main_frame.h"
+#include "drawbase/hotkeys/hot_key_table.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "app/pages/keyboard_order.h"
+#include "platform/files.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+int IndexOfName(const QStringList& names, const QString& name)
+{
+    const auto found =
+        std::ranges::find_if(names, [&](const QString& other) { return other.compare(name, Qt::CaseInsensitive) == 0; });
+    return found == names.end() ? -1 : int(found - names.begin());
+}
+
+void ApplyPageStyle()
+{
+    const ExRightsMode mode = GetExRightsSetting(); // shares the option word with what a scheme holds
+    LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts);
+    SetExRightsSetting(mode);
+    GetPublicData()->NotifyAppearanceChanged();
+}
+
+void AddFontZoom(CommandMap& commands, CommandId id, int step)
+{
+    commands.Add(id, {.run =
+                          [step] {
+                              if (GetPublicData()->StepFontZoom(step))
+                                  GetPublicData()->NotifyAppearanceChanged();
+                          },
+                      .enabled = [step] { return !GetPublicData()->IsFontZoomAtLimit(step > 0); }});
+}
+
+/// `name` is the member of a style's templates that names the scheme of this kind.
+void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::* name)
+{
+    const auto current = [kind, name] {
+        return IndexOfName(GetTemplateNames(kind), GetPublicData()->Style().LoadStyleTemplates().*name);
+    };
+    list.texts = [kind] { return GetTemplateNames(kind); };
+    list.current = current;
+    list.choose = [kind, name, current](int index) {
+        if (index == current())
+            return;
+        StyleTemplates chosen;
+        chosen.*name = GetTemplateNames(kind).value(index);
+        GetPublicData()->Style().SaveStyleTemplates(chosen);
+        ApplyPageStyle();
+    };
+    AddChoiceList(commands, list);
+}
+
+void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
+{
+    PageStyle& style = GetPublicData()->Style();
+    const auto texts = [&style] {
+        QStringList numbered;
+        for (const QString& name : style.GetPageStyleNames())
+            numbered += QString::number(numbered.size() + 1) + '.' + name;
+        return numbered;
+    };
+    const auto choose = [&style, &frame](int index) {
+        if (!style.SelectStyle(style.GetPageStyleNames().value(index)))
+            return;
+        LoadHotKeyTemplate();
+        LoadKeyboardOrder();
+        ApplyPageStyle();
+        frame.Pages().OnFileNew();
+    };
+    AddChoiceList(commands,
+                  {.placeholder = BarCommand::PageStyleList,
+                   .first = AppCommand::FirstPageStyle,
+                   .last = AppCommand::LastPageStyle,
+                   .texts = texts,
+                   .choose = choose,
+                   .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); }});
+}
+
+bool RestoreFromBackup(unsigned kind)
+{
+    const QString path = GetTemplateFilePath(kind);
+    const Result<QByteArray> backup = ReadFile(path + ".bak");
+    return backup && SaveFile(path, *backup);
+}
+
+void RestoreDefaultSchemes(CMainFrame& frame)
+{
+    const bool colors = RestoreFromBackup(TemplateKind::Colors);
+    const bool fonts = RestoreFromBackup(TemplateKind::Fonts);
+    ShowMessageBox(&frame, colors && fonts ? "恢复默认设置成功,重新运行软件." : "恢复默认设置失败.",
+                   frame.GetFrameTitle());
+}
+
+} // namespace
+
+void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
+{
+    using namespace AppCommand;
+    AddFontZoom(commands, BarCommand::SmallerFont, -1);
+    AddFontZoom(commands, BarCommand::LargerFont, 1);
+    AddSchemeList(commands, {BarCommand::SchemeList, FirstColorScheme, LastColorScheme}, TemplateKind::Colors,
+                  &StyleTemplates::color);
+    AddSchemeList(commands, {FontSchemeList, FirstFontScheme, LastFontScheme}, TemplateKind::Fonts,
+                  &StyleTemplates::font);
+    AddPageStyleList(commands, frame);
+    commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
+}
+
+} // namespace kav

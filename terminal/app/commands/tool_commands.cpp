@@ -1,0 +1,51 @@
+#include "app/commands.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/main_frame.h"
+#include "app/windows/splash.h"
+#include "app/windows/tip_dialog.h"
+#include "drawbase/settings/public_data.h"
+#include "formula/library/compile_library.h"
+#include "foundation/app_profile.h"
+#include "platform/gui/desktop.h"
+#include "views/commands.h"
+
+namespace kav {
+namespace {
+
+/// The profile keeps a link's address under the number of its command.
+QString LinkAddress(CommandId id)
+{
+    return GetProfileString("system", QString::number(id));
+}
+
+void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
+{
+    const auto open = [&frame](ExpressKind kind) {
+        return [&frame, kind] { GetCompileDll().OpenExpress(kind, {.owner = &frame}); };
+    };
+    commands.Add(PageCommand::FormulaManager,
+                 {.run = [&frame] { GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager); }});
+    commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula)});
+    commands.Add(BarCommand::FindFormula, {.run = open(ExpressKind::FindFormula)});
+}
+
+} // namespace
+
+void AddToolCommands(CommandMap& commands, CMainFrame& frame)
+{
+    AddFormulaCommands(commands, frame);
+
+    const CommandMap::Handler about{.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }};
+    commands.Add(AppCommand::About, about);
+    commands.Add(BarCommand::About, about);
+    commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
+    commands.Add(BarCommand::ContextHelp,
+                 {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
+                  .checked = [] { return HasOption(Option::HelpMode); }});
+
+    commands.AddRange(BarCommand::HomePage, AppCommand::LastUserLink,
+                      {.run = [](CommandId id) { OpenUrl(LinkAddress(id)); },
+                       .available = [](CommandId id) { return !LinkAddress(id).isEmpty(); }});
+}
+
+} // namespace kav
