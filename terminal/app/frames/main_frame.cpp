@@ -8,6 +8,8 @@
 #include "app/windows/close_box.h"
 #include "app/windows/notice_window.h"
 #include "bars/frame_bars.h"
+#include "app/frames/caption_buttons.h"
+#include "bars/menu_bar.h"
 #include "bars/page_tabs.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/run_log.h"
@@ -75,6 +77,8 @@ void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
+    if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
+        m_bars->MenuBar().setCornerWidget(buttons);
 
     CTabManagerWnd* tabs = &m_bars->PageTabs();
     connect(m_pages.get(), &CQXDocManager::FrameOpened, tabs,
@@ -174,7 +178,7 @@ void CMainFrame::OpenStockByCode(const QString& code)
 void CMainFrame::OnAnswer(const Answer& answer)
 {
     if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
-        frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes});
+        frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
 }
 
 void CMainFrame::OnDataRenewed()
