@@ -1,0 +1,111 @@
+#include "app/frames/caption_buttons.h"
+#include "app/pages/custom_stocks.h"
+#include "app/startup/command_line.h"
+#include "app/windows/notice_window.h"
+#include "app/windows/tip_dialog.h"
+#include "foundation/app_profile.h"
+#include "foundation/blocks/block_files.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
+{
+    EXPECT_TRUE(CommandLine::Parse({"-qantro"}).managerMode);
+    EXPECT_TRUE(CommandLine::Parse({"a.qte", "-x", "/QAntro"}).managerMode);
+    EXPECT_FALSE(CommandLine::Parse({"-x", "-y", "-qantro"}).managerMode);
+    EXPECT_FALSE(CommandLine::Parse({"qantro"}).managerMode);
+    EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
+}
+
+TEST(Tips, GoOnAcrossRunsAndWrapRound)
+{
+    const TempHome home;
+    EXPECT_EQ(TipFile().ReadNext().header, "Oops!");
+
+    home.WriteText("Setting/tips.txt", "一\r\n二\t标题\r\n三\t\t 脚注");
+    EXPECT_EQ(TipFile().ReadNext().text, "一");
+    TipFile tips;
+    EXPECT_EQ(tips.ReadNext().header, "标题");
+    const Tip third = tips.ReadNext();
+    EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注"}));
+    EXPECT_EQ(tips.ReadNext().text, "一");
+}
+
+TEST(Tips, OnlyOkWithAClearedBoxSwitchesThemOff)
+{
+    const TempHome home;
+    const auto clearBoxAnd = [](void (QDialog::*close)()) {
+        return [close](QDialog& dialog) {
+            dialog.findChild<QCheckBox*>()->setChecked(false);
+            (dialog.*close)();
+        };
+    };
+    test::ModalAnswerer user;
+    user.Do<QDialog>(clearBoxAnd(&QDialog::reject)).Do<QDialog>(clearBoxAnd(&QDialog::accept));
+    for (int start = 0; start < 3; ++start)
+        ShowTipAtStartup(nullptr);
+    EXPECT_EQ(GetProfileInt("Tip", "StartUp"), 1);
+}
+
+TEST(Notices, ASecondOneWaitsForTheFirst)
+{
+    NoticeWindow window;
+    window.PostPromptText("一");
+    window.PostPromptText("二");
+    const auto* text = window.findChild<QPlainTextEdit*>();
+    EXPECT_EQ(text->toPlainText(), "一");
+    window.accept();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(text->toPlainText(), "二");
+    window.accept();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(CaptionButtons, ComeFromTheProfile)
+{
+    EXPECT_EQ(ParseColourText("123456"), Rgb(0x21, 0x43, 0x65));
+    EXPECT_FALSE(ParseColourText("12345"));
+    EXPECT_FALSE(ParseColourText("12345g"));
+
+    const TempHome home;
+    home.WriteText("Setting/SollenStar.ini", "[标题按钮]\r\n坏=2\r\n帮助=2;30448;000000;FF0000\r\n");
+    int command = 0;
+    const std::unique_ptr<QWidget> row(CreateCaptionButtons(nullptr, [&](int id) { command = id; }));
+    const QList<QToolButton*> buttons = row->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    buttons[0]->click();
+    EXPECT_EQ(command, 30448);
+}
+
+TEST(CustomStocks, AreToldApartByMarketAndLimitedInNumber)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    const StockCode sameCodeElsewhere(0x1100, "000001");
+    EXPECT_EQ(AddCustomStock(SampleMarkets::kPingan), AddOutcome::Added);
+    EXPECT_EQ(AddCustomStock(sameCodeElsewhere), AddOutcome::Added);
+    EXPECT_TRUE(RemoveCustomStock(sameCodeElsewhere));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{SampleMarkets::kPingan});
+
+    std::vector<StockCode> stocks;
+    for (int i = 0; i < 279; ++i)
+        stocks.emplace_back(0x1101, QString::number(601000 + i));
+    BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks});
+    EXPECT_EQ(AddCustomStock(SampleMarkets::kPufa), AddOutcome::Added);
+    EXPECT_EQ(AddCustomStock(SampleMarkets::kBeer), AddOutcome::Full);
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 280u);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,235 @@
+#include "app/application.h"
+#include "app/commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
+#include "app/pages/keyboard_order.h"
+#include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/app_profile.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "reports/table_window.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "tools/market/sample_writer.h"
+#include "views/commands.h"
+#include "views/pages/right_view.h"
+
+#include <QInputDialog>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+/// The whole terminal on a small market, without a server.
+class Terminal : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 80}));
+        RemoveFile(GetSettingFile("Communication.ini"));
+        ASSERT_TRUE(Start());
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        ProcessEvents();
+        DestroyAllMarketTables();
+    }
+
+    bool Start(const CommandLine& line = {})
+    {
+        m_app.reset();
+        m_app = std::make_unique<CCorvelApp>();
+        return m_app->InitInstance(line) && (line.managerMode || QTest::qWaitForWindowActive(&Window()));
+    }
+
+    CMainFrame& Window() const { return m_app->MainFrame(); }
+    CQXChildFrame& Page() const { return *Window().Pages().GetActiveChildFrame(); }
+    CViewCutPage& View() const { return *Page().GetCurrentCutPage(); }
+    std::size_t PageCount() const { return Window().Pages().Frames().size(); }
+    QString StockShown() const { return StockCode::FromRecord(Page().GetCurrentStock()).GetCode(); }
+
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, key, modifiers);
+        QTest::qWait(5);
+    }
+
+    static void Enter(const QString& digits)
+    {
+        for (QChar digit : digits)
+            Press(Qt::Key(digit.unicode()));
+        Press(Qt::Key_Return);
+    }
+
+    CommandState StateOf(CommandId id) const
+    {
+        CommandState state{.id = id, .text = {}, .checked = {}, .replacement = {}};
+        EXPECT_TRUE(QueryCommand(&View(), state));
+        return state;
+    }
+
+    QString SaveAs(const QString& name)
+    {
+        test::ModalAnswerer user;
+        user.Do<QInputDialog>([&](QInputDialog& dialog) {
+            dialog.setTextValue(name);
+            dialog.accept();
+        });
+        Window().RouteCommand(BarCommand::SavePageAs);
+        return CPageEntry{.name = name}.GetFilePath();
+    }
+
+    TempHome m_home;
+    std::unique_ptr<CCorvelApp> m_app;
+};
+
+TEST_F(Terminal, StartsMaximisedOnTheShanghaiReport)
+{
+    EXPECT_TRUE(Window().isMaximized());
+    ASSERT_EQ(PageCount(), 1u);
+    EXPECT_EQ(Page().GetPageEntry().name, "动态显示牌");
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1101);
+    EXPECT_TRUE(Window().windowTitle().startsWith("Kavlo行情终端 - 动态显示牌-"));
+
+    ASSERT_TRUE(Start({.managerMode = true}));
+    EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    EXPECT_TRUE(Page().GetRightView()->isVisible());
+
+    Press(Qt::Key_F5);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+
+    for (int i = 0; i < 3 && View().IsChartPage(); ++i)
+        Press(Qt::Key_Escape);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+
+    Enter("61");
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
+    EXPECT_EQ(PageCount(), 2u);
+}
+
+TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    Press(Qt::Key_Plus);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    Press(Qt::Key_6);
+    EXPECT_NE(QApplication::focusWidget(), focus);
+    Press(Qt::Key_Escape);
+}
+
+TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
+{
+    Window().OpenStockByCode("600000");
+    Window().RouteCommand(AppCommand::NewChartPage);
+    ASSERT_EQ(PageCount(), 2u);
+    const MenuItems windows = StateOf(BarCommand::WindowList).replacement.value();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1].text, "2、[技术分析]" + Page().GetCurrentStock()->GetName());
+    EXPECT_EQ(windows[1].checked, true);
+
+    for (int i = 0; i < 2; ++i) {
+        Window().RouteCommand(BarCommand::ClosePage);
+        ProcessEvents();
+    }
+    ASSERT_EQ(PageCount(), 1u);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ForwardAdjustmentTogglesAndOutlastsTheRun)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    for (bool expected : {true, false, true}) {
+        Press(Qt::Key_F11);
+        EXPECT_EQ(StateOf(PageCommand::AdjustForward).checked, expected);
+    }
+    Window().RouteCommand(BarCommand::Exit);
+    EXPECT_EQ(GetProfileInt("system", "除权设置"), -1);
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
+}
+
+TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
+{
+    BlockFileOp(kSelfBlockName, BlockOp::Replace);
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    ASSERT_TRUE(View().HasReportHost());
+    EXPECT_EQ(StockShown(), "600000");
+
+    Window().RouteCommand(PageCommand::RemoveCustomStock);
+    EXPECT_TRUE(View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems().empty());
+    EXPECT_TRUE(ReadBlockCodes(kSelfBlockName).empty());
+}
+
+TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    const QString path = SaveAs("看盘");
+    EXPECT_EQ(Page().GetPageEntry().name, "看盘");
+
+    ASSERT_TRUE(Start());
+    Window().RouteCommand(AppCommand::FirstUserPage);
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+
+    ASSERT_TRUE(Start({.pageFile = path}));
+    EXPECT_EQ(PageCount(), 1u);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
+{
+    Window().OpenStockByCode("600000");
+    const QString path = SaveAs("看盘");
+    const QByteArray whole = *ReadFile(path);
+    ASSERT_TRUE(Start());
+
+    for (qsizetype size = 1; size < whole.size(); size += 7) {
+        SaveFile(path, whole.left(size));
+        EXPECT_FALSE(Window().Pages().OpenUserPage("看盘")) << size;
+    }
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(Window().OpenPage("看盘"));
+    EXPECT_EQ(PageCount(), 1u);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(GetPageConfig().PageExists("看盘"), PageSource::User);
+    EXPECT_TRUE(IsRequestSendEnabled());
+}
+
+TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
+{
+    const IniFile file(GetSettingFile("KeyboardOrder.ini"));
+    const QString style = GetPublicData()->Style().GetCurrentStyleName();
+    EXPECT_EQ(file.Keys(style).value(0), "1101");
+
+    file.RemoveSection(style);
+    file.Set(style, "1201", "深证A股");
+    const std::vector<MarketType> order = BuildKeyboardOrder();
+    EXPECT_EQ(order.at(0), 0x1201);
+    EXPECT_EQ(order.at(1), 0x1101);
+    EXPECT_EQ(file.Keys(style).size(), std::ssize(order));
+}
+
+} // namespace
+} // namespace kav
