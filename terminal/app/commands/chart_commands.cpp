@@ -92,7 +92,7 @@ void AddKeyCommands(CommandMap& commands, CViewCutPage& view)
     CommandId id = AppCommand::FirstArrowKey;
     for (VirtualKey key : kArrowKeys)
         add(id++, key);
-    add(AppCommand::EnterKey, VirtualKey::Return);
+    add(AppCommand::EnterKey, VirtualKey::Enter);
     for (CommandId deletion : {CommandId(BarCommand::DeleteIndications), CommandId(AppCommand::DeleteOverlay)})
         add(deletion, VirtualKey::Delete, [&view] { return view.IsChartPage(); });
 }

@@ -2,6 +2,7 @@
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/pages/quick_pages.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "views/commands.h"

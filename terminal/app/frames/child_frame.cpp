@@ -2,6 +2,7 @@
 
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/quick_pages.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
@@ -114,6 +115,11 @@ void CQXChildFrame::ActivateFrame()
 PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
 {
     return m_mainFrame.Pages().FindViewById(viewId, open);
+}
+
+std::optional<PageParam> CQXChildFrame::GetQuickPage(int number) const
+{
+    return FillQuickPageParam(number);
 }
 
 PageFrame* CQXChildFrame::OpenUserPage(const QString& name)

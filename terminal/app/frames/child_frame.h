@@ -49,6 +49,7 @@ public:
     void SetPageTitle(const QString& title) override;
     CViewRight* GetRightView() const override { return m_rightView; }
     void ShowRightColumn(bool show) override;
+    std::optional<PageParam> GetQuickPage(int number) const override;
 
     QWidget* GetFrameWindow() override { return this; }
 

@@ -1,0 +1,57 @@
+#include "app/pages/quick_pages.h"
+
+#include <map>
+
+namespace kav {
+namespace {
+
+using MarketsByNumber = std::map<int, MarketType>;
+
+const MarketsByNumber kReports = {{1, 0x1101}, {2, 0x1102}, {3, 0x120F}, {4, 0x1202},
+                                  {5, 0x1103}, {6, 0x1203}, {7, 0x1208}, {9, 0x1206}};
+
+const MarketsByNumber kChangeRankings = {{31, 0x120E}, {60, 0x1141},  {61, 0x1101}, {62, 0x1102}, {63, 0x1201},
+                                         {64, 0x1202}, {65, 0x1103},  {66, 0x1203}, {67, 0x1104}, {68, 0x1204},
+                                         {69, 0x1206}, {603, 0x120B}, {604, 0x1205}};
+
+const MarketsByNumber kCompositeRankings = {{80, 0x1141}, {81, 0x1101}, {82, 0x1102}, {83, 0x1201}, {84, 0x1202},
+                                            {85, 0x1103}, {86, 0x1203}, {87, 0x1208}, {89, 0x1206}, {803, 0x120B}};
+
+constexpr int kFirstInfoNumber = 71;
+constexpr int kLastInfoNumber = 76;
+constexpr quint32 kInfoListCommand = 28513; ///< the sections' commands follow it
+
+constexpr int kFirstLongNumber = 8000;
+constexpr int kLastLongNumber = 8999;
+constexpr int kWithoutLongForm = 87;
+constexpr int kLongFormShift = 24;
+
+std::optional<PageParam> Find(const MarketsByNumber& markets, int number, PageKind kind, quint32 flags)
+{
+    const auto found = markets.find(number);
+    if (found == markets.end())
+        return std::nullopt;
+    return PageParam{.kind = kind, .flags = flags, .stock = StockCode(found->second, "")};
+}
+
+} // namespace
+
+std::optional<PageParam> FillQuickPageParam(int number)
+{
+    if (number >= kFirstInfoNumber && number <= kLastInfoNumber) {
+        PageParam page{.kind = PageKind::Information, .flags = kInfoListCommand + 1 + number - kFirstInfoNumber};
+        page.SetStockWord(kInfoListCommand);
+        return page;
+    }
+    if (number >= kFirstLongNumber && number <= kLastLongNumber && number / 100 != kWithoutLongForm) {
+        const quint32 flags = quint32(number % 100) << kLongFormShift | page_flags::kCompositeRanking;
+        return Find(kCompositeRankings, number / 100, PageKind::Ranking, flags);
+    }
+    if (const auto page = Find(kReports, number, PageKind::QuoteReport, page_flags::kMarketReport))
+        return page;
+    if (const auto page = Find(kChangeRankings, number, PageKind::Ranking, page_flags::kChangeRanking))
+        return page;
+    return Find(kCompositeRankings, number, PageKind::Ranking, page_flags::kCompositeRanking);
+}
+
+} // namespace kav
