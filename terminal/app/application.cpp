@@ -1,10 +1,10 @@
 #include "app/application.h"
 
 #include "app/ex_rights_setting.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/single_instance.h"
-#include "app/frames/child_frame.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
@@ -120,7 +120,8 @@ void CCorvelApp::ListenToOtherPrograms()
 int CCorvelApp::Run()
 {
     if (m_mainFrame->isVisible())
-        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
     try {
         return QApplication::exec();
     } catch (const std::exception&) {

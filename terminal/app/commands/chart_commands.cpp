@@ -102,20 +102,15 @@ void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(AppCommand::CursorFollowsMouse,
                  {.run =
                       [&frame] {
-                          GetPublicData()->SetOption(Option::CursorFollowsMouse, !HasOption(Option::CursorFollowsMouse));
+                          GetPublicData()->SetOption(Option::CursorFollowsMouse,
+                                                     !HasOption(Option::CursorFollowsMouse));
                           frame.RefreshColors();
                       },
                   .enabled = [&frame] { return frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr; },
                   .checked = [] { return HasOption(Option::CursorFollowsMouse); }});
 
     commands.Add(AppCommand::ToggleRightColumn,
-                 {.run =
-                      [&frame] {
-                          const bool show = !frame.IsRightColumnShown();
-                          GetPublicData()->SetOption(Option::RightPanelShown, show);
-                          frame.ShowRightColumn(show);
-                          frame.RefreshPageData();
-                      },
+                 {.run = [&frame] { frame.ExecuteCommand(PageCommand::ToggleRightPanel); },
                   .update =
                       [&frame](CommandState& state) {
                           state.text = frame.IsRightColumnShown() ? "隐藏右边信息栏" : "显示右边信息栏";
@@ -127,9 +122,9 @@ void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
 
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
 {
-    commands.AddRange(
-        BarCommand::TrendIndicators, BarCommand::VolumeIndicators,
-        {.run = [&frame](CommandId id) { ShowIndicatorList(frame, kIndicatorLists[id - BarCommand::TrendIndicators]); }});
+    commands.AddRange(BarCommand::TrendIndicators, BarCommand::VolumeIndicators, {.run = [&frame](CommandId id) {
+                          ShowIndicatorList(frame, kIndicatorLists[id - BarCommand::TrendIndicators]);
+                      }});
     commands.Add(BarCommand::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
 
     AddIndicators(commands, AppCommand::FirstVolumeIndicator, frame, kVolumeIndicators);

@@ -126,7 +126,8 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(AppCommand::FileNew, {.run = [&pages] { pages.OnFileNew(); }});
     commands.Add(AppCommand::NewChartPage, {.run = [&pages] { OpenChartPage(pages); }});
     commands.Add(AppCommand::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
-    commands.Add(BarCommand::ClosePage, {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
+    commands.Add(BarCommand::ClosePage,
+                 {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
     commands.Add(BarCommand::SavePage,
                  {.run = [&frame, active] { Report(frame, SavePage(*active(), active()->GetPageEntry())); },
                   .enabled = [active] { return active() && active()->IsSavable(); }});

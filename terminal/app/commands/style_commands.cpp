@@ -3,10 +3,10 @@
 #include "app/commands/frame_commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/keyboard_order.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "app/pages/keyboard_order.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -17,8 +17,8 @@ namespace {
 
 int IndexOfName(const QStringList& names, const QString& name)
 {
-    const auto found =
-        std::ranges::find_if(names, [&](const QString& other) { return other.compare(name, Qt::CaseInsensitive) == 0; });
+    const auto found = std::ranges::find_if(
+        names, [&](const QString& other) { return other.compare(name, Qt::CaseInsensitive) == 0; });
     return found == names.end() ? -1 : int(found - names.begin());
 }
 
@@ -41,7 +41,7 @@ void AddFontZoom(CommandMap& commands, CommandId id, int step)
 }
 
 /// `name` is the member of a style's templates that names the scheme of this kind.
-void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::* name)
+void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::*name)
 {
     const auto current = [kind, name] {
         return IndexOfName(GetTemplateNames(kind), GetPublicData()->Style().LoadStyleTemplates().*name);
@@ -76,13 +76,14 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         ApplyPageStyle();
         frame.Pages().OnFileNew();
     };
-    AddChoiceList(commands,
-                  {.placeholder = BarCommand::PageStyleList,
-                   .first = AppCommand::FirstPageStyle,
-                   .last = AppCommand::LastPageStyle,
-                   .texts = texts,
-                   .choose = choose,
-                   .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); }});
+    AddChoiceList(commands, {.placeholder = BarCommand::PageStyleList,
+                             .first = AppCommand::FirstPageStyle,
+                             .last = AppCommand::LastPageStyle,
+                             .texts = texts,
+                             .choose = choose,
+                             .current = [&style] {
+                                 return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName());
+                             }});
 }
 
 bool RestoreFromBackup(unsigned kind)

@@ -2,23 +2,23 @@
 
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
+#include "app/frames/caption_buttons.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
 #include "app/windows/close_box.h"
 #include "app/windows/notice_window.h"
 #include "bars/frame_bars.h"
-#include "app/frames/caption_buttons.h"
 #include "bars/menu_bar.h"
 #include "bars/page_tabs.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
 #include "foundation/run_log.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
-#include "comm/dispatch/answer_dispatcher.h"
-#include "drawbase/settings/public_data.h"
-#include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/cut_page.h"
 
@@ -102,10 +102,13 @@ void CMainFrame::AddCommands()
     m_commands.Add(BarCommand::Exit, {.run = [this] { emit ExitRequested(); }});
     m_commands.Add(AppCommand::CloseMainWindow, {.run = [this] { close(); }});
     m_commands.Add(AppCommand::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
-    m_commands.Add(BarCommand::FullScreen,
-                   {.run = [this] { ToggleFullScreen(); }, .update = [](CommandState& state) {
-                        state.text = HasOption(Option::FullScreen) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER";
-                    }});
+    m_commands.Add(BarCommand::FullScreen, {.run = [this] { ToggleFullScreen(); },
+                                            .update =
+                                                [](CommandState& state) {
+                                                    state.text = HasOption(Option::FullScreen)
+                                                                     ? "关闭全屏显示\tALT+ENTER"
+                                                                     : "全屏显示\tALT+ENTER";
+                                                }});
     AddPageCommands(m_commands, *this);
     AddStyleCommands(m_commands, *this);
     AddConnectionCommands(m_commands, *this, m_dispatcher);
