@@ -86,6 +86,22 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
         expectNewPicture(scale);
 }
 
+TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)
+{
+    const auto factorPixels = [&](const QString& formula) {
+        SampleFormulas::Add(formula, formula == "HUGE" ? "A:VOL*100000000;" : "A:VOL;");
+        panel.ApplyIndicator(formula);
+        const CFigurePainter& painter = *panel.FindFigureByName(formula)->GetPainter();
+        const Rect band = painter.GetScaleRect().Deflated(5, 0);
+        const QRect foot(band.left, painter.GetPlotRect().bottom - 1, band.Width(), 1);
+        return CountPixels(page.Shot("figure_factor"), SchemeColor(ColorId::FigureBorder).ToQColor(), foot);
+    };
+    EXPECT_EQ(factorPixels("SMALL"), 0);
+    EXPECT_GT(factorPixels("HUGE"), 10);
+    EXPECT_EQ(GetUnitText(1000), "x千");
+    EXPECT_EQ(GetUnitText(3000), "越界");
+}
+
 TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
 {
     panel.OnCommand(KLineCommand::GoldenSectionScale);

@@ -39,7 +39,7 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     const auto [low, high] = std::minmax({mainChart.GetAxisMinimum(), mainChart.GetAxisMaximum()});
     const CostDistributionInput input{
         .days = days.records,
-        .day = days.At(cursor) ? cursor : days.Count() - 1,
+        .day = days.At(cursor) ? cursor : mainChart.GetVisibleEnd() - 1,
         .capital = IsValidFigure(capital) && capital > 0 ? std::optional(capital * kLotsPerCapitalUnit) : std::nullopt,
         .minimum = low,
         .maximum = high,

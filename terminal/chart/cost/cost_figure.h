@@ -10,7 +10,7 @@ class CCutTechAnalysis;
 class CQXMinuteFigure;
 struct KLineDataSet;
 
-/// Draws the cost distribution at the main chart's cursor, or at its last bar, on that chart's price scale.
+/// Draws the cost distribution at the main chart's cursor, or at its last visible bar, on that chart's price scale.
 void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& plot,
                           bool fromRight);
 

@@ -5,15 +5,12 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/indicator_export.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/cut_base.h"
 #include "drawbase/settings/public_data.h"
-#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
-#include "formula/language/expression.h"
+#include "formula/library/compile_library.h"
 #include "foundation/codes/market_info.h"
-#include "uikit/dialogs/message_box.h"
 
 namespace kav {
 namespace {
@@ -114,7 +111,7 @@ bool CDrawTechKLine::OnRangeSelected(QPoint from, QPoint to, ZoomKind kind)
         figure->m_markedRange = {first, last};
     if (kind == ZoomKind::None)
         return OnCommand(FigureMenuCommand::ZoomToRange);
-    View()->TrackPopupMenu(BuildRangeMenu(*this), {to.x(), std::max(from.y(), to.y())});
+    View()->TrackPopupMenu(BuildRangeMenu(), {to.x(), std::max(from.y(), to.y())});
     return true;
 }
 
@@ -178,6 +175,11 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
 {
     QWidget* window = View() ? View()->GetWindow() : nullptr;
     const BarRange range = m_markedRange;
+    const auto openFormula = [&](ExpressKind kind) {
+        const LineProperty& formula = m_indicator->Property();
+        GetCompileDll().OpenExpress(kind, {.owner = window, .formulaKind = formula.Kind(), .name = formula.name});
+        return true;
+    };
     switch (command) {
     case FigureMenuCommand::ZoomToRange:
         if (!m_set->host || range.Count() < 1)
@@ -189,19 +191,10 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
         return CopyIntervalData(*m_indicator, m_set->records, range.first, range.last, GetPriceUnit(m_set->code),
                                 kav::GetPriceDecimals(m_set->code), window);
     case FigureMenuCommand::CopyData: return CopyAllData(*m_indicator, m_set->records, window);
-    case FigureMenuCommand::ShowUsage:
-        if (const CExpression* formula = m_indicator->GetExpression()) {
-            ShowMessageBox(window, (formula->name + ' ' + formula->description + "\n\n" + formula->notes).trimmed());
-            return true;
-        }
-        return false;
-    case FigureMenuCommand::EditParameters:
-    case FigureMenuCommand::EditFormula:
-    case FigureMenuCommand::NewFormula:
-    case KLineCommand::IntervalStatistics: {
-        CWekMainHost* host = GetMainHost(View());
-        return host && host->OnHostCommand(command, {.source = this, .text = m_indicator->GetName()});
-    }
+    case FigureMenuCommand::ShowUsage: return openFormula(ExpressKind::UsageNotes);
+    case FigureMenuCommand::EditParameters: return openFormula(ExpressKind::AdjustParameters);
+    case FigureMenuCommand::EditFormula: return openFormula(ExpressKind::EditFormula);
+    case FigureMenuCommand::NewFormula: return openFormula(ExpressKind::NewFormula);
     default: return false;
     }
 }

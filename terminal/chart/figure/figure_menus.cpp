@@ -4,7 +4,6 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/kline_data_set.h"
-#include "drawbase/view/main_host.h"
 
 namespace kav {
 namespace {
@@ -14,14 +13,6 @@ using namespace FigureMenuCommand;
 MenuItem Choice(const QString& text, CommandId command, bool chosen)
 {
     return {.text = text, .command = command, .checked = chosen, .radio = true};
-}
-
-/// The dialogs belong to the frame; an item is offered only if that has one for it.
-void AppendFrameItems(MenuItems& menu, const CDrawTechKLine& figure, const MenuItems& items)
-{
-    CWekMainHost* host = GetMainHost(figure.View());
-    if (QWidget* frame = host ? host->GetFrameWindow() : nullptr)
-        std::ranges::copy(ResolveMenu(items, frame), std::back_inserter(menu));
 }
 
 MenuItems ChartKindItems(ChartKind current, bool withOxColumns)
@@ -109,18 +100,20 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
         menu.insert(menu.end(), {{"删除", KLineCommand::ToggleBars}, Separator(), copy});
         return menu;
     }
-    MenuItems menu{copy, {"删除", KLineCommand::DeleteFigure}, Separator(), {"指标用法注释", ShowUsage}};
-    AppendFrameItems(menu, figure,
-                     {{"调整指标参数", EditParameters}, {"修改指标公式", EditFormula}, {"快速新建公式", NewFormula}});
-    return menu;
+    return {
+        copy,
+        {"删除", KLineCommand::DeleteFigure},
+        Separator(),
+        {"指标用法注释", ShowUsage},
+        {"调整指标参数", EditParameters},
+        {"修改指标公式", EditFormula},
+        {"快速新建公式", NewFormula},
+    };
 }
 
-MenuItems BuildRangeMenu(const CDrawTechKLine& figure)
+MenuItems BuildRangeMenu()
 {
-    MenuItems menu{{"放大", ZoomToRange}};
-    AppendFrameItems(menu, figure, {{"阶段统计", KLineCommand::IntervalStatistics}});
-    menu.push_back({"区间数据复制", CopyRange});
-    return menu;
+    return {{"放大", ZoomToRange}, {"区间数据复制", CopyRange}};
 }
 
 } // namespace kav

@@ -13,6 +13,6 @@ MenuItems BuildPeriodMenu();
 /// For the title or a line of a main chart, an overlaid stock or an indicator.
 MenuItems BuildFigureMenu(const CDrawTechKLine& figure);
 /// For the bars that a drag has marked.
-MenuItems BuildRangeMenu(const CDrawTechKLine& figure);
+MenuItems BuildRangeMenu();
 
 } // namespace kav

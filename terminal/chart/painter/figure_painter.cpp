@@ -142,9 +142,13 @@ void CFigurePainter::DrawGridAndScale(std::span<const double> fixedValues)
                           TestStyle(PainterStyle::LeftLabels | PainterStyle::RightLabels);
     const int factor = labelled ? LabelFactor() : 1;
     const auto drawRow = [&](int y, double value) {
-        if (HasOption(Option::KLineHorizontalGrid) || !fixedValues.empty()) {
+        if (!fixedValues.empty()) {
             m_dc->SelectPen({SchemeColor(ColorId::KLineGridHorizontal), 1, PenStyle::Dot});
             m_dc->DrawLine(m_plot.left + 1, y, m_plot.right, y);
+        } else if (HasOption(Option::KLineHorizontalGrid)) {
+            const Rect line{m_plot.left + 1, y, m_plot.right, y + 1};
+            m_dc->FillSolidRect(line, SchemeColor(ColorId::TrendGridHorizontal1));
+            m_dc->FillSolidRect(line.Translated(0, 1), SchemeColor(ColorId::TrendGridHorizontal2));
         }
         if (labelled)
             DrawLabel(y, value, factor);
@@ -168,6 +172,8 @@ void CFigurePainter::DrawLabel(int y, double value, int factor)
     if (const std::optional<double> base = m_scale.percentBase)
         color = value > *base ? ColorId::Up : value < *base ? ColorId::Down : ColorId::Flat;
     const Rect band = GetScaleRect();
+    if (TestStyle(PainterStyle::RightBand))
+        m_dc->FillSolidRect({band.left, y, band.left + kLabelGap + 1, y + 1}, SchemeColor(ColorId::AxisTick));
     const int half = m_dc->GetFont().Height() / 2 + 1;
     m_dc->SetTextColor(SchemeColor(color));
     m_dc->DrawText(FormatScaleValue(value / factor), {band.left, y - half, band.right - kLabelGap, y + half},
