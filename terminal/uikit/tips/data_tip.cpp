@@ -81,7 +81,8 @@ CQXDataTip::CQXDataTip(QWidget* parent)
     connect(m_close, &CWekButton::clicked, this, &CQXDataTip::Hide);
     m_showTimer.setSingleShot(true);
     connect(&m_showTimer, &QTimer::timeout, this, [this] {
-        if (m_flags.testFlag(TipFlag::AtPoint) || QCursor::pos() == m_anchor)
+        // A click that opens a menu leaves the mouse where it rested.
+        if (m_flags.testFlag(TipFlag::AtPoint) || (QCursor::pos() == m_anchor && !QApplication::activePopupWidget()))
             ShowNow();
     });
 }
