@@ -3,6 +3,7 @@
 #include "platform/gui/menu_model.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace kav {
 
@@ -51,5 +52,26 @@ enum : CommandId {
     ShowBigOrderNet = 42479,
 };
 } // namespace TrendCommand
+
+inline constexpr std::pair<CommandId, TrendKind> kKindCommands[] = {
+    {TrendCommand::ShowVolume, TrendKind::Volume},
+    {TrendCommand::ShowVolumeRatio, TrendKind::VolumeRatio},
+    {TrendCommand::ShowBuySellForce, TrendKind::BuySellForce},
+    {TrendCommand::ShowOpenInterest, TrendKind::OpenInterest},
+    {TrendCommand::ShowBigNetVolume, TrendKind::BigNetVolume},
+    {TrendCommand::ShowBigAmount, TrendKind::BigAmount},
+    {TrendCommand::ShowRetailCount, TrendKind::RetailCount},
+    {TrendCommand::ShowBigOrderNet, TrendKind::BigOrderNet},
+};
+
+/// The command that shows the kind; 0 when it has none.
+constexpr CommandId CommandOfKind(TrendKind wanted)
+{
+    for (const auto& [command, kind] : kKindCommands) {
+        if (kind == wanted)
+            return command;
+    }
+    return 0;
+}
 
 } // namespace kav

@@ -141,6 +141,14 @@ void TrendPanel::AnnounceStock(const StockRecord& stock)
     }
 }
 
+void TrendPanel::AnnounceKind(TrendKind kind)
+{
+    if (CQXView* view = View(); view && view->IsCurrentPanel(this) && view->GetPeriod() != static_cast<int>(kind)) {
+        view->SetPeriod(static_cast<int>(kind));
+        view->OnPanelStock(GetTrendData().Stock());
+    }
+}
+
 const StockRecord* TrendPanel::StockForPagingKey(const KeyEvent& event) const
 {
     const bool paging = event.key == VirtualKey::PageUp || event.key == VirtualKey::PageDown;

@@ -78,6 +78,7 @@ protected:
     void ResetFigures();
     /// Keeps the record and tells the view.
     void AnnounceStock(const StockRecord& stock);
+    void AnnounceKind(TrendKind kind);
     /// The next or previous stock of the page, for PageDown and PageUp; null for other keys.
     const StockRecord* StockForPagingKey(const KeyEvent& event) const;
     bool IsUnit() const;

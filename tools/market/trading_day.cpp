@@ -242,14 +242,17 @@ std::vector<MinuteItem> TradingDay::Minutes() const
         if (i + 1 < m_trades.size() && m_trades[i + 1].minute == trade.minute)
             continue;
         const int rising = RisingMembers(trade.price, m_prevClose);
+        // Buyers and sellers follow the last few minutes' move.
+        const int before = minutes[minutes.size() - std::min<std::size_t>(minutes.size(), 6)].price;
+        const int push = before > 0 ? std::clamp(int(5000.0 * (trade.price - before) / before), -25, 25) : 0;
         item = {.price = trade.price,
                 .volume = item.volume,
                 .bidVolume = qint32(TotalVolume(BookAt(trade, true))),
                 .askVolume = qint32(TotalVolume(BookAt(trade, false))),
                 .openInterest = IsFuturesOrForeign(m_stock.marketType) ? qint32(trade.countOrInterest) : 0,
                 .lead = Lead(trade.price, m_prevClose),
-                .buyCount = qint16(rising),
-                .sellCount = qint16(kIndexMembers - rising),
+                .buyCount = qint16(50 + push),
+                .sellCount = qint16(50 - push),
                 .adl = 2 * rising - kIndexMembers};
     }
     return minutes;
@@ -260,7 +263,8 @@ std::vector<IndexMinute> TradingDay::IndexMinutes() const
     std::vector<IndexMinute> minutes;
     for (const MinuteItem& item : Minutes()) {
         const auto amount = float(TradeValue(m_stock.marketType, item.price, item.volume) / 100);
-        minutes.push_back({item.price, item.volume, amount, item.buyCount, item.sellCount});
+        const int rising = RisingMembers(item.price, m_prevClose);
+        minutes.push_back({item.price, item.volume, amount, qint16(rising), qint16(kIndexMembers - rising)});
     }
     return minutes;
 }

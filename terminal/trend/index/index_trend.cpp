@@ -159,21 +159,20 @@ void CCutMajorStockTrendL2::SetTrendKind(TrendKind kind)
         return;
     m_kind = kind;
     SetRows({{m_priceFigure, kPriceWeight}, {m_subCharts[kind]}});
-    if (View() && View()->IsCurrentPanel(this))
-        View()->SetPeriod(static_cast<int>(kind));
+    AnnounceKind(kind);
     if (kind == TrendKind::BigOrderNet)
         RequestData();
 }
 
 bool CCutMajorStockTrendL2::OnCommand(CommandId command, int argument)
 {
-    switch (command) {
-    case TrendCommand::ShowVolume: SetTrendKind(TrendKind::Volume); return true;
-    case TrendCommand::ShowVolumeRatio: SetTrendKind(TrendKind::VolumeRatio); return true;
-    case TrendCommand::ShowBuySellForce: SetTrendKind(TrendKind::BuySellForce); return true;
-    case TrendCommand::ShowBigOrderNet: SetTrendKind(TrendKind::BigOrderNet); return true;
-    default: return CCutMajorIndexTrend::OnCommand(command, argument);
+    for (const auto& [kind, figure] : m_subCharts) {
+        if (command == CommandOfKind(kind)) {
+            SetTrendKind(kind);
+            return true;
+        }
     }
+    return CCutMajorIndexTrend::OnCommand(command, argument);
 }
 
 void CCutMajorStockTrendL2::MakeDataRequest(RequestCycle& cycle)

@@ -88,8 +88,7 @@ void CCutStockTrend::SetDisplayKind(TrendKind kind, bool request)
     if (!TestStyle(TrendStyle::HistoryDay) && (kind == TrendKind::Volume || kind == TrendKind::OpenInterest))
         kind = HasOpenInterest() ? TrendKind::OpenInterest : TrendKind::Volume;
     ShowKind(kind);
-    if (View() && View()->IsCurrentPanel(this))
-        View()->SetPeriod(static_cast<int>(kind));
+    AnnounceKind(kind);
     if (request && kind != TrendKind::Volume && kind != TrendKind::VolumeRatio)
         RequestData();
 }

@@ -14,16 +14,6 @@ namespace MenuId {
 enum : int { Trend = 24300, SplitUnit = 24310, ReportPane = 31901 };
 } // namespace MenuId
 
-constexpr std::pair<CommandId, TrendKind> kKindCommands[] = {
-    {TrendCommand::ShowVolume, TrendKind::Volume},
-    {TrendCommand::ShowVolumeRatio, TrendKind::VolumeRatio},
-    {TrendCommand::ShowBuySellForce, TrendKind::BuySellForce},
-    {TrendCommand::ShowOpenInterest, TrendKind::OpenInterest},
-    {TrendCommand::ShowBigNetVolume, TrendKind::BigNetVolume},
-    {TrendCommand::ShowBigAmount, TrendKind::BigAmount},
-    {TrendCommand::ShowRetailCount, TrendKind::RetailCount},
-};
-
 void CheckChoice(MenuItems& menu, CommandId command, bool chosen)
 {
     if (MenuItem* item = FindMenuItem(menu, command)) {
@@ -153,7 +143,7 @@ bool CCutStockTrend::OnCommand(CommandId command, int argument)
         return true;
     }
     for (const auto& [kindCommand, kind] : kKindCommands) {
-        if (command == kindCommand) {
+        if (command == kindCommand && m_subCharts.contains(kind)) {
             SetDisplayKind(kind, true);
             return true;
         }

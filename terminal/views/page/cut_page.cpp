@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
+#include "trend/stock/stock_trend.h"
 #include "uikit/tips/data_tip.h"
 #include "views/commands.h"
 #include "views/page/indicator_lists.h"
@@ -70,6 +71,11 @@ bool CViewCutPage::IsChartPage() const
 {
     return (GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexLead) ||
            IsPanelKind(PanelKind::StarField) || IsPanelKind(PanelKind::Gann);
+}
+
+CCutStockTrend* CViewCutPage::GetStockTrend() const
+{
+    return dynamic_cast<CCutStockTrend*>(GetCurrentPanel());
 }
 
 CCutTechAnalysis* CViewCutPage::GetTechAnalysis() const

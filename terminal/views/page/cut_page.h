@@ -10,6 +10,7 @@
 
 namespace kav {
 
+class CCutStockTrend;
 class CCutTechAnalysis;
 class CTableBaseWnd;
 class CViewRight;
@@ -66,6 +67,7 @@ public:
     bool UpdateCommand(CommandState& state) override;
     /// Null unless a K-line chart is shown.
     CCutTechAnalysis* GetTechAnalysis() const;
+    CCutStockTrend* GetStockTrend() const;
 
     // Reports
 

@@ -1,4 +1,5 @@
 // The commands of a page view.
+#include "trend/stock/stock_trend.h"
 #include "views/page/cut_page.h"
 
 #include "chart/kline/commands.h"
@@ -152,6 +153,17 @@ void CViewCutPage::AddPanelCommands()
     commands.AddRange(PlainTrend, OpenInterestTrend, {.run = setTrendDisplay, .available = [this](CommandId) {
                                                           return GetCurrentPanel() && !GetTechAnalysis();
                                                       }});
+    commands.AddRange(BigOrderVolumeTrend, RetailCountTrend,
+                      {.run = setTrendDisplay, .available = [this](CommandId) { return GetStockTrend() != nullptr; }});
+    commands.Add(BigOrderBbdTrend, {.run = [this] { GetCurrentPanel()->OnCommand(BigOrderBbdTrend); },
+                                    .available = [this] { return IsCurrentPanel(GetPanel(PanelSlot::Level2Trend)); }});
+    commands.Add(TrendCommand::FixedPercentScale,
+                 {.run = [this] { GetStockTrend()->OnCommand(TrendCommand::FixedPercentScale); },
+                  .checked = [this] { return GetStockTrend()->GetScale().GetMode() == TrendScale::Mode::FixedPercent; },
+                  .available = [this] { return GetStockTrend() != nullptr; }});
+    commands.Add(TrendCommand::RemoveOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
+                                                .enabled = [this] { return GetStockTrend()->HasOverlays(); },
+                                                .available = [this] { return GetStockTrend() != nullptr; }});
     AddPanelRange(FirstPanelCommand, LastPanelCommand);
     AddPanelRange(FirstFigureCommand, LastFigureCommand);
     AddPanelRange(ZoomIn, ZoomOut);

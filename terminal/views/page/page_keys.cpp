@@ -2,12 +2,15 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "trend/stock/stock_trend.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/info_addresses.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page_frame.h"
+
+#include <QGuiApplication>
 
 #include <map>
 
@@ -112,7 +115,10 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
     if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
         return OnQuickNumber(record.text);
     const StockRecord* stock = FindTypedStock(record);
-    if (stock)
+    CCutStockTrend* trend = m_page.GetStockTrend();
+    if (stock && trend && QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+        trend->OverlayStock(stock->stockCode);
+    else if (stock)
         m_page.Switcher().ShowStock(*stock);
     return stock;
 }

@@ -6,6 +6,7 @@
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "trend/trend_kind.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/indicator_lists.h"
@@ -80,7 +81,9 @@ MenuItems TrendMenu()
             {"持仓量", OpenInterestTrend},
             Separator(),
             SubMenu("多日分时", std::move(dayItems)),
-            {"TICK图\tTab", TickChart}};
+            {"TICK图\tTab", TickChart},
+            {"10%分时图坐标", TrendCommand::FixedPercentScale},
+            {"删除叠加\tDel", TrendCommand::RemoveOverlays}};
 }
 
 MenuItems IndexMenu()

@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
 #include "formula/language/host_tables.h"
+#include "trend/trend_kind.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
 #include "views/page/indicator_lists.h"
@@ -31,6 +32,13 @@ MenuItems BottomTabsOf(PanelKind kind)
         tabs = {{"分时走势", PageCommand::PlainTrend},
                 {"量比指标", PageCommand::VolumeRatioTrend},
                 {"买卖力道", PageCommand::BuySellForceTrend}};
+        if (kind == PanelKind::Trend) {
+            tabs.insert(tabs.end(), {{"大单净量", PageCommand::BigOrderVolumeTrend},
+                                     {"大单金额", PageCommand::BigOrderAmountTrend},
+                                     {"散户数量", PageCommand::RetailCountTrend}});
+        } else {
+            tabs.push_back({"大单BBD", PageCommand::BigOrderBbdTrend});
+        }
     }
     return tabs;
 }
@@ -85,6 +93,7 @@ void CDiroDodir::AfterOpenStock()
 void CDiroDodir::OnPanelStock(const StockRecord& stock)
 {
     CViewCutPage::OnPanelStock(stock);
+    SelectTrendTab();
     if (ShowNewsPanel())
         RelayoutAll();
 }
@@ -98,9 +107,17 @@ void CDiroDodir::BuildBottomTabs()
         for (const MenuItem& tab : m_tabItems)
             m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
     }
-    if (IsPanelKind(PanelKind::Trend) && GetPeriod() == kPlainTrendDisplay)
-        m_tabs->SetCurSel(0);
+    SelectTrendTab();
     m_tabs->setVisible(m_tabItems.size() > 1);
+}
+
+void CDiroDodir::SelectTrendTab()
+{
+    if (GetTechAnalysis() || m_tabItems.empty())
+        return;
+    const auto tab =
+        std::ranges::find(m_tabItems, CommandOfKind(static_cast<TrendKind>(GetPeriod())), &MenuItem::command);
+    m_tabs->SetCurSel(tab == m_tabItems.end() ? 0 : static_cast<int>(tab - m_tabItems.begin()));
 }
 
 void CDiroDodir::OnTabClick(int index)

@@ -29,6 +29,8 @@ protected:
 
 private:
     void BuildBottomTabs();
+    /// That of the sub-chart which the intraday chart shows.
+    void SelectTrendTab();
     void OnTabClick(int index);
     /// True when that changed what is shown.
     bool ShowNewsPanel();
