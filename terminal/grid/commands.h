@@ -5,10 +5,15 @@
 namespace kav::Command {
 
 enum : CommandId {
+    SortAscending = 27433,
+    SortDescending = 27434,
     GridRowLines = 27435,
     GridColumnLines = 27436,
     GridBothLines = 27437,
     GridNoLines = 27438,
+    AlignLeft = 27439,
+    AlignRight = 27440,
+    AlignCenter = 27441,
     FirstColumnSet = 27448,
     LastColumnSet = 27467,
     PrintGrid = 27470,

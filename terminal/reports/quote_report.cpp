@@ -8,6 +8,8 @@
 #include "grid/control/stock_sort.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
+#include "reports/commands.h"
+#include "reports/ranking_menu.h"
 
 #include <QKeyEvent>
 
@@ -22,14 +24,12 @@ constexpr ColumnId kDefaultColumns[] = {
     Column::High,      Column::Low,      Column::Bid,       Column::Ask,       Column::ChangePercent,
     Column::Amount,    Column::Turnover, Column::Amplitude, Column::PrevClose, Column::VolumeRatio};
 
-constexpr ColumnId kRankings[] = {Column::ChangePercent, Column::Amplitude, Column::Volume,
-                                  Column::VolumeRatio,   Column::Amount,    Column::OrderRatio};
-
 constexpr std::pair<MarketType, const char*> kTitles[] = {{0x1101, "上海Ａ股报价表"}, {0x1102, "上海Ｂ股报价表"},
                                                           {0x1103, "上海国债报价表"}, {0x1201, "深圳Ａ股报价表"},
                                                           {0x1202, "深圳Ｂ股报价表"}, {0x1203, "深圳国债报价表"}};
 
 constexpr MarketType kShenzhenA = 0x1201;
+constexpr MarketType kIndexFutures = 0x4501;
 
 /// A star at either end stands for at least one character.
 bool MatchesBlock(const QString& pattern, const QString& block)
@@ -75,6 +75,9 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
         if (market != kAnyMarket)
             std::ranges::copy(CollectSubtypeRecords(market), std::back_inserter(stocks));
     }
+    // The index futures are listed with the index that they follow.
+    if (const StockRecord* index = markets.front() == kIndexFutures ? FindStockRecord("000300") : nullptr)
+        stocks.push_back(index);
     return stocks;
 }
 
@@ -87,6 +90,38 @@ QHash<ColumnId, QString> LoadColumnMap(const PageParam& page)
             titles.insert(LeadingInt(key), title);
     }
     return titles;
+}
+
+CGridTableReport::CGridTableReport(QWidget* parent) : CQXGridTable(parent)
+{
+    m_commands.AddRange(Command::FirstRanking, Command::LastRanking,
+                        {.run = [this](CommandId id) { OnRankingCommand(id); },
+                         .checked =
+                             [this](CommandId id) {
+                                 const std::optional<RankingChoice> choice = FindRankingOfCommand(id);
+                                 return choice && choice->columnId == m_rankingColumn &&
+                                        choice->ascending == ViewState().sortDirection;
+                             },
+                         .available = [](CommandId id) { return FindRankingOfCommand(id).has_value(); }});
+}
+
+void CGridTableReport::OnRankingCommand(CommandId command)
+{
+    if (const std::optional<RankingChoice> choice = FindRankingOfCommand(command))
+        RankBy(choice->columnId, choice->ascending);
+}
+
+ColumnId CGridTableReport::GetAdjacentRankingColumn(bool forward) const
+{
+    std::vector<ColumnId> ids;
+    for (const auto& [_, id] : kBuiltInRankings)
+        ids.push_back(id);
+    if (GetPageParam().kind != PageKind::Ranking || std::ranges::count(ids, m_rankingColumn) == 0) {
+        ids.clear();
+        std::ranges::transform(LoadRankingRecords(), std::back_inserter(ids), &RankingRecord::columnId);
+    }
+    const auto current = std::ranges::find(ids, m_rankingColumn);
+    return current == ids.end() ? Column::None : ids[(current - ids.begin() + (forward ? 1 : ids.size() - 1)) % ids.size()];
 }
 
 void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
@@ -178,11 +213,10 @@ int CGridTableReport::GetGridLineSettingId() const
 
 void CGridTableReport::keyPressEvent(QKeyEvent* event)
 {
-    const ColumnId* current = std::ranges::find(kRankings, m_rankingColumn);
-    if (current == std::end(kRankings) || (event->key() != Qt::Key_Asterisk && event->key() != Qt::Key_Slash))
+    if (m_rankingColumn == Column::None || (event->key() != Qt::Key_Asterisk && event->key() != Qt::Key_Slash))
         return CQXGridTable::keyPressEvent(event);
-    const qsizetype step = event->key() == Qt::Key_Slash ? 1 : std::ssize(kRankings) - 1;
-    RankBy(kRankings[(current - kRankings + step) % std::ssize(kRankings)], ViewState().sortDirection);
+    if (const ColumnId id = GetAdjacentRankingColumn(event->key() == Qt::Key_Slash); id != Column::None)
+        RankBy(id, ViewState().sortDirection);
 }
 
 } // namespace kav

@@ -9,12 +9,15 @@ class CGridTableReport : public CQXGridTable {
     Q_OBJECT
 
 public:
-    using CQXGridTable::CQXGridTable;
+    explicit CGridTableReport(QWidget* parent = nullptr);
 
     void RefreshAfterUpdate(const PageParam& page) override;
 
     /// Ranks by the column, which moves behind the fixed ones.
     void RankBy(ColumnId id, bool ascending);
+    void OnRankingCommand(CommandId command);
+    /// The ranking after or before the current one, wrapping round; None when the current one is in no list.
+    ColumnId GetAdjacentRankingColumn(bool forward) const;
     ColumnId GetIndicatorSortId() const override { return m_rankingColumn; }
 
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;

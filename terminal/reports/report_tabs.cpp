@@ -3,13 +3,18 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
+#include "grid/table/block_index.h"
+#include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
 #include "platform/ini.h"
+#include "uikit/tabs/tab_item.h"
+
+#include <algorithm>
 
 namespace kav {
 namespace {
 
-constexpr MarketType kOpenFunds = 0x4650;
+constexpr MarketType kHongKongFutures = 0x4680;
 
 QString SubtypeName(MarketType type)
 {
@@ -38,9 +43,11 @@ QString GetReportTabUsrIniPath()
 QString GetReportTabTitle(const PageParam& page)
 {
     const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
-    if (NamesBlock(page) || market == kAnyMarket)
+    if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
         return QString::number(kGroupDomestic, 16);
-    return QString::number(GetMarketKey(market) == kOpenFunds ? kOpenFunds : GetMarketGroup(market), 16);
+    if (GetMarketKey(market) == kHongKongFutures)
+        return QString::number(kGroupHongKong, 16);
+    return QString::number(IsOpenFund(market) ? kMarketOpenFunds : GetMarketGroup(market), 16);
 }
 
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)
@@ -52,6 +59,10 @@ std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& v
     const QStringList markets = fields[2].split(',').mid(0, item.page.marketTypes.size());
     for (qsizetype i = 0; i < markets.size(); ++i)
         (markets.size() > 1 ? item.page.marketTypes[i] : item.page.stock.marketType) = markets[i].toUShort(nullptr, 16);
+    item.title = fields.value(3);
+    if (fields.size() > 4)
+        item.fixedTabId = fields[4].toInt(nullptr, 16);
+    item.group = item.fixedTabId == FixedTab::TabSet ? fields.value(5) : QString();
     if (name.contains("市场名"))
         item.name = SubtypeName(item.page.stock.marketType);
     if (NamesBlock(item.page))
@@ -66,7 +77,11 @@ std::vector<ReportTabItem> LoadTabSet(const QString& setName)
         entries = IniFile(GetReportTabIniPath()).Entries(setName);
     std::vector<ReportTabItem> items;
     for (const auto& [name, value] : entries) {
-        if (const std::optional<ReportTabItem> item = ParseTabEntry(name, value))
+        const std::optional<ReportTabItem> item = ParseTabEntry(name, value);
+        const auto hasItsName = [&](const ReportTabItem& other) {
+            return !other.fixedTabId && other.name.compare(item->name, Qt::CaseInsensitive) == 0;
+        };
+        if (item && std::ranges::none_of(items, hasItsName))
             items.push_back(*item);
     }
     return items;

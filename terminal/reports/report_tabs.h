@@ -10,6 +10,9 @@ namespace kav {
 struct ReportTabItem {
     QString name{};
     PageParam page{};
+    QString title{};                 ///< the column set, unless the user has chosen one
+    std::optional<int> fixedTabId{}; ///< puts the tab into the strip's left group, as that `FixedTab`
+    QString group{};                 ///< the set whose pages such a tab offers in a menu
 };
 
 QString GetReportTabIniPath();
@@ -18,7 +21,7 @@ QString GetReportTabUsrIniPath();
 /// The name of the set that goes with the page.
 QString GetReportTabTitle(const PageParam& page);
 
-/// A value is "kind;flags;market" in hexadecimal, where the market may be a list. A name that holds "市场名" becomes
+/// A value is "kind;flags;market[;title[;value[;group]]]" in hexadecimal, where the market may be a list. A name that holds "市场名" becomes
 /// the name of the market's sub-type; without such a sub-type there is no tab.
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value);
 

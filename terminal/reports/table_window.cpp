@@ -76,9 +76,42 @@ bool CTableBaseWnd::CanShow(const PageParam& page)
            (page.kind == Ranking && quint16(page.flags) != page_flags::kCompositeRanking);
 }
 
+void CTableBaseWnd::LoadTabs(const PageParam& page)
+{
+    m_items.clear();
+    m_tabs->DeleteLeftItems();
+    m_groupMenus.clear();
+    for (const ReportTabItem& item : LoadTabSet(GetReportTabTitle(page))) {
+        if (!item.fixedTabId) {
+            m_items.push_back(item);
+            continue;
+        }
+        const QVariant data =
+            item.fixedTabId == FixedTab::TabSet ? TabData(&AddGroupMenu(item.group)) : QVariant(item.page.stock.marketType);
+        m_tabs->InsertItem(TabFlag::LeftGroup, -1, item.name, *item.fixedTabId, data);
+    }
+}
+
+const TabSetMenu& CTableBaseWnd::AddGroupMenu(const QString& setName)
+{
+    const std::vector<ReportTabItem> members = LoadTabSet(setName);
+    TabSetMenu& menu = m_groupMenus.emplace_back();
+    for (const ReportTabItem& member : members)
+        menu.names << member.name;
+    // Queued, because showing the page replaces this very menu.
+    menu.open = [this, members](int index) {
+        QTimer::singleShot(0, this, [this, page = members.at(index).page] {
+            ShowPage(page);
+            RequestData();
+            emit PageChanged(GetPageParam());
+        });
+    };
+    return menu;
+}
+
 void CTableBaseWnd::ShowPage(const PageParam& page)
 {
-    m_items = LoadTabSet(GetReportTabTitle(page));
+    LoadTabs(page);
     auto own = std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
     if (own == m_items.end())
         own = m_items.insert(own, {GetPageTabName(page), page});
@@ -89,7 +122,7 @@ void CTableBaseWnd::ShowPage(const PageParam& page)
     RecalcLayout();
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
 
-    m_grid->SetGridName(own->name);
+    m_grid->SetGridName(own->name, own->title);
     m_grid->RefreshAfterUpdate(page);
 }
 
@@ -151,7 +184,7 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
 {
     const ReportTabItem& item = m_items.at(index);
     m_grid->setFocus();
-    m_grid->SetGridName(item.name);
+    m_grid->SetGridName(item.name, item.title);
     m_grid->RefreshAfterUpdate(item.page);
     RequestData();
     emit PageChanged(GetPageParam());

@@ -3,6 +3,9 @@
 #include "grid/grid_host.h"
 #include "reports/quote_report.h"
 #include "reports/report_tabs.h"
+#include "uikit/tabs/market_tabs.h"
+
+#include <list>
 
 class QFrame;
 
@@ -63,9 +66,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void LoadTabs(const PageParam& page);
+    const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
 
     std::vector<ReportTabItem> m_items; ///< one for each tab
+    std::list<TabSetMenu> m_groupMenus; ///< tabs of the left group point to them
     CWekCoolTab* m_tabs;
     CSkinScrollBar* m_horizontalBar;
     CSkinScrollBar* m_verticalBar;

@@ -1,5 +1,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/app_profile.h"
+#include "grid/table/block_index.h"
+#include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
 
 #include <algorithm>
@@ -19,6 +21,10 @@ QString ColumnSetOfMarket(MarketType market)
     constexpr MarketType kWorldIndexes = 0x5100;
     constexpr MarketType kGoldFutures = 0x5F10;
     constexpr MarketType kEtf = 0x8;
+    if (IsOpenFund(market))
+        return "Kavlo开放式基金";
+    if (IsBlockIndex(market))
+        return "板块指数";
     if (IsFuturesOrForeign(market) && GetMarketKey(market) != kWorldIndexes)
         return market == kGoldFutures ? "黄金期货" : "期货";
     if (IsHongKong(market))
@@ -54,11 +60,19 @@ const CQXGridCell* CQXGridTable::GetColumnObject(int column) const
     return column >= 0 && column < std::ssize(m_headers) ? &m_headers[column] : nullptr;
 }
 
+void CQXGridTable::SetGridName(const QString& name, const QString& columnSet)
+{
+    m_gridName = name;
+    m_tabColumnSet = columnSet;
+}
+
 QString CQXGridTable::GetTabTitle() const
 {
     const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
     if (!chosen.isEmpty() && chosen != kDefaultColumnSet)
         return chosen;
+    if (!m_tabColumnSet.isEmpty())
+        return m_tabColumnSet;
     return ColumnSetOfMarket(IsBlockPage() ? kAnyMarket : m_page.stock.marketType);
 }
 

@@ -43,11 +43,33 @@ QString DescribeColumnSet(const QString& name)
 CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
 {
     SetPaged(true);
-    m_redrawTimer.setSingleShot(true);
-    m_redrawTimer.callOnTimeout(this, &CQXGridTable::OnRedrawTimer);
+    for (QTimer* timer : {&m_redrawTimer, &m_blockIndexTimer}) {
+        timer->setSingleShot(true);
+        timer->callOnTimeout(this, &CQXGridTable::OnRedrawTimer);
+    }
     m_pageTurnTimer.callOnTimeout(this, [this] { OnPageKey(Qt::Key_PageDown); });
-    connect(GetPublicData(), &CPublicData::AppearanceChanged, this, [this] { Refresh(true); });
     AddCommands();
+    AddColumnCommands();
+}
+
+void CQXGridTable::AddColumnCommands()
+{
+    const auto hasColumn = [this] { return GetColumnObject(m_contextColumn) != nullptr; };
+    for (const auto& [id, ascending] : {std::pair(Command::SortAscending, true), {Command::SortDescending, false}}) {
+        m_commands.Add(id, {.run = [this, ascending] { OnClickCell({0, m_contextColumn}, ascending); },
+                            .enabled = [this] { return CanSortColumn(m_contextColumn); },
+                            .available = hasColumn});
+    }
+    for (const auto& [id, alignment] : {std::pair(Command::AlignLeft, CellFormat::Left),
+                                        {Command::AlignRight, CellFormat::Right},
+                                        {Command::AlignCenter, CellFormat::Center}}) {
+        const auto align = [this, alignment] {
+            CQXGridCell& header = m_headers[m_contextColumn];
+            header.SetFormat((header.GetDataFormat() & ~CellFormat::AlignMask) | alignment, true);
+            InvalidateGrid();
+        };
+        m_commands.Add(id, {.run = align, .available = hasColumn});
+    }
 }
 
 void CQXGridTable::AddCommands()
@@ -107,6 +129,7 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
             MoveFocusCell(cell, true);
         emit MenuRequested(event->globalPos());
     } else if (CanToggleColumnSet() && !HasCustomHeader()) {
+        m_contextColumn = cell.column;
         MenuItems sets;
         for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
             sets.push_back({.command = id, .radio = true});

@@ -13,6 +13,8 @@
 
 namespace kav {
 
+struct BlockIndexAnswer;
+
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
@@ -30,8 +32,8 @@ public:
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
     /// Builds columns and rows for the page. The caller then asks for its data.
     virtual void RefreshAfterUpdate(const PageParam& page) = 0;
-    /// The name of its tab, under which its column set is remembered.
-    void SetGridName(const QString& name) { m_gridName = name; }
+    /// The name of its tab, under which its column set is remembered, and the tab's own set if it names one.
+    void SetGridName(const QString& name, const QString& columnSet = {});
 
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
@@ -69,6 +71,20 @@ public:
     bool CancelSort() override;
     /// The column by which a ranking report ranks, while it does.
     virtual ColumnId GetIndicatorSortId() const { return Column::None; }
+
+    // Export (export.cpp)
+    /// Saves the cells, comma-separated, under the grid's title in the SaveGridInfo folder.
+    bool ExportToText();
+    /// Asks for a file and lists the stocks in it. Both give the number of lines, or -1.
+    int ExportStockList();
+    int WriteStockList(const QString& path) const;
+
+    struct PickedPrice {
+        const StockRecord* stock;
+        double price;
+    };
+    /// The price in the cell at that point, or else the last price of its row.
+    std::optional<PickedPrice> PickStockAndPrice(QPoint point) const;
 
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
@@ -123,16 +139,24 @@ protected:
 
 private:
     void AddCommands();
+    void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
     void IndexRows();
     bool SaveBlockOrder() const;
     std::optional<StockSelection> GetSortSelection() const;
-    QByteArray BuildSortedRequest(const RequestHead& head) const;
-    void FillSortedPage(const std::vector<RealTimeEntry>& entries);
+    SortedPageRequest DescribeSortedPage() const;
+    RequestList BuildListRequests(quint8 requestId) const;
+    void AddBlockIndexPush(RequestList& requests, quint8 requestId) const;
+    void OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnswer& parsed);
+    template <typename Entry>
+    void FillSortedPage(const std::vector<Entry>& entries);
+    void ShowAnswer();
+    void StartRedrawTimer(QTimer& timer);
     void OnRedrawTimer();
 
     PageParam m_page;
     QString m_gridName;
+    QString m_tabColumnSet;
     std::vector<CQXGridCell> m_headers;
     bool m_columnsOutgrown = false;
     std::vector<const StockRecord*> m_items;
@@ -141,7 +165,9 @@ private:
     OwnerToken m_owner;
     bool m_wholeList = false;
     QTimer m_redrawTimer;
+    QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;
+    int m_contextColumn = -1; ///< the header last right-clicked
 };
 
 } // namespace kav

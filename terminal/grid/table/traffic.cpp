@@ -2,6 +2,8 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "grid/control/stock_sort.h"
+#include "grid/table/block_index.h"
+#include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
 
@@ -15,8 +17,7 @@ using namespace std::chrono_literals;
 /// Marks a batch that only the server can answer; one with `kAlsoLocal` is filled from the files meanwhile.
 constexpr SendFlags kServerFirst = 0x2;
 constexpr MarketType kBothExchangesBit = 0x40;
-constexpr MarketType kOpenFunds = 0x4650;
-constexpr MarketType kBlockIndexes = 0x4660;
+constexpr int kPushedCell = CellWrite::Redraw | CellWrite::Flash;
 
 /// What the server needs to rank by turnover or by price-earnings ratio.
 float RankingFigure(const StockRecord& stock, ColumnId id)
@@ -25,6 +26,12 @@ float RankingFigure(const StockRecord& stock, ColumnId id)
         return float(1000 * GetFinanceValue(stock, Column::EarningsPerShare));
     const std::optional<FinanceRecord> finance = GetFinanceRecord(stock.stockCode);
     return finance ? float(std::max(finance->GetCapital(stock.stockCode), 0.0)) : 0;
+}
+
+std::vector<StockCode> BlockIndexesAmong(std::vector<StockCode> codes)
+{
+    std::erase_if(codes, [](const StockCode& code) { return !IsBlockIndex(code.marketType); });
+    return codes;
 }
 
 } // namespace
@@ -49,22 +56,41 @@ RequestHead CQXGridTable::MakeRequestHead(RequestType type, quint8 requestId, co
 
 RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
 {
-    RequestHead head = MakeRequestHead(RequestType::RealTime, requestId);
-    if (IsHeaderSorted() && GetCurrentPage() && GetSortSelection()) {
-        head.type = RequestType::SortedReport;
-        return {BuildSortedRequest(head)};
-    }
+    if (!IsHeaderSorted() || !GetCurrentPage() || !GetSortSelection())
+        return BuildListRequests(requestId);
+    const RequestHead head =
+        MakeRequestHead(RequestType::SortedReport, requestId, m_items.empty() ? StockCode() : m_items.front()->stockCode);
+    if (!IsBlockIndex(m_page.stock.marketType) || m_page.Family() == PageFamily::UserBlock)
+        return {BuildSortedPageRequest(head, DescribeSortedPage())};
+    RequestList requests{BuildBlockIndexSortedRequest(head, DescribeSortedPage())};
+    AddBlockIndexPush(requests, requestId);
+    return requests;
+}
 
+void CQXGridTable::AddBlockIndexPush(RequestList& requests, quint8 requestId) const
+{
+    if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())
+        requests.push_back(BuildBlockIndexRequest(MakeRequestHead(RequestType::PushRegistration, requestId), BlockIndexKind::Push, indexes));
+}
+
+RequestList CQXGridTable::BuildListRequests(quint8 requestId) const
+{
+    RequestHead head = MakeRequestHead(RequestType::RealTime, requestId);
     // The list of one market keeps an empty slot for the header row; a mixed one goes to each connection apart.
     const bool mixed = m_page.Family() == PageFamily::UserBlock;
     std::map<ConnectionKind, std::vector<StockCode>> lists;
-    for (const StockCode& code : CollectVisibleStocks())
-        lists.try_emplace(GetMarketKindOfCode(code), mixed ? 0 : 1).first->second.push_back(code);
+    for (const StockCode& code : CollectVisibleStocks()) {
+        if (!IsBlockIndex(code.marketType))
+            lists.try_emplace(GetMarketKindOfCode(code), mixed ? 0 : 1).first->second.push_back(code);
+    }
     RequestList requests;
     for (const auto& [_, codes] : lists) {
         head.stock = codes[mixed ? 0 : 1];
         requests.push_back(BuildStockRequest(head, codes) + QByteArray(kBodyUnit, '\0'));
     }
+    if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())
+        requests.push_back(BuildBlockIndexRequest(head, BlockIndexKind::List, indexes));
+    AddBlockIndexPush(requests, requestId);
     return requests;
 }
 
@@ -79,13 +105,12 @@ std::optional<StockSelection> CQXGridTable::GetSortSelection() const
     }
     if (m_page.Family() != PageFamily::Market && m_page.Family() != PageFamily::MarketGroup)
         return std::nullopt;
-    const bool bothExchanges = market & kBothExchangesBit && !IsForeign(market) && GetMarketKey(market) != kOpenFunds &&
-                               GetMarketKey(market) != kBlockIndexes;
+    const bool bothExchanges = market & kBothExchangesBit && !IsForeign(market) && !IsOpenFund(market) && !IsBlockIndex(market);
     return StockSelection{bothExchanges ? quint16(StockSelection::kBothExchanges | GetMarketSubtypeIndex(market))
                                         : market};
 }
 
-QByteArray CQXGridTable::BuildSortedRequest(const RequestHead& head) const
+SortedPageRequest CQXGridTable::DescribeSortedPage() const
 {
     SortedPageRequest request{.selection = *GetSortSelection(),
                               .first = m_wholeList ? 0 : GetCurrentPage()->first - GetFixedRowCount(),
@@ -96,9 +121,7 @@ QByteArray CQXGridTable::BuildSortedRequest(const RequestHead& head) const
         for (const StockRecord* stock : m_items)
             request.rowFigures.push_back(RankingFigure(*stock, request.columnId));
     }
-    RequestHead addressed = head;
-    addressed.stock = m_items.empty() ? StockCode() : m_items.front()->stockCode;
-    return BuildSortedPageRequest(addressed, request);
+    return request;
 }
 
 bool CQXGridTable::CanSortColumn(int column) const
@@ -120,31 +143,64 @@ bool CQXGridTable::CancelSort()
 
 void CQXGridTable::OnCommData(const Answer& answer)
 {
+    if (const std::optional<BlockIndexAnswer> parsed = ParseBlockIndexAnswer(answer))
+        return OnBlockIndexAnswer(answer, *parsed);
     if (IsCodeListAnswer(answer)) {
         for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes))
-            UpdateRowValues(entry, CellWrite::Redraw | CellWrite::Flash);
-        if (!m_redrawTimer.isActive())
-            m_redrawTimer.start(IsHeaderSorted() ? 1500ms : 2000ms);
-        return;
+            UpdateRowValues(entry, kPushedCell);
+        return StartRedrawTimer(m_redrawTimer);
     }
-    if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
+    const bool sorted = answer.head.type == RequestType::SortedReport;
+    if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer) || (!sorted && answer.head.type != RequestType::RealTime))
         return;
     const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
-    if (answer.head.type == RequestType::SortedReport && !entries.empty() && GetCurrentPage())
+    if (sorted)
         FillSortedPage(entries);
-    else if (answer.head.type != RequestType::RealTime)
-        return;
     for (const RealTimeEntry& entry : entries)
         UpdateRowValues(entry, 0);
+    ShowAnswer();
+}
+
+void CQXGridTable::OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnswer& parsed)
+{
+    const bool pushed = parsed.kind == BlockIndexKind::Push;
+    if (pushed ? m_blockIndexTimer.isActive() : !IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
+        return;
+    if (parsed.kind == BlockIndexKind::SortedPage)
+        FillSortedPage(parsed.entries);
+    for (const BlockIndexEntry& entry : parsed.entries) {
+        const int row = FindRowByStock(entry.code);
+        for (int column = 0; GetRowStock(row) && column < GetColumnCount(); ++column) {
+            if (const auto value = FormatBlockIndexCell(*GetRowStock(row), entry, GetColumnId(column)))
+                SetCellText(row, column, value->text, value->flags | (pushed ? kPushedCell : 0));
+        }
+    }
+    if (pushed)
+        StartRedrawTimer(m_blockIndexTimer);
+    else
+        ShowAnswer();
+}
+
+void CQXGridTable::ShowAnswer()
+{
     if (m_columnsOutgrown)
         SizeAllColumns();
     InvalidateGrid();
 }
 
-void CQXGridTable::FillSortedPage(const std::vector<RealTimeEntry>& entries)
+void CQXGridTable::StartRedrawTimer(QTimer& timer)
 {
+    if (!timer.isActive())
+        timer.start(IsHeaderSorted() ? 1500ms : 2000ms);
+}
+
+template <typename Entry>
+void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
+{
+    if (entries.empty() || !GetCurrentPage())
+        return;
     std::vector<const StockRecord*> stocks;
-    for (const RealTimeEntry& entry : entries) {
+    for (const Entry& entry : entries) {
         if (const StockRecord* stock = GetStockRecord(entry.code))
             stocks.push_back(stock);
     }
@@ -156,15 +212,25 @@ void CQXGridTable::FillSortedPage(const std::vector<RealTimeEntry>& entries)
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
     IndexRows();
-    SendRequestBatch(0, {}, CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
+    RequestList pushes;
+    AddBlockIndexPush(pushes, 0);
+    SendRequestBatch(0, std::move(pushes), CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
 }
 
 void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
 {
     const int row = FindRowByStock(entry.code);
     const StockRecord* stock = GetRowStock(row);
-    if (!stock)
+    if (!stock || IsBlockIndex(entry.code.marketType))
         return;
+    if (IsOpenFund(entry.code.marketType)) {
+        const QHash<ColumnId, QString> texts = FormatFundCells(*stock, entry.quote.As<OpenFundQuoteRecord>());
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            if (const auto text = texts.find(GetColumnId(column)); text != texts.end())
+                SetCellText(row, column, *text, flags);
+        }
+        return;
+    }
     const QuoteCells cells(*stock, entry);
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (const std::optional<CellValue> value = cells.Format(GetColumnId(column)))

@@ -1,0 +1,64 @@
+#include "foundation/data_paths.h"
+#include "grid/control/cell_text.h"
+#include "grid/table/grid_table.h"
+#include "platform/gbk.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace kav {
+namespace {
+
+bool IsPriceColumn(ColumnId id)
+{
+    constexpr ColumnId kPrices[] = {Column::Open, Column::Last,      Column::High,     Column::Low,      Column::Bid,
+                                    Column::Ask,  Column::PrevClose, Column::BidPrice, Column::AskPrice, Column::Average};
+    const bool ofBook = id >= Column::FirstBidLevel && id < Column::FirstAskLevel + 2 * kBookDepth;
+    return ofBook ? (id - Column::FirstBidLevel) % 2 == 0 : std::ranges::count(kPrices, id) > 0;
+}
+
+} // namespace
+
+bool CQXGridTable::ExportToText()
+{
+    const QString folder = GetDataPath(DataPathKind::SaveGridInfo);
+    QDir().mkpath(folder);
+    return SaveGridCsv(folder + (GetGridTitle().isEmpty() ? CQXGridCtrl::GetGridTitle() : GetGridTitle()) + ".TXT");
+}
+
+int CQXGridTable::ExportStockList()
+{
+    QString path = QFileDialog::getSaveFileName(this, {}, {}, "文本文件(*.txt)");
+    if (path.isEmpty())
+        return -1;
+    if (QFileInfo(path).suffix().isEmpty() && !QFile::exists(path + ".txt"))
+        path += ".txt";
+    const int count = WriteStockList(path);
+    if (count < 0)
+        ShowMessageBox(this, "导出板块失败, 请重试!");
+    return count;
+}
+
+int CQXGridTable::WriteStockList(const QString& path) const
+{
+    QString text;
+    for (const StockRecord* stock : m_items)
+        text += QString("%1 %2 %3\n").arg(qint16(stock->stockCode.marketType)).arg(stock->stockCode.GetCode(), stock->GetName());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit() ? int(m_items.size()) : -1;
+}
+
+std::optional<CQXGridTable::PickedPrice> CQXGridTable::PickStockAndPrice(QPoint point) const
+{
+    const GridCellId cell = HitTestCell(point);
+    const int column = IsPriceColumn(GetColumnId(cell.column)) ? cell.column : GetColumnIndexById(Column::Last);
+    const QString text = GetItemText(cell.row, column);
+    const StockRecord* stock = GetRowStock(cell.row);
+    if (!stock || text.isEmpty())
+        return std::nullopt;
+    return PickedPrice{stock, std::abs(GetCellNumber(text))};
+}
+
+} // namespace kav
