@@ -1,78 +1,23 @@
 #include "comm/records/packet_body.h"
 #include "datastore/files/intraday_file.h"
-#include "datastore/local_store_link.h"
 #include "foundation/blocks/block_files.h"
-#include "foundation/codes/code_table.h"
-#include "foundation/codes/market_files.h"
-#include "grid/columns/column_registry.h"
-#include "grid/control/cell_text.h"
-#include "reports/table_window.h"
+#include "grid/table/block_index.h"
+#include "grid/table/fund_cells.h"
+#include "reports/ranking_menu.h"
+#include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/wait.h"
-#include "tools/market/sample_writer.h"
 
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 namespace kav {
 namespace {
 
-constexpr StockCode kStock{0x1101, "600000"};
-
-/// A report over a sample market, answered by the local store.
-class QuoteReport : public testing::Test, AnswerReceiver {
+class QuoteReport : public ReportFixture<CTableBaseWnd> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 2}));
-        AddCategorySubtypes();
-        store.emplace(dispatcher, [] { return true; });
-        RegisterAnswerWindow(this);
-        window.resize(1366, 180);
-        window.show();
-    }
-    void TearDown() override
-    {
-        FreeColumnGroups();
-        store.reset();
-        DestroyAllMarketTables();
-    }
-    void OnAnswer(const Answer& answer) override
-    {
-        window.OnCommData(answer);
-        ++answerCount;
-    }
-
-    void Show(const PageParam& page)
-    {
-        window.ShowPage(page);
-        window.RequestData();
-        AwaitAnswer();
-    }
-    void AwaitAnswer()
-    {
-        ASSERT_TRUE(WaitFor([&, before = answerCount] { return answerCount > before; }));
-    }
-    QString Cell(int row, ColumnId id) { return grid.GetItemText(row, grid.GetColumnIndexById(id)); }
-    void ClickHeader(ColumnId id) { grid.OnClickCell({0, grid.GetColumnIndexById(id)}); }
-    std::vector<double> Numbers(ColumnId id)
-    {
-        std::vector<double> numbers;
-        for (int row = 1; row < grid.GetRowCount(); ++row)
-            numbers.push_back(GetCellNumber(Cell(row, id)));
-        return numbers;
-    }
+    void SetUp() override { Open(40, 2, {1366, 180}); }
     static PageParam Market(MarketType type) { return {PageKind::QuoteReport, page_flags::kMarketReport, {type, ""}}; }
 
-    TempHome home;
-    CCommDataManager manager;
-    AnswerDispatcher dispatcher{manager};
-    std::optional<LocalStoreLink> store;
-    CTableBaseWnd window;
-    CQXGridTable& grid = *window.GetActiveGrid();
-    int answerCount = 0;
+    CQXGridTable& grid = Grid();
 };
 
 TEST_F(QuoteReport, ListsAMarketByCodeAndTurnsItsPages)
@@ -163,6 +108,67 @@ TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)
     const std::vector<ReportTabItem> tabs = LoadTabSet("1000");
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(tabs[0].name, "深证A股");
+}
+
+TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
+{
+    Show(Market(0x1101));
+    EXPECT_EQ(BuildBuiltInRankingMenu().size(), std::size(kBuiltInRankings));
+    const MenuItem losers = BuildRankingMenu().at(1);
+    EXPECT_EQ(losers.text, "2、跌幅排名");
+    ASSERT_TRUE(grid.ExecuteCommand(losers.command));
+    AwaitAnswer();
+    EXPECT_TRUE(std::ranges::is_sorted(Numbers(Column::ChangePercent)));
+    for (const MenuItem& item : ResolveMenu(BuildRankingMenu(), &grid))
+        EXPECT_EQ(item.checked, item.command == losers.command) << item.text.toStdString();
+
+    QTest::keyClick(&grid, Qt::Key_Asterisk);
+    EXPECT_EQ(grid.GetIndicatorSortId(), LoadRankingRecords().back().columnId);
+}
+
+TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
+{
+    const StockCode code{kMarketBlockIndexes, "991001"};
+    MarketTable* table = RegisterMarketTable(code.marketType);
+    table->SetHead({.type = code.marketType, .subtypes = {{.type = code.marketType, .count = 1, .priceUnit = 100, .decimals = 2}}});
+    StockRecord index;
+    index.stockCode = code;
+    index.prevClose = 1000;
+    window.ShowPage(Market(code.marketType));
+    grid.SetRowItems({table->AddRecord(index)});
+
+    const RequestList requests = window.BuildPageRequest(1);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].mid(16, 12).toHex(), "020000000000000008020100");
+    EXPECT_EQ(requests[1].mid(16, 12).toHex(), "020000000020000000f20100");
+
+    const auto deliver = [&](BlockIndexKind kind, int latest) {
+        ByteWriter out = BeginPacket(AskedHead());
+        code.Write(out.U32(0x2000).U16(quint16(kind)).U16(1));
+        Deliver(out.I32(1100).I32(900).I32(latest).Zeros(16).U32(123456).Zeros(12).F32(-1.5f).Zeros(8).Take());
+    };
+    deliver(BlockIndexKind::List, 1050);
+    EXPECT_EQ(Cell(1, Column::ChangePercent), "++5.00");
+    EXPECT_EQ(Cell(1, Column::Volume), "1235");
+    EXPECT_EQ(Cell(1, Column::Ddx), "--1.50");
+    deliver(BlockIndexKind::Push, 990);
+    deliver(BlockIndexKind::Push, 980); // too soon after the first
+    EXPECT_EQ(Cell(1, Column::Last), "-9.90");
+}
+
+TEST_F(QuoteReport, AFundsFiguresCarryTheirSignWhereTheMarketSaysSo)
+{
+    home.WriteText("Setting/NegativeIndex.ini", "[NegativeMark]\r\n4650=1\r\n");
+    home.WriteText("Setting/KAVFund.ini", "[INFO]\r\n000001=10048=0\00210053=1.2\002=3\r\n");
+    home.WriteText("Setting/KAVJJ.ini", "[BuyState]\r\n2=暂停\r\n");
+    StockRecord fund;
+    fund.stockCode = {kMarketOpenFunds, "000001"};
+    const auto texts = FormatFundCells(fund, {.change = 3, .buyState = 2, .changePercent = 0x1000'0003});
+    EXPECT_TRUE(texts[Column::FuturesBid].startsWith("++3"));
+    EXPECT_TRUE(texts[Column::FuturesAsk].startsWith("+-3") && texts[Column::FuturesAsk].endsWith('%'));
+    EXPECT_EQ(texts[Column::BidVolume], "暂停");
+    EXPECT_EQ(texts[Column::High], "1.2");
+    EXPECT_EQ(texts[Column::Open], " －");
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+#include "comm/records/kline.h"
+#include "comm/records/ticks.h"
+#include "datastore/kline_files.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
+#include "reports/commands.h"
+#include "reports/composite_ranking.h"
+#include "reports/detail/detail_window.h"
+#include "tests/reports/support/report_fixture.h"
+#include "tests/support/screenshot.h"
+
+namespace kav {
+namespace {
+
+using enum PageKind;
+
+class DetailTable : public ReportFixture<CTableBaseWndDetail> {
+protected:
+    void SetUp() override { Open(3, 150, {1366, 400}); }
+
+    void Load(PageKind kind, const std::vector<TickRecord>& ticks)
+    {
+        window.ShowPage({kind, 0, kStock});
+        Deliver(BuildRecordList(AskedHead(), ticks));
+    }
+    void PushQuote(const StockQuoteRecord& quote)
+    {
+        const RealTimeEntry entry{kStock, {.minute = 9, .currentVolume = 1}, QuoteRecord::Of(quote)};
+        Deliver(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1}));
+    }
+    static TickRecord Tick(int price, quint32 total)
+    {
+        return {.minute = 1, .second = 7, .price = price, .volume = total, .bid = 9'990, .ask = 10'010};
+    }
+};
+
+TEST(DetailKind, FollowsTheKeyAndTheStock)
+{
+    constexpr MarketType kShare = 0x1101;
+    constexpr MarketType kIndex = 0x1100;
+    const std::tuple<PageKind, MarketType, Qt::Key, PageKind> cases[] = {
+        {TradeDetail, kIndex, Qt::Key_F2, IndexFiveMinuteDetail},
+        {TradeDetail, kIndex, Qt::Key_F1, IndexMinuteDetail},
+        {PriceVolume, kShare, Qt::Key_F1, TradeDetail},
+        {StockKLine, kShare, Qt::Key_F1, BarDetail},
+        {StockKLine, kShare, Qt::Key_F2, PriceVolume},
+        {StockKLine, kShare, Qt::Key_unknown, TradeDetail},
+        {IndexFiveMinuteDetail, kShare, Qt::Key_unknown, PriceVolume},
+        {PageKind::OrderHistory, kShare, Qt::Key_unknown, PageKind::OrderHistory},
+        {PageKind::OrderHistory, kIndex, Qt::Key_unknown, IndexMinuteDetail}};
+    for (const auto& [kind, market, key, expected] : cases) {
+        PageParam page{kind, 0, {market, ""}};
+        CTableBaseWndDetail::ResolveDetailKind(page, key);
+        EXPECT_EQ(int(page.kind), int(expected)) << int(kind);
+    }
+}
+
+TEST_F(DetailTable, TradesOpenOnTheLastPage)
+{
+    Show({TradeDetail, 0, kStock});
+    Screenshot(window, "detail_ticks");
+    ASSERT_GT(Grid().Pages().PageCount(), 1);
+    EXPECT_EQ(Grid().Pages().CurrentIndex(), Grid().Pages().PageCount() - 1);
+    Show({PriceVolume, 0, kStock});
+    Screenshot(window, "detail_prices");
+}
+
+TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)
+{
+    Load(TradeDetail, {Tick(10'000, 1000), Tick(10'000, 1050), Tick(10'010, 1150), Tick(9'990, 1450)});
+    PushQuote({.latest = 10'000, .volume = 1650});
+    PushQuote({.latest = 10'000, .volume = 1650});
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{10, 1, -3, 2}));
+    EXPECT_EQ(Cell(1, Column::TickTime), "09:31");
+    EXPECT_EQ(Cell(2, Column::TickTime), "   .07");
+
+    ClickHeader(Column::TickVolume);
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{1, 2, -3, 10}));
+
+    const QByteArray whole = BuildRecordList(AskedHead(), std::vector(9, Tick(10'000, 1000)));
+    Deliver(whole.chopped(1));
+    EXPECT_EQ(Grid().GetRowCount(), 5);
+}
+
+TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
+{
+    Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400), Tick(10'000, 1800), Tick(10'010, 1900)});
+    EXPECT_EQ(Numbers(Column::SpreadOuter), (std::vector<double>{6, 2, 0}));
+    EXPECT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 2, 9}));
+
+    ClickHeader(Column::SpreadVolume);
+    PushQuote({.latest = 10'000, .volume = 2500});
+    EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{6, 9, 10}));
+    EXPECT_EQ(Numbers(Column::SpreadPercent), (std::vector<double>{24, 36, 40}));
+}
+
+TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
+{
+    const StockCode index = CollectSubtypeRecords(0x1100).at(0)->stockCode;
+    Show({IndexMinuteDetail, 0, index});
+    Screenshot(window, "detail_index");
+
+    window.ShowPage({IndexFiveMinuteDetail, 0, index});
+    std::vector<IndexMinute> minutes;
+    for (quint32 minute = 1; minute <= 8; ++minute)
+        minutes.push_back({.value = 3'000'000, .volume = minute * 100, .amount = 1});
+    Deliver(BuildRecordList(AskedHead(), minutes));
+    EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 5, 2}));
+    EXPECT_EQ(Cell(2, Column::IndexTime), "09:35");
+}
+
+TEST_F(DetailTable, HomeFetchesOlderBarsWithoutDuplicates)
+{
+    const std::vector<KLineRecord> bars = ReadLocalDataToBlock(kStock);
+    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+    Deliver(BuildKLineAnswer(AskedHead(), std::span(bars).last(60)));
+    Screenshot(window, "detail_bars");
+    const int stored = int(bars.size());
+
+    QTest::keyClick(&Grid(), Qt::Key_Home);
+    const QString oldestShown = Cell(1, Column::DayTime);
+    AwaitAnswer();
+    EXPECT_EQ(Grid().Pages().RowCount() - 1, stored);
+    EXPECT_EQ(Cell(Grid().GetFocusCell().row, Column::DayTime), oldestShown);
+}
+
+TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
+{
+    window.ShowPage({PageKind::OrderHistory, 0, kStock});
+    const auto askedDate = [&] { return ParseDayDetailRequest(window.BuildPageRequest(1).at(0))->date; };
+    const HisOrderRecord book{.volume = 700, .price = 10'000, .bids = {{{10'000, 300}}}, .asks = {{{10'010, 200}}}};
+    Deliver(BuildOrderHistory(AskedHead(), {.records = {book, book}}));
+    PushQuote({.latest = 10'010, .volume = 900});
+    PushQuote({.latest = 10'010, .volume = 900});
+    Screenshot(window, "detail_orders");
+    ASSERT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_TRUE(Cell(1, Column::BookTrade).endsWith("?7\r\n-卖"));
+
+    Grid().ExecuteCommand(Command::NextOrderDay);
+    EXPECT_EQ(askedDate(), 0);
+    EXPECT_TRUE(window.GetTitle().endsWith("今日买卖盘明细"));
+    Grid().ExecuteCommand(Command::PreviousOrderDay);
+    EXPECT_EQ(ToQDate(askedDate()), ToQDate(GetMarketDate(kStock.marketType)).addDays(-1));
+    EXPECT_TRUE(window.GetTitle().contains("月"));
+    EXPECT_EQ(Grid().GetRowCount(), 1);
+}
+
+class CompositeRanking : public ReportFixture<CompositeRankingWindow> {};
+
+TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)
+{
+    Open(3, 2, {1000, 400});
+    window.ShowPage({Ranking, page_flags::kCompositeRanking, {0x1101, ""}});
+    RankingsAnswer answer{.listMask = RankingsRequest::kAllLists, .rowsPerList = 2};
+    for (int bit = 0; bit < 9; ++bit)
+        answer.rows.insert(answer.rows.end(), 2, {kStock, 0, (bit + 1) * -1000});
+    Deliver(BuildRankingsAnswer(AskedHead(), answer));
+    Screenshot(window, "composite_ranking");
+    EXPECT_EQ(window.Grids()[3]->GetItemText(1, 2), "--2.00%");
+    EXPECT_EQ(window.Grids()[1]->GetItemText(2, 2), "--30.00%");
+
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right})
+        QTest::keyClick(&Grid(), key);
+    EXPECT_EQ(&Grid(), window.Grids()[4]);
+    EXPECT_EQ(Grid().GetFocusCell().row, 1);
+    EXPECT_TRUE(window.Grids()[0]->GetSelectedRows().empty());
+}
+
+} // namespace
+} // namespace kav
