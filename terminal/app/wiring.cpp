@@ -5,12 +5,14 @@
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
 #include "trend/trend_panels.h"
+#include "views/page/market_tab_menu.h"
 
 namespace kav {
 
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
+    SetMarketMenuHandler(PopupMarketMenu);
     RegisterKLinePanels();
     RegisterTrendPanels();
     RegisterSidePanels();

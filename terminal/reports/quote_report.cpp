@@ -121,7 +121,8 @@ ColumnId CGridTableReport::GetAdjacentRankingColumn(bool forward) const
         std::ranges::transform(LoadRankingRecords(), std::back_inserter(ids), &RankingRecord::columnId);
     }
     const auto current = std::ranges::find(ids, m_rankingColumn);
-    return current == ids.end() ? Column::None : ids[(current - ids.begin() + (forward ? 1 : ids.size() - 1)) % ids.size()];
+    return current == ids.end() ? Column::None
+                                : ids[(current - ids.begin() + (forward ? 1 : ids.size() - 1)) % ids.size()];
 }
 
 void CGridTableReport::RefreshAfterUpdate(const PageParam& page)

@@ -20,8 +20,9 @@ struct RankingChoice {
 };
 
 inline constexpr std::pair<const char*, ColumnId> kBuiltInRankings[] = {
-    {"涨幅排名", Column::ChangePercent},           {"成交价震幅排名", Column::Amplitude}, {"成交量排名", Column::Volume},
-    {"成交量变化(量比)排名", Column::VolumeRatio}, {"资金流向排名", Column::Amount},      {"买卖量差(委比)排名", Column::OrderRatio}};
+    {"涨幅排名", Column::ChangePercent}, {"成交价震幅排名", Column::Amplitude},
+    {"成交量排名", Column::Volume},      {"成交量变化(量比)排名", Column::VolumeRatio},
+    {"资金流向排名", Column::Amount},    {"买卖量差(委比)排名", Column::OrderRatio}};
 
 std::vector<RankingRecord> LoadRankingRecords();
 std::optional<RankingChoice> FindRankingOfCommand(CommandId command);

@@ -21,8 +21,8 @@ QString GetReportTabUsrIniPath();
 /// The name of the set that goes with the page.
 QString GetReportTabTitle(const PageParam& page);
 
-/// A value is "kind;flags;market[;title[;value[;group]]]" in hexadecimal, where the market may be a list. A name that holds "市场名" becomes
-/// the name of the market's sub-type; without such a sub-type there is no tab.
+/// A value is "kind;flags;market[;title[;value[;group]]]" in hexadecimal, where the market may be a list. A name that
+/// holds "市场名" becomes the name of the market's sub-type; without such a sub-type there is no tab.
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value);
 
 std::vector<ReportTabItem> LoadTabSet(const QString& setName);

@@ -86,8 +86,8 @@ void CTableBaseWnd::LoadTabs(const PageParam& page)
             m_items.push_back(item);
             continue;
         }
-        const QVariant data =
-            item.fixedTabId == FixedTab::TabSet ? TabData(&AddGroupMenu(item.group)) : QVariant(item.page.stock.marketType);
+        const QVariant data = item.fixedTabId == FixedTab::TabSet ? TabData(&AddGroupMenu(item.group))
+                                                                  : QVariant(item.page.stock.marketType);
         m_tabs->InsertItem(TabFlag::LeftGroup, -1, item.name, *item.fixedTabId, data);
     }
 }

@@ -130,7 +130,8 @@ TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
 {
     const StockCode code{kMarketBlockIndexes, "991001"};
     MarketTable* table = RegisterMarketTable(code.marketType);
-    table->SetHead({.type = code.marketType, .subtypes = {{.type = code.marketType, .count = 1, .priceUnit = 100, .decimals = 2}}});
+    table->SetHead({.type = code.marketType,
+                    .subtypes = {{.type = code.marketType, .count = 1, .priceUnit = 100, .decimals = 2}}});
     StockRecord index;
     index.stockCode = code;
     index.prevClose = 1000;

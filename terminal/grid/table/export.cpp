@@ -13,8 +13,9 @@ namespace {
 
 bool IsPriceColumn(ColumnId id)
 {
-    constexpr ColumnId kPrices[] = {Column::Open, Column::Last,      Column::High,     Column::Low,      Column::Bid,
-                                    Column::Ask,  Column::PrevClose, Column::BidPrice, Column::AskPrice, Column::Average};
+    constexpr ColumnId kPrices[] = {Column::Open,     Column::Last,   Column::High,      Column::Low,
+                                    Column::Bid,      Column::Ask,    Column::PrevClose, Column::BidPrice,
+                                    Column::AskPrice, Column::Average};
     const bool ofBook = id >= Column::FirstBidLevel && id < Column::FirstAskLevel + 2 * kBookDepth;
     return ofBook ? (id - Column::FirstBidLevel) % 2 == 0 : std::ranges::count(kPrices, id) > 0;
 }
@@ -45,7 +46,9 @@ int CQXGridTable::WriteStockList(const QString& path) const
 {
     QString text;
     for (const StockRecord* stock : m_items)
-        text += QString("%1 %2 %3\n").arg(qint16(stock->stockCode.marketType)).arg(stock->stockCode.GetCode(), stock->GetName());
+        text += QString("%1 %2 %3\n")
+                    .arg(qint16(stock->stockCode.marketType))
+                    .arg(stock->stockCode.GetCode(), stock->GetName());
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit() ? int(m_items.size()) : -1;
 }

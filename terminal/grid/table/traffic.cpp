@@ -58,8 +58,8 @@ RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
 {
     if (!IsHeaderSorted() || !GetCurrentPage() || !GetSortSelection())
         return BuildListRequests(requestId);
-    const RequestHead head =
-        MakeRequestHead(RequestType::SortedReport, requestId, m_items.empty() ? StockCode() : m_items.front()->stockCode);
+    const RequestHead head = MakeRequestHead(RequestType::SortedReport, requestId,
+                                             m_items.empty() ? StockCode() : m_items.front()->stockCode);
     if (!IsBlockIndex(m_page.stock.marketType) || m_page.Family() == PageFamily::UserBlock)
         return {BuildSortedPageRequest(head, DescribeSortedPage())};
     RequestList requests{BuildBlockIndexSortedRequest(head, DescribeSortedPage())};
@@ -70,7 +70,8 @@ RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
 void CQXGridTable::AddBlockIndexPush(RequestList& requests, quint8 requestId) const
 {
     if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())
-        requests.push_back(BuildBlockIndexRequest(MakeRequestHead(RequestType::PushRegistration, requestId), BlockIndexKind::Push, indexes));
+        requests.push_back(BuildBlockIndexRequest(MakeRequestHead(RequestType::PushRegistration, requestId),
+                                                  BlockIndexKind::Push, indexes));
 }
 
 RequestList CQXGridTable::BuildListRequests(quint8 requestId) const
@@ -105,7 +106,8 @@ std::optional<StockSelection> CQXGridTable::GetSortSelection() const
     }
     if (m_page.Family() != PageFamily::Market && m_page.Family() != PageFamily::MarketGroup)
         return std::nullopt;
-    const bool bothExchanges = market & kBothExchangesBit && !IsForeign(market) && !IsOpenFund(market) && !IsBlockIndex(market);
+    const bool bothExchanges =
+        market & kBothExchangesBit && !IsForeign(market) && !IsOpenFund(market) && !IsBlockIndex(market);
     return StockSelection{bothExchanges ? quint16(StockSelection::kBothExchanges | GetMarketSubtypeIndex(market))
                                         : market};
 }

@@ -6,6 +6,7 @@
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "reports/ranking_menu.h"
 #include "trend/trend_kind.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
@@ -184,6 +185,7 @@ MenuItems PageMenus::BuildReportMenu() const
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
                              SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),
+                             SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
                              {"打印...", Print}});
     return menu;
