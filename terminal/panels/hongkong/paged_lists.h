@@ -1,0 +1,105 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+#include "drawbase/settings/font_id.h"
+
+#include <QStringList>
+
+namespace kav {
+
+struct BrokerRecord;
+
+/// Short texts that run down the columns and on over pages, below a title band whose ends turn the pages.
+class CDrawRHKPagedList : public CQXDrawObj {
+public:
+    /// A text, coloured by its group; headers have no key.
+    struct Item {
+        QString text;
+        int group = 0;
+        QString key = {};
+    };
+
+    const std::vector<Item>& GetItems() const { return m_items; }
+    int GetPage() const { return m_page; }
+    int GetPageCount() const;
+    void ShowPage(int page);
+    virtual int GetNaturalHeight() const;
+    /// Where the item stands; empty when it is on another page.
+    Rect GetItemRect(int item) const;
+
+    void Draw(CQXDC& dc, CQXView* view) override;
+    /// Turns the page.
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    int GetHandleCount() const override { return 0; }
+
+protected:
+    CDrawRHKPagedList(const QString& title, int rows, FontId font);
+
+    void SetItems(std::vector<Item> items, int columns);
+    /// The index of the item with a key under the point.
+    std::optional<int> HitTestItem(QPoint pos) const;
+    virtual Color BandColor() const;
+    int RowHeight() const;
+    Rect ListRect() const;
+
+private:
+    Rect ArrowRect(bool forward) const;
+
+    QString m_title;
+    FontId m_font;
+    int m_rows;
+    int m_columns = 1;
+    int m_page = 0;
+    std::vector<Item> m_items;
+};
+
+/// The brokers that queue on one side of the market, under the headers of their price levels.
+class CDrawRHKBrokerQueue : public CDrawRHKPagedList {
+public:
+    enum class Side : std::uint16_t { Sell = 0, Buy = 1 };
+    enum class NameMode { Seats, Chinese, English };
+
+    CDrawRHKBrokerQueue(Side side, NameMode mode);
+
+    void SetNameMode(NameMode mode);
+    /// The text of the tip for a seat number.
+    static QString BrokerTipText(const QString& seat);
+
+    bool OnStockChanged(const StockRecord& stock) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+    /// Shows a broker's names and seats while the button is held; the release opens the broker.
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+
+protected:
+    Color BandColor() const override;
+
+private:
+    struct Seat {
+        QString number; ///< empty for a level without brokers
+        int level = 0;  ///< price steps from the best price
+    };
+
+    void BuildList();
+
+    Side m_side;
+    NameMode m_mode;
+    std::vector<Seat> m_seats;
+};
+
+/// The shares and warrants related to a security, over its description. A press opens one.
+class CDrawRHKRelated : public CDrawRHKPagedList {
+public:
+    CDrawRHKRelated();
+
+    int GetNaturalHeight() const override;
+    bool OnStockChanged(const StockRecord& stock) override;
+    void Draw(CQXDC& dc, CQXView* view) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+
+private:
+    QString m_description;
+};
+
+} // namespace kav

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+namespace kav {
+
+/// While Hong Kong quotes are delayed, the panels show neither their trades nor their queues.
+bool IsHongKongDelayed();
+void SetHongKongDelayQuery(std::function<bool()> isDelayed);
+
+} // namespace kav
