@@ -16,7 +16,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/run_log.h"
-#include "panels/quote/trade_detail.h"
+#include "panels/hongkong/quote_delay.h"
 #include "platform/paths.h"
 #include "views/config/page_config.h"
 

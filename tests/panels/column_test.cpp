@@ -1,5 +1,6 @@
 #include "panels/column/index_units.h"
 #include "panels/distribution/price_distribution.h"
+#include "panels/hongkong/quote_delay.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
 #include "platform/archive.h"

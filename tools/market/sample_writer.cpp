@@ -95,6 +95,7 @@ FinanceRecord InventFinance(const StockRecord& share, quint64 seed)
     FinanceRecord record;
     for (const auto& [field, value] : figures)
         record.values[*FinanceRecord::IndexOfField(field)] = float(value);
+    record.values[0] = float(earnings * dice.Between(0.8, 1.3)); // the year's expected earnings have no field id
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/records/channels.h"
+#include "panels/column/panel_catalogue.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
 #include "panels/quote/trade_detail.h"
@@ -34,8 +35,7 @@ bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
     SetStockInfo(stock);
     m_title->SetStocks(stock);
     m_table->SetStocks(stock);
-    if (m_lower)
-        m_lower->OnStockChanged(stock);
+    m_lower->OnStockChanged(stock);
     return true;
 }
 
@@ -45,8 +45,7 @@ bool CCutRIndexUnit::SetLayoutRect(const Rect& rect, CQXView* view)
     const int lowerTop = tableTop + m_table->GetNaturalHeight();
     m_title->MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
     m_table->MoveRect({rect.left, tableTop, rect.right, lowerTop}, view);
-    if (m_lower)
-        m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom - kBottomMargin, lowerTop)}, view);
+    m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom - kBottomMargin, lowerTop)}, view);
     return true;
 }
 
@@ -54,8 +53,7 @@ void CCutRIndexUnit::MakeDataRequest(RequestCycle& cycle)
 {
     cycle.AddStock(GetStockInfo()->stockCode);
     m_table->MakeDataRequest(cycle);
-    if (m_lower)
-        m_lower->MakeDataRequest(cycle);
+    m_lower->MakeDataRequest(cycle);
 }
 
 bool CCutRIndexUnit::OnLButtonDown(const MouseEvent& event, CQXView* view)
@@ -77,8 +75,7 @@ bool CCutRIndexUnit::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view) : CCutRIndexUnit(stock, view, true)
 {
-    if (std::unique_ptr<CQXDrawObj> trend = view ? MakeSmallTrend(stock, *view, "[大盘-右小图势]") : nullptr)
-        m_lower = AddPanel(std::move(trend));
+    m_lower = AddPanel(MakeSmallTrend(stock, view, "[大盘-右小图势]"));
 }
 
 CCutRIndexDetail::CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool titleIsLink)

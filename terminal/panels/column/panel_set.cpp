@@ -2,7 +2,6 @@
 
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
-#include "panels/table/quote_table.h"
 
 namespace kav {
 namespace {
@@ -61,20 +60,6 @@ void CRightPanelSet::NotifyUpdate(CQXView* view, const UpdateHint& hint)
 {
     CCutBase::NotifyUpdate(view, hint);
     SetLayoutRect(m_rect, View());
-}
-
-std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView& view, const QString& name)
-{
-    std::unique_ptr<CQXBase> panel = CreatePanel({view, PanelSlot::Trend, stock, {}, PanelKind::Trend, 0});
-    if (!dynamic_cast<CQXDrawObj*>(panel.get()))
-        return nullptr;
-    panel->SetName(name);
-    return std::unique_ptr<CQXDrawObj>(static_cast<CQXDrawObj*>(panel.release()));
-}
-
-std::optional<std::int32_t> GetShownTrendDate(const CQXView*)
-{
-    return std::nullopt;
 }
 
 } // namespace kav

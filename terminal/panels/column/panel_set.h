@@ -34,7 +34,4 @@ protected:
     bool IsOtherStock(const StockRecord& stock) const;
 };
 
-/// The intraday chart in its small form. Null when there are no intraday charts.
-std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView& view, const QString& name);
-
 } // namespace kav

@@ -1,15 +1,11 @@
 #include "panels/column/right_bottom.h"
 
-#include "chart/cost/cost_figure.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
-#include "panels/distribution/price_distribution.h"
-#include "panels/quote/forex_info.h"
-#include "panels/quote/futures_info.h"
-#include "panels/quote/index_info.h"
-#include "panels/quote/stock_info.h"
+#include "panels/hongkong/paged_lists.h"
 #include "panels/quote/title_table.h"
 #include "panels/quote/trade_detail.h"
+#include "panels/table/special_markets.h"
 
 #include <algorithm>
 
@@ -18,7 +14,6 @@ namespace {
 
 using enum RightTab;
 
-constexpr MarketType kIndexFuturesFamily = 0x4660;
 constexpr int kShanghaiReference = 17;
 constexpr int kShenzhenReference = 26;
 constexpr int kBottomMargin = 4;
@@ -33,12 +28,19 @@ bool IsQuoteTab(RightTab tab)
     return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
 }
 
-template <typename Panel>
-std::unique_ptr<Panel> WithStock(const StockRecord& stock)
+/// The tabs whose panel a click lets cover the quote table.
+bool CanMaximize(RightTab tab)
 {
-    auto panel = std::make_unique<Panel>();
-    panel->OnStockChanged(stock);
-    return panel;
+    return IsTradesTab(tab) || tab == PriceTable || tab == Trend || tab == Index;
+}
+
+/// The height of a panel that has a fixed number of rows.
+std::optional<int> FixedHeight(const CQXDrawObj& panel)
+{
+    if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+        return list->GetNaturalHeight();
+    const auto* table = dynamic_cast<const CDrawRTable*>(&panel);
+    return table && !table->CanScroll() ? std::optional(table->GetNaturalHeight()) : std::nullopt;
 }
 
 } // namespace
@@ -57,48 +59,16 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 
 bool CCutRBottom::OffersTab(RightTab tab)
 {
-    return IsTradesTab(tab) || IsQuoteTab(tab) || tab == Trend || tab == Index || tab == PriceTable ||
-           tab == CostDistribution || tab == LongShort || tab == Title;
-}
-
-CCutRBottom::Upper CCutRBottom::UpperOfMarket(MarketType market)
-{
-    if (IsFuturesOrForeign(market))
-        return Upper::Futures;
-    if (IsForex(market))
-        return Upper::Forex;
-    if (!IsDomestic(market))
-        return Upper::None;
-    if (IsIndexType(market))
-        return Upper::Index;
-    switch (CDrawRStockInfo::KindOfMarket(market)) {
-    case CDrawRStockInfo::Kind::Bond: return Upper::Bond;
-    case CDrawRStockInfo::Kind::Fund: return Upper::Fund;
-    default: return Upper::Stock;
-    }
-}
-
-std::unique_ptr<CDrawRTable> CCutRBottom::MakeUpper(Upper kind)
-{
-    switch (kind) {
-    case Upper::Stock: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Stock);
-    case Upper::Bond: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Bond);
-    case Upper::Fund: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Fund);
-    case Upper::Index: return std::make_unique<CDrawRIndexInfo>();
-    case Upper::Futures: return std::make_unique<CDrawRFuturesInfo>();
-    case Upper::Forex: return std::make_unique<CDrawRForexInfo>();
-    case Upper::None: break;
-    }
-    return nullptr;
+    return IsTradesTab(tab) || IsQuoteTab(tab) || HasTabPanel(tab) || tab == Title;
 }
 
 void CCutRBottom::ChooseTables()
 {
     const StockRecord& stock = *GetStockInfo();
-    const Upper kind = UpperOfMarket(stock.stockCode.marketType);
-    if (kind != Upper::None && !m_uppers.contains(kind))
-        m_uppers[kind] = AddPanel(MakeUpper(kind));
-    m_upper = kind != Upper::None ? m_uppers[kind] : nullptr;
+    const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    if (kind != UpperTable::None && !m_uppers.contains(kind))
+        m_uppers[kind] = AddPanel(MakeUpperTable(kind));
+    m_upper = kind != UpperTable::None ? m_uppers[kind] : nullptr;
     if (m_upper)
         m_upper->SetStocks(stock);
 }
@@ -115,19 +85,8 @@ const StockRecord& CCutRBottom::StockOfTab(RightTab tab) const
 
 void CCutRBottom::CreateTabPanel()
 {
-    if (!m_tab || m_tabPanels.contains(*m_tab) || !View())
-        return;
-    std::unique_ptr<CQXDrawObj> panel;
-    if (m_tab == Trend || m_tab == Index)
-        panel = MakeSmallTrend(StockOfTab(*m_tab), *View(), m_tab == Trend ? "[商品-右小图势]" : "[个股-右小图指]");
-    else if (m_tab == CostDistribution)
-        panel = std::make_unique<CCostFigure>();
-    else if (m_tab == PriceTable)
-        panel = WithStock<CDrawRPriceDistribution>(*GetStockInfo());
-    else if (m_tab == LongShort)
-        panel = WithStock<CDrawRFuturesPosition>(*GetStockInfo());
-    if (panel)
-        m_tabPanels[*m_tab] = AddPanel(std::move(panel));
+    if (HasTabPanel(*m_tab) && !m_tabPanels.contains(*m_tab))
+        m_tabPanels[*m_tab] = AddPanel(MakeTabPanel(*m_tab, StockOfTab(*m_tab), View()));
 }
 
 CQXDrawObj* CCutRBottom::GetTabPanel() const
@@ -161,7 +120,7 @@ void CCutRBottom::SelectForPageKind(PanelKind kind)
             SetActiveTab(Trend);
     } else if (!m_tab || !TestStyle(PanelStyle::History)) {
         const MarketType market = GetStockInfo()->stockCode.marketType;
-        SetActiveTab(GetMarketKey(market) == kIndexFuturesFamily ? Index
+        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index
                      : IsFuturesOrForeign(market)                ? FuturesTrades
                                                                  : Trades);
     }
@@ -224,7 +183,7 @@ bool CCutRBottom::IsEmbedded() const
 bool CCutRBottom::IsMaximized() const
 {
     const CQXDrawObj* panel = GetTabPanel();
-    return panel && (IsEmbedded() || m_tab == HkTrades || m_maximized.contains(*m_tab) ||
+    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_maximized.contains(*m_tab) ||
                      panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
 }
 
@@ -250,9 +209,41 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     if (upper)
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
     if (panel)
-        place(panel, m_tab == LongShort ? static_cast<CDrawRTable*>(panel)->GetNaturalHeight()
-                                        : rest.Height() - kBottomMargin);
+        place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
     return true;
+}
+
+bool CCutRBottom::ShowsBrokers() const
+{
+    return dynamic_cast<const CDrawRHKBrokerQueue*>(GetTabPanel()) != nullptr;
+}
+
+bool CCutRBottom::OnCommand(CommandId command, int)
+{
+    const bool buySide = m_tab == BuyBrokerNumbers || m_tab == BuyBrokerNames;
+    const bool sellSide = m_tab == SellBrokerNumbers || m_tab == SellBrokerNames;
+    if (command == BrokerCommand::SeatNumbers) {
+        if (buySide || sellSide)
+            SetActiveTab(buySide ? BuyBrokerNumbers : SellBrokerNumbers);
+        return true;
+    }
+    if (command != BrokerCommand::ChineseNames && command != BrokerCommand::EnglishNames)
+        return false;
+    if (buySide || sellSide)
+        SetActiveTab(buySide ? BuyBrokerNames : SellBrokerNames);
+    using Mode = CDrawRHKBrokerQueue::NameMode;
+    for (const auto& [tab, panel] : m_tabPanels) {
+        if (tab == BuyBrokerNames || tab == SellBrokerNames)
+            static_cast<CDrawRHKBrokerQueue*>(panel)->SetNameMode(
+                command == BrokerCommand::ChineseNames ? Mode::Chinese : Mode::English);
+    }
+    return true;
+}
+
+bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    auto* list = dynamic_cast<CDrawRHKPagedList*>(GetTabPanel());
+    return list && list->OnLButtonDown(event, view);
 }
 
 bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
@@ -262,9 +253,10 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
         m_upper->OnLButtonUp(event, view);
         return true;
     }
-    if (panel && (panel == m_lower || m_tab == CostDistribution) && panel->OnLButtonUp(event, view))
+    const bool takesClicks = panel == m_lower || m_tab == CostDistribution || ShowsBrokers();
+    if (takesClicks && panel->OnLButtonUp(event, view))
         return true;
-    if (!panel || m_tab == LongShort || !m_rect.Contains(event.pos))
+    if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
         return false;
 
     if (m_maximized.erase(*m_tab) == 0)

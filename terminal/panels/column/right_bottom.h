@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawbase/view/panel_factory.h"
+#include "panels/column/panel_catalogue.h"
 #include "panels/column/panel_set.h"
 #include "uikit/tabs/tab_right.h"
 
@@ -12,6 +13,11 @@ namespace kav {
 class CDrawRTable;
 class CDrawRTitleTable;
 class CDrawRTradeDetail;
+
+/// How the broker queues name their brokers.
+namespace BrokerCommand {
+enum : CommandId { ChineseNames = 29988, EnglishNames = 29989, SeatNumbers = 29990 };
+} // namespace BrokerCommand
 
 /// The right-hand column of a stock's page: the title row, the quote table that fits the stock's market,
 /// and below it the panel of the current tab. Each panel is made on first use and kept.
@@ -34,12 +40,15 @@ public:
     CDrawRTradeDetail* GetLowerTable() const { return m_lower; }
     /// The panel of the current tab; null for a tab that shows the tables alone.
     CQXDrawObj* GetTabPanel() const;
+    bool ShowsBrokers() const;
 
     bool OnStockChanged(const StockRecord& stock) override;
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     void MakeDataRequest(RequestCycle& cycle) override;
 
-    bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }
+    /// The commands of BrokerCommand.
+    bool OnCommand(CommandId command, int argument = 0) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     /// A click that no table takes lets the tab's panel cover the quote table, or ends that.
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
@@ -47,10 +56,6 @@ public:
     bool OnKeyDown(const KeyEvent& event) override;
 
 private:
-    enum class Upper { None, Stock, Bond, Fund, Index, Futures, Forex };
-
-    static Upper UpperOfMarket(MarketType market);
-    static std::unique_ptr<CDrawRTable> MakeUpper(Upper kind);
     void ChooseTables();
     void CreateTabPanel();
     const StockRecord& StockOfTab(RightTab tab) const;
@@ -63,7 +68,7 @@ private:
     CDrawRTitleTable* m_title;
     CDrawRTradeDetail* m_lower;
     CDrawRTable* m_upper = nullptr; ///< one of m_uppers
-    std::map<Upper, CDrawRTable*> m_uppers;
+    std::map<UpperTable, CDrawRTable*> m_uppers;
     std::map<RightTab, CQXDrawObj*> m_tabPanels;
 };
 

@@ -174,6 +174,11 @@ void CCutRMainManager::OnData(const CommEvent& event, CQXView* view)
         m_active->OnData(event, view);
 }
 
+bool CCutRMainManager::OnCommand(CommandId command, int argument)
+{
+    return m_active && m_active->OnCommand(command, argument);
+}
+
 bool CCutRMainManager::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     // Answering yes also keeps the view from starting a rubber band on the gaps between the panels.

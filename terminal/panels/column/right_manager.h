@@ -48,6 +48,7 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
 
+    bool OnCommand(CommandId command, int argument = 0) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnLButtonDblClk(const MouseEvent&, CQXView*) override { return false; }
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;

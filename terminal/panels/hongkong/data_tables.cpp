@@ -17,7 +17,18 @@ using namespace ItemFlag;
 constexpr int kTextLotRow = 10;
 
 namespace StaticRow {
-enum { Amplitude, Volatility, MonthHigh, MonthLow, SharesPerTrade, Average20, Average50, YearHigh, YearLow, AmountPerTrade };
+enum {
+    Amplitude,
+    Volatility,
+    MonthHigh,
+    MonthLow,
+    SharesPerTrade,
+    Average20,
+    Average50,
+    YearHigh,
+    YearLow,
+    AmountPerTrade
+};
 }
 namespace SheetRow {
 enum { Lot, Currency, Spreads, Amplitude, Volatility, Turnover = 8, Average10 = 14, Count = 21 };
@@ -42,7 +53,9 @@ QString AmplitudeText(const HKQuoteRecord& quote, int decimals)
 
 QString SpreadsText(const StockCode& code, std::int32_t bid, std::int32_t ask)
 {
-    const auto spread = [&](std::int32_t price) { return GetHKPriceSpread(1.0f * price / GetPriceUnit(code), code.marketType); };
+    const auto spread = [&](std::int32_t price) {
+        return GetHKPriceSpread(1.0f * price / GetPriceUnit(code), code.marketType);
+    };
     return Sprintf(" %.3f/%.3f", spread(bid), spread(ask));
 }
 
@@ -69,9 +82,24 @@ CDrawRHKQuoteText::CDrawRHKQuoteText(HKVariant variant) : m_variant(variant)
     if (!IsHongKongLayout())
         AddStyle(TableStyle::TopBorder);
     const bool share = variant == HKVariant::Share;
-    SetupTable({.rows = {{"开盘价"}, {"最高价"}, {"最低价"}, {"昨收价"}, {"按盘价"}, {"涨跌", ChangeMark}, {"幅度", KeepSign},
-                         {"成交股数"}, {"成交金额", None, ColorId::Amount}, {"交易宗数"}, {"交易单位"}, {"平衡价格"}, {"平衡成交"},
-                         {share ? "市盈率" : " 溢价 %", KeepSign}, {share ? "周息率%" : "认股价"}, {"加权均价"}, {"买价差"}, {"卖价差"}},
+    SetupTable({.rows = {{"开盘价"},
+                         {"最高价"},
+                         {"最低价"},
+                         {"昨收价"},
+                         {"按盘价"},
+                         {"涨跌", ChangeMark},
+                         {"幅度", KeepSign},
+                         {"成交股数"},
+                         {"成交金额", None, ColorId::Amount},
+                         {"交易宗数"},
+                         {"交易单位"},
+                         {"平衡价格"},
+                         {"平衡成交"},
+                         {share ? "市盈率" : " 溢价 %", KeepSign},
+                         {share ? "周息率%" : "认股价"},
+                         {"加权均价"},
+                         {"买价差"},
+                         {"卖价差"}},
                 .rowsPerGroup = 18});
 }
 
@@ -87,19 +115,32 @@ void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote
     const auto quote = shown.quote.As<HKQuoteRecord>();
     AddStockAttribute(stock.stockCode, std::max(quote.lot, 1));
     const PriceFormat prices(stock.stockCode, shown.reference);
-    const auto plain = [&](double value, int divisor) { return FormatNumberText(value, 0, divisor, prices.Decimals(), NumberFlag::NoSign); };
+    const auto plain = [&](double value, int divisor) {
+        return FormatNumberText(value, 0, divisor, prices.Decimals(), NumberFlag::NoSign);
+    };
 
-    QStringList values{prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low), prices.Price(shown.reference),
-                       prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest),
-                       ScaledCountText(quote.volume), ScaledCountText(quote.amount), ScaledCountText(shown.common.HKTradeCount()),
-                       Sprintf(" %d", quote.lot), prices.Price(quote.equilibriumPrice), ScaledCountText(quote.equilibriumVolume)};
+    QStringList values{prices.Price(quote.open),
+                       prices.Price(quote.high),
+                       prices.Price(quote.low),
+                       prices.Price(shown.reference),
+                       prices.Price(quote.latest),
+                       prices.Change(quote.latest),
+                       prices.ChangePercent(quote.latest),
+                       ScaledCountText(quote.volume),
+                       ScaledCountText(quote.amount),
+                       ScaledCountText(shown.common.HKTradeCount()),
+                       Sprintf(" %d", quote.lot),
+                       prices.Price(quote.equilibriumPrice),
+                       ScaledCountText(quote.equilibriumVolume)};
     if (m_variant == HKVariant::Share) {
-        values << FormatUIntNumberText(shown.common.HKPriceEarnings(), 0, 100, 2) << plain(quote.yieldOrPremium, prices.Unit());
+        values << FormatUIntNumberText(shown.common.HKPriceEarnings(), 0, 100, 2)
+               << plain(quote.yieldOrPremium, prices.Unit());
     } else {
         values << PriceFormat(stock.stockCode, 0).Price(quote.yieldOrPremium)
                << plain(GetHKStaticRecord(stock.stockCode).value_or(HKStaticRecord()).strikePrice, 1);
     }
-    values << prices.Price(quote.volume != 0 ? RoundToInt(1.0 * quote.amount * prices.Unit() / quote.volume) : quote.latest)
+    values << prices.Price(quote.volume != 0 ? RoundToInt(1.0 * quote.amount * prices.Unit() / quote.volume)
+                                             : quote.latest)
            << prices.Price(shown.common.HKBidSpread()) << prices.Price(shown.common.HKAskSpread());
     SetValues(values);
 }
@@ -123,8 +164,16 @@ void CDrawRHKStaticTable::OnData(const CommEvent& event, CQXView* view)
 CDrawRHKStaticData::CDrawRHKStaticData()
 {
     SetName("[港股-静态数据页]");
-    SetupTable({.rows = {{"振幅（%）", KeepSign}, {"历史波幅（%）", KeepSign}, {"一个月最高"}, {"一个月最低"}, {"股数/宗数"},
-                         {"  20天均值"}, {"  50天均值"}, {"  52周最高"}, {"  52周最低"}, {"  金额/宗数"}},
+    SetupTable({.rows = {{"振幅（%）", KeepSign},
+                         {"历史波幅（%）", KeepSign},
+                         {"一个月最高"},
+                         {"一个月最低"},
+                         {"股数/宗数"},
+                         {"  20天均值"},
+                         {"  50天均值"},
+                         {"  52周最高"},
+                         {"  52周最低"},
+                         {"  金额/宗数"}},
                 .rowsPerGroup = 5,
                 .groups = 2});
 }
@@ -142,8 +191,10 @@ void CDrawRHKStaticData::ShowStaticData(const StockRecord& stock, const HKStatic
 {
     const PriceFormat prices(stock.stockCode, data.reference);
     const auto [average10, average20, average50, monthHigh, monthLow, yearHigh, yearLow] = data.prices;
-    SetValues({ThousandthsText(data.volatility), prices.Price(monthHigh), prices.Price(monthLow)}, StaticRow::Volatility);
-    SetValues({prices.Price(average20), prices.Price(average50), prices.Price(yearHigh), prices.Price(yearLow)}, StaticRow::Average20);
+    SetValues({ThousandthsText(data.volatility), prices.Price(monthHigh), prices.Price(monthLow)},
+              StaticRow::Volatility);
+    SetValues({prices.Price(average20), prices.Price(average50), prices.Price(yearHigh), prices.Price(yearLow)},
+              StaticRow::Average20);
 }
 
 CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant)
@@ -152,10 +203,27 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant)
     const int groups = IsHongKongLayout() ? 2 : 1;
     if (groups == 1)
         AddStyle(TableStyle::Scrolls);
-    SetupTable({.rows = {{"交易单位"}, {"交易币种"}, {"买卖差价"}, {"振幅(%)", KeepSign}, {"历史波幅(%)", KeepSign},
-                         {share ? "预期市盈率" : "引申波幅(%)"}, {share ? "预期周息率" : "控股比率"}, {share ? "股价拆让率" : "有效控股比率"},
-                         {"成交金额", None, ColorId::Amount}, {"交易宗数"}, {"分钟均量"}, {"分钟均额"}, {"股数/宗数"}, {"金额/宗数"},
-                         {"10天均价"}, {"20天均价"}, {"50天均价"}, {"月最高"}, {"月最低"}, {"52周最高"}, {"52周最低"}},
+    SetupTable({.rows = {{"交易单位"},
+                         {"交易币种"},
+                         {"买卖差价"},
+                         {"振幅(%)", KeepSign},
+                         {"历史波幅(%)", KeepSign},
+                         {share ? "预期市盈率" : "引申波幅(%)"},
+                         {share ? "预期周息率" : "控股比率"},
+                         {share ? "股价拆让率" : "有效控股比率"},
+                         {"成交金额", None, ColorId::Amount},
+                         {"交易宗数"},
+                         {"分钟均量"},
+                         {"分钟均额"},
+                         {"股数/宗数"},
+                         {"金额/宗数"},
+                         {"10天均价"},
+                         {"20天均价"},
+                         {"50天均价"},
+                         {"月最高"},
+                         {"月最低"},
+                         {"52周最高"},
+                         {"52周最低"}},
                 .rowsPerGroup = (SheetRow::Count + groups - 1) / groups,
                 .groups = groups});
 }
@@ -181,9 +249,13 @@ void CDrawRHKDataSheet::ShowQuoteData(const StockRecord& stock, const ShownQuote
 void CDrawRHKDataSheet::ShowStaticData(const StockRecord& stock, const HKStaticDataAnswer& data)
 {
     const StockCode& code = stock.stockCode;
-    const double valuation = m_variant == HKVariant::Share ? data.expectedPriceEarnings : GetHKStaticRecord(code).value_or(HKStaticRecord()).impliedVolatility;
-    SetValues({Sprintf(" %d", GetHKStaticAttribute(code)), " HKD()", SpreadsText(code, data.reference, data.reference)}, SheetRow::Lot);
-    SetValues({ThousandthsText(data.volatility), ThousandthsText(valuation), ThousandthsText(data.yieldOrHolding), ThousandthsText(data.splitOrEffectiveHolding)},
+    const double valuation = m_variant == HKVariant::Share
+                                 ? data.expectedPriceEarnings
+                                 : GetHKStaticRecord(code).value_or(HKStaticRecord()).impliedVolatility;
+    SetValues({Sprintf(" %d", GetHKStaticAttribute(code)), " HKD()", SpreadsText(code, data.reference, data.reference)},
+              SheetRow::Lot);
+    SetValues({ThousandthsText(data.volatility), ThousandthsText(valuation), ThousandthsText(data.yieldOrHolding),
+               ThousandthsText(data.splitOrEffectiveHolding)},
               SheetRow::Volatility);
     ShowTotals(stock, data.turnover, data.volume, data.trades, data.minutes);
     int row = SheetRow::Average10;

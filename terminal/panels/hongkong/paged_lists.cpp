@@ -93,7 +93,8 @@ Rect CDrawRHKPagedList::GetItemRect(int item) const
     if (item / (m_rows * m_columns) != m_page)
         return {};
     const int width = m_rect.Width() / m_columns;
-    return Rect::At(ListRect().TopLeft() + QPoint(item / m_rows % m_columns * width, item % m_rows * RowHeight()), {width, RowHeight()});
+    return Rect::At(ListRect().TopLeft() + QPoint(item / m_rows % m_columns * width, item % m_rows * RowHeight()),
+                    {width, RowHeight()});
 }
 
 std::optional<int> CDrawRHKPagedList::HitTestItem(QPoint pos) const
@@ -148,7 +149,8 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
 }
 
 CDrawRHKBrokerQueue::CDrawRHKBrokerQueue(Side side, NameMode mode)
-    : CDrawRHKPagedList(side == Side::Buy ? "买入经纪" : "卖出经纪", BrokerRows(), FontId::HkRanking), m_side(side), m_mode(mode)
+    : CDrawRHKPagedList(side == Side::Buy ? "买入经纪" : "卖出经纪", BrokerRows(), FontId::HkRanking), m_side(side),
+      m_mode(mode)
 {
     SetName("[港股-经纪龙虎榜]");
 }
@@ -175,7 +177,10 @@ bool CDrawRHKBrokerQueue::OnStockChanged(const StockRecord& stock)
 void CDrawRHKBrokerQueue::MakeDataRequest(RequestCycle& cycle)
 {
     if (const StockRecord* stock = GetStockInfo())
-        cycle.Add(BuildStockRequest({.type = RequestType::HKBrokerQueue, .requestId = cycle.id, .owner = GetOwnerValue(), .stock = stock->stockCode}));
+        cycle.Add(BuildStockRequest({.type = RequestType::HKBrokerQueue,
+                                     .requestId = cycle.id,
+                                     .owner = GetOwnerValue(),
+                                     .stock = stock->stockCode}));
 }
 
 void CDrawRHKBrokerQueue::OnData(const CommEvent& event, CQXView*)
@@ -208,7 +213,10 @@ void CDrawRHKBrokerQueue::BuildList()
         if (seat.number.isEmpty())
             continue;
         const BrokerRecord* broker = m_mode != NameMode::Seats ? FindBroker(seat.number) : nullptr;
-        items.push_back({!broker ? seat.number : m_mode == NameMode::Chinese ? broker->chineseName : broker->englishName, group, seat.number});
+        items.push_back({!broker                       ? seat.number
+                         : m_mode == NameMode::Chinese ? broker->chineseName
+                                                       : broker->englishName,
+                         group, seat.number});
     }
     SetItems(std::move(items), m_mode == NameMode::Seats ? kCodeColumns : kNameColumns);
 }
@@ -258,7 +266,9 @@ bool CDrawRHKRelated::OnStockChanged(const StockRecord& stock)
     m_description = record.description;
     std::vector<Item> items;
     int group = 0;
-    for (const auto& [header, codes] : {std::pair{"股票", &record.relatedShares}, {"认购证", &record.callWarrants}, {"认沽证", &record.putWarrants}}) {
+    for (const auto& [header, codes] : {std::pair{"股票", &record.relatedShares},
+                                        {"认购证", &record.callWarrants},
+                                        {"认沽证", &record.putWarrants}}) {
         if (!codes->empty())
             items.push_back({header, group});
         for (const StockCode& code : *codes)

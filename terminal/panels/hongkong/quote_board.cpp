@@ -43,9 +43,15 @@ CDrawRHKStockInfo::CDrawRHKStockInfo()
     std::vector<TableItemDef>& rows = setup.rows;
     for (const char* caption : {"卖⑤", "卖④", "卖③", "卖②", "卖①", "买①", "买②", "买③", "买④", "买⑤", "成交"})
         rows.push_back({caption});
-    rows.insert(rows.end(), {{"涨跌", ChangeMark}, {"幅度", KeepSign}, {"总量", 0, TotalVolume}, {"现量", 0, CurrentVolume}, {"IEP", 0, Up}, {" 委差"}});
+    rows.insert(rows.end(), {{"涨跌", ChangeMark},
+                             {"幅度", KeepSign},
+                             {"总量", 0, TotalVolume},
+                             {"现量", 0, CurrentVolume},
+                             {"IEP", 0, Up},
+                             {" 委差"}});
     rows.insert(rows.end(), 2 * kBookDepth, {.valueColor = CurrentVolume});
-    rows.insert(rows.end(), {{" 均价"}, {" 开盘"}, {" 最高"}, {" 最低"}, {" 量比", 0, CurrentVolume}, {" IEV", 0, Down}});
+    rows.insert(rows.end(),
+                {{" 均价"}, {" 开盘"}, {" 最高"}, {" 最低"}, {" 量比", 0, CurrentVolume}, {" IEV", 0, Down}});
     SetupTable(std::move(setup));
 }
 
@@ -56,7 +62,8 @@ void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
     const PriceFormat prices(stock.stockCode, shown.reference);
     const auto level = [&](std::int32_t best, int steps) {
         const float spread = GetHKPriceSpread(1.0f * best / prices.Unit(), stock.stockCode.marketType);
-        return prices.Price(best > 0 ? std::max<std::int64_t>(best + 1LL * steps * RoundToInt(spread * prices.Unit()), 0) : 0);
+        return prices.Price(
+            best > 0 ? std::max<std::int64_t>(best + 1LL * steps * RoundToInt(spread * prices.Unit()), 0) : 0);
     };
     const auto queue = [](std::uint32_t volume, int orders) { return Sprintf("+%u(%3d)", volume, orders); };
 
@@ -77,7 +84,8 @@ void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
 
     const int average = quote.volume != 0 ? TruncateToInt(1.0 * quote.amount * prices.Unit() / quote.volume) : 0;
     left << prices.Price(quote.latest) << prices.Change(quote.latest) << prices.ChangePercent(quote.latest)
-         << LargeCountText(quote.volume) << IntegerText(shown.common.currentVolume) << prices.Price(quote.equilibriumPrice);
+         << LargeCountText(quote.volume) << IntegerText(shown.common.currentVolume)
+         << prices.Price(quote.equilibriumPrice);
     right << prices.Price(average) << prices.Price(quote.open) << prices.Price(quote.high) << prices.Price(quote.low)
           << VolumeRatioText(stock, shown) << IntegerText(quote.equilibriumVolume);
     SetValues(left + right);
@@ -87,7 +95,9 @@ CDrawRHKBidAsk::CDrawRHKBidAsk()
 {
     SetName("[港股-买卖盘报价]");
     // The rows only lay out the lines of the two sides.
-    SetupTable({.rows = std::vector(2 * kQueueLines, TableItemDef{.flags = ItemFlag::NoValue}), .rowsPerGroup = kQueueLines, .groups = 2});
+    SetupTable({.rows = std::vector(2 * kQueueLines, TableItemDef{.flags = ItemFlag::NoValue}),
+                .rowsPerGroup = kQueueLines,
+                .groups = 2});
 }
 
 void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)

@@ -39,8 +39,18 @@ CDrawRCompactQuote::CDrawRCompactQuote()
 {
     AddFrame(*this);
     const auto yellow = [](const char* caption) { return TableItemDef{caption, None, ColorId::CurrentVolume}; };
-    SetupTable({.rows = {{"成交"}, {"涨跌", ChangeMark}, {"幅度"}, yellow("总手"), yellow("换手"), yellow("现手"),
-                         {"均价"}, {"开盘"}, {"最高"}, {"最低"}, yellow("量比"), yellow("总额")},
+    SetupTable({.rows = {{"成交"},
+                         {"涨跌", ChangeMark},
+                         {"幅度"},
+                         yellow("总手"),
+                         yellow("换手"),
+                         yellow("现手"),
+                         {"均价"},
+                         {"开盘"},
+                         {"最高"},
+                         {"最低"},
+                         yellow("量比"),
+                         yellow("总额")},
                 .rowsPerGroup = 6,
                 .groups = 2});
 }
@@ -49,18 +59,23 @@ void CDrawRCompactQuote::ShowQuoteData(const StockRecord& stock, const ShownQuot
 {
     const QuoteRecord& quote = shown.quote;
     const auto field = [&](int index) -> std::int64_t { return quote.fields[index]; };
-    const std::int64_t reference = field(CompactField::PrevClose) > 0 ? field(CompactField::PrevClose) : shown.reference;
+    const std::int64_t reference =
+        field(CompactField::PrevClose) > 0 ? field(CompactField::PrevClose) : shown.reference;
     const PriceFormat prices(stock.stockCode, reference);
-    const auto scaled = [&](double value, unsigned flags = 0) { return FormatNumberText(value, 0, prices.Unit(), prices.Decimals(), flags); };
+    const auto scaled = [&](double value, unsigned flags = 0) {
+        return FormatNumberText(value, 0, prices.Unit(), prices.Decimals(), flags);
+    };
 
     const double amount = 10.0 * field(CompactField::Amount); // in ten thousands, times the price unit
     const QString amountText = amount >= 1.0 * prices.Unit() * kTenThousand ? scaled(amount / kTenThousand) + "亿"
-                               : amount > 0 ? scaled(amount) + "万" : QString();
+                               : amount > 0                                 ? scaled(amount) + "万"
+                                                                            : QString();
     SetValues({prices.Price(quote.Latest()), prices.Change(quote.Latest()), prices.ChangePercent(quote.Latest()),
                LargeCountText(quote.Volume() / 100), scaled(field(CompactField::Turnover), NumberFlag::Percent),
-               LargeCountText(field(CompactField::CurrentVolume) / 100), prices.Price(RoundToInt(field(CompactField::AveragePrice) / 1000.0)),
-               prices.Price(quote.Open()), prices.Price(quote.High()), prices.Price(quote.Low()),
-               scaled(field(CompactField::VolumeRatio)), amountText});
+               LargeCountText(field(CompactField::CurrentVolume) / 100),
+               prices.Price(RoundToInt(field(CompactField::AveragePrice) / 1000.0)), prices.Price(quote.Open()),
+               prices.Price(quote.High()), prices.Price(quote.Low()), scaled(field(CompactField::VolumeRatio)),
+               amountText});
 }
 
 CDrawRDepthQuoteInfo::CDrawRDepthQuoteInfo()
@@ -68,15 +83,36 @@ CDrawRDepthQuoteInfo::CDrawRDepthQuoteInfo()
     using enum ColorId;
     AddFrame(*this);
     AddStyle(TableStyle::OrderBook);
-    TableSetupParams setup{.rows = {{"卖⑤"}, {"卖④"}, {"卖③"}, {"卖②"}, {"卖①", Line}, {"买①"}, {"买②"}, {"买③"}, {"买④"}, {"买⑤", Line},
-                                    {"成交"}, {"涨跌", ChangeMark}, {"幅度"}, {"总手", 0, CurrentVolume}, {"换手", 0, CurrentVolume},
-                                    {"现手", 0, CurrentVolume}, {"市盈率", 0, FixedText}, {"总股本", 0, Amount}},
+    TableSetupParams setup{.rows = {{"卖⑤"},
+                                    {"卖④"},
+                                    {"卖③"},
+                                    {"卖②"},
+                                    {"卖①", Line},
+                                    {"买①"},
+                                    {"买②"},
+                                    {"买③"},
+                                    {"买④"},
+                                    {"买⑤", Line},
+                                    {"成交"},
+                                    {"涨跌", ChangeMark},
+                                    {"幅度"},
+                                    {"总手", 0, CurrentVolume},
+                                    {"换手", 0, CurrentVolume},
+                                    {"现手", 0, CurrentVolume},
+                                    {"市盈率", 0, FixedText},
+                                    {"总股本", 0, Amount}},
                            .rowsPerGroup = DepthRow::Volumes,
                            .groups = 3};
     std::vector<TableItemDef>& rows = setup.rows;
     rows.insert(rows.end(), 2 * kBookDepth, {.valueColor = CurrentVolume});
-    rows.insert(rows.end(), {{"均价"}, {"开盘"}, {"最高"}, {"最低"}, {"量比", 0, CurrentVolume}, {"总额", 0, CurrentVolume},
-                             {"市盈(动)", 0, FixedText}, {"流通股", 0, FixedText}});
+    rows.insert(rows.end(), {{"均价"},
+                             {"开盘"},
+                             {"最高"},
+                             {"最低"},
+                             {"量比", 0, CurrentVolume},
+                             {"总额", 0, CurrentVolume},
+                             {"市盈(动)", 0, FixedText},
+                             {"流通股", 0, FixedText}});
     for (const char* caption : {"委比", "委差", "外盘", "内盘"})
         rows.insert(rows.end(), {{caption, NoValue}, {.flags = KeepSign, .align = TextFlag::Center}});
     SetupTable(std::move(setup));
@@ -95,7 +131,8 @@ void CDrawRDepthQuoteInfo::OnData(const CommEvent& event, CQXView* view)
         return CDrawRQuoteTable::OnData(event, view);
     if (IsHistory() || !IsCurrentAnswer(answer))
         return;
-    for (const OrderBookLevels& book : ParseRecordList<OrderBookLevels>(answer.bytes).value_or(std::vector<OrderBookLevels>())) {
+    for (const OrderBookLevels& book :
+         ParseRecordList<OrderBookLevels>(answer.bytes).value_or(std::vector<OrderBookLevels>())) {
         if (!IsOwnStock(book.code))
             continue;
         const PriceFormat prices(book.code, GetStockInfo()->prevClose);
@@ -120,12 +157,15 @@ void CDrawRDepthQuoteInfo::ShowQuoteData(const StockRecord& stock, const ShownQu
 
     SetValues({prices.Price(quote.ask.price), prices.Price(quote.bid.price)}, DepthRow::BestAsk);
     SetValues({IntegerText(quote.ask.volume), IntegerText(quote.bid.volume)}, DepthRow::Volumes + DepthRow::BestAsk);
-    SetValues({prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest), LargeCountText(quote.volume / lot)},
+    SetValues({prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest),
+               LargeCountText(quote.volume / lot)},
               DepthRow::Latest);
     SetValues({LargeCountText(shown.common.currentVolume / lot)}, DepthRow::CurrentVolume);
-    SetValues({prices.Price(quote.averagePrice), prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low)},
-              DepthRow::AveragePrice);
-    SetValues({amount >= kTenThousand ? FormatNumberText(amount, 0, kTenThousand, prices.Decimals()) + "亿" : FormatNumberText(amount, 0, 1, 1) + "万"},
+    SetValues(
+        {prices.Price(quote.averagePrice), prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low)},
+        DepthRow::AveragePrice);
+    SetValues({amount >= kTenThousand ? FormatNumberText(amount, 0, kTenThousand, prices.Decimals()) + "亿"
+                                      : FormatNumberText(amount, 0, 1, 1) + "万"},
               DepthRow::Amount);
 }
 

@@ -5,6 +5,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "panels/table/special_markets.h"
 
 namespace kav {
 namespace {
@@ -24,8 +25,6 @@ enum : std::uint32_t {
     kAnyBars = kBars | kBarsWithNetValue | kBarsWithInterest,
 };
 
-constexpr MarketType kTimedQuotes = 0x5F10;
-constexpr MarketType kDepthFutures = 0x4680;
 constexpr int kInset = 4;
 constexpr int kMarkWidth = 10;
 
@@ -60,7 +59,7 @@ std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, Marke
             add(caption, color);
     };
     const bool bars = has(kAnyBars);
-    const bool interest = has(kOpenInterest) && GetMarketKey(market) != kDepthFutures;
+    const bool interest = has(kOpenInterest) && GetMarketKey(market) != kDepthQuoteMarket;
 
     add(has(kTimeOnly) ? "时间" : "日期", ColorId::CodeText);
     addIf(has(kMinutes), "时间", ColorId::CodeText);
@@ -76,7 +75,7 @@ std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, Marke
         if (!has(kNoAmount))
             rows.back().flags = ItemFlag::ChangeMark;
         addIf(has(kMinutes), "涨幅");
-        addIf(has(kMinutes) && market != kTimedQuotes, has(kNoAmount) ? "均线" : "均价");
+        addIf(has(kMinutes) && market != kTimedQuoteMarket, has(kNoAmount) ? "均线" : "均价");
     }
     const char* volume = bars             ? "成交"
                          : has(kHoldings) ? "利率"

@@ -58,7 +58,6 @@ void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
     const std::int64_t bids = quote.bidVolume;
     const std::int64_t asks = quote.askVolume;
     const int members = quote.totalMemberCount != 0 ? quote.totalMemberCount : quote.memberCount;
-    const auto integer = [](std::int64_t value) { return FormatIntNumberText(value, 0, 1, 0); };
 
     QStringList values{prices.Price(quote.latest),
                        prices.Change(quote.latest),
@@ -69,8 +68,8 @@ void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
     while (values.size() < kRowsPerGroup)
         values << " ";
     values << prices.Price(shown.reference) << prices.Price(quote.open) << prices.Price(quote.high)
-           << prices.Price(quote.low) << prices.Amplitude(quote.high, quote.low) << integer(bids - asks)
-           << integer(bids) << integer(asks) << MemberCountText(quote.risingCount)
+           << prices.Price(quote.low) << prices.Amplitude(quote.high, quote.low) << IntegerText(bids - asks)
+           << IntegerText(bids) << IntegerText(asks) << MemberCountText(quote.risingCount)
            << MemberCountText(std::max(members - quote.risingCount - quote.fallingCount, 0))
            << MemberCountText(quote.fallingCount);
     SetValues(values);

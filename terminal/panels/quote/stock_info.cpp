@@ -13,7 +13,6 @@ namespace {
 
 using Kind = CDrawRStockInfo::Kind;
 
-constexpr MarketType kSubtypeListedFund = 8;
 constexpr int kEarningsPerShare = 11195;
 constexpr int kTenThousand = 10'000;
 constexpr int kSideRows = 8; ///< the third group: four captions, each over its value
@@ -24,7 +23,7 @@ class Figures {
 public:
     Figures(const StockRecord& stock, const ShownQuote& shown)
         : quote(shown.quote.As<StockQuoteRecord>()), common(shown.common), prices(stock.stockCode, shown.reference),
-          m_stock(stock), m_finance(GetFinanceRecord(stock.stockCode)),
+          m_stock(stock), m_shown(shown), m_finance(GetFinanceRecord(stock.stockCode)),
           m_rawLot(GetLotSizeOfStock(stock.stockCode, quote.lot & 0xFFFF)), m_lot(DisplayLot())
     {}
 
@@ -62,21 +61,8 @@ public:
         return prices.Price(IsDomesticSubtype(Market(), kSubtypeBond) ? 10LL * average : average);
     }
 
-    QString VolumeRatio() const
-    {
-        const int minutes = GetDayMinuteCount(Market());
-        if (m_stock.avgVolume5 == 0 || minutes == 0)
-            return GetEmptyValueText();
-        const double expected = 1.0 * m_stock.avgVolume5 * (common.minute + 1) / minutes;
-        return FormatIntNumberText(RoundToInt(100.0 * quote.volume / expected), 0, 100, 2);
-    }
-
-    QString OrderImbalance() const
-    {
-        const std::int64_t all = TotalVolume(quote.bids) + TotalVolume(quote.asks);
-        const int basisPoints = all > 0 ? RoundToInt(1.0 * kTenThousand * BookDifference() / all) : 0;
-        return FormatIntNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
-    }
+    QString VolumeRatio() const { return VolumeRatioText(m_stock, m_shown); }
+    QString OrderImbalance() const { return RoundedImbalanceText(TotalVolume(quote.bids), TotalVolume(quote.asks)); }
     QString OrderDifference() const { return FormatIntNumberText(BookDifference(), 0, m_lot, 0); }
 
     const StockQuoteRecord quote;
@@ -108,6 +94,7 @@ private:
     }
 
     const StockRecord& m_stock;
+    const ShownQuote& m_shown;
     std::optional<FinanceRecord> m_finance;
     int m_rawLot;
     int m_lot;
@@ -250,16 +237,6 @@ CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
         setup.rows.push_back(row.def);
     setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) - kSideRows) / 2;
     SetupTable(std::move(setup));
-}
-
-Kind CDrawRStockInfo::KindOfMarket(MarketType market)
-{
-    switch (GetMarketSubtypeIndex(market)) {
-    case kSubtypeBond: return Kind::Bond;
-    case kSubtypeFund:
-    case kSubtypeListedFund: return Kind::Fund;
-    default: return Kind::Stock;
-    }
 }
 
 void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)

@@ -11,8 +11,6 @@ public:
 
     explicit CDrawRStockInfo(Kind kind);
 
-    static Kind KindOfMarket(MarketType market);
-
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
 

@@ -5,15 +5,12 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "panels/table/quote_table.h"
+#include "panels/table/special_markets.h"
 
 namespace kav {
 namespace {
 
 using Mode = CDrawRTradeDetail::Mode;
-
-constexpr MarketType kWorldIndexes = 0x5100;
-constexpr MarketType kTimedQuotes = 0x5F10;
-constexpr MarketType kDepthFutures = 0x4680;
 
 constexpr int kDefaultTradesAsked = 18;
 /// The first trade of an answer only gives the volume to count from, so more are asked for than fit.
@@ -60,12 +57,12 @@ Mode CDrawRTradeDetail::ModeOfMarket(MarketType market)
 {
     if (IsIndexType(market))
         return Mode::RelatedIndexes;
-    if (market == kWorldIndexes)
+    if (market == kWorldIndexMarket)
         return Mode::PriceChanges;
-    if (market == kTimedQuotes)
+    if (market == kTimedQuoteMarket)
         return Mode::TimesAndPrices;
     if (IsFuturesOrForeign(market))
-        return GetMarketKey(market) == kDepthFutures ? Mode::Trades : Mode::Futures;
+        return GetMarketKey(market) == kDepthQuoteMarket ? Mode::Trades : Mode::Futures;
     if (IsForex(market))
         return Mode::Prices;
     return GetMarketKey(market) == kMarketShenzhen ? Mode::TradesWithCounts : Mode::Trades;
@@ -110,19 +107,6 @@ bool CDrawRTradeDetail::MoveRect(const Rect& rect, CQXView* view)
     return true;
 }
 
-bool CDrawRTradeDetail::OnKeyDown(const KeyEvent& event)
-{
-    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
-        return false;
-    return SetScrollOrigin(GetFirstVisibleRow() + (event.key == VirtualKey::Up ? -1 : 1));
-}
-
-bool CDrawRTradeDetail::OnMouseWheel(const WheelEvent& event)
-{
-    SetScrollOrigin(GetFirstVisibleRow() - event.delta / WheelEvent::kNotch);
-    return true;
-}
-
 void CDrawRTradeDetail::MakeDataRequest(RequestCycle& cycle)
 {
     if (!GetStockInfo())
@@ -144,7 +128,7 @@ void CDrawRTradeDetail::MakeDataRequest(RequestCycle& cycle)
     cycle.Add(BuildLatestTicksRequest(head(RequestType::LatestTicks),
                                       {code, rows > 1 ? rows + kExtraTradesAsked : kDefaultTradesAsked}));
     if (IsHongKong(code.marketType))
-        cycle.Add(BuildStockRequest(head(RequestType::TickPush)));
+        AddStockRequest(cycle, RequestType::TickPush);
 }
 
 void CDrawRTradeDetail::RequestRelatedIndexes(RequestCycle& cycle)

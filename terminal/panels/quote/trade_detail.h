@@ -3,7 +3,7 @@
 #include "comm/records/ticks.h"
 #include "panels/table/side_table.h"
 
-#include <functional>
+#include <span>
 
 namespace kav {
 
@@ -32,8 +32,6 @@ public:
     std::optional<StockCode> GetIndexAt(QPoint pos) const;
 
     bool MoveRect(const Rect& rect, CQXView* view) override;
-    bool OnKeyDown(const KeyEvent& event) override;
-    bool OnMouseWheel(const WheelEvent& event) override;
     /// Asks for the latest trades, for those of the past day shown, or for the quotes of the related indexes.
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
@@ -50,7 +48,6 @@ private:
 
     MarketType Market() const { return GetStockInfo()->stockCode.marketType; }
     bool ListsIndexes() const { return m_mode == Mode::RelatedIndexes; }
-    bool IsHongKongDelayed() const;
     void RequestRelatedIndexes(RequestCycle& cycle);
 
     void OnPush(const Answer& answer);
@@ -70,8 +67,5 @@ private:
     std::int32_t m_historyReference = 0; ///< the previous close of the past day shown
     std::vector<StockCode> m_indexes;    ///< by row
 };
-
-/// Tells the trade lists whether Hong Kong quotes are delayed; they then list no Hong Kong trades.
-void SetHongKongDelayQuery(std::function<bool()> isDelayed);
 
 } // namespace kav

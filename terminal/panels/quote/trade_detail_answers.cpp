@@ -6,6 +6,7 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "panels/hongkong/quote_delay.h"
 #include "panels/quote/trade_detail.h"
 #include "panels/table/quote_table.h"
 #include "platform/numbers.h"
@@ -20,12 +21,6 @@ enum Column { kTime, kPrice, kVolume, kCount, kTradeKind };
 constexpr MarketType kHongKongIndexes = 0x2300;
 constexpr std::size_t kTradesFromTickTrend = 18;
 constexpr std::uint32_t kOrdinaryHongKongTrade = 'A';
-
-std::function<bool()>& HongKongDelayQuery()
-{
-    static std::function<bool()> query;
-    return query;
-}
 
 /// The trade that a pushed quote stands for.
 TickRecord TickOfQuote(const RealTimeEntry& entry)
@@ -61,16 +56,6 @@ QString ShortCountText(std::uint32_t count)
 
 } // namespace
 
-void SetHongKongDelayQuery(std::function<bool()> isDelayed)
-{
-    HongKongDelayQuery() = std::move(isDelayed);
-}
-
-bool CDrawRTradeDetail::IsHongKongDelayed() const
-{
-    return IsHongKong(Market()) && HongKongDelayQuery() && HongKongDelayQuery()();
-}
-
 void CDrawRTradeDetail::OnData(const CommEvent& event, CQXView* view)
 {
     const Answer answer(event.data);
@@ -99,7 +84,7 @@ void CDrawRTradeDetail::OnPush(const Answer& answer)
                 FollowEnd();
             }
         }
-    } else if (IsType0A06Answer(answer) && !IsHongKongDelayed() && !ListsIndexes()) {
+    } else if (IsType0A06Answer(answer) && !(IsHongKong(Market()) && IsHongKongDelayed()) && !ListsIndexes()) {
         for (const PushedTicks& pushed : ParseTickPush(answer.bytes).value_or(std::vector<PushedTicks>())) {
             if (IsOwnStock(pushed.code))
                 AppendTicks(pushed.ticks);
@@ -113,7 +98,7 @@ void CDrawRTradeDetail::OnOwnAnswer(const Answer& answer)
     if (ListsIndexes()) {
         if (type == RequestType::RealTime)
             ShowIndexes(answer);
-    } else if (IsHongKongDelayed()) {
+    } else if (IsHongKong(Market()) && IsHongKongDelayed()) {
         return;
     } else if (type == RequestType::TickTrend) {
         if (const std::optional<TickTrend> trend = ParseTickTrend(answer.bytes))

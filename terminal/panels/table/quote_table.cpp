@@ -6,8 +6,10 @@
 #include "comm/records/ticks.h"
 #include "comm/records/trend.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
 #include "platform/numbers.h"
+#include "trend/stock/stock_trend.h"
 
 namespace kav {
 namespace {
@@ -44,7 +46,7 @@ std::optional<ShownQuote> FindLiveQuote(const Answer& answer, const StockRecord&
     }
 }
 
-std::optional<ShownQuote> FindHistoryQuote(const Answer& answer, const StockRecord& stock, const CQXView* view)
+std::optional<ShownQuote> FindHistoryQuote(const Answer& answer, const StockRecord& stock, CQXView* view)
 {
     if (answer.head.type != RequestType::HistoryTrend && answer.head.type != RequestType::DayTrend)
         return std::nullopt;
@@ -58,8 +60,14 @@ std::optional<ShownQuote> FindHistoryQuote(const Answer& answer, const StockReco
 
 } // namespace
 
-std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history,
-                                         const CQXView* view)
+std::optional<std::int32_t> GetShownTrendDate(CQXView* view)
+{
+    const CQXView* chartView = view ? view->GetMainChartView() : nullptr;
+    const auto* trend = chartView ? dynamic_cast<const CCutStockTrend*>(chartView->GetCurrentPanel()) : nullptr;
+    return trend && trend->GetHistoryDay() > 0 ? std::optional(trend->GetHistoryDay()) : std::nullopt;
+}
+
+std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history, CQXView* view)
 {
     const Answer answer(event.data);
     if (!IsCurrentAnswer(answer) || !(IsCodeListAnswer(answer) || IsAnswerForMyStock(answer, stock.stockCode)))
@@ -74,12 +82,6 @@ void CDrawRQuoteTable::OnData(const CommEvent& event, CQXView* view)
         ShowQuoteData(*stock, *shown);
         Repaint();
     }
-}
-
-void CDrawRQuoteTable::SetValues(const QStringList& values)
-{
-    for (int row = 0; row < values.size(); ++row)
-        SetCellText(0, row, values[row]);
 }
 
 PriceFormat::PriceFormat(const StockCode& code, std::int64_t reference)
@@ -112,6 +114,26 @@ QString ImbalanceText(std::int64_t bids, std::int64_t asks)
 {
     const std::int64_t basisPoints = bids + asks > 0 ? (bids - asks) * kTenThousand / (bids + asks) : 0;
     return FormatIntNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
+}
+
+QString RoundedImbalanceText(std::int64_t bids, std::int64_t asks)
+{
+    const int basisPoints = bids + asks > 0 ? RoundToInt(1.0 * kTenThousand * (bids - asks) / (bids + asks)) : 0;
+    return FormatIntNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
+}
+
+QString VolumeRatioText(const StockRecord& stock, const ShownQuote& shown)
+{
+    const int minutes = GetDayMinuteCount(stock.stockCode.marketType);
+    if (stock.avgVolume5 == 0 || minutes == 0)
+        return GetEmptyValueText();
+    const double expected = 1.0 * stock.avgVolume5 * (shown.common.minute + 1) / minutes;
+    return FormatIntNumberText(RoundToInt(100.0 * shown.quote.Volume() / expected), 0, 100, 2);
+}
+
+QString IntegerText(std::int64_t value)
+{
+    return FormatIntNumberText(value, 0, 1, 0);
 }
 
 QString LargeCountText(std::int64_t count, int tenThousandsDecimals)

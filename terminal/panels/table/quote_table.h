@@ -14,11 +14,10 @@ struct ShownQuote {
 
 /// The stock's quote in an answer of any kind that carries one. Nothing for a stale answer, for one about
 /// another stock, and for one that does not fit the mode: with `history`, only that of a past day counts.
-std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history,
-                                         const CQXView* view);
+std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockRecord& stock, bool history, CQXView* view);
 
-/// The day that the page's intraday chart shows, yyyymmdd; nothing when the page has no such chart.
-std::optional<std::int32_t> GetShownTrendDate(const CQXView* view);
+/// The past day that the page's intraday chart shows, yyyymmdd; nothing when it shows none.
+std::optional<std::int32_t> GetShownTrendDate(CQXView* view);
 
 /// A sheet that shows the latest quote of its stock.
 class CDrawRQuoteTable : public CDrawRTable {
@@ -27,8 +26,6 @@ public:
 
 protected:
     virtual void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) = 0;
-    /// Writes the values in the order of the rows.
-    void SetValues(const QStringList& values);
 };
 
 /// Price texts of one security, coloured against a reference price.
@@ -53,6 +50,11 @@ private:
 
 /// How far the bids outweigh the asks, as a percentage of both.
 QString ImbalanceText(std::int64_t bids, std::int64_t asks);
+/// The same, rounded instead of truncated.
+QString RoundedImbalanceText(std::int64_t bids, std::int64_t asks);
+/// The day's volume so far against that of an average day at the same minute.
+QString VolumeRatioText(const StockRecord& stock, const ShownQuote& shown);
+QString IntegerText(std::int64_t value);
 /// An integer up to ten thousand, then in "万", and above a hundred million in "亿".
 QString LargeCountText(std::int64_t count, int tenThousandsDecimals = 2);
 /// The same steps for a sum of money, without decimals below "亿".

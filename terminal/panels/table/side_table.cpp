@@ -1,5 +1,6 @@
 #include "panels/table/side_table.h"
 
+#include "comm/answer.h"
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "drawbase/settings/public_data.h"
@@ -84,7 +85,8 @@ int CDrawRTable::GetRowsInUse() const
 
 int CDrawRTable::GetRowsPerGroup() const
 {
-    return IsList() ? std::max(InnerRect().Height() / RowHeight() - 1, 1) : m_setup.rowsPerGroup;
+    const int captionRows = IsList() ? 1 : 0;
+    return CanScroll() ? std::max(InnerRect().Height() / RowHeight() - captionRows, 1) : m_setup.rowsPerGroup;
 }
 
 const TableItemDef& CDrawRTable::GetItemDef(int index) const
@@ -104,6 +106,12 @@ void CDrawRTable::SetCellText(int column, int row, const QString& text)
     }
     m_cells[row * columns + column] = text;
     m_namesIndexes = m_namesIndexes || text.contains(u"指数");
+}
+
+void CDrawRTable::SetValues(const QStringList& values, int firstRow)
+{
+    for (int i = 0; i < values.size(); ++i)
+        SetCellText(0, firstRow + i, values[i]);
 }
 
 QString CDrawRTable::GetCellText(int index) const
@@ -131,7 +139,7 @@ int CDrawRTable::BookGaps(int position) const
 int CDrawRTable::RowHeight() const
 {
     const int least = CaptionFont().Height() + 1;
-    if (IsList())
+    if (CanScroll())
         return least + 1;
     return std::max(least, (InnerRect().Height() - BookGaps(m_setup.rowsPerGroup)) / m_setup.rowsPerGroup);
 }
@@ -168,7 +176,7 @@ Rect CDrawRTable::SheetRowRect(int row) const
         return {edge(group), inner.top + position * bookHeight / count, edge(group + 1),
                 inner.top + (position + 1) * bookHeight / count};
     }
-    const int top = inner.top + position * RowHeight() + BookGaps(position);
+    const int top = inner.top + (position - m_firstRow) * RowHeight() + BookGaps(position);
     return {edge(group), top, edge(group + 1), top + RowHeight()};
 }
 
@@ -197,7 +205,7 @@ Rect CDrawRTable::ColumnRect(int column) const
 
 std::pair<int, int> CDrawRTable::VisibleCells() const
 {
-    const int endRow = IsList() ? std::min(m_firstRow + GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
+    const int endRow = CanScroll() ? std::min(m_firstRow + GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
     return {m_firstRow * GetColumnCount(), endRow * GetColumnCount()};
 }
 
@@ -232,7 +240,7 @@ int CDrawRTable::HitTestCell(QPoint pos) const
 
 bool CDrawRTable::SetScrollOrigin(int row)
 {
-    row = std::clamp(row, 0, IsList() ? std::max(GetRowsInUse() - GetRowsPerGroup(), 0) : 0);
+    row = std::clamp(row, 0, CanScroll() ? std::max(GetRowsInUse() - GetRowsPerGroup(), 0) : 0);
     if (std::exchange(m_firstRow, row) == row)
         return false;
     m_hotCell = kNoCell;
@@ -271,14 +279,34 @@ int CDrawRTable::HitTestHandle(QPoint pos, CQXView*, HitMode mode)
     return Handle::None;
 }
 
+bool CDrawRTable::OnKeyDown(const KeyEvent& event)
+{
+    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+        return false;
+    return SetScrollOrigin(m_firstRow + (event.key == VirtualKey::Up ? -1 : 1));
+}
+
+bool CDrawRTable::OnMouseWheel(const WheelEvent& event)
+{
+    SetScrollOrigin(m_firstRow - event.delta / WheelEvent::kNotch);
+    return CanScroll();
+}
+
 void CDrawRTable::MakeDataRequest(RequestCycle& cycle)
 {
-    if (const StockRecord* stock = GetStockInfo()) {
-        cycle.Add(BuildStockRequest({.type = RequestType::RealTime,
-                                     .requestId = cycle.id,
-                                     .owner = GetOwnerValue(),
-                                     .stock = stock->stockCode}));
-    }
+    AddStockRequest(cycle, RequestType::RealTime);
+}
+
+void CDrawRTable::AddStockRequest(RequestCycle& cycle, RequestType type) const
+{
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.Add(BuildStockRequest(
+            {.type = type, .requestId = cycle.id, .owner = GetOwnerValue(), .stock = stock->stockCode}));
+}
+
+bool CDrawRTable::IsLiveAnswerForStock(const Answer& answer) const
+{
+    return !IsHistory() && IsCurrentAnswer(answer) && IsOwnStock(answer.head.stock);
 }
 
 } // namespace kav

@@ -6,6 +6,8 @@
 namespace kav {
 
 class Font;
+enum class RequestType : std::uint16_t;
+struct Answer;
 
 /// The base of the small tables beside the charts: a grid of texts whose first character chooses their
 /// colour. Cells are numbered row by row. Only the rows in sight cost anything to paint or to hit.
@@ -24,7 +26,8 @@ public:
 
     int GetColumnCount() const;
     int GetRowsInUse() const;
-    /// For a list, the whole rows that fit.
+    bool CanScroll() const { return IsList() || TestStyle(TableStyle::Scrolls); }
+    /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
     /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint.
@@ -49,6 +52,9 @@ public:
     /// A click on a value goes to the page's host.
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    /// Up, Down and the wheel scroll by rows.
+    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnMouseWheel(const WheelEvent& event) override;
     /// Selects the row under a press; a table has no handles to drag.
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     int GetHandleCount() const override { return 0; }
@@ -57,7 +63,13 @@ public:
 
 protected:
     bool IsHistory() const { return TestStyle(PanelStyle::History); }
+    /// Whether the answer is current, about the table's stock, and the table shows today.
+    bool IsLiveAnswerForStock(const Answer& answer) const;
+    /// Adds a request that names nothing but the table's stock.
+    void AddStockRequest(RequestCycle& cycle, RequestType type) const;
     const Font& CaptionFont() const;
+    /// Writes the values of a sheet in the order of its rows.
+    void SetValues(const QStringList& values, int firstRow = 0);
     void ClearCells();
     void SetCaption(int row, const QString& caption);
     /// Hidden tables cause no painting.

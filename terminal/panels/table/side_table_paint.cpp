@@ -118,7 +118,8 @@ void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
 void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
 {
     const bool book = TestStyle(TableStyle::OrderBook);
-    for (int row = 0; row < GetRowsInUse(); ++row) {
+    const auto [first, end] = VisibleCells();
+    for (int row = first; row < end; ++row) {
         const TableItemDef& def = m_setup.rows[row];
         const Rect band = SheetRowRect(row);
         dc.SetTextColor(SchemeColor(def.captionColor));

@@ -56,6 +56,7 @@ enum : std::uint32_t {
     OrderBook = 0x80,
     TopBorder = 0x400,
     BottomBorder = 0x800,
+    Scrolls = 0x1000, ///< a sheet of one group shows the rows that fit, as a list does
     RowSelection = 0x20000000,
 };
 } // namespace TableStyle

@@ -42,6 +42,7 @@ public:
     void SetDisplayKind(TrendKind kind, bool request);
     /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
     void SetHistoryDay(int date);
+    int GetHistoryDay() const { return m_historyDate; }
     /// How many earlier days are to stand before today.
     int GetExtraDays() const { return m_extraDays; }
 

@@ -26,6 +26,10 @@ CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabR
         {.run = [this](CommandId id) { ShowPanelType(RightTab(id)); },
          .enabled = [this](CommandId id) { return !m_tabs->isHidden() && m_tabs->FindTabById(RightTab(id)) >= 0; },
          .checked = [this](CommandId id) { return GetPanelType() == RightTab(id); }});
+    m_tabCommands.AddRange(BrokerCommand::ChineseNames, BrokerCommand::SeatNumbers, {.run = [this](CommandId id) {
+                               if (Column())
+                                   Column()->OnCommand(id);
+                           }});
 }
 
 CCutRMainManager* CViewRight::Column() const
@@ -140,8 +144,15 @@ bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 
 void CViewRight::OnContextMenu(QPoint pos)
 {
-    if (CViewCutPage* chart = ChartPage())
+    const CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
+    if (bottom && bottom->ShowsBrokers() && bottom->GetTabPanel()->GetRect().Contains(pos)) {
+        ShowMenu({{"中文", BrokerCommand::ChineseNames},
+                  {"English", BrokerCommand::EnglishNames},
+                  {"代码", BrokerCommand::SeatNumbers}},
+                 this, mapToGlobal(pos));
+    } else if (CViewCutPage* chart = ChartPage()) {
         ShowMenu(chart->Menus().BuildColumnMenu(), chart, mapToGlobal(pos));
+    }
 }
 
 void CViewRight::Serialize(ArchiveWriter& out)
