@@ -11,6 +11,7 @@
 #include "reports/table_window.h"
 #include "views/commands.h"
 #include "views/config/page_config.h"
+#include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/market_commands.h"
 #include "views/page/page_params.h"
@@ -167,6 +168,7 @@ void CViewCutPage::AddPanelCommands()
     AddPanelRange(FirstPanelCommand, LastPanelCommand);
     AddPanelRange(FirstFigureCommand, LastFigureCommand);
     AddPanelRange(ZoomIn, ZoomOut);
+    AddChartToolCommands(commands, *this);
 }
 
 void CViewCutPage::ToggleRightColumn()

@@ -38,6 +38,8 @@ bool IsNavigationKey(VirtualKey key)
     return key == VirtualKey::Enter || (key >= VirtualKey::PageUp && key <= VirtualKey::Down);
 }
 
+} // namespace
+
 const StockRecord* FindTypedStock(const DragDataInfo& record)
 {
     if (!record.stock.IsEmpty())
@@ -48,8 +50,6 @@ const StockRecord* FindTypedStock(const DragDataInfo& record)
     }
     return nullptr;
 }
-
-} // namespace
 
 bool PageKeys::Route(const KeyEvent& key)
 {

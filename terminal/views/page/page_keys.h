@@ -6,6 +6,7 @@
 namespace kav {
 
 class CViewCutPage;
+struct StockRecord;
 
 /// What the keys of a page and the choices of the keyboard wizard do. Each answers whether it acted.
 class PageKeys {
@@ -27,5 +28,8 @@ private:
 
     CViewCutPage& m_page;
 };
+
+/// The record's stock, else the one that its text names by code, initials or name; null when there is none.
+const StockRecord* FindTypedStock(const DragDataInfo& record);
 
 } // namespace kav

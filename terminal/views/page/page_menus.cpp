@@ -9,6 +9,7 @@
 #include "reports/ranking_menu.h"
 #include "trend/trend_kind.h"
 #include "views/commands.h"
+#include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/market_commands.h"
@@ -62,6 +63,8 @@ MenuItems KLineMenu()
                              {"对数坐标", KLineCommand::LogarithmicScale},
                              {"翻转坐标", KLineCommand::FlipScale}}),
         SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
+        {"叠加股票", ChartToolCommand::OverlayStock},
+        {"放大镜", ChartToolCommand::ToggleMagnifier},
         {"放大\t↑", ZoomIn},
         {"缩小\t↓", ZoomOut}};
 }
