@@ -25,33 +25,40 @@ constexpr ExportFormat kExportFormats[] = {{"文本文件 (*.txt)", "txt", Expor
                                            {"表格文件 (*.xls)", "xls", ExportKind(1)},
                                            {"图片文件 (*.bmp)", "bmp", ExportKind::Picture}};
 
-/// Null when the user gives up.
-const StockRecord* AskForStock(QWidget& owner)
-{
-    CWekBaseDialog dialog(0, &owner);
-    dialog.setWindowTitle("叠加股票");
-    auto* edit = new QLineEdit;
-    auto* match = new QLabel;
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = dialog.CreateOkButton();
-    ok->setEnabled(false);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(dialog.CreateCancelButton());
-    auto* layout = new QVBoxLayout(&dialog);
-    for (QWidget* row : std::initializer_list<QWidget*>{new QLabel("代码、拼音或名称:"), edit, match})
-        layout->addWidget(row);
-    layout->addLayout(buttons);
+/// Asks for one stock, and shows which one the typed text names.
+class StockPrompt : public CWekBaseDialog {
+public:
+    explicit StockPrompt(QWidget& owner) : CWekBaseDialog(0, &owner)
+    {
+        setWindowTitle("叠加股票");
+        auto* edit = new QLineEdit;
+        auto* match = new QLabel;
+        QPushButton* ok = CreateOkButton();
+        ok->setEnabled(false);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(CreateCancelButton());
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel("代码、拼音或名称:"));
+        layout->addWidget(edit);
+        layout->addWidget(match);
+        layout->addLayout(buttons);
 
-    const StockRecord* stock = nullptr;
-    QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
-        stock = FindTypedStock(DragDataInfo::ForText(text.trimmed()));
-        match->setText(stock ? stock->stockCode.GetTrimmedCode() + ' ' + stock->GetName() : QString());
-        ok->setEnabled(stock != nullptr);
-    });
-    edit->setFocus();
-    return dialog.DoModal() == DialogResult::Ok ? stock : nullptr;
-}
+        connect(edit, &QLineEdit::textChanged, this, [this, match, ok](const QString& text) {
+            m_stock = FindTypedStock(DragDataInfo::ForText(text.trimmed()));
+            match->setText(m_stock ? m_stock->stockCode.GetTrimmedCode() + ' ' + m_stock->GetName() : QString());
+            ok->setEnabled(m_stock != nullptr);
+        });
+        edit->setFocus();
+    }
+
+    /// Null when the user gives up.
+    const StockRecord* Ask() { return DoModal() == DialogResult::Ok ? m_stock : nullptr; }
+
+private:
+    const StockRecord* m_stock = nullptr;
+};
 
 CCutStockTrend* GetStockTrend(const CViewCutPage& page)
 {
@@ -60,7 +67,7 @@ CCutStockTrend* GetStockTrend(const CViewCutPage& page)
 
 void OverlayChosenStock(CViewCutPage& page)
 {
-    const StockRecord* stock = AskForStock(page);
+    const StockRecord* stock = StockPrompt(page).Ask();
     if (stock && page.GetTechAnalysis())
         page.GetTechAnalysis()->AddOverlayStock(*stock);
     else if (stock && GetStockTrend(page))
@@ -75,7 +82,9 @@ void ExportToChosenFile(CViewCutPage& page)
     for (const ExportFormat& format : kExportFormats)
         filters << format.filter;
     dialog.setNameFilters(filters);
-    const auto chosen = [&] { return kExportFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)]; };
+    const auto chosen = [&] {
+        return kExportFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
+    };
     dialog.setDefaultSuffix(chosen().suffix);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] { dialog.setDefaultSuffix(chosen().suffix); });
     if (dialog.exec() == QDialog::Accepted && page.GetCurrentPanel())
@@ -101,11 +110,10 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                                            page.update();
                                        },
                                    .checked = [] { return MagnifierEnabled(); }});
-    commands.Add(OverlayStock,
-                 {.run = [&page] { OverlayChosenStock(page); },
-                  .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
+    commands.Add(OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
+                                .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
     commands.Add(ExportChart, {.run = [&page] { ExportToChosenFile(page); },
-                                                 .enabled = [&page] { return page.GetCurrentPanel() != nullptr; }});
+                               .enabled = [&page] { return page.GetCurrentPanel() != nullptr; }});
 }
 
 } // namespace kav
