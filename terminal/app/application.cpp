@@ -97,6 +97,9 @@ void CCorvelApp::ConnectAnswers()
         LoadKeyboardOrder();
         m_mainFrame->OnDataRenewed();
     });
+    connect(m_dispatcher.get(), &AnswerDispatcher::BlockReceived, m_mainFrame.get(), [this](const QString& block) {
+        PostDragData(m_mainFrame.get(), DragKind::BlockName, DragDataInfo::ForText(block));
+    });
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, [] {
         InitUserBlocks(true);
         LoadKeyboardOrder();
