@@ -1,3 +1,4 @@
+#include "chart/cost/cost_distribution.h"
 #include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/commands.h"
@@ -186,6 +187,20 @@ TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
     const DataTipTexts line = tipAt(macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)}));
     EXPECT_EQ(line.title, "MACD 指标");
     EXPECT_TRUE(line.text.startsWith("DEA:"));
+}
+
+TEST_F(KLineFigureTest, CostDistributionShowsInTheMainChartOnlyForDays)
+{
+    const QColor oldChips = GetCostLayerColor(CostMode::Flame, 5).ToQColor();
+    SetCostMode(CostMode::Flame);
+    EXPECT_EQ(CountPixels(page.Shot(), oldChips), 0);
+    GetPublicData()->SetOption(Option::CostInMainChart | Option::CostFollowsCursor);
+    EXPECT_GT(CountPixels(page.Shot("figure_cost"), oldChips), 100);
+
+    panel.SetPeriod(Period::Week);
+    panel.GetMainData().MergeRaw(SampleDayBars(kBarCount), false);
+    panel.RefreshDataSet();
+    EXPECT_EQ(CountPixels(page.Shot(), oldChips), 0);
 }
 
 TEST_F(KLineFigureTest, ReplayRevealsBarsAndRestoresTheWindow)

@@ -15,6 +15,8 @@ constexpr int kHatchRows = 3;
 constexpr int kSideFigureDrop = 9;
 constexpr int kLegendCharacters = 16;
 constexpr int kLegendMargin = 5;
+/// The grey level below which black text cannot be read.
+constexpr int kDarkFill = 80;
 
 const ColorProperty& ModeColorItem(CostMode mode)
 {
@@ -146,9 +148,12 @@ void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, 
     int y = area.bottom - static_cast<int>(std::size(lines)) * height;
 
     Rect box{left, y - 3 - height, area.right - kLegendMargin, y - 3};
-    dc.SetTextColor(kBlack);
     for (const CostDistResult::Band& band : result.bands) {
-        dc.FillSolidRect(box, GetCostLayerColor(result.mode, band.layer));
+        if (box.top < area.Center().y())
+            break; // the upper half is left to the bars
+        const Color fill = GetCostLayerColor(result.mode, band.layer);
+        dc.FillSolidRect(box, fill);
+        dc.SetTextColor(qGray(fill.ToQColor().rgb()) < kDarkFill ? kWhite : kBlack);
         dc.FrameRect(box, ink);
         const char* format = result.mode == CostMode::Flame ? "%d天前%.2f%%" : "%d天内%.2f%%";
         dc.DrawText(Sprintf(format, band.days, band.percent), box.Adjusted(2, 0, 0, 0), kTextLeft);

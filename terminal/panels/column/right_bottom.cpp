@@ -183,8 +183,9 @@ bool CCutRBottom::IsEmbedded() const
 bool CCutRBottom::IsMaximized() const
 {
     const CQXDrawObj* panel = GetTabPanel();
-    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_maximized.contains(*m_tab) ||
-                     panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
+    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_tab == CostDistribution ||
+                     m_maximized.contains(*m_tab) || panel->TestStyle(PanelStyle::History) ||
+                     View()->TestViewStyle(ViewStyle::RightTabsMaximised));
 }
 
 bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
