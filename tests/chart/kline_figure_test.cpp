@@ -172,6 +172,48 @@ TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
     EXPECT_EQ(volume.GetBarStep(), chart.GetBarStep());
 }
 
+TEST_F(KLineFigureTest, BothButtonsSwitchPanningOnAndOff)
+{
+    std::vector<KLineRecord> peak{Bar(0)};
+    peak[0].high = 30'000;
+    panel.GetMainData().MergeRaw(peak, false);
+    panel.RefreshDataSet();
+    const QPoint start = AtTop(350);
+    const auto pressBoth = [&] {
+        page.Press(start, Qt::RightButton);
+        page.Click(start);
+        page.Release(start, Qt::RightButton);
+    };
+    const int first = chart.GetFirstVisible();
+
+    pressBoth();
+    EXPECT_GT(chart.GetAxisMaximum(), 30'000);
+    page.Drag(start, start + QPoint(int(10 * chart.GetBarStep()), 0));
+    EXPECT_EQ(chart.GetFirstVisible(), first - 10);
+    pressBoth();
+    EXPECT_LT(chart.GetAxisMaximum(), 13'000);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
+}
+
+TEST_F(KLineFigureTest, FormulaDrawingsReachTheChart)
+{
+    GetHostTables().AddFunction({"STICKS", "", 0, [](const FunctionCall&) {
+                                     FormulaSeries series(kBarCount, 1);
+                                     series[380] = 5;
+                                     series.Attach(380, {DrawItemKind::Stick, {255}, 2});
+                                     EvalSeries result(std::move(series));
+                                     result.AddStyle(FormulaLine::DrawItems);
+                                     return result;
+                                 }});
+    SampleFormulas::Add("ITEMS", "STICKS();");
+    panel.ApplyIndicator("ITEMS");
+    const CDrawTechKLine& figure = *panel.FindFigureByName("ITEMS");
+    const Color ink(figure.GetIndicator()->GetLine(0)->lineStyle.color);
+    const QImage shot = page.Shot();
+    EXPECT_EQ(Color(shot.pixelColor(figure.IndexValueToPoint({380, 3}) + QPoint(1, 0))), ink);
+    EXPECT_NE(Color(shot.pixelColor(figure.IndexValueToPoint({380, 1.5}))), ink);
+}
+
 TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
 {
     SetExRightsList(SampleMarkets::kPufa, {{.date = int(Bar(390).date), .dividend = 0.1F}});
