@@ -12,9 +12,6 @@ enum : CommandId {
     // Markets, blocks and rankings; see ResolveMarketPage.
     FirstMarket = 26202,
     LastMarket = 27933,
-    ChooseDate = 26217,
-    PreviousDay = 26234,
-    NextDay = 26235,
     FirstUserBlock = 26237,
     FirstSystemBlock = 26265,
     RemoveFromBlock = 27194,
@@ -56,6 +53,7 @@ enum : CommandId {
     AdjustNone = 29938,
     FirstMultiDayTrend = 29947,
     LastMultiDayTrend = 29957,
+    PanChart = 29981,
     RemoveCustomStock = 29997,
     AddCustomStock = 29998,
     FormulaManager = 30006,
@@ -68,8 +66,6 @@ enum : CommandId {
     ZoomIn = 30042,
     ZoomOut = 30043,
     DeleteCustomStock = 30044,
-    FirstGann = 30074,
-    GannSettings = 30080,
 
     FirstLineTool = 30081,
     LastLineTool = 30100,
@@ -81,6 +77,8 @@ enum : CommandId {
 
     FirstRightTab = 40000,
     LastRightTab = 40051,
+    WorldIndexReport = 42001,
+    AllHongKongReport = 42156,
     TradeDetail = 42465,
     PlainTrend = 42466,
     VolumeRatioTrend = 42467,

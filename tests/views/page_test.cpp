@@ -61,8 +61,9 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     EXPECT_EQ(Kind(), PageKind::BarDetail);
     Page().ExecuteCommand(PageCommand::Back);
     EXPECT_EQ(Kind(), PageKind::StockKLine);
+    Press(Qt::Key_F3);
     Press(Qt::Key_Escape);
-    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
     EXPECT_EQ(Stock(), M::kBeer);
     Press(Qt::Key_Escape);
     EXPECT_EQ(Kind(), PageKind::QuoteReport);

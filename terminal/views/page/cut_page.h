@@ -146,6 +146,7 @@ private:
     void AddPanelCommands();
     void AddReportCommands();
     void AddPanelRange(CommandId first, CommandId last);
+    void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
     void OnAutoPageTimer();

@@ -9,6 +9,7 @@
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "reports/table_window.h"
+#include "uikit/dialogs/message_box.h"
 #include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/chart_tools.h"
@@ -64,7 +65,7 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
         return RunCommand(PageCommand::TrendPage);
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
-    if (isPanelsOwn || command == KLineCommand::HistoryTrend)
+    if (isPanelsOwn || command == KLineCommand::HistoryTrend || command == PageCommand::ListDrawings)
         return false;
     return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
 }
@@ -165,10 +166,28 @@ void CViewCutPage::AddPanelCommands()
     commands.Add(TrendCommand::RemoveOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
                                                 .enabled = [this] { return GetStockTrend()->HasOverlays(); },
                                                 .available = [this] { return GetStockTrend() != nullptr; }});
+    commands.Add(PanChart, {.run = [this] { TogglePan(); },
+                            .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
+                            .available = [this] { return GetTechAnalysis() != nullptr; }});
     AddPanelRange(FirstPanelCommand, LastPanelCommand);
     AddPanelRange(FirstFigureCommand, LastFigureCommand);
     AddPanelRange(ZoomIn, ZoomOut);
     AddChartToolCommands(commands, *this);
+}
+
+void CViewCutPage::TogglePan()
+{
+    const bool enter = !TestPanelStyle(PanelStyle::Pan);
+    if (enter) {
+        ShowMessageBoxEx(this, "将切换到K线平移状态。\n可用Esc键返回到非平移状态!", "提示",
+                         {.icon = MessageIcon::Warning, .again = MessageAgain::Show, .section = "K线平移状态"});
+        AddPanelStyle(PanelStyle::Pan, true);
+    } else {
+        RemovePanelStyle(PanelStyle::Pan, true);
+    }
+    if (CCutTechAnalysis* chart = GetTechAnalysis())
+        chart->OnZoomCommand({enter ? ZoomKind::EnterPan : ZoomKind::LeavePan});
+    InvalidateArea();
 }
 
 void CViewCutPage::ToggleRightColumn()
@@ -189,6 +208,8 @@ void CViewCutPage::AddReportCommands()
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
+    for (const CommandId id : {WorldIndexReport, AllHongKongReport})
+        commands.Add(id, {.run = [this, id] { OnMarketCommand(id); }});
     commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
     commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                                    .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});

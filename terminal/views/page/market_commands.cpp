@@ -117,6 +117,13 @@ std::optional<PageParam> CompositePage(CommandId command, CommandId subtypeComma
     return PageParam{PageKind::Ranking, kCompositeReportFlags, StockCode(*market, "")};
 }
 
+PageParam MarketListPage(MarketType market, const decltype(PageParam::marketTypes)& markets)
+{
+    PageParam page = MakeMarketPage(market);
+    page.marketTypes = markets;
+    return page;
+}
+
 MenuItem BlockItem(const QString& name, CommandId id, const QString& checkedBlock)
 {
     MenuItem item{name, id};
@@ -136,6 +143,11 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
         return PageParam{PageKind::Ranking, page_flags::kChangeRanking, StockCode(found->second, "")};
     if (const std::optional<CommandId> subtype = Unalias(kComposites, command))
         return CompositePage(command, *subtype);
+    if (command == PageCommand::WorldIndexReport)
+        return MarketListPage(0x5191, {0x5110, 0x5181});
+    if (command == PageCommand::AllHongKongReport)
+        return MarketListPage(0x230A,
+                              {0x2100, 0x2101, 0x2102, 0x2103, 0x2104, 0x2105, 0x2106, 0x2107, 0x2108, 0x2109, 0x2200});
     if (kAllMarkets.Contains(command))
         return MakeMarketPage(kEveryMarket);
     if (kMarketTabs.Contains(command)) {

@@ -1,5 +1,6 @@
 #include "views/page/page_keys.h"
 
+#include "chart/kline/cut_tech_analysis.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "trend/stock/stock_trend.h"
@@ -70,7 +71,8 @@ bool PageKeys::RunKeyTable(const KeyEvent& key)
     if (const auto found = kFunctionKeys.find(key.key); found != kFunctionKeys.end())
         return RunAction(found->second);
     switch (key.key) {
-    case Escape: return !m_page.TestPanelStyle(PanelStyle::Pan) && m_page.GoBack();
+    case Escape:
+        return m_page.TestPanelStyle(PanelStyle::Pan) ? m_page.ExecuteCommand(PageCommand::PanChart) : m_page.GoBack();
     case Insert: return m_page.RunCommand(PageCommand::RemoveCustomStock);
     case Delete:
     case NumpadMultiply:
@@ -115,12 +117,22 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
     if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
         return OnQuickNumber(record.text);
     const StockRecord* stock = FindTypedStock(record);
-    CCutStockTrend* trend = m_page.GetStockTrend();
-    if (stock && trend && QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
-        trend->OverlayStock(stock->stockCode);
-    else if (stock)
+    if (!stock)
+        return false;
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) || !OverlayStock(*stock))
         m_page.Switcher().ShowStock(*stock);
-    return stock;
+    return true;
+}
+
+bool PageKeys::OverlayStock(const StockRecord& stock)
+{
+    CCutTechAnalysis* kline = m_page.GetTechAnalysis();
+    CCutStockTrend* trend = m_page.GetStockTrend();
+    if (kline && kline->AddOverlayStock(stock))
+        m_page.RequestData();
+    else if (trend)
+        trend->OverlayStock(stock.stockCode);
+    return kline || trend;
 }
 
 bool PageKeys::OnQuickNumber(const QString& text)

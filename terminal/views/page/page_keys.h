@@ -18,6 +18,8 @@ public:
     bool RunAction(HotKeyAction action);
     /// A stock, or a number that stands for a page or a function key.
     bool OnKeyRecord(const DragDataInfo& record);
+    /// Lays the stock over the chart, as a stock chosen with Ctrl held is; false on a page without such a chart.
+    bool OverlayStock(const StockRecord& stock);
     /// "D1", "M5", "S10" and the like.
     bool OnPeriodText(const QString& text);
 

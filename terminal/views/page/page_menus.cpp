@@ -65,6 +65,7 @@ MenuItems KLineMenu()
         SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
         {"叠加股票", ChartToolCommand::OverlayStock},
         {"放大镜", ChartToolCommand::ToggleMagnifier},
+        {"平移画面", PanChart},
         {"放大\t↑", ZoomIn},
         {"缩小\t↓", ZoomOut}};
 }

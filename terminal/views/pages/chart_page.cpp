@@ -2,8 +2,10 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
+#include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "trend/trend_kind.h"
+#include "uikit/buttons/bitmap_button.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
 #include "views/page/indicator_lists.h"
@@ -14,7 +16,6 @@
 #include "views/view_id.h"
 
 #include <QMouseEvent>
-#include <QToolButton>
 
 namespace kav {
 namespace {
@@ -55,11 +56,14 @@ bool IsColumnKey(const KeyEvent& key)
 
 CDiroDodir::CDiroDodir(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
-      m_news(new CViewStockNews(this)), m_newsButton(new QToolButton(this))
+      m_news(new CViewStockNews(this)), m_newsButton(new CWekButton(this))
 {
     m_tabs->hide();
     m_news->hide();
     m_newsButton->hide();
+    m_newsButton->SetBorderStyle(CWekButton::Border::None);
+    m_newsButton->SetBkColorRef(&GetPublicData()->ColorItem(ColorId::OuterFrameBackground).color);
+    m_newsButton->SetTextColorRef(&GetPublicData()->ColorItem(ColorId::FixedText).color);
     m_newsButton->setFocusPolicy(Qt::NoFocus);
     m_newsButton->setCursor(Qt::PointingHandCursor);
     m_newsButton->setToolTip("显示/隐藏资讯");
@@ -67,7 +71,7 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     SetNewsWindows(m_news, m_newsButton);
 
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CDiroDodir::OnTabClick);
-    connect(m_newsButton, &QToolButton::clicked, this, [this] { ExecuteCommand(PageCommand::ToggleNews); });
+    connect(m_newsButton, &CWekButton::clicked, this, [this] { ExecuteCommand(PageCommand::ToggleNews); });
     Commands().Add(PageCommand::ToggleNews, {.run =
                                                  [this] {
                                                      m_newsShown = !m_newsShown;
@@ -88,6 +92,32 @@ void CDiroDodir::AfterOpenStock()
     BuildBottomTabs();
     ShowNewsPanel();
     CViewCutPage::AfterOpenStock();
+}
+
+bool CDiroDodir::GoBack()
+{
+    // The index views lead back to the chart that they replaced; a stock's charts leave the page.
+    if (!GetCurrentPanel() || (!IsPanelKind(PanelKind::Trend) && !IsPanelKind(PanelKind::KLine)))
+        return CViewCutPage::GoBack();
+    return GetCurrentPanel()->ExitCursorMode() || Switcher().ReturnToOrigin();
+}
+
+void CDiroDodir::UpdateFigureButton()
+{
+    auto* panel = dynamic_cast<CCutBase*>(GetCurrentPanel());
+    if (!panel || !GetPartnerView() || GetTechAnalysis())
+        return;
+    CFigureButtonList& buttons = panel->GetButtons();
+    if (buttons.Count() == 0)
+        buttons.AddButton(this, PageCommand::ToggleTrendLink, kDarkButton, "常用", Rgb(255, 255, 255));
+    const bool lit = !GetPartnerView()->isHidden();
+    buttons.SetButtonBitmaps(0, lit ? kLitButton : kDarkButton, lit ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
+}
+
+void CDiroDodir::RelayoutAll()
+{
+    UpdateFigureButton();
+    CViewCutPage::RelayoutAll();
 }
 
 void CDiroDodir::OnPanelStock(const StockRecord& stock)
@@ -144,7 +174,7 @@ bool CDiroDodir::ShowNewsPanel()
     const bool offered = IsNewsOffered();
     const bool changed = offered == m_newsButton->isHidden();
     m_newsButton->setVisible(offered);
-    m_newsButton->setArrowType(m_newsShown ? Qt::DownArrow : Qt::UpArrow);
+    m_newsButton->setText(m_newsShown ? "▼" : "▲");
     m_news->setVisible(offered && m_newsShown);
     if (offered)
         m_news->ChangeStock(GetCurrentStock()->stockCode);

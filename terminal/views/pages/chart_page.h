@@ -2,11 +2,10 @@
 
 #include "views/page/cut_page.h"
 
-class QToolButton;
-
 namespace kav {
 
 class CViewStockNews;
+class CWekButton;
 
 /// The technical-analysis page: the K-line and intraday charts of one stock, with the tabs of indicators
 /// or sub-charts below them and, on an intraday chart, the stock's news.
@@ -16,6 +15,8 @@ class CDiroDodir : public CViewCutPage {
 public:
     explicit CDiroDodir(QWidget* parent = nullptr);
 
+    bool GoBack() override;
+    void RelayoutAll() override;
     void OnCommData(const CommEvent& event) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     void OnPanelStock(const StockRecord& stock) override;
@@ -31,6 +32,8 @@ private:
     void BuildBottomTabs();
     /// That of the sub-chart which the intraday chart shows.
     void SelectTrendTab();
+    /// The button on an intraday chart that shows and hides the right-hand column.
+    void UpdateFigureButton();
     void OnTabClick(int index);
     /// True when that changed what is shown.
     bool ShowNewsPanel();
@@ -38,7 +41,7 @@ private:
     CWekCoolTab* m_tabs;
     MenuItems m_tabItems; ///< one for each tab; one without a command is an indicator
     CViewStockNews* m_news;
-    QToolButton* m_newsButton;
+    CWekButton* m_newsButton;
     bool m_newsShown = true;
 };
 
