@@ -39,7 +39,11 @@ KAV_BENCHMARK("chart.push", ChartPush)
         const RealTimeEntry quote = SampleQuote(code, 10'000 + tick % 200, 100 * (1 + tick % 1000));
         panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
     };
-    return {.ours = MeasureSeconds(push), .reference = MeasureSeconds([&] { page.RenderPicture(); })};
+    const auto repaint = [&] {
+        page.InvalidateArea();
+        page.RenderPicture();
+    };
+    return {.ours = MeasureSeconds(push), .reference = MeasureSeconds(repaint)};
 }
 
 } // namespace kav

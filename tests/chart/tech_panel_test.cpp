@@ -149,6 +149,12 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     EXPECT_GT(Figure("KLINE").GetVisibleEnd(), 350);
     EXPECT_LT(Figure("KLINE").GetVisibleCount(), 40);
     ExpectOneWindow();
+    MenuItems menu{{"返回", KLineCommand::Back}};
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(menu.front().text.startsWith("取消放大"));
+    panel.AddStyle(PanelStyle::Pan);
+    page.Type(Qt::Key_Escape);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
     EXPECT_TRUE(panel.ExitCursorMode());
     EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
     EXPECT_FALSE(panel.ExitCursorMode());

@@ -29,6 +29,7 @@ enum : CommandId {
     LastCommonIndicator = 28856,
     DeleteOverlays = 29863,
     ShiftEnter = 29875,
+    Back = 30009,
     ZoomIn = 30042,
     ZoomOut = 30043,
     SwitchToTrend = 30072,

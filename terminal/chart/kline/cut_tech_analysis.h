@@ -172,6 +172,7 @@ public:
     bool OnCommand(CommandId command, int argument = 0) override;
     int OnFigureCommand(CQXView* view, FigureCommand command, bool force) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
+    void PrepareContextMenu(MenuItems& menu) override;
 
 private:
     /// The zoom that "取消放大" goes back to.
@@ -205,6 +206,7 @@ private:
     void ScrollTo(int first);
     bool IsCursorShown() const { return GetCursorMode() > 0 && m_cursorIndex >= 0; }
     void HideCursor();
+    bool LeavePanMode();
     void MoveCursorByKey(const KeyEvent& event);
     void UpdateDataWindow();
     void UpdateCursorTips();

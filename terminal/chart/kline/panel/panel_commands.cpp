@@ -69,7 +69,9 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
 {
     switch (event.key) {
     case VirtualKey::Enter: return OnEnter(event);
-    case VirtualKey::Escape: GetPublicData()->ClearOption(Option::CursorFollowsMouse); return ExitCursorMode();
+    case VirtualKey::Escape:
+        GetPublicData()->ClearOption(Option::CursorFollowsMouse);
+        return LeavePanMode() || ExitCursorMode();
     case VirtualKey::Home:
     case VirtualKey::End:
         if (!IsCursorShown())
@@ -84,6 +86,15 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
     case VirtualKey::Slash: return CycleIndicator(-1);
     default: return false;
     }
+}
+
+bool CCutTechAnalysis::LeavePanMode()
+{
+    if (!TestStyle(PanelStyle::Pan))
+        return false;
+    RemoveStyle(PanelStyle::Pan | PanelStyle::PanEnding);
+    m_stack->Main()->DragScroll(Qt::NoButton, {}, {}, ZoomKind::LeavePan);
+    return true;
 }
 
 bool CCutTechAnalysis::OnEnter(const KeyEvent& event)

@@ -193,6 +193,12 @@ std::optional<int> CCutTechAnalysis::GetContextMenuId(QPoint pos) const
     return Menu::Page;
 }
 
+void CCutTechAnalysis::PrepareContextMenu(MenuItems& menu)
+{
+    if (MenuItem* back = FindMenuItem(menu, KLineCommand::Back))
+        back->text = HasZoomHistory() ? "取消放大(&B)\tEsc" : "返回(&B)\tEsc";
+}
+
 int CCutTechAnalysis::OnFigureCommand(CQXView* view, FigureCommand command, bool force)
 {
     for (CDrawTechKLine* figure : m_stack->All()) {
