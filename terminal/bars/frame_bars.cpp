@@ -12,6 +12,7 @@
 #include "uikit/dialogs/message_box.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 
 namespace kav {
@@ -37,6 +38,7 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
     tabRow->setObjectName("PageTabs");
     tabRow->setMovable(false);
     tabRow->addWidget(m_pageTabs);
+    tabRow->layout()->setContentsMargins({});
 
     window.setContextMenuPolicy(Qt::NoContextMenu); // Qt's own would switch the bars behind our back
     window.setMenuBar(m_menuBar);

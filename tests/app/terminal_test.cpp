@@ -3,6 +3,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "bars/main_menu.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/app_profile.h"
@@ -18,6 +19,7 @@
 #include "views/pages/right_view.h"
 
 #include <QInputDialog>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,50 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     Enter("61");
     EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(PageCount(), 2u);
+}
+
+void CollectCommands(const MenuItems& items, std::set<CommandId>& commands)
+{
+    for (const MenuItem& item : items) {
+        CollectCommands(item.children, commands);
+        if (item.command != 0 && item.enabled)
+            commands.insert(item.command);
+    }
+}
+
+TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
+{
+    QTimer dismiss;
+    dismiss.callOnTimeout([] {
+        for (QWidget* window : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (window)
+                window->close();
+        }
+    });
+    dismiss.start(5);
+
+    const PageParam report = View().GetPageParam();
+    const StockCode stock{0x1101, "600000"};
+    for (const PageParam& page : {report, PageParam{.kind = PageKind::StockTrend, .stock = stock},
+                                  PageParam{.kind = PageKind::StockKLine, .stock = stock}}) {
+        ASSERT_TRUE(View().OpenPage(page));
+        std::set<CommandId> commands;
+        CollectCommands(ResolveMenu(BuildMainMenu(kGroupDomestic), &View()), commands);
+        for (const QToolBar* bar : Window().findChildren<QToolBar*>()) {
+            for (const QAction* button : bar->actions()) {
+                if (CommandState state{.id = button->data().toInt()}; QueryCommand(&View(), state) && state.enabled)
+                    commands.insert(state.id);
+            }
+        }
+        commands.erase(BarCommand::Exit);
+        commands.erase(BarCommand::HomePage); // it would start a browser
+        EXPECT_GT(commands.size(), 40u);
+        for (CommandId command : commands) {
+            View().OpenPage(page);
+            Window().RouteCommand(command);
+            ProcessEvents();
+        }
+    }
 }
 
 TEST_F(Terminal, ArithmeticKeysOpenNoWizard)

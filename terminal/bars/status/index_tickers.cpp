@@ -44,13 +44,23 @@ void DrawTicker(QPainter& painter, QRect area, const TickerText& text)
         const int width = painter.fontMetrics().horizontalAdvance(field);
         if (width > area.width())
             return;
-        painter.setPen(SchemeColor(color).ToQColor());
+        painter.setPen(StatusBarColor(color));
         painter.drawText(area, Qt::AlignVCenter, field);
         area.setLeft(area.left() + width);
     }
 }
 
 } // namespace
+
+QColor StatusBarColor(ColorId id)
+{
+    constexpr int kLightBackground = 128;
+    constexpr int kLightestText = 90;
+    const QColor color = SchemeColor(id).ToQColor();
+    const int gray = qGray(color.rgb());
+    const bool onLight = qGray(SchemeColor(ColorId::StatusBarBackground).ToQColor().rgb()) >= kLightBackground;
+    return onLight && gray > kLightestText ? color.darker(100 * gray / kLightestText) : color;
+}
 
 IndexTickers::IndexTickers(QWidget* parent) : QWidget(parent)
 {
@@ -189,7 +199,7 @@ void IndexTickers::paintEvent(QPaintEvent*)
     painter.setFont(TickerFont());
     for (int entry = 0; entry < kEntryCount; ++entry) {
         const QRect area = GetEntryRect(entry);
-        painter.setPen(SchemeColor(ColorId::TabBorder).ToQColor());
+        painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(area.topLeft(), area.bottomLeft());
         DrawTicker(painter, area, GetText(entry));
     }

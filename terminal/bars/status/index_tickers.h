@@ -3,6 +3,7 @@
 #include "bars/status/index_set.h"
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
+#include "drawbase/settings/color_id.h"
 
 #include <QWidget>
 
@@ -17,6 +18,9 @@ struct TickerText {
     QString amount{};
     int direction = 0; ///< the sign of the change
 };
+
+/// A colour of the scheme, which is made for dark pages, darkened when the status bar is light.
+QColor StatusBarColor(ColorId id);
 
 /// The four live indices of the status bar.
 class IndexTickers : public QWidget, public AnswerReceiver {

@@ -2,6 +2,8 @@
 
 #include "comm/connection/comm_connection.h"
 #include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
 
 #include <QGuiApplication>
@@ -36,7 +38,8 @@ IndexTipWindow::IndexTipWindow(QWidget* owner) : ChartWidget(owner)
 void IndexTipWindow::ShowIndex(const StockRecord& index, QPoint lowerLeft)
 {
     const PageParam page{.kind = PageKind::OtherIndexTrend, .flags = kPlainTrend, .stock = index.stockCode};
-    if (!GetStockRecord(index.stockCode) || !OpenStock(page, {.refreshHost = false}) || !GetCurrentPanel())
+    if (!GetStockRecord(index.stockCode) || !OpenStock(page, {.refreshHost = false, .forceTrend = true}) ||
+        !GetCurrentPanel())
         return hide();
 
     if (const QScreen* screen = QGuiApplication::screenAt(lowerLeft))
@@ -47,6 +50,11 @@ void IndexTipWindow::ShowIndex(const StockRecord& index, QPoint lowerLeft)
     RequestCycle cycle = RequestCycle::Continue();
     cycle.flags |= send_flag::kAtOnce;
     RunRequestCycle(*GetCurrentPanel(), std::move(cycle));
+}
+
+void IndexTipWindow::DrawForeground(CQXDC& dc)
+{
+    dc.FrameRect(Rect::From(rect()), SchemeColor(ColorId::FixedText));
 }
 
 void IndexTipWindow::OnAnswer(const Answer& answer)

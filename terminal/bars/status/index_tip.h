@@ -20,6 +20,9 @@ public:
     /// Answers are dropped while the window is hidden.
     void OnAnswer(const Answer& answer) override;
 
+protected:
+    void DrawForeground(CQXDC& dc) override;
+
 private:
     /// Its own, so that the tip never changes what the page's frame remembers.
     CWekMainHost m_host;

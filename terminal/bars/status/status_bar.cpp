@@ -24,7 +24,7 @@ void SetTextColor(QWidget& widget, ColorId id)
 {
     QPalette palette = widget.palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(role, SchemeColor(id).ToQColor());
+        palette.setColor(role, StatusBarColor(id));
     widget.setPalette(palette);
 }
 
