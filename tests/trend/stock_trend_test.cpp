@@ -147,6 +147,19 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
+{
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa), PanelStyle::History);
+    panel.SetHistoryDay(20240103);
+    panel.RequestData();
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 20240103);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
+    Push({PushedQuote(Markets::kPufa, 240, 10'500, 900'000)});
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "2024/01/03 三");
+    EXPECT_EQ(panel.GetTrendData().Reference(), 9800);
+    EXPECT_EQ(panel.GetTrendData().Slots().Value(Price, 240), 9800);
+}
+
 TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
 {
     auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, Markets::Stock({0x1206, "002001"}, "新和成"));

@@ -1,10 +1,12 @@
 #include "tools/quotesim/answers.h"
 
+#include "comm/records/big_orders.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "datastore/answers/sorted_report.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 
@@ -184,6 +186,45 @@ QByteArray TrendOfDay(const Request& request)
     return day ? BuildDayTrend(request.head, day->Trend()) : QByteArray();
 }
 
+/// The auction walks from the previous close to the open.
+QByteArray CallAuction(const Request& request)
+{
+    constexpr int kMinutes = 10;
+    const TradingDay* day = request.Today();
+    const StockRecord* record = day ? GetStockRecord(day->Stock()) : nullptr;
+    if (!record)
+        return {};
+    const int open = day->DayBar().open;
+    std::vector<PreOpenPoint> points;
+    for (int before = kMinutes; before > 0; --before)
+        points.push_back({before, open + (record->prevClose - open) * (before - 1) / kMinutes, 1000 * before});
+    return BuildPreOpenPoints(request.head, points);
+}
+
+/// A third of each minute's volume counts as big orders, on the side to which the price moved.
+QByteArray BigOrderMinutes(const Request& request)
+{
+    const StockCode& stock = request.head.stock;
+    const TradingDay* day = request.market.Today(stock);
+    if (!day || ParseBigOrderRegistration(request.packet) != BigOrderStream::MinuteHistory)
+        return {};
+    std::vector<BigOrderMinute> minutes;
+    MinuteItem before{.price = day->DayBar().open};
+    double shares = 0;
+    double amount = 0;
+    for (const MinuteItem& item : day->Minutes()) {
+        const int side = (item.price > before.price) - (item.price < before.price);
+        const double net = side * (double(item.volume) - before.volume) / 3;
+        shares += net;
+        amount += net * item.price;
+        const double percent = 100 * shares / std::max<quint32>(item.volume, 1);
+        minutes.push_back({MinuteOffsetToClock(stock.marketType, int(minutes.size())).Hhmm() * 100,
+                           float(stock.IsIndex() ? shares : percent), float(amount), float(-2 * percent)});
+        before = item;
+    }
+    return BuildBigOrderHistory(request.head, minutes);
+}
+
 QByteArray TicksWithQuote(const Request& request)
 {
     const TradingDay* day = request.Today();
@@ -243,6 +284,8 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {HistoryTrend, TrendOfDay},
     {RequestType::DayTrend, TrendOfDay},
     {RequestType::TickTrend, TicksWithQuote},
+    {PreOpenTrend, CallAuction},
+    {PushRegistration, BigOrderMinutes},
     {Ticks, AllTicks},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trend/data/big_orders.h"
+#include "comm/records/big_orders.h"
 #include "trend/data/trend_data.h"
 
 namespace kav {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "comm/records/big_orders.h"
 #include "comm/records/ticks.h"
-#include "trend/data/big_orders.h"
 #include "trend/data/trend_data.h"
 
 namespace kav {

@@ -43,6 +43,8 @@ public:
     /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
     void SetHistoryDay(int date);
     int GetHistoryDay() const { return m_historyDate; }
+    /// "2024/01/05 五".
+    QString GetDayTitle() const;
     /// How many earlier days are to stand before today.
     int GetExtraDays() const { return m_extraDays; }
 

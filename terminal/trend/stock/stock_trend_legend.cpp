@@ -30,6 +30,12 @@ QString PercentText(double change, std::int32_t reference)
 
 } // namespace
 
+QString CCutStockTrend::GetDayTitle() const
+{
+    const QDate date = ToQDate(m_data.Date());
+    return date.toString("yyyy/MM/dd ") + GetWeekdayName(date.dayOfWeek() % 7 + 1);
+}
+
 std::vector<TrendCaption> CCutStockTrend::Legend() const
 {
     if (TestStyle(TrendStyle::HistoryDay | PanelStyle::History))
@@ -91,10 +97,8 @@ std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
     if (View() && View()->TestViewStyle(ViewStyle::SplitUnit))
         return {};
     if (!TestStyle(TrendStyle::Compact)) {
-        const QDate date = ToQDate(m_data.Date());
-        const QString title = TestStyle(TrendStyle::NoMenu)
-                                  ? stock.GetName() + '-' + stock.stockCode.GetTrimmedCode()
-                                  : date.toString("yyyy/MM/dd ") + GetWeekdayName(date.dayOfWeek() % 7 + 1);
+        const QString title =
+            TestStyle(TrendStyle::NoMenu) ? stock.GetName() + '-' + stock.stockCode.GetTrimmedCode() : GetDayTitle();
         return {TextCaption(title, SchemeColor(ColorId::FigureTopTitle))};
     }
     std::vector items{TextCaption(stock.GetName(), SchemeColor(ColorId::Flat))};

@@ -142,6 +142,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    bool ShowHistoryDay(const StockRecord& stock, int date);
+    void HideHistoryWindow() override;
     void AddSwitchCommands();
     void AddPanelCommands();
     void AddReportCommands();

@@ -1,6 +1,7 @@
 // The commands of a page view.
 #include "trend/stock/stock_trend.h"
 #include "views/page/cut_page.h"
+#include "views/pages/history_window.h"
 
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
@@ -63,11 +64,31 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
     if (command == KLineCommand::SwitchToTrend)
         return RunCommand(PageCommand::TrendPage);
+    if (command == KLineCommand::HistoryTrend)
+        return data.stock && ShowHistoryDay(*data.stock, data.value);
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
-    if (isPanelsOwn || command == KLineCommand::HistoryTrend || command == PageCommand::ListDrawings)
+    if (isPanelsOwn || command == PageCommand::ListDrawings)
         return false;
     return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+}
+
+bool CViewCutPage::ShowHistoryDay(const StockRecord& stock, int date)
+{
+    if (!GetTechAnalysis())
+        return false;
+    std::vector<int> days;
+    for (const KLineRecord& bar : GetTechAnalysis()->GetMainData().records)
+        days.push_back(static_cast<int>(bar.date));
+    auto* history = findChild<CHisMainWnd*>();
+    (history ? history : new CHisMainWnd(this))->ShowDay(stock, date, std::move(days));
+    return true;
+}
+
+void CViewCutPage::HideHistoryWindow()
+{
+    if (auto* history = findChild<CHisMainWnd*>())
+        history->hide();
 }
 
 void CViewCutPage::AddSwitchCommands()

@@ -1,4 +1,4 @@
-#include "trend/data/big_orders.h"
+#include "comm/records/big_orders.h"
 
 #include "comm/records/packet_body.h"
 
@@ -10,6 +10,12 @@ namespace kav {
 BigOrderMinute BigOrderMinute::Read(ByteReader& in)
 {
     return {in.At(0).I32(), in.At(4).F32(), in.At(28).F32(), in.At(52).F32()};
+}
+
+void BigOrderMinute::Write(ByteWriter& out) const
+{
+    ByteWriter record;
+    out.Bytes(record.I32(time).F32(netVolume).PadTo(28).F32(amount).PadTo(52).F32(retailCount).PadTo(kSize).Take());
 }
 
 std::optional<int> BigOrderMinute::MinuteIndex() const
@@ -47,6 +53,21 @@ std::optional<BigOrderAnswer> ParseBigOrderAnswer(QByteArrayView packet)
     else
         return std::nullopt;
     return IfComplete(in, std::move(answer));
+}
+
+QByteArray BuildBigOrderHistory(const RequestHead& head, std::span<const BigOrderMinute> minutes)
+{
+    ByteWriter out = BeginPacket(head);
+    out.U32(BigOrderMask::None).U16(std::uint16_t(BigOrderStream::MinuteHistory)).U16(std::uint16_t(minutes.size()));
+    WriteRecords(out, minutes);
+    return out.Take();
+}
+
+std::optional<BigOrderStream> ParseBigOrderRegistration(QByteArrayView packet)
+{
+    ByteReader in = ByteReader(packet).At(kBodyOffset + sizeof(std::uint32_t));
+    const auto stream = BigOrderStream(in.U16());
+    return IfComplete(in, stream);
 }
 
 QByteArray BuildBigOrderRegistration(RequestHead head, BigOrderStream stream, std::uint32_t mask)

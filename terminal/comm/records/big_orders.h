@@ -29,6 +29,7 @@ struct BigOrderMinute {
     float retailCount = 0;
 
     static BigOrderMinute Read(ByteReader& in);
+    void Write(ByteWriter& out) const;
     /// The minute index in a domestic session, where 11:30 and 13:00 share one; none outside it.
     std::optional<int> MinuteIndex() const;
 };
@@ -50,6 +51,8 @@ struct BigOrderAnswer {
 
 /// None for a packet that is cut short or of another stream.
 std::optional<BigOrderAnswer> ParseBigOrderAnswer(QByteArrayView packet);
+QByteArray BuildBigOrderHistory(const RequestHead& head, std::span<const BigOrderMinute> minutes);
+std::optional<BigOrderStream> ParseBigOrderRegistration(QByteArrayView packet);
 QByteArray BuildBigOrderRegistration(RequestHead head, BigOrderStream stream, std::uint32_t mask);
 
 /// The big trades of a day, in order of time and one for each time.
