@@ -10,6 +10,7 @@ enum : CommandId {
     NextOrderDay = 26235,
     FirstRanking = 27221,
     LastRanking = 27280,
+    BigReportFont = 27332,
 };
 
 } // namespace kav::Command

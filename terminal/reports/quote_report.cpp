@@ -94,6 +94,8 @@ QHash<ColumnId, QString> LoadColumnMap(const PageParam& page)
 
 CGridTableReport::CGridTableReport(QWidget* parent) : CQXGridTable(parent)
 {
+    m_commands.Add(Command::BigReportFont,
+                   {.run = [this] { ToggleBigFont(); }, .checked = [this] { return HasFlag(GridFlag::BigFont); }});
     m_commands.AddRange(Command::FirstRanking, Command::LastRanking,
                         {.run = [this](CommandId id) { OnRankingCommand(id); },
                          .checked =

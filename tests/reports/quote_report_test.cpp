@@ -119,6 +119,7 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
     ASSERT_TRUE(grid.ExecuteCommand(losers.command));
     AwaitAnswer();
     EXPECT_TRUE(std::ranges::is_sorted(Numbers(Column::ChangePercent)));
+    EXPECT_EQ(grid.GetFocusStock(), grid.GetRowStock(1));
     for (const MenuItem& item : ResolveMenu(BuildRankingMenu(), &grid))
         EXPECT_EQ(item.checked, item.command == losers.command) << item.text.toStdString();
 

@@ -128,14 +128,14 @@ double RankingValue(const TradingDay& day, int bit, int minutes)
     const auto asks = double(TotalVolume(book.asks));
     switch (bit) {
     case 0:
-    case 1: return kUnit * (bar.close - book.prevClose) / book.prevClose;
+    case 1: return 10 * kUnit * (bar.close - book.prevClose) / book.prevClose; // thousandths of a per cent
     case 2:
     case 3: return kUnit * (double(bar.close) / day.PriceAtMinute(book.minute - minutes) - 1);
     case 4:
     case 5: return kUnit * (bids - asks) / (bids + asks);
     case 6: return kUnit * (bar.high - bar.low) / book.prevClose;
     case 7: return 100.0 * book.volume / (book.minute + 1) / (std::max(record.avgVolume5, 1u) / 240.0);
-    default: return bar.amount;
+    default: return 10.0 * bar.amount; // hundreds of yuan
     }
 }
 

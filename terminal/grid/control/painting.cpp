@@ -217,7 +217,9 @@ void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
     }
     if (SkipCellText(painter, item))
         return;
-    const int format = isHeader && item.header ? item.header->GetHeaderFormat() : DataFormat(item);
+    // In a stretched column a centred title would stand far from its figures.
+    const bool ownFormat = isHeader && item.header && !HasFlag(GridFlag::StretchColumns);
+    const int format = ownFormat ? item.header->GetHeaderFormat() : DataFormat(item);
     const QRect drawn = DrawCellText(painter, TextRect(item), text, format, GetCellFont(item.row, item.column),
                                      item.printing ? QColor(Qt::black) : color);
     if (sorted && item.rect.width() > drawn.width() + 2 * kMarkWidth) {

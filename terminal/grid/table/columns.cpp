@@ -40,12 +40,14 @@ QString ColumnSetOfMarket(MarketType market)
 
 void CQXGridTable::InitGrid(const QString& columnSet)
 {
+    const int focusRow = GetFocusCell().row;
     while (GetColumnCount() > 0)
         DeleteGridColumn(GetColumnCount() - 1);
     SetupColumns(columnSet.isEmpty() ? GetTabTitle() : columnSet);
     SetFixedRowCount(1);
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
         FillRow(row, GetRowStock(row));
+    MoveFocusCell({focusRow, GetFixedColumnCount()});
     Refresh(true);
 }
 
