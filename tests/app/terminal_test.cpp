@@ -4,6 +4,7 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "bars/main_menu.h"
+#include "app/windows/page_list_dialog.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/app_profile.h"
@@ -261,6 +262,18 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(GetPageConfig().PageExists("看盘"), PageSource::User);
     EXPECT_TRUE(IsRequestSendEnabled());
+}
+
+TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
+{
+    const QString path = SaveAs("报价");
+    PageListDialog dialog(Window().Pages());
+    for (DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
+        const test::ModalAnswerer user(answer);
+        dialog.DeleteChosenPage();
+        EXPECT_EQ(FileExists(path), answer == DialogResult::No);
+        EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
+    }
 }
 
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)

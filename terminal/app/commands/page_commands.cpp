@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
+#include "app/windows/page_list_dialog.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 
@@ -104,6 +105,13 @@ void SavePageAs(CMainFrame& frame)
     frame.OpenPage(name);
 }
 
+void ChoosePage(CMainFrame& frame)
+{
+    PageListDialog dialog(frame.Pages(), &frame);
+    if (dialog.DoModal() == DialogResult::Ok && !dialog.ChosenPage().isEmpty())
+        frame.OpenPage(dialog.ChosenPage());
+}
+
 void OpenChartPage(CQXDocManager& pages)
 {
     const bool existed = pages.FindViewById(ViewId::TechAnalysis, false);
@@ -133,6 +141,7 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
                   .enabled = [active] { return active() && active()->IsSavable(); }});
     commands.Add(BarCommand::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
+    commands.Add(BarCommand::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
     AddUserPageList(commands, frame);
     AddWindowList(commands, pages);
 }

@@ -115,16 +115,12 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
     const QFileInfo file(QString(path).remove('"'));
     WriteProfileString(kDocumentSection, kLastDocumentKey, file.absoluteFilePath());
 
-    // The file does not say which kind of page wrote it; each view refuses the record of another kind.
-    Result<CQXChildFrame*> frame = Failure{};
-    for (int viewId : {ViewId::SplitPage, ViewId::MultiChart, ViewId::TechAnalysis, ViewId::Report}) {
-        frame = LoadPage({.viewId = viewId, .name = file.fileName(), .notOverwritable = true}, file.absoluteFilePath());
-        if (frame) {
-            Activate(**frame);
-            break;
-        }
-    }
-    return Logged(frame, path);
+    const int viewId = ReadPageFileViewId(ReadFile(file.absoluteFilePath()).ValueOr({})).value_or(ViewId::SplitPage);
+    const CPageEntry entry{.viewId = viewId, .name = file.fileName(), .notOverwritable = true};
+    CQXChildFrame* frame = Logged(LoadPage(entry, file.absoluteFilePath()), path);
+    if (frame)
+        Activate(*frame);
+    return frame;
 }
 
 void CQXDocManager::OnFileNew()

@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "views/page/cut_page.h"
+#include "views/view_classes.h"
 
 namespace kav {
 namespace {
@@ -36,6 +37,19 @@ Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
         return Failure{"页面设置无法写入"};
     RegisterPageHotKey(entry);
     return {};
+}
+
+std::optional<int> ReadPageFileViewId(QByteArrayView content)
+{
+    ArchiveReader in(content);
+    in.Skip(sizeof kViewCount + sizeof kFormat);
+    CQXView().DeserializeViewState(in);
+    const QString className = in.String();
+    for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare}) {
+        if (in.Ok() && className == GetViewClassName(viewId))
+            return viewId;
+    }
+    return std::nullopt;
 }
 
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view)

@@ -15,6 +15,9 @@ struct CPageEntry;
 /// Stores what the frame shows as the user page `entry`: its page file, its description and its key.
 Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry);
 
+/// The kind of page that wrote the file, from the class name in its first view's record.
+std::optional<int> ReadPageFileViewId(QByteArrayView content);
+
 /// An empty file leaves the view as it is. After a failure the view is of no further use.
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view);
 
