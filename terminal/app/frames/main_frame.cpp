@@ -187,8 +187,10 @@ void CMainFrame::OnAnswer(const Answer& answer)
 void CMainFrame::OnDataRenewed()
 {
     for (const CQXChildFrame* frame : m_pages->Frames()) {
-        if (CTableBaseWnd* report = frame->GetCurrentCutPage()->GetTableBaseWnd())
+        CViewCutPage* view = frame->GetCurrentCutPage();
+        if (CTableBaseWnd* report = view->GetTableBaseWnd())
             report->Reload();
+        view->UpdateFrameTitle();
     }
     m_bars->UpdateCommands();
     if (CQXChildFrame* frame = m_pages->GetActiveChildFrame())
