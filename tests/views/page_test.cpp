@@ -59,7 +59,7 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
 
     Press(Qt::Key_F1);
     EXPECT_EQ(Kind(), PageKind::BarDetail);
-    Page().ExecuteCommand(PageCommand::Back);
+    Press(Qt::Key_Escape);
     EXPECT_EQ(Kind(), PageKind::StockKLine);
     Press(Qt::Key_F3);
     Press(Qt::Key_Escape);

@@ -3,7 +3,9 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
 #include "trend/stock/stock_trend.h"
-#include "uikit/dialogs/base_dialog.h"
+#include "platform/files.h"
+#include "reports/table_window.h"
+#include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_keys.h"
 
@@ -74,6 +76,19 @@ void OverlayChosenStock(CViewCutPage& page)
         GetStockTrend(page)->OverlayStock(stock->stockCode);
 }
 
+void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
+{
+    bool written = true;
+    if (kind == ExportKind::Picture)
+        written = page.SavePicture(path);
+    else if (page.HasReportHost())
+        written = page.GetTableBaseWnd()->GetActiveGrid()->SaveGridList(path);
+    else if (CQXBase* panel = page.GetCurrentPanel())
+        panel->Export(path, kind); // reports a failure itself
+    if (!written)
+        page.ShowMessage("不能写入文件：" + path);
+}
+
 void ExportToChosenFile(CViewCutPage& page)
 {
     QFileDialog dialog(&page, "导出图表");
@@ -87,8 +102,13 @@ void ExportToChosenFile(CViewCutPage& page)
     };
     dialog.setDefaultSuffix(chosen().suffix);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] { dialog.setDefaultSuffix(chosen().suffix); });
-    if (dialog.exec() == QDialog::Accepted && page.GetCurrentPanel())
-        page.GetCurrentPanel()->Export(dialog.selectedFiles().value(0), chosen().kind);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
+    const QString question = FileExists(path) ? "文件：%1已存在，确定要覆盖吗？" : "确定输出文件到：%1吗？";
+    if (AskYesNo(&page, question.arg(path), "确认提示", MessageIcon::Warning))
+        ExportPage(page, path, chosen().kind);
 }
 
 CCutTechAnalysis::ScrollCode ScrollCodeOf(CommandId command)
@@ -113,7 +133,7 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
     commands.Add(OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
                                 .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
     commands.Add(ExportChart, {.run = [&page] { ExportToChosenFile(page); },
-                               .enabled = [&page] { return page.GetCurrentPanel() != nullptr; }});
+                               .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
 }
 
 } // namespace kav

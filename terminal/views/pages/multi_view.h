@@ -10,7 +10,7 @@ enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods 
 
 /// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
 /// page together and ask for their data in one batch. It also shows the composite ranking.
-class CViewMulti : public CViewCutPage {
+class CViewMulti : public CViewCutPage, public GridFrame {
     Q_OBJECT
 
 public:
@@ -36,6 +36,7 @@ public:
     void OnCompileUpdateData(const CompileUpdate& update) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     void RelayoutAll() override;
+    void RunGridCommand(int command) override { RunCommand(command); }
 
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;

@@ -21,7 +21,7 @@ protected:
 };
 
 /// The page of the trade details and the volume by price of one stock.
-class CViewDetail : public CViewCutPage {
+class CViewDetail : public CViewCutPage, public GridFrame {
     Q_OBJECT
 
 public:
@@ -31,6 +31,7 @@ public:
     bool SetPageStock(const StockRecord& stock) override;
     const StockRecord* GetCurrentStock() const override;
     bool StepStock(bool forward) override;
+    void RunGridCommand(int command) override { RunCommand(command); }
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
