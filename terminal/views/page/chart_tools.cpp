@@ -2,9 +2,9 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
-#include "trend/stock/stock_trend.h"
 #include "platform/files.h"
 #include "reports/table_window.h"
+#include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_keys.h"
@@ -78,15 +78,15 @@ void OverlayChosenStock(CViewCutPage& page)
 
 void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
 {
-    bool written = true;
-    if (kind == ExportKind::Picture)
-        written = page.SavePicture(path);
-    else if (page.HasReportHost())
-        written = page.GetTableBaseWnd()->GetActiveGrid()->SaveGridList(path);
-    else if (CQXBase* panel = page.GetCurrentPanel())
-        panel->Export(path, kind); // reports a failure itself
-    if (!written)
-        page.ShowMessage("不能写入文件：" + path);
+    // Grids and panels report a failure themselves.
+    if (kind == ExportKind::Picture) {
+        if (!page.SavePicture(path))
+            page.ShowMessage("不能写入文件：" + path);
+    } else if (page.HasReportHost()) {
+        page.GetTableBaseWnd()->GetActiveGrid()->SaveGridList(path);
+    } else if (CQXBase* panel = page.GetCurrentPanel()) {
+        panel->Export(path, kind);
+    }
 }
 
 void ExportToChosenFile(CViewCutPage& page)
