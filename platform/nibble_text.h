@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// The code in which ini files keep records and passwords: two letters for each byte, its low half first. It hides
+// nothing from whoever can read the file.
+
+namespace kav {
+
+/// The high half is taken with its sign, so bytes from 0x80 give characters below 'A'.
+QByteArray EncodeNibbleText(QByteArrayView bytes);
+QByteArray DecodeNibbleText(QByteArrayView text);
+
+} // namespace kav

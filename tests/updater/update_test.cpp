@@ -1,0 +1,184 @@
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "tests/support/printers.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "updater/download/download_manager.h"
+#include "updater/update_sequence.h"
+#include "updater/version_list.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <sodium.h>
+
+#include <array>
+#include <atomic>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+class UpdateSite : public testing::Test, public UpdateObserver {
+protected:
+    void SetUp() override
+    {
+        m_server.start("python3", {KAV_UPDATE_SITE, m_home.Path("site")});
+        ASSERT_TRUE(WaitFor([&] { return m_server.canReadLine(); }));
+        m_ports = QString(m_server.readLine()).simplified().split(' ');
+        QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(m_content.data()), m_content.size() / 4);
+        m_home.Write("site/f.bin", m_content);
+    }
+
+    void TearDown() override
+    {
+        m_server.closeWriteChannel();
+        m_server.waitForFinished();
+    }
+
+    QString Http(const QString& path) const { return "http://127.0.0.1:" + m_ports[0] + '/' + path; }
+    QString Ftp(const QString& path) const { return "ftp://127.0.0.1:" + m_ports[1] + '/' + path; }
+    ProxyServer Proxy(ProxyKind kind, const char* password) const { return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password}; }
+
+    DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), int attempts = 20)
+    {
+        return CDownloadManager(connector, {3, attempts, 1ms}).DownloadFile(address, m_home.Path("got"), {});
+    }
+
+    bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
+
+    /// Puts version 1.0.0.10 on the site, and makes the program folder one of version 1.0.0.9.
+    void Publish(const QString& site, const std::vector<std::pair<const char*, QByteArray>>& entries)
+    {
+        m_home.WriteText("site/VersionList.ini", "[VersionList]\r\na=1.0.0.8\r\nb=1.0.0.10\r\nzip=pack.zip\r\n");
+        m_home.WriteText("site/notice.ini", "[Notice]\r\nnotice=a;;b;c\r\n");
+        zipFile zip = zipOpen(m_home.Write("site/1.0.0.10/pack.zip", {}).toUtf8().constData(), APPEND_STATUS_CREATE);
+        for (const auto& [name, content] : entries) {
+            zip_fileinfo info{};
+            info.external_fa = (content.startsWith("#!") ? 0100755UL : 0100644UL) << 16;
+            zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+            zipWriteInFileInZip(zip, content.constData(), content.size());
+            zipCloseFileInZip(zip);
+        }
+        zipClose(zip, nullptr);
+
+        ASSERT_GE(sodium_init(), 0);
+        std::array<uchar, crypto_sign_PUBLICKEYBYTES> key;
+        std::array<uchar, crypto_sign_SECRETKEYBYTES> secret;
+        std::array<uchar, crypto_sign_BYTES> signature;
+        const QByteArray archive = m_home.Read("site/1.0.0.10/pack.zip");
+        crypto_sign_keypair(key.data(), secret.data());
+        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const uchar*>(archive.constData()), archive.size(), secret.data());
+        m_home.Write("site/1.0.0.10/pack.zip.sig", signature);
+        m_home.WriteText(kLoginIni, QString("[URL]\r\nURL=%1\r\nPublicKey=%2\r\n[system]\r\nformver=1.0.0.9\r\nuser=me\r\n")
+                                        .arg(site, QByteArrayView(key).toByteArray().toHex()));
+    }
+
+    void ShowError(const QString& text, std::stop_token) override { m_told = text; }
+    std::optional<ProxyLogin> AskProxyLogin(std::stop_token) override { return std::nullopt; }
+    bool Announce(const QString& notice, std::stop_token) override { return m_told = notice, true; }
+    void ShowProgress(qint64, qint64) override {}
+    void GiveUp(const QString& text, const QString&, std::stop_token) override { m_told = text; }
+
+    TempHome m_home;
+    QProcess m_server;
+    QStringList m_ports;
+    QByteArray m_content{1'000'003, 'x'};
+    QString m_told;
+};
+
+TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
+{
+    for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("flaky/f.bin"), Http("moved/f.bin"), Ftp("f.bin")}) {
+        EXPECT_EQ(Fetch(address), DownloadStatus::Done) << address.toStdString();
+        EXPECT_TRUE(TakeResult()) << address.toStdString();
+    }
+    for (const QString& address : {Http("none"), Ftp("none"), Http("loop/f.bin"), QString("gopher://h/x")})
+        EXPECT_EQ(Fetch(address, Connector(), 2), DownloadStatus::Failed) << address.toStdString();
+    EXPECT_FALSE(FileExists(m_home.Path("got")));
+}
+
+TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
+{
+    // One attempt brings 100,000 bytes of each part, so only a download that resumes can ever end.
+    int runs = 1;
+    while (Fetch(Http("flaky/f.bin"), Connector(), 1) == DownloadStatus::Failed && runs < 10)
+        ++runs;
+    EXPECT_GT(runs, 1);
+    EXPECT_EQ(Fetch(Http("f.bin")), DownloadStatus::AlreadyCurrent);
+    EXPECT_TRUE(TakeResult());
+}
+
+TEST_F(UpdateSite, EachProxyKindCarriesADownload)
+{
+    for (const ProxyKind kind : {ProxyKind::HttpTunnel, ProxyKind::Socks4, ProxyKind::Socks5}) {
+        for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
+            EXPECT_EQ(Fetch(address, Connector({ProxySettings::Mode::Configured, {Proxy(kind, "p")}})), DownloadStatus::Done);
+            EXPECT_TRUE(TakeResult());
+        }
+    }
+}
+
+TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
+{
+    QStringList told;
+    const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
+                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
+    const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxySettings::Mode::Configured, wrong}, prompts), 3), DownloadStatus::Failed);
+    EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxySettings::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
+}
+
+TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)
+{
+    for (const QString& site : {Http({}), Ftp({})}) {
+        m_home.WriteText("Setting/SollenStar.ini", "[A]\r\nmine=1\r\nboth=old\r\n");
+        m_home.Write("kav", "old");
+        Publish(site, {{"kav", "#!/bin/sh\ntouch started\n"},
+                       {"setting\\SollenStar.ini", "[A]\r\nboth=new\r\nadded=2\r\n"},
+                       {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.10\r\n"}});
+        UpdateSequence sequence(*this);
+        ASSERT_EQ(sequence.Run({}), UpdateResult::Installed);
+        EXPECT_EQ(m_told, "更新说明:\r\na;\r\nb;\r\nc");
+        EXPECT_EQ(m_home.ReadText("Setting/SollenStar.ini"), "[A]\r\nmine=1\r\nboth=new\r\nadded=2\r\n");
+        EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "user"), "me");
+        EXPECT_TRUE(WaitFor([&] { return FileExists(m_home.Path("started")); }));
+        RemoveFile(m_home.Path("started"));
+
+        EXPECT_EQ(sequence.Run({}), UpdateResult::UpToDate);
+        EXPECT_EQ(IniFile(m_home.Path("Setting/update.ini")).String("更新设置", "是否更新"), "0");
+        EXPECT_FALSE(FolderExists(m_home.Path("Setting/tempath")));
+    }
+}
+
+TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
+{
+    const auto expectRefusal = [this](const char* reason) {
+        EXPECT_EQ(UpdateSequence(*this).Run({}), UpdateResult::GivenUp);
+        EXPECT_TRUE(m_told.contains(reason)) << m_told.toStdString();
+        EXPECT_FALSE(FileExists(m_home.Path("new")));
+    };
+    Publish(Http({}), {{"new", "1"}});
+    m_home.Write("site/1.0.0.10/pack.zip.sig", QByteArray(crypto_sign_BYTES, 1));
+    expectRefusal("签名");
+    Publish(Http({}), {{"new", "1"}});
+    IniFile(m_home.Path(kLoginIni)).RemoveKey("URL", "PublicKey");
+    expectRefusal("公钥");
+    Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
+    expectRefusal("更新文件失败");
+}
+
+TEST(Versions, AreComparedPartByPart)
+{
+    EXPECT_TRUE(CompareVersions("6.2.1.10", "6.2.1.9"));
+    EXPECT_TRUE(CompareVersions("6.3.0.1", "6.2.1.10"));
+    for (const char* notNewer : {"6.2.1.10", "6.3.0.1", "6.3.0.1.0", "6.4", "7.0.0.0/../x", ""})
+        EXPECT_FALSE(CompareVersions(notNewer, "6.3.0.1")) << notNewer;
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,129 @@
+#include "updater/download/ftp_down_object.h"
+
+#include "updater/download_log.h"
+#include "updater/net/connector.h"
+#include "updater/net/timeout_socket.h"
+
+#include <QRegularExpression>
+
+namespace kav {
+
+namespace {
+
+constexpr int kDefaultPort = 21;
+constexpr int kMostReplyLines = 1000;
+constexpr int kLongestListing = 1 << 16;
+
+enum ReplyCode {
+    kAlreadyOpen = 125,
+    kOpening = 150,
+    kOkay = 200,
+    kPassive = 227,
+    kLoggedIn = 230,
+    kPasswordWanted = 331,
+    kRestarting = 350,
+    kNoSuchFile = 550,
+};
+
+struct Reply {
+    int code = -1;
+    QByteArray line = {};
+
+    bool StartsTransfer() const { return code == kOpening || code == kAlreadyOpen; }
+};
+
+Reply ReadReply(CTimeoutSocket& control)
+{
+    const std::optional<QByteArray> first = control.ReceiveLine();
+    if (!first)
+        return {};
+    const QByteArray code = first->left(3);
+    std::optional<QByteArray> line = first;
+    for (int count = 0; first->mid(3, 1) == "-" && !line->startsWith(code + ' '); ++count) {
+        if (line = control.ReceiveLine(); !line || count == kMostReplyLines)
+            return {};
+    }
+    return {code.toInt(), *first};
+}
+
+Reply Ask(CTimeoutSocket& control, const QString& command)
+{
+    if (command.contains('\r') || command.contains('\n') || !control.SendAll(command.toUtf8() + "\r\n"))
+        return {};
+    return ReadReply(control);
+}
+
+} // namespace
+
+std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
+{
+    const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
+    bool isNumber = false;
+    const qint64 size = fields.value(4).toLongLong(&isNumber);
+    if (!isNumber || size < 0 || fields.size() < 8)
+        return std::nullopt;
+    const bool thisYear = fields[7].contains(':');
+    const QString year = thisYear ? QString::number(QDate::currentDate().year()) : fields[7];
+    const QString time = QStringList{year, fields[5], fields[6], thisYear ? fields[7] : "00:00"}.join(' ');
+    return RemoteFileInfo{size, QLocale::c().toDateTime(time, "yyyy MMM d H:mm")};
+}
+
+bool CFtpDownObject::LogIn(CTimeoutSocket& control)
+{
+    if (!m_connector.Connect(control, m_url.host(), quint16(m_url.port(kDefaultPort)), m_stop))
+        return false;
+    ReadReply(control);
+    int code = Ask(control, "USER " + (m_url.userName().isEmpty() ? "anonymous" : m_url.userName())).code;
+    if (code == kPasswordWanted)
+        code = Ask(control, "PASS " + m_url.password()).code;
+    if (code != kLoggedIn)
+        WriteDownloadLog("Login failed");
+    return code == kLoggedIn;
+}
+
+bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
+{
+    const Reply reply = Ask(control, "PASV");
+    const auto match = QRegularExpression(R"(\((?:\s*\d+\s*,){4}\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\))").match(reply.line);
+    if (reply.code != kPassive || !match.hasMatch())
+        return false;
+    // The address in the reply is not used: a server could send us anywhere with it.
+    const QString host = m_connector.IsDirect() ? control.PeerAddress() : m_url.host();
+    return m_connector.Connect(data, host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()), m_stop);
+}
+
+std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
+{
+    CTimeoutSocket control(m_stop);
+    CTimeoutSocket data(m_stop);
+    // Some servers refuse to restart a text transfer, so the question is asked in binary mode.
+    if (!LogIn(control) || Ask(control, "TYPE I").code != kOkay)
+        return std::nullopt;
+    const bool servesRanges = Ask(control, "REST 1").code == kRestarting;
+    if (servesRanges)
+        Ask(control, "REST 0");
+    if (Ask(control, "TYPE A").code != kOkay || !OpenPassive(control, data))
+        return std::nullopt;
+    if (const Reply reply = Ask(control, "LIST " + m_url.path()); !reply.StartsTransfer())
+        return reply.code == kNoSuchFile ? std::optional(RemoteFileInfo{.missing = true}) : std::nullopt;
+
+    QByteArray listing;
+    if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
+        return std::nullopt;
+    RemoteFileInfo info;
+    for (const QByteArray& line : listing.split('\n'))
+        info = ParseListLine(line).value_or(info);
+    info.servesRanges = servesRanges;
+    return info;
+}
+
+bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
+{
+    CTimeoutSocket control(m_stop);
+    CTimeoutSocket data(m_stop);
+    return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
+           (start == 0 || Ask(control, QString("REST %1").arg(start)).code == kRestarting) &&
+           Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveInto(data, sink);
+}
+
+} // namespace kav

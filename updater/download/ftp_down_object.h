@@ -1,0 +1,22 @@
+#pragma once
+
+#include "updater/download/down_object.h"
+
+namespace kav {
+
+class CFtpDownObject : public CDownObjectBase {
+public:
+    using CDownObjectBase::CDownObjectBase;
+
+    std::optional<RemoteFileInfo> QueryFileInfo() override;
+    bool Download(qint64 start, qint64 length, const DataSink& sink) override;
+
+private:
+    bool LogIn(CTimeoutSocket& control);
+    bool OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data);
+};
+
+/// The size and the time in a line of a Unix-style long listing.
+std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line);
+
+} // namespace kav

@@ -1,0 +1,164 @@
+#include "updater/download/part_file.h"
+
+#include "platform/bytes.h"
+#include "updater/download_log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kav {
+
+namespace {
+
+constexpr int kTaskRecordSize = 12;
+constexpr int kCountSize = 4;
+constexpr qint64 kLeastShareableRest = 102400;
+
+} // namespace
+
+std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
+{
+    if (size == kUnknownSize)
+        return {{0, kUnknownSize}};
+    std::vector<DownloadTask> tasks{{0, size / count + size % count}};
+    while (std::ssize(tasks) < count)
+        tasks.push_back({tasks.back().start + tasks.back().length, size / count});
+    return tasks;
+}
+
+bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadCount)
+{
+    m_size = info.size;
+    m_resumable = info.servesRanges && m_size > 0 && m_size <= std::numeric_limits<qint32>::max();
+    m_tasks = SplitIntoTasks(m_size, m_resumable ? threadCount : 1);
+    m_abandoned.assign(m_tasks.size(), false);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !(ReadResumeTrailer() || m_file.resize(0))) {
+        WriteDownloadLog(QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
+        return false;
+    }
+    WriteResumeTrailer();
+    return !m_failed;
+}
+
+bool PartFile::ReadResumeTrailer()
+{
+    if (!m_resumable || m_file.size() != m_size + std::ssize(m_tasks) * kTaskRecordSize + kCountSize ||
+        !m_file.seek(m_size))
+        return false;
+    const QByteArray trailer = m_file.readAll();
+    ByteReader in(trailer);
+    std::vector<DownloadTask> tasks(m_tasks.size());
+    for (DownloadTask& task : tasks) {
+        task = {in.I32(), in.I32(), in.I32()};
+        if (task.start < 0 || task.done < 0 || task.done > task.length || task.start + task.length > m_size)
+            return false;
+    }
+    if (in.I32() != std::ssize(tasks) || !in.Ok())
+        return false;
+    m_tasks = std::move(tasks);
+    return true;
+}
+
+void PartFile::WriteResumeTrailer()
+{
+    if (!m_resumable)
+        return;
+    ByteWriter out;
+    for (const DownloadTask& task : m_tasks)
+        out.I32(qint32(task.start)).I32(qint32(task.length)).I32(qint32(task.done));
+    out.I32(qint32(m_tasks.size()));
+    m_failed |= !m_file.seek(m_size) || m_file.write(out.Data()) != out.Data().size();
+}
+
+int PartFile::TaskCount() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return int(m_tasks.size());
+}
+
+DownloadTask PartFile::Task(int index) const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_tasks[index];
+}
+
+bool PartFile::Append(int index, QByteArrayView block)
+{
+    const std::scoped_lock lock(m_mutex);
+    DownloadTask& task = m_tasks[index];
+    const qint64 count = task.length == kUnknownSize ? block.size() : std::min<qint64>(block.size(), task.Remaining());
+    if (!m_file.seek(task.start + task.done) || m_file.write(block.data(), count) != count) {
+        WriteDownloadLog(QString("(%1) Write data to local file [%2] failed").arg(index).arg(m_file.fileName()));
+        m_failed = true;
+        return false;
+    }
+    task.done += count;
+    WriteResumeTrailer();
+    return task.Remaining() != 0;
+}
+
+void PartFile::Restart(int index)
+{
+    const std::scoped_lock lock(m_mutex);
+    if (!m_resumable) {
+        m_tasks[index].done = 0;
+        m_failed |= !m_file.resize(0);
+    }
+}
+
+bool PartFile::Rebalance(int idle)
+{
+    const std::scoped_lock lock(m_mutex);
+    const auto busy = std::ranges::max_element(m_tasks, {}, &DownloadTask::Remaining);
+    const qint64 rest = busy->Remaining();
+    const qint64 share = m_abandoned[busy - m_tasks.begin()] ? rest : rest >= kLeastShareableRest ? rest / 2 : 0;
+    if (!m_resumable || share <= 0 || m_tasks[idle].Remaining() != 0)
+        return false;
+    busy->length -= share;
+    m_tasks[idle] = {busy->start + busy->length, share};
+    WriteResumeTrailer();
+    return true;
+}
+
+void PartFile::Abandon(int index)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_abandoned[index] = true;
+}
+
+void PartFile::EndOpenTask(int index)
+{
+    const std::scoped_lock lock(m_mutex);
+    if (DownloadTask& task = m_tasks[index]; task.length == kUnknownSize)
+        m_size = task.length = task.done;
+}
+
+qint64 PartFile::DownloadedSize() const
+{
+    const std::scoped_lock lock(m_mutex);
+    if (m_size == kUnknownSize)
+        return m_tasks.front().done;
+    qint64 size = m_size;
+    for (const DownloadTask& task : m_tasks)
+        size -= task.Remaining();
+    return size;
+}
+
+bool PartFile::HasFailed() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_failed;
+}
+
+bool PartFile::Complete(const QDateTime& lastModified)
+{
+    if (HasFailed() || DownloadedSize() != m_size || !m_file.resize(m_size))
+        return false;
+    if (lastModified.isValid())
+        m_file.setFileTime(lastModified, QFileDevice::FileModificationTime);
+    m_file.close();
+    return true;
+}
+
+} // namespace kav

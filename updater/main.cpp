@@ -1,0 +1,31 @@
+#include "platform/exit_signals.h"
+#include "platform/program_channel.h"
+#include "updater/window/update_dialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char** argv)
+{
+    const QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kav::ProgramChannel channel;
+    if (!channel.Listen(kav::ProgramChannel::kUpdater))
+        return EXIT_SUCCESS;
+    if (QApplication::arguments().mid(1) != QStringList{"StartUpdate"}) {
+        QMessageBox::warning(nullptr, "Kavlo", "请从程序菜单中启动");
+        return EXIT_FAILURE;
+    }
+
+    const kav::ExitSignals exitSignals;
+    const kav::CUpdateDlg window;
+    const auto exit = [] { QApplication::exit(); };
+    QObject::connect(&window, &kav::CUpdateDlg::Closed, exit);
+    QObject::connect(&exitSignals, &kav::ExitSignals::ExitRequested, exit);
+    QObject::connect(&channel, &kav::ProgramChannel::CommandReceived, [exit](kav::ProgramCommand command) {
+        if (command == kav::ProgramCommand::Exit)
+            exit();
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "updater/net/proxy.h"
+
+#include <QSet>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace kav {
+
+struct ProxyLogin {
+    QString user;
+    QString password;
+    bool remember = false;
+};
+
+/// Called on a download thread, one at a time; a stop has to end the wait for the user.
+struct ProxyPrompts {
+    std::function<void(const QString& text, std::stop_token)> complain = {};
+    std::function<std::optional<ProxyLogin>(std::stop_token)> askLogin = {};
+};
+
+/// Makes the connections of one update, directly or through the user's proxies. Shared by its download threads.
+class Connector {
+public:
+    explicit Connector(ProxySettings settings = {}, ProxyPrompts prompts = {});
+
+    bool Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop);
+    bool IsDirect() const { return m_settings.mode == ProxySettings::Mode::Direct; }
+
+    /// A log-in that the user wants remembered, for the connector of the next update.
+    std::optional<ProxyLogin> RememberedLogin() const;
+    void SetLogin(std::optional<ProxyLogin> login);
+
+private:
+    ProxyServer WithLogin(ProxyServer server) const;
+    bool AskLogin(std::stop_token stop);
+    void ComplainOnce(const QString& text, std::stop_token stop);
+
+    const ProxySettings m_settings;
+    const ProxyPrompts m_prompts;
+    mutable std::mutex m_mutex;
+    std::optional<ProxyLogin> m_login;
+    bool m_asked = false;
+    QSet<QString> m_complaints;
+};
+
+} // namespace kav

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace kav {
+
+class CTimeoutSocket;
+
+enum class ProxyKind { Unknown, Socks4, HttpTunnel, Socks5 };
+
+struct ProxyServer {
+    ProxyKind kind = ProxyKind::Unknown;
+    QString host = {};
+    quint16 port = 0;
+    QByteArray user = {};
+    QByteArray password = {};
+};
+
+/// How the user has told the terminal to reach the network.
+struct ProxySettings {
+    enum class Mode { Direct, Configured, Environment };
+    Mode mode = Mode::Direct;
+    /// To be tried in this order.
+    std::vector<ProxyServer> servers = {};
+};
+
+/// From the terminal's "Communication.ini". The browser's proxies are those of $http_proxy and $all_proxy.
+ProxySettings ReadSiteRecord(const QString& iniPath);
+
+enum class ConnectResult { Connected, Failed, LoginRefused };
+
+/// Connects to the proxy and has it connect onwards.
+ConnectResult ConnectThroughProxy(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port);
+
+} // namespace kav

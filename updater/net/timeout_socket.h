@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTcpSocket>
+
+#include <optional>
+#include <stop_token>
+
+namespace kav {
+
+/// A connection for a worker thread. Its calls block, and fail on a stop or when the peer stays silent for too long.
+class CTimeoutSocket {
+public:
+    explicit CTimeoutSocket(std::stop_token stop);
+
+    bool ConnectDirect(const QString& host, quint16 port);
+    bool SendAll(QByteArrayView bytes);
+    /// What has arrived, at least one byte; empty when nothing more will.
+    QByteArray Receive();
+    std::optional<QByteArray> ReceiveExactly(int count);
+    /// Without its line end. Nothing for a line that is cut short or unreasonably long.
+    std::optional<QByteArray> ReceiveLine();
+
+    /// Whether the data ended because the peer closed the connection in order.
+    bool WasClosedByPeer() const { return m_socket.error() == QAbstractSocket::RemoteHostClosedError; }
+    QString PeerAddress() const { return m_socket.peerAddress().toString(); }
+
+private:
+    bool WaitForMore();
+
+    std::stop_token m_stop;
+    QTcpSocket m_socket;
+};
+
+} // namespace kav

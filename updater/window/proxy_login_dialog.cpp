@@ -1,0 +1,35 @@
+#include "updater/window/proxy_login_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kav {
+
+CIEProInfoDlg::CIEProInfoDlg()
+    : m_user(new QLineEdit), m_password(new QLineEdit), m_remember(new QCheckBox("记住我的密码(&R)"))
+{
+    setWindowTitle("连接到...");
+    m_password->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton("确定", QDialogButtonBox::AcceptRole);
+    buttons->addButton("取消", QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(new QLabel("代理服务器要求用户名和密码。\n警告：它们将以不安全的方式发送(没有安全连接的基本认证)。"));
+    form->addRow("用户名(&U):", m_user);
+    form->addRow("密码(&P):", m_password);
+    form->addRow(QString(), m_remember);
+    form->addRow(buttons);
+}
+
+ProxyLogin CIEProInfoDlg::GetLogin() const
+{
+    return {m_user->text(), m_password->text(), m_remember->isChecked()};
+}
+
+} // namespace kav

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/worker.h"
+#include "updater/update_sequence.h"
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <atomic>
+
+class QLabel;
+
+namespace kav {
+
+class CGradientProgress;
+
+/// The updater's window. It checks at once and then every half hour, and shows itself only during a download.
+class CUpdateDlg : public QWidget, private UpdateObserver {
+    Q_OBJECT
+
+public:
+    CUpdateDlg();
+
+signals:
+    /// The user has closed it, or an update has failed for good.
+    void Closed();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildTrayIcon();
+    void UpdateCheck();
+    void OnFinished(UpdateResult result);
+
+    void ShowError(const QString& text, std::stop_token stop) override;
+    std::optional<ProxyLogin> AskProxyLogin(std::stop_token stop) override;
+    bool Announce(const QString& notice, std::stop_token stop) override;
+    void ShowProgress(qint64 done, qint64 size) override;
+    void GiveUp(const QString& text, const QString& downloadPage, std::stop_token stop) override;
+
+    QLabel* m_notice;
+    CGradientProgress* m_progress;
+    QSystemTrayIcon m_tray;
+    std::atomic<int> m_shownPermille = 0;
+    UpdateSequence m_sequence{*this};
+    Worker m_worker{"update"};
+};
+
+} // namespace kav
