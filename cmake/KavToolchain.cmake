@@ -11,7 +11,7 @@ set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+set(CMAKE_INSTALL_RPATH "$ORIGIN;$ORIGIN/../lib") # an update puts its libraries beside the programs
 
 add_compile_options(-fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-unused-parameter
                     -ffile-compilation-dir=. -fvisibility-inlines-hidden)

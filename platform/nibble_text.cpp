@@ -5,8 +5,10 @@ namespace kav {
 QByteArray EncodeNibbleText(QByteArrayView bytes)
 {
     QByteArray text;
-    for (const char byte : bytes)
-        text.append(char('A' + (byte & 0xF))).append(char('A' + (static_cast<signed char>(byte) >> 4)));
+    for (const char byte : bytes) {
+        const int value = static_cast<signed char>(byte);
+        text.append(char('A' + value % 16)).append(char('A' + value / 16));
+    }
     return text;
 }
 

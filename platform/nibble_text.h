@@ -7,7 +7,7 @@
 
 namespace kav {
 
-/// The high half is taken with its sign, so bytes from 0x80 give characters below 'A'.
+/// Bytes are taken with their sign, so those from 0x80 give characters below 'A'.
 QByteArray EncodeNibbleText(QByteArrayView bytes);
 QByteArray DecodeNibbleText(QByteArrayView text);
 

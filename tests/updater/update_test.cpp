@@ -116,7 +116,7 @@ TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
     for (const ProxyKind kind : {ProxyKind::HttpTunnel, ProxyKind::Socks4, ProxyKind::Socks5}) {
         for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
-            EXPECT_EQ(Fetch(address, Connector({ProxySettings::Mode::Configured, {Proxy(kind, "p")}})), DownloadStatus::Done);
+            EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})), DownloadStatus::Done);
             EXPECT_TRUE(TakeResult());
         }
     }
@@ -128,9 +128,9 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
     const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
                                [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
     const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxySettings::Mode::Configured, wrong}, prompts), 3), DownloadStatus::Failed);
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3), DownloadStatus::Failed);
     EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxySettings::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
 }
 
 TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)

@@ -5,7 +5,7 @@
 
 namespace kav {
 
-Connector::Connector(ProxySettings settings, ProxyPrompts prompts)
+Connector::Connector(ProxyRoute settings, ProxyPrompts prompts)
     : m_settings(std::move(settings)), m_prompts(std::move(prompts))
 {
 }
@@ -14,7 +14,7 @@ bool Connector::Connect(CTimeoutSocket& socket, const QString& host, quint16 por
 {
     if (IsDirect() && socket.ConnectDirect(host, port))
         return true;
-    const bool fromEnvironment = m_settings.mode == ProxySettings::Mode::Environment;
+    const bool fromEnvironment = m_settings.mode == ProxyRoute::Mode::Environment;
     bool loginRefused = false;
     for (const ProxyServer& server : m_settings.servers) {
         ConnectResult result = ConnectThroughProxy(socket, WithLogin(server), host, port);
@@ -45,7 +45,7 @@ void Connector::SetLogin(std::optional<ProxyLogin> login)
 ProxyServer Connector::WithLogin(ProxyServer server) const
 {
     const std::scoped_lock lock(m_mutex);
-    if (m_login && m_settings.mode == ProxySettings::Mode::Environment) {
+    if (m_login && m_settings.mode == ProxyRoute::Mode::Environment) {
         server.user = m_login->user.toUtf8();
         server.password = m_login->password.toUtf8();
     }

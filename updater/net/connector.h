@@ -26,10 +26,10 @@ struct ProxyPrompts {
 /// Makes the connections of one update, directly or through the user's proxies. Shared by its download threads.
 class Connector {
 public:
-    explicit Connector(ProxySettings settings = {}, ProxyPrompts prompts = {});
+    explicit Connector(ProxyRoute settings = {}, ProxyPrompts prompts = {});
 
     bool Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop);
-    bool IsDirect() const { return m_settings.mode == ProxySettings::Mode::Direct; }
+    bool IsDirect() const { return m_settings.mode == ProxyRoute::Mode::Direct; }
 
     /// A log-in that the user wants remembered, for the connector of the next update.
     std::optional<ProxyLogin> RememberedLogin() const;
@@ -40,7 +40,7 @@ private:
     bool AskLogin(std::stop_token stop);
     void ComplainOnce(const QString& text, std::stop_token stop);
 
-    const ProxySettings m_settings;
+    const ProxyRoute m_settings;
     const ProxyPrompts m_prompts;
     mutable std::mutex m_mutex;
     std::optional<ProxyLogin> m_login;

@@ -144,19 +144,19 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
 
 } // namespace
 
-ProxySettings ReadSiteRecord(const QString& iniPath)
+ProxyRoute ReadSiteRecord(const QString& iniPath)
 {
     const QByteArray record = DecodeNibbleText(IniFile(iniPath).String("站点公共信息", "站点公共信息").toLatin1())
                                   .leftJustified(kSiteRecordSize, '\0', true);
     if (record[kUseBrowserProxyAt] != 0)
-        return {ProxySettings::Mode::Environment, ReadBrowserProxyList()};
+        return {ProxyRoute::Mode::Environment, ReadBrowserProxyList()};
     if (record[kUseProxyAt] == 0)
         return {};
 
     const auto number = [&](int at) { return qFromLittleEndian<qint32>(record.constData() + at); };
     const auto field = [&](int at, int size) { return record.mid(at, size).split('\0').front(); };
     const ProxyFields& at = number(kLayoutFlagAt) == 0 ? kOldLayout : kNewLayout;
-    return {ProxySettings::Mode::Configured,
+    return {ProxyRoute::Mode::Configured,
             {{KindOfType(number(at.type)), FromGbk(field(at.host, at.hostSize)), quint16(number(at.port)),
               field(at.user, kLoginFieldSize), field(at.password, kLoginFieldSize)}}};
 }

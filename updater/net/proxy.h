@@ -19,7 +19,7 @@ struct ProxyServer {
 };
 
 /// How the user has told the terminal to reach the network.
-struct ProxySettings {
+struct ProxyRoute {
     enum class Mode { Direct, Configured, Environment };
     Mode mode = Mode::Direct;
     /// To be tried in this order.
@@ -27,7 +27,7 @@ struct ProxySettings {
 };
 
 /// From the terminal's "Communication.ini". The browser's proxies are those of $http_proxy and $all_proxy.
-ProxySettings ReadSiteRecord(const QString& iniPath);
+ProxyRoute ReadSiteRecord(const QString& iniPath);
 
 enum class ConnectResult { Connected, Failed, LoginRefused };
 

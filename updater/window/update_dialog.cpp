@@ -43,7 +43,7 @@ bool Tell(QMessageBox::Icon icon, const QString& caption, const QString& text)
 CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgress)
 {
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(":/kavlo.svg"));
+    setWindowIcon(QIcon(":/kav/kavlo.svg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     BuildControls();
     BuildTrayIcon();

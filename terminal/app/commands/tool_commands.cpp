@@ -7,6 +7,10 @@
 #include "formula/library/compile_library.h"
 #include "foundation/app_profile.h"
 #include "platform/gui/desktop.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "platform/program_channel.h"
 #include "views/commands.h"
 
 namespace kav {
@@ -39,6 +43,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(AppCommand::About, about);
     commands.Add(BarCommand::About, about);
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
+    commands.Add(BarCommand::UpdateProgram,
+ {.run = [] { StartProgram(ExecutableFolder() + ProgramChannel::kUpdater, {"StartUpdate"}, ProgramFolder()); },
+ .enabled = [] { return !IniFile(ProgramPath("Setting/Kavfrom.ini")).String("URL", "URL").isEmpty(); }});
     commands.Add(BarCommand::ContextHelp,
                  {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
                   .checked = [] { return HasOption(Option::HelpMode); }});

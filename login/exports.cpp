@@ -1,0 +1,76 @@
+#include "login/velmir.h"
+#include "login/velmir_app.h"
+#include "platform/gbk.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+using namespace kav;
+
+namespace {
+
+CVelmirApp& App()
+{
+    // A child of the application, so that its socket goes while Qt still stands.
+    static QPointer<CVelmirApp> app;
+    if (!app)
+        app = new CVelmirApp(QCoreApplication::instance());
+    return *app;
+}
+
+int Send(RequestKind kind, LoginListener* notify, const char* server, int systemProxy, const ProxyRecord* proxy)
+{
+    App().SetRoute(notify, FromGbk(server), systemProxy != 0, proxy);
+    return App().SendRequest(kind);
+}
+
+} // namespace
+
+int CheckUser(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
+              const ProxyRecord* proxy)
+{
+    return App().SetAccount(FromGbk(user), FromGbk(password)) && Send(RequestKind::LogIn, notify, server, systemProxy, proxy);
+}
+
+int PcLogOut(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
+             const ProxyRecord* proxy)
+{
+    return App().SetAccount(FromGbk(user), FromGbk(password)) && Send(RequestKind::LogOut, notify, server, systemProxy, proxy);
+}
+
+int PcLogIn(LoginListener* notify, const char*, const char* server, int, int systemProxy, const ProxyRecord* proxy)
+{
+    return Send(RequestKind::Heartbeat, notify, server, systemProxy, proxy);
+}
+
+int GetInfoFromServer(LoginListener* notify, const char*, const char* server, int, int systemProxy, const ProxyRecord* proxy)
+{
+    return Send(RequestKind::Information, notify, server, systemProxy, proxy);
+}
+
+int ReqAnalystsNews(const AnalystsNewsRequest* request)
+{
+    return request && App().RequestAnalystsNews(*request);
+}
+
+const Grid0Item* KavGetInfo(int list)
+{
+    return App().Items().First(list);
+}
+
+int KavDeleteInfo(int list, const Grid0Item* item)
+{
+    return App().Items().Delete(list, item);
+}
+
+LoginListener* SetLoginSuccCallback(LoginListener* mainWindow, int (*callback)())
+{
+    App().SetMainWindow(mainWindow, callback);
+    return mainWindow;
+}
+
+int LoginSucc()
+{
+    return App().RunSuccessCallback();
+}
+

@@ -1,0 +1,76 @@
+#include "login/login_protocol.h"
+
+#include "platform/bytes.h"
+
+#include <array>
+#include <numeric>
+
+namespace kav {
+
+namespace {
+
+constexpr quint16 kFrameTag = 1974;
+constexpr int kFrameHeadSize = 6;
+constexpr int kLargestPayload = 16 * 1024 * 1024;
+
+} // namespace
+
+QByteArray LoginStreamCipher(QByteArray data, const QByteArray& key)
+{
+    // RC4, except that the state starts at 1.
+    std::array<quint8, 256> state;
+    std::iota(state.begin(), state.end(), quint8(1));
+    quint8 j = 0;
+    for (int i = 0; i < std::ssize(state) && !key.isEmpty(); ++i) {
+        j = quint8(j + state[i] + key[i % key.size()]);
+        std::swap(state[i], state[j]);
+    }
+    quint8 i = j = 0;
+    for (char& byte : data) {
+        j = quint8(j + state[++i]);
+        std::swap(state[i], state[j]);
+        byte = char(byte ^ state[quint8(state[i] + state[j])]);
+    }
+    return data;
+}
+
+QByteArray BuildLoginFrame(const QByteArray& payload)
+{
+    ByteWriter head;
+    head.U16(kFrameTag).I32(qint32(payload.size()));
+    return head.Take() + payload;
+}
+
+std::optional<QByteArray> TakeLoginFrame(QByteArray& buffer)
+{
+    ByteReader head(buffer);
+    const quint16 tag = head.U16();
+    const qint32 length = head.I32();
+    if (!head.Ok())
+        return std::nullopt;
+    if (tag != kFrameTag || length <= 0 || length > kLargestPayload) {
+        buffer.clear();
+        return std::nullopt;
+    }
+    if (buffer.size() < kFrameHeadSize + length)
+        return std::nullopt;
+    QByteArray payload = buffer.mid(kFrameHeadSize, length);
+    buffer.remove(0, kFrameHeadSize + length);
+    return payload;
+}
+
+QString ExtractBetween(const QString& text, const QString& start, const QString& end)
+{
+    const qsizetype at = text.indexOf(start, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const QString rest = text.mid(at + start.size());
+    return rest.left(rest.indexOf(end, 0, Qt::CaseInsensitive));
+}
+
+QString AnswerValue(const QString& answer, const QString& key)
+{
+    return ExtractBetween(answer, key + '=', "\r\n");
+}
+
+} // namespace kav

@@ -1,0 +1,80 @@
+#include "login/notices.h"
+
+#include "platform/gui/desktop.h"
+#include "platform/paths.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kav {
+
+namespace {
+
+constexpr QRect kPictureButton(QPoint(107, 65), QPoint(340, 107));
+
+void AddTextAndButton(QDialog& dialog, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setMinimumWidth(280);
+    auto* button = new QPushButton("确定");
+    QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+} // namespace
+
+CPerMissionDlg::CPerMissionDlg(const QString& message, QString pageAddress) : m_pageAddress(std::move(pageAddress))
+{
+    setWindowTitle("提示-Kavlo");
+    connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress); });
+    const QPixmap picture(ProgramPath("Setting/PerMiss_error.bmp"));
+    m_hasPicture = !picture.isNull();
+    if (m_hasPicture) {
+        (new QLabel(this))->setPixmap(picture);
+        setFixedSize(picture.size());
+    } else {
+        AddTextAndButton(*this, message);
+    }
+}
+
+void CPerMissionDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (m_hasPicture && event->button() == Qt::LeftButton && kPictureButton.contains(event->pos()))
+        accept();
+}
+
+CTimerDlg::CTimerDlg(const QString& message)
+{
+    setWindowTitle("退出通知");
+    AddTextAndButton(*this, message.isEmpty() ? "您的帐号在别处登录，程序即将退出！" : message);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CTimerDlg::Tick);
+    timer->start(std::chrono::seconds(1));
+}
+
+void CTimerDlg::Tick()
+{
+    if (m_secondsLeft == 0)
+        accept();
+    else
+        setWindowTitle(QString("程序即将在%1秒后退出").arg(m_secondsLeft--));
+}
+
+QDialog* CreateMessageBox(const QString& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    auto* box = new QMessageBox(QMessageBox::Warning, "Kavlo", text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+// The notices that the answers of the account service lead to.
+
+namespace kav {
+
+/// The account lacks the right to log in. Its picture, or else its button, leads to the page that "http" names.
+class CPerMissionDlg : public QDialog {
+public:
+    CPerMissionDlg(const QString& message, QString pageAddress);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_pageAddress;
+    bool m_hasPicture = false;
+};
+
+/// The account has logged in elsewhere. Counts fifteen seconds down in its caption.
+class CTimerDlg : public QDialog {
+public:
+    explicit CTimerDlg(const QString& message);
+
+private:
+    void Tick();
+
+    int m_secondsLeft = 15;
+};
+
+/// Null for an empty text.
+QDialog* CreateMessageBox(const QString& text);
+
+} // namespace kav
