@@ -29,13 +29,15 @@ int Send(RequestKind kind, LoginListener* notify, const char* server, int system
 int CheckUser(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
               const ProxyRecord* proxy)
 {
-    return App().SetAccount(FromGbk(user), FromGbk(password)) && Send(RequestKind::LogIn, notify, server, systemProxy, proxy);
+    return App().SetAccount(FromGbk(user), FromGbk(password)) &&
+           Send(RequestKind::LogIn, notify, server, systemProxy, proxy);
 }
 
 int PcLogOut(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
              const ProxyRecord* proxy)
 {
-    return App().SetAccount(FromGbk(user), FromGbk(password)) && Send(RequestKind::LogOut, notify, server, systemProxy, proxy);
+    return App().SetAccount(FromGbk(user), FromGbk(password)) &&
+           Send(RequestKind::LogOut, notify, server, systemProxy, proxy);
 }
 
 int PcLogIn(LoginListener* notify, const char*, const char* server, int, int systemProxy, const ProxyRecord* proxy)
@@ -43,7 +45,8 @@ int PcLogIn(LoginListener* notify, const char*, const char* server, int, int sys
     return Send(RequestKind::Heartbeat, notify, server, systemProxy, proxy);
 }
 
-int GetInfoFromServer(LoginListener* notify, const char*, const char* server, int, int systemProxy, const ProxyRecord* proxy)
+int GetInfoFromServer(LoginListener* notify, const char*, const char* server, int, int systemProxy,
+                      const ProxyRecord* proxy)
 {
     return Send(RequestKind::Information, notify, server, systemProxy, proxy);
 }
@@ -73,4 +76,3 @@ int LoginSucc()
 {
     return App().RunSuccessCallback();
 }
-

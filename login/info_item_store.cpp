@@ -39,7 +39,8 @@ const Grid0Item* InfoItemStore::First(int list) const
 
 bool InfoItemStore::Delete(int list, const Grid0Item* item)
 {
-    return IsList(list) && m_lists[list - 1].remove_if([item](const StoredItem& stored) { return &stored.face == item; });
+    return IsList(list) &&
+           m_lists[list - 1].remove_if([item](const StoredItem& stored) { return &stored.face == item; });
 }
 
 } // namespace kav

@@ -4,9 +4,9 @@
 #include "login/notices.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/machine.h"
 #include "platform/nibble_text.h"
 #include "platform/paths.h"
-#include "platform/machine.h"
 #include "platform/program_channel.h"
 
 #include <QDateTime>
@@ -61,7 +61,8 @@ void AppendToErrorLog(const QString& message)
 }
 
 /// Calls `then` once the notice has ended, or at once if there is none.
-void ShowNotice(QDialog* notice, QObject* context, const std::function<void()>& then = [] {})
+void ShowNotice(
+    QDialog* notice, QObject* context, const std::function<void()>& then = [] {})
 {
     if (!notice)
         return then();
@@ -140,8 +141,12 @@ bool CVelmirApp::RequestAnalystsNews(const AnalystsNewsRequest& request)
         return false;
     m_newsListener = request.notify;
     m_newsType = request.type;
-    m_newsRequest = {"Action=80", "ReqNO=" + QString::number(request.reqNo), "MobileCode=" + user, "QXString=" + rights,
-                     "StartPos=" + QString::number(request.startPos), "Volume=" + QString::number(request.volume)};
+    m_newsRequest = {"Action=80",
+                     "ReqNO=" + QString::number(request.reqNo),
+                     "MobileCode=" + user,
+                     "QXString=" + rights,
+                     "StartPos=" + QString::number(request.startPos),
+                     "Volume=" + QString::number(request.volume)};
     SendRequest(RequestKind::AnalystsNews);
     return true;
 }
@@ -150,33 +155,40 @@ QStringList CVelmirApp::BuildRequestText(RequestKind kind)
 {
     const auto accountLines = [this](const QString& action) {
         m_clientFrom = Setting("CFrom", "KAV");
-        return QStringList{"Action=" + action, "MobileType=TERMINAL", "UserName=" + m_user, "PassWord=" + m_password,
-                           "TFrom=TERMINAL", "CFrom=" + m_clientFrom, "Version=" + Setting("Version", "1.00.001"),
+        return QStringList{"Action=" + action,
+                           "MobileType=TERMINAL",
+                           "UserName=" + m_user,
+                           "PassWord=" + m_password,
+                           "TFrom=TERMINAL",
+                           "CFrom=" + m_clientFrom,
+                           "Version=" + Setting("Version", "1.00.001"),
                            "ComCode=" + GetDiskSerialNumber()};
     };
     switch (kind) {
-    case RequestKind::LogIn:
-        return accountLines("acct_login") << "from_site=" + m_fromSite;
-    case RequestKind::LogOut:
-        return accountLines("acct_logout") << "Volume=" + m_volume << "op_type=2";
+    case RequestKind::LogIn: return accountLines("acct_login") << "from_site=" + m_fromSite;
+    case RequestKind::LogOut: return accountLines("acct_logout") << "Volume=" + m_volume << "op_type=2";
     case RequestKind::Heartbeat:
-        return {"Action=acct_keepalive", "UserName=" + m_user, "ComCode=" + GetDiskSerialNumber(), "TFrom=TERMINAL",
-                "CFrom=" + m_clientFrom, "Volume=" + m_volume, "op_type=2"};
+        return {"Action=acct_keepalive",
+                "UserName=" + m_user,
+                "ComCode=" + GetDiskSerialNumber(),
+                "TFrom=TERMINAL",
+                "CFrom=" + m_clientFrom,
+                "Volume=" + m_volume,
+                "op_type=2"};
     case RequestKind::Information:
         // The service expects the second list's highest id under this key.
         return {"Action=20110", "Level=" + m_fromSite, "Volume=" + QString::number(m_items.HighestId(1)),
                 "ErrorNo=" + QString::number(m_items.HighestId(2))};
-    case RequestKind::AnalystsNews:
-        return m_newsRequest;
-    case RequestKind::None:
-        break;
+    case RequestKind::AnalystsNews: return m_newsRequest;
+    case RequestKind::None: break;
     }
     return {};
 }
 
 void CVelmirApp::SendPending()
 {
-    const QString text = BuildRequestText(m_pendingKind).join("\r\n") + QString("\r\nReqno=%1\r\nZLib=0\r\n").arg(++m_requestCount);
+    const QString text =
+        BuildRequestText(m_pendingKind).join("\r\n") + QString("\r\nReqno=%1\r\nZLib=0\r\n").arg(++m_requestCount);
     m_socket.write(BuildLoginFrame(LoginStreamCipher(ToGbk(text), Setting("CipherKey", kDefaultCipherKey).toLatin1())));
     // A log-out is the last thing that a program does, and its event loop may not run again.
     m_socket.flush();
@@ -198,7 +210,8 @@ void CVelmirApp::OnSocketError()
         return;
     // Queued, because a listener may well answer a failure with a new request.
     const QString text = QString("errorno=%1\r\nerrormessage=%2.\r\n").arg(kNetworkError).arg(m_socket.errorString());
-    QMetaObject::invokeMethod(this, [this, kind = m_pendingKind, text] { HandleAnswer(kind, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kind = m_pendingKind, text] { HandleAnswer(kind, text); }, Qt::QueuedConnection);
 }
 
 void CVelmirApp::HandleAnswer(RequestKind kind, const QString& answer)
@@ -206,20 +219,17 @@ void CVelmirApp::HandleAnswer(RequestKind kind, const QString& answer)
     switch (kind) {
     case RequestKind::LogIn:
     case RequestKind::Heartbeat:
-    case RequestKind::LogOut:
-        HandleAccountAnswer(kind, answer);
-        break;
+    case RequestKind::LogOut: HandleAccountAnswer(kind, answer); break;
     case RequestKind::Information:
         m_items.ParseGrid(1, ExtractBetween(answer, "<Grid0>", "</Grid0>"));
         m_items.ParseGrid(2, ExtractBetween(answer, "<Grid1>", "</Grid1>"));
         break;
     case RequestKind::AnalystsNews:
-        if (const int error = AnswerValue(answer, "ErrorNO").toInt(); m_newsListener && (error >= 0 || error == kNewsRefused))
+        if (const int error = AnswerValue(answer, "ErrorNO").toInt();
+            m_newsListener && (error >= 0 || error == kNewsRefused))
             m_newsListener->OnAnalystsNews(m_newsType, ToGbk(answer).constData());
         break;
-    case RequestKind::None:
-        ShowNotice(CreateMessageBox(AnswerValue(answer, "ErrorMessage")), this);
-        break;
+    case RequestKind::None: ShowNotice(CreateMessageBox(AnswerValue(answer, "ErrorMessage")), this); break;
     }
 }
 
@@ -230,8 +240,9 @@ void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
     bool isNumber = false;
     const int error = errorText.toInt(&isNumber);
     const bool succeeded = isNumber && error >= 0;
-    const QByteArray summary = ToGbk(QString("ErrorNo=%1\r\nErrorMessage=%2\r\n")
-                                         .arg(kind == RequestKind::LogIn && isNumber ? QString::number(error) : errorText, message));
+    const QByteArray summary =
+        ToGbk(QString("ErrorNo=%1\r\nErrorMessage=%2\r\n")
+                  .arg(kind == RequestKind::LogIn && isNumber ? QString::number(error) : errorText, message));
     const auto report = [this, succeeded, summary] {
         if (m_notify)
             m_notify->OnLoginReport(succeeded ? LoginReport::Success : LoginReport::Failure, summary.constData());

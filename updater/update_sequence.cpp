@@ -91,7 +91,8 @@ UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_toke
     if (!FetchSmallFile(connector, m_siteUrl + "/VersionList.ini", WorkPath("VersionList.ini"), stop))
         return UpdateResult::NotChecked;
     const std::shared_ptr<const IniDocument> list = IniFile(WorkPath("VersionList.ini")).Snapshot();
-    const QStringList versions = BuildNewVersionList(*list, IniFile(ProgramPath(kLoginIni)).String("system", "formver"));
+    const QStringList versions =
+        BuildNewVersionList(*list, IniFile(ProgramPath(kLoginIni)).String("system", "formver"));
     IniFile(ProgramPath("Setting/update.ini")).SetInt("更新设置", "是否更新", versions.size());
     if (versions.isEmpty()) {
         RemoveTree(WorkPath());
@@ -153,7 +154,8 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
 UpdateResult UpdateSequence::GiveUp(const QString& what, const QString& why, std::stop_token stop)
 {
     const QString text = what + "，请到" KAV_MAKER_SITE_HOST "下载最新版重新安装！";
-    m_observer.GiveUp(why.isEmpty() ? text : why + '\n' + text, "http://" KAV_MAKER_SITE_HOST "/download", std::move(stop));
+    m_observer.GiveUp(why.isEmpty() ? text : why + '\n' + text, "http://" KAV_MAKER_SITE_HOST "/download",
+                      std::move(stop));
     return UpdateResult::GivenUp;
 }
 

@@ -33,7 +33,10 @@ protected:
         VELMIR(SetLoginSuccCallback)(this, [] { return ++s_successes; });
     }
 
-    int LogIn(const char* password = "p%d") { return VELMIR(CheckUser)(this, "abc", password, "127.0.0.1", 0, 0, nullptr); }
+    int LogIn(const char* password = "p%d")
+    {
+        return VELMIR(CheckUser)(this, "abc", password, "127.0.0.1", 0, 0, nullptr);
+    }
 
     QString NextRequest()
     {
@@ -55,7 +58,8 @@ protected:
     {
         ASSERT_EQ(LogIn(), 1);
         m_request = NextRequest();
-        for (const char byte : BuildLoginFrame("Action=acct_login\r\nErrorNo=0\r\npassword=pw\r\nproducts=x\r\nVolume=77")) {
+        for (const char byte :
+             BuildLoginFrame("Action=acct_login\r\nErrorNo=0\r\npassword=pw\r\nproducts=x\r\nVolume=77")) {
             m_peer->write(&byte, 1);
             m_peer->flush();
             ProcessEvents();

@@ -41,7 +41,10 @@ protected:
 
     QString Http(const QString& path) const { return "http://127.0.0.1:" + m_ports[0] + '/' + path; }
     QString Ftp(const QString& path) const { return "ftp://127.0.0.1:" + m_ports[1] + '/' + path; }
-    ProxyServer Proxy(ProxyKind kind, const char* password) const { return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password}; }
+    ProxyServer Proxy(ProxyKind kind, const char* password) const
+    {
+        return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password};
+    }
 
     DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), int attempts = 20)
     {
@@ -71,10 +74,12 @@ protected:
         std::array<uchar, crypto_sign_BYTES> signature;
         const QByteArray archive = m_home.Read("site/1.0.0.10/pack.zip");
         crypto_sign_keypair(key.data(), secret.data());
-        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const uchar*>(archive.constData()), archive.size(), secret.data());
+        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const uchar*>(archive.constData()),
+                             archive.size(), secret.data());
         m_home.Write("site/1.0.0.10/pack.zip.sig", signature);
-        m_home.WriteText(kLoginIni, QString("[URL]\r\nURL=%1\r\nPublicKey=%2\r\n[system]\r\nformver=1.0.0.9\r\nuser=me\r\n")
-                                        .arg(site, QByteArrayView(key).toByteArray().toHex()));
+        m_home.WriteText(kLoginIni,
+                         QString("[URL]\r\nURL=%1\r\nPublicKey=%2\r\n[system]\r\nformver=1.0.0.9\r\nuser=me\r\n")
+                             .arg(site, QByteArrayView(key).toByteArray().toHex()));
     }
 
     void ShowError(const QString& text, std::stop_token) override { m_told = text; }
@@ -92,7 +97,8 @@ protected:
 
 TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
 {
-    for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("flaky/f.bin"), Http("moved/f.bin"), Ftp("f.bin")}) {
+    for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("flaky/f.bin"),
+                                   Http("moved/f.bin"), Ftp("f.bin")}) {
         EXPECT_EQ(Fetch(address), DownloadStatus::Done) << address.toStdString();
         EXPECT_TRUE(TakeResult()) << address.toStdString();
     }
@@ -116,7 +122,8 @@ TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
     for (const ProxyKind kind : {ProxyKind::HttpTunnel, ProxyKind::Socks4, ProxyKind::Socks5}) {
         for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
-            EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})), DownloadStatus::Done);
+            EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})),
+                      DownloadStatus::Done);
             EXPECT_TRUE(TakeResult());
         }
     }
@@ -126,9 +133,12 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
 {
     QStringList told;
     const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
-                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
+                               [](std::stop_token) {
+                                   return ProxyLogin{"u", "p"};
+                               }};
     const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3), DownloadStatus::Failed);
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
+              DownloadStatus::Failed);
     EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
     EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
 }

@@ -8,8 +8,7 @@ namespace kav {
 
 CDownObjectBase::CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop)
     : m_url(std::move(url)), m_connector(connector), m_stop(std::move(stop))
-{
-}
+{}
 
 bool CDownObjectBase::ReceiveInto(CTimeoutSocket& socket, const DataSink& sink)
 {

@@ -65,7 +65,8 @@ DownloadStatus CDownloadManager::DownloadFile(const QString& address, const QStr
         });
     }
     workers.clear();
-    return file.Complete(info->lastModified) && ReplaceFile(temporary, target.filePath()) ? DownloadStatus::Done : failure();
+    return file.Complete(info->lastModified) && ReplaceFile(temporary, target.filePath()) ? DownloadStatus::Done
+                                                                                          : failure();
 }
 
 std::optional<RemoteFileInfo> CDownloadManager::Probe(CDownObjectBase& source, std::stop_token stop) const
@@ -77,7 +78,8 @@ std::optional<RemoteFileInfo> CDownloadManager::Probe(CDownObjectBase& source, s
     }
 }
 
-bool CDownloadManager::RunTask(CDownObjectBase& source, PartFile& file, int index, qint64 size, std::stop_token stop) const
+bool CDownloadManager::RunTask(CDownObjectBase& source, PartFile& file, int index, qint64 size,
+                               std::stop_token stop) const
 {
     const DataSink sink = [&](QByteArrayView block) {
         const bool wantsMore = file.Append(index, block);

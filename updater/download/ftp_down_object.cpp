@@ -89,7 +89,8 @@ bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
         return false;
     // The address in the reply is not used: a server could send us anywhere with it.
     const QString host = m_connector.IsDirect() ? control.PeerAddress() : m_url.host();
-    return m_connector.Connect(data, host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()), m_stop);
+    return m_connector.Connect(data, host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()),
+                               m_stop);
 }
 
 std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()

@@ -42,12 +42,16 @@ QByteArray CHttpDownObject::BuildRequest(const QUrl& url, qint64 start, qint64 l
         lines << "Authorization: Basic " + (url.userName() + ':' + url.password()).toUtf8().toBase64();
     const int port = url.port(kDefaultPort);
     lines << "Host: " + QUrl::toAce(url.host()) + (port == kDefaultPort ? "" : ':' + QByteArray::number(port))
-          << "Accept: */*" << "Pragma: no-cache" << "Cache-Control: no-cache" << "User-Agent: Norvik/1.0"
+          << "Accept: */*"
+          << "Pragma: no-cache"
+          << "Cache-Control: no-cache"
+          << "User-Agent: Norvik/1.0"
           << "Referer: " + m_url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFilename | QUrl::RemoveQuery).chopped(1)
           << "Connection: close";
     if (retry)
         lines << "Cookie: retry=1";
-    lines << "Range: bytes=" + QByteArray::number(start) + '-' + (length > 0 ? QByteArray::number(start + length - 1) : "");
+    lines << "Range: bytes=" + QByteArray::number(start) + '-' +
+                 (length > 0 ? QByteArray::number(start + length - 1) : "");
     return lines.join("\r\n") + "\r\n\r\n";
 }
 

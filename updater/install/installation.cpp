@@ -58,7 +58,8 @@ Status InstallFiles(const QString& unpackFolder)
 {
     const QDir source(ResolvePath(unpackFolder));
     QStringList names;
-    for (QDirIterator entries(source.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    for (QDirIterator entries(source.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
          entries.hasNext();)
         names << source.relativeFilePath(entries.next());
     std::ranges::stable_partition(names, std::not_fn(IsLoginIni));

@@ -26,7 +26,8 @@ constexpr unsigned kModeExecute = 0111;
 Status WriteEntry(unzFile archive, const unz_file_info64& info, const QString& path)
 {
     QFile file(path);
-    if (!MakeFolder(QFileInfo(path).path()) || !RemoveFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!MakeFolder(QFileInfo(path).path()) || !RemoveFile(path) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Failure{"cannot create " + path};
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return Failure{"cannot read the entry for " + path};
@@ -55,7 +56,8 @@ Status ExtractEntry(unzFile archive, const QString& targetFolder)
     if (unzGetCurrentFileInfo64(archive, &info, stored.data(), stored.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename >= stored.size())
         return Failure{"unreadable entry"};
-    QString name = (info.flag & kUtf8NameFlag ? QString::fromUtf8(stored.data()) : FromGbk(stored.data())).replace('\\', '/');
+    QString name =
+        (info.flag & kUtf8NameFlag ? QString::fromUtf8(stored.data()) : FromGbk(stored.data())).replace('\\', '/');
     const bool isFolder = name.endsWith('/') || (info.external_fa & kFolderAttribute);
     if (name.endsWith('/'))
         name.chop(1);

@@ -7,8 +7,7 @@ namespace kav {
 
 Connector::Connector(ProxyRoute settings, ProxyPrompts prompts)
     : m_settings(std::move(settings)), m_prompts(std::move(prompts))
-{
-}
+{}
 
 bool Connector::Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop)
 {

@@ -169,7 +169,8 @@ ConnectResult ConnectThroughProxy(CTimeoutSocket& socket, const ProxyServer& pro
     }
     if (proxy.kind == ProxyKind::HttpTunnel)
         return HttpTunnel(socket, proxy, host, port);
-    return proxy.kind == ProxyKind::Socks4 ? Socks4Request(socket, host, port) : Socks5Handshake(socket, proxy, host, port);
+    return proxy.kind == ProxyKind::Socks4 ? Socks4Request(socket, host, port)
+                                           : Socks5Handshake(socket, proxy, host, port);
 }
 
 } // namespace kav

@@ -43,9 +43,10 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(AppCommand::About, about);
     commands.Add(BarCommand::About, about);
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
-    commands.Add(BarCommand::UpdateProgram,
- {.run = [] { StartProgram(ExecutableFolder() + ProgramChannel::kUpdater, {"StartUpdate"}, ProgramFolder()); },
- .enabled = [] { return !IniFile(ProgramPath("Setting/Kavfrom.ini")).String("URL", "URL").isEmpty(); }});
+    commands.Add(
+        BarCommand::UpdateProgram,
+        {.run = [] { StartProgram(ExecutableFolder() + ProgramChannel::kUpdater, {"StartUpdate"}, ProgramFolder()); },
+         .enabled = [] { return !IniFile(ProgramPath("Setting/Kavfrom.ini")).String("URL", "URL").isEmpty(); }});
     commands.Add(BarCommand::ContextHelp,
                  {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
                   .checked = [] { return HasOption(Option::HelpMode); }});
