@@ -51,8 +51,10 @@ void SpreadDay(std::vector<double>& layer, const KLineRecord& day, const CostDis
     const std::int64_t depth = bottom - top;
     for (std::int64_t row = top; row < bottom; ++row) {
         const std::int64_t fromEdge = row < (top + bottom) / 2 ? row - top : bottom - row;
-        layer[row] += static_cast<double>(spreading == CostSpreading::Even ? volume / (lowRow - highRow + 1)
-                                                                           : 4 * volume * fromEdge / depth / depth);
+        // The triangle of a day that is only one row deep would hold more than the day's volume.
+        const std::int64_t triangular = std::min(4 * volume * fromEdge / depth / depth, volume);
+        layer[row] +=
+            static_cast<double>(spreading == CostSpreading::Even ? volume / (lowRow - highRow + 1) : triangular);
     }
 }
 

@@ -11,8 +11,6 @@ namespace {
 constexpr int kLastLayer = CostDistResult::kLayerCount - 1;
 /// The layer of all chips is hatched: only every third row is drawn.
 constexpr int kHatchRows = 3;
-/// Keeps the bars of the side figure clear of its buttons.
-constexpr int kSideFigureDrop = 9;
 constexpr int kLegendCharacters = 16;
 constexpr int kLegendMargin = 5;
 /// The grey level below which black text cannot be read.
@@ -29,8 +27,7 @@ const ColorProperty& ModeColorItem(CostMode mode)
 class BarDrawer {
 public:
     BarDrawer(Canvas& dc, const CostDistResult& result, const Rect& plot, bool fromRight)
-        : m_dc(dc), m_result(result), m_base(fromRight ? plot.right : plot.left),
-          m_top(plot.top + (fromRight ? 0 : kSideFigureDrop)),
+        : m_dc(dc), m_result(result), m_base(fromRight ? plot.right : plot.left), m_top(plot.top),
           m_pixelsPerChip((fromRight ? -plot.Width() / 3 : plot.Width()) / result.largest),
           m_rows(static_cast<int>(result.layers.front().size()))
     {}

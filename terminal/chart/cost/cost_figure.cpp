@@ -30,9 +30,11 @@ constexpr ModeButton kButtons[] = {
 
 } // namespace
 
-void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& plot,
+void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
                           bool fromRight)
 {
+    const Rect chartPlot = mainChart.GetFigurePlotRect();
+    const Rect plot{area.left, chartPlot.top, area.right, chartPlot.bottom};
     const CCutBase* panel = mainChart.GetPanel();
     const int cursor = panel && panel->GetCursorMode() > 0 ? panel->GetCursorBarIndex() : -1;
     const double capital = days.source.GetFinanceValue(finance_field::kTotalShares);
@@ -50,9 +52,9 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     if (!result)
         return;
     const CanvasState state(dc);
-    dc.IntersectClip(plot);
+    dc.IntersectClip(area);
     DrawCostBars(dc, *result, plot, fromRight);
-    DrawCostLegend(dc, *result, plot, days.source.GetCirculatingShares());
+    DrawCostLegend(dc, *result, area, days.source.GetCirculatingShares());
 }
 
 const CCutTechAnalysis* CCostFigure::FindChartPanel() const
