@@ -99,6 +99,18 @@ TEST_F(ColumnTest, AClickBesideTheTradesLetsThemCoverTheQuoteTable)
     EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
 }
 
+TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)
+{
+    const QImage trades = page.Shot();
+    column->ShowBottomPanelType(RightTab::Trend);
+    EXPECT_NE(page.Shot(), trades);
+    column->ShowBottomPanelType(RightTab::Trades);
+    SwitchTo(M::kFuture);
+    SwitchTo(M::kPufa);
+    page.RelayoutAll();
+    EXPECT_EQ(page.Shot(), trades);
+}
+
 TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
 {
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));

@@ -54,6 +54,18 @@ qint16 Lead(int price, int prevClose)
     return Saturate<qint16>(1.2 * kLeadUnit * (price - prevClose) / prevClose);
 }
 
+constexpr MarketType kCompactQuoteMarket = 0x4660;
+
+/// These markets keep the current volume, turnover, volume ratio and amount in the futures record's fields.
+FuturesQuoteRecord AsCompactQuote(FuturesQuoteRecord record, double amount, int priceUnit)
+{
+    record.openInterest = 0;
+    record.bid = record.ask = {};
+    record.upperLimit = RoundToInt(amount / 100'000 * priceUnit);
+    record.averagePrice = Saturate<qint32>(1000LL * record.averagePrice);
+    return record;
+}
+
 } // namespace
 
 TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord& bar, int lastMinute)
@@ -153,6 +165,8 @@ QuoteRecord TradingDay::MarketQuote() const
         record.lowerLimit = m_prevClose - m_prevClose / 10;
         record.prevOpenInterest = kOpenInterest;
         record.averagePrice = RoundToInt(m_value / std::max(volume, 1u) * m_subtype.priceUnit);
+        if (GetMarketKey(type) == kCompactQuoteMarket)
+            record = AsCompactQuote(record, m_value, m_subtype.priceUnit);
         return QuoteRecord::Of(record);
     }
     if (IsHongKong(type)) {

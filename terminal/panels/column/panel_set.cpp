@@ -25,8 +25,19 @@ bool CRightPanelSet::SetViewDeep(CQXView* view, bool)
     if (!CCutBase::SetViewDeep(view, true))
         return false;
     for (CCutBase* chart : GetFigures<CCutBase>())
-        chart->SetViewDeep(view, true);
+        ShowPanel(*chart, chart->IsShown());
     return true;
+}
+
+void CRightPanelSet::ShowPanel(CQXDrawObj& panel, bool show)
+{
+    panel.CQXBase::Show(show, View());
+    if (!IsAttached() || !dynamic_cast<CCutBase*>(&panel))
+        return;
+    if (show)
+        panel.SetViewDeep(View(), true);
+    else
+        RemoveFromView(panel, *View());
 }
 
 void CRightPanelSet::Detach()

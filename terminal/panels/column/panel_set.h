@@ -30,6 +30,8 @@ protected:
             added->SetViewDeep(View(), true);
         return added;
     }
+    /// A hidden chart leaves the view's lists, because it shows and hides its own figures as its stock changes.
+    void ShowPanel(CQXDrawObj& panel, bool show);
     /// Whether the panels need to take this record.
     bool IsOtherStock(const StockRecord& stock) const;
 };

@@ -197,7 +197,7 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     CDrawRTable* title = !IsEmbedded() || m_tab == Title ? m_title : nullptr;
     CDrawRTable* upper = m_tab == Title || IsMaximized() ? nullptr : m_upper;
     for (CQXDrawObj* figure : GetFigures())
-        figure->Show(figure == title || figure == upper || figure == panel, view);
+        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
 
     Rect rest = rect;
     const auto place = [&](CQXDrawObj* figure, int height) {

@@ -167,7 +167,8 @@ std::optional<RightTab> CTabRight::GetTabId(int index) const
 
 bool CTabRight::UpdateForStock(bool chartOnly, PanelKind chartKind, MarketType market)
 {
-    if (chartKind == m_chartKind && IsSameMarket(market, m_market))
+    if (chartKind == m_chartKind && IsSameMarket(market, m_market) &&
+        TabsBesideIntraday(market) == TabsBesideIntraday(m_market))
         return false;
     m_chartKind = chartKind;
     m_market = market;
