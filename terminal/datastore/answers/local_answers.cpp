@@ -256,6 +256,7 @@ constexpr std::pair<RequestType, Answerer> kAnswerers[] = {
     {RequestType::SortedReport, AnswerSortedReport},
     {RequestType::StoredRanking, AnswerStoredAnswerFile},
     {RequestType::HistoryTrend, AnswerHistoryTrend},
+    {RequestType::DayTrend, AnswerHistoryTrend},
     {RequestType::TickTrend, AnswerTickTrend},
     {RequestType::Ticks, AnswerTicks},
     {RequestType::LargeOrders, AnswerLargeOrders},

@@ -84,7 +84,8 @@ public:
     std::optional<RightTab> GetTabId(int index) const;
     std::optional<RightTab> GetCurrentTabId() const { return GetTabId(GetCurSel()); }
 
-    /// Rebuilds the tabs unless the last call was for this chart kind and a market with the same tabs; true when it did.
+    /// Rebuilds the tabs unless the last call was for this chart kind and a market with the same tabs; true when it
+    /// did.
     bool UpdateForStock(bool chartOnly, PanelKind chartKind, MarketType market);
     /// Takes the room for the strip from the bottom of `panel` and returns the strip's height.
     int AdjustLayout(Rect& panel) const;
