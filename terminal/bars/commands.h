@@ -30,8 +30,6 @@ enum : CommandId {
     HomePage = 28794,
 
     // Placeholders, whose handlers put a list in their place.
-    SystemBlockList = 26263,
-    CommonIndicatorList = 28826,
     SchemeList = 28879,
     TradingProgramList = 28902,
     UserPageList = 29115,

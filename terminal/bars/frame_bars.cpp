@@ -2,14 +2,11 @@
 
 #include "bars/commands.h"
 #include "bars/page_tabs.h"
-#include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
-#include "comm/connection/comm_data_manager.h"
 #include "formula/records/channels.h"
 #include "foundation/app_profile.h"
-#include "uikit/dialogs/message_box.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -75,20 +72,6 @@ void FrameBars::ConnectStatusBar()
 void FrameBars::WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher)
 {
     m_statusBar->WatchConnections(manager, dispatcher);
-    Add(BarCommand::Connect, {.run = [this, &manager] { Connect(manager); }});
-    Add(BarCommand::Disconnect, {.run = [&manager] { manager.DisconnectAll(); },
-                                 .enabled = [&manager] { return !manager.GetStatusText().isEmpty(); }});
-    Add(BarCommand::CommSettings, {.run = [this, &manager] { ChangeCommSettings(manager, &m_window); }});
-}
-
-void FrameBars::Connect(CCommDataManager& manager)
-{
-    if (manager.CountConnected() > 0)
-        ShowMessageBox(&m_window, "主站已连接");
-    else if (manager.GetStatusText().isEmpty())
-        ChangeCommSettings(manager, &m_window);
-    else
-        manager.ReconnectAll();
 }
 
 void FrameBars::UpdateCommands()

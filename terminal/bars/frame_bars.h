@@ -54,7 +54,6 @@ private:
 
     void AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
     void ConnectStatusBar();
-    void Connect(CCommDataManager& manager);
     bool HasContent(const QWidget* bar) const;
     void ApplyVisibility();
 

@@ -3,6 +3,8 @@
 #include "bars/commands.h"
 #include "foundation/codes/code_table.h"
 #include "views/commands.h"
+#include "views/page/market_commands.h"
+#include "views/page/page_menus.h"
 
 #include <QStringList>
 
@@ -85,7 +87,8 @@ MenuItems QuoteMenu(MarketType group)
          SubMenu("期货分类", BuildMarketItems(kGroupFutures)),
          SubMenu("外盘报价", BuildMarketItems(kGroupForeign)),
          SubMenu("外汇分类", BuildMarketItems(kGroupForex)),
-         SubMenu("板块股", {{"无", SystemBlockList}})},
+         SubMenu("板块股", BuildSystemBlockMenu()),
+         SubMenu("自定义板块", BuildUserBlockMenu())},
         GroupQuoteItems(group),
         {{"选择股票...\tCtrl+S", Page::ChooseStock},
          {"加入到自选股\tCtrl+Z", Page::AddCustomStock},
@@ -138,7 +141,8 @@ MenuItems TechMenu(MarketType group)
                               {"除权", Page::AdjustNone},
                               {"高级复权", AdvancedAdjust}})},
         {{"选择指标...\tCtrl+I", Page::ChooseIndicator},
-         SubMenu("常用指标", {{"设置常用指标", CommonIndicatorList}}),
+         SubMenu("常用指标", BuildCommonIndicatorMenu()),
+         SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
          {"系统指示...", SystemIndication},
          {"叠加股票", OverlayStock},
          {"删除系统指示及股票叠加\tDel", DeleteIndications}},

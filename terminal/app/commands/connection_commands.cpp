@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
+#include "bars/status/connection_menu.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "foundation/data_paths.h"
 #include "uikit/dialogs/message_box.h"
@@ -23,20 +24,12 @@ bool HasServer()
     });
 }
 
-void EditSettingsAndConnect(CMainFrame& frame)
-{
-    if (!EditCommSettings(&frame))
-        return;
-    GetCommDataManager().CreateConnections();
-    GetCommDataManager().ReconnectAll();
-}
-
 void Connect(CMainFrame& frame)
 {
     if (HasServer())
         GetCommDataManager().ReconnectAll();
     else
-        EditSettingsAndConnect(frame);
+        ChangeCommSettings(GetCommDataManager(), &frame);
 }
 
 /// The stored code tables go only when a server can send new ones.
@@ -57,7 +50,7 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
 {
     commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); }, .enabled = [] { return !IsConnected(); }});
     commands.Add(BarCommand::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
-    commands.Add(BarCommand::CommSettings, {.run = [&frame] { EditSettingsAndConnect(frame); }});
+    commands.Add(BarCommand::CommSettings, {.run = [&frame] { ChangeCommSettings(GetCommDataManager(), &frame); }});
     commands.Add(BarCommand::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
 }
 

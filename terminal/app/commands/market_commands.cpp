@@ -2,7 +2,10 @@
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
+#include "bars/frame_bars.h"
+#include "bars/status/status_bar.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "views/commands.h"
@@ -31,10 +34,11 @@ constexpr GroupReport kGroupReports[] = {
     {BarCommand::ForexQuotes, 0x8100},
 };
 
-/// The first sub-type after the indices that lists anything.
+/// The first sub-type after the indices that lists anything, or the only one.
 std::optional<MarketType> FirstListedSubtype(const MarketTable* table)
 {
-    for (std::size_t i = 1; table && i < table->Subtypes().size(); ++i) {
+    const std::size_t first = table && table->Subtypes().size() > 1 ? 1 : 0;
+    for (std::size_t i = first; table && i < table->Subtypes().size(); ++i) {
         if (table->Subtypes()[i].count > 0)
             return table->Subtypes()[i].type;
     }
@@ -52,10 +56,15 @@ std::optional<MarketType> FindGroupReport(MarketType preferredMarket)
     return std::nullopt;
 }
 
-void AddReport(CommandMap& commands, CommandId id, CViewCutPage& view, std::function<std::optional<MarketType>()> find)
+void AddReport(CommandMap& commands, CommandId id, CQXChildFrame& frame,
+               std::function<std::optional<MarketType>()> find)
 {
-    commands.Add(id, {.run = [&view, find] { view.OpenPage(MakeMarketPage(*find())); },
-                      .enabled = [find] { return find().has_value(); }});
+    const auto open = [&frame, find] {
+        const MarketType market = *find();
+        frame.MainFrame().Bars().StatusBar().SetMarketGroup(GetMarketGroup(market));
+        frame.GetCurrentCutPage()->OpenPage(MakeMarketPage(market));
+    };
+    commands.Add(id, {.run = open, .enabled = [find] { return find().has_value(); }});
 }
 
 std::vector<const StockRecord*> HongKongIndices()
@@ -91,10 +100,10 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     CViewCutPage& view = *frame.GetCurrentCutPage();
 
     for (const GroupReport& report : kGroupReports)
-        AddReport(commands, report.command, view, [report] { return FindGroupReport(report.preferredMarket); });
-    AddReport(commands, BarCommand::IndexFuturesQuotes, view,
+        AddReport(commands, report.command, frame, [report] { return FindGroupReport(report.preferredMarket); });
+    AddReport(commands, BarCommand::IndexFuturesQuotes, frame,
               [] { return FirstListedSubtype(FindMarketTableExact(kIndexFutures)); });
-    AddReport(commands, BarCommand::GrowthBoardQuotes, view,
+    AddReport(commands, BarCommand::GrowthBoardQuotes, frame,
               [] { return CollectSubtypeRecords(kGrowthBoard).empty() ? std::nullopt : std::optional(kGrowthBoard); });
 
     commands.Add(BarCommand::CustomStockQuotes, {.run = [&view] { view.OpenPage(MakeBlockPage(kSelfBlockName)); }});

@@ -25,6 +25,7 @@ public:
     ~CMainFrame() override;
 
     CQXDocManager& Pages() const { return *m_pages; }
+    FrameBars& Bars() const { return *m_bars; }
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
     /// Shows the user's page of that name, or says that it cannot.

@@ -48,8 +48,10 @@ MenuItems BuildConnectionMenu(CCommDataManager& manager, QWidget* owner)
 
 void ChangeCommSettings(CCommDataManager& manager, QWidget* owner)
 {
-    if (EditCommSettings(owner))
-        manager.ReconnectAll();
+    if (!EditCommSettings(owner))
+        return;
+    manager.CreateConnections();
+    manager.ReconnectAll();
 }
 
 } // namespace kav

@@ -52,6 +52,11 @@ LineToolFactory SetLineToolFactory(LineToolFactory factory)
     return std::exchange(Factory(), std::move(factory));
 }
 
+bool HasLineToolFactory()
+{
+    return bool(Factory());
+}
+
 std::unique_ptr<CLineTool> MakeLineTool(int command, const Rect& rect, CQXMinuteFigure& figure)
 {
     const LineToolInfo* info = FindLineToolInfo(command);

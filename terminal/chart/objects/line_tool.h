@@ -62,6 +62,7 @@ using LineToolFactory = std::function<std::unique_ptr<CLineTool>(LineToolKind, c
 
 /// Returns the factory that was set before. Without one nothing can be drawn or loaded.
 LineToolFactory SetLineToolFactory(LineToolFactory factory);
+bool HasLineToolFactory();
 /// Null for a number that is no line tool.
 std::unique_ptr<CLineTool> MakeLineTool(int command, const Rect& rect, CQXMinuteFigure& figure);
 

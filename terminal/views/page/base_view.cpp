@@ -1,5 +1,6 @@
 #include "views/page/base_view.h"
 
+#include "chart/objects/line_tool.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/files.h"
@@ -50,10 +51,12 @@ CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
     m_commands.Add(PageCommand::PrintPreview, {.run = [this] { OnFilePrintPreview(); }});
     m_commands.AddRange(PageCommand::FirstLineTool, PageCommand::LastLineTool,
                         {.run = [this](CommandId tool) { SelectDrawTool(tool); },
-                         .enabled = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
+                         .enabled = [this](CommandId) { return GetCurrentPanel() != nullptr; },
+                         .available = [](CommandId) { return HasLineToolFactory(); }});
     for (const DrawingCommand& command : kDrawingCommands) {
         m_commands.Add(command.id, {.run = [this, command] { RunFigureCommand(command.operation); },
-                                    .enabled = [this] { return RunFigureCommand(FigureCommand::Count) > 0; }});
+                                    .enabled = [this] { return RunFigureCommand(FigureCommand::Count) > 0; },
+                                    .available = HasLineToolFactory});
     }
 }
 
