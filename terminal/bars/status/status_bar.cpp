@@ -35,6 +35,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
 {
     setSizeGripEnabled(false);
     setAutoFillBackground(true);
+    m_tickers->SetMarketGroup(kGroupDomestic);
     m_marketTab = MakeButton(m_tickers->IndexSet().GetMarketGroupName(), [this](QPoint at) { ShowMarketMenu(at); });
     m_connection = MakeButton({}, [this](QPoint corner) {
         if (m_manager)
