@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/tools/line_tools.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
@@ -14,6 +15,7 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     RegisterKLinePanels();
+    RegisterLineTools();
     RegisterTrendPanels();
     RegisterSidePanels();
 }

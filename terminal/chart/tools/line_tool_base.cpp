@@ -1,0 +1,205 @@
+#include "chart/tools/line_tool_base.h"
+
+#include "chart/tools/line_geometry.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/data_paths.h"
+#include "platform/archive.h"
+#include "platform/ini.h"
+#include "platform/numbers.h"
+
+#include <QCursor>
+
+namespace kav {
+
+namespace {
+
+constexpr int kLeastKeyStep = 4;
+constexpr int kLargestKeyStep = 30;
+constexpr int kNameSize = 32;
+constexpr int kWidestPen = 20;
+
+IniFile Settings()
+{
+    return IniFile(GetSettingFile("SollenStar.ini"));
+}
+
+} // namespace
+
+CLineToolBase::CLineToolBase(const LineToolSetup& setup)
+    : CLineTool(setup.kind, setup.rect), m_figure(setup.figure), m_anchor(setup.figure.PixelRectToDataRect(setup.rect)),
+      m_section(setup.section), m_keyStep(kLeastKeyStep), m_grabPoint(setup.rect.TopLeft()), m_grabRect(setup.rect)
+{
+    AddStyle(ObjectStyle::FollowsMouse | ObjectStyle::Movable | ObjectStyle::ShowsHandles | setup.openEnds);
+    LoadPenSettings();
+}
+
+void CLineToolBase::LoadPenSettings()
+{
+    const std::shared_ptr<const IniDocument> ini = Settings().Snapshot();
+    m_pen = {Color(std::uint32_t(ini->Int(m_section, "PenColor", int(m_pen.color.Stored())))),
+             std::clamp(ini->Int(m_section, "PenWidth", 1), 0, kWidestPen), PenStyleFromStored(ini->Int(m_section, "PenStyle"))};
+    for (const auto& [key, bit] : {std::pair("LeftOpen", LineToolStyle::LeftOpen), {"RightOpen", LineToolStyle::RightOpen}}) {
+        if (const std::optional<QString> value = ini->Value(m_section, key))
+            value == "1" ? AddStyle(bit) : RemoveStyle(bit);
+    }
+}
+
+CLineToolBase::Ratios CLineToolBase::LoadRatios(const Ratios& defaults) const
+{
+    const std::optional<QString> text = Settings().Value(m_section, "Percent");
+    if (!text)
+        return defaults;
+    const QStringList numbers = text->split(';');
+    Ratios ratios;
+    for (int at = 0; at < std::ssize(ratios); ++at)
+        ratios[at] = numbers.value(at).toDouble();
+    return ratios;
+}
+
+void CLineToolBase::WriteAnchor(ArchiveWriter& out, const DataRect& anchor)
+{
+    out.F64(anchor.first.index).F64(anchor.first.value).F64(anchor.second.index).F64(anchor.second.value);
+}
+
+DataRect CLineToolBase::ReadAnchor(ArchiveReader& in)
+{
+    return {{in.F64(), in.F64()}, {in.F64(), in.F64()}};
+}
+
+void CLineToolBase::Serialize(ArchiveWriter& out) const
+{
+    CLineTool::Serialize(out);
+    out.I32(int(m_pen.style)).I32(m_pen.width).I32(0).U32(m_pen.color.Stored()).I32(m_grabPoint.x()).I32(m_grabPoint.y());
+    WriteAnchor(out, m_anchor);
+    out.I32(m_keyStep).Text(m_displayName, kNameSize).I32(int(GetKind()));
+    out.I32(TruncateToInt(m_figure.GetAxisMaximum())).I32(TruncateToInt(m_figure.GetAxisMinimum()));
+}
+
+void CLineToolBase::Deserialize(ArchiveReader& in)
+{
+    CLineTool::Deserialize(in);
+    m_pen.style = PenStyleFromStored(in.I32());
+    m_pen.width = std::clamp(in.I32(), 0, kWidestPen);
+    in.Skip(sizeof(qint32));
+    m_pen.color = Color(in.U32());
+    m_grabPoint = {in.I32(), in.I32()};
+    m_anchor = ReadAnchor(in);
+    m_keyStep = std::clamp(in.I32(), kLeastKeyStep, kLargestKeyStep);
+    m_displayName = in.Text(kNameSize);
+    in.Skip(3 * sizeof(qint32)); // the kind, and the scale that the figure had
+}
+
+void CLineToolBase::Refresh(CQXView* view)
+{
+    OnAnchorMoved();
+    m_rect = GetPixelRect();
+    m_figure.Invalidate(view);
+}
+
+bool CLineToolBase::MoveRect(const Rect& rect, CQXView* view)
+{
+    m_anchor = m_figure.PixelRectToDataRect(rect);
+    Refresh(view);
+    return true;
+}
+
+void CLineToolBase::AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label) const
+{
+    const QLine line(m_figure.IndexValueToPoint(ends.first), m_figure.IndexValueToPoint(ends.second));
+    if (const std::optional<QLine> visible = ClipLine(line, m_figure.GetFigurePlotRect(), open && TestStyle(LineToolStyle::LeftOpen),
+                                                      open && TestStyle(LineToolStyle::RightOpen)))
+        segments.push_back({*visible, label});
+}
+
+CLineToolBase::Segments CLineToolBase::GetSegments() const
+{
+    Segments segments;
+    AddSegment(segments, m_anchor, true);
+    return segments;
+}
+
+void CLineToolBase::Draw(CQXDC& dc, CQXView*)
+{
+    m_rect = GetPixelRect();
+    dc.SelectPen(m_pen);
+    dc.SelectBrush({m_pen.color});
+    dc.SelectFont(SchemeFont(FontId::FigureText));
+    dc.SetTextColor(m_pen.color);
+    DrawShape(dc);
+    for (int handle = 1; m_figure.IsActiveTool(this) && handle <= GetHandleCount(); ++handle) {
+        if (const std::optional<QPoint> point = GetHandlePoint(handle))
+            DrawHandleMark(dc, *point);
+    }
+}
+
+void CLineToolBase::DrawShape(CQXDC& dc)
+{
+    const bool labelled = !View() || !View()->TestViewStyle(ViewStyle::HideRatioLabels);
+    for (const auto& [line, label] : GetSegments()) {
+        dc.DrawLine(line.p1(), line.p2());
+        if (labelled && !label.isEmpty())
+            dc.TextOut(std::min(line.x1(), line.x2()) + 2, std::max(line.y1(), line.y2()) - dc.GetFont().Height(), label);
+    }
+}
+
+std::optional<QPoint> CLineToolBase::GetHandlePoint(int handle) const
+{
+    if (handle == 1 || handle == 2)
+        return handle == 1 ? m_rect.TopLeft() : m_rect.BottomRight();
+    return std::nullopt;
+}
+
+std::optional<QCursor> CLineToolBase::GetHandleCursor(int handle) const
+{
+    return QCursor(handle < 0 ? Qt::SizeAllCursor : handle <= 2 ? Qt::SizeFDiagCursor : Qt::SizeVerCursor);
+}
+
+bool CLineToolBase::IsOnShape(QPoint pos) const
+{
+    return std::ranges::any_of(GetSegments(), [pos](const Segment& segment) { return IsNearSegment(segment.line, pos); });
+}
+
+int CLineToolBase::HitTestHandle(QPoint pos, CQXView*, HitMode)
+{
+    m_grabRect = m_rect = GetPixelRect();
+    m_grabPoint = pos;
+    for (int handle = 1; handle <= GetHandleCount(); ++handle) {
+        if (GetHandleRect(handle).Contains(pos))
+            return handle;
+    }
+    return IsOnShape(pos) ? kWholeTool : 0;
+}
+
+void CLineToolBase::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    if (handle < 0) {
+        MoveRect(m_grabRect.Translated(pos - m_grabPoint), view);
+    } else if (handle == 1 || handle == 2) {
+        (handle == 1 ? m_anchor.first : m_anchor.second) = m_figure.PointToIndexValue(pos);
+        Refresh(view);
+    }
+}
+
+bool CLineToolBase::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    if (event.text == "+" || event.text == "=" || event.text == "-") {
+        m_keyStep = std::clamp(m_keyStep + (event.text == "-" ? -1 : 1), kLeastKeyStep, kLargestKeyStep);
+        return true;
+    }
+    // Sideways by at least one bar, or the anchor would snap back.
+    const int across = std::max(m_keyStep, m_figure.DataRectToPixelRect({{0, 0}, {1, 0}}).Width());
+    QPoint step;
+    switch (event.key) {
+    case VirtualKey::Left: step = {-across, 0}; break;
+    case VirtualKey::Right: step = {across, 0}; break;
+    case VirtualKey::Up: step = {0, -m_keyStep}; break;
+    case VirtualKey::Down: step = {0, m_keyStep}; break;
+    default: return false;
+    }
+    const Rect rect = GetPixelRect();
+    return MoveRect(event.Ctrl() ? rect.Adjusted(0, 0, step.x(), step.y()) : rect.Translated(step), view);
+}
+
+} // namespace kav

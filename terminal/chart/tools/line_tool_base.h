@@ -1,0 +1,89 @@
+#pragma once
+
+#include "chart/objects/line_tool.h"
+#include "chart/objects/minute_figure.h"
+#include "platform/gui/pen.h"
+
+#include <array>
+#include <vector>
+
+namespace kav {
+
+/// Style bits of a drawing: its lines run on beyond the first, or the second point.
+namespace LineToolStyle {
+enum : std::uint32_t { LeftOpen = 0x1000, RightOpen = 0x2000, BothOpen = LeftOpen | RightOpen };
+} // namespace LineToolStyle
+
+/// What a new drawing starts from.
+struct LineToolSetup {
+    LineToolKind kind;
+    Rect rect;
+    CQXMinuteFigure& figure;
+    const char* section; ///< of the settings that override the defaults
+    std::uint32_t openEnds = 0;
+};
+
+/// A drawing on a figure. It is anchored at two points of the figure's data, so it follows zoom and scrolling; its
+/// rectangle is where those points were last seen. A tool names its segments, and this class draws, hits and moves them.
+class CLineToolBase : public CLineTool {
+public:
+    explicit CLineToolBase(const LineToolSetup& setup);
+
+    const DataRect& GetAnchor() const { return m_anchor; }
+    void SetDisplayName(const QString& name) override { m_displayName = name; }
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+
+    bool MoveRect(const Rect& rect, CQXView* view) override;
+    void Draw(CQXDC& dc, CQXView* view) override;
+    int GetHandleCount() const override { return 2; }
+    std::optional<QPoint> GetHandlePoint(int handle) const override;
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
+    /// A handle's number, or kWholeTool.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+
+protected:
+    static constexpr int kWholeTool = -1;
+
+    struct Segment {
+        QLine line;
+        QString label = {};
+    };
+    using Segments = std::vector<Segment>;
+    /// Only the entries above 0 count.
+    using Ratios = std::array<double, 12>;
+
+    /// The visible lines in pixels; here the one between the anchors.
+    virtual Segments GetSegments() const;
+    /// With the pen selected; here the segments and their labels.
+    virtual void DrawShape(CQXDC& dc);
+    virtual bool IsOnShape(QPoint pos) const;
+    virtual Rect GetPixelRect() const { return m_figure.DataRectToPixelRect(m_anchor); }
+    virtual void OnAnchorMoved() {}
+
+    /// Adds what is visible of the line between two data points. With `open` it honours the tool's open ends.
+    void AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label = {}) const;
+    /// The section's "Percent" list, if it has one.
+    Ratios LoadRatios(const Ratios& defaults) const;
+    static void WriteAnchor(ArchiveWriter& out, const DataRect& anchor);
+    static DataRect ReadAnchor(ArchiveReader& in);
+
+    CQXMinuteFigure& m_figure;
+    DataRect m_anchor;
+
+private:
+    void LoadPenSettings();
+    void Refresh(CQXView* view);
+
+    const char* m_section;
+    Pen m_pen{Color::Rgb(255, 0, 0)};
+    QString m_displayName;
+    int m_keyStep;
+    /// Where a drag of the whole tool began. Anchors snap to bars, so steps of a few pixels cannot be added up.
+    QPoint m_grabPoint;
+    Rect m_grabRect;
+};
+
+} // namespace kav

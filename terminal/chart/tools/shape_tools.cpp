@@ -1,0 +1,201 @@
+#include "chart/tools/shape_tools.h"
+
+#include "chart/tools/line_geometry.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "platform/archive.h"
+#include "platform/gbk.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cmath>
+#include <numbers>
+
+namespace kav {
+
+namespace {
+
+constexpr int kArcPieces = 48;
+constexpr int kTextSize = 256;
+constexpr int kTextPadding = 16;
+constexpr int kLeastEditWidth = 160;
+constexpr char kPlaceholder[] = "请输入文本";
+
+/// Keeps every key from the chart. Enter and Esc both end the editing.
+class CDrawLEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            emit editingFinished();
+            parentWidget()->setFocus();
+        } else {
+            QLineEdit::keyPressEvent(event);
+        }
+        event->accept();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            deleteLater();
+    }
+};
+
+} // namespace
+
+std::optional<QCursor> CRectTool::GetHandleCursor(int handle) const
+{
+    return handle < 0 ? CLineToolBase::GetHandleCursor(handle) : CQXDrawObj::GetHandleCursor(handle);
+}
+
+void CRectTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    if (handle < 0)
+        CLineToolBase::MoveHandleTo(handle, pos, view);
+    else
+        CQXDrawObj::MoveHandleTo(handle, pos, view);
+}
+
+CLineToolBase::Segments CRectTool::GetSegments() const
+{
+    const auto [first, second] = m_anchor;
+    const std::array<DataPoint, 5> corners{first, {second.index, first.value}, second, {first.index, second.value}, first};
+    Segments segments;
+    for (std::size_t at = 1; at < corners.size(); ++at)
+        AddSegment(segments, {corners[at - 1], corners[at]}, true);
+    return segments;
+}
+
+void CArcTool::AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii) const
+{
+    const auto pointAt = [&](int piece) {
+        const double angle = std::numbers::pi * piece / kArcPieces;
+        return (centre + QPointF(radii.x() * std::cos(angle), radii.y() * std::sin(angle))).toPoint();
+    };
+    for (int piece = 0; piece < kArcPieces; ++piece) {
+        if (const auto line = ClipLine({pointAt(piece), pointAt(piece + 1)}, m_figure.GetFigurePlotRect(), false, false))
+            segments.push_back({*line});
+    }
+}
+
+CLineToolBase::Segments CArcTool::GetSegments() const
+{
+    Segments segments;
+    AddHalfEllipse(segments, QPointF(m_rect.right, m_rect.top), QPointF(m_rect.Width(), m_rect.Height()));
+    return segments;
+}
+
+CArcFanTool::CArcFanTool(const LineToolSetup& setup)
+    : CArcTool(setup), m_ratios(LoadRatios({0.666666, 0.611111, 0.5, 0.388888, 0.333333}))
+{
+}
+
+double CArcFanTool::ChordLength() const
+{
+    return std::hypot(m_rect.Width(), m_rect.Height());
+}
+
+CLineToolBase::Segments CArcFanTool::GetSegments() const
+{
+    Segments segments = CLineToolBase::GetSegments();
+    for (const double ratio : m_ratios) {
+        const double radius = ChordLength() * ratio;
+        if (ratio > 0)
+            AddHalfEllipse(segments, m_rect.TopLeft(), {radius, m_rect.Height() < 0 ? -radius : radius});
+    }
+    return segments;
+}
+
+void CArcFanTool::Serialize(ArchiveWriter& out) const
+{
+    CArcTool::Serialize(out);
+    for (const double ratio : m_ratios)
+        out.F64(ratio);
+    out.F64(ChordLength());
+}
+
+void CArcFanTool::Deserialize(ArchiveReader& in)
+{
+    CArcTool::Deserialize(in);
+    for (double& ratio : m_ratios)
+        ratio = in.F64();
+    in.Skip(sizeof(double));
+}
+
+void CArrowTool::DrawShape(CQXDC& dc)
+{
+    using Outline = std::array<QPoint, 7>;
+    constexpr Outline kUp{{{4, 14}, {4, 10}, {0, 10}, {6, 4}, {12, 10}, {8, 10}, {8, 14}}};
+    constexpr Outline kDown{{{8, 2}, {8, 6}, {11, 6}, {6, 11}, {1, 6}, {4, 6}, {4, 2}}};
+    Outline outline = GetKind() == LineToolKind::UpArrow ? kUp : kDown;
+    for (QPoint& point : outline)
+        point += m_rect.TopLeft();
+    dc.Polygon(outline);
+}
+
+CTextTool::CTextTool(const LineToolSetup& setup) : CMarkTool(setup), m_text(kPlaceholder) {}
+
+CTextTool::~CTextTool()
+{
+    if (m_edit) {
+        m_edit->disconnect(this);
+        m_edit->deleteLater();
+    }
+}
+
+void CTextTool::SetText(const QString& text)
+{
+    if (!text.isEmpty())
+        m_text = CutToGbkLength(text, kTextSize - 1);
+    m_figure.Invalidate();
+}
+
+QSize CTextTool::GetMarkSize() const
+{
+    return SchemeFont(FontId::FigureText).TextSize(m_text) + QSize(kTextPadding, 0);
+}
+
+void CTextTool::DrawShape(CQXDC& dc)
+{
+    dc.TextOut(m_rect.left, m_rect.top + 1, ' ' + m_text.trimmed());
+}
+
+bool CTextTool::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    const bool types = !event.text.isEmpty() && (event.text.front().isPrint() || event.text == "\r");
+    return types ? BeginEdit(view) : CMarkTool::OnKeyboard(event, view);
+}
+
+bool CTextTool::BeginEdit(CQXView* view)
+{
+    if (m_edit || !view || !view->GetWindow())
+        return false;
+    m_edit = new CDrawLEdit(m_text == kPlaceholder ? QString() : m_text, view->GetWindow());
+    m_edit->setGeometry(m_rect.left, m_rect.top, std::max(m_rect.Width(), kLeastEditWidth), m_edit->sizeHint().height());
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { SetText(m_edit->text()); });
+    m_edit->show();
+    m_edit->setFocus();
+    return true;
+}
+
+void CTextTool::Serialize(ArchiveWriter& out) const
+{
+    CMarkTool::Serialize(out);
+    out.I32(0).Text(m_text, kTextSize);
+}
+
+void CTextTool::Deserialize(ArchiveReader& in)
+{
+    CMarkTool::Deserialize(in);
+    in.Skip(sizeof(qint32));
+    m_text = in.Text(kTextSize);
+}
+
+} // namespace kav

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "chart/tools/line_tool_base.h"
+
+#include <QPointer>
+
+class QLineEdit;
+
+namespace kav {
+
+class CRectTool : public CLineToolBase {
+public:
+    using CLineToolBase::CLineToolBase;
+
+    int GetHandleCount() const override { return Handle::Left; }
+    std::optional<QPoint> GetHandlePoint(int handle) const override { return CQXDrawObj::GetHandlePoint(handle); }
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
+
+protected:
+    Segments GetSegments() const override;
+};
+
+/// Half an ellipse, from the first point through the second.
+class CArcTool : public CLineToolBase {
+public:
+    using CLineToolBase::CLineToolBase;
+
+protected:
+    Segments GetSegments() const override;
+    /// The half on the side of `radii.y()`, as short lines.
+    void AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii) const;
+};
+
+/// A chord, and semicircles about its first point at shares of its length.
+class CArcFanTool : public CArcTool {
+public:
+    explicit CArcFanTool(const LineToolSetup& setup);
+
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+
+protected:
+    Segments GetSegments() const override;
+
+private:
+    double ChordLength() const;
+
+    Ratios m_ratios;
+};
+
+/// Something of a fixed size that hangs on the first anchor, and can only be moved as a whole.
+class CMarkTool : public CLineToolBase {
+public:
+    using CLineToolBase::CLineToolBase;
+
+    std::optional<QCursor> GetHandleCursor(int) const override { return CLineToolBase::GetHandleCursor(kWholeTool); }
+    void MoveHandleTo(int, QPoint pos, CQXView* view) override { CLineToolBase::MoveHandleTo(kWholeTool, pos, view); }
+
+protected:
+    virtual QSize GetMarkSize() const = 0;
+    Rect GetPixelRect() const override { return Rect::At(m_figure.IndexValueToPoint(m_anchor.first), GetMarkSize()); }
+    bool IsOnShape(QPoint pos) const override { return m_rect.Contains(pos); }
+};
+
+class CArrowTool : public CMarkTool {
+public:
+    using CMarkTool::CMarkTool;
+
+protected:
+    QSize GetMarkSize() const override { return {12, 18}; }
+    void DrawShape(CQXDC& dc) override;
+};
+
+/// A line of text. Typing, or a double click, opens an edit over it.
+class CTextTool : public CMarkTool {
+public:
+    explicit CTextTool(const LineToolSetup& setup);
+    ~CTextTool() override;
+
+    /// An empty text changes nothing.
+    void SetText(const QString& text);
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    void OnDragHook(int, CQXView* view) override { BeginEdit(view); }
+
+protected:
+    QSize GetMarkSize() const override;
+    void DrawShape(CQXDC& dc) override;
+
+private:
+    bool BeginEdit(CQXView* view);
+
+    QString m_text;
+    QPointer<QLineEdit> m_edit;
+};
+
+} // namespace kav
