@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    const QApplication application(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     kav::ProgramChannel channel;
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     }
 
     const kav::ExitSignals exitSignals;
-    const kav::CUpdateDlg window;
+    kav::CUpdateDlg window;
     const auto exit = [] { QApplication::exit(); };
     QObject::connect(&window, &kav::CUpdateDlg::Closed, exit);
     QObject::connect(&exitSignals, &kav::ExitSignals::ExitRequested, exit);

@@ -115,9 +115,11 @@ UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_toke
 UpdateResult UpdateSequence::Update(Connector& connector, const QString& version, const QString& archiveName,
                                     std::stop_token stop)
 {
-    const std::optional<qint64> terminal = CloseTerminal();
     const QString address = m_siteUrl + version + "//" + archiveName;
     const QString archive = WorkPath(version + '/' + archiveName);
+    if (!FetchSmallFile(connector, address + ".sig", archive + ".sig", stop))
+        return GiveUp(kUpdateFailed, "未能取得升级包的签名。", stop);
+    const std::optional<qint64> terminal = CloseTerminal();
     const DownloadStatus status =
         CDownloadManager(connector, {.threadCount = kArchiveThreads,
                                      .progress = std::bind_front(&UpdateObserver::ShowProgress, &m_observer)})
@@ -126,9 +128,6 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
         WriteDownloadLog(status == DownloadStatus::Cancelled ? "取消下载" : "下载失败");
         return UpdateResult::DownloadFailed;
     }
-    FetchSmallFile(connector, address + ".sig", archive + ".sig", stop);
-    if (stop.stop_requested())
-        return UpdateResult::DownloadFailed;
     if (!VerifySignature(archive, archive + ".sig", m_publicKey)) {
         RemoveTree(WorkPath());
         return GiveUp(kInstallFailed, "升级包的签名无效。", stop);
@@ -137,6 +136,9 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
     const QString unpackFolder = WorkPath(version + "/Unzip");
     RemoveTree(unpackFolder);
     Status installed = ExtractAll(archive, unpackFolder);
+    // The signature covers the archive alone, so an old one could be served under a new number.
+    if (installed && IniFile(ResolvePath(unpackFolder + '/' + kLoginIni)).String("system", "formver") != version)
+        installed = Failure{"the archive is not that of version " + version};
     // The user may have started the terminal again during the download.
     if (installed && !(WaitForExit(terminal, stop) && WaitForExit(CloseTerminal(), stop)))
         return GiveUp(kInstallFailed, "行情终端仍在运行。", stop);
@@ -147,7 +149,9 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
         return GiveUp(kInstallFailed, {}, stop);
     }
     RemoveTree(WorkPath());
-    StartProgram(FileExists(ProgramPath("kav")) ? ProgramPath("kav") : ExecutableFolder() + "kav", {}, ProgramFolder());
+    const QString program = FileExists(ProgramPath("kav")) ? ProgramPath("kav") : ExecutableFolder() + "kav";
+    if (!StartProgram(program, {}, ProgramFolder()))
+        return GiveUp(kInstallFailed, "行情终端未能启动。", stop);
     return UpdateResult::Installed;
 }
 

@@ -86,6 +86,8 @@ std::vector<Button> ButtonsOf(ToolBarId id)
     for (const auto& [icon, tip] : kLineTools)
         buttons.push_back({command++, icon, tip});
     buttons.insert(buttons.end(), {{},
+                                   {PageCommand::SaveDrawings, "save", "保存画线"},
+                                   {PageCommand::RevertDrawings, "back", "恢复保存的画线"},
                                    {PageCommand::DeleteDrawing, "erase", "删除画线"},
                                    {PageCommand::DeleteAllDrawings, "bin", "删除所有画线"}});
     return buttons;

@@ -74,6 +74,8 @@ enum : CommandId {
     DrawingProperties = 30103,
     DuplicateDrawing = 30104,
     DeleteDrawing = 30105,
+    SaveDrawings = 30106,
+    RevertDrawings = 30107,
 
     FirstRightTab = 40000,
     LastRightTab = 40051,

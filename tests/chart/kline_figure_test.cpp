@@ -4,6 +4,8 @@
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_title.h"
+#include "chart/tools/line_tools.h"
+#include "chart/tools/regression_tools.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
 #include "tests/chart/support/chart_fixture.h"
@@ -85,6 +87,42 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
          {KLineCommand::LogarithmicScale, KLineCommand::GoldenSectionScale, KLineCommand::EqualDivisionScale,
           KLineCommand::PercentScale, KLineCommand::FlipScale})
         expectNewPicture(scale);
+}
+
+TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
+{
+    RegisterLineTools();
+    const QImage bare = page.Shot();
+    const auto reopen = [&] {
+        panel.SetPeriod(Period::Day);
+        panel.GetMainData().MergeRaw(SampleDayBars(kBarCount), false);
+        panel.RefreshDataSet();
+    };
+    for (int kind = int(LineToolKind::SpeedResistance); kind <= int(LineToolKind::DownArrow); ++kind) {
+        chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+        page.SelectDrawTool(kind);
+        page.Drag({200, 100}, {400, 200});
+        ASSERT_EQ(chart.GetLineTools().size(), 1U) << kind;
+        chart.SelectLineTool(nullptr);
+        panel.ExitCursorMode();
+        const QImage drawn = page.Shot(QString("drawing_%1").arg(kind));
+        EXPECT_TRUE(drawn != bare) << kind;
+        ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+        reopen();
+        EXPECT_EQ(chart.GetLineTools().size(), 1U) << kind;
+        EXPECT_TRUE(page.Shot() == drawn) << kind;
+    }
+    SetLineToolFactory({});
+}
+
+TEST(Regression, FitsTheClosesAndSpansTheExtremes)
+{
+    const std::vector<KLineRecord> bars{{1, 10, 10, 10, 10}, {2, 20, 25, 18, 20}, {3, 30, 30, 30, 30}};
+    const RegressionFit fit = FitCloses(bars).value();
+    EXPECT_NEAR(fit.first, 10, 1e-9);
+    EXPECT_NEAR(fit.last, 30, 1e-9);
+    EXPECT_NEAR(fit.maxAbove, 5, 1e-9);
+    EXPECT_NEAR(fit.maxBelow, 2, 1e-9);
 }
 
 TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)

@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/figures/price_figures.h"
 
@@ -274,11 +275,11 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
 TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
 {
     CCutStockTrend& panel = Open(Markets::kPufa, 1);
-    ASSERT_EQ(panel.Export("minutes.txt", ExportKind{}), ExportResult::Done);
-    EXPECT_EQ(FromGbk(*ReadFile("minutes.txt")),
-              "股票名称:浦发银行\t股票代码:600000\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n"
-              "01050930\t10.00\t0.00\t10.00\t10\r\n");
-    EXPECT_EQ(panel.Export("minutes.txt/inside", ExportKind{}), ExportResult::Failed);
+    const QString path = ProgramPath("minutes.txt");
+    ASSERT_EQ(panel.Export(path, ExportKind{}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile(path)), "股票名称:浦发银行\t股票代码:600000\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n"
+                                        "01050930\t10.00\t0.00\t10.00\t10\r\n");
+    EXPECT_EQ(panel.Export(path + "/inside", ExportKind{}), ExportResult::Failed);
     EXPECT_EQ(page.messages, QStringList{"保存失败"});
 }
 

@@ -180,6 +180,9 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     expectRefusal("公钥");
     Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
     expectRefusal("更新文件失败");
+    RemoveTree(m_home.Path("Setting/tempath"));
+    Publish(Http({}), {{"new", "1"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
+    expectRefusal("更新文件失败");
 }
 
 TEST(Versions, AreComparedPartByPart)

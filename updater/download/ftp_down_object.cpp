@@ -111,7 +111,7 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
     QByteArray listing;
     if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
         return std::nullopt;
-    RemoteFileInfo info;
+    RemoteFileInfo info{.missing = listing.trimmed().isEmpty()};
     for (const QByteArray& line : listing.split('\n'))
         info = ParseListLine(line).value_or(info);
     info.servesRanges = servesRanges;

@@ -71,6 +71,9 @@ Status InstallFiles(const QString& unpackFolder)
             return Failure{"cannot create the folder for " + to};
         if (from.isDir())
             continue;
+        // An archive made elsewhere has no execute bits.
+        if (const QFileInfo old(to); old.isFile() && old.isExecutable())
+            QFile::setPermissions(from.filePath(), from.permissions() | old.permissions());
         // The login file holds the user's account beside the version.
         const Status status = IsUserConfigFile(name) || IsLoginIni(name)
                                   ? MergeUserConfigFile(from.filePath(), to, {.ownerOnly = IsLoginIni(name)})

@@ -155,6 +155,10 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     }
     OnFiguresChanged();
     ApplyZoomLevel(m_zoomLevel);
+    for (CDrawTechKLine* figure : m_stack->All())
+        figure->OnFigureCommand(View(), FigureCommand::DeleteAll, true);
+    if (View())
+        m_stack->Main()->SaveDrawings(&stock, false);
     if (View() && View()->IsCurrentPanel(this))
         View()->OnPanelStock(stock);
 }

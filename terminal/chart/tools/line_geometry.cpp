@@ -21,7 +21,8 @@ std::optional<QLine> ClipLine(QLine line, const Rect& rect, bool openStart, bool
         return from <= to;
     };
     const QLineF exact(line);
-    if (!narrow(exact.x1(), exact.dx(), rect.left, rect.right - 1) || !narrow(exact.y1(), exact.dy(), rect.top, rect.bottom - 1))
+    if (!narrow(exact.x1(), exact.dx(), rect.left, rect.right - 1) ||
+        !narrow(exact.y1(), exact.dy(), rect.top, rect.bottom - 1))
         return std::nullopt;
     return QLineF(exact.pointAt(from), exact.pointAt(to)).toLine();
 }

@@ -39,8 +39,10 @@ void CLineToolBase::LoadPenSettings()
 {
     const std::shared_ptr<const IniDocument> ini = Settings().Snapshot();
     m_pen = {Color(std::uint32_t(ini->Int(m_section, "PenColor", int(m_pen.color.Stored())))),
-             std::clamp(ini->Int(m_section, "PenWidth", 1), 0, kWidestPen), PenStyleFromStored(ini->Int(m_section, "PenStyle"))};
-    for (const auto& [key, bit] : {std::pair("LeftOpen", LineToolStyle::LeftOpen), {"RightOpen", LineToolStyle::RightOpen}}) {
+             std::clamp(ini->Int(m_section, "PenWidth", 1), 0, kWidestPen),
+             PenStyleFromStored(ini->Int(m_section, "PenStyle"))};
+    for (const auto& [key, bit] :
+         {std::pair("LeftOpen", LineToolStyle::LeftOpen), {"RightOpen", LineToolStyle::RightOpen}}) {
         if (const std::optional<QString> value = ini->Value(m_section, key))
             value == "1" ? AddStyle(bit) : RemoveStyle(bit);
     }
@@ -71,7 +73,12 @@ DataRect CLineToolBase::ReadAnchor(ArchiveReader& in)
 void CLineToolBase::Serialize(ArchiveWriter& out) const
 {
     CLineTool::Serialize(out);
-    out.I32(int(m_pen.style)).I32(m_pen.width).I32(0).U32(m_pen.color.Stored()).I32(m_grabPoint.x()).I32(m_grabPoint.y());
+    out.I32(int(m_pen.style))
+        .I32(m_pen.width)
+        .I32(0)
+        .U32(m_pen.color.Stored())
+        .I32(m_grabPoint.x())
+        .I32(m_grabPoint.y());
     WriteAnchor(out, m_anchor);
     out.I32(m_keyStep).Text(m_displayName, kNameSize).I32(int(GetKind()));
     out.I32(TruncateToInt(m_figure.GetAxisMaximum())).I32(TruncateToInt(m_figure.GetAxisMinimum()));
@@ -108,8 +115,9 @@ bool CLineToolBase::MoveRect(const Rect& rect, CQXView* view)
 void CLineToolBase::AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label) const
 {
     const QLine line(m_figure.IndexValueToPoint(ends.first), m_figure.IndexValueToPoint(ends.second));
-    if (const std::optional<QLine> visible = ClipLine(line, m_figure.GetFigurePlotRect(), open && TestStyle(LineToolStyle::LeftOpen),
-                                                      open && TestStyle(LineToolStyle::RightOpen)))
+    if (const std::optional<QLine> visible =
+            ClipLine(line, m_figure.GetFigurePlotRect(), open && TestStyle(LineToolStyle::LeftOpen),
+                     open && TestStyle(LineToolStyle::RightOpen)))
         segments.push_back({*visible, label});
 }
 
@@ -140,7 +148,8 @@ void CLineToolBase::DrawShape(CQXDC& dc)
     for (const auto& [line, label] : GetSegments()) {
         dc.DrawLine(line.p1(), line.p2());
         if (labelled && !label.isEmpty())
-            dc.TextOut(std::min(line.x1(), line.x2()) + 2, std::max(line.y1(), line.y2()) - dc.GetFont().Height(), label);
+            dc.TextOut(std::min(line.x1(), line.x2()) + 2, std::max(line.y1(), line.y2()) - dc.GetFont().Height(),
+                       label);
     }
 }
 
@@ -158,7 +167,8 @@ std::optional<QCursor> CLineToolBase::GetHandleCursor(int handle) const
 
 bool CLineToolBase::IsOnShape(QPoint pos) const
 {
-    return std::ranges::any_of(GetSegments(), [pos](const Segment& segment) { return IsNearSegment(segment.line, pos); });
+    return std::ranges::any_of(GetSegments(),
+                               [pos](const Segment& segment) { return IsNearSegment(segment.line, pos); });
 }
 
 int CLineToolBase::HitTestHandle(QPoint pos, CQXView*, HitMode)

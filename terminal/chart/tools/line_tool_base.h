@@ -24,7 +24,8 @@ struct LineToolSetup {
 };
 
 /// A drawing on a figure. It is anchored at two points of the figure's data, so it follows zoom and scrolling; its
-/// rectangle is where those points were last seen. A tool names its segments, and this class draws, hits and moves them.
+/// rectangle is where those points were last seen. A tool names its segments, and this class draws, hits and moves
+/// them.
 class CLineToolBase : public CLineTool {
 public:
     explicit CLineToolBase(const LineToolSetup& setup);

@@ -49,7 +49,8 @@ CLineToolBase::Segments CPeriodLineTool::GetSegments() const
 {
     Segments segments;
     const auto add = [&](double ratio, const QString& label) {
-        AddSegment(segments, {{IndexAt(ratio), m_figure.GetAxisMaximum()}, {IndexAt(ratio), m_figure.GetAxisMinimum()}}, true, label);
+        AddSegment(segments, {{IndexAt(ratio), m_figure.GetAxisMaximum()}, {IndexAt(ratio), m_figure.GetAxisMinimum()}},
+                   true, label);
     };
     const bool fibonacci = GetKind() == LineToolKind::Fibonacci;
     add(0, {});
@@ -78,7 +79,8 @@ std::optional<QPoint> CLevelLineTool::GetHandlePoint(int handle) const
     if (handle < kFirstRatioHandle || handle > GetHandleCount())
         return CRatioTool::GetHandlePoint(handle);
     const double ratio = m_ratios[handle - kFirstRatioHandle];
-    return ratio > 0 && ratio < 1 ? std::optional(m_figure.IndexValueToPoint({IndexAt(ratio), ValueAt(ratio)})) : std::nullopt;
+    return ratio > 0 && ratio < 1 ? std::optional(m_figure.IndexValueToPoint({IndexAt(ratio), ValueAt(ratio)}))
+                                  : std::nullopt;
 }
 
 void CLevelLineTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
@@ -99,7 +101,8 @@ CLineToolBase::Segments CLevelLineTool::GetSegments() const
     add(0, {});
     add(1, {});
     for (const double ratio : GetRatios())
-        add(ratio, GetKind() == LineToolKind::GoldenSection ? QString::number(ratio, 'f', 3) : QString::number(ratio * 100, 'f', 2) + '%');
+        add(ratio, GetKind() == LineToolKind::GoldenSection ? QString::number(ratio, 'f', 3)
+                                                            : QString::number(ratio * 100, 'f', 2) + '%');
     return segments;
 }
 
@@ -137,7 +140,8 @@ QPointF CParallelLineTool::Normal() const
 
 std::optional<QPoint> CParallelLineTool::GetHandlePoint(int handle) const
 {
-    return handle == kFirstRatioHandle ? m_rect.TopLeft() + (Normal() * m_offset).toPoint() : CRatioTool::GetHandlePoint(handle);
+    return handle == kFirstRatioHandle ? m_rect.TopLeft() + (Normal() * m_offset).toPoint()
+                                       : CRatioTool::GetHandlePoint(handle);
 }
 
 void CParallelLineTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
@@ -154,7 +158,8 @@ CLineToolBase::Segments CParallelLineTool::GetSegments() const
     std::vector<double> ratios = GetRatios();
     ratios.push_back(1);
     for (const double ratio : ratios) {
-        const QLine line = QLine(m_rect.TopLeft(), m_rect.BottomRight()).translated((Normal() * m_offset * ratio).toPoint());
+        const QLine line =
+            QLine(m_rect.TopLeft(), m_rect.BottomRight()).translated((Normal() * m_offset * ratio).toPoint());
         if (const std::optional<QLine> visible = ClipLine(line, m_figure.GetFigurePlotRect(), true, true))
             segments.push_back({*visible});
     }

@@ -7,7 +7,9 @@ namespace kav {
 /// A family of lines that is derived from the two anchors and a table of ratios.
 class CRatioTool : public CLineToolBase {
 public:
-    CRatioTool(const LineToolSetup& setup, const Ratios& defaults) : CLineToolBase(setup), m_ratios(LoadRatios(defaults)) {}
+    CRatioTool(const LineToolSetup& setup, const Ratios& defaults)
+        : CLineToolBase(setup), m_ratios(LoadRatios(defaults))
+    {}
 
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;

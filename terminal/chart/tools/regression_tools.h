@@ -9,8 +9,8 @@ namespace kav {
 struct KLineRecord;
 
 struct RegressionFit {
-    double first = 0; ///< the line's value at the first bar
-    double last = 0;  ///< and at the last
+    double first = 0;    ///< the line's value at the first bar
+    double last = 0;     ///< and at the last
     double maxAbove = 0; ///< how far the highs rise above it
     double maxBelow = 0;
 };

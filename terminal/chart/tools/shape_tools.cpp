@@ -66,7 +66,8 @@ void CRectTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 CLineToolBase::Segments CRectTool::GetSegments() const
 {
     const auto [first, second] = m_anchor;
-    const std::array<DataPoint, 5> corners{first, {second.index, first.value}, second, {first.index, second.value}, first};
+    const std::array<DataPoint, 5> corners{
+        first, {second.index, first.value}, second, {first.index, second.value}, first};
     Segments segments;
     for (std::size_t at = 1; at < corners.size(); ++at)
         AddSegment(segments, {corners[at - 1], corners[at]}, true);
@@ -80,7 +81,8 @@ void CArcTool::AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii)
         return (centre + QPointF(radii.x() * std::cos(angle), radii.y() * std::sin(angle))).toPoint();
     };
     for (int piece = 0; piece < kArcPieces; ++piece) {
-        if (const auto line = ClipLine({pointAt(piece), pointAt(piece + 1)}, m_figure.GetFigurePlotRect(), false, false))
+        if (const auto line =
+                ClipLine({pointAt(piece), pointAt(piece + 1)}, m_figure.GetFigurePlotRect(), false, false))
             segments.push_back({*line});
     }
 }
@@ -94,8 +96,7 @@ CLineToolBase::Segments CArcTool::GetSegments() const
 
 CArcFanTool::CArcFanTool(const LineToolSetup& setup)
     : CArcTool(setup), m_ratios(LoadRatios({0.666666, 0.611111, 0.5, 0.388888, 0.333333}))
-{
-}
+{}
 
 double CArcFanTool::ChordLength() const
 {
@@ -178,7 +179,8 @@ bool CTextTool::BeginEdit(CQXView* view)
     if (m_edit || !view || !view->GetWindow())
         return false;
     m_edit = new CDrawLEdit(m_text == kPlaceholder ? QString() : m_text, view->GetWindow());
-    m_edit->setGeometry(m_rect.left, m_rect.top, std::max(m_rect.Width(), kLeastEditWidth), m_edit->sizeHint().height());
+    m_edit->setGeometry(m_rect.left, m_rect.top, std::max(m_rect.Width(), kLeastEditWidth),
+                        m_edit->sizeHint().height());
     connect(m_edit, &QLineEdit::editingFinished, this, [this] { SetText(m_edit->text()); });
     m_edit->show();
     m_edit->setFocus();

@@ -1,6 +1,7 @@
 #include "views/page/base_view.h"
 
 #include "chart/objects/line_tool.h"
+#include "chart/objects/minute_figure.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/files.h"
@@ -31,12 +32,16 @@ struct DrawingCommand {
 };
 
 constexpr DrawingCommand kDrawingCommands[] = {
-    {PageCommand::DrawingProperties, FigureCommand::Properties},
     {PageCommand::DuplicateDrawing, FigureCommand::Duplicate},
     {PageCommand::DeleteDrawing, FigureCommand::Delete},
     {PageCommand::DeleteAllDrawings, FigureCommand::DeleteAll},
-    {PageCommand::ListDrawings, FigureCommand::List},
 };
+
+/// The one figure whose drawings are kept in a file.
+CQXMinuteFigure* FindMainFigure(const CQXBase* panel)
+{
+    return panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindChildById(FixedId::MainFigure)) : nullptr;
+}
 
 bool IsShown(const QWidget* bar)
 {
@@ -58,6 +63,18 @@ CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
                                     .enabled = [this] { return RunFigureCommand(FigureCommand::Count) > 0; },
                                     .available = HasLineToolFactory});
     }
+    const auto useDrawingFile = [this](CommandId command) {
+        const bool save = command == PageCommand::SaveDrawings;
+        if (!save)
+            RunFigureCommand(FigureCommand::DeleteAll);
+        CQXMinuteFigure* figure = FindMainFigure(GetCurrentPanel());
+        if (figure && !figure->SaveDrawings(GetCurrentStock(), save) && save)
+            ShowMessage("画线未能保存。");
+    };
+    m_commands.AddRange(PageCommand::SaveDrawings, PageCommand::RevertDrawings,
+                        {.run = useDrawingFile,
+                         .enabled = [this](CommandId) { return FindMainFigure(GetCurrentPanel()) != nullptr; },
+                         .available = [](CommandId) { return HasLineToolFactory(); }});
 }
 
 PageFrame* CQXBaseView::GetChildFrame() const

@@ -41,6 +41,10 @@ bool CCutTechAnalysis::OnKeyDown(const KeyEvent& event)
 {
     if (event.Alt())
         return false;
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        if (figure->GetActiveLineTool() && figure->CQXMinuteFigure::OnKeyboard(event, View()))
+            return true;
+    }
     switch (event.key) {
     case VirtualKey::PageUp:
     case VirtualKey::PageDown: StepStock(event.key == VirtualKey::PageDown); return true;

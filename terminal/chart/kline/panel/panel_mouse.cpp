@@ -39,14 +39,25 @@ CDrawTechKLine* CCutTechAnalysis::ActiveFigure() const
     return static_cast<CDrawTechKLine*>(m_activeFigure.data());
 }
 
-int CCutTechAnalysis::HitTestHandle(QPoint pos, CQXView*, HitMode)
+int CCutTechAnalysis::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 {
     m_activeFigure = m_stack->Lead(m_stack->RegionAt(pos));
+    if (mode == HitMode::Press) {
+        for (CDrawTechKLine* figure : m_stack->All()) {
+            if (figure != ActiveFigure())
+                figure->SelectLineTool(nullptr);
+        }
+        if (m_activeFigure && ActiveFigure()->GetFigurePlotRect().Contains(pos) &&
+            ActiveFigure()->HitTestHandle(pos, view, mode) == kLineToolHandle)
+            return kLineToolHandle;
+    }
     return m_activeFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
 }
 
-void CCutTechAnalysis::MoveHandleTo(int, QPoint pos, CQXView* view)
+void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
+    if (handle == kLineToolHandle && m_activeFigure)
+        return ActiveFigure()->MoveHandleTo(handle, pos, view);
     if (GetCursorMode() <= 0 || !HasOption(Option::CursorFollowsMouse))
         return;
     if (const int position = HitTestHandle(pos, view, HitMode::Hover); position > 0)
@@ -55,6 +66,8 @@ void CCutTechAnalysis::MoveHandleTo(int, QPoint pos, CQXView* view)
 
 void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
 {
+    if (handle == kLineToolHandle && m_activeFigure)
+        return ActiveFigure()->OnDragHook(handle, view);
     const bool show = !IsCursorShown() && handle > 0;
     GetPublicData()->SetOption(Option::CursorFollowsMouse, show);
     MoveCursorTo(show ? handle - 1 : -1, -1, view);
@@ -65,7 +78,7 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
     if (CCutBase::OnLButtonDown(event, view))
         return true;
     ClearHighlights();
-    const int position = HitTestHandle(event.pos, view, HitMode::Press);
+    const int position = HitTestHandle(event.pos, view, HitMode::Hover);
     const int region = m_stack->RegionAt(event.pos);
     const Rect plots = GetCursorArea();
     if (region >= 0 && (event.pos.x() < plots.left || event.pos.x() >= plots.right))
