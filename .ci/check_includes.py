@@ -35,6 +35,12 @@ def main():
                 if why := problem(layer, widget_free, header):
                     print(f"{path.relative_to(ROOT)}: includes {header}: {why}")
                     failed = True
+    for program in ("login", "updater"):
+        for path in sorted([*(ROOT / program).rglob("*.h"), *(ROOT / program).rglob("*.cpp")]):
+            for header in INCLUDE.findall(path.read_text(encoding="utf-8")):
+                if header.split("/")[0] in {*ORDER, *OUTSIDE, "terminal"} - {"platform", program}:
+                    print(f"{path.relative_to(ROOT)}: includes {header}: {program} stands on platform alone")
+                    failed = True
     return int(failed)
 
 

@@ -127,8 +127,10 @@ void TrendPanel::ResetFigures()
 {
     MoveCursorTo(-1, -1, View());
     m_infoLoaded = false;
-    for (TrendFigure* figure : GetFigures<TrendFigure>())
+    for (TrendFigure* figure : GetFigures<TrendFigure>()) {
         figure->ResetScale();
+        figure->OnFigureCommand(View(), FigureCommand::DeleteAll, true);
+    }
     UpdateFigures();
 }
 

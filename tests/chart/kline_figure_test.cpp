@@ -92,10 +92,14 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
 TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
 {
     RegisterLineTools();
-    const QImage bare = page.Shot();
+    const QRect plot = chart.GetFigurePlotRect().ToQRect();
+    const QImage bare = page.Shot().copy(plot);
+    int dropped = 0;
     const auto reopen = [&] {
         panel.SetPeriod(Period::Day);
-        panel.GetMainData().MergeRaw(SampleDayBars(kBarCount), false);
+        // A little less history each time, so that no bar keeps its index.
+        const std::vector<KLineRecord> bars = SampleDayBars(kBarCount);
+        panel.GetMainData().MergeRaw(std::span(bars).subspan(++dropped), false);
         panel.RefreshDataSet();
     };
     for (int kind = int(LineToolKind::SpeedResistance); kind <= int(LineToolKind::DownArrow); ++kind) {
@@ -105,12 +109,12 @@ TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
         ASSERT_EQ(chart.GetLineTools().size(), 1U) << kind;
         chart.SelectLineTool(nullptr);
         panel.ExitCursorMode();
-        const QImage drawn = page.Shot(QString("drawing_%1").arg(kind));
+        const QImage drawn = page.Shot(QString("drawing_%1").arg(kind)).copy(plot);
         EXPECT_TRUE(drawn != bare) << kind;
         ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
         reopen();
         EXPECT_EQ(chart.GetLineTools().size(), 1U) << kind;
-        EXPECT_TRUE(page.Shot() == drawn) << kind;
+        EXPECT_TRUE(page.Shot().copy(plot) == drawn) << kind;
     }
     SetLineToolFactory({});
 }

@@ -1,5 +1,7 @@
 #include "chart/tools/line_tool_base.h"
 
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/kline_data_set.h"
 #include "chart/tools/line_geometry.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
@@ -25,6 +27,12 @@ IniFile Settings()
     return IniFile(GetSettingFile("SollenStar.ini"));
 }
 
+std::span<const KLineRecord> BarsOf(const CQXMinuteFigure& figure)
+{
+    const auto* chart = dynamic_cast<const CDrawTechKLine*>(&figure);
+    return chart ? chart->GetDataSet().records : std::span<const KLineRecord>();
+}
+
 } // namespace
 
 CLineToolBase::CLineToolBase(const LineToolSetup& setup)
@@ -33,6 +41,31 @@ CLineToolBase::CLineToolBase(const LineToolSetup& setup)
 {
     AddStyle(ObjectStyle::FollowsMouse | ObjectStyle::Movable | ObjectStyle::ShowsHandles | setup.openEnds);
     LoadPenSettings();
+    PinToBar();
+}
+
+void CLineToolBase::PinToBar()
+{
+    if (const std::span<const KLineRecord> bars = BarsOf(m_figure); !bars.empty()) {
+        m_pinIndex =
+            std::clamp<int>(TruncateToInt(std::max(m_anchor.first.index, m_anchor.second.index)), 0, bars.size() - 1);
+        m_pinDate = bars[m_pinIndex].date;
+    }
+}
+
+bool CLineToolBase::FollowPinnedBar()
+{
+    if (m_pinDate == 0)
+        return true;
+    const std::span<const KLineRecord> bars = BarsOf(m_figure);
+    const auto found = std::ranges::lower_bound(bars, m_pinDate, {}, &KLineRecord::date);
+    if (found == bars.end() || (found == bars.begin() && found->date != m_pinDate))
+        return false;
+    const int index = int(found - bars.begin());
+    const double shift = double(index) - std::exchange(m_pinIndex, index);
+    m_anchor.first.index += shift;
+    m_anchor.second.index += shift;
+    return true;
 }
 
 void CLineToolBase::LoadPenSettings()
@@ -81,7 +114,7 @@ void CLineToolBase::Serialize(ArchiveWriter& out) const
         .I32(m_grabPoint.y());
     WriteAnchor(out, m_anchor);
     out.I32(m_keyStep).Text(m_displayName, kNameSize).I32(int(GetKind()));
-    out.I32(TruncateToInt(m_figure.GetAxisMaximum())).I32(TruncateToInt(m_figure.GetAxisMinimum()));
+    out.U32(m_pinDate).I32(m_pinIndex);
 }
 
 void CLineToolBase::Deserialize(ArchiveReader& in)
@@ -95,12 +128,15 @@ void CLineToolBase::Deserialize(ArchiveReader& in)
     m_anchor = ReadAnchor(in);
     m_keyStep = std::clamp(in.I32(), kLeastKeyStep, kLargestKeyStep);
     m_displayName = in.Text(kNameSize);
-    in.Skip(3 * sizeof(qint32)); // the kind, and the scale that the figure had
+    in.Skip(sizeof(qint32)); // the kind
+    m_pinDate = in.U32();
+    m_pinIndex = in.I32();
 }
 
 void CLineToolBase::Refresh(CQXView* view)
 {
     OnAnchorMoved();
+    PinToBar();
     m_rect = GetPixelRect();
     m_figure.Invalidate(view);
 }
@@ -130,6 +166,8 @@ CLineToolBase::Segments CLineToolBase::GetSegments() const
 
 void CLineToolBase::Draw(CQXDC& dc, CQXView*)
 {
+    if (!FollowPinnedBar())
+        return;
     m_rect = GetPixelRect();
     dc.SelectPen(m_pen);
     dc.SelectBrush({m_pen.color});
@@ -173,6 +211,8 @@ bool CLineToolBase::IsOnShape(QPoint pos) const
 
 int CLineToolBase::HitTestHandle(QPoint pos, CQXView*, HitMode)
 {
+    if (!FollowPinnedBar())
+        return 0;
     m_grabRect = m_rect = GetPixelRect();
     m_grabPoint = pos;
     for (int handle = 1; handle <= GetHandleCount(); ++handle) {

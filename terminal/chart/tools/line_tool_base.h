@@ -77,11 +77,17 @@ protected:
 private:
     void LoadPenSettings();
     void Refresh(CQXView* view);
+    /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end.
+    void PinToBar();
+    /// Moves the anchors along with that bar. False while the figure has no such bar.
+    bool FollowPinnedBar();
 
     const char* m_section;
     Pen m_pen{Color::Rgb(255, 0, 0)};
     QString m_displayName;
     int m_keyStep;
+    std::uint32_t m_pinDate = 0; ///< 0 on a figure without dated bars
+    int m_pinIndex = 0;
     /// Where a drag of the whole tool began. Anchors snap to bars, so steps of a few pixels cannot be added up.
     QPoint m_grabPoint;
     Rect m_grabRect;
