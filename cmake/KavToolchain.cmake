@@ -50,6 +50,11 @@ function(kav_add_pch name)
     file(CONFIGURE OUTPUT ${dir}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch.sum CONTENT "${sum}")
 endfunction()
 
+# CMake would also name the header itself, by an absolute path that the cache cannot make relative.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+endif()
+
 set(core_headers
     algorithm array atomic chrono cmath cstdint deque functional map memory mutex optional ranges set span
     stop_token string thread unordered_map variant vector
