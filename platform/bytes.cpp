@@ -79,7 +79,8 @@ ByteWriter& ByteWriter::TerminatedText(QStringView text)
 
 void ByteWriter::Patch(qsizetype offset, const void* value, qsizetype size)
 {
-    Q_ASSERT(offset >= 0 && offset + size <= Size());
+    if (offset < 0 || offset + size > Size())
+        qFatal("ByteWriter::Patch outside the bytes written");
     std::memcpy(m_bytes.data() + offset, value, size);
 }
 

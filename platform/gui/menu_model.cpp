@@ -41,7 +41,10 @@ void RemoveIf(MenuItems& items, const auto& matches)
         RemoveIf(item.children, matches);
 }
 
-void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, bool mayExpand = true)
+/// `expanding` holds the placeholders that the item comes from.
+MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId>& expanding);
+
+void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, QList<CommandId> expanding)
 {
     if (item.IsSeparator()) {
         if (!resolved.empty() && !resolved.back().IsSeparator())
@@ -49,7 +52,7 @@ void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, bool ma
         return;
     }
     if (!item.children.empty()) {
-        item.children = ResolveMenu(item.children, origin);
+        item.children = Resolve(item.children, origin, expanding);
         if (!item.children.empty())
             resolved.push_back(std::move(item));
         return;
@@ -58,10 +61,11 @@ void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, bool ma
         CommandState state{.id = item.command, .text = item.text, .checked = item.checked, .radio = item.radio};
         if (!QueryCommand(origin, state) || !state.visible)
             return;
-        if (state.replacement && mayExpand) {
+        if (state.replacement && !expanding.contains(item.command)) {
             // The first entry of a list often carries the placeholder's own number.
+            expanding.append(item.command);
             for (const MenuItem& entry : *state.replacement)
-                AppendResolved(resolved, entry, origin, entry.command != item.command);
+                AppendResolved(resolved, entry, origin, expanding);
             return;
         }
         item.text = state.text;
@@ -70,6 +74,16 @@ void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, bool ma
         item.radio = state.radio;
     }
     resolved.push_back(std::move(item));
+}
+
+MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId>& expanding)
+{
+    MenuItems resolved;
+    for (const MenuItem& item : items)
+        AppendResolved(resolved, item, origin, expanding);
+    if (!resolved.empty() && resolved.back().IsSeparator())
+        resolved.pop_back();
+    return resolved;
 }
 
 void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
@@ -129,12 +143,7 @@ void RemoveMenuItem(MenuItems& items, const QString& text)
 
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin)
 {
-    MenuItems resolved;
-    for (const MenuItem& item : items)
-        AppendResolved(resolved, item, origin);
-    if (!resolved.empty() && resolved.back().IsSeparator())
-        resolved.pop_back();
-    return resolved;
+    return Resolve(items, origin, {});
 }
 
 void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin)

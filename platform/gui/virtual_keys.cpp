@@ -65,7 +65,16 @@ constexpr KeyRun kMainKeys[] = {
     {LeftBracket, Qt::Key_BraceLeft, 3},
     {Quote, Qt::Key_Apostrophe},
     {Quote, Qt::Key_QuoteDbl},
+    {Digit1, Qt::Key_Exclam},
+    {Digit2, Qt::Key_At},
+    {Digit3, Qt::Key_NumberSign},
+    {Digit4, Qt::Key_Dollar},
+    {Digit5, Qt::Key_Percent},
+    {Digit6, Qt::Key_AsciiCircum},
+    {Digit7, Qt::Key_Ampersand},
     {Digit8, Qt::Key_Asterisk},
+    {Digit9, Qt::Key_ParenLeft},
+    {Digit0, Qt::Key_ParenRight},
 };
 
 VirtualKey FindVirtualKey(std::span<const KeyRun> runs, Qt::Key key)

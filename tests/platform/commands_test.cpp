@@ -62,6 +62,7 @@ TEST(VirtualKeys, TheNumericPadHasKeysOfItsOwn)
         EXPECT_EQ(int(ToVirtualKey(key)), number);
         EXPECT_EQ(ToQtKey(VirtualKey(number)), key);
     }
+    EXPECT_EQ(ToVirtualKey(Qt::ShiftModifier | Qt::Key_Exclam), VirtualKey::Digit1);
     EXPECT_EQ(ToVirtualKey(Qt::KeypadModifier | Qt::Key_Enter), VirtualKey::Enter);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QFileInfo>
 
@@ -64,14 +65,20 @@ TEST(Files, AProcessKilledWhileSavingLeavesAWholeFile)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (unsigned i = 0;; ++i)
-                SaveFile(path, versions[i % 2], {.flushToDisk = false});
+            for (unsigned i = 1; SaveFile(path, versions[i % 2], {.flushToDisk = false}); ++i) {
+            }
+            _exit(1);
         }
+        // The kill has to meet a process that is saving.
+        EXPECT_TRUE(WaitFor([&] { return FileSize(path) == versions[1].size(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
         const QByteArray content = home.Read("file");
         EXPECT_TRUE(content == versions[0] || content == versions[1]);
+        home.Write("file", versions[0]);
     }
 }
 

@@ -21,6 +21,8 @@ void KeepScreenshot(const QImage& image, const QString& name)
 
 int CountPixels(const QImage& image, const QColor& color, const QRect& area)
 {
+    if (!area.isNull() && !area.intersects(image.rect()))
+        return 0;
     const QImage part =
         image.copy(area.isNull() ? image.rect() : area & image.rect()).convertedTo(QImage::Format_RGB32);
     const auto* pixels = reinterpret_cast<const QRgb*>(part.constBits());

@@ -6,7 +6,7 @@
 
 #include <array>
 
-// Parts of the records that pages save about their panels.
+// Pieces of the records that pages save about their panels.
 
 namespace kav {
 
