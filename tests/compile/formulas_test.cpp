@@ -30,16 +30,47 @@ protected:
         return values;
     }
 
+    /// The value of the formula's first line, with what is attached to its bars.
+    EvalSeries EvaluateSeries(const QString& text, const CQXDataSource& over)
+    {
+        const CompileResult compiled = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = text}.Compile();
+        EXPECT_TRUE(compiled.formula) << qPrintable(text);
+        return compiled.formula ? FormulaEvaluator(compiled.formula, over).Value(0) : EvalSeries();
+    }
+
+    void LoadCloses(std::initializer_list<int> closes)
+    {
+        std::vector<KLineRecord> bars;
+        for (int close : closes)
+            bars.push_back({.date = quint32(20240101 + bars.size()), .close = close});
+        source.LoadDayRecords(bars);
+    }
+
     TempHome home;
     CQXDataSource source;
 };
 
+/// Answers for two stocks, whose closes are 10 and 4 on every day.
+struct TwoStocks : FormulaDataProvider {
+    std::optional<StockCode> FindStock(const QString& code) override
+    {
+        return code == "600000" || code == "600036" ? std::optional(StockCode{0x1101, code}) : std::nullopt;
+    }
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
+    {
+        std::vector<KLineRecord> bars;
+        for (quint32 day = 0; day < 3; ++day)
+            bars.push_back({.date = 20240101 + day, .close = stock.GetCode() == "600000" ? 10 : 4});
+        return bars;
+    }
+    int PriceUnit(const StockCode&) override { return 1; }
+    double FinanceValue(const StockCode&, int) override { return kFormulaNoData; }
+    double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
+};
+
 TEST_F(Formulas, FunctionsFollowTheirDefinitions)
 {
-    std::vector<KLineRecord> bars;
-    for (int close : {4, 2, 6, 8, 1})
-        bars.push_back({.date = quint32(20240101 + bars.size()), .close = close});
-    source.LoadDayRecords(bars);
+    LoadCloses({4, 2, 6, 8, 1});
 
     const std::pair<const char*, std::vector<double>> cases[] = {
         {"MA(C,2)", {kNone, 3, 4, 7, 4.5}},
@@ -58,6 +89,85 @@ TEST_F(Formulas, FunctionsFollowTheirDefinitions)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;
+}
+
+TEST_F(Formulas, DrawingFunctionsAttachTheirItemsToTheRightBars)
+{
+    LoadCloses({4, 2, 6, 8, 1});
+    using Item = FormulaDrawItem;
+    using Kind = DrawItemKind;
+    const std::pair<const char*, std::map<int, Item>> cases[] = {
+        {"DRAWICON(C>5,C,3)", {{2, {Kind::Image, {3}}}, {3, {Kind::Image, {3}}}}},
+        {"DRAWTEXT(C=2,C,'低')", {{1, {.kind = Kind::Text, .name = "低"}}}},
+        {"POLYLINE(C>3,C)", {{0, {Kind::Polyline}}, {2, {Kind::Polyline}}, {3, {Kind::Polyline}}}},
+        {"STICKLINE(C>7,C,0,255,1)", {{3, {Kind::Stick, {255, 1}, 0}}}},
+        // From the latest start before an end to that end: bar 1 to bar 3, spanning 2 bars, ending at 8.
+        {"DRAWLINE(C<5,C,C>7,C,2)", {{1, {Kind::Segment, {2, 0, 2}, 8}}}},
+        {"DRAWSL(C=8,C,0.5,300,1)", {{3, {Kind::SlopedSegment, {300 % 256, 300 / 256, 1}, 0.5}}}},
+        {"DRAWRAY(C=6,C,-1)", {{2, {.kind = Kind::Ray, .value = -1}}}},
+        {"DRAWCIRCLE(C=6,C,1)", {{2, {Kind::CircledLine, {1}}}}},
+        {"DRAWSIGNAL(C=1,C,2)", {{4, {Kind::Signal, {1, 0, 2}}}}},
+        {"DRAWKLINE(C+1,C-1,C-2,C)", {{0, {.kind = Kind::Candle, .entries = {3, 5, 2}}}}},
+    };
+    for (const auto& [text, expected] : cases) {
+        const EvalSeries value = EvaluateSeries(text, source);
+        ASSERT_TRUE(value.IsSeries()) << text;
+        EXPECT_TRUE(value.Style() & FormulaLine::DrawItems) << text;
+        std::map<int, Item> found;
+        for (const auto& [bar, item] : value.Series().Attachments())
+            found[bar] = *item;
+        if (std::string_view(text).starts_with("DRAWKLINE"))
+            found.erase(found.upper_bound(0), found.end());
+        EXPECT_EQ(found, expected) << text;
+    }
+}
+
+TEST_F(Formulas, AnotherStocksDataIsReadThroughTheProvider)
+{
+    TwoStocks stocks;
+    CQXDataSource over(&stocks);
+    over.SetStockInfo(StockCode{0x1101, "600000"});
+    over.LoadDayRecords(stocks.ReadBars(StockCode{0x1101, "600000"}, Period::Day));
+    const CExpression* spread = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
+    ASSERT_TRUE(spread);
+    const CompileResult compiled = spread->Compile();
+    ASSERT_TRUE(compiled.formula);
+    FormulaEvaluator evaluator(compiled.formula, over);
+    EXPECT_EQ(evaluator.Value(2).At(2), 6);
+    EXPECT_EQ(evaluator.Attributes(0), std::vector<double>{1073807360});
+}
+
+TEST_F(Formulas, BigOrderIndicatorsReadTheDaysFigures)
+{
+    std::vector<KLineRecord> bars;
+    std::vector<ExtendedRecord> days(3);
+    for (int day = 0; day < 3; ++day) {
+        bars.push_back({.date = quint32(20240101 + day), .close = 10, .volume = 1000});
+        days[day].fill(0);
+        days[day][6] = float(300 + 100 * day); // big buys
+        days[day][7] = 200;                    // big sells
+        days[day][12] = 50000.0F * float(day); // net amount, in thousands
+        days[day][18] = float(-day);           // retail accounts
+    }
+    source.LoadDayRecords(bars);
+    source.LoadKLineSeries(days);
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        {"大单净量", {10, 20, 30}},
+        {"大单金额(亿)", {0, 0.5, 1}},
+        {"散户数量", {0, -1, -2}},
+        {"大单BBD(亿)", {0, 0.5, 1.5}},
+    };
+    for (const auto& [name, expected] : cases) {
+        const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+        ASSERT_TRUE(formula) << name;
+        const EvalSeries value = FormulaEvaluator(formula->Compile().formula, source).Value(0);
+        for (int bar = 0; bar < 3; ++bar)
+            EXPECT_NEAR(value.At(bar), expected[bar], 1e-9) << name << " at " << bar;
+    }
+    for (int group = 1; group <= 10; ++group) {
+        const CExpression* averages = GetHostTables().FindFormula(FormulaKind::Tech, QString("ma%1").arg(group));
+        ASSERT_TRUE(averages && averages->TestFlag(CExpression::MainChart)) << group;
+    }
 }
 
 TEST_F(Formulas, AgreeWithAnIndependentLibraryOnRealData)
