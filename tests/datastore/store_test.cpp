@@ -1,15 +1,20 @@
+#include "comm/containers.h"
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
 #include "datastore/answers/local_answers.h"
 #include "datastore/answers/received_answers.h"
+#include "datastore/answers/stored_type.h"
 #include "datastore/exchange/install.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/info/info_files.h"
 #include "datastore/kline_files.h"
+#include "datastore/store_paths.h"
 #include "foundation/dates.h"
+#include "foundation/finance/finance_data.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
@@ -110,20 +115,24 @@ TEST_F(Store, MergesMissingPeriodsFromTheBaseFile)
 
 TEST_F(Store, HistoryFileKeepsTheNewest250DaysAndSurvivesCuts)
 {
-    const CHisDataBaseFile file(home.Path("a.tik"), HistoryVersion::Ticks);
+    const QString path = BuildDataFilePath(kPufa, DataFileKind::Ticks);
+    const CHisDataBaseFile file(path, HistoryVersion::Ticks);
     const auto date = [](int i) { return ToYyyymmdd(QDate(2025, 1, 1).addDays(i)); };
     for (int i = 0; i <= 250; ++i)
         ASSERT_TRUE(file.WriteEntry({.date = date(i), .records = QByteArray(24, char(i))}));
     ASSERT_TRUE(file.WriteEntry({.date = date(5), .records = QByteArray(72, 5)}));
+    // The tick summary of the same stock is kept apart, so asking for it leaves the trades alone.
+    AnswerLocalRequest(BuildStockRequest(Head(0x0605)));
     EXPECT_FALSE(file.ReadEntry(date(0), 0));
+    EXPECT_TRUE(file.ReadEntry(20250624, 0));
     for (int i = 1; i <= 250; ++i)
         ASSERT_TRUE(file.ReadEntry(date(i), 0).value().records == QByteArray(i == 5 ? 72 : 24, char(i))) << date(i);
 
-    const QByteArray whole = home.Read("a.tik");
+    const QByteArray whole = ReadFile(path).ValueOr({});
     for (qsizetype size = 0; size < whole.size(); size += 97) {
-        home.Write("a.tik", whole.first(size));
+        ASSERT_TRUE(SaveFile(path, whole.first(size)));
         EXPECT_FALSE(file.ReadEntry(date(5), 0));
-        EXPECT_EQ(FileSize(home.Path("a.tik")), size);
+        EXPECT_EQ(FileSize(path), size);
     }
 }
 
@@ -167,6 +176,198 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     SaveReceivedAnswer(BuildInfoAnswer(Head(0x0501), {*ParseInfoRequest(request), "text"}));
     EXPECT_TRUE(ParseInfoAnswer(AnswerLocalRequest(request, LocalReadMode::InformationOnly)).value().data == "text");
     EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%s", ".."}}).isEmpty());
+}
+
+TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
+{
+    const QList<QStringList> rows = ReadMarketData("600000-day.csv").mid(1);
+    if (rows.isEmpty())
+        GTEST_SKIP() << "no market data";
+    std::vector<KLineRecord> bars;
+    for (const QStringList& row : rows) {
+        const auto price = [&](int column) { return qRound(row[column].toDouble() * 1000); };
+        bars.push_back({row[0].toUInt(), price(1), price(2), price(3), price(4), qint32(row[6].toLongLong() / 1000),
+                        row[5].toUInt(), KLineRecord::kNoExtra});
+    }
+    ASSERT_EQ(bars.size(), 6'119u);
+    ASSERT_TRUE(SaveKLineFile({.code = kPufa}, bars));
+    ASSERT_TRUE(ReadLocalDataToBlock(kPufa) == bars);
+
+    using Period = std::function<int(const QDate&)>;
+    const Period week = [](const QDate& day) {
+        int year = 0;
+        const int number = day.weekNumber(&year);
+        return year * 100 + number;
+    };
+    const Period month = [](const QDate& day) { return day.year() * 100 + day.month(); };
+    for (const auto& [multiplier, periodOf] : {std::pair{7, week}, std::pair{30, month}}) {
+        SCOPED_TRACE(multiplier);
+        std::vector<KLineRecord> expected;
+        std::vector<qint64> volumes;
+        int current = 0;
+        for (const KLineRecord& bar : bars) {
+            const int period = periodOf(ToQDate(int(bar.date)));
+            if (expected.empty() || period != current) {
+                expected.push_back(bar);
+                volumes.push_back(0);
+                current = period;
+            }
+            KLineRecord& merged = expected.back();
+            merged.high = std::max(merged.high, bar.high);
+            merged.low = std::min(merged.low, bar.low);
+            merged.close = bar.close;
+            merged.date = bar.date;
+            volumes.back() += bar.volume;
+        }
+        const auto merged = ReadLocalData({.multiplier = multiplier, .code = kPufa});
+        ASSERT_EQ(merged.size(), expected.size());
+        bool saturated = false;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            ASSERT_EQ(merged[i].date, expected[i].date);
+            EXPECT_EQ(merged[i].high, expected[i].high) << merged[i].date;
+            EXPECT_EQ(merged[i].low, expected[i].low) << merged[i].date;
+            EXPECT_EQ(merged[i].close, expected[i].close) << merged[i].date;
+            EXPECT_EQ(merged[i].volume, quint32(std::min<qint64>(volumes[i], 0xFFFFFFFF))) << merged[i].date;
+            saturated = saturated || volumes[i] > 0xFFFFFFFF;
+        }
+        EXPECT_EQ(saturated, multiplier == 30);
+    }
+}
+
+TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
+{
+    const KLineRequestBlock block{.barCount = 100, .code = kPufa};
+    SaveKLineFile(block, std::vector{Bar(20240104, 10), Bar(20240105, 11)});
+    SaveReceivedAnswer(BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
+    const QString kline = GetKLineFilePath(block);
+    const QString mass = home.Path("data/国内股票-上证证券/OTHER/901.MSS");
+    const std::vector<std::pair<QString, QByteArray>> files{
+        {kline, BuildKLineRequest(Head(0x0402), block)},
+        {mass, BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}})},
+    };
+    for (const auto& [path, request] : files) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray whole = ReadFile(path).ValueOr({});
+        ASSERT_FALSE(whole.isEmpty());
+        ASSERT_FALSE(AnswerLocalRequest(request).isEmpty());
+        for (qsizetype size = 1; size < whole.size(); size += 7) {
+            ASSERT_TRUE(SaveFile(path, whole.first(size)));
+            const QByteArray answer = AnswerLocalRequest(request);
+            if (path == mass)
+                EXPECT_EQ(ParseMassDataAnswer(answer).value_or(MassDataAnswer()).trades.size(), 0u) << size;
+            else
+                EXPECT_TRUE(answer.isEmpty()) << size;
+            EXPECT_EQ(FileSize(path), size);
+        }
+    }
+
+    // An intraday file whose stock count claims more than the file holds.
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
+    CloseAllIntradayFiles();
+    const QString intraday = home.Path("FenshiDat/4352.fen");
+    QByteArray fen = ReadFile(intraday).ValueOr({});
+    ASSERT_GT(fen.size(), 16);
+    fen.replace(12, 4, ByteWriter().U32(0x7FFFFFFF).Data());
+    for (qsizetype size : {qsizetype(16), qsizetype(17), qsizetype(400), fen.size() - 1, fen.size()}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(SaveFile(intraday, fen.first(size)));
+        AnswerLocalRequest(BuildStockRequest(Head(0x0201)));
+        AnswerLocalRequest(BuildStockRequest(Head(0x0301)));
+        CloseAllIntradayFiles();
+    }
+}
+
+TEST_F(Store, AnswersABatchInOrderAndOnlyInformationWhenAskedSo)
+{
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
+    const std::vector requests{BuildStockRequest(Head(0x0201)), BuildStockRequest(Head(0x0A08)),
+                               BuildStockRequest(Head(0x0606))};
+    const QByteArray batch = BuildBatch(requests);
+    const auto answers = [&](QByteArrayView packet, LocalReadMode mode) {
+        std::vector<quint16> types;
+        const bool done = DispatchLocalRequest(packet, mode, [&](const QByteArray& answer) {
+            types.push_back(quint16(TypeOfPacket(answer)));
+            if (types.back() == 0x0606)
+                EXPECT_EQ(answer.size(), 68);
+        });
+        return done ? types : std::vector<quint16>{0xFFFF};
+    };
+    EXPECT_TRUE((answers(batch, LocalReadMode::Everything) == std::vector<quint16>{0x0201, 0x0606}));
+    EXPECT_TRUE(answers(batch, LocalReadMode::InformationOnly).empty());
+    EXPECT_TRUE((answers(batch.chopped(1), LocalReadMode::Everything) == std::vector<quint16>{0xFFFF}));
+}
+
+struct RoundTrip {
+    const char* name;
+    std::vector<QByteArray> stored; ///< answers as a server sends them
+    QByteArray request;
+    QByteArray expected; ///< empty: the last stored answer comes back as it was
+};
+
+TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
+{
+    const StockCode index = SampleMarkets::kShanghaiIndex;
+    const RealTimeEntry quote = Quote(kPufa, 10'100);
+    const RealTimeEntry indexQuote{index, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'000})};
+    const std::vector<MinuteItem> minutes{{.price = 1, .volume = 2}, {.price = 3, .volume = 4}};
+    const std::vector<TickRecord> ticks{{.minute = 3, .price = 9, .volume = 100}, {.minute = 4, .price = 8}};
+    const std::vector<IndexMinute> summary{{.value = 5, .volume = 6}};
+    const std::vector<HisOrderRecord> books{{.minute = 1, .volume = 7, .price = 9}};
+    const std::vector finance{FinanceRecord{.values = {1.5f, 2.5f}}};
+    const auto withItems = [](RequestType type, const RealTimeEntry& entry, std::vector<MinuteItem> items) {
+        return BuildMinuteSeries(Head(quint16(type), entry.code), {entry.common, entry.quote, std::move(items)});
+    };
+    const QByteArray stockTicks = BuildRecordList(Head(0x0601), ticks);
+    const std::vector<RoundTrip> cases{
+        {"0x0302", {withItems(RequestType::OverlayTrend, quote, minutes)}, BuildStockRequest(Head(0x0302))},
+        {"0x0303",
+         {withItems(RequestType::TrendVolumes, quote, {{.bidVolume = 5, .askVolume = 6}})},
+         BuildStockRequest(Head(0x0303))},
+        {"0x060B",
+         {withItems(RequestType::OpenInterestTrend, quote, {{.openInterest = 9}, {.openInterest = 10}})},
+         BuildStockRequest(Head(0x060B))},
+        {"0x0702",
+         {withItems(RequestType::IndexTrend, indexQuote, {{.price = 1, .volume = 2, .lead = 3, .buyCount = 4}})},
+         BuildStockRequest(Head(0x0702, index))},
+        {"0x0703", {withItems(RequestType::IndexMinutes, indexQuote, minutes)}, BuildStockRequest(Head(0x0703, index))},
+        {"0x0704",
+         {withItems(RequestType::IndexAdl, indexQuote, {{.price = 1, .volume = 2, .adl = -7}})},
+         BuildStockRequest(Head(0x0704, index))},
+        {"0x0706",
+         {withItems(RequestType::IndexBuySell, indexQuote,
+                    {{.price = 1, .volume = 2, .bidVolume = 3, .askVolume = 4}})},
+         BuildStockRequest(Head(0x0706, index))},
+        {"0x0603", {BuildRecordList(Head(0x0603), ticks)}, BuildLatestTicksRequest(Head(0x0603), {kPufa, 40})},
+        {"0x0309",
+         {BuildDayTrend(Head(0x0309), {20240103, 9'900, {}, {{1, 2}, {3, 4}}})},
+         BuildDayTrendRequest(Head(0x0309), {kPufa, 20240103})},
+        {"0x0305", {BuildTickTrend(Head(0x0305), {quote.common, quote.quote, ticks})}, BuildStockRequest(Head(0x0305))},
+        {"0x0604",
+         {stockTicks},
+         BuildDayDetailRequest(Head(0x0604), {kPufa, {}, SampleMarkets::kDate}),
+         BuildRecordList(Head(0x0604), ticks)},
+        {"0x0605", {stockTicks, BuildRecordList(Head(0x0605), summary)}, BuildStockRequest(Head(0x0605))},
+        {"0x0602",
+         {BuildOrderHistory(Head(0x0602), {{}, SampleMarkets::kDate, books})},
+         BuildDayDetailRequest(Head(0x0602), {kPufa, {}, SampleMarkets::kDate})},
+        {"0x0802", {BuildRecordList(Head(0x0802), finance)}, BuildStockRequest(Head(0x0802))},
+        {"0x0901",
+         {BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 'b'), {{.minute = 5, .code = kPufa, .price = 9}}})},
+         BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 'b'), .markets = {0x1101}})},
+        {"0x0205",
+         {BuildRankingsAnswer(Head(0x0205, {0x1101, ""}),
+                              {0x0001, 2, 5, {{kPufa, 9, 1}, {SampleMarkets::kBeer, 8, 2}}})},
+         BuildRankingsRequest(Head(0x0205, {0x1101, ""}), {0x1101, 2, 0x0001, 5})},
+    };
+    for (const RoundTrip& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const QByteArray& answer : each.stored)
+            SaveReceivedAnswer(answer);
+        CloseAllIntradayFiles();
+        const QByteArray answer = AnswerLocalRequest(each.request);
+        const QByteArray& expected = each.expected.isEmpty() ? each.stored.back() : each.expected;
+        EXPECT_EQ(answer.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+    }
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
 
+#include <QtEndian>
+
+#include <cstring>
 #include <set>
 
 namespace kav {
@@ -208,11 +211,31 @@ QByteArray AnswerChartValues(const Request& request)
     return BuildChartValues(request.head, {});
 }
 
+/// The answer's records are the files' records without their last eight bytes, so a whole file is copied as it is.
+QByteArray CopyKLineFile(QByteArrayView head, const QByteArray& stored)
+{
+    const qsizetype count = stored.size() / KLineRecord::kFileSize;
+    QByteArray answer(kBodyOffset + count * KLineRecord::kWireSize, Qt::Uninitialized);
+    std::memcpy(answer.data(), head.data(), kEchoedHeadSize);
+    qToLittleEndian(quint16(RequestType::KLineHistory), answer.data());
+    qToLittleEndian(qint32(count), answer.data() + kEchoedHeadSize);
+    for (qsizetype i = 0; i < count; ++i)
+        std::memcpy(answer.data() + kBodyOffset + i * KLineRecord::kWireSize,
+                    stored.constData() + i * KLineRecord::kFileSize, KLineRecord::kWireSize);
+    return answer;
+}
+
 QByteArray AnswerFullKLine(const Request& request)
 {
     const auto block = ParseKLineRequest(request.packet);
-    const auto bars =
-        block && block->barCount != 0 ? ReadLocalData(*block, KLineReadMode::Whole) : std::vector<KLineRecord>();
+    if (!block || block->barCount == 0 || block->localCount != 0)
+        return {};
+    if (const Result<QByteArray> stored = ReadFile(GetKLineFilePath(*block))) {
+        const bool whole = !stored->isEmpty() && stored->size() % KLineRecord::kFileSize == 0;
+        return whole ? CopyKLineFile(request.packet, *stored) : QByteArray();
+    }
+    // A period without a file of its own is merged from the base file.
+    const auto bars = ReadLocalData(*block, KLineReadMode::Whole);
     if (bars.empty())
         return {};
     const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), RequestType::KLineHistory);

@@ -160,7 +160,11 @@ std::vector<TickRecord> CMarketIntradayFile::ReadLatestTicks(const StockCode& co
 {
     const QByteArray area = ReadArea(code).value_or(QByteArray());
     ByteReader in(area);
-    return ReadRecords<TickRecord>(in, kLatestTickCount);
+    std::vector<TickRecord> ticks = ReadRecords<TickRecord>(in, kLatestTickCount);
+    // The slots after the last stored trade are zeros.
+    while (!ticks.empty() && ticks.back() == TickRecord())
+        ticks.pop_back();
+    return ticks;
 }
 
 std::optional<std::vector<MinuteItem>> CMarketIntradayFile::ReadMinutes(const StockCode& code) const
