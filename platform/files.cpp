@@ -6,6 +6,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -74,6 +78,39 @@ Status ReplaceFile(const QString& source, const QString& target)
     std::error_code error;
     std::filesystem::rename(NativePath(ResolvePath(source)), NativePath(ResolvePath(target)), error);
     return error ? FailureOf(target, QString::fromStdString(error.message())) : Status();
+}
+
+Status ExchangeFolders(const QString& first, const QString& second)
+{
+    const QByteArray a = QFile::encodeName(ResolvePath(first));
+    const QByteArray b = QFile::encodeName(ResolvePath(second));
+    if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
+        return FailureOf(second, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+Status LinkTree(const QString& from, const QString& to, const QStringList& skip)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = NativePath(QDir::cleanPath(ResolvePath(from)));
+    const fs::path target = NativePath(QDir::cleanPath(ResolvePath(to)));
+    std::error_code error;
+    fs::create_directory(target, error);
+    for (fs::recursive_directory_iterator entry(source, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path relative = entry->path().lexically_relative(source);
+        if (skip.contains(QFile::decodeName(relative.c_str()), Qt::CaseInsensitive)) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        const fs::path copy = target / relative;
+        if (entry->is_symlink(error))
+            fs::copy_symlink(entry->path(), copy, error);
+        else if (entry->is_directory(error))
+            fs::create_directory(copy, entry->path(), error);
+        else if (!error)
+            fs::create_hard_link(entry->path(), copy, error);
+    }
+    return error ? FailureOf(to, QString::fromStdString(error.message())) : Status();
 }
 
 bool FileExists(const QString& path)

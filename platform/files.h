@@ -32,6 +32,13 @@ bool FolderExists(const QString& path);
 /// -1 for a missing file.
 qint64 FileSize(const QString& path);
 
+/// Swaps two folders of one file system in one step: whoever looks sees the one or the other, never a mixture.
+Status ExchangeFolders(const QString& first, const QString& second);
+
+/// Makes `to` a copy of the folder `from` whose files are hard links to those of `from`, so that nothing is copied.
+/// Links are copied as links. The relative paths in `skip` are left out.
+Status LinkTree(const QString& from, const QString& to, const QStringList& skip = {});
+
 /// True when the file is gone afterwards.
 bool RemoveFile(const QString& path);
 

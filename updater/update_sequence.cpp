@@ -13,6 +13,8 @@
 #include "updater/version_list.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 
 #include <thread>
 
@@ -68,8 +70,18 @@ bool WaitForExit(std::optional<qint64> process, std::stop_token stop)
 
 } // namespace
 
+UpdateSequence::UpdateSequence(UpdateObserver& observer, InstallFolders folders)
+    : m_observer(observer), m_folders(std::move(folders))
+{
+    if (m_folders.program.isEmpty())
+        m_folders.program = ProgramFolder();
+    if (m_folders.programs.isEmpty())
+        m_folders.programs = ExecutableFolder();
+}
+
 UpdateResult UpdateSequence::Run(std::stop_token stop)
 {
+    ClearUnfinishedInstallation(m_folders);
     const IniFile login(ProgramPath(kLoginIni));
     m_siteUrl = login.String("URL", "URL");
     m_publicKey = login.String("URL", "PublicKey");
@@ -106,6 +118,8 @@ UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_toke
         RemoveTree(WorkPath());
         return GiveUp(kUpdateFailed, m_publicKey.isEmpty() ? "未设置用于校验升级包的公钥。" : "", stop);
     }
+    if (!QFileInfo(m_folders.programs).isWritable())
+        return GiveUp(kUpdateFailed, "程序所在的文件夹 " + m_folders.programs + " 不可写。", stop);
     FetchSmallFile(connector, m_siteUrl + "notice.ini", WorkPath("notice.ini"), stop);
     if (!m_observer.Announce(FormatNotice(IniFile(WorkPath("notice.ini")).String("Notice", "notice")), stop))
         return UpdateResult::NotChecked;
@@ -143,14 +157,13 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
     if (installed && !(WaitForExit(terminal, stop) && WaitForExit(CloseTerminal(), stop)))
         return GiveUp(kInstallFailed, "行情终端仍在运行。", stop);
     if (installed)
-        installed = InstallFiles(unpackFolder);
+        installed = InstallFiles(unpackFolder, m_folders);
     if (!installed) {
         WriteDownloadLog(installed.Reason());
         return GiveUp(kInstallFailed, {}, stop);
     }
     RemoveTree(WorkPath());
-    const QString program = FileExists(ProgramPath("kav")) ? ProgramPath("kav") : ExecutableFolder() + "kav";
-    if (!StartProgram(program, {}, ProgramFolder()))
+    if (!StartProgram(QDir(m_folders.programs).filePath("kav"), {}, ProgramFolder()))
         return GiveUp(kInstallFailed, "行情终端未能启动。", stop);
     return UpdateResult::Installed;
 }

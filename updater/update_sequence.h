@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/install/installation.h"
 #include "updater/net/connector.h"
 
 #include <QStringList>
@@ -26,7 +27,8 @@ enum class UpdateResult { NotChecked, UpToDate, DownloadFailed, GivenUp, Install
 /// One check for a newer version and its download and installation. Blocks, so it belongs on a worker.
 class UpdateSequence {
 public:
-    explicit UpdateSequence(UpdateObserver& observer) : m_observer(observer) {}
+    /// By default the programs are those beside this one.
+    explicit UpdateSequence(UpdateObserver& observer, InstallFolders folders = {});
 
     UpdateResult Run(std::stop_token stop);
 
@@ -36,6 +38,7 @@ private:
     UpdateResult GiveUp(const QString& what, const QString& why, std::stop_token stop);
 
     UpdateObserver& m_observer;
+    InstallFolders m_folders;
     std::optional<ProxyLogin> m_proxyLogin;
     QString m_siteUrl;
     QString m_publicKey;

@@ -151,7 +151,7 @@ TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)
         Publish(site, {{"kav", "#!/bin/sh\ntouch started\n"},
                        {"setting\\SollenStar.ini", "[A]\r\nboth=new\r\nadded=2\r\n"},
                        {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.10\r\n"}});
-        UpdateSequence sequence(*this);
+        UpdateSequence sequence(*this, {m_home.Path(), m_home.Path()});
         ASSERT_EQ(sequence.Run({}), UpdateResult::Installed);
         EXPECT_EQ(m_told, "更新说明:\r\na;\r\nb;\r\nc");
         EXPECT_EQ(m_home.ReadText("Setting/SollenStar.ini"), "[A]\r\nmine=1\r\nboth=new\r\nadded=2\r\n");
@@ -168,7 +168,7 @@ TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)
 TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
 {
     const auto expectRefusal = [this](const char* reason) {
-        EXPECT_EQ(UpdateSequence(*this).Run({}), UpdateResult::GivenUp);
+        EXPECT_EQ(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::GivenUp);
         EXPECT_TRUE(m_told.contains(reason)) << m_told.toStdString();
         EXPECT_FALSE(FileExists(m_home.Path("new")));
     };

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "updater/download_log.h"
 #include "updater/version_list.h"
 
 #include <QDirIterator>
@@ -11,6 +12,8 @@
 namespace kav {
 
 namespace {
+
+constexpr char kWorkFolder[] = "Setting/tempath";
 
 bool IsUserConfigFile(const QString& relativePath)
 {
@@ -24,15 +27,101 @@ bool IsLoginIni(const QString& relativePath)
     return relativePath.compare(kLoginIni, Qt::CaseInsensitive) == 0;
 }
 
-Status MergeUserConfigFile(const QString& newPath, const QString& installedPath, SaveOptions options)
+/// Programs and libraries stand at the top of the archive.
+bool IsProgramFile(const QString& relativePath)
 {
+    return !relativePath.contains('/');
+}
+
+QString CleanFolder(const QString& folder)
+{
+    return QDir::cleanPath(ResolvePath(folder));
+}
+
+/// A sibling, so that it lies on the same file system.
+QString SwitchFolderOf(const QString& programs)
+{
+    const QFileInfo folder(CleanFolder(programs));
+    return folder.path() + "/." + folder.fileName() + ".update";
+}
+
+/// The keys of the new file over those of the installed one, saved as `target`.
+Status MergeUserConfigFile(const QString& newPath, const QString& installedPath, const QString& target,
+                           SaveOptions options)
+{
+    if (target != installedPath && FileExists(installedPath) && !FileExists(target))
+        return Failure{target + ": the copy of the installed file is missing"};
     const std::shared_ptr<const IniDocument> shipped = IniFile(newPath).Snapshot();
-    return IniFile(installedPath, options).Edit([&](IniDocument& installed) {
+    return IniFile(target, options).Edit([&](IniDocument& installed) {
         for (const QString& section : shipped->Sections()) {
             for (const IniDocument::Entry& entry : shipped->Entries(section))
                 installed.Set(section, entry.key, entry.value);
         }
     });
+}
+
+Status MoveFile(const QString& from, const QString& to)
+{
+    if (ReplaceFile(from, to))
+        return {};
+    // Another file system: the copy takes the place of the file, or of a link to the installed one.
+    const QString part = to + ".part";
+    if (!RemoveFile(part) || !QFile::copy(from, part))
+        return Failure{"cannot copy " + from + " to " + to};
+    return ReplaceFile(part, to);
+}
+
+/// Puts one unpacked file at `target`, which is the installed file `installed` or stands for it.
+Status PlaceFile(const QString& from, const QString& name, const QString& installed, const QString& target)
+{
+    if (!MakeFolder(QFileInfo(target).path()))
+        return Failure{"cannot create the folder for " + target};
+    // An archive made elsewhere has no execute bits.
+    if (const QFileInfo old(installed); old.isFile() && old.isExecutable())
+        QFile::setPermissions(from, QFileInfo(from).permissions() | old.permissions());
+    // The login file holds the user's account beside the version.
+    if (IsUserConfigFile(name) || IsLoginIni(name))
+        return MergeUserConfigFile(from, installed, target, {.ownerOnly = IsLoginIni(name)});
+    return MoveFile(from, target);
+}
+
+/// The relative path in the installed tree, in the case of the files that are there.
+QString InstalledName(const QString& root, const QString& name)
+{
+    return QDir(CleanFolder(root)).relativeFilePath(ResolvePath(CleanFolder(root) + '/' + name));
+}
+
+QStringList UnpackedFiles(const QDir& source)
+{
+    QStringList names;
+    for (QDirIterator entries(source.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         entries.hasNext();)
+        names << source.relativeFilePath(entries.next());
+    return names;
+}
+
+/// Whether two folders of that file system can be swapped in one step.
+bool CanExchangeBeside(const QString& folder)
+{
+    const QString probe = QFileInfo(CleanFolder(folder)).path() + "/.kavlo-exchange-probe";
+    const bool made = RemoveTree(probe) && MakeFolder(probe + "/a") && MakeFolder(probe + "/b");
+    const bool swapped = made && ExchangeFolders(probe + "/a", probe + "/b");
+    RemoveTree(probe);
+    return swapped;
+}
+
+/// Where the folders cannot be swapped: one rename for each file, the version last.
+Status InstallOneByOne(const QDir& source, QStringList names, const InstallFolders& folders)
+{
+    WriteDownloadLog("The program folder cannot be swapped in one step; its files are replaced one by one");
+    std::ranges::stable_partition(names, std::not_fn(IsLoginIni));
+    for (const QString& name : names) {
+        const QString root = IsProgramFile(name) ? folders.programs : folders.program;
+        const QString to = CleanFolder(root) + '/' + InstalledName(root, name);
+        if (const Status status = PlaceFile(source.filePath(name), name, to, to); !status)
+            return status;
+    }
+    return {};
 }
 
 const unsigned char* Bytes(const QByteArray& bytes)
@@ -54,34 +143,64 @@ bool VerifySignature(const QString& filePath, const QString& signaturePath, cons
     return content && crypto_sign_verify_detached(Bytes(signature), content, file.size(), Bytes(key)) == 0;
 }
 
-Status InstallFiles(const QString& unpackFolder)
+Status InstallFiles(const QString& unpackFolder, const InstallFolders& folders)
 {
     const QDir source(ResolvePath(unpackFolder));
-    QStringList names;
-    for (QDirIterator entries(source.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                              QDirIterator::Subdirectories);
-         entries.hasNext();)
-        names << source.relativeFilePath(entries.next());
-    std::ranges::stable_partition(names, std::not_fn(IsLoginIni));
+    const QStringList names = UnpackedFiles(source);
+    const QString programs = CleanFolder(folders.programs);
+    const bool together = programs == CleanFolder(folders.program);
+    const QString staging = SwitchFolderOf(programs);
+    if (!CanExchangeBeside(programs))
+        return InstallOneByOne(source, names, folders);
 
+    // What changes with the programs goes into the copy; the rest, apart from the version, into place.
+    const auto staged = [&](const QString& name) { return together || IsProgramFile(name); };
     for (const QString& name : names) {
-        const QFileInfo from(source.filePath(name));
-        const QString to = ProgramPath(name);
-        if (!MakeFolder(from.isDir() ? to : QFileInfo(to).path()))
-            return Failure{"cannot create the folder for " + to};
-        if (from.isDir())
+        if (staged(name) || IsLoginIni(name))
             continue;
-        // An archive made elsewhere has no execute bits.
-        if (const QFileInfo old(to); old.isFile() && old.isExecutable())
-            QFile::setPermissions(from.filePath(), from.permissions() | old.permissions());
-        // The login file holds the user's account beside the version.
-        const Status status = IsUserConfigFile(name) || IsLoginIni(name)
-                                  ? MergeUserConfigFile(from.filePath(), to, {.ownerOnly = IsLoginIni(name)})
-                                  : ReplaceFile(from.filePath(), to);
-        if (!status)
+        const QString to = CleanFolder(folders.program) + '/' + InstalledName(folders.program, name);
+        if (const Status status = PlaceFile(source.filePath(name), name, to, to); !status)
             return status;
     }
+    if (!RemoveTree(staging))
+        return Failure{"cannot remove " + staging};
+    if (const Status linked = LinkTree(programs, staging, together ? QStringList{kWorkFolder} : QStringList());
+        !linked) {
+        RemoveTree(staging);
+        return linked;
+    }
+    for (const QString& name : names) {
+        if (!staged(name))
+            continue;
+        const QString installedName = InstalledName(programs, name);
+        if (const Status status =
+                PlaceFile(source.filePath(name), name, programs + '/' + installedName, staging + '/' + installedName);
+            !status) {
+            RemoveTree(staging);
+            return status;
+        }
+    }
+    if (const Status swapped = ExchangeFolders(staging, programs); !swapped) {
+        RemoveTree(staging);
+        return swapped;
+    }
+    // The old programs, and with them the work folder when it lay in the same tree.
+    RemoveTree(staging);
+    for (const QString& name : names) {
+        if (IsLoginIni(name) && !staged(name)) {
+            const QString to = CleanFolder(folders.program) + '/' + InstalledName(folders.program, name);
+            return PlaceFile(source.filePath(name), name, to, to);
+        }
+    }
     return {};
+}
+
+void ClearUnfinishedInstallation(const InstallFolders& folders)
+{
+    if (const QString staging = SwitchFolderOf(folders.programs); QFileInfo::exists(staging)) {
+        WriteDownloadLog("Removing what an interrupted installation left: " + staging);
+        RemoveTree(staging);
+    }
 }
 
 } // namespace kav
