@@ -63,6 +63,38 @@ TEST_F(FoundationFiles, ZipMembersCannotLeaveTheFolder)
     EXPECT_TRUE(home.Read("x").isEmpty());
 }
 
+TEST_F(FoundationFiles, EachPackerHasATwinThatUndoesIt)
+{
+    CZipLibrary zip;
+    home.WriteText("tree/a.txt", "甲");
+    home.Write("tree/sub/b.bin", QByteArray(5000, 'b'));
+    ASSERT_TRUE(zip.Zip(home.Path("t.zip"), home.Path("tree")));
+    ASSERT_TRUE(zip.UnZip(home.Path("t.zip"), home.Path("back")));
+    EXPECT_EQ(home.Read("back/sub/b.bin"), QByteArray(5000, 'b'));
+    EXPECT_EQ(home.ReadText("back/a.txt"), "甲");
+
+    EXPECT_FALSE(zip.ZipMultiFiles(home.Path("t.zip"), {home.Path("tree/a.txt"), home.Path("missing")}));
+    ASSERT_TRUE(zip.UnZip(home.Path("t.zip"), home.Path("again")));
+    EXPECT_EQ(home.Read("again/sub/b.bin").size(), 5000) << "a failed packing keeps the old archive";
+    ASSERT_TRUE(zip.ZipMultiFiles(home.Path("m.zip"), {home.Path("tree/a.txt"), home.Path("tree/sub/b.bin")}));
+    ASSERT_TRUE(zip.UnZip(home.Path("m.zip"), home.Path("flat")));
+    EXPECT_EQ(home.Read("flat/b.bin").size(), 5000);
+
+    const QByteArray text = QByteArray(3000, 'x') + "end";
+    const std::optional<QByteArray> packed = zip.Zipup(text);
+    ASSERT_TRUE(packed && packed->size() < 100);
+    EXPECT_EQ(zip.Unzip(*packed, 3003), text);
+    EXPECT_EQ(zip.Unzip(*packed, 3002), std::nullopt);
+    EXPECT_EQ(zip.Unzip(packed->chopped(2), 5000), std::nullopt);
+
+    ASSERT_TRUE(zip.ZipupFile(home.Path("tree/sub/b.bin"), home.Path("b.z")));
+    home.Write("b.bad", home.Read("b.z").chopped(1));
+    EXPECT_FALSE(zip.UnzipFile(home.Path("b.bad"), home.Path("b.out")));
+    EXPECT_FALSE(QFile::exists(home.Path("b.out")));
+    ASSERT_TRUE(zip.UnzipFile(home.Path("b.z"), home.Path("b.out")));
+    EXPECT_EQ(home.Read("b.out"), QByteArray(5000, 'b'));
+}
+
 TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
 {
     const auto package = [&](int version) {

@@ -6,12 +6,16 @@
 #include "foundation/info_item.h"
 #include "foundation/no_data.h"
 #include "foundation/record_sort.h"
+#include "foundation/system/process_manager.h"
 #include "foundation/system/program_icon.h"
 #include "platform/bytes.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -97,6 +101,38 @@ TEST(ProgramIcon, AnIconThatFitsReplacesTheMainOne)
     EXPECT_EQ(ReplaceProgramIcon(program, home.Path("a.ico")), IconResult::Replaced);
     EXPECT_TRUE(ExportProgramIcon(home.Path("new/b.ico"), program));
     EXPECT_EQ(home.Read("new/b.ico"), home.Read("a.ico"));
+}
+
+TEST(Processes, AnotherCopyIsFoundAndTheListStartsAgainAfterItsEnd)
+{
+    const std::unique_ptr<CProcessList> list = CreateProcessList();
+    ASSERT_TRUE(list->Refresh());
+    int own = 0;
+    int entries = 0;
+    for (const CProcessEntry* entry = list->Next(); entry; entry = list->Next(), ++entries)
+        own += entry->id == QCoreApplication::applicationPid() && entry->name == "foundation_tests";
+    EXPECT_EQ(own, 1);
+    EXPECT_NE(list->Next(), nullptr);
+
+    EXPECT_EQ(CProcessManager::FindOtherProcess(QCoreApplication::applicationFilePath()), std::nullopt);
+    const QString sleeper = QStandardPaths::findExecutable("sleep");
+    QProcess other;
+    other.start(sleeper, {"30"});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_EQ(CProcessManager::FindOtherProcess(sleeper), other.processId());
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST(Processes, ASystemErrorIsShownWithItsPrefix)
+{
+    EXPECT_EQ(SystemErrorText(2, "打开失败"), "打开失败\r\nNo such file or directory");
+    EXPECT_EQ(SystemErrorText(987654, "x"), "x\r\nUnknown error.");
+    QString shown;
+    SetSystemErrorHook([&](const QString& text) { shown = text; });
+    ShowSystemError(13, "写");
+    SetSystemErrorHook({});
+    EXPECT_EQ(shown, "写\r\nPermission denied");
 }
 
 TEST(RealMarket, InitialsFindStocksAndAdjustmentClosesAGap)

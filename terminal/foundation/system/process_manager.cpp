@@ -1,20 +1,88 @@
 #include "foundation/system/process_manager.h"
 
+#include "foundation/run_log.h"
+#include "platform/paths.h"
+#include "platform/process_window.h"
 #include "platform/processes.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstring>
+#include <mutex>
+
 namespace kav {
+
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void(const QString&)> g_showError;
+
+} // namespace
 
 std::optional<qint64> CProcessManager::FindOtherProcess(const QString& programPath)
 {
-    // Letter case counts: on this file system, paths that differ in it are different programs.
-    const QString wanted = QFileInfo(programPath).canonicalFilePath();
+    // Only the letter case of the look-up is forgiven: two files whose names differ in case are two programs here.
+    const QString wanted = QFileInfo(ResolvePath(programPath)).canonicalFilePath();
     for (const ProcessInfo& process : ListProcesses()) {
         if (!wanted.isEmpty() && process.executablePath == wanted && process.id != QCoreApplication::applicationPid())
             return process.id;
     }
     return std::nullopt;
+}
+
+bool CProcessList::Refresh()
+{
+    m_entries.clear();
+    m_position = 0;
+    for (const ProcessInfo& process : ListProcesses())
+        m_entries.push_back({process.id, process.name});
+    return !m_entries.empty();
+}
+
+const CProcessEntry* CProcessList::Next()
+{
+    if (m_position < m_entries.size())
+        return &m_entries[m_position++];
+    m_position = 0;
+    return nullptr;
+}
+
+std::unique_ptr<CProcessList> CreateProcessList()
+{
+    return std::make_unique<CProcessList>();
+}
+
+bool ActivateProcessWindow(qint64 processId)
+{
+    return kav::ActivateDesktopWindow(processId);
+}
+
+QString SystemErrorText(int errorCode, const QString& prefix)
+{
+    // strerror names unknown codes "Unknown error N"; the system has no text for them.
+    const QString text = QString::fromLocal8Bit(std::strerror(errorCode));
+    const bool known = errorCode != 0 && !text.startsWith("Unknown error");
+    return prefix + "\r\n" + (known ? text : QString("Unknown error."));
+}
+
+void ShowSystemError(int errorCode, const QString& prefix)
+{
+    const QString text = SystemErrorText(errorCode, prefix);
+    std::function<void(const QString&)> show;
+    {
+        const std::lock_guard lock(g_hookMutex);
+        show = g_showError;
+    }
+    if (show)
+        show(text);
+    else
+        LogError(log_module::kFoundation, "ProcessManager", text);
+}
+
+void SetSystemErrorHook(std::function<void(const QString& text)> show)
+{
+    const std::lock_guard lock(g_hookMutex);
+    g_showError = std::move(show);
 }
 
 } // namespace kav

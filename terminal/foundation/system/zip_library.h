@@ -1,19 +1,44 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
 
 namespace kav {
 
-/// The zip module "Maskra", loaded by name.
+/// The zip module "Maskra", loaded by name on first use. Each call is false (or empty) when the module or its export
+/// is missing.
 class CZipLibrary {
 public:
+    /// True when the module is loaded; a missing export leaves only its own call failing.
     bool Load();
-    /// Unpacks every member into the folder, loading the module if need be. False when the archive is damaged or a
-    /// member would leave the folder.
+
+    /// Unpacks every member into the folder. False when the archive is damaged or a member would leave the folder.
     bool UnZip(const QString& archivePath, const QString& targetFolder);
+    /// Packs a file, or a folder with all below it, into a new archive.
+    bool Zip(const QString& archivePath, const QString& sourcePath);
+    /// Packs the files, each under its own name.
+    bool ZipMultiFiles(const QString& archivePath, const QStringList& files);
+    /// A buffer as a zlib stream and back; nothing when the data is damaged or does not fit `mostBytes`.
+    std::optional<QByteArray> Zipup(QByteArrayView data);
+    std::optional<QByteArray> Unzip(QByteArrayView data, int mostBytes);
+    /// One file as a zlib stream in another, and back.
+    bool ZipupFile(const QString& sourceFile, const QString& targetFile);
+    bool UnzipFile(const QString& sourceFile, const QString& targetFile);
 
 private:
-    int (*m_unzip)(const char*, const char*) = nullptr;
+    using PathPair = int(const char*, const char*);
+    using BufferPack = int(const void*, int, void*, int);
+
+    bool m_loaded = false;
+    PathPair* m_zip = nullptr;
+    PathPair* m_unzip = nullptr;
+    int (*m_zipMultiFiles)(const char*, const char* const*, int) = nullptr;
+    BufferPack* m_wekZipup = nullptr;
+    BufferPack* m_wekUnzip = nullptr;
+    PathPair* m_wekSZipup = nullptr;
+    PathPair* m_wekSUnzip = nullptr;
 };
 
 } // namespace kav
