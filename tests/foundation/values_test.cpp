@@ -115,7 +115,9 @@ TEST(Processes, AnotherCopyIsFoundAndTheListStartsAgainAfterItsEnd)
     EXPECT_NE(list->Next(), nullptr);
 
     EXPECT_EQ(CProcessManager::FindOtherProcess(QCoreApplication::applicationFilePath()), std::nullopt);
-    const QString sleeper = QStandardPaths::findExecutable("sleep");
+    const TempHome home;
+    const QString sleeper = home.Path("sleeper"); // a copy of its own, which nobody else runs
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable("sleep"), sleeper));
     QProcess other;
     other.start(sleeper, {"30"});
     ASSERT_TRUE(other.waitForStarted());
