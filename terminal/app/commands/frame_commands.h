@@ -22,7 +22,7 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
 
 /// Opening, saving, listing and closing pages.
 void AddPageCommands(CommandMap& commands, CMainFrame& frame);
-/// Font size, colour and font schemes, page styles.
+/// Font size, colour and font schemes, page styles, and the settings sheet.
 void AddStyleCommands(CommandMap& commands, CMainFrame& frame);
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher);
 /// The formula library's windows, help, tips and links.

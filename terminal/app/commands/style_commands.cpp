@@ -4,6 +4,8 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/system_settings.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -114,6 +116,8 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
                   &StyleTemplates::font);
     AddPageStyleList(commands, frame);
     commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
+    commands.Add(BarCommand::SystemSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Colors); }});
+    commands.Add(BarCommand::FontSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Fonts); }});
 }
 
 } // namespace kav

@@ -1,0 +1,163 @@
+#include "dialogs/settings/setting_list.h"
+
+#include "drawbase/settings/public_data.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QPainter>
+#include <QPixmap>
+
+Q_DECLARE_METATYPE(kav::SettingListItem)
+
+namespace kav {
+namespace {
+
+constexpr int kSwatchWidth = 28;
+constexpr int kSwatchHeight = 14;
+
+SettingListItem RowOf(const QListWidgetItem* item)
+{
+    return item ? item->data(Qt::UserRole).value<SettingListItem>() : SettingListItem{};
+}
+
+QIcon Swatch(Color color)
+{
+    QPixmap picture(kSwatchWidth, kSwatchHeight);
+    picture.fill(color.ToQColor());
+    QPainter painter(&picture);
+    painter.setPen(Qt::gray);
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    return picture;
+}
+
+/// Shows the row as its type asks; `item` already holds `row`.
+void Decorate(QListWidgetItem& item, const SettingListItem& row)
+{
+    item.setText(row.text);
+    switch (row.type) {
+    case SettingRowType::Color: item.setIcon(Swatch(Color(row.value))); break;
+    case SettingRowType::Font: {
+        const Color background(row.value);
+        item.setBackground(background.ToQColor());
+        item.setForeground(background.Reversed().ToQColor());
+        if (const FontProperty* live = GetPublicData()->GetFontItem(row.id))
+            item.setFont(live->font.ToQFont());
+        break;
+    }
+    case SettingRowType::Option:
+        item.setFlags(item.flags() | Qt::ItemIsUserCheckable);
+        item.setCheckState(GetPublicData()->GetOptionWord() & row.value ? Qt::Checked : Qt::Unchecked);
+        break;
+    case SettingRowType::Plain: break;
+    }
+}
+
+} // namespace
+
+QString FontRowText(const QString& name, const QString& faceName, int height)
+{
+    return QString(" %1 ( %2,%3. ) ").arg(name, faceName, QString::number(height));
+}
+
+CSettingListBox::CSettingListBox(QWidget* parent) : QListWidget(parent)
+{
+    setIconSize({kSwatchWidth, kSwatchHeight});
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemActivated, this, &CSettingListBox::EditRow);
+    connect(this, &QListWidget::itemChanged, this, &CSettingListBox::OnItemChanged);
+}
+
+void CSettingListBox::AddItem(int index, const SettingListItem& row)
+{
+    m_filling = true;
+    auto* item = new QListWidgetItem;
+    item->setData(Qt::UserRole, QVariant::fromValue(row));
+    Decorate(*item, row);
+    insertItem(index < 0 ? count() : index, item);
+    m_filling = false;
+}
+
+std::optional<SettingListItem> CSettingListBox::GetItem(int index) const
+{
+    const QListWidgetItem* found = item(index);
+    return found ? std::optional(RowOf(found)) : std::nullopt;
+}
+
+bool CSettingListBox::SetSelectedColor(std::uint32_t color)
+{
+    QListWidgetItem* selected = currentItem();
+    SettingListItem row = RowOf(selected);
+    ColorProperty* live = GetPublicData()->GetColorItem(row.id);
+    if (row.type != SettingRowType::Color || !live)
+        return false;
+    live->color = Color(color);
+    row.value = live->color.Stored();
+    selected->setData(Qt::UserRole, QVariant::fromValue(row));
+    selected->setIcon(Swatch(live->color));
+    GetPublicData()->NotifyAppearanceChanged();
+    emit RowChanged(this->row(selected));
+    return true;
+}
+
+bool CSettingListBox::SetSelectedFont(const QFont& font)
+{
+    QListWidgetItem* selected = currentItem();
+    SettingListItem row = RowOf(selected);
+    FontProperty* live = GetPublicData()->GetFontItem(row.id);
+    if (row.type != SettingRowType::Font || !live)
+        return false;
+    live->font = Font(StoredFont::FromQFont(font));
+    const StoredFont& stored = live->font.Stored();
+    row.text = FontRowText(live->name, stored.faceName, stored.height);
+    selected->setData(Qt::UserRole, QVariant::fromValue(row));
+    Decorate(*selected, row);
+    GetPublicData()->NotifyAppearanceChanged();
+    emit RowChanged(this->row(selected));
+    return true;
+}
+
+bool CSettingListBox::SetSelectedOption(bool on)
+{
+    QListWidgetItem* selected = currentItem();
+    if (RowOf(selected).type != SettingRowType::Option)
+        return false;
+    selected->setCheckState(on ? Qt::Checked : Qt::Unchecked); // OnItemChanged does the rest
+    return true;
+}
+
+void CSettingListBox::EditRow(QListWidgetItem* item)
+{
+    const SettingListItem row = RowOf(item);
+    setCurrentItem(item);
+    if (row.type == SettingRowType::Color) {
+        const QColor chosen =
+            QColorDialog::getColor(Color(row.value).ToQColor(), this, "选择颜色", QColorDialog::DontUseNativeDialog);
+        if (chosen.isValid())
+            SetSelectedColor(Color(chosen).Stored());
+    } else if (row.type == SettingRowType::Font) {
+        const FontProperty* live = GetPublicData()->GetFontItem(row.id);
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, live ? live->font.ToQFont() : QFont(), this, "选择字体",
+                                                QFontDialog::DontUseNativeDialog);
+        if (chosen)
+            SetSelectedFont(font);
+    } else if (row.type == SettingRowType::Option) {
+        SetSelectedOption(item->checkState() != Qt::Checked);
+    }
+}
+
+void CSettingListBox::OnItemChanged(QListWidgetItem* item)
+{
+    const SettingListItem row = RowOf(item);
+    if (m_filling || row.type != SettingRowType::Option)
+        return;
+    const bool on = item->checkState() == Qt::Checked;
+    if (bool(GetPublicData()->GetOptionWord() & row.value) == on)
+        return;
+    GetPublicData()->SetOption(static_cast<Option>(row.value), on);
+    GetPublicData()->NotifyAppearanceChanged();
+    emit RowChanged(this->row(item));
+}
+
+} // namespace kav

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kav {
+
+/// What a row of the settings list stands for. The numbers are those of the scheme files' records.
+enum class SettingRowType : std::uint8_t {
+    Plain = 0,
+    Color = 1,
+    Font = 2,
+    Option = 8,
+};
+
+/// One row of the settings list.
+struct SettingListItem {
+    SettingRowType type = SettingRowType::Plain;
+    std::uint8_t settingKind = 0; ///< of an option row: the setting's kind
+    std::int32_t id = 0;          ///< the colour, font or setting id
+    std::uint32_t value = 0;      ///< colour: the colour; font: the background of the sample; option: the bit
+    QString text;                 ///< what the row shows
+};
+
+/// The list of colours, fonts and option switches of the colour and font pages. A colour row shows a
+/// swatch, a font row a sample on the chart background, an option row a check box. Activating a colour
+/// or font row lets the user pick a new one; ticking an option switches it. Every change goes to the
+/// live settings at once and is reported by RowChanged.
+class CSettingListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit CSettingListBox(QWidget* parent = nullptr);
+
+    /// Inserts a copy of the row at `index`, or at the end for -1.
+    void AddItem(int index, const SettingListItem& row);
+    void FreeItems() { clear(); }
+    /// The row at `index`; none outside the list.
+    std::optional<SettingListItem> GetItem(int index) const;
+    int GetItemCount() const { return count(); }
+
+    /// Gives the selected colour row and its live item the colour.
+    bool SetSelectedColor(std::uint32_t color);
+    /// Gives the selected font row and its live item the font.
+    bool SetSelectedFont(const QFont& font);
+    /// Sets or clears the option of the selected option row.
+    bool SetSelectedOption(bool on);
+
+signals:
+    void RowChanged(int row);
+
+private:
+    void EditRow(QListWidgetItem* item);
+    void OnItemChanged(QListWidgetItem* item);
+
+    bool m_filling = false;
+};
+
+/// The text of a font row: name, face and the height as a scheme stores it.
+QString FontRowText(const QString& name, const QString& faceName, int height);
+
+} // namespace kav

@@ -1,0 +1,180 @@
+#include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/setting_list.h"
+#include "dialogs/settings/system_settings.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr unsigned kColorPage = TemplateKind::Colors | TemplateKind::Options;
+constexpr char kColors[] = "默认配色";
+
+class SettingsPages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InstallDefaultFiles());
+        Restart();
+    }
+    void TearDown() override
+    {
+        const TempHome empty;
+        data.InitDefaults();
+    }
+
+    void Restart()
+    {
+        data.InitDefaults();
+        ASSERT_TRUE(data.Style().LoadCurrentStyle());
+        ASSERT_TRUE(LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts));
+    }
+
+    /// Selects the row of an id.
+    static void Select(CDlgColorSetting& page, int id)
+    {
+        for (int row = 0; row < page.List().GetItemCount(); ++row) {
+            if (page.List().GetItem(row)->id == id)
+                page.List().setCurrentRow(row);
+        }
+    }
+
+    static std::function<void(QInputDialog&)> Type(const QString& text)
+    {
+        return [text](QInputDialog& dialog) {
+            dialog.setTextValue(text);
+            dialog.accept();
+        };
+    }
+
+    QString StoredColorEntry(const QString& scheme) const
+    {
+        return IniFile(GetTemplateFilePath(TemplateKind::Colors)).String(scheme, "背景-4");
+    }
+
+    TempHome home;
+    CPublicData& data = *GetPublicData();
+};
+
+TEST_F(SettingsPages, ListTheLiveItemsOfTheStylesSchemes)
+{
+    CDlgColorSetting colors(SettingsPage::Colors, kColorPage);
+    EXPECT_EQ(colors.GetCurrentName(), kColors);
+    EXPECT_EQ(colors.Schemes().currentText(), kColors);
+    int flags = 0;
+    for (const SettingItem& setting : data.GetSettingTable())
+        flags += setting.kind == SettingKind::Flag;
+    EXPECT_EQ(colors.List().GetItemCount(), 135 + flags);
+    EXPECT_EQ(colors.List().GetItem(0)->type, SettingRowType::Color);
+    EXPECT_EQ(colors.List().GetItem(135)->type, SettingRowType::Option);
+
+    CDlgColorSetting fonts(SettingsPage::Fonts, TemplateKind::Fonts);
+    EXPECT_EQ(fonts.GetCurrentName(), "默认字体");
+    ASSERT_EQ(fonts.List().GetItemCount(), 25);
+    EXPECT_EQ(fonts.List().GetItem(0)->text, " 指数条 ( 宋体,-12. ) ");
+}
+
+TEST_F(SettingsPages, OkKeepsAPickedColourAndTheValuesThatNoRowOwns)
+{
+    ASSERT_TRUE(WriteSettingToTemplate(*data.GetSettingItem(SettingKey::AutoPageSeconds), SettingRecord::Option, "42"));
+    {
+        CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+        Select(page, int(ColorId::Background));
+        ASSERT_TRUE(page.List().SetSelectedColor(0x123456));
+        EXPECT_EQ(SchemeColor(ColorId::Background), Color(0x123456)); // at once, before OK
+        Select(page, 4017);
+        ASSERT_TRUE(page.List().SetSelectedOption(true));
+        EXPECT_TRUE(HasOption(Option::HighlightUpdates));
+        page.OnOK();
+    }
+    Restart();
+    EXPECT_EQ(SchemeColor(ColorId::Background), Color(0x123456));
+    EXPECT_TRUE(HasOption(Option::HighlightUpdates));
+    EXPECT_EQ(data.SettingInt(SettingKey::AutoPageSeconds), 42);
+}
+
+TEST_F(SettingsPages, CancelTakesTheStoredSchemeBack)
+{
+    const Color stored = SchemeColor(ColorId::Background);
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    Select(page, int(ColorId::Background));
+    page.List().SetSelectedColor(0x123456);
+    page.OnCancel();
+    EXPECT_EQ(SchemeColor(ColorId::Background), stored);
+    EXPECT_EQ(StoredColorEntry(kColors).split(';').value(4), QString::number(stored.Stored()));
+}
+
+TEST_F(SettingsPages, ACopyIsNamedOnceAndSwitchingSavesTheSchemeShownBefore)
+{
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    {
+        test::ModalAnswerer user;
+        user.Do<QInputDialog>(Type("夜间")).Do<QInputDialog>(Type("夜间")).Press(DialogResult::Yes);
+        user.Do<QInputDialog>(Type("默认配色")).Press(DialogResult::No);
+        page.OnSaveAs();
+        page.OnSaveAs(); // the same name again, in any case, is refused
+        ASSERT_EQ(user.Texts().size(), 5);
+        EXPECT_EQ(user.Texts()[2], "命名为：\"夜间\"的摸板已经存在，重新输入新的名字吗？");
+    }
+    EXPECT_EQ(GetTemplateNames(TemplateKind::Colors), QStringList({kColors, "夜间"}));
+    EXPECT_EQ(data.Style().LoadStyleTemplates().color, "夜间");
+
+    Select(page, int(ColorId::Background));
+    page.List().SetSelectedColor(0x654321);
+    page.Schemes().setCurrentIndex(0);
+    EXPECT_EQ(StoredColorEntry("夜间").split(';').value(4), QString::number(0x654321));
+    EXPECT_NE(SchemeColor(ColorId::Background), Color(0x654321)); // the default scheme is shown now
+    EXPECT_EQ(page.GetCurrentName(), kColors);
+    EXPECT_EQ(data.Style().LoadStyleTemplates().color, kColors);
+}
+
+TEST_F(SettingsPages, DeletingAFontSchemeLeavesTheColoursAlone)
+{
+    CDlgColorSetting page(SettingsPage::Fonts, TemplateKind::Fonts);
+    {
+        test::ModalAnswerer user(DialogResult::Yes);
+        page.OnDelete();
+    }
+    EXPECT_TRUE(GetTemplateNames(TemplateKind::Fonts).isEmpty());
+    EXPECT_EQ(GetTemplateNames(TemplateKind::Colors), QStringList({kColors}));
+    EXPECT_EQ(page.List().GetItemCount(), 25);
+}
+
+TEST_F(SettingsPages, RestoringDefaultsKeepsTheProgramsOwnState)
+{
+    data.SetOption(Option::FullScreen);
+    data.SetOption(Option::HighlightUpdates);
+    data.GetColorItem(ColorId::Background)->color = kWhite;
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    page.OnRestoreDefaults();
+    EXPECT_NE(SchemeColor(ColorId::Background), kWhite);
+    EXPECT_FALSE(HasOption(Option::HighlightUpdates));
+    EXPECT_TRUE(HasOption(Option::FullScreen));
+}
+
+TEST_F(SettingsPages, TheSheetOpensAPageByPositionOrNumber)
+{
+    CSystemSetProSheet sheet("系统设置");
+    sheet.AddPage(new CDlgColorSetting(SettingsPage::Colors, kColorPage));
+    sheet.AddPage(nullptr);
+    sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
+    ASSERT_EQ(sheet.GetPageCount(), 2);
+    sheet.SetStartPage(SettingsPage::Fonts);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), SettingsPage::Fonts);
+    sheet.SetStartPage(0);
+    EXPECT_EQ(sheet.GetActivePage()->windowTitle(), "色彩设置");
+    sheet.SetStartPage(10020);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), SettingsPage::Colors);
+}
+
+} // namespace
+} // namespace kav
