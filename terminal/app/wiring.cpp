@@ -2,7 +2,9 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "datastore/info/info_files.h"
 #include "drawbase/view/main_host.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
 #include "trend/trend_panels.h"
@@ -18,6 +20,10 @@ void WireFolders()
     RegisterLineTools();
     RegisterTrendPanels();
     RegisterSidePanels();
+    SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
+        return GetInfoFilePath(
+            {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
+    });
 }
 
 } // namespace kav

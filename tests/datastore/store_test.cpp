@@ -19,6 +19,9 @@
 
 #include <QDateTime>
 
+#include <minizip/zip.h>
+#include <ranges>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -139,22 +142,35 @@ TEST_F(Store, HistoryFileKeepsTheNewest250DaysAndSurvivesCuts)
 TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
 {
     SaveKLineFile({.code = kPufa}, std::vector{Bar(20240104, 10)});
-    ByteWriter dad;
-    dad.I32(-1).Bytes("SH600000").PadTo(32).I32(qint32(QDate(2024, 1, 5).startOfDay().toSecsSinceEpoch()));
-    const QString package =
-        home.Write("a.dad", dad.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(70).F32(66'000).F32(0).Data());
+    const auto dad = [](const QDate& day) {
+        ByteWriter out;
+        out.I32(-1).Bytes("SH600000").PadTo(32).I32(qint32(day.startOfDay().toSecsSinceEpoch()));
+        return out.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(70).F32(66'000).F32(0).Take();
+    };
+    const QString package = home.Write("a.dad", dad(QDate(2024, 1, 5)));
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}, {}, stopped.get_token()).contains("被用户强制终止"));
     EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}).contains(" 0001.股票 600000-浦发银行 数据成功安装!"));
+
+    const QByteArray zipped = dad(QDate(2024, 1, 8));
+    zipFile zip = zipOpen(qPrintable(home.Path("a.zip")), APPEND_STATUS_CREATE);
+    zipOpenNewFileInZip(zip, "b.dad", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1);
+    zipWriteInFileInZip(zip, zipped.constData(), unsigned(zipped.size()));
+    zipClose(zip, nullptr);
+    EXPECT_TRUE(InstallDataPackage(DayDataPackage{home.Path("a.zip")}).contains("数据成功安装!"));
     auto bars = ReadLocalDataToBlock(kPufa);
-    EXPECT_TRUE((bars == std::vector{Bar(20240104, 10), {20240105, 9'990, 10'000, 9'000, 9'500, 66, 70}}));
+    const KLineRecord installed{20240105, 9'990, 10'000, 9'000, 9'500, 66, 70};
+    KLineRecord later = installed;
+    later.date = 20240108;
+    EXPECT_TRUE((bars == std::vector{Bar(20240104, 10), installed, later}));
 
     InstallDataPackage(DfxBuildParams{.outputPath = home.Path("a.dfx")});
     EXPECT_TRUE(home.Read("a.dfx").endsWith(QByteArray::fromHex("ffffffff00000000")));
     RemoveFile(GetKLineFilePath({.code = kPufa}));
     InstallDataPackage(DayDataPackage{home.Path("a.dfx")});
-    bars.back().extra = KLineRecord::kNoExtra;
+    for (KLineRecord& bar : bars | std::views::drop(1))
+        bar.extra = KLineRecord::kNoExtra;
     EXPECT_TRUE(ReadLocalDataToBlock(kPufa) == bars);
 }
 
