@@ -14,14 +14,15 @@ CVelmirApp& App()
     // A child of the application, so that its socket goes while Qt still stands.
     static QPointer<CVelmirApp> app;
     if (!app)
-        app = new CVelmirApp(QCoreApplication::instance());
+        app = new CVelmirApp(CommLibrary::Bind(), QCoreApplication::instance());
     return *app;
 }
 
-int Send(RequestKind kind, LoginListener* notify, const char* server, int systemProxy, const ProxyRecord* proxy)
+int Send(RequestKind kind, LoginListener* notify, const char* server, int systemProxy, const ProxyRecord* proxy,
+         bool reconnect = false)
 {
-    App().SetRoute(notify, FromGbk(server), systemProxy != 0, proxy);
-    return App().SendRequest(kind);
+    App().SetRoute(notify, FromGbk(server ? server : ""), systemProxy != 0, proxy);
+    return App().SendRequest(int(kind), reconnect);
 }
 
 } // namespace
@@ -29,14 +30,14 @@ int Send(RequestKind kind, LoginListener* notify, const char* server, int system
 int CheckUser(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
               const ProxyRecord* proxy)
 {
-    return App().SetAccount(FromGbk(user), FromGbk(password)) &&
-           Send(RequestKind::LogIn, notify, server, systemProxy, proxy);
+    return App().SetAccount(FromGbk(user ? user : ""), FromGbk(password ? password : "")) &&
+           Send(RequestKind::LogIn, notify, server, systemProxy, proxy, true);
 }
 
 int PcLogOut(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
              const ProxyRecord* proxy)
 {
-    return App().SetAccount(FromGbk(user), FromGbk(password)) &&
+    return App().SetAccount(FromGbk(user ? user : ""), FromGbk(password ? password : "")) &&
            Send(RequestKind::LogOut, notify, server, systemProxy, proxy);
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr quint16 kFrameTag = 1974;
 constexpr int kFrameHeadSize = 6;
-constexpr int kLargestPayload = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -41,22 +40,40 @@ QByteArray BuildLoginFrame(const QByteArray& payload)
     return head.Take() + payload;
 }
 
-std::optional<QByteArray> TakeLoginFrame(QByteArray& buffer)
+LoginFrame TakeLoginFrame(QByteArray& buffer)
 {
     ByteReader head(buffer);
     const quint16 tag = head.U16();
     const qint32 length = head.I32();
     if (!head.Ok())
-        return std::nullopt;
-    if (tag != kFrameTag || length <= 0 || length > kLargestPayload) {
+        return {};
+    if (tag != kFrameTag || length <= 0) {
         buffer.clear();
-        return std::nullopt;
+        return {LoginFrame::NotAFrame};
+    }
+    if (length > kLargestLoginPayload) {
+        buffer.clear();
+        return {LoginFrame::TooLong};
     }
     if (buffer.size() < kFrameHeadSize + length)
-        return std::nullopt;
-    QByteArray payload = buffer.mid(kFrameHeadSize, length);
+        return {};
+    LoginFrame frame{LoginFrame::Whole, buffer.mid(kFrameHeadSize, length)};
     buffer.remove(0, kFrameHeadSize + length);
-    return payload;
+    return frame;
+}
+
+std::optional<int> LeadingNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = trimmed.startsWith('-') || trimmed.startsWith('+') ? 1 : 0;
+    const qsizetype digits = end;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 0x80)
+        ++end;
+    if (end == digits)
+        return std::nullopt;
+    bool ok = false;
+    const int number = trimmed.left(end).toInt(&ok);
+    return ok ? std::optional(number) : std::nullopt;
 }
 
 QString ExtractBetween(const QString& text, const QString& start, const QString& end)

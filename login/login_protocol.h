@@ -13,8 +13,22 @@ namespace kav {
 QByteArray LoginStreamCipher(QByteArray data, const QByteArray& key);
 QByteArray BuildLoginFrame(const QByteArray& payload);
 
-/// Takes the first whole frame out of the buffer. A buffer that does not begin with a frame is emptied.
-std::optional<QByteArray> TakeLoginFrame(QByteArray& buffer);
+/// Answers of the service are far smaller; a frame that claims more is refused.
+inline constexpr int kLargestLoginPayload = 1024 * 1024;
+
+struct LoginFrame {
+    enum Kind { Incomplete, Whole, NotAFrame, TooLong };
+
+    Kind kind = Incomplete;
+    QByteArray payload{};
+};
+
+/// Takes the first whole frame out of the buffer. A buffer that does not begin with a frame, or with one that is too
+/// long, is emptied.
+LoginFrame TakeLoginFrame(QByteArray& buffer);
+
+/// The leading digits after an optional sign, as the service's numbers are read; nothing without a digit.
+std::optional<int> LeadingNumber(const QString& text);
 
 /// The markers are found in any case; without the second the rest of the text is taken.
 QString ExtractBetween(const QString& text, const QString& start, const QString& end);

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kav {
 
 namespace {
 
 constexpr QRect kPictureButton(QPoint(107, 65), QPoint(340, 107));
+/// 280 x 107 dialog units of an 8-point face.
+constexpr QSize kEmptySize(420, 174);
 
 void AddTextAndButton(QDialog& dialog, const QString& text)
 {
@@ -31,7 +34,7 @@ void AddTextAndButton(QDialog& dialog, const QString& text)
 
 } // namespace
 
-CPerMissionDlg::CPerMissionDlg(const QString& message, QString pageAddress) : m_pageAddress(std::move(pageAddress))
+CPerMissionDlg::CPerMissionDlg(QString pageAddress) : m_pageAddress(std::move(pageAddress))
 {
     setWindowTitle("提示-Kavlo");
     connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress); });
@@ -41,14 +44,19 @@ CPerMissionDlg::CPerMissionDlg(const QString& message, QString pageAddress) : m_
         (new QLabel(this))->setPixmap(picture);
         setFixedSize(picture.size());
     } else {
-        AddTextAndButton(*this, message);
+        // The notice is its picture; without one only the close box is left.
+        setFixedSize(kEmptySize);
     }
 }
 
 void CPerMissionDlg::mousePressEvent(QMouseEvent* event)
 {
-    if (m_hasPicture && event->button() == Qt::LeftButton && kPictureButton.contains(event->pos()))
+    if (!m_hasPicture || event->button() != Qt::LeftButton)
+        return QDialog::mousePressEvent(event);
+    if (kPictureButton.contains(event->pos()))
         accept();
+    else if (windowHandle())
+        windowHandle()->startSystemMove();
 }
 
 CTimerDlg::CTimerDlg(const QString& message)

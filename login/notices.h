@@ -6,10 +6,11 @@
 
 namespace kav {
 
-/// The account lacks the right to log in. Its picture, or else its button, leads to the page that "http" names.
+/// The account lacks the right to log in. A button on its picture leads to the web page that "http" names; the rest of
+/// the picture moves the window.
 class CPerMissionDlg : public QDialog {
 public:
-    CPerMissionDlg(const QString& message, QString pageAddress);
+    explicit CPerMissionDlg(QString pageAddress);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -19,12 +19,13 @@ protected:
     ~LoginListener() = default;
 };
 
+/// The proxy of the terminal's settings. The record is copied by the call that takes it.
 struct ProxyRecord {
-    const char* host;
     const char* user;
     const char* password;
+    const char* host; ///< null or empty: no proxy
     int port;
-    int type; ///< 1 for an HTTP tunnel, else SOCKS 5
+    int type; ///< 0 and 5 SOCKS 4, 1 an HTTP tunnel, 2 SOCKS 5
 };
 
 struct AnalystsNewsRequest {
@@ -69,7 +70,7 @@ int ReqAnalystsNews(const kav::AnalystsNewsRequest* request);
 const kav::Grid0Item* KavGetInfo(int list);
 int KavDeleteInfo(int list, const kav::Grid0Item* item);
 
-/// A null argument leaves what was set before.
+/// A null argument, and a main window of -1, leaves what was set before.
 kav::LoginListener* SetLoginSuccCallback(kav::LoginListener* mainWindow, int (*callback)());
 int LoginSucc();
 }

@@ -1,9 +1,9 @@
 #include "login/velmir_app.h"
 
 #include "login/login_protocol.h"
+#include "login/login_settings.h"
 #include "login/notices.h"
 #include "platform/gbk.h"
-#include "platform/ini.h"
 #include "platform/machine.h"
 #include "platform/nibble_text.h"
 #include "platform/paths.h"
@@ -17,40 +17,30 @@ namespace kav {
 namespace {
 
 constexpr int kDefaultPort = 7778;
-constexpr char kDefaultCipherKey[] = "53406928";
 constexpr int kFirstNewsType = 46;
 constexpr int kLastNewsType = 49;
 
 enum ErrorNo {
     kNoPermission = -6,
     kNewsRefused = -80,
-    kNetworkError = -103,
+    kFirstOwnError = -103, ///< the library's own, -103 to -99
+    kLastOwnError = -99,
     kLoggedInElsewhere = -600500,
 };
-
-IniFile LoginIni()
-{
-    return IniFile(ProgramPath("Setting/Kavfrom.ini"), {.ownerOnly = true});
-}
-
-QString Setting(const QString& key, const QString& fallback = {})
-{
-    return LoginIni().String("system", key, fallback);
-}
 
 bool HasLineBreak(const QString& text)
 {
     return text.contains('\r') || text.contains('\n');
 }
 
-RequestKind KindOfAction(const QString& action)
+bool IsNewsKind(int kind)
 {
-    static const QHash<QString, RequestKind> kKinds{{"acct_login", RequestKind::LogIn},
-                                                    {"acct_keepalive", RequestKind::Heartbeat},
-                                                    {"acct_logout", RequestKind::LogOut},
-                                                    {"20110", RequestKind::Information},
-                                                    {"analyst_news", RequestKind::AnalystsNews}};
-    return kKinds.value(action.toLower(), RequestKind::None);
+    return kind >= kFirstNewsType && kind <= kLastNewsType;
+}
+
+QByteArray Bytes(const char* text)
+{
+    return text ? QByteArray(text) : QByteArray();
 }
 
 void AppendToErrorLog(const QString& message)
@@ -74,17 +64,7 @@ void ShowNotice(
 
 } // namespace
 
-CVelmirApp::CVelmirApp(QObject* parent) : QObject(parent)
-{
-    connect(&m_socket, &QTcpSocket::connected, this, &CVelmirApp::SendPending);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &CVelmirApp::ReadAnswers);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &CVelmirApp::OnSocketError);
-}
-
-CVelmirApp::~CVelmirApp()
-{
-    m_socket.disconnect(this);
-}
+CVelmirApp::CVelmirApp(CommLibrary library, QObject* parent) : QObject(parent), m_client(*this, library) {}
 
 bool CVelmirApp::SetAccount(const QString& user, const QString& password)
 {
@@ -99,45 +79,39 @@ void CVelmirApp::SetRoute(LoginListener* notify, const QString& server, bool sys
 {
     m_notify = notify;
     m_server = server;
-    m_proxy = systemProxy ? QNetworkProxy::DefaultProxy : QNetworkProxy::NoProxy;
-    if (!systemProxy && proxy && proxy->host && *proxy->host) {
-        m_proxy = {proxy->type == 1 ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy, FromGbk(proxy->host),
-                   quint16(proxy->port), FromGbk(proxy->user), FromGbk(proxy->password)};
-    }
+    m_systemProxy = systemProxy;
+    m_proxy.reset();
+    if (proxy)
+        m_proxy = {Bytes(proxy->user), Bytes(proxy->password), Bytes(proxy->host), proxy->port, proxy->type};
 }
 
 void CVelmirApp::SetMainWindow(LoginListener* mainWindow, int (*onSuccess)())
 {
-    m_mainWindow = mainWindow ? mainWindow : m_mainWindow;
-    m_onSuccess = onSuccess ? onSuccess : m_onSuccess;
+    if (mainWindow && mainWindow != reinterpret_cast<LoginListener*>(quintptr(-1)))
+        m_mainWindow = mainWindow;
+    if (onSuccess)
+        m_onSuccess = onSuccess;
 }
 
-bool CVelmirApp::SendRequest(RequestKind kind)
+bool CVelmirApp::SendRequest(int kind, bool reconnect)
 {
-    if (kind == RequestKind::LogIn)
-        m_socket.abort();
+    if (reconnect)
+        m_client.Disconnect();
     m_pendingKind = kind;
-    m_fromSite = FromGbk(DecodeNibbleText(Setting("from_site").toLatin1())).trimmed().toLower();
+    m_fromSite = FromGbk(DecodeNibbleText(LoginSetting("from_site").toLatin1())).trimmed().toLower();
     if (m_fromSite.isEmpty() || m_server.isEmpty())
         return false;
-
-    m_awaitsAnswer = true;
-    if (m_socket.state() == QAbstractSocket::ConnectedState) {
-        SendPending();
-    } else if (m_socket.state() == QAbstractSocket::UnconnectedState) {
-        m_received.clear();
-        m_socket.setProxy(m_proxy);
-        m_socket.connectToHost(m_server, quint16(LoginIni().Int("system", "Port", kDefaultPort)));
-    }
-    return true;
+    if (m_client.IsConnected())
+        return m_client.SendText(BuildRequestText(kind));
+    return m_client.Connect(m_server, quint16(LoginIni().Int("system", "Port", kDefaultPort)), m_systemProxy, m_proxy);
 }
 
 bool CVelmirApp::RequestAnalystsNews(const AnalystsNewsRequest& request)
 {
-    const QString user = FromGbk(request.mobileCode);
-    const QString rights = FromGbk(request.qxString);
+    const QString user = FromGbk(Bytes(request.mobileCode));
+    const QString rights = FromGbk(Bytes(request.qxString));
     if (request.volume < 0 || !request.notify || user.compare(m_user, Qt::CaseInsensitive) != 0 ||
-        request.type < kFirstNewsType || request.type > kLastNewsType || HasLineBreak(rights))
+        !IsNewsKind(request.type) || HasLineBreak(rights))
         return false;
     m_newsListener = request.notify;
     m_newsType = request.type;
@@ -147,102 +121,97 @@ bool CVelmirApp::RequestAnalystsNews(const AnalystsNewsRequest& request)
                      "QXString=" + rights,
                      "StartPos=" + QString::number(request.startPos),
                      "Volume=" + QString::number(request.volume)};
-    SendRequest(RequestKind::AnalystsNews);
+    SendRequest(request.type);
     return true;
 }
 
-QStringList CVelmirApp::BuildRequestText(RequestKind kind)
+QString CVelmirApp::BuildRequestText(int kind)
 {
     const auto accountLines = [this](const QString& action) {
-        m_clientFrom = Setting("CFrom", "KAV");
+        m_clientFrom = LoginSetting("CFrom", "KAV");
         return QStringList{"Action=" + action,
                            "MobileType=TERMINAL",
                            "UserName=" + m_user,
                            "PassWord=" + m_password,
                            "TFrom=TERMINAL",
                            "CFrom=" + m_clientFrom,
-                           "Version=" + Setting("Version", "1.00.001"),
+                           "Version=" + LoginSetting("Version", "1.00.001"),
                            "ComCode=" + GetDiskSerialNumber()};
     };
-    switch (kind) {
-    case RequestKind::LogIn: return accountLines("acct_login") << "from_site=" + m_fromSite;
-    case RequestKind::LogOut: return accountLines("acct_logout") << "Volume=" + m_volume << "op_type=2";
+    if (IsNewsKind(kind))
+        return m_newsRequest.join("\r\n");
+    switch (RequestKind(kind)) {
+    case RequestKind::LogIn: return (accountLines("acct_login") << "from_site=" + m_fromSite).join("\r\n");
+    case RequestKind::LogOut: return (accountLines("acct_logout") << "Volume=" + m_volume << "op_type=2").join("\r\n");
     case RequestKind::Heartbeat:
-        return {"Action=acct_keepalive",
-                "UserName=" + m_user,
-                "ComCode=" + GetDiskSerialNumber(),
-                "TFrom=TERMINAL",
-                "CFrom=" + m_clientFrom,
-                "Volume=" + m_volume,
-                "op_type=2"};
+        return QStringList{"Action=acct_keepalive",
+                           "UserName=" + m_user,
+                           "ComCode=" + GetDiskSerialNumber(),
+                           "TFrom=TERMINAL",
+                           "CFrom=" + m_clientFrom,
+                           "Volume=" + m_volume,
+                           "op_type=2"}
+            .join("\r\n");
     case RequestKind::Information:
         // The service expects the second list's highest id under this key.
-        return {"Action=20110", "Level=" + m_fromSite, "Volume=" + QString::number(m_items.HighestId(1)),
-                "ErrorNo=" + QString::number(m_items.HighestId(2))};
-    case RequestKind::AnalystsNews: return m_newsRequest;
+        return QStringList{"Action=20110", "Level=" + m_fromSite, "Volume=" + QString::number(m_items.HighestId(1)),
+                           "ErrorNo=" + QString::number(m_items.HighestId(2))}
+            .join("\r\n");
     case RequestKind::None: break;
     }
     return {};
 }
 
-void CVelmirApp::SendPending()
+void CVelmirApp::RouteAnswer(const QString& answer)
 {
-    const QString text =
-        BuildRequestText(m_pendingKind).join("\r\n") + QString("\r\nReqno=%1\r\nZLib=0\r\n").arg(++m_requestCount);
-    m_socket.write(BuildLoginFrame(LoginStreamCipher(ToGbk(text), Setting("CipherKey", kDefaultCipherKey).toLatin1())));
-    // A log-out is the last thing that a program does, and its event loop may not run again.
-    m_socket.flush();
+    static const QHash<QString, RequestKind> kKinds{{"acct_login", RequestKind::LogIn},
+                                                    {"acct_keepalive", RequestKind::Heartbeat},
+                                                    {"acct_logout", RequestKind::LogOut},
+                                                    {"20110", RequestKind::Information}};
+    const QString action = AnswerValue(answer, "Action").toLower();
+    HandleAnswer(action == "analyst_news" ? m_newsType : int(kKinds.value(action, RequestKind::None)), answer);
 }
 
-void CVelmirApp::ReadAnswers()
+void CVelmirApp::RouteError(const QString& text, bool withPendingKind)
 {
-    m_received += m_socket.readAll();
-    while (const std::optional<QByteArray> payload = TakeLoginFrame(m_received)) {
-        const QString answer = FromGbk(*payload);
-        m_awaitsAnswer = false;
-        HandleAnswer(KindOfAction(AnswerValue(answer, "Action")), answer);
-    }
-}
-
-void CVelmirApp::OnSocketError()
-{
-    if (!std::exchange(m_awaitsAnswer, false))
-        return;
     // Queued, because a listener may well answer a failure with a new request.
-    const QString text = QString("errorno=%1\r\nerrormessage=%2.\r\n").arg(kNetworkError).arg(m_socket.errorString());
     QMetaObject::invokeMethod(
-        this, [this, kind = m_pendingKind, text] { HandleAnswer(kind, text); }, Qt::QueuedConnection);
+        this, [this, kind = withPendingKind ? m_pendingKind : 0, text] { HandleAnswer(kind, text); },
+        Qt::QueuedConnection);
 }
 
-void CVelmirApp::HandleAnswer(RequestKind kind, const QString& answer)
+void CVelmirApp::HandleAnswer(int kind, const QString& answer)
 {
-    switch (kind) {
+    if (IsNewsKind(kind)) {
+        if (const int error = LeadingNumber(AnswerValue(answer, "ErrorNO")).value_or(0);
+            m_newsListener && (error >= 0 || error == kNewsRefused))
+            m_newsListener->OnAnalystsNews(kind, ToGbk(answer).constData());
+        return;
+    }
+    switch (RequestKind(kind)) {
     case RequestKind::LogIn:
     case RequestKind::Heartbeat:
-    case RequestKind::LogOut: HandleAccountAnswer(kind, answer); break;
+    case RequestKind::LogOut: return HandleAccountAnswer(RequestKind(kind), answer);
     case RequestKind::Information:
         m_items.ParseGrid(1, ExtractBetween(answer, "<Grid0>", "</Grid0>"));
         m_items.ParseGrid(2, ExtractBetween(answer, "<Grid1>", "</Grid1>"));
-        break;
-    case RequestKind::AnalystsNews:
-        if (const int error = AnswerValue(answer, "ErrorNO").toInt();
-            m_newsListener && (error >= 0 || error == kNewsRefused))
-            m_newsListener->OnAnalystsNews(m_newsType, ToGbk(answer).constData());
-        break;
-    case RequestKind::None: ShowNotice(CreateMessageBox(AnswerValue(answer, "ErrorMessage")), this); break;
+        return;
+    case RequestKind::None: break;
     }
+    ShowNotice(CreateMessageBox(AnswerValue(answer, "ErrorMessage")), this);
 }
 
 void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
 {
     const QString errorText = AnswerValue(answer, "ErrorNo");
     const QString message = AnswerValue(answer, "ErrorMessage");
-    bool isNumber = false;
-    const int error = errorText.toInt(&isNumber);
-    const bool succeeded = isNumber && error >= 0;
+    // Without a number the answer is no success.
+    const std::optional<int> number = LeadingNumber(errorText);
+    const int error = number.value_or(0);
+    const bool succeeded = number && error >= 0;
     const QByteArray summary =
         ToGbk(QString("ErrorNo=%1\r\nErrorMessage=%2\r\n")
-                  .arg(kind == RequestKind::LogIn && isNumber ? QString::number(error) : errorText, message));
+                  .arg(kind == RequestKind::LogIn && number ? QString::number(error) : errorText, message));
     const auto report = [this, succeeded, summary] {
         if (m_notify)
             m_notify->OnLoginReport(succeeded ? LoginReport::Success : LoginReport::Failure, summary.constData());
@@ -262,8 +231,8 @@ void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
     } else if (kind == RequestKind::Heartbeat) {
         report();
     } else if (kind == RequestKind::LogIn && error == kNoPermission) {
-        ShowNotice(new CPerMissionDlg(message, Setting("http")), this, report);
-    } else if (error == kNetworkError) {
+        ShowNotice(new CPerMissionDlg(LoginSetting("http")), this, report);
+    } else if (number && error >= kFirstOwnError && error <= kLastOwnError) {
         AppendToErrorLog(message);
         report();
         ShowNotice(CreateMessageBox(message), this);

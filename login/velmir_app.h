@@ -1,19 +1,19 @@
 #pragma once
 
 #include "login/info_item_store.h"
+#include "login/tcp_client.h"
 
-#include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QObject>
 
 namespace kav {
 
-enum class RequestKind { None = 0, LogIn = 1, Heartbeat = 2, LogOut = 3, Information = 4, AnalystsNews = 46 };
+/// The pending request; analysts' news take the type of their request, 46 to 49.
+enum class RequestKind { None = 0, LogIn = 1, Heartbeat = 2, LogOut = 3, Information = 4 };
 
 /// The library's one conversation with the account service.
-class CVelmirApp : public QObject {
+class CVelmirApp : public QObject, LoginTransportOwner {
 public:
-    explicit CVelmirApp(QObject* parent = nullptr);
-    ~CVelmirApp() override;
+    explicit CVelmirApp(CommLibrary library, QObject* parent = nullptr);
 
     /// False for a text with a line break, which would add lines to the request.
     bool SetAccount(const QString& user, const QString& password);
@@ -21,25 +21,22 @@ public:
     void SetMainWindow(LoginListener* mainWindow, int (*onSuccess)());
     int RunSuccessCallback() const { return m_onSuccess ? m_onSuccess() : 0; }
 
-    /// Without a connection the latest request waits for one. A log-in always gets a new connection.
-    bool SendRequest(RequestKind kind);
+    /// Without a connection the request goes out once there is one. `reconnect` drops the present connection.
+    bool SendRequest(int kind, bool reconnect = false);
     bool RequestAnalystsNews(const AnalystsNewsRequest& request);
     InfoItemStore& Items() { return m_items; }
 
 private:
-    QStringList BuildRequestText(RequestKind kind);
-    void SendPending();
-    void ReadAnswers();
-    void OnSocketError();
-    void HandleAnswer(RequestKind kind, const QString& answer);
+    QString BuildRequestText(int kind);
+    QString BuildPendingRequest() override { return BuildRequestText(m_pendingKind); }
+    void RouteAnswer(const QString& answer) override;
+    void RouteError(const QString& text, bool withPendingKind) override;
+    void HandleAnswer(int kind, const QString& answer);
     void HandleAccountAnswer(RequestKind kind, const QString& answer);
     void StoreLogin(RequestKind kind, const QString& answer);
 
-    QTcpSocket m_socket;
-    QByteArray m_received;
-    int m_requestCount = 0;
-    RequestKind m_pendingKind = RequestKind::None;
-    bool m_awaitsAnswer = false;
+    CKavTcpClient m_client;
+    int m_pendingKind = int(RequestKind::None);
 
     LoginListener* m_notify = nullptr;
     LoginListener* m_mainWindow = nullptr;
@@ -47,7 +44,8 @@ private:
     QString m_user;
     QString m_password;
     QString m_server;
-    QNetworkProxy m_proxy;
+    bool m_systemProxy = false;
+    std::optional<LoginProxy> m_proxy;
     QString m_fromSite;
     QString m_clientFrom;
     QString m_volume;

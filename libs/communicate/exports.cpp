@@ -1,5 +1,7 @@
 #include "libs/communicate/link.h"
+#include "libs/communicate/raw_stream.h"
 #include "libs/communicate/settings_dialog.h"
+#include "platform/gbk.h"
 #include "platform/module.h"
 
 #include <QHash>
@@ -8,8 +10,15 @@ using namespace kav;
 
 namespace {
 
+// Links and raw streams share one series of handles.
 QHash<CommHandle, Link*> g_links;
+QHash<CommHandle, RawStream*> g_streams;
 CommHandle g_lastHandle = 0;
+
+QString Text(const char* text)
+{
+    return text ? FromGbk(text) : QString();
+}
 
 } // namespace
 
@@ -24,17 +33,28 @@ KAV_EXPORT bool WekConnect(const CommOptions* options, const CommListener* liste
 
 KAV_EXPORT ConnectStatus WekGetConnectStatus(CommHandle handle)
 {
+    if (const RawStream* stream = g_streams.value(handle))
+        return stream->IsConnected() ? ConnectStatus::Up
+               : stream->IsTrying()  ? ConnectStatus::Connecting
+                                     : ConnectStatus::Down;
     const Link* link = g_links.value(handle);
     return link ? link->Status() : ConnectStatus::Down;
 }
 
 KAV_EXPORT bool WekIsConnect(CommHandle handle)
 {
+    if (const RawStream* stream = g_streams.value(handle))
+        return stream->IsConnected();
     return WekGetConnectStatus(handle) == ConnectStatus::Up;
 }
 
 KAV_EXPORT bool WekDisconnect(CommHandle handle)
 {
+    if (RawStream* stream = g_streams.take(handle)) {
+        stream->Abandon();
+        stream->deleteLater();
+        return true;
+    }
     Link* link = g_links.take(handle);
     if (!link)
         return false;
@@ -43,8 +63,11 @@ KAV_EXPORT bool WekDisconnect(CommHandle handle)
     return true;
 }
 
+/// A raw stream sends the bytes as they are; a link frames them.
 KAV_EXPORT bool WekSendData(CommHandle handle, const char* data, qsizetype length)
 {
+    if (RawStream* stream = g_streams.value(handle))
+        return data && length > 0 && stream->Send({data, length});
     Link* link = g_links.value(handle);
     return link && (length < 0 ? link->SendKeepAlive() : link->Send({data, length}));
 }
@@ -52,4 +75,40 @@ KAV_EXPORT bool WekSendData(CommHandle handle, const char* data, qsizetype lengt
 KAV_EXPORT bool WekSetCommOptions(QWidget* owner)
 {
     return CommSettingsDialog(owner).exec() == QDialog::Accepted;
+}
+
+/// Opens a raw stream, whose events go to the listener; `options` are reserved. With `systemProxy` the desktop's
+/// proxy is used and the five proxy words are ignored; a proxy without a host is none. Texts are GBK. The log gets a
+/// line for each attempt, its success and its end, and is a path below the program folder.
+KAV_EXPORT CommHandle KESHConnect(const char* address, int port, int /*options*/, RawStreamListener* listener,
+                                  int systemProxy, const char* proxyUser, const char* proxyPassword,
+                                  const char* proxyHost, int proxyPort, int proxyType, const char* logPath,
+                                  int logPathSize)
+{
+    if (!listener)
+        return 0;
+    std::optional<RawStreamProxy> proxy;
+    if (systemProxy) {
+        if (const std::optional<ProxySettings> system = ReadSystemProxy(ProxyKind::Any)) {
+            proxy = {system->user, system->password, system->host, system->port,
+                     ProxyKind(system->type) == ProxyKind::Http ? RawStreamProxy::HttpTunnel : RawStreamProxy::Socks5};
+        }
+    } else {
+        proxy = {Text(proxyUser), Text(proxyPassword), Text(proxyHost), proxyPort, proxyType};
+    }
+    const QString log =
+        logPath && logPathSize > 0 ? FromGbk(QByteArray(logPath, qstrnlen(logPath, logPathSize))) : QString();
+    const CommHandle handle = ++g_lastHandle;
+    auto* stream = new RawStream(handle, listener, log);
+    g_streams.insert(handle, stream);
+    stream->Start(Text(address), quint16(port), proxy);
+    return handle;
+}
+
+/// Copies what the stream holds, at most `size` bytes; once the data are read, the text of an error. Below 0 for a
+/// handle that names no stream.
+KAV_EXPORT int KESHReadRecvData(CommHandle handle, char* buffer, int size)
+{
+    RawStream* stream = g_streams.value(handle);
+    return stream ? stream->Read(buffer, size) : -1;
 }

@@ -19,7 +19,9 @@ QNetworkProxy ChooseProxy()
             proxy->host, quint16(proxy->port), proxy->user, proxy->password};
 }
 
-QString Describe(QAbstractSocket::SocketError error)
+} // namespace
+
+QString DescribeSocketError(QAbstractSocket::SocketError error)
 {
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError: return "服务器拒绝连接";
@@ -30,8 +32,6 @@ QString Describe(QAbstractSocket::SocketError error)
     }
 }
 
-} // namespace
-
 Link::Link(CommOptions options, CommListener listener) : m_options(std::move(options)), m_listener(std::move(listener))
 {
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
@@ -39,7 +39,7 @@ Link::Link(CommOptions options, CommListener listener) : m_options(std::move(opt
         m_status = ConnectStatus::LoggingIn;
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &Link::ReadFrames);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](auto error) { End(Describe(error)); });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](auto error) { End(DescribeSocketError(error)); });
     m_logInDeadline.callOnTimeout(this, [this] { End("服务器没有响应"); });
 }
 

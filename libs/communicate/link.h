@@ -8,6 +8,9 @@
 
 namespace kav {
 
+/// What the user is told of a failed connection.
+QString DescribeSocketError(QAbstractSocket::SocketError error);
+
 /// One TCP connection to a server, from the attempt to its end. It is never used a second time.
 class Link : public QObject {
     Q_OBJECT

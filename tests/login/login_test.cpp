@@ -1,4 +1,5 @@
 #include "login/login_protocol.h"
+#include "login/tcp_client.h"
 #include "login/velmir.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -11,9 +12,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 /// The library's export of that name.
@@ -22,6 +26,65 @@
 namespace kav {
 namespace {
 
+constexpr char kLoggedIn[] = "Action=acct_login\r\nErrorNo=0\r\npassword=pw\r\nproducts=x\r\nVolume=77";
+
+/// Closes the modal notice that is up, and gives its caption and text.
+QString CloseNotice()
+{
+    QWidget* notice = nullptr;
+    if (!WaitFor([&] { return notice = QApplication::activeModalWidget(); }))
+        return {};
+    QString text = notice->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(notice))
+        text += ": " + box->text();
+    static_cast<QDialog*>(notice)->reject();
+    ProcessEvents();
+    return text;
+}
+
+/// A SOCKS 4 proxy that grants or refuses, and then relays both ways.
+class Socks4Proxy : public QObject {
+public:
+    explicit Socks4Proxy(bool grants) : m_grants(grants)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* client = m_server.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, this, [this, client] { OnClientBytes(client); });
+        });
+    }
+
+    quint16 Port() const { return m_server.serverPort(); }
+    QByteArray request;
+
+private:
+    void OnClientBytes(QTcpSocket* client)
+    {
+        if (m_target) {
+            m_target->write(client->readAll());
+            return;
+        }
+        request += client->readAll();
+        if (request.size() < 9 || !request.endsWith('\0'))
+            return;
+        if (!m_grants) {
+            client->write(QByteArray::fromHex("005b000000000000"));
+            return;
+        }
+        m_target = new QTcpSocket(this);
+        connect(m_target, &QTcpSocket::connected, this,
+                [client] { client->write(QByteArray::fromHex("005a000000000000")); });
+        connect(m_target, &QTcpSocket::readyRead, this, [this, client] { client->write(m_target->readAll()); });
+        m_target->connectToHost(QHostAddress(qFromBigEndian<quint32>(request.constData() + 4)),
+                                qFromBigEndian<quint16>(request.constData() + 2));
+    }
+
+    bool m_grants;
+    QTcpServer m_server;
+    QTcpSocket* m_target = nullptr;
+};
+
+/// A real account service on loopback: it deciphers the requests and answers in frames.
 class AccountService : public testing::Test, public LoginListener {
 protected:
     void SetUp() override
@@ -33,20 +96,24 @@ protected:
         VELMIR(SetLoginSuccCallback)(this, [] { return ++s_successes; });
     }
 
-    int LogIn(const char* password = "p%d")
+    void TearDown() override { VELMIR(CheckUser)(this, "", "", "", 0, 0, nullptr); }
+
+    int LogIn(const char* password = "p%d", const ProxyRecord* proxy = nullptr)
     {
-        return VELMIR(CheckUser)(this, "abc", password, "127.0.0.1", 0, 0, nullptr);
+        return VELMIR(CheckUser)(this, "abc", password, "127.0.0.1", 0, 0, proxy);
     }
 
     QString NextRequest()
     {
-        QByteArray received;
         std::optional<QByteArray> payload;
         EXPECT_TRUE(WaitFor([&] {
             if (m_server.hasPendingConnections())
                 m_peer = m_server.nextPendingConnection();
-            if (m_peer && !payload)
-                payload = TakeLoginFrame(received += m_peer->readAll());
+            if (m_peer && !payload) {
+                m_received += m_peer->readAll();
+                if (LoginFrame frame = TakeLoginFrame(m_received); frame.kind == LoginFrame::Whole)
+                    payload = frame.payload;
+            }
             return payload.has_value();
         }));
         return FromGbk(LoginStreamCipher(payload.value_or(""), "53406928"));
@@ -58,8 +125,8 @@ protected:
     {
         ASSERT_EQ(LogIn(), 1);
         m_request = NextRequest();
-        for (const char byte :
-             BuildLoginFrame("Action=acct_login\r\nErrorNo=0\r\npassword=pw\r\nproducts=x\r\nVolume=77")) {
+        // However the stream cuts the answer, it arrives whole.
+        for (const char byte : BuildLoginFrame(kLoggedIn)) {
             m_peer->write(&byte, 1);
             m_peer->flush();
             ProcessEvents();
@@ -68,7 +135,11 @@ protected:
         m_events.clear();
     }
 
-    void OnLoginReport(LoginReport report, const char*) override { m_events << QString::number(int(report)); }
+    void OnLoginReport(LoginReport report, const char* summary) override
+    {
+        m_events << QString::number(int(report));
+        m_summary = FromGbk(summary);
+    }
     void OnAnalystsNews(int type, const char*) override { m_events << QString("news %1").arg(type); }
     void OnLoginCommand(int command) override { m_events << QString("command %1").arg(command); }
 
@@ -77,38 +148,74 @@ protected:
     IniFile m_ini{m_home.Path("Setting/Kavfrom.ini")};
     QTcpServer m_server;
     QTcpSocket* m_peer = nullptr;
+    QByteArray m_received;
     QString m_request;
+    QString m_summary;
     QStringList m_events;
 };
 
 TEST_F(AccountService, LogInIsReportedAndStoredForTheOwnerAlone)
 {
     CompleteLogIn();
-    EXPECT_TRUE(m_request.startsWith("Action=acct_login\r\nMobileType=TERMINAL\r\nUserName=abc\r\nPassWord=p%d\r\n"));
-    EXPECT_EQ(AnswerValue(m_request, "from_site"), "site");
+    EXPECT_TRUE(m_request.startsWith("Action=acct_login\r\nMobileType=TERMINAL\r\nUserName=abc\r\nPassWord=p%d\r\n"
+                                     "TFrom=TERMINAL\r\nCFrom=KAV\r\nVersion=1.00.001\r\nComCode="));
+    EXPECT_TRUE(m_request.contains("\r\nfrom_site=site\r\nReqno="));
+    EXPECT_TRUE(m_request.endsWith("\r\nZLib=0\r\n"));
+    EXPECT_EQ(m_summary, "ErrorNo=0\r\nErrorMessage=\r\n");
     EXPECT_EQ(s_successes, 1);
     EXPECT_EQ(m_ini.String("system", "username"), "BGCGDG");
     EXPECT_EQ(DecodeNibbleText(m_ini.String("system", "password").toLatin1()), QByteArray("pw"));
+    EXPECT_EQ(DecodeNibbleText(m_ini.String("system", "product").toLatin1()), QByteArray("x"));
+    EXPECT_EQ(DecodeNibbleText(m_ini.String("system", "ip").toLatin1()), QByteArray("127.0.0.1"));
     EXPECT_FALSE(QFile::permissions(m_ini.Path()) & (QFile::ReadGroup | QFile::ReadOther));
+
+    // A new log-in connects again, and the numbering goes on.
+    ASSERT_EQ(LogIn(), 1);
+    EXPECT_EQ(AnswerValue(NextRequest(), "Reqno").toInt(), AnswerValue(m_request, "Reqno").toInt() + 1);
 }
 
 TEST_F(AccountService, WhatCannotBeALogInFails)
 {
     EXPECT_EQ(LogIn("p\r\nUserName=other"), 0);
+    for (const char* errorNo : {"", "ErrorNo=\r\n", "ErrorNo=none\r\n"}) {
+        ASSERT_EQ(LogIn(), 1);
+        NextRequest();
+        Answer(QString("Action=acct_login\r\n") + errorNo);
+        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; })) << errorNo;
+        m_events.clear();
+    }
+    EXPECT_EQ(s_successes, 0);
+    EXPECT_FALSE(m_ini.Value("system", "username"));
+
     ASSERT_EQ(LogIn(), 1);
     NextRequest();
-    Answer("Action=acct_login\r\n");
-    EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; }));
-    EXPECT_EQ(s_successes, 0);
+    Answer("Action=acct_login\r\nErrorNo=00\r\n");
+    EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; }));
+    EXPECT_FALSE(m_ini.Value("system", "username"));
+
     m_ini.RemoveKey("system", "from_site");
     EXPECT_EQ(LogIn(), 0);
+    QTest::qWait(50);
+    EXPECT_FALSE(m_server.hasPendingConnections());
+}
+
+TEST_F(AccountService, PermissionIsRefusedWithTheNotice)
+{
+    ASSERT_EQ(LogIn(), 1);
+    NextRequest();
+    Answer("Action=acct_login\r\nErrorNo=-6\r\nErrorMessage=no\r\n");
+    EXPECT_EQ(CloseNotice(), "提示-Kavlo");
+    EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; }));
+    EXPECT_EQ(m_summary, "ErrorNo=-6\r\nErrorMessage=no\r\n");
 }
 
 TEST_F(AccountService, LogInElsewhereCountsDownAndEndsTheProgram)
 {
     CompleteLogIn();
     VELMIR(PcLogIn)(this, "", "127.0.0.1", 0, 0, nullptr);
-    EXPECT_EQ(AnswerValue(NextRequest(), "Volume"), "77");
+    const QString heartbeat = NextRequest();
+    EXPECT_TRUE(heartbeat.startsWith("Action=acct_keepalive\r\nUserName=abc\r\nComCode="));
+    EXPECT_TRUE(heartbeat.contains("\r\nTFrom=TERMINAL\r\nCFrom=KAV\r\nVolume=77\r\nop_type=2\r\nReqno="));
     Answer("Action=acct_keepalive\r\nErrorNo=-600500\r\n");
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget(); }));
     QWidget* notice = QApplication::activeModalWidget();
@@ -118,6 +225,7 @@ TEST_F(AccountService, LogInElsewhereCountsDownAndEndsTheProgram)
     notice->findChild<QTimer*>()->start(1);
     ASSERT_TRUE(WaitFor([&] { return m_events == QStringList{"command 1032"}; }));
     EXPECT_EQ(captions.size(), 15);
+    EXPECT_EQ(captions.first(), "程序即将在15秒后退出");
     EXPECT_EQ(captions.last(), "程序即将在1秒后退出");
 }
 
@@ -127,27 +235,161 @@ TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
     const AnalystsNewsRequest news{1, this, 47, 0, 10, "q", "ABC"};
     ASSERT_EQ(VELMIR(ReqAnalystsNews)(&news), 1);
     EXPECT_EQ(AnswerValue(NextRequest(), "Action"), "80");
-    Answer("Action=20110\r\n<Grid0>7|a\1b|c\r\n0|x|y\r\n8|x|y|z</Grid0><Grid1>9||t|u");
-    Answer("Action=analyst_news\r\nErrorNO=-80\r\n");
+    // Two frames in one read.
+    m_peer->write(BuildLoginFrame("Action=20110\r\n<Grid0>7|a\1b|c\r\n0|x|y\r\n8|x|y|z</Grid0><Grid1>9||t|u") +
+                  BuildLoginFrame("Action=analyst_news\r\nErrorNO=-80\r\n"));
     ASSERT_TRUE(WaitFor([&] { return m_events == QStringList{"news 47"}; }));
 
     const Grid0Item* advert = VELMIR(KavGetInfo)(1);
     ASSERT_TRUE(advert);
+    EXPECT_EQ(advert->id, 7);
     EXPECT_STREQ(advert->text1, "a|b");
     EXPECT_EQ(VELMIR(KavDeleteInfo)(2, advert), 0);
     EXPECT_EQ(VELMIR(KavDeleteInfo)(1, advert), 1);
     EXPECT_FALSE(VELMIR(KavGetInfo)(1));
-    EXPECT_STREQ(static_cast<const Grid1Item*>(VELMIR(KavGetInfo)(2))->text3, "u");
+    const auto* info = static_cast<const Grid1Item*>(VELMIR(KavGetInfo)(2));
+    ASSERT_TRUE(info);
+    EXPECT_STREQ(info->text2, "");
+    EXPECT_STREQ(info->text3, "u");
 
     VELMIR(GetInfoFromServer)(this, "", "127.0.0.1", 0, 0, nullptr);
     EXPECT_TRUE(NextRequest().startsWith("Action=20110\r\nLevel=site\r\nVolume=7\r\nErrorNo=9\r\n"));
-    Answer("Action=acct_keepalive\r\nErrorNo=0\r\n");
+    VELMIR(PcLogOut)(this, "abc", "p", "127.0.0.1", 0, 0, nullptr);
+    const QString logOut = NextRequest();
+    EXPECT_TRUE(logOut.startsWith("Action=acct_logout\r\nMobileType=TERMINAL\r\nUserName=abc\r\nPassWord=p\r\n"));
+    EXPECT_TRUE(logOut.contains("\r\nVolume=77\r\nop_type=2\r\n"));
+    Answer("Action=acct_logout\r\nErrorNo=0\r\npassword=\r\n");
     EXPECT_TRUE(WaitFor([&] { return m_events.contains("0"); }));
+    EXPECT_EQ(m_ini.String("system", "password"), "");
+}
+
+TEST_F(AccountService, ALostServiceIsLoggedWithoutThePassword)
+{
+    m_server.close();
+    ASSERT_EQ(LogIn("secret"), 1);
+    EXPECT_EQ(CloseNotice(), "Kavlo: 服务器拒绝连接.");
+    EXPECT_EQ(m_events, QStringList{"100"});
+    EXPECT_EQ(m_summary, "ErrorNo=-103\r\nErrorMessage=服务器拒绝连接.\r\n");
+    const QString log = m_home.ReadText("Setting/login.dat");
+    EXPECT_TRUE(log.endsWith("服务器拒绝连接.\r\n"));
+    EXPECT_EQ(log.size(), QString("2026-12-28-16:00:00服务器拒绝连接.\r\n").size());
+    EXPECT_FALSE((log + m_home.ReadText("Setting/login.log")).contains("secret"));
+}
+
+TEST_F(AccountService, AnAnswerTooLongIsRefusedAndAnIdleEndIsNoFailure)
+{
+    CompleteLogIn();
+    m_peer->write(QByteArray::fromHex("b607") + QByteArray::fromHex("00002000") + QByteArray(100, 'x'));
+    EXPECT_EQ(CloseNotice(), "Kavlo: 接收数据不完整或不符合最小长度.");
+    Answer("Action=acct_keepalive\r\nErrorNo=1\r\n");
+    ASSERT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; }));
+
+    m_peer->disconnectFromHost();
+    QTest::qWait(100);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(m_events, QStringList{"0"});
+    // The next request connects again.
+    VELMIR(PcLogIn)(this, "", "127.0.0.1", 0, 0, nullptr);
+    EXPECT_TRUE(NextRequest().startsWith("Action=acct_keepalive"));
+}
+
+TEST_F(AccountService, GoesThroughASocks4Proxy)
+{
+    for (const bool grants : {true, false}) {
+        Socks4Proxy proxy(grants);
+        {
+            // The record may go as soon as the call returns.
+            QByteArray host = "127.0.0.1";
+            const ProxyRecord record{"user", "pw", host.constData(), proxy.Port(), 0};
+            ASSERT_EQ(LogIn("p", &record), 1);
+            host.fill('x');
+        }
+        if (grants) {
+            EXPECT_TRUE(NextRequest().startsWith("Action=acct_login"));
+            EXPECT_EQ(proxy.request.toHex(), QByteArray("0401") +
+                                                 QByteArray::number(m_server.serverPort(), 16).rightJustified(4, '0') +
+                                                 "7f00000175736572" + "00");
+            Answer(kLoggedIn);
+            EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; }));
+        } else {
+            EXPECT_EQ(CloseNotice(), "Kavlo: 代理服务器拒绝连接, 错误号: 91.");
+            EXPECT_EQ(m_events, QStringList{"100"});
+        }
+        m_events.clear();
+    }
+}
+
+TEST_F(AccountService, TheLibraryExportsItsNineFunctionsAlone)
+{
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", Module::Load("Velmir")->Path()});
+    if (!nm.waitForFinished())
+        GTEST_SKIP() << "nm is missing";
+    QStringList names;
+    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
+        if (const QList<QByteArray> fields = line.simplified().split(' '); fields.size() == 3 && fields[1] == "T")
+            names << fields[2];
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"CheckUser", "GetInfoFromServer", "KavDeleteInfo", "KavGetInfo", "LoginSucc",
+                                  "PcLogIn", "PcLogOut", "ReqAnalystsNews", "SetLoginSuccCallback"}));
+}
+
+/// What the transport routes, as "kind text".
+class TransportOwner : public LoginTransportOwner {
+public:
+    QString BuildPendingRequest() override { return {}; }
+    void RouteAnswer(const QString& answer) override { routed << answer; }
+    void RouteError(const QString& text, bool withPendingKind) override
+    {
+        routed << QString(withPendingKind ? "pending " : "none ") + AnswerValue(text, "errormessage");
+    }
+
+    QStringList routed;
+};
+
+TEST(LoginTransport, ReportsWhatTheStreamCannotDo)
+{
+    TransportOwner owner;
+    CKavTcpClient unbound(owner, CommLibrary{});
+    EXPECT_FALSE(unbound.Connect("127.0.0.1", 1, false, std::nullopt));
+    EXPECT_FALSE(unbound.SendText("Action=x"));
+
+    CKavTcpClient idle(owner, CommLibrary::Bind());
+    ASSERT_TRUE(idle.IsBound());
+    EXPECT_FALSE(idle.SendText("Action=x"));
+
+    CommLibrary failing{.connect = [](auto...) { return CommHandle(7); },
+                        .read = [](CommHandle, char*, int) { return -1; },
+                        .send = [](CommHandle, const char*, qsizetype) { return true; },
+                        .isConnected = [](CommHandle) { return true; },
+                        .disconnect = [](CommHandle) { return true; }};
+    CKavTcpClient broken(owner, failing);
+    ASSERT_TRUE(broken.Connect("127.0.0.1", 1, false, std::nullopt));
+    broken.OnRawStreamEvent(7, RawStreamEvent::DataReady);
+    broken.OnRawStreamEvent(8, RawStreamEvent::DataReady);
+
+    ASSERT_EQ(owner.routed.size(), 4);
+    EXPECT_EQ(owner.routed[0], "pending 通信动态库加载失败或获取函数指针失败.");
+    EXPECT_EQ(owner.routed[1], owner.routed[0]);
+    EXPECT_EQ(owner.routed[2], "pending 未成功与服务器建立TCP连接.");
+    EXPECT_TRUE(owner.routed[3].startsWith("none 接收失败,错误号: "));
 }
 
 TEST(LoginCipher, GivesTheServicesKeyStream)
 {
     EXPECT_EQ(LoginStreamCipher(QByteArray(8, 0), "53406928").toHex(), QByteArray("fe8ea85f59bb2df4"));
+    const QByteArray text = "UserName=%d\r\n";
+    EXPECT_EQ(LoginStreamCipher(LoginStreamCipher(text, "123"), "123"), text);
+}
+
+TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
+{
+    EXPECT_EQ(LeadingNumber("-6 refused"), -6);
+    EXPECT_EQ(LeadingNumber("00"), 0);
+    EXPECT_EQ(LeadingNumber(" 12x"), 12);
+    EXPECT_EQ(LeadingNumber("-"), std::nullopt);
+    EXPECT_EQ(LeadingNumber(""), std::nullopt);
 }
 
 } // namespace

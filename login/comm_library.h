@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The login library's view of the module "Communicate": a raw stream to the account service.
+
+namespace kav {
+
+using CommHandle = quint32;
+
+/// The numbers are the offsets of the events in "WEK Comm Data".
+enum class RawStreamEvent { Connected = 0, DataReady = 1, ErrorReady = 2 };
+
+/// Told on the main thread, synchronously; reading, sending and disconnecting are allowed during the call.
+class RawStreamListener {
+public:
+    virtual void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) = 0;
+
+protected:
+    ~RawStreamListener() = default;
+};
+
+/// The five exports that the login library binds. Each is null when the module or the export is missing.
+struct CommLibrary {
+    /// Address, port, options, listener, whether to take the desktop's proxy, then the proxy's user, password,
+    /// host, port and type, the log path and its size with the terminating zero.
+    using Connect = CommHandle(const char*, int, int, RawStreamListener*, int, const char*, const char*, const char*,
+                               int, int, const char*, int);
+    /// Bytes copied; 0 or less is a failure.
+    using Read = int(CommHandle, char*, int);
+    using Send = bool(CommHandle, const char*, qsizetype);
+    using IsConnected = bool(CommHandle);
+    using Disconnect = bool(CommHandle);
+
+    Connect* connect = nullptr;
+    Read* read = nullptr;
+    Send* send = nullptr;
+    IsConnected* isConnected = nullptr;
+    Disconnect* disconnect = nullptr;
+
+    /// Loads the module when it is not loaded yet.
+    static CommLibrary Bind();
+    bool IsBound() const { return connect && read && send && isConnected && disconnect; }
+};
+
+} // namespace kav
