@@ -205,6 +205,7 @@ void MarketTable::RebuildIndexes()
     m_byPinyin.clear();
     m_byCode.reserve(m_records.size());
     m_byName.reserve(GetStockCount());
+    m_byPinyin.reserve(GetStockCount() * 2);
     for (int position = 0; position < GetStockCount(); ++position)
         AddToIndexes(position);
 }

@@ -9,6 +9,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+// Counts what this thread allocates, Qt's containers included, for the look-ups that must allocate nothing. The
+// sanitizers bring allocators of their own, so there the count stays off.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KAV_OWN_ALLOCATOR 1
+#endif
+#endif
+
+namespace {
+thread_local long g_allocations = 0;
+#ifdef KAV_OWN_ALLOCATOR
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+#endif
+} // namespace
+
+#ifndef KAV_OWN_ALLOCATOR
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+
+void* malloc(std::size_t size)
+{
+    ++g_allocations;
+    return __libc_malloc(size);
+}
+void* realloc(void* memory, std::size_t size)
+{
+    ++g_allocations;
+    return __libc_realloc(memory, size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    ++g_allocations;
+    return __libc_calloc(count, size);
+}
+}
+#endif
+
 namespace kav {
 
 struct CodeTable : testing::Test {
@@ -29,6 +72,23 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
         EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
     EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+}
+
+TEST_F(CodeTable, ALookUpByCodeAllocatesNothing)
+{
+    if (!kCountsAllocations)
+        GTEST_SKIP() << "the sanitizer's allocator is not counted";
+    const StockCode padded{0x1200, "2a01"};
+    const long before = g_allocations;
+    const StockRecord* found = GetStockRecord(S::kPufa);
+    const StockRecord* index = GetStockRecord(padded);
+    const StockRecord* missing = GetStockRecord({0x1101, "699999"});
+    const StockRecord* next = FindNextStock(S::kMoutai);
+    EXPECT_EQ(g_allocations, before);
+    EXPECT_EQ(StockCode::FromRecord(found), S::kPufa);
+    EXPECT_EQ(StockCode::FromRecord(index), S::kShenzhenIndex);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(StockCode::FromRecord(next), S::kPufa);
 }
 
 TEST_F(CodeTable, ImportKeepsAddressesAndRefusesWhatIsCutShort)
