@@ -191,7 +191,10 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     EXPECT_TRUE(ParseInfoRequest(request)->path == "shase/600000.txt");
     SaveReceivedAnswer(BuildInfoAnswer(Head(0x0501), {*ParseInfoRequest(request), "text"}));
     EXPECT_TRUE(ParseInfoAnswer(AnswerLocalRequest(request, LocalReadMode::InformationOnly)).value().data == "text");
-    EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%s", ".."}}).isEmpty());
+    home.WriteText("Setting/Kavfrom.ini", "[system]\r\nuser=abc\r\n");
+    for (const InfoProviderEntry& provider :
+         {InfoProviderEntry{"%s", ".."}, InfoProviderEntry{"%s", "system", "user", "kavfrom.ini"}})
+        EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = provider}).isEmpty());
 }
 
 TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
@@ -383,6 +386,14 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
         const QByteArray answer = AnswerLocalRequest(each.request);
         const QByteArray& expected = each.expected.isEmpty() ? each.stored.back() : each.expected;
         EXPECT_EQ(answer.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+        // Cut short or with a count that overstates the body, a request gets no answer that reaches past it.
+        for (qsizetype size = 0; size < each.request.size(); ++size)
+            AnswerLocalRequest(each.request.first(size));
+        for (quint16 count : {quint16(0), quint16(0x7FFF), quint16(0x8000), quint16(0xFFFF)}) {
+            QByteArray overstated = each.request;
+            overstated.replace(16, 2, ByteWriter().U16(count).Data());
+            AnswerLocalRequest(overstated);
+        }
     }
 }
 

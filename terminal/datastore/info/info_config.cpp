@@ -47,14 +47,20 @@ bool IsPlainName(const QString& name)
     return IsSafeName(name) && !name.contains(iniSyntax);
 }
 
+/// Entries come with answers and favourites, so they must not read the connection or login settings into a request.
+bool IsInfoIniFile(const QString& name)
+{
+    return name.isEmpty() || (IsSafeName(name) && name.compare("Communication.ini", Qt::CaseInsensitive) != 0 &&
+                              name.compare("Kavfrom.ini", Qt::CaseInsensitive) != 0);
+}
+
 std::optional<InfoProviderEntry> Complete(InfoProviderEntry entry, const StockCode& stock)
 {
     if (entry.section.isEmpty())
         entry.section = GetCurrentInfoProvider();
     if (entry.key.isEmpty() && stock != StockCode())
         entry.key = FillPlaceholder(entry.keyFormat, GetInfoMarketName(stock.marketType));
-    if (!IsPlainName(entry.section) || !IsPlainName(entry.key) ||
-        (!entry.iniFile.isEmpty() && !IsSafeName(entry.iniFile)))
+    if (!IsPlainName(entry.section) || !IsPlainName(entry.key) || !IsInfoIniFile(entry.iniFile))
         return std::nullopt;
     return entry;
 }
