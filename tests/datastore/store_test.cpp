@@ -338,6 +338,9 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
     };
     const QByteArray stockTicks = BuildRecordList(Head(0x0601), ticks);
     const std::vector<RoundTrip> cases{
+        {"0x0202",
+         {BuildQuoteFieldsAnswer(Head(0x0202), {0x0018, 0x0003, {quote}})},
+         BuildQuoteFieldsRequest(Head(0x0202), {0x0018, 0x0003, {.stocks = {kPufa}}})},
         {"0x0302", {withItems(RequestType::OverlayTrend, quote, minutes)}, BuildStockRequest(Head(0x0302))},
         {"0x0303",
          {withItems(RequestType::TrendVolumes, quote, {{.bidVolume = 5, .askVolume = 6}})},
