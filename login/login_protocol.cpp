@@ -78,6 +78,8 @@ std::optional<int> LeadingNumber(const QString& text)
 
 QString ExtractBetween(const QString& text, const QString& start, const QString& end)
 {
+    if (text.size() <= start.size() + end.size())
+        return {};
     const qsizetype at = text.indexOf(start, 0, Qt::CaseInsensitive);
     if (at < 0)
         return {};

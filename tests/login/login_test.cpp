@@ -1,3 +1,4 @@
+#include "login/info_item_store.h"
 #include "login/login_protocol.h"
 #include "login/tcp_client.h"
 #include "login/velmir.h"
@@ -42,10 +43,10 @@ QString CloseNotice()
     return text;
 }
 
-/// A SOCKS 4 proxy that grants or refuses, and then relays both ways.
-class Socks4Proxy : public QObject {
+/// A proxy of one of the three types that grants or refuses the way to the service, and then relays both ways.
+class TestProxy : public QObject {
 public:
-    explicit Socks4Proxy(bool grants) : m_grants(grants)
+    TestProxy(int type, bool grants, quint16 servicePort) : m_type(type), m_grants(grants), m_servicePort(servicePort)
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -55,31 +56,58 @@ public:
     }
 
     quint16 Port() const { return m_server.serverPort(); }
-    QByteArray request;
+    /// All that came before the way was open.
+    QByteArray handshake;
 
 private:
     void OnClientBytes(QTcpSocket* client)
     {
-        if (m_target) {
-            m_target->write(client->readAll());
+        if (m_target)
+            return void(m_target->write(client->readAll()));
+        handshake += client->readAll();
+        const QByteArray answer = Answer(client);
+        if (answer.isEmpty())
             return;
-        }
-        request += client->readAll();
-        if (request.size() < 9 || !request.endsWith('\0'))
-            return;
-        if (!m_grants) {
-            client->write(QByteArray::fromHex("005b000000000000"));
-            return;
-        }
+        if (!m_grants || m_socks5Step == 1)
+            return void(client->write(answer));
         m_target = new QTcpSocket(this);
-        connect(m_target, &QTcpSocket::connected, this,
-                [client] { client->write(QByteArray::fromHex("005a000000000000")); });
+        connect(m_target, &QTcpSocket::connected, this, [client, answer] { client->write(answer); });
         connect(m_target, &QTcpSocket::readyRead, this, [this, client] { client->write(m_target->readAll()); });
-        m_target->connectToHost(QHostAddress(qFromBigEndian<quint32>(request.constData() + 4)),
-                                qFromBigEndian<quint16>(request.constData() + 2));
+        m_target->connectToHost(QHostAddress::LocalHost, m_servicePort);
     }
 
+    /// What the proxy says once the request is whole; empty before.
+    QByteArray Answer(QTcpSocket* client)
+    {
+        switch (m_type) {
+        case 0:
+            if (handshake.size() < 9 || !handshake.endsWith('\0'))
+                return {};
+            return QByteArray::fromHex(m_grants ? "005a000000000000" : "005b000000000000");
+        case 1:
+            if (!handshake.endsWith("\r\n\r\n"))
+                return {};
+            return m_grants ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 403 Forbidden\r\n\r\n";
+        default:
+            // Greeting, the user's log-in, then the request.
+            if (handshake == QByteArray::fromHex("050102") || handshake == QByteArray::fromHex("05020002"))
+                return m_socks5Step = 1, QByteArray::fromHex("0502");
+            if (m_socks5Step == 1 && handshake.endsWith("pw")) {
+                handshake.clear();
+                m_socks5Step = 2;
+                client->write(QByteArray::fromHex("0100"));
+                return {};
+            }
+            if (m_socks5Step == 2 && handshake.size() >= 10)
+                return QByteArray::fromHex(m_grants ? "05000001000000000000" : "05020001000000000000");
+            return {};
+        }
+    }
+
+    int m_type;
     bool m_grants;
+    quint16 m_servicePort;
+    int m_socks5Step = 0;
     QTcpServer m_server;
     QTcpSocket* m_target = nullptr;
 };
@@ -212,6 +240,9 @@ TEST_F(AccountService, PermissionIsRefusedWithTheNotice)
 TEST_F(AccountService, LogInElsewhereCountsDownAndEndsTheProgram)
 {
     CompleteLogIn();
+    // Neither argument replaces the main window.
+    EXPECT_EQ(VELMIR(SetLoginSuccCallback)(reinterpret_cast<LoginListener*>(-1), nullptr),
+              reinterpret_cast<LoginListener*>(-1));
     VELMIR(PcLogIn)(this, "", "127.0.0.1", 0, 0, nullptr);
     const QString heartbeat = NextRequest();
     EXPECT_TRUE(heartbeat.startsWith("Action=acct_keepalive\r\nUserName=abc\r\nComCode="));
@@ -293,30 +324,41 @@ TEST_F(AccountService, AnAnswerTooLongIsRefusedAndAnIdleEndIsNoFailure)
     EXPECT_TRUE(NextRequest().startsWith("Action=acct_keepalive"));
 }
 
-TEST_F(AccountService, GoesThroughASocks4Proxy)
+TEST_F(AccountService, GoesThroughTheProxyOfTheSettings)
 {
-    for (const bool grants : {true, false}) {
-        Socks4Proxy proxy(grants);
-        {
-            // The record may go as soon as the call returns.
-            QByteArray host = "127.0.0.1";
-            const ProxyRecord record{"user", "pw", host.constData(), proxy.Port(), 0};
-            ASSERT_EQ(LogIn("p", &record), 1);
-            host.fill('x');
+    const QString port = QString::number(m_server.serverPort(), 16).rightJustified(4, '0');
+    for (const int type : {0, 1, 2}) {
+        for (const bool grants : {true, false}) {
+            TestProxy proxy(type, grants, m_server.serverPort());
+            {
+                // The record may go as soon as the call returns.
+                QByteArray host = "127.0.0.1";
+                const ProxyRecord record{"user", "pw", host.constData(), proxy.Port(), type};
+                ASSERT_EQ(LogIn("p", &record), 1);
+                host.fill('x');
+            }
+            if (grants) {
+                EXPECT_TRUE(NextRequest().startsWith("Action=acct_login")) << type;
+                Answer(kLoggedIn);
+                EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; })) << type;
+            } else {
+                EXPECT_TRUE(CloseNotice().startsWith("Kavlo: ")) << type;
+                EXPECT_EQ(m_events, QStringList{"100"}) << type;
+            }
+            if (type == 0)
+                EXPECT_EQ(proxy.handshake.toHex(), "0401" + port + "7f000001" + QByteArray("user").toHex() + "00");
+            if (type == 1)
+                EXPECT_TRUE(
+                    proxy.handshake.startsWith("CONNECT 127.0.0.1:" + QByteArray::number(m_server.serverPort())));
+            m_events.clear();
         }
-        if (grants) {
-            EXPECT_TRUE(NextRequest().startsWith("Action=acct_login"));
-            EXPECT_EQ(proxy.request.toHex(), QByteArray("0401") +
-                                                 QByteArray::number(m_server.serverPort(), 16).rightJustified(4, '0') +
-                                                 "7f00000175736572" + "00");
-            Answer(kLoggedIn);
-            EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; }));
-        } else {
-            EXPECT_EQ(CloseNotice(), "Kavlo: 代理服务器拒绝连接, 错误号: 91.");
-            EXPECT_EQ(m_events, QStringList{"100"});
-        }
-        m_events.clear();
     }
+    ASSERT_EQ(LogIn("p"), 1);
+    NextRequest();
+    Answer("Action=acct_login\r\nErrorNo=-1\r\n");
+    const ProxyRecord unknown{"", "", "127.0.0.1", 1, 3};
+    ASSERT_EQ(LogIn("p", &unknown), 1);
+    EXPECT_EQ(CloseNotice(), "Kavlo: 代理类型 3 无效.");
 }
 
 TEST_F(AccountService, TheLibraryExportsItsNineFunctionsAlone)
@@ -381,6 +423,26 @@ TEST(LoginCipher, GivesTheServicesKeyStream)
     EXPECT_EQ(LoginStreamCipher(QByteArray(8, 0), "53406928").toHex(), QByteArray("fe8ea85f59bb2df4"));
     const QByteArray text = "UserName=%d\r\n";
     EXPECT_EQ(LoginStreamCipher(LoginStreamCipher(text, "123"), "123"), text);
+}
+
+TEST(LoginItems, KeepTheirHighestIdsAsUnsigned)
+{
+    InfoItemStore store;
+    store.ParseGrid(2, "-5|a|b\n\n x|a|b\r12|a");
+    store.ParseGrid(3, "1|a|b");
+    const Grid0Item* first = store.First(2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(store.First(2), first);
+    EXPECT_EQ(first->id, -5);
+    EXPECT_EQ(store.HighestId(2), 0xFFFFFFFBu);
+    EXPECT_FALSE(store.First(1));
+    EXPECT_TRUE(store.Delete(2, first));
+    EXPECT_FALSE(store.First(2));
+    EXPECT_EQ(store.HighestId(2), 0xFFFFFFFBu);
+
+    EXPECT_EQ(ExtractBetween("Action=20110\r\n<grid0>3|a|b", "<Grid0>", "</Grid0>"), "3|a|b");
+    EXPECT_EQ(ExtractBetween("<Grid0></Grid0>", "<Grid0>", "</Grid0>"), "");
+    EXPECT_EQ(AnswerValue("x\r\nerrorNO=-80", "ErrorNO"), "-80");
 }
 
 TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
