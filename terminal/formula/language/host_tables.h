@@ -7,10 +7,22 @@
 
 namespace kav {
 
+/// What a column function of a report may answer in `FunctionCall::resultCode`.
+namespace call_result {
+inline constexpr int kPlain = 1;           ///< the value is the result
+inline constexpr int kCodeText = -30000;   ///< the value is a code, shown as text
+inline constexpr int kBlockValue = -10000; ///< over a block: the value is the result, not a member's index
+inline constexpr int kBlockValue2 = -20000;
+} // namespace call_result
+
 /// What a function sees of one call: its evaluated arguments and the data.
 struct FunctionCall {
     std::span<const EvalSeries> arguments;
     const CQXDataSource& source;
+    /// The member stocks when a report computes a column over a block; empty otherwise.
+    std::span<const StockCode> block{};
+    /// How a report column reads the value; see `call_result`.
+    mutable int resultCode = call_result::kPlain;
 
     /// An argument as one value for each bar, whether it is a series or a number.
     EvalSeries Series(int index) const;

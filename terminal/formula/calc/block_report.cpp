@@ -1,0 +1,78 @@
+#include "formula/calc/calc_run.h"
+
+#include "foundation/codes/code_table.h"
+#include "foundation/run_log.h"
+
+namespace kav {
+namespace {
+
+constexpr const char* kSource = ".\\FormulaCalc";
+
+void Log(const QString& text, std::source_location where = std::source_location::current())
+{
+    LogError(log_module::kFormula, kSource, text, where);
+}
+
+std::optional<StockRecord> BlockIndexStock(const QString& blockName)
+{
+    const StockRecord* record = FindLongNameStock(blockName, SearchBy::Name);
+    return record ? CopyStockRecord(record->stockCode) : std::nullopt;
+}
+
+} // namespace
+
+void RunBlockReport(CalcRun& run)
+{
+    const CalcRequest& request = run.request;
+    Log("开始计算");
+    run.columnCounter = CalcRun::kReportColumnId;
+    try {
+        if (!request.columns)
+            Log("非法终止");
+        if (request.columns) {
+            CalcResultTable table;
+            std::vector<FormulaCalcItem> items = request.columns->items;
+            run.RegisterColumns(table, items, false);
+            const int total = request.blocks ? int(request.blocks->size()) : 0;
+            for (int b = 0; b < total && request.stockMap; ++b) {
+                if (!run.Running()) {
+                    Log("计算终止");
+                    break;
+                }
+                const CalcBlock& block = (*request.blocks)[b];
+                if (block.members.empty()) {
+                    Log("不合法数据");
+                    continue;
+                }
+                table.ResetValues();
+                std::vector<StockCode> members;
+                for (const StockCode& member : block.members) {
+                    if (!run.Running()) {
+                        Log("计算终止");
+                        break;
+                    }
+                    if (const auto found = request.stockMap->find(member.GetCode()); found != request.stockMap->end())
+                        members.push_back(found->second.stockCode);
+                }
+                for (const FormulaCalcItem& item : items) {
+                    if (run.report.IsAlive())
+                        item.ComputeForBlock(table, run.source, members);
+                }
+                const CalcProgress progress{
+                    .total = total,
+                    .index = b,
+                    .result = CalcStockResult{.tables = {table}, .stock = BlockIndexStock(block.name)}};
+                if (run.report.IsAlive())
+                    run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+            }
+        }
+    } catch (const std::exception& error) {
+        Log(QString("BlockReport other Exception: %1").arg(error.what()));
+    } catch (...) {
+        Log("BlockReport other Exception: ");
+    }
+    if (run.report.IsAlive())
+        run.Finished();
+}
+
+} // namespace kav

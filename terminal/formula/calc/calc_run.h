@@ -1,0 +1,66 @@
+#pragma once
+
+#include "formula/calc/formula_calc.h"
+
+// What the families of the calculation threads share while they run.
+
+namespace kav {
+
+/// The run's view of the data: the local store or the caller's provider, with the quote values taken on the main
+/// thread when the run started, since quotes change there.
+class CalcDataProvider final : public FormulaDataProvider {
+public:
+    explicit CalcDataProvider(FormulaDataProvider* base);
+
+    /// Main thread.
+    void TakeQuotes(const std::vector<StockRecord>& stocks, const std::vector<int>& valueTypes);
+
+    std::optional<StockCode> FindStock(const QString& code) override { return m_base->FindStock(code); }
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    {
+        return m_base->ReadBars(stock, period);
+    }
+    int PriceUnit(const StockCode& stock) override { return m_base->PriceUnit(stock); }
+    double FinanceValue(const StockCode& stock, int columnId) override { return m_base->FinanceValue(stock, columnId); }
+    double QuoteValue(const StockCode& stock, int valueType) override;
+
+private:
+    FormulaDataProvider* m_base;
+    std::map<std::pair<QString, int>, double> m_quotes; ///< by code text with the market, and value type
+};
+
+struct CalcRun {
+    static constexpr int kFirstColumnId = 11324;
+    static constexpr int kReportColumnId = 11364;
+
+    CalcRun(CalcSlot& slot, CalcRequest request, FormulaDataProvider* provider);
+
+    bool Running() const { return slot.IsRunning(); }
+    ConditionContext Context();
+    /// Loads the bars of the stock and tests the condition on them; a basic-data item tests its figure.
+    int TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars);
+    int TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes);
+    /// Gives the items ids from the counter, or keeps theirs, adds their columns to the table and tells the window.
+    bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber);
+    void Finished() const;
+
+    CalcSlot& slot;
+    CalcRequest request;
+    std::vector<StockRecord> stocks{};
+    CalcFormulas formulas{};
+    CalcReportTarget report{};
+    CalcDataProvider provider;
+    CQXDataSource source{&provider};
+    int columnCounter = kFirstColumnId;
+};
+
+/// The bars that screening and the monitor evaluate: the `count` bars before the one at `end`, or all before it.
+std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count);
+
+void RunConditionSelect(CalcRun& run);
+void RunScreening(CalcRun& run);
+void RunBlockReport(CalcRun& run);
+void RunTechSort(CalcRun& run);
+void RunConditionStats(CalcRun& run);
+
+} // namespace kav

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "formula/calc/calc_request.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kav {
+
+/// The state of a calculation slot. The numbers are those that callers have always seen.
+enum class CalcState : int {
+    Idle = 0,
+    Starting = 1,
+    Running = -2,
+    StopRequested = 2,
+    Failed = -1,
+};
+
+/// One worker thread at a time, started from idle and stopped through its stop token. The owner joins it.
+class CalcSlot {
+public:
+    using Body = std::function<void(CalcSlot&)>;
+
+    CalcSlot() = default;
+    ~CalcSlot() { Join(); }
+    Q_DISABLE_COPY_MOVE(CalcSlot)
+
+    CalcState State() const { return CalcState(m_state.load()); }
+    /// What a worker asks before every step.
+    bool IsRunning() const { return State() == CalcState::Running; }
+
+    /// From idle only. True once the body runs; false when the slot is busy or the thread cannot be made, and the
+    /// slot is idle again then.
+    bool Start(Body body);
+    /// A running calculation is asked to stop; it finishes its step, reports and goes idle.
+    void RequestStop();
+    /// True when the slot is idle within the time.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
+    /// Asks a running worker to stop and waits for its thread.
+    void Join();
+
+    /// Sleeps on the worker; false when a stop cut it short.
+    bool Sleep(std::chrono::milliseconds duration);
+
+private:
+    void Finish();
+
+    std::atomic<int> m_state{int(CalcState::Idle)};
+    std::jthread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable_any m_idle;
+};
+
+/// The window that a calculation reports to. Made on the main thread; a worker asks whether it still lives, and its
+/// reports are queued calls that are dropped once it is gone.
+class CalcReportTarget {
+public:
+    CalcReportTarget() = default;
+    explicit CalcReportTarget(QObject* window);
+
+    bool IsSet() const { return m_set; }
+    bool IsAlive() const { return m_alive && m_alive->load(); }
+
+    /// Runs the call on the main thread with the window's `CalcReport`, if it still has one by then.
+    void Post(std::function<void(CalcReport&)> call) const;
+
+private:
+    bool m_set = false;
+    QPointer<QObject> m_window;
+    std::shared_ptr<std::atomic<bool>> m_alive;
+};
+
+} // namespace kav

@@ -1,0 +1,170 @@
+#include "formula/calc/calc_run.h"
+
+#include "platform/clock.h"
+#include "platform/numbers.h"
+
+namespace kav {
+namespace {
+
+using namespace std::chrono;
+
+constexpr milliseconds kMinStockPause(50);
+constexpr milliseconds kMaxStockPause(500);
+/// A cycle with nothing to watch still waits this long, so that an interval of 0 does not spin.
+constexpr milliseconds kMinCycle(200);
+
+struct PlanGroups {
+    size_t first = 0;
+    size_t end = 0;
+};
+
+int HitTime()
+{
+    const QDateTime now = Now();
+    if (!now.isValid())
+        return -1;
+    return now.date().month() * 1'000'000 + now.date().day() * 10'000 + now.time().hour() * 100 + now.time().minute();
+}
+
+/// A monitor group keeps one hit: that of the first condition that has any, or with all conditions the last one's.
+void CombineMonitorGroup(ConditionGroup& group)
+{
+    std::vector<ConditionState>& conditions = group.conditions;
+    if (conditions.size() == 1) {
+        group.hits = std::move(conditions.front().hits);
+    } else if (!group.all) {
+        const auto found = std::ranges::find_if(conditions, [](const ConditionState& s) { return !s.hits.empty(); });
+        if (found != conditions.end())
+            group.hits.push_back(found->hits.front());
+    } else if (std::ranges::none_of(conditions, [](const ConditionState& s) { return s.hits.empty(); })) {
+        group.hits.push_back(conditions.back().hits.front());
+    }
+    for (ConditionState& state : conditions)
+        state.hits.clear();
+}
+
+struct Monitor {
+    Monitor(CalcSlot& slot, FormulaDataProvider* base) : slot(slot), provider(base) {}
+
+    CalcSlot& slot;
+    std::vector<MonitorPlan> plans;
+    std::vector<QString> names; ///< of each plan's single condition
+    CalcFormulas formulas;
+    CalcReportTarget report;
+    CalcDataProvider provider;
+    CQXDataSource source{&provider};
+    std::shared_ptr<std::vector<std::atomic<bool>>> active;
+    std::shared_ptr<std::atomic<int>> cycles;
+
+    std::optional<std::vector<PlanGroups>> BuildGroups(std::vector<ConditionGroup>& groups) const
+    {
+        std::vector<PlanGroups> ranges;
+        for (const MonitorPlan& plan : plans) {
+            const CalcRequest& definition = plan.definition;
+            if (!definition.condition && !definition.groups)
+                return std::nullopt;
+            CalcRequest single = definition;
+            single.flags = definition.condition ? kCalcSingle : 0;
+            PlanGroups range{groups.size(), 0};
+            std::ranges::move(
+                BuildConditionGroups(single, definition.condition ? GroupRule::Screening : GroupRule::GroupsOnly),
+                std::back_inserter(groups));
+            range.end = groups.size();
+            ranges.push_back(range);
+        }
+        return ranges;
+    }
+
+    int Evaluate(ConditionState& state, const MonitorPlan& plan, const StockRecord& stock)
+    {
+        source.SetStockInfo(stock.stockCode, state.GetPeriod());
+        if (state.IsBasicData())
+            return state.TestBasicData(source.GetFinanceValue(LeadingInt(state.Condition()->line)));
+        const std::vector<KLineRecord> all = provider.ReadBars(stock.stockCode, state.GetPeriod());
+        const int end = LowerBoundByDate(plan.definition.endDate, all);
+        if (end < 1)
+            return 0;
+        const auto bars = BarsBefore(all, end, plan.definition.startDate);
+        source.LoadDayRecords(bars, {.price = provider.PriceUnit(stock.stockCode)});
+        const ConditionContext context{
+            .formulas = formulas, .source = source, .datesMode = (plan.definition.flags & kCalcDates) != 0};
+        return state.Test(context, int(bars.size()));
+    }
+
+    void Run()
+    {
+        try {
+            Watch();
+        } catch (...) {
+        }
+        report.Post([](CalcReport& window) { window.OnMonitorEnded(); });
+    }
+
+    void Watch()
+    {
+        std::vector<ConditionGroup> groups;
+        const std::optional<std::vector<PlanGroups>> ranges = BuildGroups(groups);
+        while (ranges && !plans.empty() && slot.IsRunning()) {
+            const auto started = steady_clock::now();
+            bool watched = false;
+            for (size_t p = 0; p < plans.size() && slot.IsRunning(); ++p) {
+                if (!(*active)[p])
+                    continue;
+                watched = true;
+                const MonitorPlan& plan = plans[p];
+                const auto [first, end] = (*ranges)[p];
+                for (const StockRecord& stock : plan.stocks) {
+                    if (!slot.IsRunning())
+                        break;
+                    for (size_t g = first; g < end; ++g) {
+                        for (ConditionState& state : groups[g].conditions) {
+                            if (slot.IsRunning())
+                                state.result = Evaluate(state, plan, stock);
+                        }
+                        CombineMonitorGroup(groups[g]);
+                    }
+                    const int matches =
+                        MatchGroupsByLag(std::span(groups).subspan(first, end - first), [](const ConditionHit&) {});
+                    if (report.IsSet() && matches != 0) {
+                        const ConditionAlarmHit hit{
+                            .time = HitTime(), .stock = stock.stockCode, .name = names[p], .planIndex = int(p)};
+                        report.Post([hit, active = active](CalcReport& window) {
+                            if (!window.OnConditionAlarm(hit))
+                                (*active)[hit.planIndex] = false;
+                        });
+                    }
+                    slot.Sleep(std::clamp(milliseconds(plan.stocks.size()), kMinStockPause, kMaxStockPause));
+                }
+            }
+            ++*cycles;
+            const auto interval = duration_cast<milliseconds>(seconds(plans.front().interval));
+            const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
+            slot.Sleep(std::max(interval - elapsed, watched ? milliseconds(0) : kMinCycle));
+        }
+    }
+};
+
+} // namespace
+
+int FormulaCalc::StartMonitorThread(MonitorJob job)
+{
+    if (m_slotB.State() != CalcState::Idle)
+        return 1;
+    auto monitor = std::make_shared<Monitor>(m_slotB, job.provider);
+    monitor->plans = std::move(job.plans);
+    monitor->report = CalcReportTarget(job.report);
+    monitor->formulas = CalcFormulas::ForPlans(monitor->plans);
+    for (const MonitorPlan& plan : monitor->plans) {
+        const auto& condition = plan.definition.condition;
+        monitor->names.push_back(condition ? condition->GetDescription(QString("")) : QString());
+    }
+    m_planActive = std::make_shared<std::vector<std::atomic<bool>>>(monitor->plans.size());
+    for (size_t p = 0; p < monitor->plans.size(); ++p)
+        (*m_planActive)[p] = monitor->plans[p].active;
+    m_cycles = std::make_shared<std::atomic<int>>(0);
+    monitor->active = m_planActive;
+    monitor->cycles = m_cycles;
+    return m_slotB.Start([monitor](CalcSlot&) { monitor->Run(); }) ? 0 : -1;
+}
+
+} // namespace kav

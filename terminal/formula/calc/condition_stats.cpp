@@ -1,0 +1,50 @@
+#include "formula/calc/calc_run.h"
+
+namespace kav {
+
+void RunConditionStats(CalcRun& run)
+{
+    const CalcRequest& request = run.request;
+    if (!request.groups)
+        return;
+    try {
+        std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::GroupsOnly);
+        const ConditionContext context = run.Context();
+        ConditionStats stats{.count = int(run.stocks.size())};
+        int i = 0;
+        for (; i < std::ssize(run.stocks) && run.Running(); ++i) {
+            const StockRecord& stock = run.stocks[i];
+            stats.index = i;
+            stats.values.clear();
+            stats.stock = stock;
+            run.source.SetStockInfo(stock.stockCode);
+            for (ConditionGroup& group : groups) {
+                for (ConditionState& state : group.conditions) {
+                    if (!run.Running())
+                        break;
+                    const std::vector<KLineRecord> bars = run.provider.ReadBars(stock.stockCode, state.GetPeriod());
+                    double value = 0.0;
+                    if (!bars.empty()) {
+                        run.source.SetStockInfo(stock.stockCode, state.GetPeriod());
+                        run.source.LoadDayRecords(bars, {.price = run.provider.PriceUnit(stock.stockCode)});
+                        const int last = state.Evaluate(context, int(bars.size()));
+                        if (const EvalSeries* line = state.Line(1); last >= 1 && line && IsValidValue(line->At(last)))
+                            value = line->At(last);
+                    }
+                    stats.values.push_back(value);
+                }
+            }
+            stats.values.push_back(run.source.GetCirculatingShares());
+            run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
+        }
+        if (i == std::ssize(run.stocks) && run.Running()) {
+            stats.index = int(run.stocks.size()) + 2;
+            stats.values.clear();
+            stats.stock.reset();
+            run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,167 @@
+#include "formula/calc/calc_run.h"
+
+#include "formula/data/local_provider.h"
+#include "foundation/run_log.h"
+#include "platform/numbers.h"
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStopGrace = 100ms;
+
+std::vector<int> QuoteItems(const CalcRequest& request)
+{
+    std::vector<int> types;
+    const auto add = [&](const CalcColumnItem& item) {
+        if (const int id = LeadingInt(item.line);
+            item.Kind() == FormulaKind::BasicData && id >= FormulaCalc::kQuoteFirst && id <= FormulaCalc::kQuoteLast)
+            types.push_back(id);
+    };
+    if (request.condition)
+        add(*request.condition);
+    if (request.groups) {
+        for (const CalcItemSet& set : request.groups->sets)
+            std::ranges::for_each(set.items, add);
+    }
+    return types;
+}
+
+} // namespace
+
+CalcDataProvider::CalcDataProvider(FormulaDataProvider* base) : m_base(base ? base : &GetLocalFormulaData()) {}
+
+void CalcDataProvider::TakeQuotes(const std::vector<StockRecord>& stocks, const std::vector<int>& valueTypes)
+{
+    for (const StockRecord& stock : stocks) {
+        for (int type : valueTypes)
+            m_quotes[{stock.GetCode() + QString::number(stock.stockCode.marketType), type}] =
+                m_base->QuoteValue(stock.stockCode, type);
+    }
+}
+
+double CalcDataProvider::QuoteValue(const StockCode& stock, int valueType)
+{
+    const auto found = m_quotes.find({stock.GetCode() + QString::number(stock.marketType), valueType});
+    return found == m_quotes.end() ? kLowerMarker : found->second;
+}
+
+CalcRun::CalcRun(CalcSlot& slot, CalcRequest request, FormulaDataProvider* provider)
+    : slot(slot), request(std::move(request)), provider(provider)
+{}
+
+ConditionContext CalcRun::Context()
+{
+    return {.formulas = formulas,
+            .source = source,
+            .datesMode = (request.flags & kCalcDates) != 0,
+            .columnCounter = &columnCounter,
+            .registerColumns = [this](const ColumnRegistration& columns) {
+                report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
+            }};
+}
+
+int CalcRun::TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars)
+{
+    if (bars.empty())
+        return 0;
+    source.SetStockInfo(stock.stockCode, state.GetPeriod());
+    source.LoadDayRecords(bars, {.price = provider.PriceUnit(stock.stockCode)});
+    const ConditionContext context = Context();
+    return state.Test(context, int(bars.size()));
+}
+
+int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes)
+{
+    const int id = LeadingInt(state.Condition()->line);
+    source.SetStockInfo(stock.stockCode, state.GetPeriod());
+    const bool quote = quotes && id >= FormulaCalc::kQuoteFirst && id <= FormulaCalc::kQuoteLast;
+    return state.TestBasicData(quote ? source.GetQuoteValue(id) : source.GetFinanceValue(id));
+}
+
+bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber)
+{
+    if (items.empty())
+        return false;
+    for (FormulaCalcItem& item : items) {
+        if (renumber)
+            item.id = columnCounter++;
+        table.AddColumn(item.id, item.name);
+    }
+    const ColumnRegistration columns{renumber ? columnCounter : items.back().id, items.front().id, table.columns};
+    report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
+    return true;
+}
+
+void CalcRun::Finished() const
+{
+    report.Post([flags = request.flags](CalcReport& window) { window.OnCalcFinished(flags); });
+}
+
+std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count)
+{
+    end = std::clamp(end, 0, int(bars.size()));
+    // With fewer bars before the end date than asked for, the bars still stop before it.
+    const int first = count > 0 && end >= count ? end - count : 0;
+    return bars.subspan(first, end - first);
+}
+
+FormulaCalc::~FormulaCalc()
+{
+    m_slotA.Join();
+    m_slotB.Join();
+}
+
+bool FormulaCalc::WaitUntilIdle(std::chrono::milliseconds timeout)
+{
+    return m_slotA.WaitUntilIdle(timeout) && m_slotB.WaitUntilIdle(timeout);
+}
+
+int FormulaCalc::StartFormulaCalc(CalcJob job)
+{
+    if (m_slotA.State() == CalcState::Running) {
+        m_slotA.RequestStop();
+        m_slotA.WaitUntilIdle(kStopGrace);
+    }
+    if (m_slotA.State() != CalcState::Idle)
+        return -1;
+    const CalcFamily family = CalcFamilyOf(job.request.flags);
+    if (family == CalcFamily::Default) {
+        if (!job.request.range)
+            return -1;
+        if (job.stocks.empty())
+            return -2;
+        ClearStockHitMap();
+        m_description = DescribeConditionGroups(job.request, GroupRule::Default);
+    }
+    if (family == CalcFamily::BlockReport)
+        LogError(log_module::kFormula, ".\\FormulaCalc", "创建计算线程");
+
+    auto run = std::make_shared<CalcRun>(m_slotA, std::move(job.request), job.provider);
+    run->stocks = std::move(job.stocks);
+    run->formulas = CalcFormulas::ForRequest(run->request);
+    run->report = CalcReportTarget(job.report);
+    if (family == CalcFamily::Default)
+        run->provider.TakeQuotes(run->stocks, QuoteItems(run->request));
+
+    static const std::map<CalcFamily, void (*)(CalcRun&)> kFamilies = {
+        {CalcFamily::Default, RunConditionSelect},   {CalcFamily::Screening, RunScreening},
+        {CalcFamily::BlockReport, RunBlockReport},   {CalcFamily::TechSort, RunTechSort},
+        {CalcFamily::Statistics, RunConditionStats},
+    };
+    return m_slotA.Start([run, body = kFamilies.at(family)](CalcSlot&) { body(*run); }) ? 1 : 0;
+}
+
+bool FormulaCalc::IsPlanActive(int plan) const
+{
+    return m_planActive && plan >= 0 && plan < std::ssize(*m_planActive) && (*m_planActive)[plan].load();
+}
+
+FormulaCalc& GetFormulaCalc()
+{
+    static FormulaCalc calc;
+    return calc;
+}
+
+} // namespace kav

@@ -1,0 +1,116 @@
+#include "formula/calc/calc_run.h"
+
+#include "platform/numbers.h"
+
+namespace kav {
+
+void RunConditionSelect(CalcRun& run)
+{
+    const CalcRequest& request = run.request;
+    try {
+        std::vector<CalcResultTable> tables;
+        if (request.columns) {
+            std::vector<FormulaCalcItem> items = request.columns->items;
+            if (run.RegisterColumns(tables.emplace_back(), items, true))
+                tables.back().ResetValues();
+        }
+        std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::Default);
+        run.columnCounter = CalcRun::kReportColumnId;
+        const bool keepAll = groups.size() > 1 || (request.flags & kCalcKeepHits);
+        int passed = 0;
+        for (int i = 0; i < std::ssize(run.stocks) && !groups.empty() && run.Running(); ++i) {
+            const StockRecord& stock = run.stocks[i];
+            for (CalcResultTable& table : tables)
+                table.ResetValues();
+            for (ConditionGroup& group : groups) {
+                for (ConditionState& state : group.conditions) {
+                    if (!run.Running())
+                        break;
+                    state.result =
+                        state.IsBasicData()
+                            ? run.TestBasicData(state, stock, true)
+                            : run.TestStock(state, stock, run.provider.ReadBars(stock.stockCode, state.GetPeriod()));
+                }
+                CombineGroupHits(group, request);
+            }
+            std::vector<ConditionHit> kept;
+            const int matches = MatchGroupsByLag(groups, [&](const ConditionHit& hit) { kept.push_back(hit); });
+            if (keepAll && matches != 0)
+                SetStockHits(stock.GetCode(), std::move(kept));
+
+            CalcProgress progress{.stock = stock, .total = int(run.stocks.size()), .index = i};
+            if (run.report.IsSet() && matches != 0) {
+                ++passed;
+                progress.result = CalcStockResult{.tables = tables, .stock = stock};
+            }
+            progress.passed = passed;
+            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+        }
+    } catch (...) {
+    }
+    run.Finished();
+}
+
+void RunScreening(CalcRun& run)
+{
+    const CalcRequest& request = run.request;
+    const bool valueMode = request.flags & kCalcTechSort;
+    std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::Screening);
+    const ConditionContext context = run.Context();
+    bool complete = false;
+    try {
+        int i = 0;
+        for (; i < std::ssize(run.stocks) && run.Running(); ++i) {
+            const StockRecord& stock = run.stocks[i];
+            double value = kFormulaNoData;
+            for (ConditionGroup& group : groups) {
+                for (ConditionState& state : group.conditions) {
+                    if (!run.Running())
+                        break;
+                    if (state.IsBasicData()) {
+                        state.result = run.TestBasicData(state, stock, false);
+                        continue;
+                    }
+                    const std::vector<KLineRecord> all = run.provider.ReadBars(stock.stockCode, Period::Day);
+                    const int end = LowerBoundByDate(request.endDate, all);
+                    const auto bars = BarsBefore(all, end, request.startDate);
+                    state.result = 0;
+                    if (end < 1)
+                        continue;
+                    if (!valueMode) {
+                        state.result = run.TestStock(state, stock, bars);
+                        continue;
+                    }
+                    run.source.SetStockInfo(stock.stockCode, state.GetPeriod());
+                    run.source.LoadDayRecords(bars, {.price = run.provider.PriceUnit(stock.stockCode)});
+                    const int last = state.Evaluate(context, int(bars.size()));
+                    if (const EvalSeries* line = state.Line(1); last >= 0 && line && IsValidValue(line->At(last)))
+                        value = line->At(last);
+                }
+                for (ConditionState& state : group.conditions) {
+                    if (!state.hits.empty())
+                        state.passed.push_back(stock);
+                    state.hits.clear();
+                }
+            }
+            CalcProgress progress{.total = int(run.stocks.size()), .index = i};
+            if (valueMode)
+                progress.result = CalcStockResult{.value = value, .stock = stock};
+            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+        }
+        complete = i == std::ssize(run.stocks);
+    } catch (...) {
+    }
+    // A stopped run leaves the results of the last whole one.
+    if (complete && !groups.empty()) {
+        for (const ConditionState& state : groups.front().conditions) {
+            QStringList codes;
+            for (const StockRecord& stock : state.passed)
+                codes << stock.GetCode();
+            WriteIntelligentSelectSection(state.Condition() ? state.Condition()->name : QString(), codes);
+        }
+    }
+    run.Finished();
+}
+
+} // namespace kav

@@ -1,0 +1,105 @@
+#include "formula/calc/calc_run.h"
+
+#include "foundation/run_log.h"
+
+namespace kav {
+namespace {
+
+constexpr const char* kSource = ".\\FormulaCalc";
+constexpr int kDailyPeriod = int(Period::Day);
+
+void Log(const QString& text, std::source_location where = std::source_location::current())
+{
+    LogError(log_module::kFormula, kSource, text, where);
+}
+
+} // namespace
+
+void RunTechSort(CalcRun& run)
+{
+    const CalcRequest& request = run.request;
+    run.columnCounter = CalcRun::kReportColumnId;
+    try {
+        std::optional<ConditionGroup> group;
+        CalcResultTable main;
+        std::vector<FormulaCalcItem> items;
+        bool simple = true;
+        if (request.columns) {
+            items = request.columns->items;
+            if (items.empty()) {
+                Log("传入参数错误");
+                if (run.report.IsAlive())
+                    run.Finished();
+                return;
+            }
+            group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
+            run.RegisterColumns(main, items, true);
+            for (const CalcColumnItem& definition : request.columns->definitions) {
+                ConditionState& state = group->conditions.emplace_back(definition);
+                state.AddResultTable();
+                state.SetPeriod(kDailyPeriod);
+            }
+            simple = group->conditions.empty();
+            if (simple)
+                group->conditions.emplace_back().SetPeriod(kDailyPeriod);
+        }
+        const ConditionContext context = run.Context();
+        if (!simple) {
+            for (ConditionState& state : group->conditions)
+                state.Prepare(context);
+        }
+
+        for (int i = 0; i < std::ssize(run.stocks) && run.Running(); ++i) {
+            const StockRecord& stock = run.stocks[i];
+            main.ResetValues();
+            if (group) {
+                for (ConditionState& state : group->conditions) {
+                    if (CalcResultTable* table = state.Table())
+                        table->ResetValues();
+                }
+                const std::vector<KLineRecord> bars = run.provider.ReadBars(stock.stockCode, Period::Day);
+                const int start = request.startDate > 0 ? FindRecordByDate(request.startDate, bars, 1) : 0;
+                const int end = request.flags & kCalcEndOnOrAfter
+                                    ? std::min(LowerBoundByDate(request.endDate, bars), int(bars.size()) - 1)
+                                    : FindRecordByDate(request.endDate, bars, 0);
+                if (!bars.empty() && start >= 0 && end >= 0) {
+                    const int counted = start <= 1 ? 0 : start;
+                    run.source.SetStockInfo(stock.stockCode, Period::Day);
+                    run.source.LoadDayRecords(std::span(bars).first(end + 1),
+                                              {.price = run.provider.PriceUnit(stock.stockCode)});
+                    for (FormulaCalcItem& item : items) {
+                        if (request.startDate > 0 && !item.arguments.empty())
+                            item.arguments.front() = double(end - counted + 1);
+                        if (run.report.IsAlive())
+                            item.Compute(main, run.source, end);
+                    }
+                    if (!simple) {
+                        for (ConditionState& state : group->conditions)
+                            state.Evaluate(context, end + 1);
+                    }
+                }
+            }
+            CalcStockResult result{.tables = {main}, .stock = stock};
+            if (group) {
+                for (ConditionState& state : group->conditions) {
+                    if (const CalcResultTable* table = state.Table())
+                        result.tables.push_back(*table);
+                }
+            }
+            if (!run.report.IsAlive()) {
+                Log("报表计算问题，窗口已不存在!");
+                break;
+            }
+            const CalcProgress progress{.total = int(run.stocks.size()), .index = i, .result = std::move(result)};
+            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+        }
+    } catch (const std::exception& error) {
+        Log(QString("TechSort other Exception: %1").arg(error.what()));
+    } catch (...) {
+        Log("TechSort other Exception: ");
+    }
+    if (run.report.IsAlive())
+        run.Finished();
+}
+
+} // namespace kav

@@ -1,0 +1,444 @@
+#include "formula/calc/calc_run.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "foundation/dates.h"
+#include "platform/ini.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Day bars from 2024-01-01 on, one closing price each.
+std::vector<KLineRecord> Bars(std::initializer_list<int> closes)
+{
+    std::vector<KLineRecord> bars;
+    QDate day(2024, 1, 1);
+    for (int close : closes) {
+        bars.push_back({.date = quint32(ToYyyymmdd(day)), .close = close, .volume = 100});
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+class FakeData final : public FormulaDataProvider {
+public:
+    std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
+    {
+        ++reads;
+        if (slow)
+            std::this_thread::sleep_for(5ms);
+        const auto found = bars.find(stock.GetCode());
+        return found == bars.end() ? std::vector<KLineRecord>() : found->second;
+    }
+    int PriceUnit(const StockCode&) override { return 1; }
+    double FinanceValue(const StockCode& stock, int) override
+    {
+        const auto found = finance.find(stock.GetCode());
+        return found == finance.end() ? kLowerMarker : found->second;
+    }
+    double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
+
+    std::map<QString, std::vector<KLineRecord>> bars;
+    std::map<QString, double> finance;
+    std::atomic<int> reads = 0;
+    std::atomic<bool> slow = false;
+};
+
+/// Records what the threads report, in order.
+class Window final : public QObject, public CalcReport {
+public:
+    void OnCalcProgress(const CalcProgress& progress) override
+    {
+        log << "4";
+        progresses.push_back(progress);
+    }
+    void OnCalcFinished(quint16 flags) override
+    {
+        log << "5";
+        finishedFlags = flags;
+    }
+    void OnConditionStats(const ConditionStats& record) override
+    {
+        log << "15";
+        stats.push_back(record);
+    }
+    void OnCalcColumns(const ColumnRegistration& registration) override
+    {
+        log << "30";
+        columns.push_back(registration);
+    }
+    bool OnConditionAlarm(const ConditionAlarmHit& hit) override
+    {
+        log << "27";
+        hits.push_back(hit);
+        return hit.planIndex != 0;
+    }
+    void OnMonitorEnded() override { log << "27-0"; }
+
+    QStringList log;
+    std::vector<CalcProgress> progresses;
+    std::vector<ConditionStats> stats;
+    std::vector<ColumnRegistration> columns;
+    std::vector<ConditionAlarmHit> hits;
+    int finishedFlags = -1;
+};
+
+StockRecord Stock(const char* code)
+{
+    return {.stockCode = {0x1101, code}, .name = QString("股") + code};
+}
+
+CalcColumnItem Item(ConditionKind kind, const QString& first, const QString& line = "L", const QString& second = {})
+{
+    return {"UP", 1, 6, line, {kind, first, second}};
+}
+
+class Calc : public testing::Test {
+protected:
+    Calc()
+    {
+        HostTables& tables = GetHostTables();
+        tables.AddFunction({"C", "C: close", 0, [](const FunctionCall& call) {
+                                return EvalSeries(call.source.GetSeries(DayField::Close));
+                            }});
+        tables.AddFormula({"UP", FormulaKind::Tech, "L:C;M:C*2;"});
+        tables.AddFormula({"SYS", FormulaKind::System, "ENTERLONG:C>2;EXITLONG:C<1;"});
+        data.bars = {{"600001", Bars({1, 2, 3, 4, 5})}, {"600002", Bars({5, 4, 3, 2, 1})}, {"600003", {}}};
+        stocks = {Stock("600001"), Stock("600002"), Stock("600003")};
+    }
+    ~Calc() override { GetHostTables() = {}; }
+
+    CalcJob Job(CalcRequest request)
+    {
+        return {.request = std::move(request), .report = &window, .stocks = stocks, .provider = &data};
+    }
+
+    bool Finished()
+    {
+        return WaitFor([&] { return window.finishedFlags >= 0; });
+    }
+
+    TempHome home;
+    FakeData data;
+    std::vector<StockRecord> stocks;
+    Window window;
+    FormulaCalc calc;
+};
+
+/// One condition evaluated over fixed bars outside any thread.
+struct Bench {
+    Bench(const std::vector<KLineRecord>& bars, bool dates) : datesMode(dates)
+    {
+        source.LoadDayRecords(bars, {.price = 1});
+    }
+
+    int Test(const CalcColumnItem& item)
+    {
+        ConditionState state(item);
+        const ConditionContext context{.formulas = formulas, .source = source, .datesMode = datesMode};
+        result = state.Test(context, source.BarCount());
+        hits = state.hits;
+        return result;
+    }
+
+    CalcFormulas formulas;
+    CQXDataSource source;
+    bool datesMode;
+    int result = 0;
+    std::vector<ConditionHit> hits;
+};
+
+} // namespace
+
+TEST_F(Calc, ConditionTestsExamineTheLastBarOrEveryBar)
+{
+    struct Case {
+        CalcColumnItem item;
+        int lastBar;
+        int everyBar;
+    };
+    const Case cases[] = {
+        {Item(ConditionKind::Greater, "2"), 1, 2},
+        {Item(ConditionKind::Greater, "M"), 0, 0}, // a parameter that names a line
+        {Item(ConditionKind::Less, "M"), 1, 4},
+        {Item(ConditionKind::Between, "1.5", "L", "2.5"), 0, 2},
+        {Item(ConditionKind::CrossUp, "2.5"), 1, 2},
+        {Item(ConditionKind::CrossDown, "2.5"), 0, 1},
+        {Item(ConditionKind::LineTrue, {}, ""), 1, 4}, // the last line, M, is never 0 after bar 0
+        {Item(ConditionKind::CrossUpAfter, "1"), 0, 0},
+        {{"SYS", 4, 6, {}, {ConditionKind::Signals}}, 1, 3},        // enters at bars 2 and 4, exits at bar 0
+        {{"NONE", 1, 6, "L", {ConditionKind::Greater, "0"}}, 0, 0}, // no such formula
+    };
+    for (bool dates : {false, true}) {
+        Bench bench(Bars({0, 2, 3, 2, 3}), dates);
+        bench.formulas.Add(Item(ConditionKind::Greater, "0"));
+        bench.formulas.Add({"SYS", 4, 6});
+        for (const Case& c : cases) {
+            const int expected = dates ? c.everyBar : c.lastBar;
+            EXPECT_EQ(bench.Test(c.item), expected) << c.item.line.toStdString() << int(c.item.condition.kind);
+            EXPECT_EQ(int(bench.hits.size()), expected);
+        }
+    }
+}
+
+TEST_F(Calc, ConditionTestsNeedTwoBarsAndAFigure)
+{
+    CalcFormulas formulas;
+    formulas.Add(Item(ConditionKind::Greater, "0"));
+    CQXDataSource source;
+    const ConditionContext context{.formulas = formulas, .source = source};
+    ConditionState unloaded(Item(ConditionKind::Greater, "2"));
+    EXPECT_EQ(unloaded.Test(context, 2), 0);
+
+    source.LoadDayRecords(Bars({9}), {.price = 1});
+    ConditionState single(Item(ConditionKind::Greater, "2"));
+    EXPECT_EQ(single.Test(context, 1), 0); // a one-bar stock fails
+    ConditionState basic({"市盈率", 18, 6, "11160", {ConditionKind::Between, "10", "20"}});
+    EXPECT_EQ(basic.TestBasicData(15), 1);
+    EXPECT_EQ(basic.hits, std::vector<ConditionHit>{{}});
+    EXPECT_EQ(basic.TestBasicData(kLowerMarker), 0);
+    EXPECT_EQ(basic.TestBasicData(kFormulaNoData), 0); // both markers mean missing
+}
+
+TEST(CalcDates, SearchesFindTheRecordOrItsNeighbour)
+{
+    const std::vector<KLineRecord> bars = {{.date = 20240102}, {.date = 20240104}, {.date = 20240108}};
+    const std::tuple<int, int, int> cases[] = {
+        {20240104, 0, 1}, {20240105, 0, 1},  {20240105, 1, 2},  {20240101, 0, 0},
+        {20240101, 1, 0}, {20240109, 0, -1}, {20240109, 1, -1},
+    };
+    for (const auto& [date, mode, index] : cases)
+        EXPECT_EQ(FindRecordByDate(date, bars, mode), index) << date << " " << mode;
+    EXPECT_EQ(FindRecordByDate(20240101, std::span(bars).first(1), 0), -1);
+    EXPECT_EQ(LowerBoundByDate(20240105, bars), 2);
+    EXPECT_EQ(LowerBoundByDate(20240109, bars), 3);
+    EXPECT_EQ(LowerBoundByDate(1, {}), -1);
+    EXPECT_EQ(BarsBefore(Bars({1, 2, 3, 4, 5, 6}), 5, 2).front().close, 4); // bars 3 and 4
+    EXPECT_EQ(BarsBefore(Bars({1, 2, 3, 4, 5, 6}), 2, 5).size(), 2u);       // fewer: still before bar 2
+}
+
+TEST(CalcGroups, CombineAndMatchHits)
+{
+    const CalcRequest request{.endDate = 20241231};
+    ConditionGroup all{.all = true};
+    all.conditions.resize(2);
+    all.conditions[0].hits = {{20240105, 4}, {20240103, 2}};
+    all.conditions[1].hits = {{20240103, 2}};
+    CombineGroupHits(all, request);
+    EXPECT_EQ(all.hits, (std::vector<ConditionHit>{{20240103, 2}}));
+    EXPECT_TRUE(all.conditions[0].hits.empty());
+
+    all.hits.clear();
+    all.conditions[0].hits = {{20240105, 4}};
+    CombineGroupHits(all, request); // the second condition has none
+    EXPECT_TRUE(all.hits.empty());
+
+    // A later group's hit must lie from minLag to maxLag days before the first group's, both included.
+    std::vector<ConditionGroup> groups(2);
+    groups[1] = {.minLag = 2, .maxLag = 3};
+    const auto match = [&](int otherDate) {
+        groups[0].hits = {{20240310, 9}};
+        groups[1].hits = {{otherDate, 1}};
+        return MatchGroupsByLag(groups, [](const ConditionHit&) {});
+    };
+    EXPECT_EQ(match(20240308), 1);
+    EXPECT_EQ(match(20240307), 1);
+    EXPECT_EQ(match(20240306), 0);
+    EXPECT_EQ(match(20240309), 0);
+    EXPECT_TRUE(groups[1].hits.empty());
+    // Lags taken from a whole date do not overflow.
+    groups[1] = {.minLag = 0, .maxLag = 20241231};
+    EXPECT_EQ(match(19900101), 1);
+
+    // Inherited lags: a set with both 0 takes the request's dates.
+    CalcRequest grouped{.flags = kCalcGroups, .groups = CalcItemGroup{"g", {{.items = {{}}}}}, .endDate = 9};
+    grouped.startDate = 0x10005;
+    EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Default).front().minLag, 0x10005);
+    EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().minLag, 5);
+    EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().maxLag, 9);
+}
+
+TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
+{
+    CalcRequest request{.flags = kCalcSingle | kCalcKeepHits,
+                        .range = std::vector<NamedValue>{},
+                        .condition = Item(ConditionKind::Greater, "3")};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"4", "4", "4", "5"}));
+    EXPECT_EQ(window.finishedFlags, request.flags);
+    ASSERT_EQ(window.progresses.size(), 3u);
+    EXPECT_TRUE(window.progresses[0].result);
+    EXPECT_FALSE(window.progresses[1].result); // falls
+    EXPECT_FALSE(window.progresses[2].result); // has no bars
+    EXPECT_EQ(window.progresses[2].passed, 1);
+    EXPECT_EQ(GetStockHits("600001"), (std::vector<ConditionHit>{{20240105, 4}}));
+    EXPECT_FALSE(GetStockHits("600002"));
+    EXPECT_TRUE(calc.Description().startsWith("1.下列条件之一成立\r\n1.1[日线]技术指标:UP指标线L大于3"));
+
+    EXPECT_EQ(calc.StartFormulaCalc({.request = {}, .stocks = stocks}), -1); // no range
+    EXPECT_EQ(calc.StartFormulaCalc({.request = {.range = std::vector<NamedValue>{}}}), -2);
+}
+
+TEST_F(Calc, ScreeningLeavesThePassingCodes)
+{
+    const QString path = GetSettingFile("IntelligentSelect.ini");
+    ASSERT_TRUE(IniFile(path).Set("UP", "000001", ""));
+    ASSERT_TRUE(IniFile(path).Set("OTHER", "000002", ""));
+    CalcRequest request{
+        .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20240105};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"4", "4", "4", "5"}));
+    EXPECT_EQ(IniFile(path).Keys("UP"), QStringList({"600001"}));
+    EXPECT_EQ(IniFile(path).Keys("OTHER"), QStringList({"000002"}));
+
+    // Value mode over the 2 bars before the end date: bars 2 and 3.
+    window.finishedFlags = -1;
+    request.flags = kCalcScreening | kCalcTechSort;
+    request.startDate = 2;
+    request.condition->line = "M";
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    ASSERT_EQ(window.progresses.size(), 6u);
+    EXPECT_EQ(window.progresses[3].result->value, 8);
+    EXPECT_EQ(window.progresses[4].result->value, 4);
+    EXPECT_EQ(window.progresses[5].result->value, kFormulaNoData);
+}
+
+TEST_F(Calc, StopsStillReportAndAllowANewRun)
+{
+    data.slow = true;
+    stocks.assign(400, Stock("600001"));
+    CalcRequest request{.flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2")};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
+    calc.StopCalcThread();
+    ASSERT_TRUE(Finished());
+    EXPECT_LT(window.progresses.size(), 400u);
+    EXPECT_FALSE(IniFile(GetSettingFile("IntelligentSelect.ini")).Exists()); // a stopped run writes nothing
+
+    // A new start stops the running one first.
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(WaitFor([&] { return calc.CalcThreadState() == CalcState::Running && data.reads > 4; }));
+    EXPECT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+
+    // The window goes while the run goes on: nothing reaches it, and the run ends.
+    auto* gone = new Window;
+    CalcJob job = Job(request);
+    job.report = gone;
+    ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
+    delete gone;
+    calc.StopCalcThread();
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    ProcessEvents();
+}
+
+TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
+{
+    GetHostTables().AddFunction(
+        {"LEADER", "LEADER: the member that rose most", 0, [](const FunctionCall& call) -> EvalSeries {
+             return call.block.empty() ? kFormulaNoData : double(call.block.size() - 1);
+         }});
+    GetHostTables().AddFunction({"COUNT", "COUNT(N)", 1, [](const FunctionCall& call) -> EvalSeries {
+                                     call.resultCode = call_result::kBlockValue;
+                                     return call.arguments.empty() ? 0.0 : call.arguments[0].Scalar();
+                                 }});
+    const auto function = [](const char* name) { return GetHostTables().functions.at(name); };
+
+    MarketHead head{.type = 0x1100, .subtypes = std::vector<MarketSubtype>(2)};
+    head.subtypes[GetMarketSubtypeIndex(0x1101)] = {.type = 0x1101, .count = 2};
+    MarketTable* table = RegisterMarketTable(0x1100);
+    table->SetHead(head);
+    table->ReplaceRecords({Stock("600001"), Stock("600002")});
+    CalcRequest blocks{.flags = kCalcBlockReport,
+                       .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
+                       .blocks = std::vector<CalcBlock>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
+                       .stockMap = std::map<QString, StockRecord>{{"600001", stocks[0]}, {"600002", stocks[1]}}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(blocks)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));
+    EXPECT_EQ(window.columns[0].columns, (std::vector<ResultColumn>{{7, "领涨股票"}}));
+    EXPECT_EQ(window.progresses[0].result->tables[0].texts.at(7), "股600002");
+
+    Window sorted;
+    CalcRequest sort{.flags = kCalcTechSort,
+                     .endDate = 20240104,
+                     .startDate = 20240102,
+                     .columns =
+                         CalcColumns{.items = {{.name = "区间", .function = function("COUNT"), .arguments = {0.0}}},
+                                     .definitions = {{"UP", 1, 6, "L"}}}};
+    CalcJob job = Job(sort);
+    job.report = &sorted;
+    ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
+    ASSERT_TRUE(WaitFor([&] { return sorted.finishedFlags >= 0; }));
+    EXPECT_EQ(sorted.log, QStringList({"30", "30", "4", "4", "4", "5"}));
+    EXPECT_EQ(sorted.columns[1].columns, (std::vector<ResultColumn>{{11365, "UP.L"}, {11366, "UP.M"}}));
+    const std::vector<CalcResultTable>& row = sorted.progresses[0].result->tables;
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0].Number(11364), 4); // a range that starts at bar 1 counts from bar 0, up to bar 3
+    EXPECT_EQ(row[1].Number(11366), 8);
+    EXPECT_EQ(sorted.progresses[2].result->tables[1].Number(11365), kFormulaNoData); // no bars
+    DestroyAllMarketTables();
+}
+
+TEST_F(Calc, StatisticsSendTheLastValuesAndAnEndRecord)
+{
+    data.finance["600001"] = 7;
+    CalcRequest request{.flags = kCalcStatistics, .groups = CalcItemGroup{"g", {{.items = {{"UP", 1, 6, "M"}}}}}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(WaitFor([&] { return window.stats.size() == 4; }));
+    EXPECT_EQ(window.stats[0].values, (std::vector<double>{10, 700}));
+    EXPECT_EQ(window.stats[2].values, (std::vector<double>{0, kFormulaNoData}));
+    EXPECT_EQ(window.stats[3].index, 5);
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    EXPECT_EQ(window.finishedFlags, -1); // statistics send no end of run
+}
+
+TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
+{
+    MonitorPlan plan{.definition = {.condition = Item(ConditionKind::Greater, "3"), .endDate = 20241231},
+                     .stocks = {stocks[0]}};
+    ASSERT_EQ(calc.StartMonitorThread({.plans = {plan, plan}, .report = &window, .provider = &data}), 0);
+    EXPECT_EQ(calc.StartMonitorThread({.plans = {plan}}), 1);
+    ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 3 && window.hits.size() >= 3; }));
+    EXPECT_FALSE(calc.IsPlanActive(0));
+    EXPECT_TRUE(calc.IsPlanActive(1));
+    EXPECT_EQ(std::ranges::count(window.hits, 0, &ConditionAlarmHit::planIndex), 1);
+    EXPECT_EQ(window.hits[0].name, "[日线]:UP指标线L大于3");
+
+    const auto asked = std::chrono::steady_clock::now();
+    calc.StopMonitorThread();
+    ASSERT_TRUE(WaitFor([&] { return window.log.contains("27-0"); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    ProcessEvents();
+    EXPECT_EQ(window.log.count("27-0"), 1);
+}
+
+TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
+{
+    ExchangeRequest request{.stock = {0x1101, "600001"},
+                            .formulaName = "UP",
+                            .line = "L",
+                            .first = "M",
+                            .endDate = 20240104,
+                            .startDate = 20240102};
+    EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::Done);
+    EXPECT_EQ(request.firstRecord, 1);
+    EXPECT_EQ(request.outputs[0], (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(request.outputs[1], (std::vector<double>{4, 6, 8}));
+    EXPECT_TRUE(request.outputs[2].empty());
+
+    request.endDate = 20240101; // on the first bar
+    EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::NoData);
+    request.period = Period(77);
+    EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::BadRequest);
+}
+
+} // namespace kav
