@@ -385,6 +385,8 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
         SCOPED_TRACE(each.name);
         for (const QByteArray& answer : each.stored)
             SaveReceivedAnswer(answer);
+        // The same answer about a code that the market does not list must leave the listed stock alone.
+        SaveReceivedAnswer(QByteArray(each.stored.back()).replace(10, 6, "699999"));
         CloseAllIntradayFiles();
         const QByteArray answer = AnswerLocalRequest(each.request);
         const QByteArray& expected = each.expected.isEmpty() ? each.stored.back() : each.expected;
