@@ -1,24 +1,12 @@
 #pragma once
 
-#include <QtGlobal>
+#include "platform/raw_stream.h"
 
 // The login library's view of the module "Communicate": a raw stream to the account service.
 
 namespace kav {
 
 using CommHandle = quint32;
-
-/// The numbers are the offsets of the events in "WEK Comm Data".
-enum class RawStreamEvent { Connected = 0, DataReady = 1, ErrorReady = 2 };
-
-/// Told on the main thread, synchronously; reading, sending and disconnecting are allowed during the call.
-class RawStreamListener {
-public:
-    virtual void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) = 0;
-
-protected:
-    ~RawStreamListener() = default;
-};
 
 /// The five exports that the login library binds. Each is null when the module or the export is missing.
 struct CommLibrary {

@@ -1,23 +1,12 @@
 #pragma once
 
 #include "comm/connection/comm_connection.h"
+#include "platform/raw_stream.h"
 
 #include <QHostInfo>
 #include <QTcpSocket>
 
 namespace kav {
-
-/// What a raw stream tells its listener. The numbers are the offsets of the events in "WEK Comm Data".
-enum class RawStreamEvent { Connected = 0, DataReady = 1, ErrorReady = 2 };
-
-/// Told on the main thread, synchronously. The listener may read, send or disconnect during the call.
-class RawStreamListener {
-public:
-    virtual void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) = 0;
-
-protected:
-    ~RawStreamListener() = default;
-};
 
 /// The proxy of a raw stream, in the order in which the caller gives its words.
 struct RawStreamProxy {
