@@ -1,4 +1,5 @@
 #include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/line_style_dialog.h"
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
@@ -100,6 +101,28 @@ TEST_F(SettingsPages, OkKeepsAPickedColourAndTheValuesThatNoRowOwns)
     EXPECT_EQ(SchemeColor(ColorId::Background), Color(0x123456));
     EXPECT_TRUE(HasOption(Option::HighlightUpdates));
     EXPECT_EQ(data.SettingInt(SettingKey::AutoPageSeconds), 42);
+}
+
+TEST_F(SettingsPages, ALineTakesItsStyleAndWidthFromTheList)
+{
+    constexpr int kReportRowLine = 78;
+    {
+        CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+        Select(page, int(ColorId::Background));
+        EXPECT_FALSE(page.List().EditSelectedLineStyle()); // not drawn as a line: no dialog
+        Select(page, kReportRowLine);
+        test::ModalAnswerer user;
+        user.Do<CDlgSetLineStyle>([](CDlgSetLineStyle& dialog) {
+            dialog.Styles().setCurrentIndex(dialog.Styles().findData(int(PenStyle::Dot)));
+            dialog.Widths().setCurrentIndex(dialog.Widths().findData(2));
+            dialog.accept();
+        });
+        ASSERT_TRUE(page.List().EditSelectedLineStyle());
+        page.OnOK();
+    }
+    Restart();
+    EXPECT_EQ(data.GetColorItem(kReportRowLine)->GetPen().style, PenStyle::Dot);
+    EXPECT_EQ(data.GetColorItem(kReportRowLine)->GetPen().width, 2);
 }
 
 TEST_F(SettingsPages, CancelTakesTheStoredSchemeBack)

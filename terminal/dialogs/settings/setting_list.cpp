@@ -1,9 +1,11 @@
 #include "dialogs/settings/setting_list.h"
 
+#include "dialogs/settings/line_style_dialog.h"
 #include "drawbase/settings/public_data.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 
@@ -66,6 +68,8 @@ CSettingListBox::CSettingListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemActivated, this, &CSettingListBox::EditRow);
     connect(this, &QListWidget::itemChanged, this, &CSettingListBox::OnItemChanged);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &CSettingListBox::ShowContextMenu);
 }
 
 void CSettingListBox::AddItem(int index, const SettingListItem& row)
@@ -124,6 +128,35 @@ bool CSettingListBox::SetSelectedOption(bool on)
         return false;
     selected->setCheckState(on ? Qt::Checked : Qt::Unchecked); // OnItemChanged does the rest
     return true;
+}
+
+bool CSettingListBox::EditSelectedLineStyle()
+{
+    const SettingListItem row = RowOf(currentItem());
+    ColorProperty* live = GetPublicData()->GetColorItem(row.id);
+    if (row.type != SettingRowType::Color || !live || live->penStyle == ColorProperty::kNoPen)
+        return false;
+    if (CDlgSetLineStyle(live, this).DoModal() != DialogResult::Ok)
+        return false;
+    GetPublicData()->NotifyAppearanceChanged();
+    emit RowChanged(currentRow());
+    return true;
+}
+
+void CSettingListBox::ShowContextMenu(QPoint at)
+{
+    QListWidgetItem* item = itemAt(at);
+    const SettingListItem row = RowOf(item);
+    if (row.type != SettingRowType::Color)
+        return;
+    setCurrentItem(item);
+    const ColorProperty* live = GetPublicData()->GetColorItem(row.id);
+    QMenu menu(this);
+    connect(menu.addAction("颜色..."), &QAction::triggered, this, [this, item] { EditRow(item); });
+    QAction* line = menu.addAction("线型...");
+    line->setEnabled(live && live->penStyle != ColorProperty::kNoPen);
+    connect(line, &QAction::triggered, this, &CSettingListBox::EditSelectedLineStyle);
+    menu.exec(viewport()->mapToGlobal(at));
 }
 
 void CSettingListBox::EditRow(QListWidgetItem* item)

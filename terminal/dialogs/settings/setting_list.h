@@ -27,8 +27,9 @@ struct SettingListItem {
 
 /// The list of colours, fonts and option switches of the colour and font pages. A colour row shows a
 /// swatch, a font row a sample on the chart background, an option row a check box. Activating a colour
-/// or font row lets the user pick a new one; ticking an option switches it. Every change goes to the
-/// live settings at once and is reported by RowChanged.
+/// or font row lets the user pick a new one, and the context menu also edits the line of a colour that
+/// is drawn as one; ticking an option switches it. Every change goes to the live settings at once and
+/// is reported by RowChanged.
 class CSettingListBox : public QListWidget {
     Q_OBJECT
 
@@ -48,12 +49,15 @@ public:
     bool SetSelectedFont(const QFont& font);
     /// Sets or clears the option of the selected option row.
     bool SetSelectedOption(bool on);
+    /// Asks for the pen style and width of the selected colour row; false when it is not drawn as a line.
+    bool EditSelectedLineStyle();
 
 signals:
     void RowChanged(int row);
 
 private:
     void EditRow(QListWidgetItem* item);
+    void ShowContextMenu(QPoint at);
     void OnItemChanged(QListWidgetItem* item);
 
     bool m_filling = false;
