@@ -1,4 +1,5 @@
 #include "formula/library/compile_library.h"
+#include "foundation/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
 #include "libs/compile/windows/formula_editor.h"
@@ -6,6 +7,11 @@
 #include "libs/compile/wizard/keyboard_wizard.h"
 #include "platform/module.h"
 #include "uikit/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <utility>
 
 using namespace kav;
 
@@ -31,6 +37,71 @@ QWidget* OpenForFormula(ExpressKind kind, const ExpressRequest& request)
     return nullptr;
 }
 
+QWidget* Choose(FormulaKind kind, const ExpressRequest& request)
+{
+    return Show(new FormulaManager(kind, request.owner, request.text));
+}
+
+/// Modal, since the caller reads the choice when the call returns.
+QWidget* PickIndicator(const ExpressRequest& request)
+{
+    CExpression* answer = request.chosen;
+    FormulaManager picker(FormulaKind::Tech, request.owner, request.text, [answer](const CExpression& formula) {
+        if (answer)
+            *answer = formula;
+    });
+    picker.DoModal();
+    return nullptr;
+}
+
+QWidget* Install(const ExpressRequest& request)
+{
+    const Result<QStringList> installed = InstallFormulaFile(request.text);
+    if (!installed) {
+        ShowMessageBox(request.owner, "公式文件无法安装: " + installed.Reason());
+        return nullptr;
+    }
+    for (const QString& name : *installed) {
+        if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name))
+            AnnounceFormulaChange(request.owner, *formula);
+    }
+    ShowMessageBox(request.owner, "已安装公式: " + installed->join(", "));
+    return nullptr;
+}
+
+void StoreCommonFlags()
+{
+    if (const Status saved = SaveCommonFlags(); !saved)
+        LogError("公式库", saved.Reason());
+}
+
+/// A settings page clears every common flag and then sets those of the new choice, with a notice for each. Storing
+/// after the burst keeps the formulas whose flag came back to what it was from becoming copies of the user's.
+int StoreCommonFlagsSoon()
+{
+    static bool pending = false;
+    if (!std::exchange(pending, true)) {
+        QTimer::singleShot(0, qApp, [] {
+            pending = false;
+            StoreCommonFlags();
+        });
+    }
+    return 1;
+}
+
+int TakeNewText(const FormulaMessage& message)
+{
+    const CExpression* current = GetHostTables().FindFormula(message.formulaKind, message.name);
+    if (!current)
+        return 0;
+    CExpression formula = *current;
+    formula.text = message.text;
+    if (!formula.Compile().formula || !SaveUserFormula(formula))
+        return 0;
+    AnnounceFormulaChange(message.owner, formula);
+    return 1;
+}
+
 } // namespace
 
 KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* request)
@@ -41,7 +112,15 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::AdjustParameters: return OpenForFormula(kind, *request);
     case ExpressKind::NewFormula: return Show(new FormulaEditor({.kind = request->formulaKind}, request->owner));
     case ExpressKind::FindFormula:
-    case ExpressKind::ChooseFormula: return Show(new FormulaManager(request->formulaKind, request->owner));
+    case ExpressKind::FormulaTree: return Show(new FormulaManager(request->formulaKind, request->owner));
+    case ExpressKind::ChooseFormula:
+    case ExpressKind::ChooseIndicator: return Choose(FormulaKind::Tech, *request);
+    case ExpressKind::ChooseTradingSystem:
+    case ExpressKind::ChooseSystemIndication: return Choose(FormulaKind::System, *request);
+    case ExpressKind::ChooseColourRule: return Choose(FormulaKind::KColor, *request);
+    case ExpressKind::PickIndicator: return PickIndicator(*request);
+    case ExpressKind::InstallFile: return Install(*request);
+    case ExpressKind::TakeCommonSet: StoreCommonFlags(); break;
     case ExpressKind::KeyboardWizard: return KeyboardWizard::Open(request->owner, request->text, request->area);
     case ExpressKind::WizardMarkets: GetWizardSearch().SetMarketOrder(request->markets); break;
     case ExpressKind::WizardPageKey: GetWizardSearch().SetPageKey(request->name, request->text); break;
@@ -56,6 +135,15 @@ KAV_EXPORT bool WekOpenCompile(QWidget* owner, CompileMode mode)
     RegisterFunctions(GetHostTables());
     LoadFormulas();
     return true;
+}
+
+KAV_EXPORT int WekOnMessage(const FormulaMessage* message)
+{
+    switch (message->kind) {
+    case FormulaMessage::Kind::NewText: return TakeNewText(*message);
+    case FormulaMessage::Kind::CommonFlag: return StoreCommonFlagsSoon();
+    }
+    return 0;
 }
 
 KAV_EXPORT void WekCloseCompile()

@@ -6,10 +6,12 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,107 @@ TEST_F(FormulaWindows, TheEditorPointsAtAnErrorAndStoresOnlyWhatCompiles)
     EXPECT_EQ(owner.received, "update 中价");
     ASSERT_TRUE(LoadFormulaLibrary());
     EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "中价"));
+}
+
+TEST_F(FormulaWindows, NewTextAndCommonFlagsAreStoredAndSurviveARestart)
+{
+    const FormulaMessage spread{.kind = FormulaMessage::Kind::NewText,
+                                .name = "TLFX",
+                                .text = "甲:\"600000$close\",1073807360;\r\n计算结果:甲*2;\r\n",
+                                .owner = &owner};
+    EXPECT_EQ(GetCompileDll().OnMessage(spread), 1);
+    EXPECT_EQ(owner.received, "update TLFX");
+    FormulaMessage broken = spread;
+    broken.text = "甲:NOPE(;";
+    EXPECT_EQ(GetCompileDll().OnMessage(broken), 0);
+    broken.name = "无此公式";
+    EXPECT_EQ(GetCompileDll().OnMessage(broken), 0);
+
+    // The settings page clears every common flag, then sets those of the new choice, each with a notice.
+    std::vector<CExpression*> common;
+    for (auto& [key, formula] : GetHostTables().formulas) {
+        if (formula.TestFlag(CExpression::Common)) {
+            formula.ClearFlag(CExpression::Common);
+            common.push_back(&formula);
+            EXPECT_EQ(GetCompileDll().OnMessage({.name = formula.name}), 1);
+        }
+    }
+    for (CExpression* formula : {common[1], common[0]}) {
+        formula->SetFlag(CExpression::Common);
+        EXPECT_EQ(GetCompileDll().OnMessage({.name = formula->name}), 1);
+    }
+    const QString kept = common[0]->name;
+    const QString dropped = common[2]->name;
+    GetCompileDll().OpenExpress(ExpressKind::TakeCommonSet, {});
+    ProcessEvents();
+    // Only the formulas whose flag ended elsewhere than it began became the user's.
+    EXPECT_TRUE(home.Read("Formula/User/技术指标-" + kept + ".txt").isEmpty());
+    EXPECT_FALSE(home.Read("Formula/User/技术指标-" + dropped.toUpper() + ".txt").isEmpty());
+
+    ASSERT_TRUE(LoadFormulaLibrary());
+    EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, kept)->TestFlag(CExpression::Common));
+    EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, dropped)->TestFlag(CExpression::Common));
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "TLFX")->text,
+              "甲:\"600000$close\",1073807360;\n计算结果:甲*2;");
+}
+
+TEST_F(FormulaWindows, AReceivedFormulaFileIsInstalledOnlyWhenAllOfItCompiles)
+{
+    const QString good = home.WriteText("ExternDll/new.fun", "[技术指标] 中价\n公式:\n中价:(HIGH+LOW)/2;\n");
+    const QString bad =
+        home.WriteText("ExternDll/bad.fun", "[技术指标] 甲\n公式:\n甲:C;\n[技术指标] 乙\n公式:\n乙:NOPE;\n");
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
+        GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = &owner, .text = bad});
+        EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, "甲"));
+        GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = &owner, .text = good});
+        ASSERT_EQ(user.Texts().size(), 2);
+        EXPECT_TRUE(user.Texts()[0].startsWith("公式文件无法安装: 乙")) << qPrintable(user.Texts()[0]);
+        EXPECT_EQ(user.Texts()[1], "已安装公式: 中价");
+    }
+    EXPECT_EQ(owner.received, "update 中价");
+    ASSERT_TRUE(LoadFormulaLibrary());
+    EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "中价"));
+}
+
+/// Shows the formula of that name as the user would, by a double click in the list.
+void DoubleClick(QWidget& window, const QString& name)
+{
+    auto* tree = window.findChild<QTreeWidget*>();
+    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << qPrintable(name);
+    tree->setCurrentItem(found[0]);
+    emit tree->itemDoubleClicked(found[0], 0);
+}
+
+TEST_F(FormulaWindows, ChoosersSendTheChoiceAndThePickerReturnsIt)
+{
+    const std::pair<ExpressKind, QString> choosers[] = {
+        {ExpressKind::ChooseIndicator, "MACD"},
+        {ExpressKind::ChooseTradingSystem, "均线系统"},
+        {ExpressKind::ChooseColourRule, "十字星"},
+    };
+    for (const auto& [kind, name] : choosers) {
+        owner.received.clear();
+        test::ModalAnswerer user;
+        user.Do<QDialog>([&](QDialog& chooser) { DoubleClick(chooser, name); });
+        QPointer<QWidget> chooser = GetCompileDll().OpenExpress(kind, {.owner = &owner, .text = "请选择"});
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(chooser->windowTitle(), "请选择");
+        ASSERT_TRUE(WaitFor([&] { return !owner.received.isEmpty(); }));
+        EXPECT_EQ(owner.received, "formula " + name);
+    }
+
+    owner.received.clear();
+    CExpression chosen{.name = "none"};
+    test::ModalAnswerer user;
+    user.Do<QDialog>([](QDialog& picker) { DoubleClick(picker, "KDJ"); }).Press(DialogResult::Cancel);
+    GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = &owner, .chosen = &chosen});
+    EXPECT_EQ(chosen.name, "KDJ");
+    EXPECT_EQ(owner.received, "");
+    GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = &owner, .chosen = &chosen});
+    EXPECT_EQ(chosen.name, "KDJ");
 }
 
 } // namespace

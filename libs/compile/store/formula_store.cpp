@@ -14,6 +14,18 @@ constexpr char kStockFolder[] = "Formula/";
 constexpr char kUserFolder[] = "Formula/User/";
 constexpr char kFilePattern[] = "*.txt";
 
+/// The common flag of each formula as its file has it, by key.
+std::map<QString, bool>& StoredCommonFlags()
+{
+    static std::map<QString, bool> flags;
+    return flags;
+}
+
+void Remember(const CExpression& formula)
+{
+    StoredCommonFlags()[formula.GetKeyedName()] = formula.TestFlag(CExpression::Common);
+}
+
 QString UserFilePath(const CExpression& formula)
 {
     if (!IsSafeName(formula.name))
@@ -28,8 +40,10 @@ void AddFormulasOf(const QString& name, const QByteArray& content)
         LogError("公式库", name + ": " + formulas.Reason());
         return;
     }
-    for (const CExpression& formula : *formulas)
+    for (const CExpression& formula : *formulas) {
+        Remember(formula);
         GetHostTables().AddFormula(formula);
+    }
 }
 
 } // namespace
@@ -37,6 +51,7 @@ void AddFormulasOf(const QString& name, const QByteArray& content)
 void LoadFormulas()
 {
     GetHostTables().formulas.clear();
+    StoredCommonFlags().clear();
     // The shipped texts first, so that a damaged or outdated copy in the program folder costs no stock formula.
     for (const QString& name : ListFiles(QString(":/defaults/") + kStockFolder, kFilePattern))
         AddFormulasOf(name, DefaultFileContent(kStockFolder + name));
@@ -62,8 +77,10 @@ Status SaveUserFormula(const CExpression& formula)
     if (path.isEmpty())
         return Failure{"公式名称不能为空, 也不能含有 / \\ 或 .."};
     const Status saved = SaveFile(path, ToGbk(FormatFormulaText(formula).replace('\n', "\r\n")));
-    if (saved)
+    if (saved) {
+        Remember(formula);
         GetHostTables().AddFormula(formula);
+    }
     return saved;
 }
 
@@ -78,6 +95,45 @@ bool DeleteUserFormula(const CExpression& formula)
         return false;
     LoadFormulas();
     return true;
+}
+
+Status SaveCommonFlags()
+{
+    std::vector<CExpression> changed;
+    for (const auto& [key, formula] : GetHostTables().formulas) {
+        const auto stored = StoredCommonFlags().find(key);
+        if (stored == StoredCommonFlags().end() || stored->second != formula.TestFlag(CExpression::Common))
+            changed.push_back(formula);
+    }
+    for (const CExpression& formula : changed) {
+        if (const Status saved = SaveUserFormula(formula); !saved)
+            return saved;
+    }
+    return {};
+}
+
+Result<QStringList> InstallFormulaFile(const QString& path)
+{
+    const Result<QByteArray> content = ReadFile(path);
+    if (!content)
+        return Failure{content.Reason()};
+    const Result<std::vector<CExpression>> formulas = ParseFormulaText(FromGbk(*content));
+    if (!formulas)
+        return Failure{formulas.Reason()};
+    // Only what compiles is taken, so that a bad file leaves the table as it was.
+    for (const CExpression& formula : *formulas) {
+        const CompileResult compiled = formula.Compile();
+        if (!compiled.formula)
+            return Failure{QString("%1: %2").arg(formula.name, compiled.errors.empty() ? QString("没有公式内容")
+                                                                                       : compiled.errors[0].message)};
+    }
+    QStringList names;
+    for (const CExpression& formula : *formulas) {
+        if (const Status saved = SaveUserFormula(formula); !saved)
+            return Failure{saved.Reason()};
+        names << formula.name;
+    }
+    return names;
 }
 
 } // namespace kav

@@ -19,4 +19,10 @@ bool IsUserFormula(const CExpression& formula);
 /// A stock formula of the same name comes back.
 bool DeleteUserFormula(const CExpression& formula);
 
+/// Stores each formula of the host tables whose common flag is not the one in its file.
+Status SaveCommonFlags();
+
+/// Takes every formula of a formula file as one of the user's; their names, or why none was taken.
+Result<QStringList> InstallFormulaFile(const QString& path);
+
 } // namespace kav

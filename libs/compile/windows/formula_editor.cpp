@@ -115,7 +115,9 @@ bool FormulaEditor::Check()
     m_formula.description = m_description->text();
     m_formula.text = m_text->toPlainText();
     m_formula.notes = m_notes->toPlainText();
-    m_formula.flags = m_mainChart->isChecked() ? CExpression::MainChart : CExpression::SubChart;
+    // The flags that the editor does not show stay as they were.
+    m_formula.ClearFlag(CExpression::MainChart | CExpression::SubChart | CExpression::Common);
+    m_formula.SetFlag(m_mainChart->isChecked() ? CExpression::MainChart : CExpression::SubChart);
     m_formula.SetFlag(m_common->isChecked() ? CExpression::Common : 0);
 
     const CompileResult result = m_formula.Compile();

@@ -15,11 +15,16 @@
 
 namespace kav {
 
-FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner)
+FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& caption, ChoiceHandler onChoice)
     : CWekBaseDialog(0, owner), m_search(new QLineEdit), m_tree(new QTreeWidget), m_show(CreateButton("显示", 0)),
-      m_edit(CreateButton("修改", 0)), m_delete(CreateButton("删除", 0))
+      m_edit(CreateButton("修改", 0)), m_delete(CreateButton("删除", 0)), m_onChoice(std::move(onChoice))
 {
-    setWindowTitle("公式管理");
+    setWindowTitle(caption.isEmpty() ? QString("公式管理") : caption);
+    if (!m_onChoice) {
+        m_onChoice = [owner](const CExpression& formula) {
+            SendDragFormula(FindReceiver<DragDataReceiver>(owner), formula);
+        };
+    }
     m_search->setPlaceholderText("查找名称、说明或公式内容");
     m_tree->setHeaderLabels({"名称", "说明"});
     m_tree->setColumnWidth(0, 9 * fontMetrics().height());
@@ -113,9 +118,9 @@ void FormulaManager::DeleteCurrent()
 void FormulaManager::ShowCurrent()
 {
     const CExpression formula = *CurrentFormula();
-    QWidget* receiver = FindReceiver<DragDataReceiver>(parentWidget());
+    const ChoiceHandler onChoice = m_onChoice;
     accept();
-    SendDragFormula(receiver, formula);
+    onChoice(formula);
 }
 
 } // namespace kav

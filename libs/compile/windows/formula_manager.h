@@ -3,6 +3,8 @@
 #include "formula/language/expression.h"
 #include "uikit/dialogs/base_dialog.h"
 
+#include <functional>
+
 class QLineEdit;
 class QTreeWidget;
 
@@ -13,8 +15,11 @@ class FormulaManager : public CWekBaseDialog {
     Q_OBJECT
 
 public:
-    /// Opens on the formulas of that kind.
-    FormulaManager(FormulaKind kind, QWidget* owner);
+    /// Gets the formula that the user chose to show.
+    using ChoiceHandler = std::function<void(const CExpression&)>;
+
+    /// Opens on the formulas of that kind. Without a handler, the choice goes to the owner as "Compile Drag Data".
+    FormulaManager(FormulaKind kind, QWidget* owner, const QString& caption = {}, ChoiceHandler onChoice = {});
 
 private:
     void FillTree();
@@ -31,6 +36,7 @@ private:
     QPushButton* m_show;
     QPushButton* m_edit;
     QPushButton* m_delete;
+    ChoiceHandler m_onChoice;
 };
 
 } // namespace kav

@@ -12,6 +12,7 @@ bool CCompileDll::LoadDll()
     m_openExpress = module->Find<WekOpenExpressFunction>("WekOpenExpress");
     m_openCompile = module->Find<WekOpenCompileFunction>("WekOpenCompile");
     m_closeCompile = module->Find<WekCloseCompileFunction>("WekCloseCompile");
+    m_onMessage = module->Find<WekOnMessageFunction>("WekOnMessage");
     return true;
 }
 
@@ -31,6 +32,11 @@ void CCompileDll::CloseCompile()
 {
     if (m_closeCompile)
         m_closeCompile();
+}
+
+int CCompileDll::OnMessage(const FormulaMessage& message)
+{
+    return m_onMessage ? m_onMessage(&message) : 0;
 }
 
 CCompileDll& GetCompileDll()

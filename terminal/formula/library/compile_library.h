@@ -16,12 +16,21 @@ enum class ExpressKind {
     EditFormula = 256,
     UsageNotes = 512,
     AdjustParameters = 768,
+    FormulaTree = 1024,
     WizardMarkets = 1280,
     WizardPageKey = 1281,
     KeyboardWizard = 1536,
     FindFormula = 3328,
     NewFormula = 3840,
+    InstallFile = 2320, ///< `text` is the path of a received formula file
+    // The choosers send the choice to the owner as "Compile Drag Data" 0x1002; `text` is their caption.
     ChooseFormula = 1793,
+    ChooseTradingSystem = 1796,
+    ChooseColourRule = 1800,
+    ChooseSystemIndication = 1806,
+    ChooseIndicator = 1809,
+    PickIndicator = 0x801,  ///< answers in `ExpressRequest::chosen` instead
+    TakeCommonSet = 0x2000, ///< the common indicators of the formula table are the user's new choice
 };
 
 /// Each kind of request reads the fields that it needs.
@@ -38,6 +47,23 @@ struct ExpressRequest {
     QRect area{};
     /// The markets and sub-types that the wizard lists first, in this order.
     std::vector<MarketType> markets{};
+    /// PickIndicator: receives a copy of the chosen formula, and stays as it was when none is chosen.
+    CExpression* chosen = nullptr;
+};
+
+/// What `WekOnMessage` tells the library about a formula of the formula table.
+struct FormulaMessage {
+    enum class Kind {
+        NewText = 0x1002,    ///< compile `text` as the formula's new source, and keep it when it compiles
+        CommonFlag = 0x100A, ///< the caller changed the formula's `CExpression::Common` flag; store it
+    };
+
+    Kind kind = Kind::CommonFlag;
+    FormulaKind formulaKind = FormulaKind::Tech;
+    QString name{};
+    QString text{};
+    /// Gets "Compile Update Data" when a chart must calculate anew.
+    QWidget* owner = nullptr;
 };
 
 enum class CompileMode {
@@ -49,6 +75,8 @@ enum class CompileMode {
 using WekOpenExpressFunction = QWidget*(ExpressKind, const ExpressRequest*);
 using WekOpenCompileFunction = bool(QWidget*, CompileMode);
 using WekCloseCompileFunction = void();
+/// 1 when done, 0 when not (a text that does not compile, an unknown formula).
+using WekOnMessageFunction = int(const FormulaMessage*);
 
 /// The binder of the module.
 class CCompileDll {
@@ -57,14 +85,16 @@ public:
 
     /// The window that it opened, if any. Loads the module when need be.
     QWidget* OpenExpress(ExpressKind kind, const ExpressRequest& request);
-    /// These two do nothing until the module is loaded.
+    /// These do nothing until the module is loaded.
     bool OpenCompile(QWidget* owner, CompileMode mode);
     void CloseCompile();
+    int OnMessage(const FormulaMessage& message);
 
 private:
     WekOpenExpressFunction* m_openExpress = nullptr;
     WekOpenCompileFunction* m_openCompile = nullptr;
     WekCloseCompileFunction* m_closeCompile = nullptr;
+    WekOnMessageFunction* m_onMessage = nullptr;
 };
 
 CCompileDll& GetCompileDll();
