@@ -10,7 +10,9 @@
 #include "datastore/info/info_files.h"
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
+#include "foundation/app_profile.h"
 #include "foundation/dates.h"
+#include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -314,6 +316,37 @@ TEST_F(Store, AnswersABatchInOrderAndOnlyInformationWhenAskedSo)
     EXPECT_TRUE((answers(batch, LocalReadMode::Everything) == std::vector<quint16>{0x0201, 0x0606}));
     EXPECT_TRUE(answers(batch, LocalReadMode::InformationOnly).empty());
     EXPECT_TRUE((answers(batch.chopped(1), LocalReadMode::Everything) == std::vector<quint16>{0xFFFF}));
+}
+
+TEST_F(Store, TakesReceivedFinanceAndExRightsTablesWhateverTheCaseOfTheirNames)
+{
+    const auto receive = [](const char* name, const QByteArray& data) {
+        SaveReceivedAnswer(BuildInfoAnswer(Head(0x0505), {{.path = name}, data}));
+    };
+    ByteWriter finance;
+    finance.Zeros(16);
+    for (float value : {1.5f, 2.5f}) {
+        kPufa.Write(finance);
+        finance.I32(7).F32(value).Zeros(152);
+    }
+    receive("CurFinance.fin", finance.Data());
+    EXPECT_EQ(GetFinanceRecord(kPufa).value_or(FinanceRecord()).values[0], 1.5f); // the first of a code wins
+
+    ByteWriter exRights;
+    kPufa.Write(exRights);
+    // 2024-06-03: year in bits 20-31, month in 16-19, day in 11-15.
+    exRights.Zeros(8).U32(2024u << 20 | 6u << 16 | 3u << 11).F32(0.3f).F32(0).F32(0).F32(0.5f).U32(0xFFFFFFFF);
+    receive("EXRIGHT.DAT", exRights.U32(0xFFFFFFFF).Data());
+    const ExRightsList events = GetExRightsList(kPufa);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].date, 20240603);
+    EXPECT_EQ(events[0].dividend, 0.5f);
+    EXPECT_EQ(GetProfileInt("LastUpdated", "exright.dat"), SampleMarkets::kDate);
+
+    // A table cut inside its first record changes nothing.
+    receive("exright.dat", exRights.Data().first(20));
+    EXPECT_EQ(GetExRightsList(kPufa).size(), 1u);
+    EXPECT_TRUE(home.Read("Setting/exright.dat").isEmpty());
 }
 
 struct RoundTrip {
