@@ -361,6 +361,8 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
     const StockCode index = SampleMarkets::kShanghaiIndex;
     const RealTimeEntry quote = Quote(kPufa, 10'100);
     const RealTimeEntry indexQuote{index, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'000})};
+    const RealTimeEntry shenzhenIndex{
+        SampleMarkets::kShenzhenIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 9})};
     const std::vector<MinuteItem> minutes{{.price = 1, .volume = 2}, {.price = 3, .volume = 4}};
     const std::vector<TickRecord> ticks{{.minute = 3, .price = 9, .volume = 100}, {.minute = 4, .price = 8}};
     const std::vector<IndexMinute> summary{{.value = 5, .volume = 6}};
@@ -371,6 +373,10 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
     };
     const QByteArray stockTicks = BuildRecordList(Head(0x0601), ticks);
     const std::vector<RoundTrip> cases{
+        {"0x0101",
+         {BuildRealTimeAnswer(Head(0x0201), std::vector{indexQuote, shenzhenIndex})},
+         BuildStockRequest(Head(0x0101, {})),
+         BuildRecordList(Head(0x0A02, {}), std::vector{ShortQuote::Of(indexQuote), ShortQuote::Of(shenzhenIndex)})},
         {"0x0202",
          {BuildQuoteFieldsAnswer(Head(0x0202), {0x0018, 0x0003, {quote}})},
          BuildQuoteFieldsRequest(Head(0x0202), {0x0018, 0x0003, {.stocks = {kPufa}}})},
