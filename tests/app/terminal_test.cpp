@@ -6,6 +6,8 @@
 #include "app/windows/page_list_dialog.h"
 #include "bars/main_menu.h"
 #include "comm/sender.h"
+#include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
@@ -288,6 +290,21 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
     EXPECT_EQ(order.at(0), 0x1201);
     EXPECT_EQ(order.at(1), 0x1101);
     EXPECT_EQ(file.Keys(style).size(), std::ssize(order));
+}
+
+TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
+{
+    for (const auto& [command, page] : {std::pair{BarCommand::SystemSettings, int(SettingsPage::Colors)},
+                                        std::pair{BarCommand::FontSettings, int(SettingsPage::Fonts)}}) {
+        int shown = 0;
+        test::ModalAnswerer user;
+        user.Do<CSystemSetProSheet>([&shown](CSystemSetProSheet& sheet) {
+            shown = sheet.GetActivePage()->GetTemplateId();
+            sheet.reject();
+        });
+        Window().RouteCommand(command);
+        EXPECT_EQ(shown, page);
+    }
 }
 
 } // namespace
