@@ -141,23 +141,43 @@ TEST_F(SettingsPages, ACopyIsNamedOnceAndSwitchingSavesTheSchemeShownBefore)
     CDlgColorSetting page(SettingsPage::Colors, kColorPage);
     {
         test::ModalAnswerer user;
-        user.Do<QInputDialog>(Type("夜间")).Do<QInputDialog>(Type("夜间")).Press(DialogResult::Yes);
+        user.Do<QInputDialog>(Type("Night")).Do<QInputDialog>(Type("NIGHT")).Press(DialogResult::Yes);
         user.Do<QInputDialog>(Type("默认配色")).Press(DialogResult::No);
         page.OnSaveAs();
-        page.OnSaveAs(); // the same name again, in any case, is refused
+        page.OnSaveAs(); // a name that differs only in case is refused
         ASSERT_EQ(user.Texts().size(), 5);
-        EXPECT_EQ(user.Texts()[2], "命名为：\"夜间\"的摸板已经存在，重新输入新的名字吗？");
+        EXPECT_EQ(user.Texts()[2], "命名为：\"NIGHT\"的摸板已经存在，重新输入新的名字吗？");
     }
-    EXPECT_EQ(GetTemplateNames(TemplateKind::Colors), QStringList({kColors, "夜间"}));
-    EXPECT_EQ(data.Style().LoadStyleTemplates().color, "夜间");
+    EXPECT_EQ(GetTemplateNames(TemplateKind::Colors), QStringList({kColors, "Night"}));
+    EXPECT_EQ(data.Style().LoadStyleTemplates().color, "Night");
 
     Select(page, int(ColorId::Background));
     page.List().SetSelectedColor(0x654321);
     page.Schemes().setCurrentIndex(0);
-    EXPECT_EQ(StoredColorEntry("夜间").split(';').value(4), QString::number(0x654321));
+    EXPECT_EQ(StoredColorEntry("Night").split(';').value(4), QString::number(0x654321));
     EXPECT_NE(SchemeColor(ColorId::Background), Color(0x654321)); // the default scheme is shown now
     EXPECT_EQ(page.GetCurrentName(), kColors);
     EXPECT_EQ(data.Style().LoadStyleTemplates().color, kColors);
+}
+
+TEST_F(SettingsPages, AChosenFontIsStoredWithoutTheZoom)
+{
+    ASSERT_TRUE(data.StepFontZoom(1)); // 1.1
+    {
+        CDlgColorSetting page(SettingsPage::Fonts, TemplateKind::Fonts);
+        Select(page, int(FontId::ReportCell));
+        QFont chosen = data.GetFontItem(FontId::ReportCell)->font.ToQFont();
+        chosen.setPixelSize(22);
+        ASSERT_TRUE(page.List().SetSelectedFont(chosen));
+        EXPECT_EQ(page.List().currentItem()->text().contains(",-22. )"), true);
+        page.OnOK();
+    }
+    const QStringList stored =
+        IniFile(GetTemplateFilePath(TemplateKind::Fonts)).String("默认字体", "报表动态文本-2007").split(';');
+    EXPECT_EQ(stored.value(2), "-20");
+    Restart();
+    EXPECT_EQ(data.GetFontItem(FontId::ReportCell)->font.Stored().height, -22);
+    data.StepFontZoom(0);
 }
 
 TEST_F(SettingsPages, DeletingAFontSchemeLeavesTheColoursAlone)
