@@ -26,7 +26,8 @@ const Market& MarketOf(MarketType type)
         {0x2100, "香港主板", 1000, 50, {{570, 720}, {780, 960}}},
         {0x2400, "香港权证", 1000, 1, {{570, 720}, {780, 960}}},
         {0x4100, "商品期货", 1, 1, {{540, 615}, {630, 690}, {810, 900}}},
-        {0x4660, "黄金期货", 100, 1, {{1260, 150}, {540, 690}, {810, 930}}},
+        {kOpenFunds, "开放基金", 10000, 1, {{570, 690}, {780, 900}}},
+        {kBlockIndexes, "板块指数", 100, 1, {{570, 690}, {780, 900}}},
         {0x4680, "股指期货", 10, 2, {{555, 690}, {780, 915}}},
         {0x5100, "全球指数", 100, 1, {{1290, 240}}},
         {0x8100, "基本汇率", 10000, 1, {{0, 1439}}},
@@ -64,11 +65,22 @@ constexpr Listed kListed[] = {
     {{0x1203, "101213"}, "虚构企债", 99},           {{0x1104, "510050"}, "虚构沪基", 2.6},
     {{0x1204, "159901"}, "虚构深基", 2.8},          {{kSectorIndexes, "881101"}, "虚构银行", 1200},
     {{kSectorIndexes, "881102"}, "虚构科技", 1800}, {{0x2100, "00001"}, "虚构港股", 42},
-    {{0x2400, "10001"}, "虚构认购", 0.4},           {{0x4100, "a2511"}, "虚构大豆", 4100},
-    {{0x4660, "au2512"}, "虚构黄金", 760},          {{0x4680, "IF2509"}, "虚构股指", 4000},
-    {{0x5100, "SIMUS"}, "虚构美股", 41000},         {{0x5100, "SIMEU"}, "虚构欧股", 5200},
-    {{0x8100, "EURUSD"}, "虚构欧元", 1.15},         {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
+    {{0x2100, "00002"}, "仿真港股", 13.5},          {{kHongKongWarrants, "10001"}, "虚构认购", 0.4},
+    {{0x4100, "a2511"}, "虚构大豆", 4100},          {{kOpenFunds, "F00001"}, "虚构开基", 1.2},
+    {{kOpenFunds, "F00002"}, "仿真开基", 0.96},     {{kOpenFunds, "F00003"}, "样本开基", 2.31},
+    {{0x4680, "IF2509"}, "虚构股指", 4000},         {{0x5100, "SIMUS"}, "虚构美股", 41000},
+    {{0x5100, "SIMEU"}, "虚构欧股", 5200},          {{0x8100, "EURUSD"}, "虚构欧元", 1.15},
+    {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
 };
+
+/// One for each block of `kBlockTrades`, in that order.
+constexpr Listed kBlockIndexList[] = {
+    {{kBlockIndexes, "BK0001"}, "板块银行", 1000},
+    {{kBlockIndexes, "BK0002"}, "板块科技", 1000},
+    {{kBlockIndexes, "BK0003"}, "板块医药", 1000},
+    {{kBlockIndexes, "BK0004"}, "板块电力", 1000},
+};
+static_assert(std::size(kBlockIndexList) == std::size(kBlockTrades));
 
 /// The boards take turns, so that even a few shares cover them all.
 constexpr std::pair<MarketType, int> kBoards[] = {
@@ -108,6 +120,8 @@ std::vector<Instrument> InventInstruments(int shareCount)
 {
     std::vector<Instrument> instruments;
     for (const Listed& listed : kListed)
+        instruments.push_back(MakeInstrument(listed.code, listed.name, listed.price));
+    for (const Listed& listed : kBlockIndexList)
         instruments.push_back(MakeInstrument(listed.code, listed.name, listed.price));
     for (int i = 0; i < shareCount; ++i) {
         const auto [type, firstCode] = kBoards[i % std::size(kBoards)];

@@ -31,5 +31,11 @@ double TradeValue(MarketType type, int price, double shares);
 bool IsDomesticShare(MarketType type);
 
 inline constexpr MarketType kSectorIndexes = 0x120E;
+inline constexpr MarketType kHongKongWarrants = 0x2400;
+inline constexpr MarketType kOpenFunds = 0x4650;
+/// One index for each block of shares.
+inline constexpr MarketType kBlockIndexes = 0x4660;
+/// The trades after which the sample's blocks are named, each with an index.
+inline constexpr const char* kBlockTrades[] = {"银行", "科技", "医药", "电力"};
 
 } // namespace kav

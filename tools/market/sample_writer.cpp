@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "tools/market/csv_import.h"
 #include "tools/market/history.h"
+#include "tools/market/side_files.h"
 #include "tools/market/trading_day.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ bool WriteHistory(Instrument& instrument, int detailedDays)
 bool WriteBlocks(const std::vector<Instrument>& instruments)
 {
     bool written = true;
-    for (const QString trade : {"银行", "科技", "医药", "电力"}) {
+    for (const QString trade : kBlockTrades) {
         BlockOpArgs members{.section = "行业板块", .system = true};
         for (const Instrument& instrument : instruments) {
             if (IsDomesticShare(instrument.record.stockCode.marketType) && instrument.record.name.contains(trade))
@@ -176,7 +177,7 @@ Status WriteSampleMarket(const SampleOptions& options)
     InitStockManager();
     InitLocalDataFolders();
     // Once for the price units and lots that the history needs, and again with the closes that it gave.
-    written &= InstallCodeTable(*instruments);
+    written &= InstallCodeTable(*instruments) && WriteHongKongFiles(*instruments);
     for (Instrument& instrument : *instruments) {
         if (instrument.bars.empty())
             InventHistory(instrument, kLastDate, options.dayCount, options.seed);

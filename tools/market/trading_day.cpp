@@ -2,6 +2,7 @@
 
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
+#include "foundation/hongkong/hk_static.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
 
@@ -171,6 +172,7 @@ QuoteRecord TradingDay::MarketQuote() const
     }
     if (IsHongKong(type)) {
         HKQuoteRecord record{open, high, low, close, volume, float(m_value), last.bid, last.ask};
+        record.lot = GetHKStaticAttribute(m_stock);
         std::ranges::transform(bids, record.bidVolumes.begin(), &BookLevel::volume);
         std::ranges::transform(asks, record.askVolumes.begin(), &BookLevel::volume);
         return QuoteRecord::Of(record);
@@ -200,7 +202,8 @@ RealTimeEntry TradingDay::Quote() const
              .second = last.second,
              .currentVolume = last.volume,
              .outerVolume = hongKong ? m_step : m_boughtVolume,
-             .innerVolume = hongKong ? m_step : m_bar.volume * m_lot - m_boughtVolume},
+             .innerVolume = hongKong ? m_step : m_bar.volume * m_lot - m_boughtVolume,
+             .openedToday = hongKong ? quint32(m_trades.size()) : 0},
             MarketQuote()};
 }
 

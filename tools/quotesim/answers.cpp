@@ -5,10 +5,15 @@
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "datastore/answers/sorted_report.h"
+#include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/data_paths.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
+#include "tools/market/instruments.h"
+#include "tools/quotesim/detail_answers.h"
 
 #include <algorithm>
 
@@ -80,7 +85,7 @@ QByteArray ExRights(const Request& request)
 
 QByteArray Time(const Request& request)
 {
-    return BeginPacket(request.head).I32(Saturate<qint32>(Now().toSecsSinceEpoch())).Take();
+    return BuildServerTime(request.head);
 }
 
 std::vector<StockCode> ListedStocks(const Request& request)
@@ -201,28 +206,50 @@ QByteArray CallAuction(const Request& request)
     return BuildPreOpenPoints(request.head, points);
 }
 
-/// A third of each minute's volume counts as big orders, on the side to which the price moved.
-QByteArray BigOrderMinutes(const Request& request)
+/// The registrations that ask for an answer at once; those that ask for pushes are the session's.
+QByteArray Registration(const Request& request)
 {
-    const StockCode& stock = request.head.stock;
-    const TradingDay* day = request.market.Today(stock);
+    const std::optional<kav::Registration> asked = ParseRegistration(request.packet);
+    if (!asked)
+        return {};
+    if (asked->kind == kBlockIndexList) {
+        std::vector<const TradingDay*> indexes;
+        for (const StockCode& code : asked->codes) {
+            if (const TradingDay* day = request.market.Today(code);
+                day && GetMarketKey(code.marketType) == kBlockIndexes)
+                indexes.push_back(day);
+        }
+        return BuildBlockIndexAnswer(request.head, 0, kBlockIndexList, indexes);
+    }
+    if (asked->kind == kBlockIndexPage)
+        return BuildBlockIndexPage(request.market, request.head, request.packet);
+    const TradingDay* day = request.market.Today(request.head.stock);
     if (!day || ParseBigOrderRegistration(request.packet) != BigOrderStream::MinuteHistory)
         return {};
-    std::vector<BigOrderMinute> minutes;
-    MinuteItem before{.price = day->DayBar().open};
-    double shares = 0;
-    double amount = 0;
-    for (const MinuteItem& item : day->Minutes()) {
-        const int side = (item.price > before.price) - (item.price < before.price);
-        const double net = side * (double(item.volume) - before.volume) / 3;
-        shares += net;
-        amount += net * item.price;
-        const double percent = 100 * shares / std::max<quint32>(item.volume, 1);
-        minutes.push_back({MinuteOffsetToClock(stock.marketType, int(minutes.size())).Hhmm() * 100,
-                           float(stock.IsIndex() ? shares : percent), float(amount), float(-2 * percent)});
-        before = item;
-    }
-    return BuildBigOrderHistory(request.head, minutes);
+    return BuildBigOrderHistory(request.head, BigOrderSeries(*day));
+}
+
+QByteArray StockFigures(const Request& request)
+{
+    const TradingDay* day = request.Today();
+    return day ? BuildStockFigures(request.market, request.head, *day) : QByteArray();
+}
+
+QByteArray DayBooks(const Request& request)
+{
+    const DayDetailRequest asked = ParseDayDetailRequest(request.packet).value_or(DayDetailRequest());
+    const std::optional<TradingDay> day = request.market.Day(asked.code, asked.date);
+    const bool fits = request.head.type == RequestType::HKOrders ? IsHongKong(asked.code.marketType)
+                                                                 : IsFuturesOrForeign(asked.code.marketType);
+    return day && fits ? BuildDayBooks(request.head, *day, asked.window.take) : QByteArray();
+}
+
+/// Files of the settings folder that the server hands out when asked for them by name.
+QByteArray ServedFile(const Request& request)
+{
+    const std::optional<InfoRequest> asked = ParseInfoRequest(request.packet);
+    const QString name = asked ? FileNamePart(asked->path) : QString();
+    return IsServedFile(name) ? BuildFileAnswer(request.head, name) : QByteArray();
 }
 
 QByteArray TicksWithQuote(const Request& request)
@@ -285,7 +312,13 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::DayTrend, TrendOfDay},
     {RequestType::TickTrend, TicksWithQuote},
     {PreOpenTrend, CallAuction},
-    {PushRegistration, BigOrderMinutes},
+    {PushRegistration, Registration},
+    {DetailValues, StockFigures},
+    {HKStaticData, StockFigures},
+    {StockTableData, StockFigures},
+    {HKOrders, DayBooks},
+    {FuturesOrders, DayBooks},
+    {FileUpdate, ServedFile},
     {Ticks, AllTicks},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},
@@ -298,6 +331,24 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
 };
 
 } // namespace
+
+QByteArray BuildServerTime(const RequestHead& head)
+{
+    return BeginPacket(head).I32(Saturate<qint32>(Now().toSecsSinceEpoch())).Take();
+}
+
+bool IsServedFile(const QString& name)
+{
+    const QString lower = name.toLower();
+    return (lower == "hkstatic.dat" || lower == "broker.ini") && FileExists(GetSettingFile(lower));
+}
+
+QByteArray BuildFileAnswer(RequestHead head, const QString& name)
+{
+    head.type = RequestType::FileUpdate;
+    const Result<QByteArray> content = ReadFile(GetSettingFile(name.toLower()));
+    return content ? BuildInfoAnswer(head, {{.path = name}, *content}) : QByteArray();
+}
 
 QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView packet, MarketType group)
 {
@@ -326,6 +377,7 @@ QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay
     case ShortCodeList:
         return BuildRecordList(subscription, each([](const TradingDay& day) { return ShortQuote::Of(day.Quote()); }));
     case OrderBookList: return BuildRecordList(subscription, each(BookOf));
+    case HKBrokerQueue: return BuildBrokerQueue(subscription, stocks);
     case TickPush:
         return BuildTickPush(subscription, each([](const TradingDay& day) {
                                  return PushedTicks{day.Stock(), {day.LastTrade()}};

@@ -8,6 +8,13 @@ namespace kav {
 /// connection that it came over.
 QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView request, MarketType group);
 
+/// 0x0902: the time now, in seconds since 1970.
+QByteArray BuildServerTime(const RequestHead& head);
+
+/// The side files that the server hands out (0x0505): those of the Hong Kong market that the folder has.
+bool IsServedFile(const QString& name);
+QByteArray BuildFileAnswer(RequestHead head, const QString& name);
+
 /// What the subscribers of that type (0x0A01 and its kin) are told about these stocks; empty for an unknown type.
 QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay* const> stocks);
 

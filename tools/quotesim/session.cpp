@@ -5,6 +5,7 @@
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
 #include "tools/quotesim/answers.h"
+#include "tools/quotesim/detail_answers.h"
 
 #include <QTcpSocket>
 #include <QUuid>
@@ -60,6 +61,19 @@ void Session::PushTrades(const std::set<StockCode>& traded)
         return;
     for (const auto& [_, subscription] : m_subscriptions)
         Push(subscription, traded);
+    for (const auto& [mask, registration] : m_registrations) {
+        std::vector<const TradingDay*> days;
+        for (const StockCode& code : traded) {
+            if (registration.stocks.contains(code))
+                days.push_back(m_market.Today(code));
+        }
+        if (days.empty())
+            continue;
+        if (mask == kBlockIndexPushMask)
+            SendAnswers({BuildBlockIndexAnswer(registration.head, mask, kRegistrationPush, days)});
+        else if (mask == kBigOrderPushMask)
+            SendAnswers(BuildBigOrderPushes(registration.head, days));
+    }
 }
 
 void Session::OnFrame(const Frame& frame)
@@ -97,12 +111,50 @@ void Session::OnRequests(QByteArrayView packet)
 
     std::vector<QByteArray> answers;
     for (QByteArrayView request : requests) {
-        if (IsPushFamily(RequestType(PacketTypeWord(request))))
+        const auto type = RequestType(PacketTypeWord(request));
+        if (IsPushFamily(type))
             Subscribe(request);
+        else if (type == RequestType::PushRegistration && Register(request))
+            continue;
         else if (QByteArray answer = AnswerRequest(m_market, request, *m_group); !answer.isEmpty())
             answers.push_back(std::move(answer));
+        if (type == RequestType::CodeTable)
+            AddGreeting(request, answers);
     }
     SendAnswers(std::move(answers));
+}
+
+void Session::AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const
+{
+    ByteReader in(request);
+    RequestHead head = RequestHead::Read(in);
+    head.type = RequestType::ServerTime;
+    answers.push_back(BuildServerTime(head));
+    // The Hong Kong side files go with the domestic market, which every terminal connects to.
+    if (m_group != kGroupDomestic)
+        return;
+    for (const QString name : {"hkstatic.dat", "broker.ini"}) {
+        if (IsServedFile(name))
+            answers.push_back(BuildFileAnswer(head, name));
+    }
+}
+
+bool Session::Register(QByteArrayView request)
+{
+    const std::optional<Registration> asked = ParseRegistration(request);
+    if (!asked || asked->kind != kRegistrationPush)
+        return false;
+    ByteReader in(request);
+    Subscription registration{RequestHead::Read(in)};
+    for (const StockCode& code : asked->codes) {
+        if (const TradingDay* day = m_market.Today(code))
+            registration.stocks.insert(day->Stock());
+    }
+    // The stock of a big-order chart stands in the head.
+    if (const TradingDay* day = m_market.Today(registration.head.stock); day && asked->mask == kBigOrderPushMask)
+        registration.stocks.insert(day->Stock());
+    m_registrations[asked->mask] = registration;
+    return true;
 }
 
 void Session::Subscribe(QByteArrayView request)
@@ -113,8 +165,8 @@ void Session::Subscribe(QByteArrayView request)
         if (const TradingDay* day = m_market.Today(code); day && GetMarketGroup(code.marketType) == m_group)
             subscription.stocks.insert(day->Stock());
     }
-    // Nothing else asks for the short form, so its subscribers start with the present state.
-    if (subscription.head.type == RequestType::ShortCodeList)
+    // Nothing else asks for the short form and the broker queue, so their subscribers start with the present state.
+    if (subscription.head.type == RequestType::ShortCodeList || subscription.head.type == RequestType::HKBrokerQueue)
         Push(subscription, subscription.stocks);
     m_subscriptions[subscription.head.type] = subscription;
 }

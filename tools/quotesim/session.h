@@ -31,6 +31,10 @@ private:
     void OnLogIn(QByteArrayView body);
     void OnRequests(QByteArrayView packet);
     void Subscribe(QByteArrayView request);
+    /// Takes a registration for pushes (0xF200); false for one that asks for an answer.
+    bool Register(QByteArrayView request);
+    /// What a server tells a terminal that has asked for its code table.
+    void AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const;
     void Push(const Subscription& subscription, const std::set<StockCode>& stocks);
     void SendAnswers(std::vector<QByteArray> answers);
     QByteArray Spoil(QByteArray answer);
@@ -41,6 +45,7 @@ private:
     FrameSplitter m_frames;
     std::optional<MarketType> m_group; ///< once logged in
     std::map<RequestType, Subscription> m_subscriptions;
+    std::map<quint32, Subscription> m_registrations; ///< by mask
     Dice m_dice{StockCode(), 0};
 };
 

@@ -1,0 +1,398 @@
+// The server's answers, read with the terminal's own readers, so that both sides agree on each layout.
+#include "comm/answer.h"
+#include "comm/connection/frames.h"
+#include "comm/connection/server_sites.h"
+#include "comm/containers.h"
+#include "comm/dispatch/init_requests.h"
+#include "comm/records/big_orders.h"
+#include "comm/records/quotes.h"
+#include "comm/records/ticks.h"
+#include "datastore/info/info_files.h"
+#include "datastore/info/info_records.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/hongkong/brokers.h"
+#include "foundation/hongkong/hk_static.h"
+#include "grid/columns/column_id.h"
+#include "grid/table/block_index.h"
+#include "panels/hongkong/data_tables.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/market/instruments.h"
+#include "tools/market/sample_writer.h"
+#include "tools/quotesim/quote_server.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr StockCode kShare{0x1101, "600000"};
+constexpr StockCode kHongKongShare{0x2100, "00001"};
+constexpr StockCode kHongKongWarrant{0x2400, "10001"};
+constexpr StockCode kIndexFuture{0x4680, "IF2509"};
+constexpr StockCode kBlockIndex{kBlockIndexes, "BK0001"};
+
+/// A terminal's side of one connection, spoken byte by byte.
+class Client {
+public:
+    Client(quint16 port, ConnectionKind kind)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] {
+            m_frames.Append(m_socket.readAll());
+            while (const std::optional<Frame> frame = m_frames.Next())
+                OnFrame(*frame);
+        });
+        m_typeWord = quint16(FindKindInfo(kind)->typeWord);
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    bool LoggedIn()
+    {
+        return WaitFor([this] { return m_accepted; });
+    }
+    void Send(const QByteArray& packet) { m_socket.write(EncodeFrame(FrameKind::Data, packet)); }
+    void Send(std::span<const QByteArray> packets) { Send(BuildBatch(packets)); }
+
+    /// The first answer of that type that has come, waiting for it.
+    std::optional<QByteArray> Take(RequestType type, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        const auto found = [&] {
+            return std::ranges::find(m_answers, quint16(type),
+                                     [](const QByteArray& each) { return PacketTypeWord(each); });
+        };
+        if (!WaitFor([&] { return found() != m_answers.end(); }, timeout))
+            return std::nullopt;
+        QByteArray answer = *found();
+        m_answers.erase(found());
+        return answer;
+    }
+    void Clear() { m_answers.clear(); }
+
+private:
+    void OnFrame(const Frame& frame)
+    {
+        if (frame.kind == FrameKind::Challenge)
+            m_socket.write(EncodeFrame(FrameKind::LogIn,
+                                       LogInFrame{m_typeWord, "user", LogInFrame::Prove("word", frame.body)}.Build()));
+        m_accepted |= frame.kind == FrameKind::Accept;
+        if (frame.kind != FrameKind::Data)
+            return;
+        const QByteArray packet = PacketTypeWord(frame.body) == quint16(RequestType::Compressed)
+                                      ? InflateAnswer(frame.body).value_or(QByteArray())
+                                      : frame.body;
+        if (PacketTypeWord(packet) != quint16(RequestType::Batch))
+            return m_answers.push_back(packet);
+        for (QByteArrayView entry : SplitBatch(packet).value_or(std::vector<QByteArrayView>()))
+            m_answers.push_back(entry.toByteArray());
+    }
+
+    QTcpSocket m_socket;
+    FrameSplitter m_frames;
+    quint16 m_typeWord = 0;
+    bool m_accepted = false;
+    std::vector<QByteArray> m_answers;
+};
+
+class Answers : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new TempHome;
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 5, .dayCount = 80}));
+        market = new LiveMarket;
+    }
+    static void TearDownTestSuite()
+    {
+        delete market;
+        DestroyAllMarketTables();
+        delete home;
+    }
+
+    /// A server that does not trade unless asked to, so that its answers stand still.
+    QuoteServer& Serve(int tradesPerSecond = 0)
+    {
+        server.emplace(*market, tradesPerSecond);
+        EXPECT_TRUE(server->Listen(0));
+        return *server;
+    }
+    Client& Connect(ConnectionKind kind = ConnectionKind::Quote)
+    {
+        Client& client = clients.emplace_back(server->Port(), kind);
+        EXPECT_TRUE(client.LoggedIn());
+        return client;
+    }
+    static RequestHead Head(RequestType type, const StockCode& stock)
+    {
+        return {.type = type, .requestId = 7, .owner = 99, .stock = stock};
+    }
+    static const TradingDay& Today(const StockCode& code) { return *market->Today(code); }
+
+    static inline TempHome* home = nullptr;
+    static inline LiveMarket* market = nullptr;
+    std::optional<QuoteServer> server;
+    std::deque<Client> clients;
+};
+
+TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
+{
+    Serve();
+    Client& client = Connect();
+    const KindInfo& kind = *FindKindInfo(ConnectionKind::Quote);
+    client.Send(BuildInitRequests(kind, 3, 0, InitMode::FullReload));
+    ASSERT_TRUE(client.Take(RequestType::CodeTable));
+    const std::optional<QByteArray> time = client.Take(RequestType::ServerTime);
+    ASSERT_TRUE(time);
+    EXPECT_NEAR(ByteReader(*time).At(16).I32(), QDateTime::currentSecsSinceEpoch(), 60);
+
+    std::map<QString, QByteArray> files;
+    while (const std::optional<QByteArray> file =
+               client.Take(RequestType::FileUpdate, std::chrono::milliseconds(300))) {
+        const std::optional<InfoAnswer> answer = ParseInfoAnswer(*file);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(PacketTypeWord(*file), quint16(RequestType::FileUpdate));
+        files[answer->request.path] = answer->data;
+    }
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files["broker.ini"], home->Read("Setting/broker.ini"));
+    EXPECT_EQ(files["hkstatic.dat"], home->Read("Setting/hkstatic.dat"));
+
+    // The Hong Kong connection gets the time but not the files.
+    Client& hongKong = Connect(ConnectionKind::HongKong);
+    hongKong.Send(BuildInitRequests(*FindKindInfo(ConnectionKind::HongKong), 3, 0, InitMode::FullReload));
+    EXPECT_TRUE(hongKong.Take(RequestType::ServerTime));
+    EXPECT_FALSE(hongKong.Take(RequestType::FileUpdate, std::chrono::milliseconds(300)));
+}
+
+TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)
+{
+    Serve();
+    Client& client = Connect();
+    for (const auto& [path, served] : std::vector<std::pair<QString, bool>>{{"hkstatic.dat", true},
+                                                                            {"Setting/BROKER.INI", true},
+                                                                            {"Communication.ini", false},
+                                                                            {"../Setting/Kavfrom.ini", false},
+                                                                            {"welcome.htm", false}}) {
+        client.Send(LoadDownloadConfig(path, 5, true));
+        const std::optional<QByteArray> answer = client.Take(RequestType::FileUpdate, std::chrono::milliseconds(500));
+        EXPECT_EQ(answer.has_value(), served) << qPrintable(path);
+        if (answer)
+            EXPECT_EQ(ParseInfoAnswer(*answer)->data, home->Read("Setting/" + FileNamePart(path).toLower()));
+    }
+}
+
+TEST_F(Answers, TheHongKongSideFilesReadBack)
+{
+    CHKStaticTable table;
+    ASSERT_TRUE(table.Open(home->Path("Setting/hkstatic.dat")));
+    EXPECT_EQ(table.GetStockCount(), 3);
+    const HKStaticRecord share = table.ReadRecord(kHongKongShare).value();
+    const HKStaticRecord warrant = table.ReadRecord(kHongKongWarrant).value();
+    EXPECT_EQ(share.callWarrants, std::vector{kHongKongWarrant});
+    EXPECT_EQ(warrant.relatedShares.size(), 2u);
+    EXPECT_GT(warrant.strikePrice, 0);
+    EXPECT_GT(share.lotSize, 1);
+    EXPECT_TRUE(share.description.contains(GetStockRecord(kHongKongShare)->name));
+
+    BrokerTable brokers;
+    ASSERT_GE(brokers.Load(home->Path("Setting/broker.ini")).value_or(0), 5);
+    for (const BrokerRecord& broker : brokers.Brokers()) {
+        EXPECT_FALSE(broker.chineseName.isEmpty());
+        EXPECT_EQ(brokers.Find(broker.seats.front()), &broker);
+    }
+}
+
+TEST_F(Answers, TheFiguresOfAStockAgreeWithItsDays)
+{
+    Serve();
+    Client& client = Connect();
+    const TradingDay& day = Today(kShare);
+    const std::vector<KLineRecord> bars = market->Bars(kShare, BarKind::Day);
+    client.Send(BuildStockRequest(Head(RequestType::DetailValues, kShare)));
+    client.Send(BuildStockRequest(Head(RequestType::StockTableData, kShare)));
+
+    const ChartValueRecord values = ParseChartValues(client.Take(RequestType::DetailValues).value()).value();
+    EXPECT_EQ(values.latest, day.DayBar().close);
+    EXPECT_EQ(values.volume, day.DayBar().volume * quint32(GetLotSizeOfStock(kShare)));
+    EXPECT_EQ(values.tradeCount, day.Ticks().size());
+    double sum = 0;
+    for (const KLineRecord& bar : std::span(bars).last(10))
+        sum += bar.close;
+    EXPECT_NEAR(values.average10, sum / 10, 1);
+    EXPECT_EQ(values.yearHigh, std::ranges::max(bars, {}, &KLineRecord::high).high);
+    EXPECT_LE(values.monthHigh, values.yearHigh);
+    EXPECT_GE(values.monthLow, values.yearLow);
+
+    // The price statistics of the tab show the same seven prices.
+    const QByteArray stats = client.Take(RequestType::StockTableData).value();
+    ByteReader in = ByteReader(stats).At(28);
+    EXPECT_EQ(in.I32(), GetStockRecord(kShare)->prevClose);
+    in.Seek(52);
+    for (const qint32 price : {values.average10, values.average20, values.average50, values.monthHigh, values.monthLow,
+                               values.yearHigh, values.yearLow})
+        EXPECT_EQ(in.I32(), price);
+    EXPECT_TRUE(in.Ok());
+}
+
+TEST_F(Answers, HongKongStaticDataFitsTheTables)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::HongKong);
+    for (const StockCode& code : {kHongKongShare, kHongKongWarrant}) {
+        client.Send(BuildStockRequest(Head(RequestType::HKStaticData, code)));
+        const HKStaticDataAnswer data =
+            HKStaticDataAnswer::Parse(client.Take(RequestType::HKStaticData).value()).value();
+        EXPECT_EQ(data.reference, GetStockRecord(code)->prevClose);
+        EXPECT_EQ(data.trades, int(Today(code).Ticks().size()));
+        const auto [average10, average20, average50, monthHigh, monthLow, yearHigh, yearLow] = data.prices;
+        EXPECT_TRUE(yearLow <= monthLow && monthLow <= average10 && average10 <= monthHigh && monthHigh <= yearHigh);
+        EXPECT_GT(data.volatility, 0);
+        EXPECT_GT(data.yieldOrHolding, 0);
+    }
+}
+
+TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
+{
+    Serve();
+    Client& client = Connect();
+    const auto ask = [&](RequestType type, const StockCode& code, int take) {
+        // As the small order-book grid asks: the stock, then how many trades it has room for.
+        QByteArray request = BuildDayDetailRequest(Head(type, code), {.code = code, .window = {0, take}});
+        client.Send(request);
+        return client.Take(type, std::chrono::milliseconds(500));
+    };
+    const QByteArray hongKong = ask(RequestType::HKOrders, kHongKongShare, 5).value();
+    ByteReader in = ByteReader(hongKong).At(24);
+    ASSERT_EQ(in.I16(), 5);
+    ASSERT_EQ(hongKong.size(), 28 + 5 * 84);
+    const HisOrderRecord last = Today(kHongKongShare).OrderBooks().back();
+    in.Seek(28 + 4 * 84);
+    EXPECT_EQ(in.I16(), last.minute);
+    in.Skip(2);
+    EXPECT_EQ(in.U32(), last.volume);
+    EXPECT_EQ(in.I32(), last.price);
+    EXPECT_EQ(in.Skip(4).I32(), last.bids[0].price);
+    EXPECT_EQ(in.I32(), last.asks[0].price);
+    EXPECT_EQ(in.U32(), last.bids[0].volume);
+
+    const QByteArray futures = ask(RequestType::FuturesOrders, kIndexFuture, 0).value();
+    const std::vector<TickRecord> ticks = Today(kIndexFuture).Ticks();
+    in = ByteReader(futures).At(24);
+    ASSERT_EQ(in.I16(), qint16(ticks.size()));
+    ASSERT_EQ(futures.size(), 28 + qsizetype(ticks.size()) * 58);
+    in.Seek(28 + (qsizetype(ticks.size()) - 1) * 58);
+    EXPECT_EQ(in.I16(), ticks.back().minute);
+    EXPECT_EQ(in.U32(), ticks.back().volume);
+    EXPECT_EQ(in.I32(), ticks.back().price);
+    EXPECT_EQ(in.Skip(8).I32(), qint32(ticks.back().countOrInterest));
+    EXPECT_EQ(in.I32(), ticks.back().bid);
+
+    // Each kind of book belongs to its own market.
+    EXPECT_FALSE(ask(RequestType::HKOrders, kShare, 5));
+    EXPECT_FALSE(ask(RequestType::FuturesOrders, kHongKongShare, 5));
+}
+
+TEST_F(Answers, TheDepthOfAFutureIsItsBook)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::Futures);
+    client.Send(BuildStockRequest(Head(RequestType::OrderBookLevels, kIndexFuture)));
+    const std::vector<OrderBookLevels> books =
+        ParseRecordList<OrderBookLevels>(client.Take(RequestType::OrderBookLevels).value()).value();
+    ASSERT_EQ(books.size(), 1u);
+    const HisOrderRecord last = Today(kIndexFuture).LastOrderBook();
+    EXPECT_EQ(books[0].code, kIndexFuture);
+    EXPECT_EQ(books[0].bids, last.bids);
+    EXPECT_EQ(books[0].asks, last.asks);
+}
+
+TEST_F(Answers, TheBrokerQueueNamesSeatsOfTheBrokerFile)
+{
+    Serve(400);
+    Client& client = Connect(ConnectionKind::HongKong);
+    FreeBrokerTable();
+    client.Send(BuildStockRequest(Head(RequestType::HKBrokerQueue, kHongKongShare)));
+    for (int push = 0; push < 2; ++push) {
+        const QByteArray bytes = client.Take(RequestType::HKBrokerQueue).value();
+        const std::optional<QByteArrayView> entry = FindStockEntryItems(Answer(bytes), kHongKongShare);
+        ASSERT_TRUE(entry);
+        ByteReader in = ByteReader(*entry).At(16);
+        const int count = in.I32();
+        ASSERT_GT(count, 0);
+        std::set<int> sides;
+        for (ByteReader record : in.Records(count, 8)) {
+            EXPECT_TRUE(FindBroker(record.Text(4))) << push;
+            sides.insert(record.U16());
+            EXPECT_GT(record.I16(), 0);
+        }
+        EXPECT_EQ(sides, (std::set{0, 1}));
+    }
+}
+
+TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
+{
+    Serve(400);
+    Client& client = Connect();
+    std::vector<StockCode> indexes;
+    for (const StockCode& code : market->Codes()) {
+        if (GetMarketKey(code.marketType) == kBlockIndexes)
+            indexes.push_back(code);
+    }
+    ASSERT_EQ(indexes.size(), std::size(kBlockTrades));
+    const RequestHead head = Head(RequestType::PushRegistration, {});
+    client.Send(BuildBlockIndexRequest(head, BlockIndexKind::List, indexes));
+    const BlockIndexAnswer list =
+        ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
+    ASSERT_EQ(list.kind, BlockIndexKind::List);
+    ASSERT_EQ(list.entries.size(), indexes.size());
+    EXPECT_EQ(list.entries[0].code, kBlockIndex);
+    EXPECT_EQ(list.entries[0].high, Today(kBlockIndex).DayBar().high);
+    EXPECT_GT(list.entries[0].volume, 0u);
+
+    client.Send(BuildBlockIndexSortedRequest(
+        head, {.selection = {.kind = kBlockIndexes}, .rowCount = 10, .columnId = Column::ChangePercent}));
+    const BlockIndexAnswer page =
+        ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
+    ASSERT_EQ(page.kind, BlockIndexKind::SortedPage);
+    ASSERT_EQ(page.entries.size(), indexes.size());
+    const auto change = [](const BlockIndexEntry& entry) {
+        return double(entry.latest) / GetStockRecord(entry.code)->prevClose;
+    };
+    EXPECT_TRUE(std::ranges::is_sorted(page.entries, std::greater(), change));
+
+    client.Send(BuildBlockIndexRequest(head, BlockIndexKind::Push, indexes));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<QByteArray> push =
+            client.Take(RequestType::PushRegistration, std::chrono::milliseconds(100));
+        const auto parsed = push ? ParseBlockIndexAnswer(Answer(*push)) : std::nullopt;
+        return parsed && parsed->kind == BlockIndexKind::Push && !parsed->entries.empty();
+    }));
+}
+
+TEST_F(Answers, BigOrdersArePushedForTheRegisteredStock)
+{
+    Serve(400);
+    Client& client = Connect();
+    client.Send(BuildBigOrderRegistration(Head(RequestType::PushRegistration, kShare), BigOrderStream::MinuteHistory,
+                                          BigOrderMask::None));
+    const BigOrderAnswer history = ParseBigOrderAnswer(client.Take(RequestType::PushRegistration).value()).value();
+    EXPECT_EQ(history.stream, BigOrderStream::MinuteHistory);
+    EXPECT_EQ(history.minutes.size(), Today(kShare).Minutes().size());
+
+    client.Send(BuildBigOrderRegistration(Head(RequestType::PushRegistration, kShare), BigOrderStream::Push,
+                                          BigOrderMask::Minutes));
+    std::optional<BigOrderAnswer> push;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<QByteArray> bytes =
+            client.Take(RequestType::PushRegistration, std::chrono::milliseconds(100));
+        push = bytes ? ParseBigOrderAnswer(*bytes) : std::nullopt;
+        return push && push->stream == BigOrderStream::Push && PacketStock(*bytes) == kShare;
+    }));
+    ASSERT_EQ(push->minutes.size(), 1u);
+    EXPECT_TRUE(push->minutes[0].MinuteIndex());
+}
+
+} // namespace
+} // namespace kav
