@@ -5,8 +5,10 @@
 #include "comm/containers.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/records/big_orders.h"
+#include "comm/records/kline.h"
 #include "comm/records/quotes.h"
 #include "comm/records/ticks.h"
+#include "datastore/answers/local_answers.h"
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
@@ -52,6 +54,10 @@ public:
     bool LoggedIn()
     {
         return WaitFor([this] { return m_accepted; });
+    }
+    bool Dropped()
+    {
+        return WaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
     }
     void Send(const QByteArray& packet) { m_socket.write(EncodeFrame(FrameKind::Data, packet)); }
     void Send(std::span<const QByteArray> packets) { Send(BuildBatch(packets)); }
@@ -112,9 +118,9 @@ protected:
     }
 
     /// A server that does not trade unless asked to, so that its answers stand still.
-    QuoteServer& Serve(int tradesPerSecond = 0)
+    QuoteServer& Serve(int tradesPerSecond = 0, Fault fault = Fault::None)
     {
-        server.emplace(*market, tradesPerSecond);
+        server.emplace(*market, tradesPerSecond, fault);
         EXPECT_TRUE(server->Listen(0));
         return *server;
     }
@@ -202,6 +208,46 @@ TEST_F(Answers, TheHongKongSideFilesReadBack)
         EXPECT_FALSE(broker.chineseName.isEmpty());
         EXPECT_EQ(brokers.Find(broker.seats.front()), &broker);
     }
+}
+
+TEST_F(Answers, TheServerAndTheLocalStoreHoldTheSameBars)
+{
+    Serve();
+    Client& client = Connect();
+    const RequestHead head = Head(RequestType::KLineHistory, kShare);
+    client.Send(BuildKLineRequest(head, {.barCount = 1000, .code = kShare}));
+    const std::vector<KLineRecord> served = ParseKLineAnswer(client.Take(RequestType::KLineHistory).value())->bars;
+    const std::optional<KLineAnswer> local =
+        ParseKLineAnswer(AnswerLocalRequest(BuildKLineRequest(head, {.barCount = 1000, .code = kShare})));
+    ASSERT_TRUE(local);
+    const std::vector<KLineRecord>& stored = local->bars;
+    ASSERT_EQ(served.size(), 80u);
+    EXPECT_EQ(served, stored);
+
+    // Older history comes in pieces that join up.
+    client.Send(BuildKLineRequest(head, {.start = 30, .barCount = 20, .code = kShare}));
+    const std::vector<KLineRecord> older = ParseKLineAnswer(client.Take(RequestType::KLineHistory).value())->bars;
+    EXPECT_EQ(older, std::vector(stored.end() - 50, stored.end() - 30));
+}
+
+TEST_F(Answers, ADroppingServerClosesTheLinkAfterTheCodeTable)
+{
+    Serve(0, Fault::Drop);
+    Client& client = Connect();
+    client.Send(BuildInitRequests(*FindKindInfo(ConnectionKind::Quote), 3, 0, InitMode::FullReload));
+    EXPECT_TRUE(client.Take(RequestType::CodeTable));
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kShare)));
+    EXPECT_TRUE(client.Dropped());
+}
+
+TEST_F(Answers, AStaleServerAnswersUnderAnOlderId)
+{
+    Serve(0, Fault::Stale);
+    Client& client = Connect();
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kShare)));
+    const QByteArray answer = client.Take(RequestType::RealTime).value();
+    EXPECT_EQ(Answer(answer).head.requestId, 6);
+    EXPECT_EQ(ParseRealTimeAnswer(answer).at(0).code, kShare);
 }
 
 TEST_F(Answers, TheFiguresOfAStockAgreeWithItsDays)
