@@ -54,6 +54,34 @@ TEST(RecordSort, TheKeyTypeDecidesTheOrder)
     EXPECT_EQ(BinarySearchRecords(records, &key, false), 2);
 }
 
+TEST(RecordSort, KeysCompareByTheirTypeAndEveryRangeEnds)
+{
+    const std::uint32_t high = 0x80000000;
+    const std::uint32_t one = 1;
+    const std::uint16_t all = 0xFFFF;
+    const std::uint16_t small = 1;
+    for (const auto& [a, b, type, order] : {std::tuple{"abc\0xx", "abcdef", TextKey(6), 0},
+                                            {"abd\0xx", "abcdef", TextKey(6), 1},
+                                            {"\0bc", "\0bd", TextKey(3), -1}})
+        EXPECT_EQ(CompareTypedKey(a, b, type), order) << a << ' ' << b;
+    EXPECT_EQ(CompareTypedKey(&high, &one, KeyType::UInt), 1);
+    EXPECT_EQ(CompareTypedKey(&high, &one, KeyType::Int), -1);
+    EXPECT_EQ(CompareTypedKey(&all, &small, KeyType::UInt16), 1);
+    EXPECT_EQ(CompareTypedKey(&all, &small, KeyType::Int16), -1);
+
+    std::vector<std::int32_t> values(5000, 7);
+    values[0] = 9;
+    const auto span = [&] { return std::span(reinterpret_cast<char*>(values.data()), values.size() * 4); };
+    QuickSortRecords({span(), 4, 0, KeyType::Int, 0, 4999});
+    EXPECT_EQ(values.back(), 9);
+    QuickSortRecords({span(), 4, 0, KeyType::Int, 4999, 4999});
+    EXPECT_EQ(values.back(), 9);
+    values = {3, 2};
+    QuickSortRecords({span(), 4, 0, KeyType::Int, 0, 1});
+    EXPECT_EQ(values, (std::vector{2, 3}));
+    EXPECT_EQ(BinarySearchRecords({span(), 4, 0, KeyType::Int, 1, 0}, &values[0]), std::nullopt);
+}
+
 TEST(InformationItem, TrailersAndAttachmentsAreCutOffTheText)
 {
     const std::uint32_t ids[] = {9};
