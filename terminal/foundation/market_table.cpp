@@ -22,6 +22,20 @@ std::optional<int> PositionOf(const QHash<QString, int>& index, const QString& t
     return found == index.end() ? std::nullopt : std::optional(*found);
 }
 
+/// Up to four letters as one number, whatever their case; 0 for none, or for a text that is no spelling of initials.
+std::uint32_t PinyinKey(QByteArrayView letters)
+{
+    std::uint32_t key = 0;
+    for (const char c : letters.first(std::min<qsizetype>(letters.size(), kPinyinKeyLength))) {
+        if (c == '\0')
+            break;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return 0;
+        key = key << 8 | static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return key;
+}
+
 void AddFirst(QHash<QString, int>& index, const QString& text, int position)
 {
     if (const QString key = TextKey(text); !key.isEmpty() && !index.contains(key))
@@ -110,7 +124,19 @@ std::optional<int> MarketTable::FindInMarket(const QString& text, SearchBy by) c
 {
     if (by == SearchBy::Code)
         return FindInMarket(StockCode(m_marketType, text));
-    return by == SearchBy::Name ? PositionOf(m_byName, text) : PositionOf(m_byPinyin, text.left(kPinyinKeyLength));
+    if (by == SearchBy::Name)
+        return PositionOf(m_byName, text);
+    const QString letters = text.left(kPinyinKeyLength).trimmed();
+    if (letters.isEmpty() || letters.size() > kPinyinKeyLength)
+        return std::nullopt;
+    char bytes[kPinyinKeyLength] = {};
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        if (letters[i].unicode() >= 0x80)
+            return std::nullopt;
+        bytes[i] = static_cast<char>(letters[i].unicode());
+    }
+    const auto found = m_byPinyin.find(PinyinKey({bytes, kPinyinKeyLength}));
+    return found == m_byPinyin.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<int> MarketTable::FindInMarket(const StockCode& code) const
@@ -194,8 +220,10 @@ void MarketTable::AddToIndexes(int position)
     if (key == 0 || !m_byCode.try_emplace(key, position).second)
         return;
     AddFirst(m_byName, record.GetName(), position);
-    for (const QString& variant : record.GetPinyinVariants())
-        AddFirst(m_byPinyin, variant, position);
+    for (qsizetype start = 0; start < std::ssize(record.pinyin); start += kPinyinKeyLength) {
+        if (const std::uint32_t spelling = PinyinKey({record.pinyin.data() + start, kPinyinKeyLength}))
+            m_byPinyin.try_emplace(spelling, position);
+    }
 }
 
 void MarketTable::RebuildIndexes()

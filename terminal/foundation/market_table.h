@@ -95,7 +95,7 @@ private:
     std::unordered_map<StockCode, StockRecord> m_storage; ///< every stock ever listed
     std::unordered_map<std::uint64_t, int> m_byCode;
     QHash<QString, int> m_byName;
-    QHash<QString, int> m_byPinyin;
+    std::unordered_map<std::uint32_t, int> m_byPinyin; ///< by up to four capitals, packed
 };
 
 } // namespace kav

@@ -9,7 +9,6 @@ namespace kav {
 namespace {
 
 constexpr int kReservedBytes = 4;
-constexpr int kVariantLength = 4;
 constexpr int kPinyinBytes = std::tuple_size_v<PinyinField>;
 
 PinyinField ToPinyinField(QByteArrayView bytes)
@@ -24,17 +23,6 @@ PinyinField ToPinyinField(QByteArrayView bytes)
 QString StockRecord::GetPinyin() const
 {
     return FromGbkField({pinyin.data(), kPinyinBytes});
-}
-
-QStringList StockRecord::GetPinyinVariants() const
-{
-    QStringList variants;
-    for (int start = 0; start < kPinyinBytes && pinyin[start] != '\0'; start += kVariantLength) {
-        const QString variant = FromGbkField({pinyin.data() + start, kVariantLength});
-        if (!variants.contains(variant))
-            variants.append(variant);
-    }
-    return variants;
 }
 
 void StockRecord::CopyFrom(const StockRecord* source)

@@ -30,8 +30,6 @@ struct StockRecord {
     QString GetCodeText() const { return stockCode.GetCode(); }
     /// The pinyin field up to its first zero.
     QString GetPinyin() const;
-    /// The distinct spellings of the initials ("PFYH", "PFYX").
-    QStringList GetPinyinVariants() const;
 
     /// Copies every field; does nothing without a source.
     void CopyFrom(const StockRecord* source);
