@@ -3,10 +3,18 @@
 #include "foundation/data_paths.h"
 #include "foundation/dates.h"
 #include "platform/ini.h"
+#include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
+
+// Queued calls reach the main thread through Qt's event queue, whose locks the thread sanitizer does not see: what a
+// worker hands over that way would count as a race. Everything else that the threads share is checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:kav::PostToMainThread\n";
+}
 
 namespace kav {
 namespace {
@@ -439,6 +447,66 @@ TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::NoData);
     request.period = Period(77);
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::BadRequest);
+}
+
+} // namespace kav
+
+namespace kav {
+
+TEST_F(Calc, AChartAScreeningAndTheMonitorShareAFormula)
+{
+    data.slow = true;
+    stocks.assign(50, Stock("600001"));
+    CalcRequest request{.flags = kCalcScreening | kCalcSingle | kCalcDates,
+                        .condition = Item(ConditionKind::Greater, "2"),
+                        .endDate = 20241231};
+    MonitorPlan plan{.definition = request, .stocks = {stocks[0], Stock("600002")}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_EQ(calc.StartMonitorThread({.plans = {plan}, .report = &window, .provider = &data}), 0);
+
+    CQXDataSource chart;
+    chart.LoadDayRecords(Bars({1, 2, 3, 4, 5}), {.price = 1});
+    const auto formula = GetHostTables().FindFormula(FormulaKind::Tech, "UP")->Compile().formula;
+    while (calc.CalcThreadState() != CalcState::Idle) {
+        FormulaLine line;
+        FormulaEvaluator(formula, chart).CalcToLine(1, line);
+        EXPECT_EQ(line.data[4], 10);
+        ProcessEvents();
+    }
+    calc.StopMonitorThread();
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    EXPECT_TRUE(Finished());
+    EXPECT_GT(window.hits.size(), 0u);
+}
+
+} // namespace kav
+
+namespace kav {
+
+TEST_F(Calc, SelectsOnRealDays)
+{
+    const QList<QStringList> rows = ReadMarketData("600000-day.csv").mid(1);
+    if (rows.isEmpty())
+        GTEST_SKIP() << "no market data";
+    std::vector<KLineRecord> bars;
+    int above = 0;
+    for (const QStringList& row : rows) {
+        const int close = qRound(row[4].toDouble() * 100);
+        bars.push_back({.date = row[0].toUInt(), .close = close});
+        above += close > 2000;
+    }
+    data.bars["600000"] = bars;
+    stocks.assign(200, Stock("600000"));
+    const CalcRequest request{.flags = kCalcSingle | kCalcDates | kCalcKeepHits,
+                              .range = std::vector<NamedValue>{},
+                              .condition = Item(ConditionKind::Greater, "2000")};
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    RecordProperty("ms_for_200_stocks", QString::number(elapsed.count(), 'f', 1).toStdString());
+    EXPECT_EQ(window.progresses.size(), 200u);
+    EXPECT_EQ(int(GetStockHits("600000").value().size()), above);
 }
 
 } // namespace kav

@@ -15,6 +15,7 @@ protected:
             {"C", "C: close", 0, [](auto& call) { return call.source.GetSeries(DayField::Close); }});
         GetHostTables().AddFormula({"X", FormulaKind::Tech, "L:C*N;", {{"N", 2}}});
         GetHostTables().AddFormula({"SELF", FormulaKind::Tech, "L:\"SELF.L\";"});
+        GetHostTables().AddName("ND", kFormulaNoData);
     }
     ~Language() override { GetHostTables() = {}; }
 
@@ -23,12 +24,19 @@ protected:
 
 TEST_F(Language, Evaluates)
 {
-    const std::pair<const char*, double> cases[] = {{"A:=1;B:A+1;", 2},    {"１２＋３．５＞（４）", 1},
-                                                    {"-2+3", -5},          {"2^3^2", 64},
-                                                    {"0 或 1 and 1", 1},   {"|1-C|", 2},
-                                                    {"A:=-1;{c}B:A;", -1}, {"2*\"X.L\"", 12},
-                                                    {"\"X.L\"(3)", 9},     {"C/0", kFormulaNoData},
-                                                    {"1/0>1", 0},          {"\"X.L#WEEK\"", kFormulaNoData}};
+    const std::pair<const char*, double> cases[] = {{"A:=1;B:A+1;", 2},
+                                                    {"１２＋３．５＞（４）", 1},
+                                                    {"-2+3", -5},
+                                                    {"2^3^2", 64},
+                                                    {"0 或 1 and 1", 1},
+                                                    {"|1-C|", 2},
+                                                    {"A:=-1;{c}B:A;", -1},
+                                                    {"2*\"X.L\"", 12},
+                                                    {"\"X.L\"(3)", 9},
+                                                    {"C/0", kFormulaNoData},
+                                                    {"1/0>1", 0},
+                                                    {"\"X.L#WEEK\"", kFormulaNoData},
+                                                    {"C/ND", kFormulaNoData}};
     for (const auto& [text, expected] : cases) {
         const auto formula = CExpression{.text = text}.Compile().formula;
         ASSERT_TRUE(formula) << text;
@@ -55,11 +63,20 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
                                              {QString(100000, u'('), -1039},
                                              {"C" + QString("+C").repeated(5000), -1039}};
     for (const auto& [text, code] : cases) {
-        const CompileResult result = CExpression{.text = text}.Compile();
-        ASSERT_EQ(result.errors.size(), 2u) << code;
-        EXPECT_EQ(int(result.errors[0].code), code);
-        EXPECT_EQ(int(result.errors[1].code), -1034);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const CompileResult result = CExpression{.text = text}.Compile();
+            ASSERT_EQ(result.errors.size(), 2u) << code;
+            EXPECT_EQ(int(result.errors[0].code), code);
+            EXPECT_EQ(int(result.errors[1].code), -1034);
+        }
     }
+}
+
+TEST_F(Language, AWrongArgumentCountShowsTheUsage)
+{
+    const CompileResult result = CExpression{.text = "1+C(1)"}.Compile();
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_EQ(result.errors[0].message.toStdString(), "\" C \"函数参数错误! C: close");
 }
 
 TEST_F(Language, StoredFormulasStillCompile)

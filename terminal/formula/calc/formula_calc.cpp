@@ -4,6 +4,8 @@
 #include "foundation/run_log.h"
 #include "platform/numbers.h"
 
+#include <QCoreApplication>
+
 namespace kav {
 namespace {
 
@@ -109,6 +111,11 @@ std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int e
 
 FormulaCalc::~FormulaCalc()
 {
+    StopAll();
+}
+
+void FormulaCalc::StopAll()
+{
     m_slotA.Join();
     m_slotB.Join();
 }
@@ -161,6 +168,13 @@ bool FormulaCalc::IsPlanActive(int plan) const
 FormulaCalc& GetFormulaCalc()
 {
     static FormulaCalc calc;
+    // Workers read the code table and the store, so they end before the program takes those down.
+    static const bool joinsAtExit = [] {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { calc.StopAll(); });
+        return true;
+    }();
+    Q_UNUSED(joinsAtExit);
     return calc;
 }
 

@@ -65,6 +65,9 @@ public:
     int StartMonitorThread(MonitorJob job);
     void StopMonitorThread() { m_slotB.RequestStop(); }
 
+    /// Stops both slots and waits for their threads.
+    void StopAll();
+
     CalcState CalcThreadState() const { return m_slotA.State(); }
     CalcState MonitorThreadState() const { return m_slotB.State(); }
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
@@ -84,7 +87,7 @@ private:
     std::shared_ptr<std::atomic<int>> m_cycles;
 };
 
-/// The program's calculation threads.
+/// The program's calculation threads; they are stopped and joined when the event loop ends.
 FormulaCalc& GetFormulaCalc();
 
 /// Runs on the calling thread with a data source of its own. Main thread: it compiles the formula.
