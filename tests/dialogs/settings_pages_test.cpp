@@ -204,6 +204,19 @@ TEST_F(SettingsPages, RestoringDefaultsKeepsTheProgramsOwnState)
     EXPECT_TRUE(HasOption(Option::FullScreen));
 }
 
+TEST_F(SettingsPages, ShowingOrTakingBackASchemeKeepsTheExRightsMode)
+{
+    data.ClearOption(Option::ExRightsAdjust | Option::ExRightsBackward); // the scheme has adjustment on
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
+    page.OnCancel();
+    page.OnRestoreDefaults();
+    EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
+    Select(page, 4014);
+    ASSERT_TRUE(page.List().SetSelectedOption(true)); // but a tick on the page switches it
+    EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
+}
+
 TEST_F(SettingsPages, TheSheetOpensAPageByPositionOrNumber)
 {
     CSystemSetProSheet sheet("系统设置");

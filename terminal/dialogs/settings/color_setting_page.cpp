@@ -51,6 +51,30 @@ void Refresh()
     GetPublicData()->NotifyAppearanceChanged();
 }
 
+/// The chart's adjustment for ex-rights is chosen from its menu and kept in the profile; showing or
+/// taking back a scheme must not change it behind the user's back.
+constexpr Option kExRightsMode = Option::ExRightsAdjust | Option::ExRightsBackward;
+
+class ExRightsModeKeeper {
+public:
+    ExRightsModeKeeper() : m_mode(GetPublicData()->GetOptionWord() & std::uint32_t(kExRightsMode)) {}
+    ~ExRightsModeKeeper()
+    {
+        GetPublicData()->ClearOption(kExRightsMode);
+        GetPublicData()->SetOption(static_cast<Option>(m_mode));
+    }
+    Q_DISABLE_COPY_MOVE(ExRightsModeKeeper)
+
+private:
+    std::uint32_t m_mode;
+};
+
+bool LoadScheme(const QString& name, unsigned kinds)
+{
+    const ExRightsModeKeeper keep;
+    return LoadTemplateByKind(name, kinds);
+}
+
 } // namespace
 
 CDlgColorSetting::CDlgColorSetting(int templateId, unsigned kinds, QWidget* parent)
@@ -113,7 +137,7 @@ void CDlgColorSetting::Init()
 void CDlgColorSetting::FillList(const QString& name, bool refresh)
 {
     if (!name.isEmpty()) {
-        LoadTemplateByKind(name, m_kinds);
+        LoadScheme(name, m_kinds);
         if (refresh)
             Refresh();
     }
@@ -167,7 +191,7 @@ void CDlgColorSetting::OnSchemeChosen(int index)
         return;
     for (QPushButton* button : {m_save, m_delete, m_restore})
         button->setEnabled(true);
-    LoadTemplateByKind(chosen, m_kinds);
+    LoadScheme(chosen, m_kinds);
     Refresh();
     m_currentName = chosen;
     RecordCurrentName();
@@ -230,8 +254,11 @@ void CDlgColorSetting::OnRestoreDefaults()
     if (IsFontPage())
         data.RestoreDefaultFonts();
     // Only the bits that switches stand for: the others are the state of the running program.
-    for (const SettingItem& setting : data.GetSettingTable())
-        data.SetOption(setting.Bit(), kDefaultOptionWord & std::uint32_t(setting.Bit()));
+    {
+        const ExRightsModeKeeper keep;
+        for (const SettingItem& setting : data.GetSettingTable())
+            data.SetOption(setting.Bit(), kDefaultOptionWord & std::uint32_t(setting.Bit()));
+    }
     FillList({});
     Refresh();
 }
@@ -250,7 +277,7 @@ void CDlgColorSetting::OnCancel()
         OnRestoreDefaults();
         return;
     }
-    if (LoadTemplateByKind(m_currentName, m_kinds))
+    if (LoadScheme(m_currentName, m_kinds))
         Refresh();
     else
         OnRestoreDefaults();
