@@ -97,8 +97,9 @@ ConnectResult HttpTunnel(CTimeoutSocket& socket, const ProxyServer& proxy, const
                    "\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic " +
                    (proxy.user + ':' + proxy.password).toBase64() + "\r\n\r\n");
     const int code = socket.ReceiveLine().value_or("").split(' ').value(1).toInt();
+    // tinyproxy refuses a log-in with 401 where the standard says 407.
     if (code != 200)
-        return code == 407 ? ConnectResult::LoginRefused : Refused(code);
+        return code == 407 || code == 401 ? ConnectResult::LoginRefused : Refused(code);
     for (int count = 0; count < kMostHeaderLines; ++count) {
         if (const std::optional<QByteArray> line = socket.ReceiveLine(); !line || line->isEmpty())
             return line ? ConnectResult::Connected : ConnectResult::Failed;

@@ -1,0 +1,116 @@
+#include "platform/files.h"
+#include "tests/support/temp_home.h"
+#include "tests/updater/support/local_servers.h"
+#include "updater/download/download_manager.h"
+#include "updater/net/connector.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = LocalServer::Kind;
+
+#define START_OR_SKIP(server, ...)                                                                                     \
+    if (!(server).Start(__VA_ARGS__)) {                                                                                \
+        ASSERT_FALSE((server).Missing().isEmpty()) << "the server is installed, but did not start";                    \
+        GTEST_SKIP() << (server).Missing().toStdString() << " is not installed";                                       \
+    }
+
+/// The servers that a site or a user would have: nginx, pyftpdlib, tinyproxy and microsocks.
+class DebianServers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QRandomGenerator(2).fillRange(reinterpret_cast<quint32*>(m_content.data()), m_content.size() / 4);
+        m_home.Write("site/f.bin", m_content);
+    }
+
+    DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), DownloadOptions options = {})
+    {
+        options.threadCount = 3;
+        options.attempts = 3;
+        options.retryPause = 10ms;
+        return CDownloadManager(connector, std::move(options)).DownloadFile(address, m_home.Path("got"), m_stop);
+    }
+
+    bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
+
+    static Connector Through(ProxyKind kind, quint16 port, const char* password, QStringList* told = nullptr)
+    {
+        return Connector({ProxyRoute::Mode::Configured, {{kind, "127.0.0.1", port, "u", password}}},
+                         {[told](const QString& text, std::stop_token) {
+                              if (told)
+                                  *told << text;
+                          },
+                          {}});
+    }
+
+    TempHome m_home;
+    QByteArray m_content{8'000'000, 'x'};
+    std::stop_token m_stop;
+};
+
+TEST_F(DebianServers, HttpAndFtpDownloadsArriveWholeAndResume)
+{
+    LocalServer http, ftp;
+    START_OR_SKIP(http, Kind::Nginx, m_home.Path("site"));
+    START_OR_SKIP(ftp, Kind::PyFtpdLib, m_home.Path("site"));
+    for (const QString& address :
+         {QString("http://127.0.0.1:%1/f.bin").arg(http.Port()), QString("ftp://127.0.0.1:%1/f.bin").arg(ftp.Port())}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(Fetch(address), DownloadStatus::Done);
+        EXPECT_TRUE(TakeResult());
+
+        // Stopped halfway, it goes on from the bytes that it has, and ends byte for byte the same.
+        std::stop_source halfway;
+        m_stop = halfway.get_token();
+        EXPECT_EQ(Fetch(address, Connector(),
+                        {.progress =
+                             [&](qint64 done, qint64 size) {
+                                 if (done > size / 2)
+                                     halfway.request_stop();
+                             }}),
+                  DownloadStatus::Cancelled);
+        m_stop = {};
+        EXPECT_FALSE(FileExists(m_home.Path("got")));
+        qint64 resumedFrom = -1;
+        EXPECT_EQ(Fetch(address, Connector(),
+                        {.progress =
+                             [&](qint64 done, qint64) {
+                                 if (resumedFrom < 0)
+                                     resumedFrom = done;
+                             }}),
+                  DownloadStatus::Done);
+        EXPECT_GT(resumedFrom, m_content.size() / 2);
+        EXPECT_TRUE(TakeResult());
+        EXPECT_EQ(Fetch(address + ".none"), DownloadStatus::Failed);
+    }
+}
+
+TEST_F(DebianServers, TinyproxyAndMicrosocksCarryDownloads)
+{
+    LocalServer http, ftp, tunnel, socks;
+    START_OR_SKIP(http, Kind::Nginx, m_home.Path("site"));
+    START_OR_SKIP(ftp, Kind::PyFtpdLib, m_home.Path("site"));
+    START_OR_SKIP(tunnel, Kind::TinyProxy, {}, "u", "p");
+    START_OR_SKIP(socks, Kind::MicroSocks, {}, "u", "p");
+    const QString overHttp = QString("http://127.0.0.1:%1/f.bin").arg(http.Port());
+    const QString overFtp = QString("ftp://127.0.0.1:%1/f.bin").arg(ftp.Port());
+    for (const auto& [kind, port] :
+         {std::pair(ProxyKind::HttpTunnel, tunnel.Port()), {ProxyKind::Socks5, socks.Port()}}) {
+        for (const QString& address : {overHttp, overFtp}) {
+            SCOPED_TRACE(address.toStdString() + " through " + std::to_string(port));
+            EXPECT_EQ(Fetch(address, Through(kind, port, "p")), DownloadStatus::Done);
+            EXPECT_TRUE(TakeResult());
+        }
+        QStringList told;
+        EXPECT_EQ(Fetch(overHttp, Through(kind, port, "wrong", &told)), DownloadStatus::Failed);
+        EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
+    }
+}
+
+} // namespace
+} // namespace kav
