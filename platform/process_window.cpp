@@ -9,9 +9,10 @@ namespace kav {
 
 namespace {
 
-constexpr std::uint32_t kIconicState = 3; // of WM_STATE
-constexpr std::uint32_t kMostTitleWords = 256;
-constexpr std::uint32_t kFromApplication = 1; // source of an _NET_ACTIVE_WINDOW request
+constexpr std::uint32_t kIconicState = 3;         // of WM_STATE
+constexpr std::uint32_t kMostTitleWords = 256;    // 1024 bytes of a title
+constexpr std::uint32_t kMostClientWords = 65536; // windows that a window manager lists
+constexpr std::uint32_t kFromApplication = 1;     // source of an _NET_ACTIVE_WINDOW request
 
 template <typename Reply>
 using ReplyOf = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -40,11 +41,12 @@ public:
     }
 
     /// The property's 32-bit values, or its bytes for 8-bit properties.
-    QByteArray Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_ANY) const
+    QByteArray Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_ANY,
+                        std::uint32_t mostWords = kMostTitleWords) const
     {
         const ReplyOf<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, kMostTitleWords), nullptr),
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, property, type, 0, mostWords), nullptr),
             std::free);
         if (!reply || reply->type == XCB_ATOM_NONE)
             return {};
@@ -65,7 +67,7 @@ public:
     {
         // With a window manager, the clients that it lists; without one, the children of the root.
         std::vector<xcb_window_t> ids;
-        const QByteArray clients = Property(m_root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        const QByteArray clients = Property(m_root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, kMostClientWords);
         if (!clients.isEmpty()) {
             ids.resize(clients.size() / sizeof(xcb_window_t));
             std::memcpy(ids.data(), clients.constData(), ids.size() * sizeof(xcb_window_t));

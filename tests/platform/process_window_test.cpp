@@ -31,13 +31,16 @@ TEST(ProcessWindow, OnlyAShownTitledTopLevelWindowOfTheProcessIsChosen)
 /// A bare X server without a window manager, for the life of the object.
 class XServer {
 public:
-    XServer()
+    XServer() : m_hadDisplay(qEnvironmentVariableIsSet("DISPLAY")), m_previous(qgetenv("DISPLAY"))
     {
         const QString program = QStandardPaths::findExecutable("Xvfb");
         if (program.isEmpty())
             return;
-        m_display = ":" + QString::number(90 + QCoreApplication::applicationPid() % 9);
-        m_server.start(program, {m_display, "-nolisten", "tcp"});
+        // The server picks a free display and names it on its output.
+        m_server.start(program, {"-displayfd", "1", "-nolisten", "tcp"});
+        if (!m_server.waitForReadyRead(5000))
+            return;
+        m_display = ":" + QString::fromLatin1(m_server.readLine()).trimmed();
         for (int i = 0; i < 100 && !m_connection; ++i) {
             QThread::msleep(30);
             xcb_connection_t* connection = xcb_connect(qPrintable(m_display), nullptr);
@@ -46,14 +49,16 @@ public:
             else
                 xcb_disconnect(connection);
         }
-        m_previous = qgetenv("DISPLAY");
         qputenv("DISPLAY", m_display.toLatin1());
     }
     ~XServer()
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-        qputenv("DISPLAY", m_previous);
+        if (m_hadDisplay)
+            qputenv("DISPLAY", m_previous);
+        else
+            qunsetenv("DISPLAY");
         m_server.kill();
         m_server.waitForFinished();
     }
@@ -78,7 +83,7 @@ public:
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
                                 32, 1, &transientFor);
         xcb_map_window(m_connection, window);
-        xcb_aux_sync();
+        Sync();
         return window;
     }
 
@@ -91,14 +96,12 @@ public:
     }
 
 private:
-    void xcb_aux_sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
+    void Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
+    bool m_hadDisplay;
+    QByteArray m_previous;
     QProcess m_server;
     QString m_display;
-    QByteArray m_previous;
     xcb_connection_t* m_connection = nullptr;
 };
 
