@@ -42,7 +42,7 @@ public:
         if (slow)
             std::this_thread::sleep_for(5ms);
         const auto found = bars.find(stock.GetCode());
-        return found == bars.end() ? std::vector<KLineRecord>() : found->second;
+        return found == bars.end() ? others : found->second;
     }
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode& stock, int) override
@@ -53,6 +53,7 @@ public:
     double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
 
     std::map<QString, std::vector<KLineRecord>> bars;
+    std::vector<KLineRecord> others; ///< of every other stock
     std::map<QString, double> finance;
     std::atomic<int> reads = 0;
     std::atomic<bool> slow = false;
@@ -100,6 +101,14 @@ public:
 StockRecord Stock(const char* code)
 {
     return {.stockCode = {0x1101, code}, .name = QString("股") + code};
+}
+
+std::vector<StockRecord> Stocks(int count)
+{
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < count; ++i)
+        stocks.push_back(Stock(qPrintable(QString::number(300000 + i))));
+    return stocks;
 }
 
 CalcColumnItem Item(ConditionKind kind, const QString& first, const QString& line = "L", const QString& second = {})
@@ -323,7 +332,7 @@ TEST_F(Calc, ScreeningLeavesThePassingCodes)
 TEST_F(Calc, StopsStillReportAndAllowANewRun)
 {
     data.slow = true;
-    stocks.assign(400, Stock("600001"));
+    stocks = Stocks(400);
     CalcRequest request{.flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2")};
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
@@ -456,7 +465,8 @@ namespace kav {
 TEST_F(Calc, AChartAScreeningAndTheMonitorShareAFormula)
 {
     data.slow = true;
-    stocks.assign(50, Stock("600001"));
+    data.others = Bars({1, 2, 3, 4, 5});
+    stocks = Stocks(50);
     CalcRequest request{.flags = kCalcScreening | kCalcSingle | kCalcDates,
                         .condition = Item(ConditionKind::Greater, "2"),
                         .endDate = 20241231};
@@ -495,8 +505,8 @@ TEST_F(Calc, SelectsOnRealDays)
         bars.push_back({.date = row[0].toUInt(), .close = close});
         above += close > 2000;
     }
-    data.bars["600000"] = bars;
-    stocks.assign(200, Stock("600000"));
+    data.others = bars;
+    stocks = Stocks(200);
     const CalcRequest request{.flags = kCalcSingle | kCalcDates | kCalcKeepHits,
                               .range = std::vector<NamedValue>{},
                               .condition = Item(ConditionKind::Greater, "2000")};
@@ -506,7 +516,7 @@ TEST_F(Calc, SelectsOnRealDays)
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     RecordProperty("ms_for_200_stocks", QString::number(elapsed.count(), 'f', 1).toStdString());
     EXPECT_EQ(window.progresses.size(), 200u);
-    EXPECT_EQ(int(GetStockHits("600000").value().size()), above);
+    EXPECT_EQ(int(GetStockHits("300199").value().size()), above);
 }
 
 } // namespace kav

@@ -29,6 +29,38 @@ private:
     std::map<std::pair<QString, int>, double> m_quotes; ///< by code text with the market, and value type
 };
 
+/// The bars of the current stock: read from the store once for each period, and loaded into the source only when
+/// they are not there already, so that the conditions of a stock share one read and one conversion.
+class StockBars {
+public:
+    StockBars(FormulaDataProvider& provider, CQXDataSource& source) : m_provider(provider), m_source(source) {}
+
+    std::span<const KLineRecord> Read(const StockRecord& stock, Period period);
+    void Load(const StockRecord& stock, Period period, std::span<const KLineRecord> bars);
+    /// For figures that need no bars.
+    void SetStock(const StockRecord& stock);
+    /// The next read goes to the store again.
+    void Forget()
+    {
+        m_readStock = {};
+        m_read.clear();
+        m_loaded = {};
+    }
+
+private:
+    FormulaDataProvider& m_provider;
+    CQXDataSource& m_source;
+    StockCode m_readStock{};
+    std::map<Period, std::vector<KLineRecord>> m_read;
+    struct Loaded {
+        StockCode stock{};
+        Period period = Period::Day;
+        const KLineRecord* data = nullptr;
+        size_t size = 0;
+        friend bool operator==(const Loaded&, const Loaded&) = default;
+    } m_loaded;
+};
+
 struct CalcRun {
     static constexpr int kFirstColumnId = 11324;
     static constexpr int kReportColumnId = 11364;
@@ -51,6 +83,7 @@ struct CalcRun {
     CalcReportTarget report{};
     CalcDataProvider provider;
     CQXDataSource source{&provider};
+    StockBars bars{provider, source};
     int columnCounter = kFirstColumnId;
 };
 

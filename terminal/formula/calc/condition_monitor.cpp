@@ -53,6 +53,7 @@ struct Monitor {
     CalcReportTarget report;
     CalcDataProvider provider;
     CQXDataSource source{&provider};
+    StockBars bars{provider, source};
     std::shared_ptr<std::vector<std::atomic<bool>>> active;
     std::shared_ptr<std::atomic<int>> cycles;
 
@@ -116,6 +117,7 @@ struct Monitor {
                 for (const StockRecord& stock : plan.stocks) {
                     if (!slot.IsRunning())
                         break;
+                    bars.Forget(); // each cycle sees the newest bars
                     for (size_t g = first; g < end; ++g) {
                         for (ConditionState& state : groups[g].conditions) {
                             if (slot.IsRunning())

@@ -17,16 +17,15 @@ void RunConditionStats(CalcRun& run)
             stats.index = i;
             stats.values.clear();
             stats.stock = stock;
-            run.source.SetStockInfo(stock.stockCode);
+            run.bars.SetStock(stock);
             for (ConditionGroup& group : groups) {
                 for (ConditionState& state : group.conditions) {
                     if (!run.Running())
                         break;
-                    const std::vector<KLineRecord> bars = run.provider.ReadBars(stock.stockCode, state.GetPeriod());
+                    const std::span<const KLineRecord> bars = run.bars.Read(stock, state.GetPeriod());
                     double value = 0.0;
                     if (!bars.empty()) {
-                        run.source.SetStockInfo(stock.stockCode, state.GetPeriod());
-                        run.source.LoadDayRecords(bars, {.price = run.provider.PriceUnit(stock.stockCode)});
+                        run.bars.Load(stock, state.GetPeriod(), bars);
                         const int last = state.Evaluate(context, int(bars.size()));
                         if (const EvalSeries* line = state.Line(1); last >= 1 && line && IsValidValue(line->At(last)))
                             value = line->At(last);

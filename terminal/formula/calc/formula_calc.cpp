@@ -64,20 +64,49 @@ ConditionContext CalcRun::Context()
             }};
 }
 
-int CalcRun::TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars)
+std::span<const KLineRecord> StockBars::Read(const StockRecord& stock, Period period)
 {
-    if (bars.empty())
+    if (!(m_readStock == stock.stockCode)) {
+        m_read.clear();
+        m_readStock = stock.stockCode;
+    }
+    const auto found = m_read.find(period);
+    if (found != m_read.end())
+        return found->second;
+    return m_read[period] = m_provider.ReadBars(stock.stockCode, period);
+}
+
+void StockBars::Load(const StockRecord& stock, Period period, std::span<const KLineRecord> bars)
+{
+    const Loaded wanted{stock.stockCode, period, bars.data(), bars.size()};
+    if (wanted == m_loaded)
+        return;
+    m_source.SetStockInfo(stock.stockCode, period);
+    m_source.LoadDayRecords(bars, {.price = m_provider.PriceUnit(stock.stockCode)});
+    m_loaded = wanted;
+}
+
+void StockBars::SetStock(const StockRecord& stock)
+{
+    if (m_source.Stock() == stock.stockCode)
+        return;
+    m_source.SetStockInfo(stock.stockCode);
+    m_loaded = {};
+}
+
+int CalcRun::TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> records)
+{
+    if (records.empty())
         return 0;
-    source.SetStockInfo(stock.stockCode, state.GetPeriod());
-    source.LoadDayRecords(bars, {.price = provider.PriceUnit(stock.stockCode)});
+    bars.Load(stock, state.GetPeriod(), records);
     const ConditionContext context = Context();
-    return state.Test(context, int(bars.size()));
+    return state.Test(context, int(records.size()));
 }
 
 int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes)
 {
     const int id = LeadingInt(state.Condition()->line);
-    source.SetStockInfo(stock.stockCode, state.GetPeriod());
+    bars.SetStock(stock);
     const bool quote = quotes && id >= FormulaCalc::kQuoteFirst && id <= FormulaCalc::kQuoteLast;
     return state.TestBasicData(quote ? source.GetQuoteValue(id) : source.GetFinanceValue(id));
 }

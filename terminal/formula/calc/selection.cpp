@@ -26,10 +26,9 @@ void RunConditionSelect(CalcRun& run)
                 for (ConditionState& state : group.conditions) {
                     if (!run.Running())
                         break;
-                    state.result =
-                        state.IsBasicData()
-                            ? run.TestBasicData(state, stock, true)
-                            : run.TestStock(state, stock, run.provider.ReadBars(stock.stockCode, state.GetPeriod()));
+                    state.result = state.IsBasicData()
+                                       ? run.TestBasicData(state, stock, true)
+                                       : run.TestStock(state, stock, run.bars.Read(stock, state.GetPeriod()));
                 }
                 CombineGroupHits(group, request);
             }
@@ -71,7 +70,9 @@ void RunScreening(CalcRun& run)
                         state.result = run.TestBasicData(state, stock, false);
                         continue;
                     }
-                    const std::vector<KLineRecord> all = run.provider.ReadBars(stock.stockCode, Period::Day);
+                    if (valueMode)
+                        value = kFormulaNoData;
+                    const std::span<const KLineRecord> all = run.bars.Read(stock, Period::Day);
                     const int end = LowerBoundByDate(request.endDate, all);
                     const auto bars = BarsBefore(all, end, request.startDate);
                     state.result = 0;
@@ -81,8 +82,7 @@ void RunScreening(CalcRun& run)
                         state.result = run.TestStock(state, stock, bars);
                         continue;
                     }
-                    run.source.SetStockInfo(stock.stockCode, state.GetPeriod());
-                    run.source.LoadDayRecords(bars, {.price = run.provider.PriceUnit(stock.stockCode)});
+                    run.bars.Load(stock, state.GetPeriod(), bars);
                     const int last = state.Evaluate(context, int(bars.size()));
                     if (const EvalSeries* line = state.Line(1); last >= 0 && line && IsValidValue(line->At(last)))
                         value = line->At(last);

@@ -57,16 +57,14 @@ void RunTechSort(CalcRun& run)
                     if (CalcResultTable* table = state.Table())
                         table->ResetValues();
                 }
-                const std::vector<KLineRecord> bars = run.provider.ReadBars(stock.stockCode, Period::Day);
+                const std::span<const KLineRecord> bars = run.bars.Read(stock, Period::Day);
                 const int start = request.startDate > 0 ? FindRecordByDate(request.startDate, bars, 1) : 0;
                 const int end = request.flags & kCalcEndOnOrAfter
                                     ? std::min(LowerBoundByDate(request.endDate, bars), int(bars.size()) - 1)
                                     : FindRecordByDate(request.endDate, bars, 0);
                 if (!bars.empty() && start >= 0 && end >= 0) {
                     const int counted = start <= 1 ? 0 : start;
-                    run.source.SetStockInfo(stock.stockCode, Period::Day);
-                    run.source.LoadDayRecords(std::span(bars).first(end + 1),
-                                              {.price = run.provider.PriceUnit(stock.stockCode)});
+                    run.bars.Load(stock, Period::Day, bars.first(end + 1));
                     for (FormulaCalcItem& item : items) {
                         if (request.startDate > 0 && !item.arguments.empty())
                             item.arguments.front() = double(end - counted + 1);
