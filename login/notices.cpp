@@ -1,5 +1,6 @@
 #include "login/notices.h"
 
+#include "platform/gui/bitmap_file.h"
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
 
@@ -38,10 +39,11 @@ CPerMissionDlg::CPerMissionDlg(QString pageAddress) : m_pageAddress(std::move(pa
 {
     setWindowTitle("提示-Kavlo");
     connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress); });
-    const QPixmap picture(ProgramPath("Setting/PerMiss_error.bmp"));
-    m_hasPicture = !picture.isNull();
+    // A Windows bitmap file only, whatever else the name may hold.
+    QImage picture;
+    m_hasPicture = LoadBitmapFile(picture, ProgramPath("Setting/PerMiss_error.bmp"));
     if (m_hasPicture) {
-        (new QLabel(this))->setPixmap(picture);
+        (new QLabel(this))->setPixmap(QPixmap::fromImage(picture));
         setFixedSize(picture.size());
     } else {
         // The notice is its picture; without one only the close box is left.

@@ -1,5 +1,6 @@
 #include "login/info_item_store.h"
 #include "login/login_protocol.h"
+#include "login/notices.h"
 #include "login/tcp_client.h"
 #include "login/velmir.h"
 #include "platform/gbk.h"
@@ -11,9 +12,13 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -144,7 +149,7 @@ protected:
             }
             return payload.has_value();
         }));
-        return FromGbk(LoginStreamCipher(payload.value_or(""), "53406928"));
+        return FromGbk(LoginStreamCipher(payload.value_or(""), m_key));
     }
 
     void Answer(const QString& text) { m_peer->write(BuildLoginFrame(ToGbk(text))); }
@@ -177,6 +182,7 @@ protected:
     QTcpServer m_server;
     QTcpSocket* m_peer = nullptr;
     QByteArray m_received;
+    QByteArray m_key = "53406928";
     QString m_request;
     QString m_summary;
     QStringList m_events;
@@ -191,6 +197,7 @@ TEST_F(AccountService, LogInIsReportedAndStoredForTheOwnerAlone)
     EXPECT_TRUE(m_request.endsWith("\r\nZLib=0\r\n"));
     EXPECT_EQ(m_summary, "ErrorNo=0\r\nErrorMessage=\r\n");
     EXPECT_EQ(s_successes, 1);
+    EXPECT_EQ(VELMIR(LoginSucc)(), 2);
     EXPECT_EQ(m_ini.String("system", "username"), "BGCGDG");
     EXPECT_EQ(DecodeNibbleText(m_ini.String("system", "password").toLatin1()), QByteArray("pw"));
     EXPECT_EQ(DecodeNibbleText(m_ini.String("system", "product").toLatin1()), QByteArray("x"));
@@ -198,6 +205,7 @@ TEST_F(AccountService, LogInIsReportedAndStoredForTheOwnerAlone)
     EXPECT_FALSE(QFile::permissions(m_ini.Path()) & (QFile::ReadGroup | QFile::ReadOther));
 
     // A new log-in connects again, and the numbering goes on.
+    s_successes = 0;
     ASSERT_EQ(LogIn(), 1);
     EXPECT_EQ(AnswerValue(NextRequest(), "Reqno").toInt(), AnswerValue(m_request, "Reqno").toInt() + 1);
 }
@@ -214,6 +222,13 @@ TEST_F(AccountService, WhatCannotBeALogInFails)
     }
     EXPECT_EQ(s_successes, 0);
     EXPECT_FALSE(m_ini.Value("system", "username"));
+    for (const char* action : {"acct_keepalive", "acct_logout"}) {
+        Answer(QString("Action=%1\r\nErrorNo=none\r\n").arg(action));
+        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; })) << action;
+        EXPECT_EQ(m_summary, "ErrorNo=none\r\nErrorMessage=\r\n");
+        m_events.clear();
+    }
+    EXPECT_FALSE(m_ini.Value("system", "password"));
 
     ASSERT_EQ(LogIn(), 1);
     NextRequest();
@@ -247,10 +262,12 @@ TEST_F(AccountService, LogInElsewhereCountsDownAndEndsTheProgram)
     const QString heartbeat = NextRequest();
     EXPECT_TRUE(heartbeat.startsWith("Action=acct_keepalive\r\nUserName=abc\r\nComCode="));
     EXPECT_TRUE(heartbeat.contains("\r\nTFrom=TERMINAL\r\nCFrom=KAV\r\nVolume=77\r\nop_type=2\r\nReqno="));
-    Answer("Action=acct_keepalive\r\nErrorNo=-600500\r\n");
+    Answer("Action=acct_keepalive\r\nErrorNo=-600500\r\nErrorMessage=在别处登录\r\n");
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget(); }));
     QWidget* notice = QApplication::activeModalWidget();
     EXPECT_EQ(notice->windowTitle(), "退出通知");
+    ASSERT_TRUE(notice->findChild<QLabel*>());
+    EXPECT_EQ(notice->findChild<QLabel*>()->text(), "在别处登录");
     QStringList captions;
     QObject::connect(notice, &QWidget::windowTitleChanged, [&](const QString& caption) { captions << caption; });
     notice->findChild<QTimer*>()->start(1);
@@ -263,6 +280,11 @@ TEST_F(AccountService, LogInElsewhereCountsDownAndEndsTheProgram)
 TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
 {
     CompleteLogIn();
+    for (const AnalystsNewsRequest& refused :
+         {AnalystsNewsRequest{1, this, 47, 0, 10, "q\r\nAction=acct_logout", "abc"},
+          AnalystsNewsRequest{1, this, 45, 0, 10, "q", "abc"}, AnalystsNewsRequest{1, this, 47, 0, -1, "q", "abc"},
+          AnalystsNewsRequest{1, nullptr, 47, 0, 10, "q", "abc"}, AnalystsNewsRequest{1, this, 47, 0, 10, "q", "abd"}})
+        EXPECT_EQ(VELMIR(ReqAnalystsNews)(&refused), 0) << refused.qxString << refused.type;
     const AnalystsNewsRequest news{1, this, 47, 0, 10, "q", "ABC"};
     ASSERT_EQ(VELMIR(ReqAnalystsNews)(&news), 1);
     EXPECT_EQ(AnswerValue(NextRequest(), "Action"), "80");
@@ -324,6 +346,27 @@ TEST_F(AccountService, AnAnswerTooLongIsRefusedAndAnIdleEndIsNoFailure)
     EXPECT_TRUE(NextRequest().startsWith("Action=acct_keepalive"));
 }
 
+TEST_F(AccountService, LongAnswersAreReadWholeAndAReconnectStartsAfresh)
+{
+    m_ini.Set("system", "CipherKey", "1974");
+    m_key = "1974";
+    CompleteLogIn();
+    EXPECT_TRUE(m_request.startsWith("Action=acct_login\r\n"));
+    VELMIR(GetInfoFromServer)(this, "", "127.0.0.1", 0, 0, nullptr);
+    NextRequest();
+    Answer("Action=20110\r\n<Grid0>5|a|" + QString(20000, 't') + "</Grid0>");
+    const Grid0Item* item = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return item = VELMIR(KavGetInfo)(1); }));
+    EXPECT_EQ(qstrlen(item->text2), 20000u);
+    EXPECT_EQ(VELMIR(KavDeleteInfo)(1, item), 1);
+
+    // The head of a frame of 5000 bytes is all that comes before the log-in starts again.
+    m_peer->write(QByteArray::fromHex("b60788130000") + "x");
+    m_peer->flush();
+    QTest::qWait(100);
+    CompleteLogIn();
+}
+
 TEST_F(AccountService, GoesThroughTheProxyOfTheSettings)
 {
     const QString port = QString::number(m_server.serverPort(), 16).rightJustified(4, '0');
@@ -375,6 +418,56 @@ TEST_F(AccountService, TheLibraryExportsItsNineFunctionsAlone)
     names.sort();
     EXPECT_EQ(names, QStringList({"CheckUser", "GetInfoFromServer", "KavDeleteInfo", "KavGetInfo", "LoginSucc",
                                   "PcLogIn", "PcLogOut", "ReqAnalystsNews", "SetLoginSuccCallback"}));
+}
+
+/// The web pages that would have been opened.
+class PageCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    PageCatcher()
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~PageCatcher() override
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> pages;
+
+public slots:
+    void Open(const QUrl& page) { pages << page; }
+};
+
+TEST(PermissionNotice, OpensOnlyAWebPageFromTheButtonOfItsBitmap)
+{
+    TempHome home;
+    PageCatcher catcher;
+    QImage picture(360, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP"));
+    home.Write("Setting/PerMiss_error.bmp", bitmap);
+    for (const char* page : {"https://example.com/rights", "file:///etc/passwd", "notepad.exe", ""}) {
+        CPerMissionDlg notice(page);
+        EXPECT_EQ(notice.size(), picture.size());
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(200, 80), QPointF(200, 80), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QApplication::sendEvent(&notice, &click);
+        EXPECT_EQ(notice.result(), QDialog::Accepted) << page;
+    }
+    EXPECT_EQ(catcher.pages, QList<QUrl>{QUrl("https://example.com/rights")});
+
+    // Another picture format under that name is no bitmap.
+    bitmap.clear();
+    buffer.seek(0);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    home.Write("Setting/PerMiss_error.bmp", bitmap);
+    EXPECT_NE(CPerMissionDlg("").size(), picture.size());
 }
 
 /// What the transport routes, as "kind text".
@@ -456,3 +549,5 @@ TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
 
 } // namespace
 } // namespace kav
+
+#include "login_test.moc"
