@@ -54,7 +54,8 @@ TEST_F(FormulaWindows, TheWizardSendsWhatWasTyped)
     const std::pair<QString, QString> cases[] = {
         {"600000", "1000 [] 600000"}, {"pfyh", "1000 [] 600000"}, {"茅台", "1000 [] 600519"},
         {"61", "1000 [61] "},         {"05", "1000 [05] "},       {"8105", "1000 [8105] "},
-        {"macd", "formula MACD"},     {"d7", "1012 [D7] "},       {"zzzz", ""},
+        {"macd", "formula MACD"},     {"d7", "1012 [D7] "},       {"m2", "1012 [M2] "},
+        {"0", "1000 [0] "},           {"73", "1000 [73] "},       {"zzzz", ""},
     };
     for (const auto& [typed, expected] : cases) {
         owner.received.clear();

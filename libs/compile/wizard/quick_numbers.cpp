@@ -2,6 +2,8 @@
 
 #include "foundation/blocks/block_files.h"
 
+#include <QRegularExpression>
+
 namespace kav {
 namespace {
 
@@ -62,9 +64,9 @@ constexpr Entry kQuickNumbers[] = {
     {"803", "创业板综合排名"},
 };
 
-constexpr Entry kPeriods[] = {{"D1", "日线"},      {"D7", "周线"},      {"D30", "月线"},
-                              {"M0", "分笔线"},    {"M1", "1分钟线"},   {"M5", "5分钟线"},
-                              {"M15", "15分钟线"}, {"M30", "30分钟线"}, {"M60", "60分钟线"}};
+constexpr Entry kPeriods[] = {{"D1", "日线"},      {"D7", "周线"},    {"D30", "月线"},     {"M0", "分笔线"},
+                              {"M1", "1分钟线"},   {"M5", "5分钟线"}, {"M15", "15分钟线"}, {"M30", "30分钟线"},
+                              {"M60", "60分钟线"}, {"S10", "10秒线"}};
 
 } // namespace
 
@@ -91,6 +93,18 @@ std::optional<WizardChoice> FindTimedRanking(const QString& typed)
     const Entry* ranking = std::ranges::find(kQuickNumbers, typed.left(2), &Entry::first);
     return WizardChoice{typed, QString("%1(%2分钟)").arg(ranking->second).arg(number % 100), DragKind::Stock,
                         DragDataInfo::ForText(typed)};
+}
+
+std::optional<WizardChoice> FindPeriod(const QString& typed)
+{
+    static const QRegularExpression kPeriodWord("^([DMS])([1-9][0-9]{0,2})$",
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kPeriodWord.match(typed);
+    const QString word = typed.toUpper();
+    if (!match.hasMatch() || std::ranges::find(kPeriods, word, &Entry::first) != std::end(kPeriods))
+        return std::nullopt;
+    const char* unit = word[0] == 'D' ? "日线" : word[0] == 'M' ? "分钟线" : "秒线";
+    return WizardChoice{word, "多周期: " + match.captured(2) + unit, DragKind::Period, DragDataInfo::ForText(word)};
 }
 
 } // namespace kav

@@ -89,8 +89,10 @@ std::vector<WizardChoice> WizardSearch::Find(const QString& typed) const
     std::array<std::vector<WizardChoice>, NoMatch> found;
     const auto hasRoom = [&](Match match) { return match != NoMatch && found[match].size() < kMostChoices; };
 
-    if (const std::optional<WizardChoice> ranking = FindTimedRanking(typed))
-        found[Whole].push_back(*ranking);
+    for (const std::optional<WizardChoice>& computed : {FindTimedRanking(typed), FindPeriod(typed)}) {
+        if (computed)
+            found[Whole].push_back(*computed);
+    }
     for (const WizardChoice& other : m_others) {
         const Match match =
             std::min(MatchText(other.key, typed), MatchInitials(MakePinyinInitials(other.key), capitals));
