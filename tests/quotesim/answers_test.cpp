@@ -36,6 +36,7 @@ constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
 constexpr StockCode kBlockIndex{kBlockIndexes, "BK0001"};
+constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
 class Client {
@@ -377,6 +378,28 @@ TEST_F(Answers, TheBrokerQueueNamesSeatsOfTheBrokerFile)
     }
 }
 
+TEST_F(Answers, EachListIsPushedAsItsStocksTrade)
+{
+    Serve(2000);
+    const std::pair<RequestType, StockCode> lists[] = {{RequestType::CodeList, kIndexFuture},
+                                                       {RequestType::OrderBookList, kIndexContract},
+                                                       {RequestType::TickPush, kIndexFuture},
+                                                       {RequestType::ShortCodeList, kShare},
+                                                       {RequestType::TickPush, kHongKongShare}};
+    for (const auto& [type, code] : lists) {
+        Client& client = Connect(GetMarketKindOfCode(code));
+        client.Send(BuildStockRequest(Head(type, code)));
+        for (int push = 0; push < 2; ++push) {
+            const std::optional<QByteArray> answer = client.Take(type);
+            ASSERT_TRUE(answer) << std::hex << int(type);
+            EXPECT_EQ(PacketStock(*answer).marketType, code.marketType);
+            // A Hong Kong trade says what kind of trade it was.
+            if (type == RequestType::TickPush && IsHongKong(code.marketType))
+                EXPECT_EQ(ParseTickPush(*answer)->at(0).ticks.at(0).countOrInterest, quint32(' '));
+        }
+    }
+}
+
 TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
 {
     Serve(400);
@@ -438,6 +461,14 @@ TEST_F(Answers, BigOrdersArePushedForTheRegisteredStock)
     }));
     ASSERT_EQ(push->minutes.size(), 1u);
     EXPECT_TRUE(push->minutes[0].MinuteIndex());
+
+    // What the terminal sends before it registers a page anew.
+    ByteWriter cancel;
+    RequestHead{.type = RequestType::PushRegistration, .count = 2}.Write(cancel);
+    client.Send(cancel.U32(0).U16(0xF200).U16(1).Zeros(8).Take());
+    QTest::qWait(200);
+    client.Clear();
+    EXPECT_FALSE(client.Take(RequestType::PushRegistration, std::chrono::milliseconds(500)));
 }
 
 } // namespace

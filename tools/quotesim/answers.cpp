@@ -380,7 +380,11 @@ QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay
     case HKBrokerQueue: return BuildBrokerQueue(subscription, stocks);
     case TickPush:
         return BuildTickPush(subscription, each([](const TradingDay& day) {
-                                 return PushedTicks{day.Stock(), {day.LastTrade()}};
+                                 // A Hong Kong trade carries its type letter where others count the trades.
+                                 TickRecord trade = day.LastTrade();
+                                 if (IsHongKong(day.Stock().marketType))
+                                     trade.countOrInterest = day.Ticks().back().countOrInterest;
+                                 return PushedTicks{day.Stock(), {trade}};
                              }));
     default: return {};
     }

@@ -144,6 +144,11 @@ bool Session::Register(QByteArrayView request)
     const std::optional<Registration> asked = ParseRegistration(request);
     if (!asked || asked->kind != kRegistrationPush)
         return false;
+    // A registration without a mask cancels them all.
+    if (asked->mask == 0) {
+        m_registrations.clear();
+        return true;
+    }
     ByteReader in(request);
     Subscription registration{RequestHead::Read(in)};
     for (const StockCode& code : asked->codes) {
