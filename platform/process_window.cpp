@@ -113,7 +113,8 @@ public:
                        reinterpret_cast<const char*>(&request));
         if (!window.minimised)
             xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window.id, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
+        // A round trip, so that the server has acted before the connection closes.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
 private:
