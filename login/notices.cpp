@@ -82,7 +82,7 @@ QDialog* CreateMessageBox(const QString& text)
 {
     if (text.isEmpty())
         return nullptr;
-    auto* box = new QMessageBox(QMessageBox::Warning, "Kavlo", text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, "Kavlo", text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     return box;
 }

@@ -547,6 +547,14 @@ TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
     EXPECT_EQ(LeadingNumber(""), std::nullopt);
 }
 
+TEST(LoginNibbleText, KeepsItsSignedBytes)
+{
+    // Bytes from 0x80 give characters below 'A', and still come back whole.
+    EXPECT_EQ(EncodeNibbleText("abc\x80\xff"), QByteArray("BGCGDGA9@A"));
+    EXPECT_EQ(DecodeNibbleText("BGCGDGA9@A"), QByteArray("abc\x80\xff"));
+    EXPECT_EQ(DecodeNibbleText("BGC"), QByteArray("a"));
+}
+
 } // namespace
 } // namespace kav
 
