@@ -99,7 +99,7 @@ bool CVelmirApp::SendRequest(int kind, bool reconnect)
         m_client.Disconnect();
     m_pendingKind = kind;
     m_fromSite = FromGbk(DecodeNibbleText(LoginSetting("from_site").toLatin1())).trimmed().toLower();
-    if (m_fromSite.isEmpty() || m_server.isEmpty())
+    if (m_fromSite.isEmpty())
         return false;
     if (m_client.IsConnected())
         return m_client.SendText(BuildRequestText(kind));

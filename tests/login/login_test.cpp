@@ -129,7 +129,13 @@ protected:
         VELMIR(SetLoginSuccCallback)(this, [] { return ++s_successes; });
     }
 
-    void TearDown() override { VELMIR(CheckUser)(this, "", "", "", 0, 0, nullptr); }
+    void TearDown() override
+    {
+        // Without a site nothing is sent, and the connection is dropped.
+        m_ini.RemoveKey("system", "from_site");
+        VELMIR(CheckUser)(this, "", "", "", 0, 0, nullptr);
+        ProcessEvents();
+    }
 
     int LogIn(const char* password = "p%d", const ProxyRecord* proxy = nullptr)
     {
@@ -327,6 +333,12 @@ TEST_F(AccountService, ALostServiceIsLoggedWithoutThePassword)
     EXPECT_TRUE(log.endsWith("服务器拒绝连接.\r\n"));
     EXPECT_EQ(log.size(), QString("2026-12-28-16:00:00服务器拒绝连接.\r\n").size());
     EXPECT_FALSE((log + m_home.ReadText("Setting/login.log")).contains("secret"));
+
+    // Without an address the log-in fails in the same way.
+    m_events.clear();
+    ASSERT_EQ(VELMIR(CheckUser)(this, "abc", "p", "", 0, 0, nullptr), 1);
+    EXPECT_EQ(CloseNotice(), "Kavlo: 找不到服务器.");
+    EXPECT_EQ(m_events, QStringList{"100"});
 }
 
 TEST_F(AccountService, AnAnswerTooLongIsRefusedAndAnIdleEndIsNoFailure)
