@@ -2,6 +2,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
 #include "foundation/dates.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
@@ -403,6 +404,23 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     EXPECT_EQ(row[1].Number(11366), 8);
     EXPECT_EQ(sorted.progresses[2].result->tables[1].Number(11365), kFormulaNoData); // no bars
     DestroyAllMarketTables();
+}
+
+TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
+{
+    data.slow = true;
+    stocks = Stocks(400);
+    auto* closing = new Window;
+    const FormulaCalcItem close{.name = "收盘", .function = GetHostTables().functions.at("C")};
+    CalcJob job = Job({.flags = kCalcTechSort, .columns = CalcColumns{{close}, {{"UP", 1, 6, "L"}}}});
+    job.report = closing;
+    ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
+    ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
+    delete closing;
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    EXPECT_LT(data.reads, 100);
+    const QString log = FromGbk(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}));
+    EXPECT_TRUE(log.contains("报表计算问题，窗口已不存在!")) << log.toStdString();
 }
 
 TEST_F(Calc, StatisticsSendTheLastValuesAndAnEndRecord)

@@ -69,8 +69,9 @@ struct CalcRun {
 
     bool Running() const { return slot.IsRunning(); }
     ConditionContext Context();
-    /// Loads the bars of the stock and tests the condition on them; a basic-data item tests its figure.
-    int TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars);
+    /// Loads the bars of the stock, which are of `period`, and tests the condition on them.
+    int TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars, Period period);
+    /// A basic-data item tests its figure.
     int TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes);
     /// Gives the items ids from the counter, or keeps theirs, adds their columns to the table and tells the window.
     bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber);

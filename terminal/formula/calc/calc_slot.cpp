@@ -69,13 +69,6 @@ bool CalcSlot::Sleep(std::chrono::milliseconds duration)
     return IsRunning();
 }
 
-CalcReportTarget::CalcReportTarget(QObject* window)
-    : m_set(window != nullptr), m_window(window), m_alive(std::make_shared<std::atomic<bool>>(window != nullptr))
-{
-    if (window)
-        QObject::connect(window, &QObject::destroyed, [alive = m_alive] { *alive = false; });
-}
-
 void CalcReportTarget::Post(std::function<void(CalcReport&)> call) const
 {
     if (!m_set)

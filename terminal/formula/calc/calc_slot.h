@@ -56,15 +56,16 @@ private:
     std::condition_variable_any m_idle;
 };
 
-/// The window that a calculation reports to. Made on the main thread; a worker asks whether it still lives, and its
-/// reports are queued calls that are dropped once it is gone.
+/// The window that a calculation reports to. Made on the main thread and not changed afterwards; a worker asks whether
+/// the window still lives (the guard's count is atomic), and its reports are queued calls that are dropped once the
+/// window is gone.
 class CalcReportTarget {
 public:
     CalcReportTarget() = default;
-    explicit CalcReportTarget(QObject* window);
+    explicit CalcReportTarget(QObject* window) : m_set(window != nullptr), m_window(window) {}
 
     bool IsSet() const { return m_set; }
-    bool IsAlive() const { return m_alive && m_alive->load(); }
+    bool IsAlive() const { return m_set && !m_window.isNull(); }
 
     /// Runs the call on the main thread with the window's `CalcReport`, if it still has one by then.
     void Post(std::function<void(CalcReport&)> call) const;
@@ -72,7 +73,6 @@ public:
 private:
     bool m_set = false;
     QPointer<QObject> m_window;
-    std::shared_ptr<std::atomic<bool>> m_alive;
 };
 
 } // namespace kav

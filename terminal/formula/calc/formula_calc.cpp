@@ -94,11 +94,12 @@ void StockBars::SetStock(const StockRecord& stock)
     m_loaded = {};
 }
 
-int CalcRun::TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> records)
+int CalcRun::TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> records,
+                       Period period)
 {
     if (records.empty())
         return 0;
-    bars.Load(stock, state.GetPeriod(), records);
+    bars.Load(stock, period, records);
     const ConditionContext context = Context();
     return state.Test(context, int(records.size()));
 }

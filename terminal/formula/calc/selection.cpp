@@ -26,12 +26,15 @@ void RunConditionSelect(CalcRun& run)
                 for (ConditionState& state : group.conditions) {
                     if (!run.Running())
                         break;
-                    state.result = state.IsBasicData()
-                                       ? run.TestBasicData(state, stock, true)
-                                       : run.TestStock(state, stock, run.bars.Read(stock, state.GetPeriod()));
+                    state.result =
+                        state.IsBasicData()
+                            ? run.TestBasicData(state, stock, true)
+                            : run.TestStock(state, stock, run.bars.Read(stock, state.GetPeriod()), state.GetPeriod());
                 }
                 CombineGroupHits(group, request);
             }
+            if (!run.Running())
+                break; // a stock that was not tested whole is not reported
             std::vector<ConditionHit> kept;
             const int matches = MatchGroupsByLag(groups, [&](const ConditionHit& hit) { kept.push_back(hit); });
             if (keepAll && matches != 0)
@@ -79,10 +82,10 @@ void RunScreening(CalcRun& run)
                     if (end < 1)
                         continue;
                     if (!valueMode) {
-                        state.result = run.TestStock(state, stock, bars);
+                        state.result = run.TestStock(state, stock, bars, Period::Day);
                         continue;
                     }
-                    run.bars.Load(stock, state.GetPeriod(), bars);
+                    run.bars.Load(stock, Period::Day, bars);
                     const int last = state.Evaluate(context, int(bars.size()));
                     if (const EvalSeries* line = state.Line(1); last >= 0 && line && IsValidValue(line->At(last)))
                         value = line->At(last);
@@ -93,6 +96,8 @@ void RunScreening(CalcRun& run)
                     state.hits.clear();
                 }
             }
+            if (!run.Running())
+                break;
             CalcProgress progress{.total = int(run.stocks.size()), .index = i};
             if (valueMode)
                 progress.result = CalcStockResult{.value = value, .stock = stock};
