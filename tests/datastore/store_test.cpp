@@ -21,6 +21,8 @@
 
 #include <QDateTime>
 
+#include <bit>
+
 #include <minizip/zip.h>
 #include <ranges>
 
@@ -144,15 +146,26 @@ TEST_F(Store, HistoryFileKeepsTheNewest250DaysAndSurvivesCuts)
 TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
 {
     SaveKLineFile({.code = kPufa}, std::vector{Bar(20240104, 10)});
-    const auto dad = [](const QDate& day) {
+    // Four prices, the amount, the volume and a spare value.
+    const auto dad = [](const QDate& day, const char* code = "SH600000") {
         ByteWriter out;
-        out.I32(-1).Bytes("SH600000").PadTo(32).I32(qint32(day.startOfDay().toSecsSinceEpoch()));
-        return out.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(70).F32(66'000).F32(0).Take();
+        out.I32(-1).Bytes(code).PadTo(32).I32(qint32(day.startOfDay().toSecsSinceEpoch()));
+        return out.F32(9.99f).F32(10).F32(9).F32(9.5f).F32(66'000.7f).F32(70.9f).F32(0).Take();
     };
     const QString package = home.Write("a.dad", dad(QDate(2024, 1, 5)));
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}, {}, stopped.get_token()).contains("被用户强制终止"));
+    // Stopped before the first stock, and after it.
+    EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}, {}, stopped.get_token())
+                    .contains("数据开始!!!\r\n\r\n被用户强制终止!!!\r\n\r\n提示信息终止"));
+    std::stop_source stopLater;
+    const TransferProgress stopAfterOne = [&](qint64, qint64, const QString& name) {
+        if (name != package) // past the reading of the package
+            stopLater.request_stop();
+    };
+    const QString report = InstallDataPackage(DayDataPackage{package}, stopAfterOne, stopLater.get_token());
+    EXPECT_TRUE(report.contains("\r\n\r\n被用户强制终止!!!\r\n\r\n提示信息终止"));
+    EXPECT_FALSE(report.contains("数据开始!!!\r\n\r\n被用户")) << report.toStdString();
     EXPECT_TRUE(InstallDataPackage(DayDataPackage{package}).contains(" 0001.股票 600000-浦发银行 数据成功安装!"));
 
     const QByteArray zipped = dad(QDate(2024, 1, 8));
@@ -162,10 +175,17 @@ TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
     zipClose(zip, nullptr);
     EXPECT_TRUE(InstallDataPackage(DayDataPackage{home.Path("a.zip")}).contains("数据成功安装!"));
     auto bars = ReadLocalDataToBlock(kPufa);
-    const KLineRecord installed{20240105, 9'990, 10'000, 9'000, 9'500, 66, 70};
+    const KLineRecord installed{20240105, 9'990, 10'000, 9'000, 9'500, 66'000, 70};
     KLineRecord later = installed;
     later.date = 20240108;
     EXPECT_TRUE((bars == std::vector{Bar(20240104, 10), installed, later}));
+
+    // An index's volume keeps the bits of its float.
+    InstallDataPackage(DayDataPackage{home.Write("i.dad", dad(QDate(2024, 1, 5), "SH1A0001"))});
+    const auto indexBars = ReadLocalDataToBlock(SampleMarkets::kShanghaiIndex);
+    ASSERT_EQ(indexBars.size(), 1u);
+    EXPECT_EQ(indexBars[0].volume, std::bit_cast<quint32>(70.9f));
+    RemoveFile(GetKLineFilePath({.code = SampleMarkets::kShanghaiIndex}));
 
     InstallDataPackage(DfxBuildParams{.outputPath = home.Path("a.dfx")});
     EXPECT_TRUE(home.Read("a.dfx").endsWith(QByteArray::fromHex("ffffffff00000000")));

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMarkerSize = 4;
 constexpr int kDadCodeSize = 8;
-constexpr double kYuanPerAmountUnit = 1000;
 
 /// Packages name the exchange but not the sub-type.
 StockCode IndexKey(const StockCode& code)
@@ -86,7 +85,7 @@ std::vector<KLineRecord> BlockDayFile::ReadDayRecords(const StockCode& code, int
     std::vector<KLineRecord> bars;
     if (const auto found = m_index.find(IndexKey(code)); found != m_index.end()) {
         for (ByteReader record : ByteReader(found->second).RecordsUpTo(found->second.size(), m_recordSize))
-            bars.push_back(Convert(record, std::max(priceUnit, 1)));
+            bars.push_back(Convert(record, code, std::max(priceUnit, 1)));
     }
     return bars;
 }
@@ -103,7 +102,7 @@ std::optional<BlockDayFile::Block> CDfxDayFile::ReadBlock(ByteReader& in) const
     return Block{code, in.Bytes(length)};
 }
 
-KLineRecord CDfxDayFile::Convert(ByteReader in, int) const
+KLineRecord CDfxDayFile::Convert(ByteReader in, const StockCode&, int) const
 {
     return {in.U32(), in.I32(), in.I32(), in.I32(), in.I32(), in.I32(), in.U32(), KLineRecord::kNoExtra};
 }
@@ -123,13 +122,14 @@ std::optional<BlockDayFile::Block> CDadDayFile::ReadBlock(ByteReader& in) const
     return Block{{shenzhen ? kMarketShenzhen : kMarketShanghai, code}, in.Bytes(end.Position() - in.Position())};
 }
 
-KLineRecord CDadDayFile::Convert(ByteReader in, int priceUnit) const
+KLineRecord CDadDayFile::Convert(ByteReader in, const StockCode& code, int priceUnit) const
 {
     // Rounded, because the float nearest to a price often lies just below it.
     const auto price = [&] { return RoundToInt(double(in.F32()) * priceUnit); };
     KLineRecord bar{quint32(TimeToYyyymmdd(in.I32())), price(), price(), price(), price()};
-    bar.volume = Saturate<quint32>(in.F32());
-    bar.amount = Saturate<qint32>(in.F32() / kYuanPerAmountUnit);
+    // The fifth value is the amount, the sixth the volume; an index keeps its volume's float bits as they are.
+    bar.amount = Saturate<qint32>(in.F32());
+    bar.volume = code.IsIndex() ? in.U32() : Saturate<quint32>(in.F32());
     return bar;
 }
 

@@ -62,7 +62,7 @@ protected:
     virtual bool ReadFileHeader(ByteReader& in) const = 0;
     /// Reads the block whose marker has just been read.
     virtual std::optional<Block> ReadBlock(ByteReader& in) const = 0;
-    virtual KLineRecord Convert(ByteReader record, int priceUnit) const = 0;
+    virtual KLineRecord Convert(ByteReader record, const StockCode& code, int priceUnit) const = 0;
 
 private:
     const char* m_extension;
@@ -79,7 +79,7 @@ public:
 private:
     bool ReadFileHeader(ByteReader& in) const override;
     std::optional<Block> ReadBlock(ByteReader& in) const override;
-    KLineRecord Convert(ByteReader record, int priceUnit) const override;
+    KLineRecord Convert(ByteReader record, const StockCode& code, int priceUnit) const override;
 };
 
 /// A format of floating-point day bars for Shanghai and Shenzhen.
@@ -92,7 +92,7 @@ private:
 
     bool ReadFileHeader(ByteReader&) const override { return true; }
     std::optional<Block> ReadBlock(ByteReader& in) const override;
-    KLineRecord Convert(ByteReader record, int priceUnit) const override;
+    KLineRecord Convert(ByteReader record, const StockCode& code, int priceUnit) const override;
 };
 
 /// Whether the text after the last dot is the extension, in any case.

@@ -97,12 +97,17 @@ private:
             m_report += "初始化文件 " + name + " 失败，请您确认磁盘空间是否够用!!!\r\n\r\n";
         } else {
             m_report += "):安装文件 " + name + " 数据开始!!!\r\n\r\n";
-            InstallStocks(*reader);
-            m_report += m_stopped ? QString("\r\n") + kStopped : "\r\n):安装文件 " + name + " 数据结束!!!\r\n\r\n";
+            // A stop before the first stock is told without the blank line that ends a list of stocks.
+            const bool begun = InstallStocks(*reader);
+            if (m_stopped)
+                m_report += begun ? QString("\r\n") + kStopped : QString(kStopped);
+            else
+                m_report += "\r\n):安装文件 " + name + " 数据结束!!!\r\n\r\n";
         }
     }
 
-    void InstallStocks(DayDataReader& reader)
+    /// Whether any stock was reached.
+    bool InstallStocks(DayDataReader& reader)
     {
         const std::vector<const StockRecord*> records = CollectMarketRecords();
         qint64 done = 0;
@@ -110,7 +115,7 @@ private:
         for (const StockRecord* record : records) {
             m_stopped = m_stop.stop_requested();
             if (m_stopped)
-                return;
+                return done > 0;
             const StockRecord stock = CopyStockRecord(record->stockCode).value_or(StockRecord());
             const auto bars = reader.ReadDayRecords(stock.stockCode, GetPriceUnit(stock.stockCode));
             if (!bars.empty()) {
@@ -122,6 +127,7 @@ private:
             if (m_progress)
                 m_progress(++done, std::ssize(records), stock.GetName());
         }
+        return done > 0;
     }
 
     const TransferProgress& m_progress;
