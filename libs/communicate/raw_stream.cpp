@@ -195,7 +195,13 @@ void RawStream::Tell(RawStreamEvent event)
     if (event == RawStreamEvent::DataReady && m_state == State::Up && !m_received.isEmpty() &&
         m_received.size() < before) {
         QMetaObject::invokeMethod(
-            this, [this] { Tell(RawStreamEvent::DataReady); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // Unless it has been read in the meantime.
+                if (m_state == State::Up && !m_received.isEmpty())
+                    Tell(RawStreamEvent::DataReady);
+            },
+            Qt::QueuedConnection);
     }
 }
 

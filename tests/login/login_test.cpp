@@ -523,6 +523,49 @@ TEST(LoginTransport, ReportsWhatTheStreamCannotDo)
     EXPECT_TRUE(owner.routed[3].startsWith("none 接收失败,错误号: "));
 }
 
+/// Reads a little of each data event, and the rest once the event has passed.
+class PartReader : public RawStreamListener {
+public:
+    void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) override
+    {
+        events << int(event);
+        if (event != RawStreamEvent::DataReady)
+            return;
+        char part[4];
+        reads << library.read(handle, part, sizeof part);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, handle] {
+                char rest[64];
+                reads << library.read(handle, rest, sizeof rest);
+            },
+            Qt::QueuedConnection);
+    }
+
+    CommLibrary library = CommLibrary::Bind();
+    QList<int> events;
+    QList<int> reads;
+};
+
+TEST(LoginTransport, IsToldOfDataOnlyWhileThereIsSome)
+{
+    QTcpServer service;
+    ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
+    PartReader reader;
+    ASSERT_TRUE(reader.library.IsBound());
+    const CommHandle handle =
+        reader.library.connect("127.0.0.1", service.serverPort(), 0, &reader, 0, "", "", "", 0, 0, "", 0);
+    ASSERT_TRUE(WaitFor([&] { return service.hasPendingConnections(); }));
+    QTcpSocket* peer = service.nextPendingConnection();
+    ASSERT_TRUE(WaitFor([&] { return reader.events == QList<int>{0}; }));
+    peer->write("0123456789");
+    ASSERT_TRUE(WaitFor([&] { return reader.reads.size() >= 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(reader.events, (QList<int>{0, 1}));
+    EXPECT_EQ(reader.reads, (QList<int>{4, 6}));
+    reader.library.disconnect(handle);
+}
+
 TEST(LoginCipher, GivesTheServicesKeyStream)
 {
     EXPECT_EQ(LoginStreamCipher(QByteArray(8, 0), "53406928").toHex(), QByteArray("fe8ea85f59bb2df4"));
