@@ -406,6 +406,36 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     DestroyAllMarketTables();
 }
 
+TEST_F(Calc, ColumnItemsStoreNumbersCodesAndMembers)
+{
+    const auto answer = [](double value, int code) {
+        return std::make_shared<const FormulaFunction>(
+            FormulaFunction{"F", "F", 0, [=](const FunctionCall& call) -> EvalSeries {
+                                call.resultCode = code;
+                                return value;
+                            }});
+    };
+    CQXDataSource source;
+    CalcResultTable table;
+    const std::vector<StockCode> members = {{0x1101, "600001"}, {0x1101, "600002"}};
+    const FormulaCalcItem code{.id = 1, .function = answer(600000, call_result::kCodeText)};
+    EXPECT_EQ(code.Compute(table, source, 0), call_result::kCodeText);
+    EXPECT_EQ(table.texts.at(1), "600000");
+    FormulaCalcItem{.id = 2, .function = answer(2.5, call_result::kPlain)}.Compute(table, source, 0);
+    EXPECT_EQ(table.Number(2), 2.5);
+    FormulaCalcItem{.id = 3, .function = answer(1, call_result::kPlain)}.ComputeForBlock(table, source, members);
+    EXPECT_EQ(table.texts.at(3), "600002"); // a member without a record goes by its code
+    FormulaCalcItem{.id = 4, .function = answer(2, call_result::kPlain)}.ComputeForBlock(table, source, members);
+    EXPECT_FALSE(table.texts.contains(4)); // past the last member
+    FormulaCalcItem{.id = 5, .function = answer(7, call_result::kBlockValue)}.ComputeForBlock(table, source, members);
+    EXPECT_EQ(table.Number(5), 7);
+    EXPECT_EQ(FormulaCalcItem{.id = 6}.Compute(table, source, 0), -1);
+
+    table.ResetValues();
+    EXPECT_EQ(table.Number(2), kFormulaNoData);
+    EXPECT_EQ(table.texts.at(1), "");
+}
+
 TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
 {
     data.slow = true;
@@ -434,6 +464,11 @@ TEST_F(Calc, StatisticsSendTheLastValuesAndAnEndRecord)
     EXPECT_EQ(window.stats[3].index, 5);
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
     EXPECT_EQ(window.finishedFlags, -1); // statistics send no end of run
+
+    window.stats.clear();
+    ASSERT_EQ(calc.StartFormulaCalc({.request = request, .report = &window, .provider = &data}), 1);
+    ASSERT_TRUE(WaitFor([&] { return window.stats.size() == 1; }));
+    EXPECT_EQ(window.stats[0].index, 2);
 }
 
 TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
