@@ -293,9 +293,11 @@ TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
         EXPECT_EQ(VELMIR(ReqAnalystsNews)(&refused), 0) << refused.qxString << refused.type;
     const AnalystsNewsRequest news{1, this, 47, 0, 10, "q", "ABC"};
     ASSERT_EQ(VELMIR(ReqAnalystsNews)(&news), 1);
-    EXPECT_EQ(AnswerValue(NextRequest(), "Action"), "80");
-    // Two frames in one read.
-    m_peer->write(BuildLoginFrame("Action=20110\r\n<Grid0>7|a\1b|c\r\n0|x|y\r\n8|x|y|z</Grid0><Grid1>9||t|u") +
+    EXPECT_TRUE(NextRequest().startsWith(
+        "Action=80\r\nReqNO=1\r\nMobileCode=ABC\r\nQXString=q\r\nStartPos=0\r\nVolume=10\r\nReqno="));
+    // Frames joined in one read; news refused otherwise than with -80 are dropped.
+    m_peer->write(BuildLoginFrame("Action=analyst_news\r\nErrorNO=-2\r\n") +
+                  BuildLoginFrame("Action=20110\r\n<Grid0>7|a\1b|c\r\n0|x|y\r\n8|x|y|z</Grid0><Grid1>9||t|u") +
                   BuildLoginFrame("Action=analyst_news\r\nErrorNO=-80\r\n"));
     ASSERT_TRUE(WaitFor([&] { return m_events == QStringList{"news 47"}; }));
 
@@ -310,6 +312,7 @@ TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
     ASSERT_TRUE(info);
     EXPECT_STREQ(info->text2, "");
     EXPECT_STREQ(info->text3, "u");
+    EXPECT_EQ(m_events, QStringList{"news 47"});
 
     VELMIR(GetInfoFromServer)(this, "", "127.0.0.1", 0, 0, nullptr);
     EXPECT_TRUE(NextRequest().startsWith("Action=20110\r\nLevel=site\r\nVolume=7\r\nErrorNo=9\r\n"));
