@@ -6,6 +6,7 @@
 #include "datastore/local_store_link.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -86,6 +87,11 @@ TEST_F(Connection, AnEmptyFolderGetsItsCodeTableQuotesAndPushes)
     AddServer("行情一");
     ASSERT_TRUE(ConnectAndLoad());
     EXPECT_FALSE(home.Read("InitDat/4352.int").isEmpty());
+    // The Hong Kong side files come with the code table.
+    EXPECT_TRUE(WaitFor([&] { return !home.Read("Setting/broker.ini").isEmpty(); }));
+    const Result<QByteArray> served = ReadFile(market.filePath("Setting/hkstatic.dat"));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(home.Read("Setting/hkstatic.dat"), *served);
 
     Ask(BuildKLineRequest(Head(RequestType::KLineHistory), {.start = 2, .barCount = 10, .code = kStock}));
     ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::CodeList); }));
