@@ -184,7 +184,7 @@ bool MarketTable::UpdateRecord(const StockCode& code, std::int32_t prevClose, st
     const std::optional<int> position = FindInMarket(code);
     if (!position)
         return false;
-    StockRecord& record = m_storage.at(m_records[*position]->stockCode);
+    StockRecord& record = *m_storage.value(m_records[*position]->stockCode);
     record.prevClose = prevClose;
     record.avgVolume5 = avgVolume5.value_or(record.avgVolume5);
     return true;
@@ -207,10 +207,12 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
 
 const StockRecord* MarketTable::Store(StockRecord record)
 {
-    StockRecord& stored = m_storage[record.stockCode];
-    if (stored != record)
-        stored = std::move(record);
-    return &stored;
+    StockRecord*& stored = m_storage[record.stockCode];
+    if (!stored)
+        stored = &m_pool.emplace_back(std::move(record));
+    else if (*stored != record)
+        *stored = std::move(record);
+    return stored;
 }
 
 void MarketTable::AddToIndexes(int position)

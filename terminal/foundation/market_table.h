@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -92,7 +93,8 @@ private:
     MarketType m_marketType;
     MarketHead m_head;
     std::vector<const StockRecord*> m_records;
-    std::unordered_map<StockCode, StockRecord> m_storage; ///< every stock ever listed
+    std::deque<StockRecord> m_pool;           ///< every stock ever listed, where it stays
+    QHash<StockCode, StockRecord*> m_storage; ///< into m_pool
     std::unordered_map<std::uint64_t, int> m_byCode;
     QHash<QString, int> m_byName;
     std::unordered_map<std::uint32_t, int> m_byPinyin; ///< by up to four capitals, packed
