@@ -469,7 +469,10 @@ TEST(PermissionNotice, OpensOnlyAWebPageFromTheButtonOfItsBitmap)
     home.Write("Setting/PerMiss_error.bmp", bitmap);
     for (const char* page : {"https://example.com/rights", "file:///etc/passwd", "notepad.exe", ""}) {
         CPerMissionDlg notice(page);
+        notice.show();
         EXPECT_EQ(notice.size(), picture.size());
+        ASSERT_TRUE(notice.findChild<QLabel*>());
+        EXPECT_EQ(notice.findChild<QLabel*>()->geometry(), QRect(QPoint(0, 0), picture.size()));
         QMouseEvent click(QEvent::MouseButtonPress, QPointF(200, 80), QPointF(200, 80), Qt::LeftButton, Qt::LeftButton,
                           {});
         QApplication::sendEvent(&notice, &click);
