@@ -80,7 +80,7 @@ bool AddMember(zipFile archive, const Member& member)
 /// Writes a new archive beside the target and puts it in the target's place only when every member is in.
 bool WriteArchive(const char* archivePath, const std::vector<Member>& members)
 {
-    if (!archivePath || !*archivePath || members.empty())
+    if (!archivePath || !*archivePath)
         return false;
     const QString target = ResolvePath(QFile::decodeName(archivePath));
     const QString part = target + ".part";
@@ -175,6 +175,8 @@ KAV_EXPORT int Zip(const char* archivePath, const char* sourcePath)
         return 0;
     const QFileInfo source(ResolvePath(QFile::decodeName(sourcePath)));
     std::vector<Member> members;
+    if (!source.exists())
+        return 0;
     if (source.isFile()) {
         members.push_back({source.fileName(), source.filePath()});
     } else if (source.isDir()) {

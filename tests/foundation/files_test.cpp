@@ -74,6 +74,7 @@ TEST_F(FoundationFiles, EachPackerHasATwinThatUndoesIt)
     EXPECT_EQ(home.ReadText("back/a.txt"), "甲");
 
     EXPECT_FALSE(zip.ZipMultiFiles(home.Path("t.zip"), {home.Path("tree/a.txt"), home.Path("missing")}));
+    EXPECT_FALSE(zip.Zip(home.Path("t.zip"), home.Path("missing")));
     ASSERT_TRUE(zip.UnZip(home.Path("t.zip"), home.Path("again")));
     EXPECT_EQ(home.Read("again/sub/b.bin").size(), 5000) << "a failed packing keeps the old archive";
     ASSERT_TRUE(zip.ZipMultiFiles(home.Path("m.zip"), {home.Path("tree/a.txt"), home.Path("tree/sub/b.bin")}));
