@@ -3,6 +3,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
@@ -22,30 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class UpdateSite : public testing::Test, public UpdateObserver {
+class UpdateSite : public UpdateSiteFixture, public UpdateObserver {
 protected:
-    void SetUp() override
-    {
-        m_server.start("python3", {KAV_UPDATE_SITE, m_home.Path("site")});
-        ASSERT_TRUE(WaitFor([&] { return m_server.canReadLine(); }));
-        m_ports = QString(m_server.readLine()).simplified().split(' ');
-        QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(m_content.data()), m_content.size() / 4);
-        m_home.Write("site/f.bin", m_content);
-    }
-
-    void TearDown() override
-    {
-        m_server.closeWriteChannel();
-        m_server.waitForFinished();
-    }
-
-    QString Http(const QString& path) const { return "http://127.0.0.1:" + m_ports[0] + '/' + path; }
-    QString Ftp(const QString& path) const { return "ftp://127.0.0.1:" + m_ports[1] + '/' + path; }
-    ProxyServer Proxy(ProxyKind kind, const char* password) const
-    {
-        return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password};
-    }
-
     DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), int attempts = 20)
     {
         return CDownloadManager(connector, {3, attempts, 1ms}).DownloadFile(address, m_home.Path("got"), {});
@@ -53,45 +32,12 @@ protected:
 
     bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
 
-    /// Puts version 1.0.0.10 on the site, and makes the program folder one of version 1.0.0.9.
-    void Publish(const QString& site, const std::vector<std::pair<const char*, QByteArray>>& entries)
-    {
-        m_home.WriteText("site/VersionList.ini", "[VersionList]\r\na=1.0.0.8\r\nb=1.0.0.10\r\nzip=pack.zip\r\n");
-        m_home.WriteText("site/notice.ini", "[Notice]\r\nnotice=a;;b;c\r\n");
-        zipFile zip = zipOpen(m_home.Write("site/1.0.0.10/pack.zip", {}).toUtf8().constData(), APPEND_STATUS_CREATE);
-        for (const auto& [name, content] : entries) {
-            zip_fileinfo info{};
-            info.external_fa = (content.startsWith("#!") ? 0100755UL : 0100644UL) << 16;
-            zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
-            zipWriteInFileInZip(zip, content.constData(), content.size());
-            zipCloseFileInZip(zip);
-        }
-        zipClose(zip, nullptr);
-
-        ASSERT_GE(sodium_init(), 0);
-        std::array<uchar, crypto_sign_PUBLICKEYBYTES> key;
-        std::array<uchar, crypto_sign_SECRETKEYBYTES> secret;
-        std::array<uchar, crypto_sign_BYTES> signature;
-        const QByteArray archive = m_home.Read("site/1.0.0.10/pack.zip");
-        crypto_sign_keypair(key.data(), secret.data());
-        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const uchar*>(archive.constData()),
-                             archive.size(), secret.data());
-        m_home.Write("site/1.0.0.10/pack.zip.sig", signature);
-        m_home.WriteText(kLoginIni,
-                         QString("[URL]\r\nURL=%1\r\nPublicKey=%2\r\n[system]\r\nformver=1.0.0.9\r\nuser=me\r\n")
-                             .arg(site, QByteArrayView(key).toByteArray().toHex()));
-    }
-
     void ShowError(const QString& text, std::stop_token) override { m_told = text; }
     std::optional<ProxyLogin> AskProxyLogin(std::stop_token) override { return std::nullopt; }
     bool Announce(const QString& notice, std::stop_token) override { return m_told = notice, true; }
     void ShowProgress(qint64, qint64) override {}
     void GiveUp(const QString& text, const QString&, std::stop_token) override { m_told = text; }
 
-    TempHome m_home;
-    QProcess m_server;
-    QStringList m_ports;
-    QByteArray m_content{1'000'003, 'x'};
     QString m_told;
 };
 

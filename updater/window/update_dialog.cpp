@@ -2,15 +2,18 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
+#include "updater/window/about_dialog.h"
 #include "updater/window/gradient_progress.h"
 #include "updater/window/proxy_login_dialog.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace kav {
@@ -47,6 +50,11 @@ CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgres
     setWindowFlag(Qt::WindowStaysOnTopHint);
     BuildControls();
     BuildTrayIcon();
+    // The window has no menu of its own; its context menu stands for the system menu.
+    auto* about = new QAction("&About Norvik...", this);
+    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &CUpdateDlg::UpdateCheck);
@@ -147,7 +155,12 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
         confirmed = Tell(QMessageBox::Warning, kTitle, "发现新版本,将关闭程序进行更新");
         m_notice->setText(QString(notice).remove('\r'));
         m_progress->SetShare(0);
-        setVisible(confirmed);
+        if (!confirmed)
+            return;
+        adjustSize();
+        // Where no window manager places it, it would stand in the corner of the screen.
+        move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        show();
     };
     CallOnMainThread(announce, std::move(stop));
     return confirmed;
