@@ -7,7 +7,9 @@
 #include "datastore/exchange/install.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/intraday_file.h"
+#include "datastore/info/commentary.h"
 #include "datastore/info/info_files.h"
+#include "datastore/info/info_index.h"
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
 #include "foundation/app_profile.h"
@@ -15,6 +17,7 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
@@ -194,6 +197,13 @@ TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
     for (KLineRecord& bar : bars | std::views::drop(1))
         bar.extra = KLineRecord::kNoExtra;
     EXPECT_TRUE(ReadLocalDataToBlock(kPufa) == bars);
+
+    // A package cut anywhere adds what its whole blocks hold and takes nothing away.
+    const QByteArray exported = home.Read("a.dfx");
+    for (qsizetype size = 0; size < exported.size(); ++size) {
+        InstallDataPackage(DayDataPackage{home.Write("cut.dfx", exported.first(size))});
+        ASSERT_TRUE(ReadLocalDataToBlock(kPufa) == bars) << size;
+    }
 }
 
 TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
@@ -369,6 +379,28 @@ TEST_F(Store, TakesReceivedFinanceAndExRightsTablesWhateverTheCaseOfTheirNames)
     EXPECT_TRUE(home.Read("Setting/exright.dat").isEmpty());
 }
 
+TEST_F(Store, KeepsTheDaysCommentaryOfEachSourceOnce)
+{
+    // The code stands in two sections; 263 is searched first.
+    home.WriteText("Setting/serversetting.ini", "[实时解盘-264]\r\n7=乙\r\n[实时解盘-263]\r\n7= 甲 ;x\r\n");
+    const CommentaryAnswer pushed{7, {{20240105, 930, "开盘", 2, {}}, {20240105, 931, "", 1, ToGbk(u"短评")}}};
+    const QByteArray answer = BuildCommentaryAnswer(Head(0x0A08), pushed);
+    for (qsizetype size = 0; size <= answer.size(); ++size)
+        SaveReceivedAnswer(answer.first(size));
+    SaveReceivedAnswer(answer);
+    const QString index = GetCommentaryIndexPath("甲");
+    const std::vector<InfoIndexRecord> records = LoadInfoIndexFile(index);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].item.sourceServer, 263);
+    EXPECT_TRUE(records[0].item.fileName == "20240105930.cnt");
+    EXPECT_TRUE(FileExists(home.Path("InfoData/实时解盘/甲/20240105930.cnt")));
+    EXPECT_TRUE(records[1].item.fileName == "短评");
+    EXPECT_TRUE(records[1].provider.key == "甲");
+    // The next day's first item starts the index anew.
+    SaveReceivedAnswer(BuildCommentaryAnswer(Head(0x0A08), {7, {{20240108, 930, "次日", 2, "x"}}}));
+    EXPECT_EQ(LoadInfoIndexFile(index).size(), 1u);
+}
+
 struct RoundTrip {
     const char* name;
     std::vector<QByteArray> stored; ///< answers as a server sends them
@@ -442,8 +474,12 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
     };
     for (const RoundTrip& each : cases) {
         SCOPED_TRACE(each.name);
-        for (const QByteArray& answer : each.stored)
+        // An answer cut short is stored no further than it reaches, and the whole one then takes its place.
+        for (const QByteArray& answer : each.stored) {
+            for (qsizetype size = 0; size < answer.size(); size += 3)
+                SaveReceivedAnswer(answer.first(size));
             SaveReceivedAnswer(answer);
+        }
         // The same answer about a code that the market does not list must leave the listed stock alone.
         SaveReceivedAnswer(QByteArray(each.stored.back()).replace(10, 6, "699999"));
         CloseAllIntradayFiles();
