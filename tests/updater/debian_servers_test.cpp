@@ -1,9 +1,11 @@
 #include "platform/files.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/updater/support/local_servers.h"
 #include "updater/download/download_manager.h"
 #include "updater/net/connector.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,24 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = LocalServer::Kind;
+
+constexpr char kDownloadChild[] = "KAV_DOWNLOAD_CHILD";
+
+/// Downloads the address in the variable into "got", telling the bytes that it has on its output.
+TEST(DownloadChild, Run)
+{
+    const QStringList task = qEnvironmentVariable(kDownloadChild).split(' ');
+    if (task.size() != 2)
+        GTEST_SKIP() << "only run by DebianServers.DownloadKilledHalfwayResumes";
+    Connector connector;
+    CDownloadManager(connector, {.threadCount = 3,
+                                 .progress =
+                                     [](qint64 done, qint64) {
+                                         std::printf("%lld\n", done);
+                                         std::fflush(stdout);
+                                     }})
+        .DownloadFile(task[0], task[1], {});
+}
 
 #define START_OR_SKIP(server, ...)                                                                                     \
     if (!(server).Start(__VA_ARGS__)) {                                                                                \
@@ -88,6 +108,45 @@ TEST_F(DebianServers, HttpAndFtpDownloadsArriveWholeAndResume)
         EXPECT_TRUE(TakeResult());
         EXPECT_EQ(Fetch(address + ".none"), DownloadStatus::Failed);
     }
+
+    // Without ranges, one connection fetches the whole file.
+    MakeFolder(m_home.Path("UpdateLog"));
+    EXPECT_EQ(Fetch(QString("http://127.0.0.1:%1/whole/f.bin").arg(http.Port())), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+    EXPECT_TRUE(m_home.ReadText("UpdateLog/DBLog.dat").contains("Site [127.0.0.1] not support resume download"));
+}
+
+TEST_F(DebianServers, DownloadKilledHalfwayResumes)
+{
+    LocalServer http;
+    START_OR_SKIP(http, Kind::Nginx, m_home.Path("site"));
+    const QString address = QString("http://127.0.0.1:%1/slow/f.bin").arg(http.Port());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kDownloadChild, address + ' ' + m_home.Path("got"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DownloadChild.Run"});
+    qint64 done = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        while (child.canReadLine())
+            done = std::max(done, child.readLine().trimmed().toLongLong());
+        return done > m_content.size() / 2 || child.state() == QProcess::NotRunning;
+    }));
+    child.kill();
+    child.waitForFinished();
+    ASSERT_LT(done, m_content.size()) << "the download ended before it could be killed";
+    EXPECT_FALSE(FileExists(m_home.Path("got")));
+
+    qint64 resumedFrom = -1;
+    EXPECT_EQ(Fetch(address, Connector(),
+                    {.progress =
+                         [&](qint64 bytes, qint64) {
+                             if (resumedFrom < 0)
+                                 resumedFrom = bytes;
+                         }}),
+              DownloadStatus::Done);
+    EXPECT_GE(resumedFrom, m_content.size() / 2);
+    EXPECT_TRUE(TakeResult());
 }
 
 TEST_F(DebianServers, TinyproxyAndMicrosocksCarryDownloads)

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
 #include "updater/install/installation.h"
+#include "updater/install/zip_extractor.h"
 #include "updater/version_list.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <thread>
 
@@ -111,6 +113,58 @@ TEST_F(Installation, ProgramsGoWhereTheyRunFrom)
     EXPECT_FALSE(FileExists(m_home.Path("bin/Setting/SollenStar.ini")));
     EXPECT_EQ(IniFile(m_home.Path("Setting/SollenStar.ini")).String("A", "added"), "2");
     EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "formver"), "2.0.0.0");
+}
+
+struct ZipEntry {
+    const char* name;
+    QByteArray content;
+    unsigned mode = 0100644;
+};
+
+/// Stored, not deflated, so that a test can damage the data where it stands.
+QString MakeZip(const TempHome& home, const std::vector<ZipEntry>& entries)
+{
+    const QString path = home.Write("a.zip", {});
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        info.tmz_date = {4, 3, 2, 17, 9, 2012};
+        info.external_fa = entry.mode << 16;
+        zipOpenNewFileInZip(zip, entry.name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+        zipWriteInFileInZip(zip, entry.content.constData(), entry.content.size());
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return path;
+}
+
+TEST(ZipExtractor, UnpacksTreesWithTimesAndExecuteBits)
+{
+    TempHome home;
+    const QString archive =
+        MakeZip(home, {{"Setting\\SollenStar.ini", "[A]"}, {"empty/", {}, 040755}, {"kav", "#!", 0100755}});
+    ASSERT_TRUE(ExtractAll(archive, home.Path("out")));
+    EXPECT_EQ(home.Read("out/Setting/SollenStar.ini"), "[A]");
+    EXPECT_TRUE(FolderExists(home.Path("out/empty")));
+    EXPECT_TRUE(QFileInfo(home.Path("out/kav")).isExecutable());
+    EXPECT_FALSE(QFileInfo(home.Path("out/Setting/SollenStar.ini")).isExecutable());
+    EXPECT_EQ(QFileInfo(home.Path("out/kav")).lastModified(), QDateTime({2012, 10, 17}, {2, 3, 4}));
+}
+
+TEST(ZipExtractor, RefusesWhatLeavesTheFolderLinksAndDamage)
+{
+    TempHome home;
+    const std::vector<std::vector<ZipEntry>> refused{
+        {}, {{"/etc/x", "1"}}, {{"a/../../x", "1"}}, {{"..\\x", "1"}}, {{"c:/x", "1"}}, {{"link", "/etc", 0120777}}};
+    for (const std::vector<ZipEntry>& entries : refused) {
+        EXPECT_FALSE(ExtractAll(MakeZip(home, entries), home.Path("out"))) << (entries.empty() ? "" : entries[0].name);
+        EXPECT_FALSE(QFileInfo(home.Path("out/link")).isSymLink());
+    }
+    // The checksum of an entry is compared when it is closed.
+    QByteArray archive = home.Read(QFileInfo(MakeZip(home, {{"f", QByteArray(1000, 'a')}})).fileName());
+    archive[archive.indexOf(QByteArray(1000, 'a')) + 500] = 'b';
+    home.Write("a.zip", archive);
+    EXPECT_FALSE(ExtractAll(home.Path("a.zip"), home.Path("damaged")));
 }
 
 TEST(InstallationChild, Run)

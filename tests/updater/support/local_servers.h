@@ -32,7 +32,8 @@ public:
     }
     Q_DISABLE_COPY_MOVE(LocalServer)
 
-    /// The folder that HTTP and FTP serve, and the log-in that the proxies want (empty for none).
+    /// The folder that HTTP and FTP serve (nginx also under /slow/, at a megabyte a second for each connection, and
+    /// under /whole/, without ranges), and the log-in that the proxies want (empty for none).
     bool Start(Kind kind, const QString& root = {}, const QString& user = {}, const QString& password = {})
     {
         m_port = FreePort();
@@ -43,7 +44,9 @@ public:
                                               "events {}\nhttp { access_log off; sendfile on;\n"
                                               "  client_body_temp_path %2; proxy_temp_path %2; fastcgi_temp_path %2;\n"
                                               "  uwsgi_temp_path %2; scgi_temp_path %2;\n"
-                                              "  server { listen 127.0.0.1:%3; root %4; } }\n")
+                                              "  server { listen 127.0.0.1:%3; root %4;\n"
+                                              "    location /slow/ { alias %4/; limit_rate 1m; }\n"
+                                              "    location /whole/ { alias %4/; max_ranges 0; } } }\n")
                                           .arg(geteuid() == 0 ? "user root;\n" : "", m_folder.path(), port, root));
             return Run("/usr/sbin/nginx", {"-p", m_folder.path(), "-c", m_folder.filePath("nginx.conf")});
         case Kind::PyFtpdLib:
