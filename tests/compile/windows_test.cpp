@@ -52,10 +52,9 @@ protected:
 TEST_F(FormulaWindows, TheWizardSendsWhatWasTyped)
 {
     const std::pair<QString, QString> cases[] = {
-        {"600000", "1000 [] 600000"}, {"pfyh", "1000 [] 600000"}, {"茅台", "1000 [] 600519"},
-        {"61", "1000 [61] "},         {"05", "1000 [05] "},       {"8105", "1000 [8105] "},
-        {"macd", "formula MACD"},     {"d7", "1012 [D7] "},       {"m2", "1012 [M2] "},
-        {"0", "1000 [0] "},           {"73", "1000 [73] "},       {"zzzz", ""},
+        {"600000", "1000 [] 600000"}, {"pfyh", "1000 [] 600000"}, {"茅台", "1000 [] 600519"}, {"61", "1000 [61] "},
+        {"05", "1000 [05] "},         {"8105", "1000 [8105] "},   {"macd", "formula MACD"},   {"d7", "1012 [D7] "},
+        {"m2", "1012 [M2] "},         {"0", "1000 [0] "},         {"73", "1000 [73] "},       {"zzzz", ""},
     };
     for (const auto& [typed, expected] : cases) {
         owner.received.clear();
@@ -151,15 +150,19 @@ TEST_F(FormulaWindows, AReceivedFormulaFileIsInstalledOnlyWhenAllOfItCompiles)
     const QString good = home.WriteText("ExternDll/new.fun", "[技术指标] 中价\n公式:\n中价:(HIGH+LOW)/2;\n");
     const QString bad =
         home.WriteText("ExternDll/bad.fun", "[技术指标] 甲\n公式:\n甲:C;\n[技术指标] 乙\n公式:\n乙:NOPE;\n");
+    const QString unsafe =
+        home.WriteText("ExternDll/unsafe.fun", "[技术指标] 甲\n公式:\n甲:C;\n[技术指标] ..\n公式:\nX:C;\n");
     {
         test::ModalAnswerer user;
-        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
+        user.Press(DialogResult::Ok).Press(DialogResult::Ok).Press(DialogResult::Ok);
         GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = &owner, .text = bad});
+        GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = &owner, .text = unsafe});
         EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, "甲"));
         GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = &owner, .text = good});
-        ASSERT_EQ(user.Texts().size(), 2);
+        ASSERT_EQ(user.Texts().size(), 3);
         EXPECT_TRUE(user.Texts()[0].startsWith("公式文件无法安装: 乙")) << qPrintable(user.Texts()[0]);
-        EXPECT_EQ(user.Texts()[1], "已安装公式: 中价");
+        EXPECT_EQ(user.Texts()[1], "公式文件无法安装: 公式名称不可用: ..");
+        EXPECT_EQ(user.Texts()[2], "已安装公式: 中价");
     }
     EXPECT_EQ(owner.received, "update 中价");
     ASSERT_TRUE(LoadFormulaLibrary());

@@ -122,6 +122,8 @@ Result<QStringList> InstallFormulaFile(const QString& path)
         return Failure{formulas.Reason()};
     // Only what compiles is taken, so that a bad file leaves the table as it was.
     for (const CExpression& formula : *formulas) {
+        if (UserFilePath(formula).isEmpty())
+            return Failure{QString("公式名称不可用: %1").arg(formula.name)};
         const CompileResult compiled = formula.Compile();
         if (!compiled.formula)
             return Failure{QString("%1: %2").arg(formula.name, compiled.errors.empty() ? QString("没有公式内容")
