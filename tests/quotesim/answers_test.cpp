@@ -13,6 +13,7 @@
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
 #include "grid/columns/column_id.h"
@@ -339,6 +340,22 @@ TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
     // Each kind of book belongs to its own market.
     EXPECT_FALSE(ask(RequestType::HKOrders, kShare, 5));
     EXPECT_FALSE(ask(RequestType::FuturesOrders, kHongKongShare, 5));
+}
+
+TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
+{
+    constexpr StockCode kFund{kOpenFunds, "F00001"};
+    Serve();
+    Client& client = Connect(ConnectionKind::Futures);
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kFund)));
+    const RealTimeEntry entry = ParseRealTimeAnswer(client.Take(RequestType::RealTime).value()).at(0);
+    const auto fund = entry.quote.As<OpenFundQuoteRecord>();
+    const int prevClose = GetStockRecord(kFund)->prevClose;
+    EXPECT_EQ(fund.netValue, Today(kFund).DayBar().close);
+    EXPECT_EQ(fund.change, fund.netValue - prevClose);
+    EXPECT_NEAR(fund.changePercent, 100.0 * GetPriceUnit(kFund) * fund.change / prevClose, 1);
+    EXPECT_GT(fund.accumulatedValue, fund.netValue);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kOpenFunds)));
 }
 
 TEST_F(Answers, TheDepthOfAFutureIsItsBook)

@@ -2,6 +2,7 @@
 #include "foundation/codes/code_table.h"
 #include "platform/files.h"
 #include "tests/support/temp_home.h"
+#include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
 #include "tools/quotesim/live_market.h"
 
@@ -53,7 +54,8 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
             high = std::max(high, bar.high);
         }
         EXPECT_EQ(volume, day.DayBar().volume);
-        EXPECT_EQ(high, day.Quote().quote.High());
+        // An open fund's record carries its net value in place of the day's prices.
+        EXPECT_EQ(high, GetMarketKey(code.marketType) == kOpenFunds ? day.DayBar().high : day.Quote().quote.High());
         EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
     }
     DestroyAllMarketTables();

@@ -160,6 +160,8 @@ QuoteRecord TradingDay::MarketQuote() const
     const BookSide asks = BookAt(last, false);
     if (IsForex(type))
         return QuoteRecord::Of(ForexQuoteRecord{open, high, low, close, last.bid, last.ask});
+    if (GetMarketKey(type) == kOpenFunds)
+        return QuoteRecord::Of(OpenFundQuote());
     if (IsFuturesOrForeign(type)) {
         FuturesQuoteRecord record{open, high, low, close, volume, m_bar.extra, bids[0], asks[0], m_prevClose};
         record.upperLimit = m_prevClose + m_prevClose / 10;
@@ -189,6 +191,18 @@ QuoteRecord TradingDay::MarketQuote() const
         return QuoteRecord::Of(record);
     }
     return QuoteRecord::Of(StockQuoteRecord{open, high, low, close, volume, float(m_value), bids, asks});
+}
+
+/// A fund is quoted by its net value, which the day's trades stand in for, and the sums that it has paid out.
+OpenFundQuoteRecord TradingDay::OpenFundQuote() const
+{
+    const int close = m_bar.close;
+    const int unit = m_subtype.priceUnit;
+    OpenFundQuoteRecord record{.netValue = close, .change = close - m_prevClose};
+    record.accumulatedValue = close + RoundToInt(Dice(m_stock, 0).Between(0.05, 0.8) * unit);
+    record.changePercent = RoundToInt(100.0 * unit * (close - m_prevClose) / m_prevClose);
+    record.timeStamp = Saturate<qint32>(ToQDate(int(m_bar.date)).startOfDay().toSecsSinceEpoch());
+    return record;
 }
 
 RealTimeEntry TradingDay::Quote() const

@@ -39,6 +39,7 @@ private:
     void AddToBar(KLineRecord& bar, double& value, const TickRecord& trade) const;
     BookSide BookAt(const TickRecord& trade, bool bids) const;
     QuoteRecord MarketQuote() const;
+    OpenFundQuoteRecord OpenFundQuote() const;
 
     StockCode m_stock;
     MarketSubtype m_subtype;
