@@ -207,7 +207,8 @@ TEST_F(Installation, KilledAtAnyMomentLeavesOneVersionAndTheNextRunCompletes)
         RemoveTree(m_home.Path());
         MakeVersionOne();
         Unpack();
-        runChild(whole * step / kSteps);
+        // A little past the whole run, so that the last kills come too late.
+        runChild(whole * step * 5 / (4 * kSteps));
         const int version = ProgramVersion();
         ++outcomes[version];
         ASSERT_NE(version, 0) << "killed after " << step << "/" << kSteps;
