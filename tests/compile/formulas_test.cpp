@@ -86,6 +86,7 @@ TEST_F(Formulas, FunctionsFollowTheirDefinitions)
         {"CROSS(C,5)", {0, 0, 1, 0, 0}},
         {"REF(C,BARSLAST(C=2))", {kNone, 2, 2, 2, 2}},
         {"IF(C>5,MAX(C,7),ABS(0-C))", {4, 2, 7, 8, 1}},
+        {"-C+1", {-5, -3, -7, -9, -2}},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;
@@ -120,6 +121,16 @@ TEST_F(Formulas, DrawingFunctionsAttachTheirItemsToTheRightBars)
             found.erase(found.upper_bound(0), found.end());
         EXPECT_EQ(found, expected) << text;
     }
+}
+
+TEST_F(Formulas, LinesTakeAttributesInOrderAndNoFunctionsName)
+{
+    LoadCloses({4, 2});
+    EXPECT_FALSE((CExpression{.name = "T", .kind = FormulaKind::Tech, .text = "MA: C;"}.Compile().formula));
+    const CompileResult compiled =
+        CExpression{.name = "T", .kind = FormulaKind::Tech, .text = "X: C, CROSSDOT, COLORRED, DASHLINE, 2;"}.Compile();
+    ASSERT_TRUE(compiled.formula);
+    EXPECT_EQ(FormulaEvaluator(compiled.formula, source).Attributes(0), (std::vector<double>{0x10, 0x3C3CFF, 1, 2}));
 }
 
 TEST_F(Formulas, AnotherStocksDataIsReadThroughTheProvider)

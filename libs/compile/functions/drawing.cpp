@@ -11,8 +11,13 @@ namespace {
 /// What can stand as a line's first attribute (how it is drawn), its second (0x00BBGGRR) or its third (the pen).
 constexpr std::pair<const char*, double> kAttributeNames[] = {
     {"CURVE", 0},
+    {"STICK", 0x1},
     {"COLORSTICK", 0x2},
     {"VOLSTICK", 0x4},
+    {"LINESTICK", 0x8},
+    {"CROSSDOT", 0x10},
+    {"CIRCLEDOT", 0x20},
+    {"POINTDOT", 0x40},
     {"NODRAW", 0x100000},
     {"COLORAUTO", -1},
     {"COLORRED", 0x3C3CFF},
