@@ -164,10 +164,14 @@ Status InstallFiles(const QString& unpackFolder, const InstallFolders& folders)
     }
     if (!RemoveTree(staging))
         return Failure{"cannot remove " + staging};
+    // Hard links cannot cross into a folder that is a file system of its own.
     if (const Status linked = LinkTree(programs, staging, together ? QStringList{kWorkFolder} : QStringList());
         !linked) {
+        WriteDownloadLog(linked.Reason());
         RemoveTree(staging);
-        return linked;
+        QStringList rest = names;
+        rest.removeIf([&](const QString& name) { return !staged(name) && !IsLoginIni(name); });
+        return InstallOneByOne(source, rest, folders);
     }
     for (const QString& name : names) {
         if (!staged(name))
