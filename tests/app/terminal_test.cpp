@@ -282,14 +282,19 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 {
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));
     const QString style = GetPublicData()->Style().GetCurrentStyleName();
-    EXPECT_EQ(file.Keys(style).value(0), "1101");
+    const QStringList written = file.Keys(style);
+    EXPECT_TRUE(written.contains("1101"));
+    std::vector<MarketType> first;
+    for (const QString& key : written)
+        first.push_back(MarketType(key.toUInt(nullptr, 16)));
+    EXPECT_EQ(BuildKeyboardOrder(), first); // a second run follows the file and adds nothing
 
     file.RemoveSection(style);
     file.Set(style, "1201", "深证A股");
-    const std::vector<MarketType> order = BuildKeyboardOrder();
-    EXPECT_EQ(order.at(0), 0x1201);
-    EXPECT_EQ(order.at(1), 0x1101);
-    EXPECT_EQ(file.Keys(style).size(), std::ssize(order));
+    std::erase(first, MarketType(0x1201));
+    first.insert(first.begin(), 0x1201);
+    EXPECT_EQ(BuildKeyboardOrder(), first);
+    EXPECT_EQ(file.Keys(style).size(), std::ssize(first));
 }
 
 TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)

@@ -166,8 +166,9 @@ TEST_F(QuoteReport, AFundsFiguresCarryTheirSignWhereTheMarketSaysSo)
     StockRecord fund;
     fund.stockCode = {kMarketOpenFunds, "000001"};
     const auto texts = FormatFundCells(fund, {.change = 3, .buyState = 2, .changePercent = 0x1000'0003});
-    EXPECT_TRUE(texts[Column::FuturesBid].startsWith("++3"));
-    EXPECT_TRUE(texts[Column::FuturesAsk].startsWith("+-3") && texts[Column::FuturesAsk].endsWith('%'));
+    // The sample lists open funds with a price unit of 10,000.
+    EXPECT_EQ(texts[Column::FuturesBid], "++0.0003");
+    EXPECT_EQ(texts[Column::FuturesAsk], "+-0.0003%");
     EXPECT_EQ(texts[Column::BidVolume], "暂停");
     EXPECT_EQ(texts[Column::High], "1.2");
     EXPECT_EQ(texts[Column::Open], " －");
