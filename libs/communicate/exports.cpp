@@ -14,6 +14,8 @@ namespace {
 QHash<CommHandle, Link*> g_links;
 QHash<CommHandle, RawStream*> g_streams;
 CommHandle g_lastHandle = 0;
+/// The settings file whose proxy the links take.
+QString g_iniPath;
 
 QString Text(const char* text)
 {
@@ -22,9 +24,19 @@ QString Text(const char* text)
 
 } // namespace
 
+KAV_EXPORT bool WekCommInit(const QString& iniPath, const CommOptions* /*options*/)
+{
+    if (iniPath.isEmpty())
+        return false;
+    g_iniPath = iniPath;
+    return true;
+}
+
 KAV_EXPORT bool WekConnect(const CommOptions* options, const CommListener* listener, CommHandle* handle)
 {
-    auto* link = new Link(*options, *listener);
+    if (!options || !listener || !handle)
+        return false;
+    auto* link = new Link(*options, *listener, g_iniPath.isEmpty() ? CServerSiteList::GetIniPath() : g_iniPath);
     *handle = ++g_lastHandle;
     g_links.insert(*handle, link);
     link->Start();
@@ -72,9 +84,29 @@ KAV_EXPORT bool WekSendData(CommHandle handle, const char* data, qsizetype lengt
     return link && (length < 0 ? link->SendKeepAlive() : link->Send({data, length}));
 }
 
-KAV_EXPORT bool WekSetCommOptions(QWidget* owner)
+/// A link that has ended is released; one that is still up stays.
+KAV_EXPORT bool WekSendFile(CommHandle handle, int /*value*/)
 {
-    return CommSettingsDialog(owner).exec() == QDialog::Accepted;
+    Link* link = g_links.value(handle);
+    if (!link || link->Status() != ConnectStatus::Down)
+        return false;
+    g_links.remove(handle);
+    link->deleteLater();
+    return true;
+}
+
+KAV_EXPORT bool WekSetCommOptions(int code, const CommOptions* /*options*/, QWidget* owner, int value)
+{
+    constexpr int kShowWindow = 2;
+    if (code != 0)
+        return false;
+    return value != kShowWindow || CommSettingsDialog(owner).exec() == QDialog::Accepted;
+}
+
+/// Every connection goes ahead: the module needs nothing more before it connects.
+KAV_EXPORT bool WekSrvTest(int, int, int)
+{
+    return true;
 }
 
 /// Opens a raw stream, whose events go to the listener; `options` are reserved. With `systemProxy` the desktop's

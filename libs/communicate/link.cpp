@@ -1,8 +1,11 @@
 #include "libs/communicate/link.h"
 
 #include "platform/bytes.h"
+#include "platform/gbk.h"
 
+#include <QHostAddress>
 #include <QNetworkProxy>
+#include <QtEndian>
 
 namespace kav {
 namespace {
@@ -10,16 +13,34 @@ namespace {
 constexpr std::chrono::seconds kLogInTime(10);
 constexpr int kMostUnansweredKeepAlives = 2;
 
-QNetworkProxy ChooseProxy()
-{
-    const std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings();
-    if (!proxy)
-        return QNetworkProxy::NoProxy;
-    return {ProxyKind(proxy->type) == ProxyKind::Http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
-            proxy->host, quint16(proxy->port), proxy->user, proxy->password};
-}
+constexpr quint8 kSocks4Version = 4;
+constexpr quint8 kSocksConnect = 1;
+constexpr quint8 kSocks4Granted = 0x5A;
+constexpr qsizetype kSocks4ReplySize = 8;
+/// The address 0.0.0.1 asks the proxy to look the name up itself.
+constexpr quint32 kSocks4NameFollows = 1;
 
 } // namespace
+
+QByteArray BuildSocks4Request(const QString& host, quint16 port)
+{
+    const QHostAddress address(host);
+    const bool byName = address.protocol() != QAbstractSocket::IPv4Protocol;
+    // Port and address in network order.
+    uchar target[6];
+    qToBigEndian(port, target);
+    qToBigEndian(byName ? kSocks4NameFollows : address.toIPv4Address(), target + 2);
+    QByteArray request = ByteWriter().U8(kSocks4Version).U8(kSocksConnect).Take();
+    request.append(reinterpret_cast<const char*>(target), sizeof target).append('\0');
+    if (byName)
+        request.append(ToGbk(host)).append('\0');
+    return request;
+}
+
+bool IsSocks4Granted(QByteArrayView reply)
+{
+    return reply.size() >= kSocks4ReplySize && reply[0] == 0 && quint8(reply[1]) == kSocks4Granted;
+}
 
 QString DescribeSocketError(QAbstractSocket::SocketError error)
 {
@@ -32,12 +53,10 @@ QString DescribeSocketError(QAbstractSocket::SocketError error)
     }
 }
 
-Link::Link(CommOptions options, CommListener listener) : m_options(std::move(options)), m_listener(std::move(listener))
+Link::Link(CommOptions options, CommListener listener, QString iniPath)
+    : m_options(std::move(options)), m_listener(std::move(listener)), m_iniPath(std::move(iniPath))
 {
-    connect(&m_socket, &QTcpSocket::connected, this, [this] {
-        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_status = ConnectStatus::LoggingIn;
-    });
+    connect(&m_socket, &QTcpSocket::connected, this, &Link::OnSocketConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &Link::ReadFrames);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](auto error) { End(DescribeSocketError(error)); });
     m_logInDeadline.callOnTimeout(this, [this] { End("服务器没有响应"); });
@@ -50,8 +69,44 @@ void Link::Start()
     m_listener({CommEventCode::Connecting});
     if (m_status == ConnectStatus::Down)
         return;
-    m_socket.setProxy(ChooseProxy());
+    m_socket.setProxy(QNetworkProxy::NoProxy);
+    const std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings(m_iniPath);
+    if (!proxy)
+        return m_socket.connectToHost(m_options.address, m_options.port);
+    const std::optional<SiteProxyType> type = ToSiteProxyType(proxy->type);
+    if (!type)
+        return End(QString("代理类型 %1 无效").arg(proxy->type));
+    if (*type == SiteProxyType::Socks4) {
+        m_awaitingSocks4 = true;
+        return m_socket.connectToHost(proxy->host, quint16(proxy->port));
+    }
+    m_socket.setProxy({*type == SiteProxyType::HttpTunnel ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
+                       proxy->host, quint16(proxy->port), proxy->user, proxy->password});
     m_socket.connectToHost(m_options.address, m_options.port);
+}
+
+void Link::OnSocketConnected()
+{
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (m_awaitingSocks4)
+        m_socket.write(BuildSocks4Request(m_options.address, m_options.port));
+    else
+        m_status = ConnectStatus::LoggingIn;
+}
+
+bool Link::ReadSocks4Reply()
+{
+    if (!m_awaitingSocks4)
+        return true;
+    if (m_socket.bytesAvailable() < kSocks4ReplySize)
+        return false;
+    if (!IsSocks4Granted(m_socket.read(kSocks4ReplySize))) {
+        End("代理服务器拒绝连接");
+        return false;
+    }
+    m_awaitingSocks4 = false;
+    m_status = ConnectStatus::LoggingIn;
+    return true;
 }
 
 void Link::Abandon()
@@ -75,6 +130,8 @@ bool Link::SendKeepAlive()
 
 void Link::ReadFrames()
 {
+    if (!ReadSocks4Reply())
+        return;
     m_unansweredKeepAlives = 0;
     m_frames.Append(m_socket.readAll());
     for (std::optional<Frame> frame; m_status != ConnectStatus::Down && (frame = m_frames.Next());)

@@ -84,9 +84,12 @@ QWidget* CommSettingsDialog::CreateProxyBox()
     auto* box = new QGroupBox("代理");
     auto* form = new QFormLayout(box);
     form->addRow("类型", m_proxyKind = new QComboBox);
-    m_proxyKind->addItems({"SOCKS5", "HTTP"}); // in the order of ProxyKind
-    m_proxyKind->setCurrentIndex(ProxyKind(m_site.proxy.type) == ProxyKind::Http);
-    form->addRow("地址", m_proxyHost = new QLineEdit(m_site.proxy.host));
+    m_proxyKind->addItem("SOCKS4", int(SiteProxyType::Socks4));
+    m_proxyKind->addItem("HTTP", int(SiteProxyType::HttpTunnel));
+    m_proxyKind->addItem("SOCKS5", int(SiteProxyType::Socks5));
+    const int type = int(ToSiteProxyType(m_site.proxy.type).value_or(SiteProxyType::Socks4));
+    m_proxyKind->setCurrentIndex(m_proxyKind->findData(type));
+    form->addRow("地址", m_proxyHost = new QLineEdit(m_site.useProxy ? m_site.proxy.host : QString()));
     m_proxyHost->setPlaceholderText("不使用代理");
     form->addRow("端口", m_proxyPort = new QSpinBox);
     m_proxyPort->setRange(1, std::numeric_limits<quint16>::max());
@@ -144,7 +147,8 @@ bool CommSettingsDialog::Store(const std::vector<CommOptions>& servers)
     m_site.sharedAccount = {m_userId->text().trimmed(), m_password->text(), true};
     m_site.useSharedAccount = !m_site.sharedAccount.userId.isEmpty();
     m_site.proxy = {m_proxyUser->text(), m_proxyPassword->text(), m_proxyHost->text().trimmed(), m_proxyPort->value(),
-                    m_proxyKind->currentIndex()};
+                    m_proxyKind->currentData().toInt()};
+    m_site.useProxy = !m_site.proxy.host.isEmpty();
     return stored && CServerSiteList::WriteSiteCommonInfo(m_site);
 }
 

@@ -100,10 +100,12 @@ void CCorvelApp::ConnectAnswers()
     connect(m_dispatcher.get(), &AnswerDispatcher::BlockReceived, m_mainFrame.get(), [this](const QString& block) {
         PostDragData(m_mainFrame.get(), DragKind::BlockName, DragDataInfo::ForText(block));
     });
-    connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, [] {
+    const auto reloadBlocks = [] {
         InitUserBlocks(true);
         LoadKeyboardOrder();
-    });
+    };
+    connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);
+    connect(m_dispatcher.get(), &AnswerDispatcher::SystemBlocksRenewed, this, reloadBlocks);
 }
 
 void CCorvelApp::ListenToOtherPrograms()

@@ -26,6 +26,8 @@ bool HasServer()
 
 void Connect(CMainFrame& frame)
 {
+    if (!TestCommLibrary())
+        return;
     if (HasServer())
         GetCommDataManager().ReconnectAll();
     else

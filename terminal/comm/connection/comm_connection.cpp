@@ -7,12 +7,15 @@ namespace {
 
 /// The binder: all exports, or none.
 struct CCommunicateDll {
+    WekCommInitFunction* commInit;
     WekConnectFunction* connect;
     WekIsConnectFunction* isConnect;
     WekGetConnectStatusFunction* getConnectStatus;
     WekDisconnectFunction* disconnect;
     WekSendDataFunction* sendData;
+    WekSendFileFunction* sendFile;
     WekSetCommOptionsFunction* setCommOptions;
+    WekSrvTestFunction* srvTest;
 };
 
 std::optional<CCommunicateDll> Bind()
@@ -20,14 +23,17 @@ std::optional<CCommunicateDll> Bind()
     const Result<Module> module = Module::Load("Communicate.dll");
     if (!module)
         return std::nullopt;
-    const CCommunicateDll dll{module->Find<WekConnectFunction>("WekConnect"),
+    const CCommunicateDll dll{module->Find<WekCommInitFunction>("WekCommInit"),
+                              module->Find<WekConnectFunction>("WekConnect"),
                               module->Find<WekIsConnectFunction>("WekIsConnect"),
                               module->Find<WekGetConnectStatusFunction>("WekGetConnectStatus"),
                               module->Find<WekDisconnectFunction>("WekDisconnect"),
                               module->Find<WekSendDataFunction>("WekSendData"),
-                              module->Find<WekSetCommOptionsFunction>("WekSetCommOptions")};
-    const bool complete =
-        dll.connect && dll.isConnect && dll.getConnectStatus && dll.disconnect && dll.sendData && dll.setCommOptions;
+                              module->Find<WekSendFileFunction>("WekSendFile"),
+                              module->Find<WekSetCommOptionsFunction>("WekSetCommOptions"),
+                              module->Find<WekSrvTestFunction>("WekSrvTest")};
+    const bool complete = dll.commInit && dll.connect && dll.isConnect && dll.getConnectStatus && dll.disconnect &&
+                          dll.sendData && dll.sendFile && dll.setCommOptions && dll.srvTest;
     return complete ? std::optional(dll) : std::nullopt;
 }
 
@@ -39,10 +45,16 @@ const std::optional<CCommunicateDll>& Library()
 
 } // namespace
 
+bool CCommConnection::Init(const QString& iniPath)
+{
+    m_initialised = Library() && Library()->commInit(iniPath, &options);
+    return m_initialised;
+}
+
 bool CCommConnection::Connect()
 {
     Disconnect();
-    return options.IsConfigured() && Library() && Library()->connect(&options, &m_listener, &m_handle);
+    return m_initialised && options.IsConfigured() && Library()->connect(&options, &m_listener, &m_handle);
 }
 
 void CCommConnection::Disconnect()
@@ -72,9 +84,20 @@ bool CCommConnection::SendKeepAlive()
     return m_handle && Library()->sendData(m_handle, nullptr, -1);
 }
 
+bool CCommConnection::SendFile(int value)
+{
+    return m_handle && Library()->sendFile(std::exchange(m_handle, 0), value);
+}
+
 bool EditCommSettings(QWidget* owner)
 {
-    return Library() && Library()->setCommOptions(owner);
+    constexpr int kShowWindow = 2;
+    return Library() && Library()->setCommOptions(0, nullptr, owner, kShowWindow);
+}
+
+bool TestCommLibrary()
+{
+    return Library() && Library()->srvTest(0, 0, 0);
 }
 
 } // namespace kav

@@ -33,6 +33,8 @@ using CommListener = std::function<void(const CommEvent&)>;
 enum class ConnectStatus { Down = 0, Connecting = 1, LoggingIn = 2, Up = 4 };
 
 // The exports of the module.
+/// Names the settings file whose proxy the links take; false leaves the connection unusable.
+using WekCommInitFunction = bool(const QString& iniPath, const CommOptions*);
 /// Writes the handle before the first event.
 using WekConnectFunction = bool(const CommOptions*, const CommListener*, CommHandle*);
 using WekIsConnectFunction = bool(CommHandle);
@@ -41,8 +43,13 @@ using WekGetConnectStatusFunction = ConnectStatus(CommHandle);
 using WekDisconnectFunction = bool(CommHandle);
 /// No data and a length of -1 is a keep-alive, which fails when the server has gone quiet.
 using WekSendDataFunction = bool(CommHandle, const char*, qsizetype);
-/// Shows the window for servers, account and proxy; true when the user saved.
-using WekSetCommOptionsFunction = bool(QWidget*);
+/// Releases what the module holds of a link that has closed; the handle names nothing afterwards.
+using WekSendFileFunction = bool(CommHandle, int);
+/// Code 0 takes the options and is true; with the value 2 it shows the window for servers, account and proxy
+/// instead, and is true when the user saved.
+using WekSetCommOptionsFunction = bool(int code, const CommOptions*, QWidget* owner, int value);
+/// Asked before the user's command to connect, with three zeros; false stops it.
+using WekSrvTestFunction = bool(int, int, int);
 
 /// One server connection. Without the module it simply never opens.
 class CCommConnection {
@@ -51,6 +58,8 @@ public:
     ~CCommConnection() { Disconnect(); }
     Q_DISABLE_COPY_MOVE(CCommConnection)
 
+    /// Hands the module the settings file; without it the connection never opens.
+    bool Init(const QString& iniPath);
     /// Drops any link and starts an attempt, whose outcome comes as events.
     bool Connect();
     void Disconnect();
@@ -58,15 +67,20 @@ public:
     bool IsTrying() const;
     bool Send(QByteArrayView packet);
     bool SendKeepAlive();
+    /// After the link has closed: lets the module forget it, and forgets its handle.
+    bool SendFile(int value = 0);
 
     CommOptions options;
 
 private:
     CommListener m_listener;
     CommHandle m_handle = 0;
+    bool m_initialised = false;
 };
 
 /// Lets the user edit "Communication.ini"; true when it was saved.
 bool EditCommSettings(QWidget* owner);
+/// Whether the module lets a connection by the user's command go ahead; false without the module.
+bool TestCommLibrary();
 
 } // namespace kav

@@ -18,6 +18,7 @@ constexpr int kTicksBetweenChecks = 10;
 CommThreadData::CommThreadData(const KindInfo& kind, std::chrono::milliseconds tick, CommListener listener)
     : m_kind(kind), m_connection(std::move(listener))
 {
+    m_connection.Init(CServerSiteList::GetIniPath());
     m_connection.options = CServerSiteList::CurrentServer(kind.kind).value_or(CommOptions());
     m_timer.setInterval(tick);
     m_timer.callOnTimeout([this] { OnTick(); });
@@ -48,6 +49,18 @@ void CommThreadData::Disconnect()
     SetTimerActive(false);
     m_connection.Disconnect();
     marketMask = 0;
+}
+
+void CommThreadData::RedirectTo(const QString& address, quint16 port)
+{
+    Disconnect();
+    m_connection.options.address = address;
+    if (port != 0)
+        m_connection.options.port = port;
+    m_saveEntry = true;
+    m_countdown = kTicksAfterFirstAttempt;
+    m_connection.Connect();
+    SetTimerActive(true);
 }
 
 void CommThreadData::OnTick()
@@ -136,6 +149,15 @@ void CCommDataManager::Reconnect(ConnectionKind kind, const QString& serverName)
     emit StatusChanged();
 }
 
+void CCommDataManager::Redirect(ConnectionKind kind, const QString& address, quint16 port)
+{
+    CommThreadData* record = GetRecord(kind);
+    if (!record || address.isEmpty())
+        return;
+    record->RedirectTo(address, port);
+    emit StatusChanged();
+}
+
 QString CCommDataManager::GetStatusText() const
 {
     QStringList lines;
@@ -166,12 +188,16 @@ std::uint16_t CCommDataManager::MarketMask(ConnectionKind kind) const
 void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
 {
     CommThreadData& record = *m_records.at(kind);
+    if (event.code == CommEventCode::Closed)
+        record.Connection().SendFile();
     if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting) {
         record.statusText = event.reason;
         record.marketMask = 0;
     }
     if (event.isFinal)
         record.SetTimerActive(false);
+    if ((event.code == CommEventCode::Connected || event.code == CommEventCode::Data) && record.TakeEntryToSave())
+        CServerSiteList::WriteServerEntry(record.Connection().options);
     emit EventOccurred(kind, event);
     if (event.code != CommEventCode::Data)
         emit StatusChanged();

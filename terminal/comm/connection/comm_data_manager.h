@@ -23,6 +23,10 @@ public:
     /// Connects to the kind's current server at once.
     void ConnectNow();
     void Disconnect();
+    /// Connects to another address of the same server entry, which is stored once the new link has worked.
+    void RedirectTo(const QString& address, quint16 port);
+    /// True once after a redirected link has come up.
+    bool TakeEntryToSave() { return std::exchange(m_saveEntry, false); }
 
     /// The markets that the server said it serves; 0 while the link is down.
     quint16 marketMask = 0;
@@ -38,6 +42,7 @@ private:
     QTimer m_timer;
     int m_countdown = 0;
     bool m_hasTried = false;
+    bool m_saveEntry = false;
 };
 
 /// Owns the server connections, one for each kind. Main thread only.
@@ -61,6 +66,8 @@ public:
     void DisconnectAll();
     /// Connects the kind, to the named server if one is given; a kind that is connected to it already is disconnected.
     void Reconnect(ConnectionKind kind, const QString& serverName = {});
+    /// The server has sent the kind's connection elsewhere; a port of 0 keeps the port.
+    void Redirect(ConnectionKind kind, const QString& address, quint16 port);
 
     /// A line for each configured connection.
     QString GetStatusText() const;

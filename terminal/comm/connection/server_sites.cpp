@@ -24,6 +24,7 @@ constexpr int kEntryTypeWord = 354;
 
 // Offsets in the site record.
 constexpr int kSiteSwitchesEnd = 782;
+constexpr int kSiteUseProxy = 914;
 constexpr int kSiteOldProxy = 915;
 constexpr int kOldAddressSize = 17;
 constexpr int kSiteAccount = 1068;
@@ -37,9 +38,9 @@ IniFile SiteFile()
 }
 
 /// Empty when absent.
-QByteArray ReadRecord(const QString& name, int size)
+QByteArray ReadRecord(const QString& name, int size, const QString& iniPath = CServerSiteList::GetIniPath())
 {
-    return ReadEncodedIniString(name, name, size, CServerSiteList::GetIniPath()).value_or(QByteArray());
+    return ReadEncodedIniString(name, name, size, iniPath).value_or(QByteArray());
 }
 
 bool WriteRecord(const QString& name, const QByteArray& image)
@@ -64,6 +65,17 @@ const KindInfo* FindIf(auto member, auto value)
 }
 
 } // namespace
+
+std::optional<SiteProxyType> ToSiteProxyType(int type)
+{
+    switch (SiteProxyType(type)) {
+    case SiteProxyType::Socks4:
+    case SiteProxyType::AlsoSocks4: return SiteProxyType::Socks4;
+    case SiteProxyType::HttpTunnel:
+    case SiteProxyType::Socks5: return SiteProxyType(type);
+    }
+    return std::nullopt;
+}
 
 const KindInfo* FindKindInfo(ConnectionKind kind)
 {
@@ -111,6 +123,7 @@ SiteConfig SiteConfig::Read(const QByteArray& image)
         flag = in.U8();
     site.marketSwitches[0] |= std::ranges::count(site.marketSwitches, true) == 0;
     site.sharedAccount = {in.Seek(kSiteAccount).Text(kAccountTextSize), in.Text(kAccountTextSize), in.U8() != 0};
+    site.useProxy = in.Seek(kSiteUseProxy).U8() != 0;
     const bool hasNewForm = in.Seek(kSiteProxyVersion).U32() != 0;
     site.proxy = hasNewForm ? ReadProxy(in, kAddressSize) : ReadProxy(in.At(kSiteOldProxy), kOldAddressSize);
     return site;
@@ -128,6 +141,8 @@ QByteArray SiteConfig::ToImage() const
     for (bool flag : marketSwitches)
         out.U8(flag);
     Q_ASSERT(out.Size() == kSiteSwitchesEnd);
+    keepUpTo(kSiteUseProxy);
+    out.U8(useProxy && !proxy.host.isEmpty());
     keepUpTo(kSiteAccount);
     out.Text(sharedAccount.userId, kAccountTextSize).Text(PasswordToStore(sharedAccount), kAccountTextSize);
     out.U8(sharedAccount.savePassword);
@@ -150,9 +165,9 @@ QString CServerSiteList::GetIniPath()
     return GetDataPath(DataPathKind::Setting) + "Communication.ini";
 }
 
-SiteConfig CServerSiteList::ReadSiteInfo()
+SiteConfig CServerSiteList::ReadSiteInfo(const QString& iniPath)
 {
-    return SiteConfig::Read(ReadRecord(kSiteSection, SiteConfig::kSize));
+    return SiteConfig::Read(ReadRecord(kSiteSection, SiteConfig::kSize, iniPath));
 }
 
 bool CServerSiteList::WriteSiteCommonInfo(const SiteConfig& site)
@@ -224,12 +239,17 @@ std::optional<CommOptions> CServerSiteList::PickRandomServer(ConnectionKind kind
     return ReadServerEntry(names[QRandomGenerator::global()->bounded(int(names.size()))], kind);
 }
 
-std::optional<ProxySettings> CServerSiteList::ReadProxySettings()
+std::optional<ProxySettings> CServerSiteList::ReadProxySettings(const QString& iniPath)
 {
-    if (UseSystemProxySettings())
-        return ReadSystemProxy();
-    const ProxySettings proxy = ReadSiteInfo().proxy;
-    return proxy.host.isEmpty() ? std::nullopt : std::optional(proxy);
+    if (ReadIniInt("行情站点信息", "使用IE网络设置", iniPath).value_or(0) == 1) {
+        std::optional<ProxySettings> system = ReadSystemProxy();
+        if (system)
+            system->type =
+                int(ProxyKind(system->type) == ProxyKind::Http ? SiteProxyType::HttpTunnel : SiteProxyType::Socks5);
+        return system;
+    }
+    const SiteConfig site = ReadSiteInfo(iniPath);
+    return site.useProxy && !site.proxy.host.isEmpty() ? std::optional(site.proxy) : std::nullopt;
 }
 
 int CountEnabledServerKinds()

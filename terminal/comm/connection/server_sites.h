@@ -56,6 +56,17 @@ struct CommOptions {
     QByteArray ToImage() const;
 };
 
+/// How the site record's proxy is reached; the updater and the login library read the same numbers.
+enum class SiteProxyType : int {
+    Socks4 = 0,
+    HttpTunnel = 1,
+    Socks5 = 2,
+    AlsoSocks4 = 5,
+};
+
+/// Nothing for a number that names no handshake.
+std::optional<SiteProxyType> ToSiteProxyType(int type);
+
 /// What all servers share. The arrays follow `kKindInfos`.
 struct SiteConfig {
     static constexpr int kSize = 1606;
@@ -66,7 +77,9 @@ struct SiteConfig {
     std::array<bool, std::size(kKindInfos)> randomFirstOfKind{};
     std::array<bool, std::size(kKindInfos)> marketSwitches{true};
     AccountEntry sharedAccount{};
-    ProxySettings proxy{}; ///< unused while its host is empty
+    /// Its type is a `SiteProxyType`. Used only while `useProxy` is set and its host is not empty.
+    ProxySettings proxy{};
+    bool useProxy = false;
     /// The stored record, whose other fields are written back as they were.
     QByteArray image = QByteArray(kSize, '\0');
 
@@ -81,7 +94,7 @@ public:
     static QString GetIniPath();
 
     /// The default record when the file has none.
-    static SiteConfig ReadSiteInfo();
+    static SiteConfig ReadSiteInfo(const QString& iniPath = GetIniPath());
     static bool WriteSiteCommonInfo(const SiteConfig& site);
 
     /// The names of the kind's entries, in file order.
@@ -98,8 +111,9 @@ public:
     static std::optional<CommOptions> NextServer(const QString& name, ConnectionKind kind);
     static std::optional<CommOptions> PickRandomServer(ConnectionKind kind);
 
-    /// The desktop's proxy if the file asks for that, else the file's own.
-    static std::optional<ProxySettings> ReadProxySettings();
+    /// The desktop's proxy if the file asks for that, else the site record's own; its type is a `SiteProxyType`, and
+    /// a socket proxy of the desktop is taken for SOCKS 5.
+    static std::optional<ProxySettings> ReadProxySettings(const QString& iniPath = GetIniPath());
 };
 
 /// How many of the six market switches are on.

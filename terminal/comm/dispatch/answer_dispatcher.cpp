@@ -3,6 +3,7 @@
 #include "comm/containers.h"
 #include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
+#include "comm/info/info_tree.h"
 #include "comm/records/init_data.h"
 #include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
@@ -172,12 +173,47 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case ServerConfig: ApplyServerConfig(answer.bytes); break;
     case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
     case Account: prompt = IsLastInitStep(kind) ? ExpiryNotice(body) : QString(); break;
+    case ServerRedirect:
+        // The link that carries this answer is to be dropped, so not before the answer has gone round.
+        if (const auto redirect = ServerRedirectRecord::Parse(answer.bytes); redirect && redirect->flags != 0) {
+            QMetaObject::invokeMethod(
+                this, [this, kind, redirect] { m_manager.Redirect(kind, redirect->address, redirect->port); },
+                Qt::QueuedConnection);
+        }
+        break;
+    case InfoServiceNotice:
+        // The information service has changed: ask for its list of columns on the same connection.
+        if (CommThreadData* record = m_manager.GetRecord(kind)) {
+            if (const QByteArray request = PrepareInfoTreeDownload(m_owner.Value()); !request.isEmpty())
+                record->Connection().Send(request);
+        }
+        break;
+    case InfoService:
+        if (IsMyAnswer(answer, m_owner.Value())) {
+            ByteReader payload = answer.Body();
+            if (const StringTableAnswer table = CheckStringTableAnswer(payload.Bytes(payload.I32()));
+                payload.Ok() && table.status == 0)
+                BuildInfoTreePages(table);
+        }
+        break;
+    case SystemBlocks:
+        if (InstallSystemBlockFile(answer.bytes))
+            ConvertSystemBlocksLater();
+        break;
     default: break;
     }
     if (renewed)
         emit DataRenewed();
     if (!prompt.isEmpty())
         emit PromptReceived(prompt);
+}
+
+void AnswerDispatcher::ConvertSystemBlocksLater()
+{
+    m_importWorker.Post([this, self = QPointer<QObject>(this), job = SystemBlockConversion()](std::stop_token stop) {
+        if (ConvertSystemBlocks(job, stop))
+            PostToMainThread(self, [this] { emit SystemBlocksRenewed(); });
+    });
 }
 
 void AnswerDispatcher::QueueInitPacket(QByteArrayView packet)

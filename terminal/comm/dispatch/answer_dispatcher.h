@@ -39,6 +39,8 @@ signals:
     void DataRenewed();
     /// A server has sent the stocks of a block.
     void BlockReceived(const QString& name);
+    /// The system blocks came anew from a server; the block lists should be read again.
+    void SystemBlocksRenewed();
     /// A server's text for the user.
     void PromptReceived(const QString& text);
 
@@ -48,6 +50,7 @@ private:
     void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
     void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
     void QueueInitPacket(QByteArrayView packet);
+    void ConvertSystemBlocksLater();
     void InstallCodeTables(std::vector<MarketBlock> blocks);
     void AskForOtherServedKinds(ConnectionKind kind);
 

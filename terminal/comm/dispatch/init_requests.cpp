@@ -3,6 +3,7 @@
 #include "comm/records/packet_body.h"
 #include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
@@ -57,6 +58,8 @@ RequestList BuildInitRequests(const KindInfo& kind, quint8 requestId, quint32 ow
     RequestList requests{BuildInitRequest(head(RequestType::CodeTable), kind.group, mode),
                          account.Zeros(kBodyUnit).Take()};
     if (IsLastInitStep(kind.kind)) {
+        requests.push_back(fileRequest(RequestType::SystemBlocks, kSystemBlocksKey,
+                                       GetDataPath(DataPathKind::Setting) + kSystemBlocksKey));
         requests.push_back(fileRequest(RequestType::ExRightsRecords, kExRightsKey, GetExRightsFilePath()));
         requests.push_back(fileRequest(RequestType::FinanceRecords, kFinanceKey, GetFinanceFilePath()));
     }

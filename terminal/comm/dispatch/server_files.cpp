@@ -7,8 +7,11 @@
 #include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/system/zip_library.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+
+#include <QTemporaryDir>
 
 namespace kav {
 namespace {
@@ -89,6 +92,36 @@ bool InstallFinanceFile(QByteArrayView answer)
 bool InstallExRightsFile(QByteArrayView answer)
 {
     return InstallDataFile(answer, GetExRightsFilePath(), kExRightsKey, LoadExRightsData);
+}
+
+bool InstallSystemBlockFile(QByteArrayView answer)
+{
+    constexpr char kArchive[] = "sysblock";
+    ByteReader in = Answer(answer).Body();
+    const QByteArrayView content = in.Bytes(in.I32());
+    const QString folder = GetDataPath(DataPathKind::Setting);
+    const QTemporaryDir unpacked(folder + "sysblock-XXXXXX");
+    if (!in.Ok() || content.empty() || !unpacked.isValid())
+        return false;
+    const QString archive = unpacked.filePath(kArchive);
+    const QStringList members{"sysblock.ini", "sysblock.dat"};
+    if (!SaveFile(archive, content) || !CZipLibrary().UnZip(archive, unpacked.path() + '/') ||
+        !std::ranges::all_of(members, [&](const QString& name) { return FileExists(unpacked.filePath(name)); }))
+        return false;
+    for (const QString& name : members) {
+        if (!ReplaceFile(unpacked.filePath(name), folder + name))
+            return false;
+    }
+    if (!ReplaceFile(archive, folder + kArchive))
+        return false;
+    NoteUpdate(kSystemBlocksKey);
+    return true;
+}
+
+BlockConversion SystemBlockConversion()
+{
+    const QString folder = GetDataPath(DataPathKind::Setting);
+    return {folder + "sysblock.ini", folder + "sysblock.dat", GetDataPath(DataPathKind::Block)};
 }
 
 QString ReadWelcomeText(QByteArrayView answer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/system/block_convert.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -18,6 +20,12 @@ bool SaveServerInfoFile(QByteArrayView answer);
 /// 0x0811 and 0x0813: the whole finance or ex-rights file. The stored one stays unless the new one can be read.
 bool InstallFinanceFile(QByteArrayView answer);
 bool InstallExRightsFile(QByteArrayView answer);
+
+/// 0x0806: the system blocks, an archive of "sysblock.ini" and "sysblock.dat", which is kept as "sysblock" in the
+/// settings folder and unpacked beside it. The files stay as they were unless the archive holds both.
+bool InstallSystemBlockFile(QByteArrayView answer);
+/// The two files that `InstallSystemBlockFile` unpacked, to be turned into blocks.
+BlockConversion SystemBlockConversion();
 
 /// 0x0505: the text of "welcome.htm"; empty for any other file.
 QString ReadWelcomeText(QByteArrayView answer);

@@ -62,6 +62,26 @@ bool ApplyStockValues(QByteArrayView answer)
     return changed;
 }
 
+namespace {
+constexpr int kRedirectAddressSize = 28;
+} // namespace
+
+std::optional<ServerRedirectRecord> ServerRedirectRecord::Parse(QByteArrayView answer)
+{
+    if (answer.size() < kSize)
+        return std::nullopt;
+    ByteReader in = ByteReader(answer).At(kEchoedHeadSize);
+    const ServerRedirectRecord redirect{.flags = in.U16(), .port = in.U16(), .address = in.Text(kRedirectAddressSize)};
+    return in.Ok() ? std::optional(redirect) : std::nullopt;
+}
+
+QByteArray ServerRedirectRecord::Build() const
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::ServerRedirect, .count = flags, .reserved = port}.Write(out);
+    return out.Text(address, kRedirectAddressSize).PadTo(kSize).Take();
+}
+
 bool ApplyServerConfig(QByteArrayView answer)
 {
     constexpr int kNameSize = 256;

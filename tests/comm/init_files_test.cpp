@@ -1,0 +1,152 @@
+#include "comm/dispatch/answer_dispatcher.h"
+#include "comm/info/info_tree.h"
+#include "comm/records/packet_body.h"
+#include "foundation/app_profile.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/data_paths.h"
+#include "foundation/system/zip_library.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+std::vector<RequestType> Types(const RequestList& requests)
+{
+    std::vector<RequestType> types;
+    for (const QByteArray& request : requests)
+        types.push_back(RequestType(ByteReader(request).U16()));
+    return types;
+}
+
+qint32 LastUpdateOf(const RequestList& requests, RequestType type)
+{
+    for (const QByteArray& request : requests) {
+        if (RequestType(ByteReader(request).U16()) == type)
+            return ByteReader(request).At(kBodyOffset).I32();
+    }
+    return -1;
+}
+
+TEST(InitRequests, TheLastStepAsksForTheSystemBlocksFirst)
+{
+    const TempHome home;
+    using enum RequestType;
+    WriteProfileInt(kLastUpdatedSection, kSystemBlocksKey, 20250801);
+    const RequestList withoutFile = BuildInitRequests(kKindInfos[0], 1, 0, InitMode::Changes);
+    EXPECT_EQ(Types(withoutFile), (std::vector{CodeTable, Account, SystemBlocks, ExRightsRecords, FinanceRecords}));
+    EXPECT_EQ(LastUpdateOf(withoutFile, SystemBlocks), 0);
+
+    home.Write("Setting/sysblock", "PK");
+    EXPECT_EQ(LastUpdateOf(BuildInitRequests(kKindInfos[0], 1, 0, InitMode::Changes), SystemBlocks), 20250801);
+    EXPECT_EQ(LastUpdateOf(BuildInitRequests(kKindInfos[0], 1, 0, InitMode::FullReload), SystemBlocks), 0);
+    EXPECT_EQ(Types(BuildInitRequests(kKindInfos[1], 1, 0, InitMode::Changes)), (std::vector{CodeTable, Account}));
+}
+
+class SystemBlocks : public testing::Test {
+protected:
+    /// An archive of the named files of the folder "pack".
+    QByteArray Archive(const QStringList& names)
+    {
+        QStringList files;
+        for (const QString& name : names)
+            files << home.Path("pack/" + name);
+        RemoveFile(home.Path("a.zip"));
+        EXPECT_TRUE(CZipLibrary().ZipMultiFiles(home.Path("a.zip"), files));
+        return ReadFile(home.Path("a.zip")).ValueOr({});
+    }
+    void Receive(const QByteArray& content, int missing = 0)
+    {
+        ByteWriter out;
+        RequestHead{.type = RequestType::SystemBlocks}.Write(out);
+        const QByteArray packet =
+            out.Data().left(RequestHead::kEchoedSize) + ByteWriter().I32(qint32(content.size())).Bytes(content).Take();
+        dispatcher.OnAnswerData(packet.chopped(missing), ConnectionKind::Quote);
+    }
+
+    TempHome home;
+    CCommDataManager manager;
+    AnswerDispatcher dispatcher{manager};
+};
+
+TEST_F(SystemBlocks, AreKeptUnpackedAndTurnedIntoBlocksOnlyWhenWhole)
+{
+    const QSignalSpy renewed(&dispatcher, &AnswerDispatcher::SystemBlocksRenewed);
+    home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");
+    home.Write("pack/sysblock.dat", "AAAAAAAA....");
+    home.WriteText("pack/other.txt", "x");
+    const QByteArray whole = Archive({"sysblock.ini", "sysblock.dat"});
+    const QByteArray half = Archive({"sysblock.ini", "other.txt"});
+
+    Receive(whole, 1);
+    Receive(half);
+    Receive("not an archive");
+    ProcessEvents();
+    EXPECT_FALSE(FileExists(home.Path("Setting/sysblock.ini")));
+    EXPECT_FALSE(FileExists(home.Path("Setting/sysblock")));
+
+    Receive(whole);
+    ASSERT_TRUE(WaitFor([&] { return !renewed.isEmpty(); }));
+    EXPECT_EQ(home.Read("Setting/sysblock"), whole);
+    EXPECT_EQ(home.Read("Block/银行.blk"), ByteWriter().I32(888).Bytes("AAAAAAAA").Take());
+    EXPECT_EQ(GetProfileInt(kLastUpdatedSection, kSystemBlocksKey, -1), GetMarketDate(kMarketShanghai));
+    EXPECT_EQ(ListFiles(home.Path("Setting"), "sysblock-*"), QStringList());
+}
+
+StringTableAnswer ServiceTable(const std::vector<QStringList>& rows)
+{
+    const QStringList names{"l_service_no", "vc_service_name", "l_color",          "l_title", "vc_service_site",
+                            "c_view_type",  "vc_link",         "l_reservation_no", "l_sum_tb"};
+    StringTableAnswer table;
+    for (int column = 0; column < names.size(); ++column) {
+        QStringList& values = table.columns[names[column]];
+        for (const QStringList& row : rows)
+            values << row.value(column);
+    }
+    return table;
+}
+
+TEST(InfoTree, ThePageShowsServerTextsOnlyAsTextAndLinksOnlyToTheWeb)
+{
+    const TempHome home;
+    ASSERT_TRUE(BuildInfoTreePages(ServiceTable({
+        {"1", "<b>新闻&", "255", "", "", "", "javascript:alert(1)", "", "99"},
+        {"2", "研究", "0", "0", "", "2", "https://example.com/a?b=1&c=2", "3"},
+        {"3", "a|b", "", "", "", "", "", ""},
+    })));
+    const QString page = FromGbk(ReadFile(InfoTreePagePath()).ValueOr({}));
+    EXPECT_TRUE(page.contains(">&lt;b&gt;新闻&amp;</a>"));
+    EXPECT_FALSE(page.contains("javascript"));
+    EXPECT_TRUE(page.contains("href=\"about:blank\" style=\"color:#0000FF\""));
+    EXPECT_TRUE(page.contains("href=\"https://example.com/a?b=1&amp;c=2\" style=\"color:#000000\""));
+    EXPECT_FALSE(page.contains("a|b"));
+    EXPECT_EQ(home.ReadText("Setting/InfoTree.ini"),
+              "[_系统信息_]\r\nKeyId0=1|<b>新闻&|0000FF|||javascript:alert(1)|\r\nKeyId1=2|研究|000000|2|3|"
+              "https://example.com/a?b=1&c=2|0\r\n");
+    EXPECT_EQ(GetProfileString(kLastUpdatedSection, InfoTreePagePath()), "99");
+
+    ASSERT_TRUE(BuildInfoTreePages(ServiceTable({})));
+    EXPECT_EQ(ReadFile(InfoTreePagePath()).ValueOr("x"), "");
+    EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("KeyId1"));
+}
+
+TEST(InfoTree, TheRequestNamesTheListThatThePageShows)
+{
+    const TempHome home;
+    WriteProfileString(kLastUpdatedSection, InfoTreePagePath(), "42");
+    EXPECT_FALSE(PrepareInfoTreeDownload(7).isEmpty());
+    EXPECT_FALSE(FileExists(InfoTreePagePath()));
+    SaveFile(InfoTreePagePath(), "old");
+    const QByteArray request = PrepareInfoTreeDownload(7);
+    EXPECT_TRUE(request.contains(QByteArray("l_sum_tb\x01") + "\x01" + "42\x01"));
+    EXPECT_EQ(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})), kInfoTreeWaitingText);
+}
+
+} // namespace
+} // namespace kav

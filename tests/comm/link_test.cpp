@@ -1,0 +1,218 @@
+#include "comm/connection/comm_data_manager.h"
+#include "comm/connection/frames.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/special_answers.h"
+#include "comm/info/info_protocol.h"
+#include "comm/info/info_tree.h"
+#include "comm/records/init_data.h"
+#include "foundation/data_paths.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ConnectionKind kQuote = ConnectionKind::Quote;
+
+/// A quote server that lets everybody in, then sends its packets and answers each packet with `reply`.
+class FakeServer : public QObject {
+public:
+    FakeServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            socket->write(EncodeFrame(FrameKind::Challenge, "0123456789abcdef"));
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+        });
+    }
+
+    quint16 Port() const { return m_server.serverPort(); }
+
+    QByteArrayList pushed;
+    QByteArrayList received;
+    std::function<QByteArray(const QByteArray&)> reply;
+    int logIns = 0;
+
+private:
+    void Read(QTcpSocket* socket)
+    {
+        FrameSplitter& frames = m_frames[socket];
+        frames.Append(socket->readAll());
+        while (const std::optional<Frame> frame = frames.Next()) {
+            if (frame->kind == FrameKind::LogIn) {
+                ++logIns;
+                socket->write(EncodeFrame(FrameKind::Accept, ConnectionAnswer{.flags = 1}.Build()));
+                for (const QByteArray& packet : pushed)
+                    socket->write(EncodeFrame(FrameKind::Data, packet));
+            } else if (frame->kind == FrameKind::Data) {
+                received << frame->body;
+                if (const QByteArray answer = reply ? reply(frame->body) : QByteArray(); !answer.isEmpty())
+                    socket->write(EncodeFrame(FrameKind::Data, answer));
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket*, FrameSplitter> m_frames;
+};
+
+/// A SOCKS 4 proxy that grants or refuses, and relays what it granted.
+class Socks4Proxy : public QObject {
+public:
+    explicit Socks4Proxy(bool grant) : m_grant(grant)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* client = m_server.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, this, [this, client] { Read(client); });
+        });
+    }
+
+    quint16 Port() const { return m_server.serverPort(); }
+
+    QByteArray request;
+
+private:
+    void Read(QTcpSocket* client)
+    {
+        if (QTcpSocket* target = m_relays.value(client)) {
+            target->write(client->readAll());
+            return;
+        }
+        request += client->readAll();
+        if (request.size() < 9 || !request.endsWith('\0'))
+            return;
+        client->write(QByteArray(1, '\0') + char(m_grant ? 0x5A : 0x5B) + QByteArray(6, '\0'));
+        if (!m_grant)
+            return;
+        auto* target = new QTcpSocket(this);
+        m_relays[client] = target;
+        connect(target, &QTcpSocket::readyRead, this, [client, target] { client->write(target->readAll()); });
+        target->connectToHost(QHostAddress::LocalHost, quint16(quint8(request[2]) << 8 | quint8(request[3])));
+        target->waitForConnected();
+    }
+
+    bool m_grant;
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QTcpSocket*> m_relays;
+};
+
+class Link : public testing::Test {
+protected:
+    void AddServer(const QString& name, const FakeServer& server)
+    {
+        CServerSiteList::WriteServerEntry({name, "127.0.0.1", server.Port()});
+        CServerSiteList::SaveServer(name, kQuote);
+    }
+    void UseProxy(int type, quint16 port)
+    {
+        SiteConfig site = CServerSiteList::ReadSiteInfo();
+        site.proxy = {.host = "127.0.0.1", .port = port, .type = type};
+        site.useProxy = true;
+        CServerSiteList::WriteSiteCommonInfo(site);
+    }
+    bool Connect()
+    {
+        manager.CreateConnections();
+        manager.ReconnectAll();
+        return WaitFor([&] { return manager.CountConnected() == 1; }, 5s);
+    }
+
+    TempHome home;
+    FakeServer server;
+    CCommDataManager manager{20ms};
+    AnswerDispatcher dispatcher{manager};
+};
+
+TEST_F(Link, TheProxyTypesOfTheSiteRecordAreTheUpdatersOnes)
+{
+    AddServer("行情一", server);
+    for (const int type : {0, 5}) {
+        Socks4Proxy proxy(true);
+        UseProxy(type, proxy.Port());
+        manager.DisconnectAll();
+        ASSERT_TRUE(Connect()) << type;
+        EXPECT_EQ(proxy.request.left(2), QByteArray("\x04\x01", 2));
+        EXPECT_EQ(proxy.request.mid(4, 4), QByteArray("\x7f\0\0\x01", 4));
+    }
+
+    Socks4Proxy refusing(false);
+    UseProxy(0, refusing.Port());
+    manager.DisconnectAll();
+    manager.ReconnectAll();
+    ASSERT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：代理服务器拒绝连接"; }, 5s));
+
+    UseProxy(7, refusing.Port());
+    manager.ReconnectAll();
+    EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：代理类型 7 无效"; }, 5s));
+}
+
+TEST_F(Link, TheSiteRecordMarksItsProxyForTheUpdater)
+{
+    SiteConfig site;
+    site.proxy = {.host = "proxy", .port = 1080, .type = 2};
+    site.useProxy = true;
+    const QByteArray image = site.ToImage();
+    EXPECT_EQ(image[914], 1);
+    EXPECT_EQ(ByteReader(image).At(1474).I32(), 2);
+    EXPECT_EQ(SiteConfig::Read(image).proxy.host, "proxy");
+
+    CServerSiteList::WriteSiteCommonInfo(site);
+    EXPECT_EQ(CServerSiteList::ReadProxySettings()->type, 2);
+    site.useProxy = false;
+    CServerSiteList::WriteSiteCommonInfo(site);
+    EXPECT_EQ(CServerSiteList::ReadProxySettings(), std::nullopt);
+}
+
+TEST_F(Link, AServerCanSendTheConnectionElsewhere)
+{
+    FakeServer second;
+    AddServer("行情一", server);
+    server.pushed << ServerRedirectRecord{.flags = 1, .port = second.Port(), .address = "127.0.0.1"}.Build();
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(WaitFor([&] { return second.logIns == 1 && manager.CountConnected() == 1; }, 5s));
+    EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->port, second.Port());
+
+    FakeServer third;
+    server.pushed = {ServerRedirectRecord{.flags = 0, .port = third.Port(), .address = "127.0.0.1"}.Build(),
+                     ServerRedirectRecord{.flags = 1, .port = third.Port()}.Build(),
+                     ServerRedirectRecord{.flags = 1, .port = third.Port(), .address = "127.0.0.1"}.Build().chopped(1)};
+    AddServer("行情一", server);
+    manager.ReconnectAll();
+    ASSERT_TRUE(WaitFor([&] { return server.logIns == 2 && manager.CountConnected() == 1; }, 5s));
+    QTest::qWait(100);
+    EXPECT_EQ(third.logIns, 0);
+}
+
+TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
+{
+    ByteWriter notice;
+    RequestHead{.type = RequestType::InfoServiceNotice}.Write(notice);
+    server.pushed << notice.Take();
+    server.reply = [](const QByteArray& request) {
+        ByteReader in(request);
+        const RequestHead head = RequestHead::Read(in);
+        if (head.type != RequestType::InfoService)
+            return QByteArray();
+        const QString text =
+            QStringList{"3", "1", "l_service_no", "vc_service_name", "l_sum_tb", "7", "个股", "42", ""}.join(QChar(1));
+        return BuildInfoAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
+    };
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/InfoTree.ini").contains("个股"); }, 5s));
+    EXPECT_TRUE(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})).contains(">个股</a>"));
+}
+
+} // namespace
+} // namespace kav
