@@ -86,6 +86,7 @@ private:
             m_socket.write(EncodeFrame(FrameKind::LogIn,
                                        LogInFrame{m_typeWord, "user", LogInFrame::Prove("word", frame.body)}.Build()));
         m_accepted |= frame.kind == FrameKind::Accept;
+        m_keepAlives += frame.kind == FrameKind::KeepAlive;
         if (frame.kind != FrameKind::Data)
             return;
         const QByteArray packet = PacketTypeWord(frame.body) == quint16(RequestType::Compressed)
@@ -101,6 +102,12 @@ private:
     FrameSplitter m_frames;
     quint16 m_typeWord = 0;
     bool m_accepted = false;
+
+public:
+    int m_keepAlives = 0;
+    void KeepAlive() { m_socket.write(EncodeFrame(FrameKind::KeepAlive)); }
+
+private:
     std::vector<QByteArray> m_answers;
 };
 
@@ -212,6 +219,31 @@ TEST_F(Answers, TheHongKongSideFilesReadBack)
     }
 }
 
+TEST_F(Answers, EmptySlotsAndListsAndKeepAlivesAreTakenInStride)
+{
+    Serve(2000);
+    Client& client = Connect();
+    client.KeepAlive();
+    EXPECT_TRUE(WaitFor([&] { return client.m_keepAlives == 1; }));
+
+    // A grid's first slot stays empty.
+    const StockCode listed[] = {StockCode(), kShare, StockCode(), {0x1201, "000001"}};
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kShare), listed));
+    const std::vector<RealTimeEntry> quotes = ParseRealTimeAnswer(client.Take(RequestType::RealTime).value());
+    ASSERT_EQ(quotes.size(), 2u);
+    EXPECT_EQ(quotes[1].code, listed[3]);
+
+    client.Send(BuildStockRequest(Head(RequestType::CodeList, kShare), std::span(listed).subspan(1, 1)));
+    EXPECT_TRUE(client.Take(RequestType::CodeList));
+    client.Send(BuildStockRequest(Head(RequestType::CodeList, kShare), {}));
+    QTest::qWait(200);
+    client.Clear();
+    EXPECT_FALSE(client.Take(RequestType::CodeList, std::chrono::milliseconds(500)));
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, {}), {}));
+    EXPECT_TRUE(ParseRealTimeAnswer(client.Take(RequestType::RealTime).value()).empty());
+    EXPECT_TRUE(client.LoggedIn());
+}
+
 TEST_F(Answers, TheServerAndTheLocalStoreHoldTheSameBars)
 {
     Serve();
@@ -224,12 +256,15 @@ TEST_F(Answers, TheServerAndTheLocalStoreHoldTheSameBars)
     ASSERT_TRUE(local);
     const std::vector<KLineRecord>& stored = local->bars;
     ASSERT_EQ(served.size(), 80u);
-    EXPECT_EQ(served, stored);
+    ASSERT_EQ(stored.size(), 80u);
+    // Today's bar goes on trading in the server, which other tests have let trade.
+    EXPECT_EQ(std::vector(served.begin(), served.end() - 1), std::vector(stored.begin(), stored.end() - 1));
+    EXPECT_EQ(served.back().date, stored.back().date);
 
     // Older history comes in pieces that join up.
     client.Send(BuildKLineRequest(head, {.start = 30, .barCount = 20, .code = kShare}));
     const std::vector<KLineRecord> older = ParseKLineAnswer(client.Take(RequestType::KLineHistory).value())->bars;
-    EXPECT_EQ(older, std::vector(stored.end() - 50, stored.end() - 30));
+    EXPECT_EQ(older, std::vector(served.end() - 50, served.end() - 30));
 }
 
 TEST_F(Answers, ADroppingServerClosesTheLinkAfterTheCodeTable)
