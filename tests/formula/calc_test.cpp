@@ -333,14 +333,19 @@ TEST_F(Calc, ScreeningLeavesThePassingCodes)
 TEST_F(Calc, StopsStillReportAndAllowANewRun)
 {
     data.slow = true;
+    data.others = Bars({1, 2, 3, 4, 5});
     stocks = Stocks(400);
-    CalcRequest request{.flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2")};
+    CalcRequest request{
+        .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
     calc.StopCalcThread();
     ASSERT_TRUE(Finished());
     EXPECT_LT(window.progresses.size(), 400u);
-    EXPECT_FALSE(IniFile(GetSettingFile("IntelligentSelect.ini")).Exists()); // a stopped run writes nothing
+    // A stopped run leaves the stocks that passed among those it examined.
+    const QStringList passed = IniFile(GetSettingFile("IntelligentSelect.ini")).Keys("UP");
+    EXPECT_GE(passed.size(), qsizetype(window.progresses.size()));
+    EXPECT_LE(passed.size(), qsizetype(window.progresses.size()) + 1);
 
     // A new start stops the running one first.
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
@@ -356,6 +361,25 @@ TEST_F(Calc, StopsStillReportAndAllowANewRun)
     calc.StopCalcThread();
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
     ProcessEvents();
+}
+
+TEST_F(Calc, AWindowHearsNothingMoreOfARunThatItsNextRunReplaced)
+{
+    data.slow = true;
+    data.others = Bars({1, 2, 3, 4, 5});
+    CalcRequest request{
+        .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
+    CalcJob first = Job(request);
+    first.stocks = Stocks(400);
+    ASSERT_EQ(calc.StartFormulaCalc(std::move(first)), 1);
+    while (data.reads < 5) // without handling events, so that the first run's reports stay queued
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(calc.WaitUntilIdle(5s));
+    ProcessEvents();
+    EXPECT_EQ(window.log, QStringList({"4", "4", "4", "5"}));
+    ASSERT_EQ(window.progresses.size(), 3u);
+    EXPECT_EQ(window.progresses[2].index, 2);
 }
 
 TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
@@ -489,6 +513,15 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     ProcessEvents();
     EXPECT_EQ(window.log.count("27-0"), 1);
+
+    // A plan without stocks and an interval of 0 has nothing to sleep on between stocks: the cycles still pause.
+    ASSERT_TRUE(calc.WaitUntilIdle(5s));
+    MonitorPlan empty{.definition = {.condition = Item(ConditionKind::Greater, "3")}};
+    ASSERT_EQ(calc.StartMonitorThread({.plans = {empty}, .report = &window, .provider = &data}), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LE(calc.MonitorCycles(), 5);
+    calc.StopMonitorThread();
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
 }
 
 TEST_F(Calc, ExchangeCopiesTheLinesOfARange)

@@ -57,6 +57,9 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
                                              {"A:1; A:2;", -1031},
                                              {"2*-3", -1016},
                                              {"10/0;", -1001},
+                                             {"C+10/0;", -1001}, // a fault anywhere in an evaluated statement
+                                             {"1+SQRT(-4);", -1004},
+                                             {"(1!2)*C;", -1032},
                                              {"/* 1", -1033},
                                              {"\"X.L#YEAR\"", -1038},
                                              {"\"SELF.L\"", -1037},
@@ -70,6 +73,17 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
             EXPECT_EQ(int(result.errors[1].code), -1034);
         }
     }
+}
+
+TEST_F(Language, AttributesAndDefinitionsAreNotEvaluatedWhileCompiling)
+{
+    for (const char* text : {"L:C, 10/0;", "A:=10/0;B:C;", "1/0"}) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        EXPECT_TRUE(result.formula) << text;
+    }
+    const auto formula = CExpression{.text = "A:=1;B:A+1;"}.Compile().formula;
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->CountOutputLines(), 1);
 }
 
 TEST_F(Language, AWrongArgumentCountShowsTheUsage)

@@ -73,7 +73,9 @@ void CalcReportTarget::Post(std::function<void(CalcReport&)> call) const
 {
     if (!m_set)
         return;
-    PostToMainThread(m_window, [window = m_window, call = std::move(call)] {
+    PostToMainThread(m_window, [window = m_window, runs = m_runs, run = m_run, call = std::move(call)] {
+        if (runs && *runs != run)
+            return;
         if (auto* report = dynamic_cast<CalcReport*>(window.data()))
             call(*report);
     });

@@ -61,8 +61,16 @@ private:
 /// window is gone.
 class CalcReportTarget {
 public:
+    /// Counts the runs started for one window, on the main thread.
+    using RunCounter = std::shared_ptr<std::atomic<int>>;
+
     CalcReportTarget() = default;
     explicit CalcReportTarget(QObject* window) : m_set(window != nullptr), m_window(window) {}
+    /// Reports of this run that are still queued when a later run for the same window starts are dropped, so that
+    /// they never mix with that run's.
+    CalcReportTarget(QObject* window, RunCounter runs)
+        : m_set(window != nullptr), m_window(window), m_runs(std::move(runs)), m_run(m_runs ? ++*m_runs : 0)
+    {}
 
     bool IsSet() const { return m_set; }
     bool IsAlive() const { return m_set && !m_window.isNull(); }
@@ -73,6 +81,8 @@ public:
 private:
     bool m_set = false;
     QPointer<QObject> m_window;
+    RunCounter m_runs;
+    int m_run = 0;
 };
 
 } // namespace kav

@@ -10,7 +10,7 @@ using namespace std::chrono;
 
 constexpr milliseconds kMinStockPause(50);
 constexpr milliseconds kMaxStockPause(500);
-/// A cycle with nothing to watch still waits this long, so that an interval of 0 does not spin.
+/// A cycle that watched no stock still waits this long, so that an interval of 0 does not spin.
 constexpr milliseconds kMinCycle(200);
 
 struct PlanGroups {
@@ -111,12 +111,12 @@ struct Monitor {
             for (size_t p = 0; p < plans.size() && slot.IsRunning(); ++p) {
                 if (!(*active)[p])
                     continue;
-                watched = true;
                 const MonitorPlan& plan = plans[p];
                 const auto [first, end] = (*ranges)[p];
                 for (const StockRecord& stock : plan.stocks) {
                     if (!slot.IsRunning())
                         break;
+                    watched = true;
                     bars.Forget(); // each cycle sees the newest bars
                     for (size_t g = first; g < end; ++g) {
                         for (ConditionState& state : groups[g].conditions) {

@@ -178,7 +178,10 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
     auto run = std::make_shared<CalcRun>(m_slotA, std::move(job.request), job.provider);
     run->stocks = std::move(job.stocks);
     run->formulas = CalcFormulas::ForRequest(run->request);
-    run->report = CalcReportTarget(job.report);
+    CalcReportTarget::RunCounter& runs = m_runsByWindow[job.report];
+    if (!runs)
+        runs = std::make_shared<std::atomic<int>>(0);
+    run->report = CalcReportTarget(job.report, runs);
     if (family == CalcFamily::Default)
         run->provider.TakeQuotes(run->stocks, QuoteItems(run->request));
 

@@ -83,6 +83,7 @@ private:
     CalcSlot m_slotA;
     CalcSlot m_slotB;
     QString m_description;
+    std::map<const QObject*, CalcReportTarget::RunCounter> m_runsByWindow;
     std::shared_ptr<std::vector<std::atomic<bool>>> m_planActive;
     std::shared_ptr<std::atomic<int>> m_cycles;
 };

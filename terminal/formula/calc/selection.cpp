@@ -59,10 +59,9 @@ void RunScreening(CalcRun& run)
     const bool valueMode = request.flags & kCalcTechSort;
     std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::Screening);
     const ConditionContext context = run.Context();
-    bool complete = false;
+    bool examined = false;
     try {
-        int i = 0;
-        for (; i < std::ssize(run.stocks) && run.Running(); ++i) {
+        for (int i = 0; i < std::ssize(run.stocks) && run.Running(); ++i) {
             const StockRecord& stock = run.stocks[i];
             double value = kFormulaNoData;
             for (ConditionGroup& group : groups) {
@@ -103,11 +102,11 @@ void RunScreening(CalcRun& run)
                 progress.result = CalcStockResult{.value = value, .stock = stock};
             run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
         }
-        complete = i == std::ssize(run.stocks);
+        examined = true;
     } catch (...) {
     }
-    // A stopped run leaves the results of the last whole one.
-    if (complete && !groups.empty()) {
+    // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
+    if (examined && !groups.empty()) {
         for (const ConditionState& state : groups.front().conditions) {
             QStringList codes;
             for (const StockRecord& stock : state.passed)

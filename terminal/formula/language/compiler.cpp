@@ -168,8 +168,13 @@ private:
     NodePtr Make(ExprNode node)
     {
         node.depth = 1 + (node.formula ? node.formula->depth : 0);
-        for (const NodePtr& child : node.children)
+        for (const NodePtr& child : node.children) {
             node.depth = std::max(node.depth, child->depth + 1);
+            // A statement evaluates all its operands, so a fault anywhere in them is the statement's; the items of a
+            // list after the first are attributes, which are not evaluated here.
+            if (!node.fault && node.kind != Kind::List)
+                node.fault = child->fault;
+        }
         if (node.depth > kMaxTreeDepth || ++m_budget.nodes > kMaxNodes)
             throw Error(TooComplex, "公式过于复杂!");
         m_formula.depth = std::max(m_formula.depth, node.depth);
@@ -186,7 +191,10 @@ private:
         const double a = operands.front()->number;
         const double b = operands.back()->number;
         ExprNode node{.number = ApplyOperator(kind, a, b).Scalar()};
-        if (kind == Kind::Divide && b == 0 && IsValidValue(a))
+        if (const auto faulty = std::ranges::find_if(operands, [](const NodePtr& n) { return n->fault.has_value(); });
+            faulty != operands.end())
+            node.fault = (*faulty)->fault;
+        else if (kind == Kind::Divide && b == 0 && IsValidValue(a))
             node.fault = DivisionByZero;
         else if ((kind == Kind::Sqrt && a < 0) || (kind == Kind::Log && a <= 0))
             node.fault = OutOfDomain;
