@@ -6,13 +6,19 @@ namespace kav {
 
 bool CCompileDll::LoadDll()
 {
+    if (m_loaded)
+        return true;
     const Result<Module> module = Module::Load("Compile.dll");
     if (!module)
         return false;
+    m_closeCompile = module->Find<WekCloseCompileFunction>("WekCloseCompile");
     m_openExpress = module->Find<WekOpenExpressFunction>("WekOpenExpress");
     m_openCompile = module->Find<WekOpenCompileFunction>("WekOpenCompile");
-    m_closeCompile = module->Find<WekCloseCompileFunction>("WekCloseCompile");
     m_onMessage = module->Find<WekOnMessageFunction>("WekOnMessage");
+    m_setControlColor = module->Find<SetControlColorFunction>("SetControlColor");
+    m_showExpression = module->Find<QXShowExpressionFunction>("QXShowExpression");
+    m_findExpression = module->Find<QXFindExpressionFunction>("QXFindExpression");
+    m_loaded = true;
     return true;
 }
 
@@ -37,6 +43,17 @@ void CCompileDll::CloseCompile()
 int CCompileDll::OnMessage(const FormulaMessage& message)
 {
     return m_onMessage ? m_onMessage(&message) : 0;
+}
+
+void CCompileDll::SetControlColor(quint32 first, quint32 second)
+{
+    if (m_setControlColor)
+        m_setControlColor(first, second);
+}
+
+int CCompileDll::FindExpression(const void* what)
+{
+    return m_findExpression ? m_findExpression(what) : 0;
 }
 
 CCompileDll& GetCompileDll()

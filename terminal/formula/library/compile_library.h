@@ -77,10 +77,19 @@ using WekOpenCompileFunction = bool(QWidget*, CompileMode);
 using WekCloseCompileFunction = void();
 /// 1 when done, 0 when not (a text that does not compile, an unknown formula).
 using WekOnMessageFunction = int(const FormulaMessage*);
+/// The module may colour its controls as the caller's two values say.
+using SetControlColorFunction = void(quint32, quint32);
+/// 1 when the module knows what the caller points at.
+using QXFindExpressionFunction = int(const void*);
+using QXShowExpressionFunction = void();
 
 /// The binder of the module.
+/// An entry point that the module lacks stays unbound, and calling it does nothing and answers 0.
 class CCompileDll {
 public:
+    virtual ~CCompileDll() = default;
+
+    /// Loads the module once and binds its entry points; whether it is loaded.
     bool LoadDll();
 
     /// The window that it opened, if any. Loads the module when need be.
@@ -89,12 +98,18 @@ public:
     bool OpenCompile(QWidget* owner, CompileMode mode);
     void CloseCompile();
     int OnMessage(const FormulaMessage& message);
+    void SetControlColor(quint32 first, quint32 second);
+    int FindExpression(const void* what);
 
 private:
+    bool m_loaded = false;
     WekOpenExpressFunction* m_openExpress = nullptr;
     WekOpenCompileFunction* m_openCompile = nullptr;
     WekCloseCompileFunction* m_closeCompile = nullptr;
     WekOnMessageFunction* m_onMessage = nullptr;
+    SetControlColorFunction* m_setControlColor = nullptr;
+    QXFindExpressionFunction* m_findExpression = nullptr;
+    QXShowExpressionFunction* m_showExpression = nullptr;
 };
 
 CCompileDll& GetCompileDll();
