@@ -3,6 +3,7 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/single_instance.h"
 #include "app/windows/splash.h"
@@ -16,6 +17,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/run_log.h"
+#include "grid/control/grid_ctrl.h"
 #include "panels/hongkong/quote_delay.h"
 #include "platform/paths.h"
 #include "views/config/page_config.h"
@@ -30,6 +32,8 @@ CCorvelApp::~CCorvelApp()
 {
     GetCommDataManager().CloseAll();
     m_mainFrame.reset();
+    SetCustomStocks(nullptr);
+    m_customStocks.reset();
     GetCompileDll().CloseCompile();
 }
 
@@ -57,6 +61,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
     ConnectAnswers();
+    LoadCustomStocks();
 
     if (!commandLine.managerMode) {
         m_mainFrame->showMaximized();
@@ -106,6 +111,18 @@ void CCorvelApp::ConnectAnswers()
     };
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);
     connect(m_dispatcher.get(), &AnswerDispatcher::SystemBlocksRenewed, this, reloadBlocks);
+}
+
+/// Nobody logs in by himself, so the program starts as the guest, whose list stays in its own folder.
+void CCorvelApp::LoadCustomStocks()
+{
+    m_customStocks = std::make_unique<CustomStockSync>();
+    SetCustomStocks(m_customStocks.get());
+    connect(m_customStocks.get(), &CustomStockSync::Refreshed, m_mainFrame.get(), [this] {
+        RefreshSelfBlockNameSet();
+        m_mainFrame->OnRefreshTable();
+    });
+    m_customStocks->LoadAtLogin();
 }
 
 void CCorvelApp::ListenToOtherPrograms()

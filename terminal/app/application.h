@@ -9,6 +9,7 @@ namespace kav {
 
 class AnswerDispatcher;
 class CMainFrame;
+class CustomStockSync;
 class LocalStoreLink;
 
 /// The terminal from start-up to exit. It owns the road of requests and answers, and the main window.
@@ -37,10 +38,12 @@ private:
     void LoadSettings();
     void ConnectAnswers();
     void ListenToOtherPrograms();
+    void LoadCustomStocks();
 
     ProgramChannel m_channel;
     std::unique_ptr<AnswerDispatcher> m_dispatcher;
     std::unique_ptr<LocalStoreLink> m_storeLink;
+    std::unique_ptr<CustomStockSync> m_customStocks;
     std::unique_ptr<CMainFrame> m_mainFrame;
     bool m_exitByUpdater = false;
     bool m_exiting = false;

@@ -10,6 +10,7 @@ namespace AppCommand {
 enum : CommandId {
     ShowMainWindow = 1033,
 
+    CheckUpdate = 26106,
     ShanghaiAReport = 26203,
 
     LastUserLink = 28825, ///< the links follow the home page
@@ -32,6 +33,7 @@ enum : CommandId {
     ToggleRightColumn = 29974,
     FirstArrowKey = 29975, ///< up, down, left, right, page up, page down
     EnterKey = 30015,
+    CheckUpdateSilently = 30016,
     NextPage = 30017,
     RestoreDefaults = 30063,
 

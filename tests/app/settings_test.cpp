@@ -1,5 +1,4 @@
 #include "app/frames/caption_buttons.h"
-#include "app/pages/custom_stocks.h"
 #include "app/startup/command_line.h"
 #include "app/windows/notice_window.h"
 #include "app/windows/tip_dialog.h"
@@ -86,25 +85,6 @@ TEST(CaptionButtons, ComeFromTheProfile)
     EXPECT_EQ(buttons[0]->palette().color(QPalette::ButtonText), QColor(Qt::red));
     buttons[0]->click();
     EXPECT_EQ(command, 30448);
-}
-
-TEST(CustomStocks, AreToldApartByMarketAndLimitedInNumber)
-{
-    const TempHome home;
-    const SampleMarkets markets;
-    const StockCode sameCodeElsewhere(0x1100, "000001");
-    EXPECT_EQ(AddCustomStock(SampleMarkets::kPingan), AddOutcome::Added);
-    EXPECT_EQ(AddCustomStock(sameCodeElsewhere), AddOutcome::Added);
-    EXPECT_TRUE(RemoveCustomStock(sameCodeElsewhere));
-    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{SampleMarkets::kPingan});
-
-    std::vector<StockCode> stocks;
-    for (int i = 0; i < 279; ++i)
-        stocks.emplace_back(0x1101, QString::number(601000 + i));
-    BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks});
-    EXPECT_EQ(AddCustomStock(SampleMarkets::kPufa), AddOutcome::Added);
-    EXPECT_EQ(AddCustomStock(SampleMarkets::kBeer), AddOutcome::Full);
-    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 280u);
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "app/application.h"
+#include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/windows/page_list_dialog.h"
+#include "app/windows/progress_dialog.h"
 #include "bars/main_menu.h"
+#include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
+#include "formula/language/host_tables.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -21,7 +25,9 @@
 #include "views/commands.h"
 #include "views/pages/right_view.h"
 
+#include <QElapsedTimer>
 #include <QInputDialog>
+#include <QSignalSpy>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -310,6 +316,54 @@ TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
         Window().RouteCommand(command);
         EXPECT_EQ(shown, page);
     }
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+/// Records what a calculation reports to the window that asked for it.
+class ResultWindow final : public QObject, public CalcReport {
+public:
+    void OnCalcProgress(const CalcProgress& progress) override { totals.push_back(progress.total); }
+    void OnCalcFinished(quint16 flags) override { finished = flags; }
+
+    std::vector<int> totals;
+    int finished = -1;
+};
+
+TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
+{
+    GetHostTables().AddFormula({"KAVUP", FormulaKind::Tech, "L:C;"});
+    CompileDataChannel& channel = Window().CompileData();
+    ResultWindow results;
+    channel.SetReplyWindow(&results);
+    const CalcRequest request{.flags = kCalcSingle,
+                              .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
+                              .condition = CalcColumnItem{"KAVUP", 1, 6, "L", {ConditionKind::Greater, "0"}}};
+    ASSERT_TRUE(channel.StartCalculation(request));
+    ASSERT_TRUE(channel.CalcDialog());
+    EXPECT_TRUE(channel.CalcDialog()->GetText().startsWith("进行中"));
+    ASSERT_TRUE(WaitFor([&] { return results.finished >= 0; }));
+    EXPECT_EQ(results.finished, request.flags);
+    ASSERT_FALSE(results.totals.empty());
+    EXPECT_EQ(results.totals.front(), std::ssize(CollectSubtypeRecords(0x1101)));
+    ProcessEvents();
+    EXPECT_FALSE(channel.CalcDialog());
+
+    // The program does not wait for a calculation, nor for a connection that is being made.
+    ASSERT_TRUE(channel.StartCalculation(request));
+    GetCommDataManager().ReconnectAll();
+    const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
+    QElapsedTimer clock;
+    clock.start();
+    Window().RouteCommand(BarCommand::Exit);
+    m_app.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(exited.size(), 1);
+    EXPECT_EQ(GetFormulaCalc().CalcThreadState(), CalcState::Idle);
 }
 
 } // namespace

@@ -1,16 +1,13 @@
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
+#include "app/startup/update_check.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
 #include "foundation/app_profile.h"
 #include "platform/gui/desktop.h"
-#include "platform/ini.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
-#include "platform/program_channel.h"
 #include "views/commands.h"
 
 namespace kav {
@@ -43,10 +40,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(AppCommand::About, about);
     commands.Add(BarCommand::About, about);
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
-    commands.Add(
-        BarCommand::UpdateProgram,
-        {.run = [] { StartProgram(ExecutableFolder() + ProgramChannel::kUpdater, {"StartUpdate"}, ProgramFolder()); },
-         .enabled = [] { return !IniFile(ProgramPath("Setting/Kavfrom.ini")).String("URL", "URL").isEmpty(); }});
+    commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
+    commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});
+    commands.Add(AppCommand::CheckUpdate, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(BarCommand::ContextHelp,
                  {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
                   .checked = [] { return HasOption(Option::HelpMode); }});

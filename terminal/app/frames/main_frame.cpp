@@ -1,5 +1,7 @@
 #include "app/frames/main_frame.h"
 
+#include "app/calc/background_jobs.h"
+#include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/caption_buttons.h"
@@ -50,7 +52,9 @@ void ApplyDataTipStyle()
 
 } // namespace
 
-CMainFrame::CMainFrame(AnswerDispatcher& dispatcher) : m_dispatcher(dispatcher), m_baseTitle(ReadBaseTitle())
+CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
+    : m_dispatcher(dispatcher), m_baseTitle(ReadBaseTitle()), m_notices(new NoticeWindow(this)),
+      m_jobs(std::make_unique<BackgroundJobs>(*this)), m_compileData(std::make_unique<CompileDataChannel>(*this))
 {
     setMinimumSize(kMinimumSize);
     resize(kRestoredSize);
@@ -65,13 +69,20 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher) : m_dispatcher(dispatcher),
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, this, &CMainFrame::UpdateMainFrameTitle);
     connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, this, &CMainFrame::OnAnswer);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
-    connect(&dispatcher, &AnswerDispatcher::PromptReceived, new NoticeWindow(this), &NoticeWindow::PostPromptText);
+    connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::PostPromptText(const QString& text)
+{
+    m_notices->PostPromptText(text);
+}
 
 void CMainFrame::CreateBars()
 {
@@ -296,6 +307,9 @@ void CMainFrame::ShowMainWindow()
 void CMainFrame::PrepareExit()
 {
     m_exiting = true;
+    m_compileData->StopCalculation();
+    m_compileData->StopConditionMonitor();
+    m_jobs->StopAndWait();
     m_bars->SaveLayout();
     if (m_tray)
         m_tray->hide();

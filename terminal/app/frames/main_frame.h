@@ -11,7 +11,10 @@
 namespace kav {
 
 class AnswerDispatcher;
+class BackgroundJobs;
+class CompileDataChannel;
 class FrameBars;
+class NoticeWindow;
 class TrayIcon;
 struct Answer;
 
@@ -26,6 +29,11 @@ public:
 
     CQXDocManager& Pages() const { return *m_pages; }
     FrameBars& Bars() const { return *m_bars; }
+    /// "Compile Data": the same for every page.
+    CompileDataChannel& CompileData() const { return *m_compileData; }
+    BackgroundJobs& Jobs() const { return *m_jobs; }
+    /// Shows a notice of a server, an alarm or a job; notices wait for each other.
+    void PostPromptText(const QString& text);
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
     /// Shows the user's page of that name, or says that it cannot.
@@ -76,6 +84,9 @@ private:
     std::unique_ptr<CQXDocManager> m_pages;
     std::unique_ptr<FrameBars> m_bars;
     std::unique_ptr<TrayIcon> m_tray;
+    NoticeWindow* m_notices;
+    std::unique_ptr<BackgroundJobs> m_jobs;
+    std::unique_ptr<CompileDataChannel> m_compileData;
     bool m_exiting = false;
 };
 

@@ -35,8 +35,11 @@ void AddMarketWizardItems(const MarketTable& table, std::vector<const MarketSubt
 
 std::vector<MarketType> BuildKeyboardOrder()
 {
+    // The markets come in the order of their types, whatever order they were loaded in.
+    std::vector<MarketTable*> tables = CollectMarketTables();
+    std::ranges::stable_sort(tables, {}, &MarketTable::GetMarketType);
     std::vector<const MarketSubtype*> items;
-    for (const MarketTable* table : CollectMarketTables())
+    for (const MarketTable* table : tables)
         AddMarketWizardItems(*table, items);
 
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));

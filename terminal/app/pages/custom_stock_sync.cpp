@@ -1,0 +1,333 @@
+#include "app/pages/custom_stock_sync.h"
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/run_log.h"
+#include "foundation/stock_record.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kCaption[] = "Kavlo";
+constexpr char kNoAnswer[] = "发送超时，请稍后重试";
+constexpr char kRefused[] = "0";
+constexpr char kEmptyList[] = "EMPTY";
+const QString kTooMany = QString("自选股数量超过%1,请删除部分后再同步").arg(kMaxCustomStocks);
+
+void Tell(const QString& text, MessageIcon icon = MessageIcon::Warning)
+{
+    ShowMessageBox(nullptr, text, kCaption, {.icon = icon});
+}
+
+bool IsNoAnswer(const QString& reply)
+{
+    return reply.isEmpty();
+}
+
+bool IsRefusal(const QString& reply)
+{
+    return reply.trimmed() == kRefused;
+}
+
+/// The service's and the program's failures are told apart; true when the reply is a success.
+bool CheckReply(const QString& reply, const char* refusal)
+{
+    if (IsNoAnswer(reply))
+        Tell(kNoAnswer);
+    else if (IsRefusal(reply))
+        Tell(refusal);
+    else
+        return true;
+    return false;
+}
+
+bool ContainsStock(const std::vector<StockCode>& stocks, const StockCode& stock)
+{
+    return std::ranges::any_of(stocks, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
+}
+
+} // namespace
+
+std::optional<std::vector<StockCode>> ParseStockListReply(const QString& reply)
+{
+    const QString text = reply.trimmed();
+    if (text.compare(kEmptyList, Qt::CaseInsensitive) == 0)
+        return std::vector<StockCode>();
+    if (text.isEmpty() || IsRefusal(text) || IsCodeTableEmpty())
+        return std::nullopt;
+
+    std::vector<StockCode> stocks;
+    for (const QString& item : text.split('|', Qt::SkipEmptyParts)) {
+        const qsizetype separator = item.indexOf('&');
+        bool isNumber = false;
+        const int market = separator < 0 ? 0 : item.mid(separator + 1).trimmed().toInt(&isNumber);
+        const QString code = item.left(separator).trimmed();
+        if (separator <= 0 || !isNumber || market <= 0 || market > 0xFFFF || code.size() > StockCode::kCodeLength)
+            return std::nullopt; // an error page or a broken answer, not a list
+        const StockCode key(MarketType(market), code);
+        if (GetStockRecord(key) && !ContainsStock(stocks, key))
+            stocks.push_back(key);
+    }
+    return stocks;
+}
+
+CustomStockSync::CustomStockSync()
+{
+    m_retry.setInterval(kRetryMilliseconds);
+    connect(&m_retry, &QTimer::timeout, this, &CustomStockSync::RetryDownload);
+}
+
+CustomStockSync::~CustomStockSync()
+{
+    m_worker.Stop();
+}
+
+void CustomStockSync::SetService(std::shared_ptr<CustomStockService> service)
+{
+    m_service = std::move(service);
+    if (!m_service)
+        m_retry.stop();
+}
+
+bool CustomStockSync::Contains(const StockCode& stock) const
+{
+    return ContainsStock(m_stocks, stock);
+}
+
+void CustomStockSync::Call(std::function<QString(CustomStockService&)> call, Reply done)
+{
+    ++m_pending;
+    m_worker.Post([this, service = m_service, call = std::move(call), done = std::move(done),
+                   receiver = QPointer<QObject>(this)](std::stop_token) {
+        const QString reply = call(*service);
+        PostToMainThread(receiver, [this, done, reply] {
+            --m_pending;
+            done(reply);
+        });
+    });
+}
+
+void CustomStockSync::WaitForService()
+{
+    while (m_pending > 0) {
+        m_worker.WaitUntilIdle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool CustomStockSync::Store(const std::vector<StockCode>& stocks)
+{
+    if (!BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks})) {
+        LogError(log_module::kProgram, "自选股保存失败");
+        return false;
+    }
+    m_stocks = stocks;
+    return true;
+}
+
+void CustomStockSync::ReadBlockFile()
+{
+    m_stocks = ReadBlockCodes(kSelfBlockName);
+}
+
+void CustomStockSync::Refresh()
+{
+    emit Refreshed();
+}
+
+void CustomStockSync::LoadAtLogin()
+{
+    ReadBlockFile();
+    if (!m_service)
+        return Refresh();
+
+    auto attempts = std::make_shared<int>(0);
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [this, attempts, attempt] {
+        Call([](CustomStockService& service) { return service.DownloadStocks(); },
+             [this, attempts, attempt](const QString& reply) {
+                 const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
+                 if (!server && ++*attempts < kLoginAttempts)
+                     return (*attempt)();
+                 WriteRunLog("初始化时返回的strRet值：" + reply.left(200));
+                 if (server)
+                     return AcceptLoginList(*server);
+                 m_retry.start();
+                 Refresh();
+                 Tell("请稍后手动同步自选股");
+                 *attempt = {}; // breaks the cycle of the shared pointers
+             });
+    };
+    (*attempt)();
+}
+
+void CustomStockSync::AcceptLoginList(const std::vector<StockCode>& server)
+{
+    Store(server);
+    Refresh();
+}
+
+void CustomStockSync::RetryDownload()
+{
+    if (!m_service)
+        return m_retry.stop();
+    Call([](CustomStockService& service) { return service.DownloadStocks(); },
+         [this](const QString& reply) {
+             const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
+             if (!server || !m_retry.isActive())
+                 return;
+             m_retry.stop();
+             WriteRunLog("自选股重连后返回值" + reply.left(200));
+             // The stocks added while the service was away are kept, after those of the service.
+             std::vector<StockCode> merged = *server;
+             for (const StockCode& stock : m_stocks) {
+                 if (!ContainsStock(merged, stock) && std::ssize(merged) < kMaxCustomStocks)
+                     merged.push_back(stock);
+             }
+             if (Store(merged))
+                 Call([merged](CustomStockService& service) { return service.UploadStocks(merged); },
+                      [](const QString&) {});
+             Refresh();
+         });
+}
+
+CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
+{
+    ReadBlockFile(); // the block dialogs write the file too
+    std::vector<StockCode> list = m_stocks;
+    std::vector<StockCode> added;
+    for (const StockCode& stock : stocks) {
+        if (ContainsStock(list, stock))
+            continue;
+        if (std::ssize(list) >= kMaxCustomStocks)
+            return CustomStockOutcome::Full;
+        list.push_back(stock);
+        added.push_back(stock);
+    }
+    if (added.empty())
+        return CustomStockOutcome::Unchanged;
+    if (!Store(list))
+        return CustomStockOutcome::NotSaved;
+    Refresh();
+    if (m_service)
+        Call([added](CustomStockService& service) { return service.UploadStocks(added); },
+             [](const QString& reply) { CheckReply(reply, "请稍后重新尝试添加自选股或已经添加"); });
+    return CustomStockOutcome::Changed;
+}
+
+CustomStockOutcome CustomStockSync::Remove(const StockCode& stock)
+{
+    ReadBlockFile();
+    std::vector<StockCode> list = m_stocks;
+    const auto found =
+        std::ranges::find_if(list, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
+    if (found == list.end())
+        return CustomStockOutcome::Unchanged;
+    const StockCode removed = *found;
+    list.erase(found);
+    if (!Store(list))
+        return CustomStockOutcome::NotSaved;
+    Refresh();
+    if (m_service)
+        Call([removed](CustomStockService& service) { return service.DeleteStocks({removed}); },
+             [](const QString& reply) { CheckReply(reply, "请稍后重新尝试删除自选股或已经删除"); });
+    return CustomStockOutcome::Changed;
+}
+
+CustomStockOutcome CustomStockSync::Clear()
+{
+    if (m_stocks.empty() && !m_service)
+        return CustomStockOutcome::Unchanged;
+    if (!Store({}))
+        return CustomStockOutcome::NotSaved;
+    Refresh();
+    if (m_service)
+        Call([](CustomStockService& service) { return service.ClearStocks(); },
+             [](const QString& reply) { CheckReply(reply, "请稍后重试或已经清空"); });
+    return CustomStockOutcome::Changed;
+}
+
+bool CustomStockSync::AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local)
+{
+    if (server == local) {
+        Tell("软件自选股与网站一致,无需同步！", MessageIcon::Information);
+        return false;
+    }
+    return AskYesNo(nullptr, "软件中自选股和服务器不一致,是否要覆盖?", kCaption, MessageIcon::Warning);
+}
+
+void CustomStockSync::Download()
+{
+    if (!m_service)
+        return;
+    Call([](CustomStockService& service) { return service.DownloadStocks(); },
+         [this](const QString& reply) {
+             if (!CheckReply(reply, "请稍后重新获取"))
+                 return;
+             const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
+             if (!server)
+                 return Tell("请稍后重新获取");
+             ReadBlockFile();
+             if (std::ssize(m_stocks) > kMaxCustomStocks)
+                 return Tell(kTooMany);
+             if (AskToOverwrite(*server, m_stocks)) {
+                 if (!Store(*server))
+                     Tell("自选股保存失败！");
+                 else if (!server->empty())
+                     Tell("恭喜,下载配置文件成功", MessageIcon::Information);
+             }
+             Refresh();
+         });
+}
+
+void CustomStockSync::Upload()
+{
+    if (!m_service)
+        return;
+    Call([](CustomStockService& service) { return service.DownloadStocks(); },
+         [this](const QString& reply) {
+             if (!CheckReply(reply, "请稍后重新获取"))
+                 return;
+             const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
+             if (!server)
+                 return Tell("请稍后重新获取");
+             ReadBlockFile();
+             if (std::ssize(m_stocks) > kMaxCustomStocks)
+                 return Tell(kTooMany);
+             if (!AskToOverwrite(*server, m_stocks))
+                 return Refresh();
+             // The upload follows only a clear that the service confirmed.
+             Call(
+                 [local = m_stocks](CustomStockService& service) {
+                     const QString cleared = service.ClearStocks();
+                     if (IsNoAnswer(cleared) || IsRefusal(cleared))
+                         return cleared;
+                     return local.empty() ? cleared : service.UploadStocks(local);
+                 },
+                 [this](const QString& uploaded) {
+                     if (CheckReply(uploaded, "请稍后重试或已经添加"))
+                         Tell("恭喜,上传配置文件成功", MessageIcon::Information);
+                     Refresh();
+                 });
+         });
+}
+
+namespace {
+CustomStockSync* g_customStocks = nullptr;
+} // namespace
+
+void SetCustomStocks(CustomStockSync* stocks)
+{
+    g_customStocks = stocks;
+}
+
+CustomStockSync* GetCustomStocks()
+{
+    return g_customStocks;
+}
+
+} // namespace kav

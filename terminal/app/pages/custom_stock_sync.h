@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/stock_code.h"
+#include "platform/worker.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The user's custom stocks are kept twice: in the block "自选板块" of the user's folder and, for a user who has logged
+// in, on the broker's web service, so that the same list follows the user to other computers. The list, the block
+// file and the message boxes belong to the main thread; only the calls to the service run on a worker.
+namespace kav {
+
+inline constexpr int kMaxCustomStocks = 280;
+/// The account that every terminal shares before a login; it never reaches the service.
+inline constexpr char kGuestAccount[] = "vuzuruva";
+
+/// The web service "stocklist.php". Each call blocks its thread and gives the reply: empty when there was no answer,
+/// "0" when the service refused, "EMPTY" or a list for a download.
+class CustomStockService {
+public:
+    virtual ~CustomStockService() = default;
+    virtual QString UploadStocks(const std::vector<StockCode>& stocks) = 0;
+    virtual QString DeleteStocks(const std::vector<StockCode>& stocks) = 0;
+    virtual QString ClearStocks() = 0;
+    virtual QString DownloadStocks() = 0;
+};
+
+/// A download: items "code&market" separated by "|", or "EMPTY". Nothing for a reply that is not such a list (an
+/// error page, "0", no answer). Stocks that the code table does not know are dropped.
+std::optional<std::vector<StockCode>> ParseStockListReply(const QString& reply);
+
+/// What a change gives the one who asked for it.
+enum class CustomStockOutcome { Changed, Unchanged, Full, NotSaved };
+
+/// The custom-stock list of the program (`CustomStockList`). Main thread only.
+class CustomStockSync : public QObject {
+    Q_OBJECT
+
+public:
+    /// A download at login is tried this often before the retry timer takes over.
+    static constexpr int kLoginAttempts = 3;
+    static constexpr int kRetryMilliseconds = 5 * 60 * 1000;
+
+    CustomStockSync();
+    ~CustomStockSync() override;
+
+    /// From then on, changes reach the service too; null for a guest, or without a service address.
+    void SetService(std::shared_ptr<CustomStockService> service);
+    bool HasService() const { return m_service != nullptr; }
+
+    const std::vector<StockCode>& Stocks() const { return m_stocks; }
+    bool Contains(const StockCode& stock) const;
+
+    /// At login (and at start-up for the guest): the list comes from the service when there is one, else from the
+    /// block file.
+    void LoadAtLogin();
+    /// Appends those that are missing; the 281st stock is refused.
+    CustomStockOutcome Add(const std::vector<StockCode>& stocks);
+    /// Matches market and code.
+    CustomStockOutcome Remove(const StockCode& stock);
+    CustomStockOutcome Clear();
+    /// The service's list replaces the local one, after a question; the other way round for Upload.
+    void Download();
+    void Upload();
+
+    /// Waits until the service has answered every call so far, and its answers have been handled: for tests and exit.
+    void WaitForService();
+    bool IsRetryPending() const { return m_retry.isActive(); }
+
+signals:
+    /// The list or the block file changed: windows that show custom stocks reload.
+    void Refreshed();
+
+private:
+    using Reply = std::function<void(const QString& reply)>;
+    /// The call runs on the worker; `done` on the main thread.
+    void Call(std::function<QString(CustomStockService&)> call, Reply done);
+    bool Store(const std::vector<StockCode>& stocks);
+    void ReadBlockFile();
+    void Refresh();
+    void AcceptLoginList(const std::vector<StockCode>& server);
+    void RetryDownload();
+    /// Asks before the list of one side replaces that of the other; false when they are alike already.
+    bool AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local);
+
+    std::vector<StockCode> m_stocks;
+    std::shared_ptr<CustomStockService> m_service;
+    QTimer m_retry;
+    int m_pending = 0;
+    Worker m_worker{"custom stocks"};
+};
+
+/// The program's list, owned by the application; null before start-up and after exit.
+CustomStockSync* GetCustomStocks();
+void SetCustomStocks(CustomStockSync* stocks);
+
+} // namespace kav

@@ -1,0 +1,104 @@
+#include "app/startup/update_check.h"
+
+#include "foundation/data_paths.h"
+#include "foundation/run_log.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "platform/program_channel.h"
+#include "platform/version.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kav {
+namespace {
+
+constexpr char kVersionList[] = "clientversion.ini";
+constexpr char kVersionSection[] = "version";
+constexpr char kSkippedFile[] = "Communication.ini";
+constexpr char kDefaultVersion[] = "4.00.00.00";
+
+bool IsProgramFile(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    return suffix.compare("exe", Qt::CaseInsensitive) == 0 || suffix.compare("dll", Qt::CaseInsensitive) == 0;
+}
+
+/// The program "kav.exe" is the file "kav", the module "Compile.dll" the file "libCompile.so".
+bool HasProgramFile(const QString& file)
+{
+    const QString base = QFileInfo(file).completeBaseName();
+    const QDir programs(ExecutableFolder());
+    const QStringList candidates = {base, "lib" + base + ".so"};
+    for (const QDir& folder : {programs, QDir(programs.filePath("../lib"))}) {
+        for (const QString& entry : folder.entryList(QDir::Files)) {
+            if (candidates.contains(entry, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsNewerVersion(const QString& server, const QString& local)
+{
+    const QStringList serverParts = server.trimmed().split('.');
+    const QStringList localParts = local.trimmed().split('.');
+    if (serverParts.size() != localParts.size())
+        return true;
+    return localParts.join(QString()).toLongLong() < serverParts.join(QString()).toLongLong();
+}
+
+QString LocalFileVersion(const QString& file)
+{
+    if (IsProgramFile(file))
+        return HasProgramFile(file) ? ProductVersion() : QString();
+    if (!IsSafeName(file))
+        return kDefaultVersion;
+    const QString version = IniFile(GetSettingFile(file)).String("站点公共信息", "当前版本号");
+    return version.isEmpty() ? QString(kDefaultVersion) : version;
+}
+
+UpdateCheck CompareWithVersionList()
+{
+    const IniFile list(GetSettingFile(kVersionList));
+    UpdateCheck check{.listed = list.Sections().contains(kVersionSection, Qt::CaseInsensitive)};
+    for (const IniDocument::Entry& entry : list.Entries(kVersionSection)) {
+        if (entry.key.compare(kSkippedFile, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString local = LocalFileVersion(entry.key);
+        if (!local.isEmpty() && IsNewerVersion(entry.value, local))
+            check.files += entry.key;
+    }
+    return check;
+}
+
+bool StartUpdater(QWidget* owner)
+{
+    const QString updater = ExecutableFolder() + ProgramChannel::kUpdater;
+    if (StartProgram(updater, {"StartUpdate"}, ProgramFolder()))
+        return true;
+    LogError(log_module::kProgram, "升级程序无法启动：" + updater);
+    ShowMessageBox(owner, "没有找到升级程序，请从网站重新下载本软件。", "提示", {.icon = MessageIcon::Warning});
+    return false;
+}
+
+void CheckProgramUpdate(QWidget* owner, bool ask)
+{
+    const UpdateCheck check = CompareWithVersionList();
+    if (!check.listed) {
+        if (ask)
+            ShowMessageBox(owner, "所连接的服务器目前不支持自动升级或网络传输失败！", "自动升级失败",
+                           {.icon = MessageIcon::Information});
+        return;
+    }
+    if (!check.files.isEmpty())
+        StartUpdater(owner);
+    else if (ask)
+        ShowMessageBox(owner, "您的程序已经是最新版本，无需升级！", "自动升级提示", {.icon = MessageIcon::Information});
+}
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// The program's files against the version list "clientversion.ini" that the server side leaves in the settings
+// folder. When something is newer, the updater "Norvik" fetches and installs it.
+namespace kav {
+
+/// Versions are compared part by part, as numbers made of the parts without their dots: "4.10.00.01" is above
+/// "4.9.0.1". Lists of different lengths count as newer.
+bool IsNewerVersion(const QString& server, const QString& local);
+
+/// The version of a file of the program as the list names it: its own programs and modules carry the product's
+/// version; any other file the value [站点公共信息] "当前版本号" of that file in the settings folder. Empty for a
+/// program or module that the program folder lacks.
+QString LocalFileVersion(const QString& file);
+
+struct UpdateCheck {
+    /// False when there is no version list.
+    bool listed = false;
+    /// Those that need an update.
+    QStringList files = {};
+};
+
+UpdateCheck CompareWithVersionList();
+
+/// With `ask`, the outcome is told in a message box; without it only an update is. An update starts the updater,
+/// which asks the program to exit once it has the new files.
+void CheckProgramUpdate(QWidget* owner, bool ask);
+
+/// Starts the updater with "StartUpdate"; tells the user when it cannot.
+bool StartUpdater(QWidget* owner);
+
+} // namespace kav

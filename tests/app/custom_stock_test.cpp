@@ -1,0 +1,140 @@
+#include "app/pages/custom_stock_sync.h"
+#include "foundation/blocks/block_files.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace kav {
+namespace {
+
+using test::ModalAnswerer;
+
+/// The web service as a script: each call takes the next reply and records what it was asked.
+class ScriptedService final : public CustomStockService {
+public:
+    explicit ScriptedService(QStringList replies) : m_replies(std::move(replies)) {}
+
+    QString UploadStocks(const std::vector<StockCode>& stocks) override { return Take("add", stocks); }
+    QString DeleteStocks(const std::vector<StockCode>& stocks) override { return Take("del", stocks); }
+    QString ClearStocks() override { return Take("clear", {}); }
+    QString DownloadStocks() override { return Take("sel", {}); }
+
+    QStringList Calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    QString Take(const QString& operation, const std::vector<StockCode>& stocks)
+    {
+        const std::lock_guard lock(m_mutex);
+        QString call = operation;
+        for (const StockCode& stock : stocks)
+            call += ' ' + stock.GetTrimmedCode();
+        m_calls += call;
+        return m_replies.isEmpty() ? QString() : m_replies.takeFirst();
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_replies;
+    QStringList m_calls;
+};
+
+class CustomStocks : public testing::Test {
+protected:
+    std::shared_ptr<ScriptedService> Serve(QStringList replies)
+    {
+        auto service = std::make_shared<ScriptedService>(std::move(replies));
+        m_sync.SetService(service);
+        return service;
+    }
+
+    static std::vector<StockCode> Stored() { return ReadBlockCodes(kSelfBlockName); }
+
+    const TempHome m_home;
+    const SampleMarkets m_markets;
+    CustomStockSync m_sync;
+    int m_refreshes = 0;
+    QMetaObject::Connection m_counter =
+        QObject::connect(&m_sync, &CustomStockSync::Refreshed, [this] { ++m_refreshes; });
+};
+
+TEST_F(CustomStocks, AGuestChangesTheListQuietlyAndByMarketAndCode)
+{
+    const StockCode sameCodeElsewhere(0x1100, "000001");
+    m_sync.LoadAtLogin();
+    EXPECT_EQ(m_refreshes, 1);
+    EXPECT_EQ(m_sync.Add({SampleMarkets::kPingan, sameCodeElsewhere}), CustomStockOutcome::Changed);
+    EXPECT_EQ(m_sync.Add({SampleMarkets::kPingan}), CustomStockOutcome::Unchanged);
+    EXPECT_EQ(m_sync.Remove(sameCodeElsewhere), CustomStockOutcome::Changed);
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPingan});
+    EXPECT_EQ(m_sync.Stocks(), Stored());
+    EXPECT_EQ(m_refreshes, 3); // no message box: nothing was sent anywhere
+
+    std::vector<StockCode> stocks;
+    for (int i = 0; i < kMaxCustomStocks - 2; ++i)
+        stocks.emplace_back(0x1101, QString::number(601000 + i));
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks}));
+    EXPECT_EQ(m_sync.Add({SampleMarkets::kPufa, SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+    EXPECT_EQ(m_sync.Add({SampleMarkets::kMoutai}), CustomStockOutcome::Full);
+    EXPECT_EQ(Stored().size(), std::size_t(kMaxCustomStocks));
+}
+
+TEST_F(CustomStocks, OnlyAWellFormedListReplacesTheLocalOne)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kMoutai}}));
+    EXPECT_EQ(ParseStockListReply("600000&4353|000001&4609|999999&4353|"),
+              (std::vector{SampleMarkets::kPufa, SampleMarkets::kPingan}));
+    EXPECT_EQ(ParseStockListReply("empty"), std::vector<StockCode>());
+    for (const char* broken : {"", "0", "<html><body>502 Bad Gateway</body></html>", "600000&SH"})
+        EXPECT_FALSE(ParseStockListReply(broken)) << broken;
+
+    // Three broken answers at login keep the local list and leave the retry to a timer.
+    ModalAnswerer user(DialogResult::Ok);
+    const auto service = Serve({"<html>error</html>", "", "0"});
+    m_sync.LoadAtLogin();
+    m_sync.WaitForService();
+    EXPECT_EQ(service->Calls(), (QStringList{"sel", "sel", "sel"}));
+    EXPECT_EQ(user.Texts(), QStringList{"请稍后手动同步自选股"});
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kMoutai});
+    EXPECT_TRUE(m_sync.IsRetryPending());
+}
+
+TEST_F(CustomStocks, AnUploadFollowsOnlyAConfirmedClearAndFailuresAreNeverCongratulated)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+    {
+        ModalAnswerer user;
+        user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+        const auto service = Serve({"000001&4609", "0"});
+        m_sync.Upload();
+        m_sync.WaitForService();
+        EXPECT_EQ(service->Calls(), (QStringList{"sel", "clear"}));
+        EXPECT_EQ(user.Texts(), (QStringList{"软件中自选股和服务器不一致,是否要覆盖?", "请稍后重试或已经添加"}));
+    }
+    {
+        ModalAnswerer user;
+        user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+        const auto service = Serve({"000001&4609", "1", "1"});
+        m_sync.Upload();
+        m_sync.WaitForService();
+        EXPECT_EQ(service->Calls(), (QStringList{"sel", "clear", "add 600000"}));
+        EXPECT_EQ(user.Texts().value(1), "恭喜,上传配置文件成功");
+    }
+    {
+        ModalAnswerer user(DialogResult::Ok);
+        const auto service = Serve({""});
+        EXPECT_EQ(m_sync.Add({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+        m_sync.WaitForService();
+        EXPECT_EQ(user.Texts(), QStringList{"发送超时，请稍后重试"});
+        EXPECT_EQ(Stored(), (std::vector{SampleMarkets::kPufa, SampleMarkets::kBeer})); // kept, and shown at once
+    }
+}
+
+} // namespace
+} // namespace kav
