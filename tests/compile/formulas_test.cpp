@@ -2,8 +2,11 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
 #include "formula/library/compile_library.h"
+#include "foundation/data_paths.h"
 #include "foundation/kline_record.h"
 #include "libs/compile/store/formula_store.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
@@ -224,6 +227,7 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "10,26,9");
     EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "VOL"));
     EXPECT_EQ(home.Read("Formula/User/broken.txt"), "garbage");
+    EXPECT_TRUE(FromGbk(ReadFile(GetSettingFile("runlog.dat")).ValueOr({})).contains("broken.txt"));
 
     EXPECT_TRUE(DeleteUserFormula(changed));
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");

@@ -56,8 +56,12 @@ void LoadFormulas()
     for (const QString& name : ListFiles(QString(":/defaults/") + kStockFolder, kFilePattern))
         AddFormulasOf(name, DefaultFileContent(kStockFolder + name));
     for (const QString& folder : {ProgramPath(kStockFolder), ProgramPath(kUserFolder)}) {
-        for (const QString& name : ListFiles(folder, kFilePattern))
-            AddFormulasOf(folder + name, ReadFile(folder + name).ValueOr({}));
+        for (const QString& name : ListFiles(folder, kFilePattern)) {
+            if (const Result<QByteArray> content = ReadFile(folder + name))
+                AddFormulasOf(folder + name, *content);
+            else
+                LogError("公式库", folder + name + ": " + content.Reason());
+        }
     }
 }
 
