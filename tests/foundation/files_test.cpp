@@ -28,6 +28,19 @@ TEST_F(FoundationFiles, LogLinesOfSeveralThreadsStayWhole)
     EXPECT_TRUE(lines.match(home.ReadText("Setting/runlog.dat")).hasMatch());
 }
 
+TEST_F(FoundationFiles, ALogOfMoreThanTenMegabytesStartsAgain)
+{
+    constexpr qint64 kLimit = 10'485'760;
+    constexpr qint64 kLine = 24; // time, tab, one GBK character, CR LF
+    for (const qint64 size : {kLimit, kLimit + 1}) {
+        QFile log(home.Write("Setting/runlog.dat", {}));
+        ASSERT_TRUE(log.resize(size));
+        WriteRunLog("行");
+        EXPECT_EQ(log.size(), size == kLimit ? size + kLine : kLine) << size;
+    }
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").endsWith("\t行\r\n"));
+}
+
 TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
 {
     EXPECT_EQ(EncodeProfileString("\xFF") + EncodeProfileBinary("\xFF"), "@APP");

@@ -136,6 +136,14 @@ TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
 
     EXPECT_TRUE(CreateDirectories(home.Path("a/b/c")));
     EXPECT_FALSE(CreateDirectories(home.Path("x/y/z"), false)) << "without its parents the folder cannot be made";
+    EXPECT_EQ(GetDataPath(DataPathKind::CurrentInfoData), home.Path("InfoData/qorn/"));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("InfoData/qorn")));
+
+    home.Write("a/b/c/file", "x");
+    EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("a")));
+    EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
+    EXPECT_FALSE(DeleteDirectoryTree(""));
     EXPECT_EQ(MakeValidFileName("dir/na*me.txt"), "dir/na.txt");
     EXPECT_EQ(MakeValidFileName("dir/name.txt"), "dir/name.txt");
 }
@@ -148,6 +156,11 @@ TEST(ProfileHelpers, HelpTextsAndPathValues)
     EXPECT_EQ(ReadHelpText(help, "[dlg-new]"), "这是什么?");
     EXPECT_TRUE(home.ReadText("HelpID.cfg").endsWith("[dlg-new]\r\n"));
     EXPECT_EQ(ReadHelpText(help, "[dlg-new]"), "这是什么?");
+
+    home.Write("plain", "x");
+    EXPECT_FALSE(WriteIniString("节", "键", "值", home.Path("plain/a.ini"))) << "a write that fails says so";
+    EXPECT_TRUE(WriteIniInt("节", "键", 7, home.Path("a.ini")));
+    EXPECT_EQ(ReadIniInt("节", "键", home.Path("a.ini")), 7);
 
     const QString folder = home.Path("data/");
     home.Write("data/day.dat", "x");

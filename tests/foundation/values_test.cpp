@@ -142,14 +142,18 @@ TEST(Processes, AnotherCopyIsFoundAndTheListStartsAgainAfterItsEnd)
     EXPECT_EQ(own, 1);
     EXPECT_NE(list->Next(), nullptr);
 
-    EXPECT_EQ(CProcessManager::FindOtherProcess(QCoreApplication::applicationFilePath()), std::nullopt);
+    // Other copies of these tests may be running, and may be found; this process never is.
+    EXPECT_NE(CProcessManager::FindOtherProcess(QCoreApplication::applicationFilePath()),
+              QCoreApplication::applicationPid());
     const TempHome home;
     const QString sleeper = home.Path("sleeper"); // a copy of its own, which nobody else runs
     ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable("sleep"), sleeper));
+    EXPECT_EQ(CProcessManager::FindOtherProcess(sleeper), std::nullopt);
     QProcess other;
     other.start(sleeper, {"30"});
     ASSERT_TRUE(other.waitForStarted());
     EXPECT_EQ(CProcessManager::FindOtherProcess(sleeper), other.processId());
+    EXPECT_EQ(CProcessManager::FindOtherProcess(home.Path("SLEEPER")), other.processId());
     other.kill();
     other.waitForFinished();
 }
