@@ -115,20 +115,32 @@ TEST(HongKong, EntriesOutOfRangeAreSkipped)
 TEST(ProgramIcon, AnIconThatFitsReplacesTheMainOne)
 {
     const TempHome home;
-    ByteWriter out;
-    out.Bytes(".rsrc").PadTo(12).U32(64).PadTo(20).U32(64).PadTo(64);
-    out.Zeros(14).U16(2).U32(3).U32(32).U32(14).U32(56);
-    for (const auto& [id, target] : {std::pair{1, 80}, {10111, 104}, {0, 128}, {0, 132}})
-        out.Zeros(14).U16(1).U32(id).U32(target);
-    out.U32(220).U32(200).U16(0).U16(1).U16(1).Zeros(8).U32(4).U16(1).Bytes("old!");
-    const QString program = home.Write("a.exe", out.Data());
+    const auto program = [&](int groupId) {
+        ByteWriter out;
+        out.Bytes(".rsrc").PadTo(12).U32(64).PadTo(20).U32(64).PadTo(64);
+        out.Zeros(14).U16(2).U32(3).U32(32).U32(14).U32(56);
+        for (const auto& [id, target] : {std::pair{1, 80}, {groupId, 104}, {0, 128}, {0, 132}})
+            out.Zeros(14).U16(1).U32(id).U32(target);
+        out.U32(220).U32(200).U16(0).U16(1).U16(1).Zeros(8).U32(4).U16(1).Bytes("old!");
+        return home.Write("a.exe", out.Data());
+    };
+    const QString icon = home.Path("a.ico");
 
-    ExportIconImage(home.Path("a.ico"), "too big", 16);
-    EXPECT_EQ(ReplaceProgramIcon(program, home.Path("a.ico")), IconResult::ImageTooLarge);
-    ExportIconImage(home.Path("a.ico"), "new", 16);
-    EXPECT_EQ(ReplaceProgramIcon(program, home.Path("a.ico")), IconResult::Replaced);
-    EXPECT_TRUE(ExportProgramIcon(home.Path("new/b.ico"), program));
+    ExportIconImage(icon, "too big", 16);
+    EXPECT_EQ(ReplaceProgramIcon(program(10111), icon), IconResult::ImageTooLarge);
+    ExportIconImage(icon, "new", 16);
+    const qint64 size = home.Read("a.exe").size();
+    EXPECT_EQ(ReplaceProgramIcon(program(10111), icon), IconResult::Replaced);
+    EXPECT_EQ(home.Read("a.exe").size(), size);
+    EXPECT_TRUE(ExportProgramIcon(home.Path("new/b.ico"), home.Path("a.exe")));
     EXPECT_EQ(home.Read("new/b.ico"), home.Read("a.ico"));
+
+    const QString twoImages = home.Write("two.ico", ByteWriter().U16(0).U16(1).U16(2).Zeros(32).Take());
+    EXPECT_EQ(ReplaceProgramIcon(program(10111), twoImages), IconResult::ImageCountDiffers);
+    EXPECT_EQ(ReplaceProgramIcon(program(10112), icon), IconResult::NoMainIcon);
+    EXPECT_EQ(ReplaceProgramIcon(home.Write("b.exe", "MZ"), icon), IconResult::NoResourceSection);
+    EXPECT_EQ(ReplaceProgramIcon("", icon), IconResult::MissingPath);
+    EXPECT_EQ(home.Read("b.exe"), "MZ");
 }
 
 TEST(Processes, AnotherCopyIsFoundAndTheListStartsAgainAfterItsEnd)
