@@ -372,7 +372,11 @@ TEST_F(Calc, AWindowHearsNothingMoreOfARunThatItsNextRunReplaced)
     CalcJob first = Job(request);
     first.stocks = Stocks(400);
     ASSERT_EQ(calc.StartFormulaCalc(std::move(first)), 1);
-    while (data.reads < 5) // without handling events, so that the first run's reports stay queued
+    // Without handling events, so that the first run's reports stay queued.
+    while (data.reads < 5)
+        std::this_thread::sleep_for(1ms);
+    calc.StopCalcThread();
+    while (calc.CalcThreadState() != CalcState::Idle)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
     ASSERT_TRUE(calc.WaitUntilIdle(5s));

@@ -1,5 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "foundation/dates.h"
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,58 @@ TEST_F(Language, KeepingLoadConvertsOnlyNewBars)
     source.LoadDayRecords(std::vector<KLineRecord>(6, {.close = 4000}), {}, true);
     EXPECT_EQ((*source.GetSeries(DayField::Close))[4], 3);
     EXPECT_EQ((*source.GetSeries(DayField::Close))[5], 4);
+}
+
+/// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
+class OtherBars final : public FormulaDataProvider {
+public:
+    std::optional<StockCode> FindStock(const QString& code) override
+    {
+        return code == u"600000" ? std::optional(StockCode(0x1101, "600000")) : std::nullopt;
+    }
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    {
+        if (period == Period::Week)
+            return {{.date = 20240105, .close = 50}, {.date = 20240112, .close = 60}};
+        if (stock.GetCode() != u"600000" || period != Period::Day)
+            return {};
+        return {{.date = 20240102, .close = 12}, {.date = 20240103, .close = 13}, {.date = 20240108, .close = 18}};
+    }
+    int PriceUnit(const StockCode&) override { return 1; }
+    double FinanceValue(const StockCode&, int) override { return kLowerMarker; }
+    double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
+};
+
+TEST_F(Language, ReferencesEvaluateOnTheNamedStockAndPeriod)
+{
+    OtherBars other;
+    CQXDataSource days(&other);
+    days.SetStockInfo({0x1101, "600001"});
+    std::vector<KLineRecord> bars;
+    for (quint32 date : {20240101, 20240102, 20240103, 20240104, 20240108})
+        bars.push_back({.date = date, .close = 1});
+    days.LoadDayRecords(bars, {.price = 1});
+    const auto values = [](const char* text, const CQXDataSource& on) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        EXPECT_TRUE(formula) << text;
+        FormulaLine line{.data = FormulaSeries(on.BarCount())};
+        if (formula)
+            FormulaEvaluator(formula, on).CalcToLine(int(formula->outputs.size()) - 1, line, 0, on.BarCount());
+        return std::vector<double>(line.data.Values().begin(), line.data.Values().end());
+    };
+    constexpr double none = kFormulaNoData;
+    EXPECT_EQ(values("\"600000$TECH.X.L\"", days), (std::vector<double>{none, 24, 26, none, 36}));
+    EXPECT_EQ(values("\"600000$C\"+1", days), (std::vector<double>{none, 13, 14, none, 19}));
+    EXPECT_EQ(values("\"X.L#WEEK\"", days), (std::vector<double>{100, 100, 100, 100, 120}));
+    EXPECT_EQ(values("\"999999$C\"", days), (std::vector<double>(5, none))); // no such stock
+
+    // Bars of 180 minutes take the value of the day that they lie in, as days take that of their week.
+    CQXDataSource minutes(&other);
+    minutes.SetStockInfo({0x1101, "600000"}, Period::Minute180);
+    minutes.LoadDayRecords(std::vector<KLineRecord>{{.date = MakeMinuteKey(20240103, 1030), .close = 1},
+                                                    {.date = MakeMinuteKey(20240103, 1500), .close = 1}},
+                           {.price = 1});
+    EXPECT_EQ(values("\"X.L#DAY\"", minutes), (std::vector<double>{26, 26}));
 }
 
 } // namespace kav

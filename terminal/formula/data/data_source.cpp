@@ -41,6 +41,19 @@ double FigureOrNoData(double value)
     return IsValidFigure(value) ? value : kFormulaNoData;
 }
 
+/// How long a bar of the period lasts, to tell the finer of two periods: the enum does not keep that order.
+qint64 BarSeconds(Period period)
+{
+    const std::optional<PeriodInfo> info = GetPeriodName(period);
+    if (!info)
+        return 86400;
+    const qint64 base = info->dataKind == BarKind::Second    ? 1
+                        : info->dataKind == BarKind::Minute1 ? 60
+                        : info->dataKind == BarKind::Minute5 ? 300
+                                                             : 86400;
+    return base * std::max(info->multiplier, 1);
+}
+
 /// Orders day and minute bars together; a day bar ends after all its minutes.
 qint64 EndOfBar(double date)
 {
@@ -170,14 +183,16 @@ EvalSeries CQXDataSource::Align(const EvalSeries& value, const CQXDataSource& fr
     FormulaSeries aligned(BarCount());
     const SharedSeries ours = GetSeries(DayField::Date);
     const SharedSeries theirs = from.GetSeries(DayField::Date);
+    const qint64 ourLength = BarSeconds(m_period);
+    const qint64 theirLength = BarSeconds(from.m_period);
     for (int bar = 0, other = 0; bar < BarCount(); ++bar) {
         const qint64 end = EndOfBar((*ours)[bar]);
         while (other < from.BarCount() && EndOfBar((*theirs)[other]) < end)
             ++other;
         const bool inside = other < from.BarCount();
-        if (inside && (EndOfBar((*theirs)[other]) == end || from.m_period > m_period))
+        if (inside && (EndOfBar((*theirs)[other]) == end || theirLength > ourLength))
             aligned[bar] = value.At(other);
-        else if (from.m_period < m_period)
+        else if (theirLength < ourLength)
             aligned[bar] = value.At(other - 1); // from finer bars, the last one that has ended by then
     }
     return aligned;
