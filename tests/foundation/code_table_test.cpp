@@ -1,4 +1,5 @@
 #include "foundation/codes/market_info.h"
+#include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/server_settings.h"
@@ -72,6 +73,13 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
         EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
     EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+}
+
+TEST_F(CodeTable, CompatibilityFormsOfIdeographsHaveTheirInitials)
+{
+    for (const char16_t form : {u'\uF92C', u'\u90CE'}) // two GBK forms of 郎
+        EXPECT_EQ(GetCharInitials(QChar(form)), "L") << int(form);
+    EXPECT_EQ(FromGbk(QByteArray::fromHex("fd9c")), QString(QChar(0xF92C)));
 }
 
 TEST_F(CodeTable, ALookUpByCodeAllocatesNothing)

@@ -29,6 +29,12 @@ def read_initials():
                 initials[character].update(unicodedata.normalize("NFD", r)[0].upper() for r in readings.split())
     for character, letter in NAME_READINGS.items():
         initials[character].add(letter)
+    # GBK also holds compatibility forms of some ideographs; they read as the ideographs they stand for.
+    for point in range(0xF900, 0xFB00):
+        character = chr(point)
+        unified = unicodedata.normalize("NFC", character)
+        if unified != character and unified in initials and character.encode("gbk", "ignore"):
+            initials[character] |= initials[unified]
     return initials
 
 
