@@ -4,6 +4,7 @@
 #include "comm/connection/server_sites.h"
 #include "comm/containers.h"
 #include "comm/dispatch/init_requests.h"
+#include "comm/dispatch/server_files.h"
 #include "comm/records/big_orders.h"
 #include "comm/records/kline.h"
 #include "comm/records/quotes.h"
@@ -11,11 +12,13 @@
 #include "datastore/answers/local_answers.h"
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_records.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
+#include "foundation/system/block_convert.h"
 #include "grid/columns/column_id.h"
 #include "grid/table/block_index.h"
 #include "panels/hongkong/data_tables.h"
@@ -195,6 +198,22 @@ TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)
         EXPECT_EQ(answer.has_value(), served) << qPrintable(path);
         if (answer)
             EXPECT_EQ(ParseInfoAnswer(*answer)->data, home->Read("Setting/" + FileNamePart(path).toLower()));
+    }
+}
+
+TEST_F(Answers, TheSystemBlocksAreTheSampleBlocks)
+{
+    Serve();
+    Client& client = Connect();
+    client.Send(BuildRequest(Head(RequestType::SystemBlocks, {}), ByteWriter().I32(0)));
+    ASSERT_TRUE(InstallSystemBlockFile(client.Take(RequestType::SystemBlocks).value()));
+    const QTemporaryDir blocks;
+    BlockConversion conversion = SystemBlockConversion();
+    conversion.targetFolder = blocks.path();
+    ASSERT_TRUE(ConvertSystemBlocks(conversion));
+    for (const QString block : kBlockTrades) {
+        EXPECT_FALSE(ReadBlockCodes(block).empty());
+        EXPECT_EQ(ReadBlockCodes(block, blocks.path() + '/'), ReadBlockCodes(block)) << qPrintable(block);
     }
 }
 

@@ -149,7 +149,7 @@ bool WriteBlocks(const std::vector<Instrument>& instruments)
         }
         written &= BlockFileOp(trade, BlockOp::Create, members) && BlockFileOp(trade, BlockOp::Replace, members);
     }
-    return written;
+    return written && WriteSystemBlocks(QStringList(std::begin(kBlockTrades), std::end(kBlockTrades)));
 }
 
 } // namespace

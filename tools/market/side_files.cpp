@@ -1,5 +1,6 @@
 #include "tools/market/side_files.h"
 
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/data_paths.h"
 #include "foundation/hongkong/brokers.h"
@@ -7,6 +8,10 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "tools/market/dice.h"
+
+#include <QFileInfo>
+
+#include <minizip/zip.h>
 
 namespace kav {
 namespace {
@@ -111,7 +116,48 @@ bool WriteBrokerFile()
     return written.Ok();
 }
 
+bool ZipFiles(const QString& archive, const QStringList& paths)
+{
+    const QString temporary = archive + ".new";
+    zipFile zip = zipOpen(qPrintable(temporary), APPEND_STATUS_CREATE);
+    bool written = zip != nullptr;
+    for (const QString& path : paths) {
+        const Result<QByteArray> content = ReadFile(path);
+        const QByteArray name = QFileInfo(path).fileName().toUtf8();
+        written = written && content &&
+                  zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6) == ZIP_OK &&
+                  zipWriteInFileInZip(zip, content->constData(), unsigned(content->size())) == ZIP_OK &&
+                  zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    written = zip && zipClose(zip, nullptr) == ZIP_OK && written;
+    if (written)
+        return ReplaceFile(temporary, archive).Ok();
+    QFile::remove(temporary);
+    return false;
+}
+
 } // namespace
+
+bool WriteSystemBlocks(const QStringList& blocks)
+{
+    constexpr int kItemSize = 12;
+    ByteWriter items;
+    IniDocument definition;
+    int first = 0;
+    for (const QString& block : blocks) {
+        const std::vector<StockCode> members = ReadBlockCodes(block);
+        for (const StockCode& code : members) {
+            code.Write(items);
+            items.Zeros(kItemSize - StockCode::kSize);
+        }
+        definition.Set("行业板块", block, QString("%1,%2").arg(first).arg(members.size()));
+        first += int(members.size());
+    }
+    const QString ini = GetSettingFile("sysblock.ini");
+    const QString data = GetSettingFile("sysblock.dat");
+    return SaveFile(ini, definition.ToBytes()) && SaveFile(data, items.Data()) &&
+           ZipFiles(GetSettingFile("sysblock"), {ini, data});
+}
 
 bool WriteHongKongFiles(const std::vector<Instrument>& instruments)
 {

@@ -83,6 +83,13 @@ QByteArray ExRights(const Request& request)
     return BuildRecordList(request.head, records);
 }
 
+/// The archive of the system blocks, whatever the terminal says it has.
+QByteArray SystemBlockFile(const Request& request)
+{
+    const Result<QByteArray> archive = ReadFile(GetSettingFile("sysblock"));
+    return archive ? BeginPacket(request.head).I32(qint32(archive->size())).Bytes(*archive).Take() : QByteArray();
+}
+
 QByteArray Time(const Request& request)
 {
     return BuildServerTime(request.head);
@@ -301,6 +308,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {CodeTable, CodeTables},
     {FinanceRecords, Finance},
     {ExRightsRecords, ExRights},
+    {SystemBlocks, SystemBlockFile},
     {ServerTime, Time},
     {RealTime, Quotes},
     {QuoteFields, Fields},
