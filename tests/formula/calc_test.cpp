@@ -526,6 +526,19 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     EXPECT_LE(calc.MonitorCycles(), 5);
     calc.StopMonitorThread();
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
+
+    // The conditions of a group share one read of the stock in each cycle.
+    data.reads = 0;
+    const CalcItemGroup both{
+        "g", {{.all = true, .items = {Item(ConditionKind::Greater, "3"), Item(ConditionKind::Less, "9")}}}};
+    MonitorPlan group{.definition = {.groups = both, .endDate = 20241231}, .stocks = {stocks[0]}};
+    const MonitorPlan off{.definition = group.definition, .active = false}; // the window answers plan 0 with no
+    ASSERT_EQ(calc.StartMonitorThread({.plans = {off, group}, .report = &window, .provider = &data}), 0);
+    ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 3; }));
+    calc.StopMonitorThread();
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    EXPECT_GE(data.reads, calc.MonitorCycles());
+    EXPECT_LE(data.reads, calc.MonitorCycles() + 1);
 }
 
 TEST_F(Calc, ExchangeCopiesTheLinesOfARange)

@@ -78,18 +78,19 @@ struct Monitor {
 
     int Evaluate(ConditionState& state, const MonitorPlan& plan, const StockRecord& stock)
     {
-        source.SetStockInfo(stock.stockCode, state.GetPeriod());
-        if (state.IsBasicData())
+        if (state.IsBasicData()) {
+            bars.SetStock(stock);
             return state.TestBasicData(source.GetFinanceValue(LeadingInt(state.Condition()->line)));
-        const std::vector<KLineRecord> all = provider.ReadBars(stock.stockCode, state.GetPeriod());
+        }
+        const std::span<const KLineRecord> all = bars.Read(stock, state.GetPeriod());
         const int end = LowerBoundByDate(plan.definition.endDate, all);
         if (end < 1)
             return 0;
-        const auto bars = BarsBefore(all, end, plan.definition.startDate);
-        source.LoadDayRecords(bars, {.price = provider.PriceUnit(stock.stockCode)});
+        const auto cut = BarsBefore(all, end, plan.definition.startDate);
+        bars.Load(stock, state.GetPeriod(), cut);
         const ConditionContext context{
             .formulas = formulas, .source = source, .datesMode = (plan.definition.flags & kCalcDates) != 0};
-        return state.Test(context, int(bars.size()));
+        return state.Test(context, int(cut.size()));
     }
 
     void Run()
