@@ -115,6 +115,34 @@ TEST_F(Installation, ProgramsGoWhereTheyRunFrom)
     EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "formver"), "2.0.0.0");
 }
 
+TEST(Installations, BesideEachOtherSwitchInOneStepAtTheSameTime)
+{
+    // Program folders that share a parent, as those of two users, or of tests that run at once.
+    for (int round = 0; round < 20; ++round) {
+        std::array<TempHome, 2> homes;
+        for (const TempHome& home : homes) {
+            Put(home.Path("kav"), "1");
+            Put(home.Path("Setting/tempath/2/Unzip/kav"), "2");
+        }
+        std::array<Status, 2> installed;
+        {
+            std::array<std::jthread, 2> installers;
+            for (std::size_t at = 0; at < homes.size(); ++at) {
+                installers[at] = std::jthread([&, at] {
+                    installed[at] =
+                        InstallFiles(homes[at].Path("Setting/tempath/2/Unzip"), {homes[at].Path(), homes[at].Path()});
+                });
+            }
+        }
+        for (std::size_t at = 0; at < homes.size(); ++at) {
+            ASSERT_TRUE(installed[at]) << installed[at].Reason().toStdString();
+            EXPECT_EQ(homes[at].Read("kav"), "2");
+            // Only the switch takes the work folder away with the old programs.
+            ASSERT_FALSE(FolderExists(homes[at].Path("Setting/tempath"))) << "round " << round;
+        }
+    }
+}
+
 struct ZipEntry {
     const char* name;
     QByteArray content;
@@ -203,7 +231,8 @@ TEST_F(Installation, KilledAtAnyMomentLeavesOneVersionAndTheNextRunCompletes)
 
     constexpr int kSteps = 40;
     std::array<int, 3> outcomes{};
-    for (int step = 0; step <= kSteps; ++step) {
+    // On a busy machine a run may take longer than the one measured, so the kills go on until one comes too late.
+    for (int step = 0; step <= kSteps || (outcomes[2] == 0 && step <= 4 * kSteps); ++step) {
         RemoveTree(m_home.Path());
         MakeVersionOne();
         Unpack();

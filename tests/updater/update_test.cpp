@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 #include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
+#include "updater/download/part_file.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
 
@@ -129,6 +130,36 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     RemoveTree(m_home.Path("Setting/tempath"));
     Publish(Http({}), {{"new", "1"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
     expectRefusal("更新文件失败");
+}
+
+TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
+{
+    EXPECT_EQ(SplitIntoTasks(10, 3), (std::vector<DownloadTask>{{0, 4}, {4, 3}, {7, 3}}));
+    EXPECT_EQ(SplitIntoTasks(1'000'003, 3),
+              (std::vector<DownloadTask>{{0, 333'335}, {333'335, 333'334}, {666'669, 333'334}}));
+    EXPECT_EQ(SplitIntoTasks(kUnknownSize, 3), (std::vector<DownloadTask>{{0, kUnknownSize}}));
+
+    TempHome home;
+    const QString path = home.Path("f.~kesh~");
+    PartFile whole;
+    ASSERT_TRUE(whole.Open(path, {.size = 10}, 3));
+    EXPECT_EQ(whole.TaskCount(), 1) << "a server without ranges gets one worker";
+
+    // The data, then start, length and bytes done of each task, then their count.
+    {
+        PartFile first;
+        ASSERT_TRUE(first.Open(path, {.size = 10, .servesRanges = true}, 3));
+        EXPECT_TRUE(first.Append(1, "ab"));
+    }
+    const QByteArray file = home.Read("f.~kesh~");
+    ASSERT_EQ(file.size(), 10 + 3 * 12 + 4);
+    EXPECT_EQ(file.mid(4, 2), "ab");
+    EXPECT_EQ(file.mid(10 + 12, 12), QByteArray::fromHex("040000000300000002000000"));
+    EXPECT_EQ(file.right(4), QByteArray::fromHex("03000000"));
+    PartFile resumed;
+    ASSERT_TRUE(resumed.Open(path, {.size = 10, .servesRanges = true}, 3));
+    EXPECT_EQ(resumed.Task(1), (DownloadTask{4, 3, 2}));
+    EXPECT_EQ(resumed.DownloadedSize(), 2);
 }
 
 TEST(Versions, AreComparedPartByPart)

@@ -100,10 +100,12 @@ QStringList UnpackedFiles(const QDir& source)
     return names;
 }
 
-/// Whether two folders of that file system can be swapped in one step.
+/// Whether two folders of that file system can be swapped in one step. The trial takes the place of the copy, which
+/// belongs to this folder alone: a name shared by the folders of one parent would let two updaters spoil each
+/// other's trial.
 bool CanExchangeBeside(const QString& folder)
 {
-    const QString probe = QFileInfo(CleanFolder(folder)).path() + "/.kavlo-exchange-probe";
+    const QString probe = SwitchFolderOf(folder);
     const bool made = RemoveTree(probe) && MakeFolder(probe + "/a") && MakeFolder(probe + "/b");
     const bool swapped = made && ExchangeFolders(probe + "/a", probe + "/b");
     RemoveTree(probe);
