@@ -17,6 +17,8 @@ protected:
         GetHostTables().AddFormula({"X", FormulaKind::Tech, "L:C*N;", {{"N", 2}}});
         GetHostTables().AddFormula({"SELF", FormulaKind::Tech, "L:\"SELF.L\";"});
         GetHostTables().AddName("ND", kFormulaNoData);
+        GetHostTables().AddFunction(
+            {"FAILS", "FAILS: throws", 0, [](auto&) -> EvalSeries { throw std::out_of_range("no such bar"); }});
     }
     ~Language() override { GetHostTables() = {}; }
 
@@ -37,7 +39,9 @@ TEST_F(Language, Evaluates)
                                                     {"C/0", kFormulaNoData},
                                                     {"1/0>1", 0},
                                                     {"\"X.L#WEEK\"", kFormulaNoData},
-                                                    {"C/ND", kFormulaNoData}};
+                                                    {"C/ND", kFormulaNoData},
+                                                    {"A:FAILS+1;B:C;", 3}, // a failing function gives no-data
+                                                    {"FAILS*C", kFormulaNoData}};
     for (const auto& [text, expected] : cases) {
         const auto formula = CExpression{.text = text}.Compile().formula;
         ASSERT_TRUE(formula) << text;
@@ -92,6 +96,12 @@ TEST_F(Language, AWrongArgumentCountShowsTheUsage)
     const CompileResult result = CExpression{.text = "1+C(1)"}.Compile();
     ASSERT_FALSE(result.errors.empty());
     EXPECT_EQ(result.errors[0].message.toStdString(), "\" C \"函数参数错误! C: close");
+
+    // Positions count GBK bytes: two for each Chinese character.
+    const CompileResult cut = CExpression{.text = "{中文}C中+"}.Compile();
+    ASSERT_FALSE(cut.errors.empty());
+    EXPECT_EQ(cut.errors[0].start, 6); // the undefined name C中 begins after the comment
+    EXPECT_EQ(cut.errors[0].end, 9);
 }
 
 TEST_F(Language, StoredFormulasStillCompile)

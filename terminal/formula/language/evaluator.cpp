@@ -89,7 +89,14 @@ EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& s
         arguments.push_back(Evaluate(*argument, source));
     if (node.formula)
         return FormulaEvaluator(node.formula, source, std::move(arguments)).Value(node.index);
-    return node.function->callable ? node.function->callable({arguments, source}) : EvalSeries();
+    if (!node.function->callable)
+        return {};
+    // A function that fails gives no-data for this call; the formula and the calculation around it go on.
+    try {
+        return node.function->callable({arguments, source});
+    } catch (...) {
+        return {};
+    }
 }
 
 } // namespace kav
