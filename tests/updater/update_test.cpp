@@ -54,6 +54,19 @@ TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
     EXPECT_FALSE(FileExists(m_home.Path("got")));
 }
 
+TEST_F(UpdateSite, DownloadLogTellsTheTasksAndTheConnections)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    ASSERT_EQ(Fetch(Http("f.bin")), DownloadStatus::Done);
+    const QString log = m_home.ReadText("UpdateLog/DBLog.dat");
+    for (const QString& line :
+         {QString("] 任务分配如下：--------------------\r\n"),
+          QString("] 线程.1 从 333335(0x00051617) 下载到 666669(0x000a2c2d) 共 333334(0x00051616) 字节\r\n"),
+          QString("] (-1) Connect to server [127.0.0.1:%1] successfully!\r\n").arg(m_ports[0]),
+          QString("] (2) Connect to server [127.0.0.1:%1] successfully!\r\n").arg(m_ports[0])})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+}
+
 TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
 {
     // One attempt brings 100,000 bytes of each part, so only a download that resumes can ever end.

@@ -6,8 +6,8 @@
 
 namespace kav {
 
-CDownObjectBase::CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop)
-    : m_url(std::move(url)), m_connector(connector), m_stop(std::move(stop))
+CDownObjectBase::CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop, int index)
+    : m_url(std::move(url)), m_connector(connector), m_stop(std::move(stop)), m_index(index)
 {}
 
 bool CDownObjectBase::ReceiveInto(CTimeoutSocket& socket, const DataSink& sink)
@@ -26,12 +26,13 @@ QUrl SplitUrl(const QString& text)
     return url.host().isEmpty() || url.path().isEmpty() ? QUrl() : url;
 }
 
-std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& connector, std::stop_token stop)
+std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& connector, std::stop_token stop,
+                                                  int index)
 {
     if (url.scheme() == "http")
-        return std::make_unique<CHttpDownObject>(url, connector, std::move(stop));
+        return std::make_unique<CHttpDownObject>(url, connector, std::move(stop), index);
     if (url.scheme() == "ftp")
-        return std::make_unique<CFtpDownObject>(url, connector, std::move(stop));
+        return std::make_unique<CFtpDownObject>(url, connector, std::move(stop), index);
     return nullptr;
 }
 

@@ -29,7 +29,8 @@ using DataSink = std::function<bool(QByteArrayView)>;
 /// One remote file over one protocol. Each call is one attempt on a connection of its own, and blocks.
 class CDownObjectBase {
 public:
-    CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop);
+    /// The index names the worker in the download log; the probe has -1.
+    CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop, int index = -1);
     virtual ~CDownObjectBase() = default;
 
     virtual std::optional<RemoteFileInfo> QueryFileInfo() = 0;
@@ -42,12 +43,14 @@ protected:
     QUrl m_url;
     Connector& m_connector;
     std::stop_token m_stop;
+    int m_index;
 };
 
 /// Without a scheme the address is taken as http. Invalid without a host or a path.
 QUrl SplitUrl(const QString& text);
 
 /// Null for a scheme other than http and ftp.
-std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& connector, std::stop_token stop);
+std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& connector, std::stop_token stop,
+                                                  int index = -1);
 
 } // namespace kav

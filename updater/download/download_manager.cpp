@@ -58,15 +58,20 @@ DownloadStatus CDownloadManager::DownloadFile(const QString& address, const QStr
     std::vector<std::jthread> workers;
     for (int index = 0; index < file.TaskCount(); ++index) {
         workers.emplace_back([&, index] {
-            const std::unique_ptr<CDownObjectBase> source = CreateDownObject(url, m_connector, stop);
+            const std::unique_ptr<CDownObjectBase> source = CreateDownObject(url, m_connector, stop, index);
             while (RunTask(*source, file, index, info->size, stop) && file.Rebalance(index)) {
             }
             file.Abandon(index);
         });
     }
     workers.clear();
-    return file.Complete(info->lastModified) && ReplaceFile(temporary, target.filePath()) ? DownloadStatus::Done
-                                                                                          : failure();
+    if (!file.Complete(info->lastModified))
+        return failure();
+    if (const Status renamed = ReplaceFile(temporary, target.filePath()); !renamed) {
+        WriteDownloadLog(QString("Rename [%1] failed. %2").arg(temporary, renamed.Reason()));
+        return DownloadStatus::Failed;
+    }
+    return DownloadStatus::Done;
 }
 
 std::optional<RemoteFileInfo> CDownloadManager::Probe(CDownObjectBase& source, std::stop_token stop) const

@@ -77,7 +77,7 @@ bool CFtpDownObject::LogIn(CTimeoutSocket& control)
     if (code == kPasswordWanted)
         code = Ask(control, "PASS " + m_url.password()).code;
     if (code != kLoggedIn)
-        WriteDownloadLog("Login failed");
+        WriteDownloadLog(QString("(%1) Login failed").arg(m_index));
     return code == kLoggedIn;
 }
 
@@ -95,8 +95,8 @@ bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
 
 std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 {
-    CTimeoutSocket control(m_stop);
-    CTimeoutSocket data(m_stop);
+    CTimeoutSocket control(m_stop, m_index);
+    CTimeoutSocket data(m_stop, m_index);
     // Some servers refuse to restart a text transfer, so the question is asked in binary mode.
     if (!LogIn(control) || Ask(control, "TYPE I").code != kOkay)
         return std::nullopt;
@@ -120,8 +120,8 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 
 bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
 {
-    CTimeoutSocket control(m_stop);
-    CTimeoutSocket data(m_stop);
+    CTimeoutSocket control(m_stop, m_index);
+    CTimeoutSocket data(m_stop, m_index);
     return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
            (start == 0 || Ask(control, QString("REST %1").arg(start)).code == kRestarting) &&
            Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveInto(data, sink);

@@ -70,7 +70,7 @@ CHttpDownObject::Response CHttpDownObject::SendAndReadHeader(CTimeoutSocket& soc
         const qsizetype colon = line->indexOf(':');
         response.headers.insert(line->left(colon).toLower(), line->mid(colon + 1).trimmed());
     }
-    WriteDownloadLog("Receive response data failed");
+    WriteDownloadLog(QString("(%1) Receive response data failed").arg(m_index));
     return {};
 }
 
@@ -83,7 +83,9 @@ CHttpDownObject::Response CHttpDownObject::RequestWithRedirects(CTimeoutSocket& 
         if (response.code / 100 == 3) {
             url = url.resolved(QUrl::fromEncoded(response.headers.value("location").replace('\\', '/')));
             if (url.scheme() != "http" || url.host().isEmpty()) {
-                WriteDownloadLog(QString("Redirect media path [%1] invalid").arg(url.toString(QUrl::RemoveUserInfo)));
+                WriteDownloadLog(QString("(%1) Redirect media path [%2] invalid")
+                                     .arg(m_index)
+                                     .arg(url.toString(QUrl::RemoveUserInfo)));
                 break;
             }
         } else if (response.IsSuccess() || response.code == 0 || std::exchange(retry, true)) {
@@ -95,7 +97,7 @@ CHttpDownObject::Response CHttpDownObject::RequestWithRedirects(CTimeoutSocket& 
 
 std::optional<RemoteFileInfo> CHttpDownObject::QueryFileInfo()
 {
-    CTimeoutSocket socket(m_stop);
+    CTimeoutSocket socket(m_stop, m_index);
     const Response response = RequestWithRedirects(socket, 0, kUnknownSize);
     if (!response.IsSuccess())
         return response.code == kNotFound ? std::optional(RemoteFileInfo{.missing = true}) : std::nullopt;
@@ -108,7 +110,7 @@ std::optional<RemoteFileInfo> CHttpDownObject::QueryFileInfo()
 
 bool CHttpDownObject::Download(qint64 start, qint64 length, const DataSink& sink)
 {
-    CTimeoutSocket socket(m_stop);
+    CTimeoutSocket socket(m_stop, m_index);
     const Response response = RequestWithRedirects(socket, start, length);
     if (!response.IsSuccess())
         return false;

@@ -14,6 +14,23 @@ constexpr int kTaskRecordSize = 12;
 constexpr int kCountSize = 4;
 constexpr qint64 kLeastShareableRest = 102400;
 
+/// A count as the download log gives it: in decimal, and in hexadecimal as the 32-bit number that it is stored as.
+QString Figure(qint64 count)
+{
+    return QString::asprintf("%d(0x%08x)", qint32(count), quint32(count));
+}
+
+void LogTasks(const std::vector<DownloadTask>& tasks)
+{
+    WriteDownloadLog("任务分配如下：--------------------");
+    for (std::size_t index = 0; index < tasks.size(); ++index) {
+        const DownloadTask& task = tasks[index];
+        WriteDownloadLog(QString("线程.%1 从 %2 下载到 %3 共 %4 字节")
+                             .arg(index)
+                             .arg(Figure(task.start), Figure(task.start + task.length), Figure(task.length)));
+    }
+}
+
 } // namespace
 
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
@@ -33,10 +50,14 @@ bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadC
     m_tasks = SplitIntoTasks(m_size, m_resumable ? threadCount : 1);
     m_abandoned.assign(m_tasks.size(), false);
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !(ReadResumeTrailer() || m_file.resize(0))) {
+    const bool opened = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const bool resumed = opened && ReadResumeTrailer();
+    if (!opened || !(resumed || m_file.resize(0))) {
         WriteDownloadLog(QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
         return false;
     }
+    if (!resumed)
+        LogTasks(m_tasks);
     WriteResumeTrailer();
     return !m_failed;
 }
@@ -115,8 +136,20 @@ bool PartFile::Rebalance(int idle)
     const qint64 share = m_abandoned[busy - m_tasks.begin()] ? rest : rest >= kLeastShareableRest ? rest / 2 : 0;
     if (!m_resumable || share <= 0 || m_tasks[idle].Remaining() != 0)
         return false;
+    const auto busyIndex = busy - m_tasks.begin();
+    WriteDownloadLog(QString("下载对象.%1 帮 %2 (%3) 减轻负担")
+                         .arg(idle)
+                         .arg(busyIndex)
+                         .arg(m_abandoned[busyIndex] ? "停止" : "运行"));
     busy->length -= share;
     m_tasks[idle] = {busy->start + busy->length, share};
+    WriteDownloadLog(QString("空闲下载对象.%1 分配新任务： %2 - %3 共 %4")
+                         .arg(idle)
+                         .arg(Figure(m_tasks[idle].start), Figure(m_tasks[idle].start + share), Figure(share)));
+    WriteDownloadLog(QString("繁忙下载对象.%1 下载了 %2 未完 %3 字节，调整任务为： %4 - %5 共 %6")
+                         .arg(busyIndex)
+                         .arg(Figure(busy->done), Figure(rest), Figure(busy->start), Figure(busy->start + busy->length),
+                              Figure(busy->length)));
     WriteResumeTrailer();
     return true;
 }

@@ -11,19 +11,25 @@ Connector::Connector(ProxyRoute settings, ProxyPrompts prompts)
 
 bool Connector::Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop)
 {
-    if (IsDirect() && socket.ConnectDirect(host, port))
+    const QString target = QString("(%1) Connect to server [%2:%3] ").arg(socket.Index()).arg(host).arg(port);
+    if (IsDirect() && socket.ConnectDirect(host, port)) {
+        WriteDownloadLog(target + "successfully!");
         return true;
+    }
     const bool fromEnvironment = m_settings.mode == ProxyRoute::Mode::Environment;
     bool loginRefused = false;
     for (const ProxyServer& server : m_settings.servers) {
         ConnectResult result = ConnectThroughProxy(socket, WithLogin(server), host, port);
         if (result == ConnectResult::LoginRefused && fromEnvironment && AskLogin(stop))
             result = ConnectThroughProxy(socket, WithLogin(server), host, port);
-        if (result == ConnectResult::Connected)
+        if (result == ConnectResult::Connected) {
+            if (!fromEnvironment)
+                WriteDownloadLog(target + "successfully!");
             return true;
+        }
         loginRefused |= result == ConnectResult::LoginRefused;
     }
-    WriteDownloadLog(QString("Connect to server [%1:%2] fail!").arg(host).arg(port));
+    WriteDownloadLog(target + "fail!");
     if (!IsDirect() && !stop.stop_requested())
         ComplainOnce(loginRefused ? "请检查用户名和密码设置" : "请检查代理设置", stop);
     return false;

@@ -127,8 +127,10 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
     if (method == QByteArray("\5\2")) {
         const std::optional<QByteArray> verdict =
             Exchange(socket, '\1' + WithLength(proxy.user) + WithLength(proxy.password), 2);
-        if (!verdict || verdict->at(1) != 0)
+        if (!verdict || verdict->at(1) != 0) {
+            WriteDownloadLog(verdict ? "Your Username or Password is invalid!" : "Connection to remote host error!");
             return verdict ? ConnectResult::LoginRefused : ConnectResult::Failed;
+        }
     } else if (method != QByteArray("\5\0", 2)) {
         return ConnectResult::Failed;
     }

@@ -15,7 +15,7 @@ constexpr int kLongestLine = 8192;
 
 } // namespace
 
-CTimeoutSocket::CTimeoutSocket(std::stop_token stop) : m_stop(std::move(stop))
+CTimeoutSocket::CTimeoutSocket(std::stop_token stop, int index) : m_stop(std::move(stop)), m_index(index)
 {
     m_socket.setProxy(QNetworkProxy::NoProxy);
 }

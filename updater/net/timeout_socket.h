@@ -10,7 +10,8 @@ namespace kav {
 /// A connection for a worker thread. Its calls block, and fail on a stop or when the peer stays silent for too long.
 class CTimeoutSocket {
 public:
-    explicit CTimeoutSocket(std::stop_token stop);
+    /// The index is that of the download object, for the log.
+    explicit CTimeoutSocket(std::stop_token stop, int index = -1);
 
     bool ConnectDirect(const QString& host, quint16 port);
     bool SendAll(QByteArrayView bytes);
@@ -23,11 +24,13 @@ public:
     /// Whether the data ended because the peer closed the connection in order.
     bool WasClosedByPeer() const { return m_socket.error() == QAbstractSocket::RemoteHostClosedError; }
     QString PeerAddress() const { return m_socket.peerAddress().toString(); }
+    int Index() const { return m_index; }
 
 private:
     bool WaitForMore();
 
     std::stop_token m_stop;
+    int m_index;
     QTcpSocket m_socket;
 };
 
