@@ -23,6 +23,7 @@
 #include "views/config/page_config.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace kav {
 
@@ -64,6 +65,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadCustomStocks();
 
     if (!commandLine.managerMode) {
+        // Without a window manager a maximised window keeps its size, so it is given the screen first.
+        m_mainFrame->setGeometry(m_mainFrame->screen()->availableGeometry());
         m_mainFrame->showMaximized();
         ShowSplashScreen(m_mainFrame.get());
     }

@@ -26,7 +26,9 @@
 #include "views/pages/right_view.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolBar>
 
@@ -251,6 +253,46 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     ASSERT_TRUE(Start({.pageFile = path}));
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    const QString path = m_home.Path("我的页面.qte");
+    const auto choose = [](const QString& file) {
+        return [file](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_TRUE(files);
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            name->setText(file);
+            dialog.accept();
+        };
+    };
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>(choose(m_home.Path("我的页面")));
+        Window().RouteCommand(AppCommand::FileSaveAs);
+    }
+    ASSERT_TRUE(FileExists(path)); // with its extension
+
+    ASSERT_TRUE(Start());
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>(choose(path));
+        Press(Qt::Key_O, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+
+    SaveFile(path, "\x01");
+    test::ModalAnswerer user;
+    user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
+    Window().RouteCommand(AppCommand::FileOpen);
+    EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
+    EXPECT_TRUE(FileExists(path));
 }
 
 TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)

@@ -8,6 +8,9 @@
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 
+#include "foundation/app_profile.h"
+
+#include <QFileDialog>
 #include <QInputDialog>
 
 #include <algorithm>
@@ -123,6 +126,40 @@ void OpenChartPage(CQXDocManager& pages)
         page->GetCurrentCutPage()->OpenDefaultPage();
 }
 
+constexpr char kPageFileFilter[] = "页面文件 (*.qte);;所有文件 (*.*)";
+
+/// The dialog starts where the last page file was.
+QString PageFileFolder()
+{
+    const QString last = GetProfileString("System", "LastOpenDoc");
+    return last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+}
+
+void OpenPageFile(CMainFrame& frame)
+{
+    const QString path = QFileDialog::getOpenFileName(&frame, "打开页面文件", PageFileFolder(), kPageFileFilter,
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    if (CQXChildFrame* page = frame.Pages().OpenDocumentFile(path))
+        page->RefreshPageData();
+    else
+        Warn(frame, QString("页面文件\"%1\"无法打开，它不是页面文件或已经损坏。").arg(QFileInfo(path).fileName()));
+}
+
+void SavePageFileAs(CMainFrame& frame)
+{
+    QFileDialog dialog(&frame, "页面文件另存为", PageFileFolder(), kPageFileFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("qte");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (Report(frame, SavePageFile(*frame.Pages().GetActiveChildFrame(), path)))
+        WriteProfileString("System", "LastOpenDoc", QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 void AddPageCommands(CommandMap& commands, CMainFrame& frame)
@@ -142,6 +179,9 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     commands.Add(BarCommand::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
+    commands.Add(AppCommand::FileOpen, {.run = [&frame] { OpenPageFile(frame); }});
+    commands.Add(AppCommand::FileSaveAs,
+                 {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     AddUserPageList(commands, frame);
     AddWindowList(commands, pages);
 }

@@ -24,6 +24,7 @@
 #include "uikit/tips/data_tip.h"
 #include "views/page/cut_page.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QStackedWidget>
 
@@ -75,6 +76,11 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();
+
+    auto* openFile = new QAction(this);
+    openFile->setShortcut(QKeySequence::Open);
+    connect(openFile, &QAction::triggered, this, [this] { RouteCommand(AppCommand::FileOpen); });
+    addAction(openFile);
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -25,13 +25,18 @@ void WritePlacement(ArchiveWriter& out, const QRect& rect)
 
 } // namespace
 
-Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
+Status SavePageFile(const CQXChildFrame& frame, const QString& path)
 {
     ArchiveWriter out;
     out.U16(kViewCount).U16(kFormat);
     frame.GetCurrentCutPage()->Serialize(out);
     WritePlacement(out, frame.geometry());
-    if (const Status saved = SaveFile(entry.GetFilePath(), out.Data()); !saved)
+    return SaveFile(path, out.Data());
+}
+
+Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
+{
+    if (const Status saved = SavePageFile(frame, entry.GetFilePath()); !saved)
         return saved;
     if (!GetPageConfig().WritePageEntry(entry))
         return Failure{"页面设置无法写入"};

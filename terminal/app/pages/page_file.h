@@ -12,6 +12,9 @@ class CQXChildFrame;
 class CViewCutPage;
 struct CPageEntry;
 
+/// Writes what the frame shows to a page file of the user's choice.
+Status SavePageFile(const CQXChildFrame& frame, const QString& path);
+
 /// Stores what the frame shows as the user page `entry`: its page file, its description and its key.
 Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry);
 
