@@ -123,6 +123,16 @@ TEST_F(NorvikProgram, StaysHiddenWithNothingNewer)
     EXPECT_TRUE(VisibleWindows("Kavlo.*").isEmpty());
     EXPECT_EQ(m_norvik.state(), QProcess::Running);
     EXPECT_FALSE(FileExists(m_home.Path("new")));
+
+    // A second one for the same folder ends at once and quietly; one for another folder stays.
+    QProcess second, elsewhere;
+    Start(second, m_home.Path("Norvik"), {"StartUpdate"});
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), EXIT_SUCCESS);
+    ASSERT_TRUE(MakeFolder(m_home.Path("other")) && QFile::copy(m_home.Path("Norvik"), m_home.Path("other/Norvik")));
+    Start(elsewhere, m_home.Path("other/Norvik"), {"StartUpdate"});
+    EXPECT_FALSE(elsewhere.waitForFinished(2000));
+    EXPECT_EQ(m_norvik.state(), QProcess::Running);
 }
 
 TEST_F(NorvikProgram, ClosesTheTerminalInstallsAndStartsItAgain)

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/nibble_text.h"
 #include "tests/support/printers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -173,6 +174,59 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     ASSERT_TRUE(resumed.Open(path, {.size = 10, .servesRanges = true}, 3));
     EXPECT_EQ(resumed.Task(1), (DownloadTask{4, 3, 2}));
     EXPECT_EQ(resumed.DownloadedSize(), 2);
+}
+
+TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
+{
+    TempHome home;
+    const auto route = [&](const std::vector<std::pair<int, QByteArray>>& fields) {
+        QByteArray record(1606, '\0');
+        for (const auto& [at, bytes] : fields)
+            record.replace(at, bytes.size(), bytes);
+        IniFile(home.Path("Communication.ini"))
+            .Set("站点公共信息", "站点公共信息", QString::fromLatin1(EncodeNibbleText(record)));
+        return ReadSiteRecord(home.Path("Communication.ini"));
+    };
+    const auto number = [](qint32 value) { return QByteArray(reinterpret_cast<const char*>(&value), 4); };
+    EXPECT_EQ(ReadSiteRecord(home.Path("none.ini")).mode, ProxyRoute::Mode::Direct);
+
+    ProxyRoute newLayout = route({{914, "\1"},
+                                  {1210, number(1)},
+                                  {1214, "u"},
+                                  {1278, "p"},
+                                  {1342, "proxy.example"},
+                                  {1470, number(1080)},
+                                  {1474, number(2)}});
+    ASSERT_EQ(newLayout.mode, ProxyRoute::Mode::Configured);
+    EXPECT_EQ(newLayout.servers.at(0).kind, ProxyKind::Socks5);
+    EXPECT_EQ(newLayout.servers[0].host, "proxy.example");
+    EXPECT_EQ(newLayout.servers[0].port, 1080);
+    EXPECT_EQ(newLayout.servers[0].user + '/' + newLayout.servers[0].password, "u/p");
+
+    // An address that fills its 17 bytes ends there, and types 0 and 5 are SOCKS 4.
+    ProxyRoute oldLayout = route(
+        {{914, "\1"}, {915, "v"}, {979, "q"}, {1043, "10.200.300.400.5xy"}, {1060, number(3128)}, {1064, number(5)}});
+    EXPECT_EQ(oldLayout.servers.at(0).kind, ProxyKind::Socks4);
+    EXPECT_EQ(oldLayout.servers[0].host, "10.200.300.400.5x");
+    EXPECT_EQ(oldLayout.servers[0].port, 3128);
+    EXPECT_EQ(oldLayout.servers[0].user + '/' + oldLayout.servers[0].password, "v/q");
+
+    qputenv("http_proxy", "http://w:r@127.0.0.1:3128");
+    ProxyRoute browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
+    qunsetenv("http_proxy");
+    ASSERT_EQ(browser.mode, ProxyRoute::Mode::Environment);
+    EXPECT_EQ(browser.servers.at(0).kind, ProxyKind::HttpTunnel);
+    EXPECT_EQ(browser.servers[0].port, 3128);
+    EXPECT_EQ(browser.servers[0].user, "w");
+}
+
+TEST(Addresses, AreSplitIntoSchemeHostPortAndPath)
+{
+    EXPECT_EQ(SplitUrl("HTTP://H/a/B.zip"), QUrl("http://h/a/B.zip"));
+    EXPECT_EQ(SplitUrl(" h\\x "), QUrl("http://h/x"));
+    EXPECT_EQ(SplitUrl("ftp://h:2121/x").port(21), 2121);
+    EXPECT_EQ(SplitUrl("ftp://h/x").port(21), 21);
+    EXPECT_FALSE(SplitUrl("http://h").isValid());
 }
 
 TEST(Versions, AreComparedPartByPart)
