@@ -1,7 +1,8 @@
 """Serves a folder over HTTP and FTP for the updater's tests, and acts as an HTTP, SOCKS 4 and SOCKS 5 proxy.
 
 Prints the three ports. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
-either), flaky (every answer is cut short), moved (a relative redirect), loop (a redirect to itself).
+either), fickle (ranges only from the start of the file, as a cache may give them), flaky (every answer is cut short),
+moved (a relative redirect), loop (a redirect to itself).
 """
 
 import base64
@@ -13,7 +14,7 @@ import sys
 import threading
 
 ROOT = sys.argv[1]
-FAULTS = ("whole", "unsized", "flaky", "moved", "loop")
+FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "loop")
 
 
 def load(path):
@@ -46,7 +47,7 @@ class Http(Handler):
         elif data is None:
             self.say("HTTP/1.1 404 Not Found", "")
         else:
-            ranged = fault not in ("whole", "unsized")
+            ranged = fault not in ("whole", "unsized") and (fault != "fickle" or first == "0")
             body = data[int(first) : int(last) + 1 if last else None] if ranged else data
             self.say(f"HTTP/1.1 {206 if ranged else 200} OK", "Last-Modified: Wed, 17 Oct 2012 08:02:04 GMT")
             self.say(*([] if fault == "unsized" else [f"Content-Length: {len(body)}"]), "")

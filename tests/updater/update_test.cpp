@@ -45,8 +45,8 @@ protected:
 
 TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
 {
-    for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("flaky/f.bin"),
-                                   Http("moved/f.bin"), Ftp("f.bin")}) {
+    for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("fickle/f.bin"),
+                                   Http("flaky/f.bin"), Http("moved/f.bin"), Ftp("f.bin")}) {
         EXPECT_EQ(Fetch(address), DownloadStatus::Done) << address.toStdString();
         EXPECT_TRUE(TakeResult()) << address.toStdString();
     }
