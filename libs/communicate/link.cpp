@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::chrono::seconds kLogInTime(10);
 constexpr int kMostUnansweredKeepAlives = 2;
+/// An answer at least this long tells how it is coming along.
+constexpr qsizetype kLongAnswer = 32 * 1024;
 
 constexpr quint8 kSocks4Version = 4;
 constexpr quint8 kSocksConnect = 1;
@@ -136,8 +138,12 @@ void Link::ReadFrames()
     m_frames.Append(m_socket.readAll());
     for (std::optional<Frame> frame; m_status != ConnectStatus::Down && (frame = m_frames.Next());)
         OnFrame(*frame);
-    if (m_frames.IsBroken())
+    if (m_frames.IsBroken()) {
         End("服务器发来的数据无法识别");
+    } else if (const auto [total, received] = m_frames.Pending();
+               m_status == ConnectStatus::Up && total >= kLongAnswer) {
+        m_listener({.code = CommEventCode::Data, .received = received, .total = total});
+    }
 }
 
 void Link::OnFrame(const Frame& frame)

@@ -50,6 +50,12 @@ QWidget* CommSettingsDialog::CreateServerBox()
     m_servers->setHorizontalHeaderLabels({"类别", "名称", "地址", "端口"});
     m_servers->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_servers->verticalHeader()->hide();
+    // Room for a server of every kind and two more, without scrolling.
+    constexpr int kVisibleRows = 8;
+    constexpr int kTableWidth = 480;
+    m_servers->setMinimumSize(kTableWidth, m_servers->horizontalHeader()->sizeHint().height() +
+                                               kVisibleRows * m_servers->verticalHeader()->defaultSectionSize() +
+                                               2 * m_servers->frameWidth());
     for (const KindInfo& kind : kKindInfos) {
         for (const QString& name : CServerSiteList::ListServers(kind.kind))
             AddRow(kind, *CServerSiteList::ReadServerEntry(name, kind.kind));

@@ -6,6 +6,7 @@
 #include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/single_instance.h"
+#include "app/windows/init_progress_window.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
@@ -61,6 +62,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
+    FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
     ConnectAnswers();
     LoadCustomStocks();
 

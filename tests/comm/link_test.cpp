@@ -11,6 +11,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -31,6 +32,7 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket* socket = m_server.nextPendingConnection();
+            sockets.push_back(socket);
             socket->write(EncodeFrame(FrameKind::Challenge, "0123456789abcdef"));
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
         });
@@ -38,6 +40,7 @@ public:
 
     quint16 Port() const { return m_server.serverPort(); }
 
+    std::vector<QTcpSocket*> sockets;
     QByteArrayList pushed;
     QByteArrayList received;
     std::function<QByteArray(const QByteArray&)> reply;
@@ -54,6 +57,8 @@ private:
                 socket->write(EncodeFrame(FrameKind::Accept, ConnectionAnswer{.flags = 1}.Build()));
                 for (const QByteArray& packet : pushed)
                     socket->write(EncodeFrame(FrameKind::Data, packet));
+            } else if (frame->kind == FrameKind::KeepAlive) {
+                socket->write(EncodeFrame(FrameKind::KeepAlive));
             } else if (frame->kind == FrameKind::Data) {
                 received << frame->body;
                 if (const QByteArray answer = reply ? reply(frame->body) : QByteArray(); !answer.isEmpty())
@@ -192,6 +197,50 @@ TEST_F(Link, AServerCanSendTheConnectionElsewhere)
     ASSERT_TRUE(WaitFor([&] { return server.logIns == 2 && manager.CountConnected() == 1; }, 5s));
     QTest::qWait(100);
     EXPECT_EQ(third.logIns, 0);
+}
+
+TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
+{
+    server.reply = [](const QByteArray& request) {
+        return RequestType(ByteReader(request).U16()) == RequestType::Batch
+                   ? BuildCodeTableAnswer({.type = RequestType::CodeTable}, {})
+                   : QByteArray();
+    };
+    AddServer("行情一", server);
+    InitProgress& progress = dispatcher.Progress();
+    const QSignalSpy texts(&progress, &InitProgress::TextChanged);
+    const QSignalSpy closed(&progress, &InitProgress::Closed);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(WaitFor([&] { return !closed.isEmpty(); }, 5s));
+    QStringList shown;
+    for (const QList<QVariant>& text : texts)
+        shown << text[0].toString();
+    EXPECT_EQ(shown, QStringList({"行情一:正在尝试连接...", "行情一:连接成功", "行情一:正在传输初始化数据...",
+                                  "行情一:正在处理代码表...", "行情一:处理代码表完成"}));
+
+    CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", 1});
+    manager.ReconnectAll();
+    ASSERT_TRUE(WaitFor([&] { return progress.IsShown() && texts.size() > 7; }, 5s));
+    EXPECT_EQ(texts.last()[0].toString(), "登陆失败,服务器行情一:服务器拒绝连接");
+}
+
+TEST_F(Link, ALongAnswerIsFollowedAsItArrives)
+{
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    InitProgress& progress = dispatcher.Progress();
+    progress.Show("x");
+    const QSignalSpy moved(&progress, &InitProgress::Moved);
+    ByteWriter notice;
+    RequestHead{.type = RequestType::Notice, .count = 1}.Write(notice);
+    const QByteArray frame = EncodeFrame(FrameKind::Data, notice.Zeros(100'000).Take());
+    server.sockets.back()->write(frame.first(frame.size() / 2));
+    ASSERT_TRUE(WaitFor([&] { return !moved.isEmpty() && moved.last()[0].toDouble() > 0.49; }, 5s));
+    EXPECT_LT(moved.last()[0].toDouble(), 0.51);
+    const qsizetype moves = moved.size();
+    server.sockets.back()->write(frame.sliced(frame.size() / 2));
+    QTest::qWait(100);
+    EXPECT_EQ(moved.size(), moves);
 }
 
 TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)

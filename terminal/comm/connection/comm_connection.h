@@ -26,6 +26,11 @@ struct CommEvent {
     QString reason{};      ///< of a failure
     bool isFinal = false;  ///< a failure that another attempt cannot mend
     bool isLocal = false;  ///< an answer of the local store, on its way to the pages
+    /// While a long answer is arriving, a data event without data tells how much of it is there.
+    qsizetype received = 0;
+    qsizetype total = 0;
+
+    bool IsPartial() const { return total > 0; }
 };
 
 using CommListener = std::function<void(const CommEvent&)>;

@@ -71,6 +71,7 @@ void CommThreadData::OnTick()
         m_countdown = kTicksBetweenChecks;
     } else if (!m_connection.IsTrying()) {
         marketMask = 0;
+        showProgress = false;
         Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
     }
 }
@@ -121,8 +122,10 @@ int CCommDataManager::CountConnected() const
 
 void CCommDataManager::ReconnectAll()
 {
-    for (const auto& [_, record] : m_records)
+    for (const auto& [_, record] : m_records) {
+        record->showProgress = true;
         record->ConnectNow();
+    }
     emit StatusChanged();
 }
 

@@ -32,6 +32,8 @@ public:
     quint16 marketMask = 0;
     /// Why the last attempt failed.
     QString statusText;
+    /// Whether the initialisation of this connection is shown in a window; not after a change of server.
+    bool showProgress = false;
 
 private:
     void OnTick();

@@ -39,6 +39,16 @@ std::optional<Frame> FrameSplitter::Next()
     return Frame{kind, body.toByteArray()};
 }
 
+std::pair<qsizetype, qsizetype> FrameSplitter::Pending() const
+{
+    ByteReader in = ByteReader(m_buffer).At(m_position);
+    const quint32 length = in.U32();
+    in.U8();
+    if (!in.Ok() || m_broken)
+        return {0, 0};
+    return {qsizetype(length), std::min(in.Remaining(), qsizetype(length))};
+}
+
 QByteArray LogInFrame::Prove(const QString& password, const QByteArray& challenge)
 {
     return QMessageAuthenticationCode::hash(challenge, ToGbk(password), QCryptographicHash::Sha256);

@@ -31,6 +31,8 @@ public:
     std::optional<Frame> Next();
     /// A frame claimed to be too long; nothing more can be read from this stream.
     bool IsBroken() const { return m_broken; }
+    /// The body of the frame that has begun to arrive: its length and how much of it is there; 0 and 0 for none.
+    std::pair<qsizetype, qsizetype> Pending() const;
 
 private:
     QByteArray m_buffer;

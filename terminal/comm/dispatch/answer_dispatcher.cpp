@@ -11,6 +11,8 @@
 #include "foundation/server_settings.h"
 #include "platform/bytes.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace kav {
@@ -70,9 +72,32 @@ void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
     if (!info || !m_manager.FindConnectedConnection(kind))
         return;
     // Past the batcher: a page that is just loading must not replace or hold back these requests.
-    if (const RequestList requests = BuildInitRequests(*info, NextRequestId(0), m_owner.Value(), mode);
-        !requests.empty())
-        m_manager.Send(BuildBatch(requests), kind, false);
+    const RequestList requests = BuildInitRequests(*info, NextRequestId(0), m_owner.Value(), mode);
+    if (requests.empty() || m_manager.Send(BuildBatch(requests), kind, false) != ServerRoute::Outcome::Sent)
+        return;
+    ++m_pendingInitSteps;
+    if (const CommThreadData* record = m_manager.GetRecord(kind); record && record->showProgress) {
+        m_progress.Show(ServerPrefix(kind) + "正在传输初始化数据...");
+        m_progress.SetPos(0);
+    }
+}
+
+QString AnswerDispatcher::ServerPrefix(ConnectionKind kind) const
+{
+    const CommThreadData* record = m_manager.GetRecord(kind);
+    return record ? record->Connection().options.name + ':' : QString();
+}
+
+void AnswerDispatcher::EndInitStep()
+{
+    m_pendingInitSteps = std::max(m_pendingInitSteps - 1, 0);
+    // Long enough to read that it is done.
+    constexpr std::chrono::seconds kLastWords(1);
+    if (m_pendingInitSteps == 0 && m_progress.IsShown())
+        QTimer::singleShot(kLastWords, this, [this] {
+            if (m_pendingInitSteps == 0)
+                m_progress.Close();
+        });
 }
 
 void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
@@ -82,14 +107,26 @@ void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
 
 void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
 {
-    if (event.code == CommEventCode::Data) {
+    const CommThreadData* record = m_manager.GetRecord(kind);
+    if (event.code == CommEventCode::Data && event.IsPartial()) {
+        m_progress.SetPos(double(event.received) / double(event.total));
+    } else if (event.code == CommEventCode::Data) {
         OnAnswerData(event.data, kind);
+    } else if (event.code == CommEventCode::Connecting) {
+        if (record && record->showProgress)
+            m_progress.Show(ServerPrefix(kind) + "正在尝试连接...");
     } else if (event.code == CommEventCode::Connected) {
         OnServerConnected(InflateAnswer(event.data).value_or(QByteArray()), kind);
         SendInitDataRequest(kind);
         AskForOtherServedKinds(kind);
-    } else if (event.isFinal) {
-        emit PromptReceived(event.reason);
+    } else if (event.code == CommEventCode::Failed) {
+        const QString server = record ? record->Connection().options.name : QString();
+        m_progress.SetPos(1);
+        m_progress.SetText(event.reason.isEmpty() ? QString("登陆失败,服务器%1:请查看网络").arg(server)
+                                                  : QString("登陆失败,服务器%1:%2").arg(server, event.reason));
+        m_progress.SetPos(0);
+        if (event.isFinal)
+            emit PromptReceived(event.reason);
     }
 }
 
@@ -114,8 +151,11 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
     if (answer->type == ConnectHongKong)
         m_hongKongDelay = answer->flags & ConnectionAnswer::kHongKongDelayed ? std::max(10 * answer->delay, 1) : 0;
     record->marketMask = answer->flags;
-    if (ApplyServerSettings(packet, ServerListReceiver()))
+    if (ApplyServerSettings(packet, ServerListReceiver())) {
+        m_progress.SetPos(1);
+        m_progress.SetText(ServerPrefix(kind) + "连接成功");
         return;
+    }
     ByteReader in = ByteReader(packet).At(RequestHead::kSize);
     if (const QString prompt = in.Text(in.I32()); !prompt.isEmpty())
         emit PromptReceived(prompt);
@@ -152,7 +192,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     bool renewed = false;
     switch (answer.head.type) {
     case RequestType::ServerTime: m_serverTime = body.I32(); break;
-    case CodeTable: QueueInitPacket(answer.bytes); break;
+    case CodeTable: QueueInitPacket(answer.bytes, kind); break;
     case FinanceRecords: renewed = MergeFinanceAnswer(answer.bytes); break;
     case ExRightsRecords: renewed = MergeExRightsAnswer(answer.bytes); break;
     case StockValues: renewed = ApplyStockValues(answer.bytes); break;
@@ -165,8 +205,10 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         break;
     case NoData:
         // A server that has no initialisation data yet: the kind's timer takes over.
-        if (const KindInfo* info = FindKindInfo(RequestType(body.U16())); info && m_manager.GetRecord(info->kind))
+        if (const KindInfo* info = FindKindInfo(RequestType(body.U16())); info && m_manager.GetRecord(info->kind)) {
             m_manager.GetRecord(info->kind)->SetTimerActive(true);
+            EndInitStep();
+        }
         break;
     case FileUpdate: prompt = IsLastInitStep(kind) ? ReadWelcomeText(answer.bytes) : QString(); break;
     case ChangePassword: prompt = body.I16() < 0 ? body.Seek(kPasswordTextOffset).TerminatedText() : QString(); break;
@@ -216,26 +258,36 @@ void AnswerDispatcher::ConvertSystemBlocksLater()
     });
 }
 
-void AnswerDispatcher::QueueInitPacket(QByteArrayView packet)
+void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kind)
 {
-    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray()](std::stop_token) {
-        PostToMainThread(self, [this, blocks = ParseCodeTableAnswer(packet)] { InstallCodeTables(blocks); });
+    const QString prefix = ServerPrefix(kind);
+    m_progress.SetText(prefix + "正在处理代码表...");
+    m_progress.SetPos(0.05);
+    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray(), prefix](std::stop_token) {
+        PostToMainThread(self,
+                         [this, blocks = ParseCodeTableAnswer(packet), prefix] { InstallCodeTables(blocks, prefix); });
     });
 }
 
-void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks)
+void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix)
 {
+    constexpr double kImportShare = 0.6;
     if (blocks.empty())
         LogError(log_module::kProgram, "QXChildFrame2", "非法初始化包");
-    for (MarketBlock& block : blocks) {
-        if (const MarketTable* table = InstallMarketBlock(std::move(block))) {
+    const double count = double(blocks.size());
+    for (std::size_t done = 0; done < blocks.size(); ++done) {
+        if (const MarketTable* table = InstallMarketBlock(std::move(blocks[done]))) {
             if (table->GetMarketType() == kMarketShanghai)
                 AddCategorySubtypes();
             SaveMarketFile(*table);
             emit MarketImported(table->GetMarketType());
         }
+        m_progress.SetPos(0.05 + kImportShare * double(done + 1) / count);
     }
+    m_progress.SetPos(1);
+    m_progress.SetText(prefix + "处理代码表完成");
     emit DataRenewed();
+    EndInitStep();
 }
 
 } // namespace kav

@@ -2,6 +2,7 @@
 
 #include "comm/answer.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/dispatch/init_progress.h"
 #include "comm/dispatch/init_requests.h"
 #include "platform/owner_token.h"
 #include "platform/worker.h"
@@ -30,6 +31,9 @@ public:
     /// In minutes; 0 when Hong Kong quotes are not delayed.
     int HKQuoteDelay() const { return m_hongKongDelay; }
 
+    /// How the initialisation of the connections that the user started is coming along.
+    InitProgress& Progress() { return m_progress; }
+
 signals:
     /// Every answer, behind the registered windows; for direct connections only.
     void AnswerDistributed(const kav::Answer& answer);
@@ -49,15 +53,22 @@ private:
     void OnServerConnected(QByteArrayView packet, ConnectionKind kind);
     void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
     void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
-    void QueueInitPacket(QByteArrayView packet);
+    void QueueInitPacket(QByteArrayView packet, ConnectionKind kind);
+    /// The code tables that were asked for have come, or will not.
+    void EndInitStep();
+    /// The connection's server name, and a colon.
+    QString ServerPrefix(ConnectionKind kind) const;
     void ConvertSystemBlocksLater();
-    void InstallCodeTables(std::vector<MarketBlock> blocks);
+    void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix);
     void AskForOtherServedKinds(ConnectionKind kind);
 
     CCommDataManager& m_manager;
     OwnerToken m_owner;
     qint64 m_serverTime = 0;
     int m_hongKongDelay = 0;
+    InitProgress m_progress;
+    /// Requests for code tables that have not been answered.
+    int m_pendingInitSteps = 0;
     Worker m_importWorker{"code-tables"};
 };
 

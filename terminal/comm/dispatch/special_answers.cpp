@@ -55,9 +55,9 @@ bool ApplyStockValues(QByteArrayView answer)
         const StockRecord* stock = GetStockRecord(StockCode::Read(entry.Seek(kCodeOffset)));
         const qint32 prevClose = entry.I32();
         const quint32 avgVolume5 = entry.U32();
-        if (stock && (stock->prevClose != prevClose || stock->avgVolume5 != avgVolume5))
-            changed |=
-                FindMarketTable(stock->stockCode.marketType)->UpdateRecord(stock->stockCode, prevClose, avgVolume5);
+        MarketTable* table = stock ? FindMarketTable(stock->stockCode.marketType) : nullptr;
+        if (table && (stock->prevClose != prevClose || stock->avgVolume5 != avgVolume5))
+            changed |= table->UpdateRecord(stock->stockCode, prevClose, avgVolume5);
     }
     return changed;
 }

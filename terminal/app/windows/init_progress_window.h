@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace kav {
+
+class InitProgress;
+
+/// Shows the initialisation of the connections in a progress window over `parent` whenever it begins. Closing the
+/// window ends the showing, not the initialisation.
+void FollowInitProgress(InitProgress& progress, QWidget* parent);
+
+} // namespace kav

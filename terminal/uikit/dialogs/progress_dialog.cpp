@@ -1,0 +1,99 @@
+#include "uikit/dialogs/progress_dialog.h"
+
+#include "uikit/text/progress_bars.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace kav {
+namespace {
+
+constexpr int kStopButton = 2;
+constexpr int kDetailsButton = 10321;
+constexpr int kTextWidth = 320;
+
+} // namespace
+
+CProgressDlg::CProgressDlg(QWidget* parent, bool withDetails) : CWekBaseDialog(0, parent)
+{
+    setWindowTitle("请等待...");
+    SetAnimated(false);
+    m_text = new QLabel;
+    m_text->setMinimumWidth(kTextWidth);
+    m_text->setWordWrap(true);
+    m_bar = new CGradientProgressCtrl;
+    m_stop = CreateButton("关闭", kStopButton);
+    connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::OnCancel);
+
+    auto* barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar, 1);
+    barRow->addWidget(m_stop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_text);
+    layout->addLayout(barRow);
+    if (withDetails) {
+        QPushButton* details = CreateButton("详细信息(&M)", kDetailsButton);
+        connect(details, &QPushButton::clicked, this, &CProgressDlg::ToggleLog);
+        m_log = new QPlainTextEdit;
+        m_log->setReadOnly(true);
+        m_log->hide();
+        layout->addWidget(details, 0, Qt::AlignLeft);
+        layout->addWidget(m_log);
+    }
+}
+
+void CProgressDlg::SetText(const QString& text)
+{
+    m_text->setText(text);
+    if (m_log) {
+        m_log->appendPlainText(text);
+        m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    }
+}
+
+void CProgressDlg::SetPos(double fraction)
+{
+    m_bar->SetPos(fraction);
+}
+
+void CProgressDlg::EnableStop(bool enable)
+{
+    m_stopAllowed = enable;
+    m_stop->setVisible(enable);
+}
+
+QString CProgressDlg::GetText() const
+{
+    return m_text->text();
+}
+
+QString CProgressDlg::GetLog() const
+{
+    return m_log ? m_log->toPlainText() : QString();
+}
+
+double CProgressDlg::GetPos() const
+{
+    return m_bar->GetPos();
+}
+
+void CProgressDlg::OnCancel()
+{
+    if (!m_stopAllowed)
+        return;
+    if (m_kind == KeepOpen)
+        hide();
+    else
+        CWekBaseDialog::OnCancel();
+}
+
+void CProgressDlg::ToggleLog()
+{
+    m_log->setVisible(!m_log->isVisible());
+}
+
+} // namespace kav
