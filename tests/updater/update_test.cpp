@@ -1,11 +1,13 @@
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/ini_document.h"
 #include "platform/nibble_text.h"
 #include "tests/support/printers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
+#include "updater/download/ftp_down_object.h"
 #include "updater/download/part_file.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
@@ -229,12 +231,36 @@ TEST(Addresses, AreSplitIntoSchemeHostPortAndPath)
     EXPECT_FALSE(SplitUrl("http://h").isValid());
 }
 
+TEST(ListingLines, GiveSizeAndTime)
+{
+    const std::optional<RemoteFileInfo> old = ParseListLine("-rw-r--r--   1 ftp  ftp  1000003 Oct 17  2012 bin.zip");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->size, 1'000'003);
+    EXPECT_EQ(old->lastModified, QDateTime({2012, 10, 17}, {0, 0}));
+    const std::optional<RemoteFileInfo> recent = ParseListLine("-rw-r--r-- 1 ftp ftp 5 Jan 2 08:02 bin.zip");
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(recent->lastModified, QDateTime({QDate::currentDate().year(), 1, 2}, {8, 2}));
+    for (const char* line : {"total 8", "-rw-r--r-- 1 ftp ftp x Jan 2 08:02 bin.zip", ""})
+        EXPECT_FALSE(ParseListLine(line)) << line;
+}
+
 TEST(Versions, AreComparedPartByPart)
 {
     EXPECT_TRUE(CompareVersions("6.2.1.10", "6.2.1.9"));
     EXPECT_TRUE(CompareVersions("6.3.0.1", "6.2.1.10"));
     for (const char* notNewer : {"6.2.1.10", "6.3.0.1", "6.3.0.1.0", "6.4", "7.0.0.0/../x", ""})
         EXPECT_FALSE(CompareVersions(notNewer, "6.3.0.1")) << notNewer;
+
+    // The last line names the archive, or is left out when the archive's line is missing.
+    const auto newer = [](const char* list, const char* installed) {
+        return BuildNewVersionList(IniDocument::Parse(QByteArray("[VersionList]\r\n") + list), installed);
+    };
+    EXPECT_EQ(newer("a=6.2.1.8\r\nb=6.2.1.10\r\nc=6.3\r\nzip=pack.zip\r\n", "6.2.1.9"), QStringList{"6.2.1.10"});
+    EXPECT_EQ(newer("a=6.2.1.10\r\nb=6.2.1.11\r\n", "6.2.1.9"), QStringList{"6.2.1.10"});
+    EXPECT_EQ(newer("zip=6.2.1.10\r\n", "6.2.1.9"), QStringList());
+    // An installed version longer than twelve characters finds nothing.
+    EXPECT_TRUE(CompareVersions("9.9.9.9.9.9.9", "1.2.3.4.5.6.7"));
+    EXPECT_EQ(newer("a=9.9.9.9.9.9.9\r\nzip=pack.zip\r\n", "1.2.3.4.5.6.7"), QStringList());
 }
 
 } // namespace
