@@ -17,6 +17,7 @@ enum : CommandId {
     FirstColumnSet = 27448,
     LastColumnSet = 27467,
     PrintGrid = 27470,
+    ExportBlockList = 30064, ///< the stocks of the block shown, into a text file
 };
 
 } // namespace kav::Command

@@ -88,6 +88,8 @@ void CQXGridTable::AddCommands()
                                   }});
     }
     m_commands.Add(Command::PrintGrid, {.run = [this] { PrintGrid(); }});
+    m_commands.Add(Command::ExportBlockList, {.run = [this] { ExportStockList(); },
+                                              .available = [this] { return IsBlockPage() && !m_items.empty(); }});
     m_commands.AddRange(
         Command::FirstColumnSet, Command::LastColumnSet,
         {.run = [this](CommandId id) { SetColumnSetName(ColumnSetOfCommand(id)); },

@@ -6,6 +6,7 @@
 #include "foundation/page_param.h"
 #include "grid/columns/header_cell.h"
 #include "grid/control/grid_ctrl.h"
+#include "grid/table/formula_calc.h"
 #include "platform/gui/commands.h"
 #include "platform/owner_token.h"
 
@@ -20,7 +21,7 @@ bool NamesBlock(const PageParam& page);
 
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
-class CQXGridTable : public CQXGridCtrl, public CommandTarget {
+class CQXGridTable : public CQXGridCtrl, public CGridFormulaCalc, public CommandTarget {
     Q_OBJECT
 
 public:
@@ -86,6 +87,10 @@ public:
     /// The price in the cell at that point, or else the last price of its row.
     std::optional<PickedPrice> PickStockAndPrice(QPoint point) const;
 
+    /// Writes the values of a formula line into its column, one row for each value, from `rowCounter` on; with a row
+    /// counter of 0 the rows are added, and the counter set to the first of them.
+    virtual void ShowFormulaLine(const FormulaLine& line, const GridStockInfo& info, int& rowCounter, int flags);
+
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
 
@@ -112,6 +117,8 @@ protected:
     /// The head of a request that this grid owns.
     RequestHead MakeRequestHead(RequestType type, quint8 requestId, const StockCode& stock = {}) const;
     bool IsOwnAnswer(const Answer& answer) const { return IsMyAnswer(answer, m_owner.Value()); }
+    /// The request for the codes that the warning column marks; empty where no provider names their file.
+    QByteArray BuildReportInfoRequest() const;
 
     /// Gives the row to the stock, with the texts that need no quote.
     void FillRow(int row, const StockRecord* stock);
@@ -127,6 +134,9 @@ protected:
     void OnColumnInserted(ColumnId id, int index) override;
     void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
     void OnColumnDeleted(int index) override;
+    void OnLinesChanged(const std::vector<FormulaLine>* lines) override;
+    void OnLineResult(int reportLine, const FormulaLine* line, const GridStockInfo* info, int& rowCounter,
+                      int flags) override;
     bool MoveRow(int from, int to) override;
     bool CanSortColumn(int column) const override;
 
@@ -142,12 +152,16 @@ private:
     void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
     void IndexRows();
+    /// Writes the warning marks of the page again, after the set of their codes changed.
+    void RefreshWarnColumn();
     bool SaveBlockOrder() const;
     std::optional<StockSelection> GetSortSelection() const;
     SortedPageRequest DescribeSortedPage() const;
     RequestList BuildListRequests(quint8 requestId) const;
     void AddBlockIndexPush(RequestList& requests, quint8 requestId) const;
     void OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnswer& parsed);
+    /// False when the answer is not that of the warning codes.
+    bool OnReportInfoAnswer(const Answer& answer);
     template <typename Entry>
     void FillSortedPage(const std::vector<Entry>& entries);
     void ShowAnswer();

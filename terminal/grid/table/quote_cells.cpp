@@ -1,5 +1,6 @@
 #include "grid/table/quote_cells.h"
 
+#include "datastore/info/info_files.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
@@ -268,6 +269,8 @@ std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id)
         return stock.GetName();
     if (id == Column::Code)
         return stock.stockCode.GetTrimmedCode();
+    if (id == Column::Warning)
+        return IsInReportInfoSet(stock.stockCode.GetTrimmedCode()) ? "*" : " ";
     if (id == Column::PrevClose)
         return FormatIntNumberText(stock.prevClose, stock.prevClose, GetPriceUnit(stock.stockCode),
                                    GetPriceDecimals(stock.stockCode));

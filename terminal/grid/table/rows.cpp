@@ -98,6 +98,15 @@ void CQXGridTable::FillRow(int row, const StockRecord* stock)
                     QString::number(GetCurrentPage().value_or(PageRange{1}).first + row - GetFixedRowCount()), 0);
 }
 
+void CQXGridTable::RefreshWarnColumn()
+{
+    const int column = GetColumnIndexById(Column::Warning);
+    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row) {
+        if (const StockRecord* stock = GetRowStock(row))
+            SetCellText(row, column, FormatStockCell(*stock, Column::Warning).value_or(QString()), CellWrite::Redraw);
+    }
+}
+
 void CQXGridTable::OnSorted()
 {
     const int column = GetColumnIndexById(Column::RowNumber);

@@ -1,4 +1,5 @@
 #include "comm/records/packet_body.h"
+#include "datastore/info/info_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "grid/control/stock_sort.h"
@@ -6,6 +7,8 @@
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
+
+#include <QtEndian>
 
 #include <map>
 
@@ -28,6 +31,10 @@ float RankingFigure(const StockRecord& stock, ColumnId id)
     return finance ? float(std::max(finance->GetCapital(stock.stockCode), 0.0)) : 0;
 }
 
+/// Where the words that the server keeps about the report-information file begin, and the one that asks for it whole.
+constexpr int kInfoStateOffset = 20;
+constexpr int kInfoWholeFileWord = 3;
+
 std::vector<StockCode> BlockIndexesAmong(std::vector<StockCode> codes)
 {
     std::erase_if(codes, [](const StockCode& code) { return !IsBlockIndex(code.marketType); });
@@ -38,7 +45,37 @@ std::vector<StockCode> BlockIndexesAmong(std::vector<StockCode> codes)
 
 void CQXGridTable::RequestPageData()
 {
-    RequestSortedData(true);
+    m_wholeList = IsHeaderSorted();
+    const quint8 requestId = NextRequestId();
+    RequestList requests = BuildPageRequest(requestId);
+    if (QByteArray info = BuildReportInfoRequest(); !info.isEmpty())
+        requests.push_back(std::move(info));
+    SendRequestBatch(requestId, std::move(requests), CollectVisibleStocks(),
+                     IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
+}
+
+QByteArray CQXGridTable::BuildReportInfoRequest() const
+{
+    // The server answers it under request id 0, so that every report takes the codes of the warning column.
+    QByteArray packet = GetInfoFilePath({.type = RequestType::InfoPath,
+                                         .owner = m_owner.Value(),
+                                         .stock = m_page.stock,
+                                         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
+    const int offset = kInfoStateOffset + 4 * kInfoWholeFileWord;
+    if (packet.size() >= offset + 4)
+        qToLittleEndian<quint32>(1, packet.data() + offset);
+    return packet;
+}
+
+bool CQXGridTable::OnReportInfoAnswer(const Answer& answer)
+{
+    if (answer.head.type != RequestType::InfoPath || !IsOwnAnswer(answer))
+        return false;
+    const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
+    if (parsed && parsed->request.provider.keyFormat == GetInfoKeyFormat(InfoKind::Report) &&
+        LoadReportInfoSet(parsed->data))
+        RefreshWarnColumn();
+    return true;
 }
 
 void CQXGridTable::RequestSortedData(bool wholeList)
@@ -145,6 +182,8 @@ bool CQXGridTable::CancelSort()
 
 void CQXGridTable::OnCommData(const Answer& answer)
 {
+    if (OnReportInfoAnswer(answer))
+        return;
     if (const std::optional<BlockIndexAnswer> parsed = ParseBlockIndexAnswer(answer))
         return OnBlockIndexAnswer(answer, *parsed);
     if (IsCodeListAnswer(answer)) {

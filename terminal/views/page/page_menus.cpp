@@ -4,6 +4,7 @@
 #include "chart/kline/commands.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
+#include "grid/commands.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "reports/ranking_menu.h"
@@ -186,6 +187,8 @@ MenuItems PageMenus::BuildReportMenu() const
     AddStockItems(menu);
     if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
         menu.insert(menu.begin(), {"从当前板块删除", RemoveFromBlock});
+    if (!shownBlock.isEmpty())
+        menu.insert(menu.end(), {Separator(), {"导出" + shownBlock, Command::ExportBlockList}});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
                              SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),

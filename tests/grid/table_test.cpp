@@ -1,0 +1,212 @@
+#include "datastore/info/info_files.h"
+#include "formula/language/host_tables.h"
+#include "grid/control/cell_text.h"
+#include "grid/table/grid_table.h"
+#include "platform/bytes.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr MarketType kShanghaiA = 0x1101;
+
+class TestTable : public CQXGridTable {
+public:
+    TestTable()
+    {
+        PageParam page;
+        page.stock.marketType = kShanghaiA;
+        SetPageParam(page);
+        resize(600, 400);
+        InitGrid();
+        show();
+    }
+    void RefreshAfterUpdate(const PageParam& page) override
+    {
+        SetPageParam(page);
+        InitGrid();
+    }
+    using CQXGridTable::BuildReportInfoRequest;
+    using CQXGridTable::MakeRequestHead;
+
+    QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
+    std::vector<ColumnId> ColumnIds() const
+    {
+        std::vector<ColumnId> ids;
+        for (int column = 0; column < GetColumnCount(); ++column)
+            ids.push_back(GetColumnId(column));
+        return ids;
+    }
+    bool updatesWhenShown = true;
+
+protected:
+    void SetupColumns(const QString&) override
+    {
+        for (ColumnId id : {Column::Code, Column::Name, Column::Warning, Column::Last})
+            AddColumnById(id);
+    }
+    void ShowFormulaLine(const FormulaLine& line, const GridStockInfo& info, int& rowCounter, int flags) override
+    {
+        updatesWhenShown = updatesEnabled();
+        CQXGridTable::ShowFormulaLine(line, info, rowCounter, flags);
+    }
+};
+
+std::vector<StockRecord> MakeStocks(std::initializer_list<const char*> codes)
+{
+    std::vector<StockRecord> stocks;
+    for (const char* code : codes)
+        stocks.push_back({.stockCode = {kShanghaiA, code}, .name = QString("股") + code});
+    return stocks;
+}
+
+std::vector<const StockRecord*> Pointers(const std::vector<StockRecord>& stocks)
+{
+    std::vector<const StockRecord*> pointers;
+    for (const StockRecord& stock : stocks)
+        pointers.push_back(&stock);
+    return pointers;
+}
+
+struct GridTable : testing::Test {
+    ~GridTable() override { FreeColumnGroups(); }
+    TempHome home;
+};
+
+TEST_F(GridTable, TheWarningColumnMarksTheCodesOfTheReportInformationAnswer)
+{
+    home.WriteText("Setting/infopath.ini", "[甲]\r\n上证报表资讯路径=report/warn.txt;%s;txt\r\n");
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600006"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+
+    const QByteArray request = table.BuildReportInfoRequest();
+    ByteReader in(request);
+    const RequestHead head = RequestHead::Read(in);
+    EXPECT_EQ(head.type, RequestType::InfoPath);
+    EXPECT_EQ(head.owner, table.MakeRequestHead(RequestType::InfoPath, 0).owner);
+    EXPECT_EQ(ByteReader(request).At(32).U32(), 1u) << "the whole file";
+    const std::optional<InfoRequest> asked = ParseInfoRequest(request);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->path, "report/warn.txt");
+
+    InfoAnswer answer{*asked, "600004\r\n000001\r\n"};
+    RequestHead foreign = head;
+    ++foreign.owner;
+    table.OnCommData(Answer(BuildInfoAnswer(foreign, answer)));
+    EXPECT_EQ(table.Cell(2, Column::Warning), " ") << "another report's answer";
+
+    table.OnCommData(Answer(BuildInfoAnswer(head, answer)));
+    EXPECT_EQ(table.Cell(1, Column::Warning), " ");
+    EXPECT_EQ(table.Cell(2, Column::Warning), "*");
+    EXPECT_EQ(table.Cell(3, Column::Warning), " ");
+}
+
+struct FlatBars : FormulaDataProvider {
+    std::optional<StockCode> FindStock(const QString&) override { return {}; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override
+    {
+        std::vector<KLineRecord> bars;
+        for (std::uint32_t day = 1; day <= barCount; ++day)
+            bars.push_back({.date = 20260100 + day, .close = int(day) * 100});
+        return bars;
+    }
+    int PriceUnit(const StockCode&) override { return 100; }
+    double FinanceValue(const StockCode&, int) override { return 0; }
+    double QuoteValue(const StockCode&, int) override { return 0; }
+    std::uint32_t barCount = 3;
+};
+
+struct Progress : GridCalcProgress {
+    std::shared_ptr<std::atomic<bool>> BeginFormulaRun() override { return flag; }
+    void ReportFormulaRun(int total, int done, const QString&) override
+    {
+        reports.emplace_back(total, done);
+        if (stopAfter && int(reports.size()) == stopAfter)
+            *flag = false;
+    }
+    void EndFormulaRun(int) override { ++ends; }
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    std::vector<std::pair<int, int>> reports;
+    int stopAfter = 0;
+    int ends = 0;
+};
+
+struct FormulaTable : TestTable {
+    FormulaTable(GridCalcProgress* progress, FormulaDataProvider* data)
+    {
+        SetFormulaProgress(progress);
+        SetFormulaDataProvider(data);
+    }
+};
+
+struct GridFormula : GridTable {
+    GridFormula()
+    {
+        GetHostTables().AddFunction({"CLOSE", "", 0, [](const FunctionCall& call) {
+                                         return EvalSeries(call.source.GetSeries(DayField::Close));
+                                     }});
+        GetHostTables().AddFormula({.name = "TST",
+                                    .kind = FormulaKind::Tech,
+                                    .text = "A:CLOSE;REFLINE:10,20;B:CLOSE*N;",
+                                    .parameters = {{"N", 12}, {"M", 26.5}, {"P", 9}}});
+    }
+    ~GridFormula() override { GetHostTables() = {}; }
+    FlatBars bars;
+    Progress progress;
+    FormulaTable table{&progress, &bars};
+};
+
+TEST_F(GridFormula, ReportLinesBecomeColumnsAndAReferenceLineNone)
+{
+    ASSERT_TRUE(table.SetFormula("tst", FormulaKind::Tech));
+    EXPECT_EQ(table.GetFormulaSetting().paramText, "(12,26.5,9)");
+    const std::vector<ColumnId> ids = table.ColumnIds();
+    EXPECT_EQ(std::ranges::count(ids, ColumnId(Column::FirstFormula)), 1);
+    EXPECT_EQ(std::ranges::count(ids, ColumnId(Column::FirstFormula + 1)), 0) << "REFLINE";
+    EXPECT_EQ(std::ranges::count(ids, ColumnId(Column::FirstFormula + 2)), 1);
+    EXPECT_EQ(GetColumnName(Column::FirstFormula + 2), "B");
+
+    EXPECT_FALSE(table.SetFormula("MISSING", FormulaKind::Tech));
+    EXPECT_EQ(table.GetLineCount(), 3) << "the lines stay";
+    EXPECT_FALSE(table.SetFormula("TST", FormulaKind::Other));
+}
+
+TEST_F(GridFormula, AListRunFillsOneRowForEachValueAndShowsTheGridAgain)
+{
+    ASSERT_TRUE(table.SetFormula("TST", FormulaKind::Tech));
+    const std::vector<StockCode> codes{{kShanghaiA, "600000"}, {kShanghaiA, "600004"}};
+    table.CalcStocks(codes, {});
+    EXPECT_FALSE(table.updatesWhenShown) << "hidden while it runs";
+    EXPECT_TRUE(table.updatesEnabled());
+    ASSERT_EQ(table.GetRowCount(), 1 + 2 * 3);
+    EXPECT_EQ(table.Cell(1, Column::Code), "600000");
+    EXPECT_EQ(table.Cell(4, Column::Code), "600004");
+    EXPECT_EQ(GetCellNumber(table.Cell(3, Column::FirstFormula)), 3);
+    EXPECT_EQ(GetCellNumber(table.Cell(3, Column::FirstFormula + 2)), 36);
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}}));
+    EXPECT_EQ(progress.ends, 1);
+}
+
+TEST_F(GridFormula, AStoppedOrOneEntryRunStillEnds)
+{
+    ASSERT_TRUE(table.SetFormula("TST", FormulaKind::Tech));
+    progress.stopAfter = 1;
+    const std::vector<StockCode> codes{{kShanghaiA, "600000"}, {kShanghaiA, "600004"}};
+    table.CalcStocks(codes, {});
+    EXPECT_EQ(table.GetRowCount(), 1 + 3) << "the second stock was not run";
+    EXPECT_TRUE(table.updatesEnabled());
+    EXPECT_EQ(progress.ends, 1);
+
+    FormulaTable unowned(nullptr, &bars);
+    ASSERT_TRUE(unowned.SetFormula("TST", FormulaKind::Tech));
+    unowned.CalcNames({"甲"}, {.stock = {kShanghaiA, "600000"}});
+    EXPECT_TRUE(unowned.updatesEnabled());
+    EXPECT_EQ(unowned.GetRowCount(), 1 + 3);
+    EXPECT_EQ(unowned.Cell(1, Column::Code), "600000");
+}
+
+} // namespace
+} // namespace kav
