@@ -1,4 +1,5 @@
 #include "app/frames/caption_buttons.h"
+#include "app/frames/hide_hot_key.h"
 #include "app/startup/command_line.h"
 #include "app/windows/notice_window.h"
 #include "app/windows/tip_dialog.h"
@@ -85,6 +86,18 @@ TEST(CaptionButtons, ComeFromTheProfile)
     EXPECT_EQ(buttons[0]->palette().color(QPalette::ButtonText), QColor(Qt::red));
     buttons[0]->click();
     EXPECT_EQ(command, 30448);
+}
+
+TEST(HideHotKey, ComesFromItsSettingWithControlF11InPlaceOfF11Alone)
+{
+    struct Case {
+        int stored;
+        QKeyCombination key;
+    };
+    for (const Case& item :
+         {Case{0x2007A, Qt::CTRL | Qt::Key_F11}, Case{0x7A, Qt::CTRL | Qt::Key_F11}, Case{0, Qt::CTRL | Qt::Key_F11},
+          Case{0x79, QKeyCombination(Qt::Key_F10)}, Case{0x50048, Qt::SHIFT | Qt::ALT | Qt::Key_H}})
+        EXPECT_EQ(DecodeHotKey(item.stored), item.key) << std::hex << item.stored;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
 #include "app/windows/close_box.h"
@@ -19,6 +20,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
 #include "foundation/run_log.h"
+#include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 
 namespace kav {
@@ -55,7 +58,8 @@ void ApplyDataTipStyle()
 
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     : m_dispatcher(dispatcher), m_baseTitle(ReadBaseTitle()), m_notices(new NoticeWindow(this)),
-      m_jobs(std::make_unique<BackgroundJobs>(*this)), m_compileData(std::make_unique<CompileDataChannel>(*this))
+      m_hotKey(new GlobalHotKey(this)), m_jobs(std::make_unique<BackgroundJobs>(*this)),
+      m_compileData(std::make_unique<CompileDataChannel>(*this))
 {
     setMinimumSize(kMinimumSize);
     resize(kRestoredSize);
@@ -72,6 +76,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
     connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, &NoticeWindow::PostPromptText);
     connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
 
     ApplyFrameSettings();
@@ -250,6 +255,8 @@ void CMainFrame::UpdateMainFrameTitle()
 
 void CMainFrame::ApplyFrameSettings()
 {
+    if (!m_exiting)
+        m_hotKey->Register(DecodeHotKey(GetPublicData()->SettingInt(SettingKey::HideHotKey)));
     ApplyDataTipStyle();
     CQXDataTip::SetMaxLines(GetPublicData()->SettingInt(SettingKey::TipMaxLines));
     if (const int delay = GetPublicData()->SettingInt(SettingKey::TipDelay))
@@ -293,6 +300,28 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         emit ExitRequested();
 }
 
+/// Hides the program completely, or brings it back; only for a user who has logged in.
+void CMainFrame::OnHideHotKey()
+{
+    if (IniFile(GetSettingFile("Kavfrom.ini")).String("system", "ip").trimmed().isEmpty())
+        return;
+    if (m_tray)
+        m_tray->hide();
+    if (!isVisible()) {
+        ShowMainWindow();
+        raise();
+        return;
+    }
+    if (m_hidePromptOpen)
+        return;
+    const QScopedValueRollback promptOpen(m_hidePromptOpen, true);
+    if (GetPublicData()->SettingInt(SettingKey::PromptOnHide) == 1 &&
+        ShowMessageBox(this, "程序将被隐藏，再按热键可以恢复显示。", "提示",
+                       {.buttons = MessageButtons::OkCancel, .icon = MessageIcon::Information}) != DialogResult::Ok)
+        return;
+    hide();
+}
+
 void CMainFrame::HideToTray()
 {
     if (!m_tray)
@@ -313,6 +342,7 @@ void CMainFrame::ShowMainWindow()
 void CMainFrame::PrepareExit()
 {
     m_exiting = true;
+    m_hotKey->Unregister();
     m_compileData->StopCalculation();
     m_compileData->StopConditionMonitor();
     m_jobs->StopAndWait();

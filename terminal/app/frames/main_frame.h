@@ -14,6 +14,7 @@ class AnswerDispatcher;
 class BackgroundJobs;
 class CompileDataChannel;
 class FrameBars;
+class GlobalHotKey;
 class NoticeWindow;
 class TrayIcon;
 struct Answer;
@@ -76,6 +77,7 @@ private:
     void OnAnswer(const Answer& answer);
     void UpdateMainFrameTitle();
     void ApplyFrameSettings();
+    void OnHideHotKey();
     void RefreshAllAfterColorChange();
 
     AnswerDispatcher& m_dispatcher;
@@ -85,9 +87,11 @@ private:
     std::unique_ptr<FrameBars> m_bars;
     std::unique_ptr<TrayIcon> m_tray;
     NoticeWindow* m_notices;
+    GlobalHotKey* m_hotKey;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<CompileDataChannel> m_compileData;
     bool m_exiting = false;
+    bool m_hidePromptOpen = false;
 };
 
 } // namespace kav
