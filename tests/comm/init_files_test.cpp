@@ -1,3 +1,4 @@
+#include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/info/info_tree.h"
 #include "comm/records/packet_body.h"
@@ -146,6 +147,35 @@ TEST(InfoTree, TheRequestNamesTheListThatThePageShows)
     const QByteArray request = PrepareInfoTreeDownload(7);
     EXPECT_TRUE(request.contains(QByteArray("l_sum_tb\x01") + "\x01" + "42\x01"));
     EXPECT_EQ(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})), kInfoTreeWaitingText);
+}
+
+TEST(Dispatch, ACompressedBatchReachesTheWindowsPartByPart)
+{
+    const TempHome home;
+    struct Window : AnswerReceiver {
+        std::vector<RequestType> types;
+        void OnAnswer(const Answer& answer) override { types.push_back(answer.head.type); }
+    } window;
+    RegisterAnswerWindow(&window);
+    CCommDataManager manager;
+    AnswerDispatcher dispatcher(manager);
+    const auto packet = [](RequestType type) {
+        ByteWriter out;
+        RequestHead{.type = type, .requestId = NextRequestId(0)}.Write(out);
+        return out.Take();
+    };
+    const QByteArray batch =
+        BuildBatch(RequestList{packet(RequestType::Trend), packet(RequestType::CodeList), packet(RequestType::KLine)});
+    dispatcher.OnAnswerData(CompressAnswer(CompressAnswer(batch)), ConnectionKind::Quote);
+    EXPECT_EQ(window.types, (std::vector{RequestType::Trend, RequestType::CodeList, RequestType::KLine}));
+
+    window.types.clear();
+    QByteArray nested = batch;
+    for (int level = 0; level < 5; ++level)
+        nested = CompressAnswer(nested);
+    dispatcher.OnAnswerData(nested, ConnectionKind::Quote);
+    EXPECT_TRUE(window.types.empty());
+    UnregisterAnswerWindow(&window);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ public:
     QByteArrayList received;
     std::function<QByteArray(const QByteArray&)> reply;
     int logIns = 0;
+    int keepAlives = 0;
 
 private:
     void Read(QTcpSocket* socket)
@@ -58,6 +59,7 @@ private:
                 for (const QByteArray& packet : pushed)
                     socket->write(EncodeFrame(FrameKind::Data, packet));
             } else if (frame->kind == FrameKind::KeepAlive) {
+                ++keepAlives;
                 socket->write(EncodeFrame(FrameKind::KeepAlive));
             } else if (frame->kind == FrameKind::Data) {
                 received << frame->body;
@@ -177,6 +179,28 @@ TEST_F(Link, TheSiteRecordMarksItsProxyForTheUpdater)
     site.useProxy = false;
     CServerSiteList::WriteSiteCommonInfo(site);
     EXPECT_EQ(CServerSiteList::ReadProxySettings(), std::nullopt);
+}
+
+TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
+{
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    const int before = server.keepAlives;
+    QTest::qWait(20 * 11 * 5);
+    EXPECT_GE(server.keepAlives - before, 3);
+    EXPECT_LE(server.keepAlives - before, 6);
+}
+
+TEST_F(Link, ALostServerGivesWayToTheFirstAfterTheLast)
+{
+    auto* last = new FakeServer;
+    AddServer("行情一", server);
+    AddServer("行情二", *last);
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(last->logIns, 1);
+    delete last;
+    ASSERT_TRUE(WaitFor([&] { return server.logIns == 1 && manager.CountConnected() == 1; }, 5s));
+    EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->name, "行情一");
 }
 
 TEST_F(Link, AServerCanSendTheConnectionElsewhere)
