@@ -263,26 +263,53 @@ void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kin
     const QString prefix = ServerPrefix(kind);
     m_progress.SetText(prefix + "正在处理代码表...");
     m_progress.SetPos(0.05);
-    m_importWorker.Post([this, self = QPointer<QObject>(this), packet = packet.toByteArray(), prefix](std::stop_token) {
-        PostToMainThread(self,
-                         [this, blocks = ParseCodeTableAnswer(packet), prefix] { InstallCodeTables(blocks, prefix); });
-    });
+    // A non-zero reserved word marks a table that the server pushed of its own accord.
+    const bool pushed = ByteReader(packet).At(18).U16() != 0;
+    m_importWorker.Post(
+        [this, self = QPointer<QObject>(this), packet = packet.toByteArray(), prefix, pushed](std::stop_token) {
+            PostToMainThread(self, [this, blocks = ParseCodeTableAnswer(packet), prefix, pushed] {
+                InstallCodeTables(blocks, prefix, pushed);
+            });
+        });
 }
 
-void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix)
+void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed)
 {
     constexpr double kImportShare = 0.6;
-    if (blocks.empty())
+    QString report;
+    if (blocks.empty()) {
         LogError(log_module::kProgram, "QXChildFrame2", "非法初始化包");
+    } else {
+        report = QString("收到==%1初始化包==市场个数：%2 -包含市场:%3(%4)\r\n\t\t\t    市场信息如下:")
+                     .arg(pushed ? "主推" : "请求")
+                     .arg(blocks.size())
+                     .arg(blocks[0].head.name)
+                     .arg(blocks[0].head.type, 0, 16);
+    }
     const double count = double(blocks.size());
+    int installed = 0;
     for (std::size_t done = 0; done < blocks.size(); ++done) {
+        const MarketHead head = blocks[done].head;
         if (const MarketTable* table = InstallMarketBlock(std::move(blocks[done]))) {
             if (table->GetMarketType() == kMarketShanghai)
                 AddCategorySubtypes();
             SaveMarketFile(*table);
             emit MarketImported(table->GetMarketType());
+            report += QString("\r\n\t\t\t\t市场%1:%2(%3), Date:%4, Count:%5, CRC:%6")
+                          .arg(++installed)
+                          .arg(head.name)
+                          .arg(head.type, 0, 16)
+                          .arg(head.date)
+                          .arg(head.subtypes.size())
+                          .arg(head.checkValue, 0, 16);
         }
         m_progress.SetPos(0.05 + kImportShare * double(done + 1) / count);
+    }
+    if (!blocks.empty()) {
+        report += installed == int(blocks.size())
+                      ? QString("\r\n\t\t\t\t当前包初始化==全部==成功!")
+                      : QString("\r\n\t\t\t\t当前包初始化--部分(%1/%2)--成功!").arg(blocks.size()).arg(installed);
+        LogError(log_module::kProgram, "QXChildFrame2", report);
     }
     m_progress.SetPos(1);
     m_progress.SetText(prefix + "处理代码表完成");

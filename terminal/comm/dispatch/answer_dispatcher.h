@@ -59,7 +59,7 @@ private:
     /// The connection's server name, and a colon.
     QString ServerPrefix(ConnectionKind kind) const;
     void ConvertSystemBlocksLater();
-    void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix);
+    void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed);
     void AskForOtherServedKinds(ConnectionKind kind);
 
     CCommDataManager& m_manager;
