@@ -5,8 +5,11 @@
 #include "grid/control/grid_ctrl.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
+#include "uikit/dialogs/message_box.h"
 
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -43,6 +46,29 @@ private:
 struct Frame : QWidget, GridFrame {
     void RunGridCommand(int command) override { commands.push_back(command); }
     std::vector<int> commands;
+};
+
+/// Answers the next message box with the button whose text holds `choice`, and keeps what it said.
+struct NextMessage {
+    explicit NextMessage(QString choice) : choice(std::move(choice))
+    {
+        timer.callOnTimeout([this] {
+            QWidget* box = QApplication::activeModalWidget();
+            for (QPushButton* button : box ? box->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+                if (button->text().contains(this->choice)) {
+                    if (auto* message = qobject_cast<CMessageBox*>(box))
+                        text = message->GetText();
+                    timer.stop();
+                    button->click();
+                    return;
+                }
+            }
+        });
+        timer.start(10);
+    }
+    QString choice;
+    QString text;
+    QTimer timer;
 };
 
 struct GridControl : testing::Test {
@@ -129,6 +155,46 @@ TEST_F(GridControl, PastesAndSaves)
     ASSERT_TRUE(grid.SaveGridList(home.Path("list.txt")) && grid.SaveGridCsv(home.Path("list.csv")));
     EXPECT_TRUE(home.Read("list.txt").endsWith("\t\r\n\t1\t\"2\t3\t\r\n"));
     EXPECT_TRUE(home.Read("list.csv").endsWith("\r\n,1,\"\"\"2\",3\r\n"));
+}
+
+TEST_F(GridControl, AResizedColumnIsStoredOnlyWhenTheUserAgrees)
+{
+    TestGrid grid(&frame, 3);
+    const int before = grid.GetColumnWidth(1);
+    const QPoint divider = grid.GetCellRect(0, 1).topRight() + QPoint(0, 6);
+    const auto drag = [&] {
+        QTest::mouseMove(&grid, divider);
+        QTest::mousePress(&grid, Qt::LeftButton, {}, divider);
+        QTest::mouseMove(&grid, divider + QPoint(40, 0));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, divider + QPoint(40, 0));
+    };
+    NextMessage no("否");
+    drag();
+    EXPECT_EQ(no.text, "此列宽度已修改，要保存吗");
+    EXPECT_EQ(grid.GetColumnWidth(1), before);
+    EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
+
+    NextMessage yes("是");
+    drag();
+    EXPECT_GT(grid.GetColumnWidth(1), before);
+    EXPECT_FALSE(ReadColumnProperty(Column::Last).isEmpty());
+}
+
+TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverSheets)
+{
+    TestGrid grid(&frame, 150);
+    const QString path = home.WriteText("list.csv", "old");
+    NextMessage no("否");
+    EXPECT_FALSE(grid.SaveGridCsv(path));
+    EXPECT_EQ(no.text, QString("文件\"%1\"已经存在，确定覆盖吗(Y/N)？").arg(path));
+    EXPECT_EQ(home.Read("list.csv"), "old");
+
+    const std::vector<PageRange> sheets = grid.BeginPrintJob({800, 1100});
+    ASSERT_GT(sheets.size(), 1u);
+    EXPECT_EQ(sheets.front().first, 1);
+    EXPECT_EQ(sheets.back().last, 150);
+    for (size_t sheet = 1; sheet < sheets.size(); ++sheet)
+        EXPECT_EQ(sheets[sheet].first, sheets[sheet - 1].last + 1);
 }
 
 TEST_F(GridControl, ColumnPropertiesSurviveARestart)

@@ -1,10 +1,13 @@
 #include "datastore/info/info_files.h"
+#include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
 #include "tests/support/temp_home.h"
 
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -42,9 +45,12 @@ public:
     bool updatesWhenShown = true;
 
 protected:
-    void SetupColumns(const QString&) override
+    void SetupColumns(const QString& columnSet) override
     {
-        for (ColumnId id : {Column::Code, Column::Name, Column::Warning, Column::Last})
+        std::vector<ColumnId> ids = LoadColumnGroup(columnSet);
+        if (ids.empty())
+            ids = {Column::Code, Column::Name, Column::Warning, Column::Last};
+        for (ColumnId id : ids)
             AddColumnById(id);
     }
     void ShowFormulaLine(const FormulaLine& line, const GridStockInfo& info, int& rowCounter, int flags) override
@@ -102,6 +108,28 @@ TEST_F(GridTable, TheWarningColumnMarksTheCodesOfTheReportInformationAnswer)
     EXPECT_EQ(table.Cell(1, Column::Warning), " ");
     EXPECT_EQ(table.Cell(2, Column::Warning), "*");
     EXPECT_EQ(table.Cell(3, Column::Warning), " ");
+}
+
+TEST_F(GridTable, TabSwitchesTheColumnSetAndEnterOrF5OpensTheStock)
+{
+    home.WriteText("Setting/TableColGroup.cfg", "[股票]\r\n0=10058\r\n1=10049\r\n[财务]\r\n0=10058\r\n1=11151\r\n");
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetGridName("沪深");
+    table.SetRowItems(Pointers(stocks));
+    QTest::keyClick(&table, Qt::Key_Tab);
+    EXPECT_EQ(table.GetTabTitle(), "财务");
+    EXPECT_GE(table.GetColumnIndexById(11151), 0);
+    QTest::keyClick(&table, Qt::Key_Tab);
+    EXPECT_EQ(table.GetTabTitle(), "股票");
+    EXPECT_GE(table.GetColumnIndexById(Column::Last), 0);
+
+    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    table.MoveFocusCell({2, table.GetFixedColumnCount()});
+    QTest::keyClick(&table, Qt::Key_Return);
+    QTest::keyClick(&table, Qt::Key_F5);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1][0].value<StockRecord>().stockCode.GetTrimmedCode(), "600004");
 }
 
 struct FlatBars : FormulaDataProvider {

@@ -88,8 +88,9 @@ public:
     void StretchColumnsToWidth();
     void SizeColumnFromDef(int column);
     void SizeColumnsFromDefs();
-    /// Stores the column's present width in its definition, or restores the old one when the user declines.
-    void ConfirmColumnWidth(int column, bool withoutAsking = false);
+    /// Stores the column's present width in its definition. When the user declines, the column gets `formerWidth`
+    /// again, or without one the width of its definition.
+    void ConfirmColumnWidth(int column, bool withoutAsking = false, int formerWidth = -1);
     void ToggleBigFont();
 
     // Geometry, scrolling and pages

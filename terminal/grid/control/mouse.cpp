@@ -155,9 +155,11 @@ void CQXGridCtrl::FinishSizing(const MouseState& mouse)
 {
     const QPoint size = mouse.last - GetCellRect(mouse.cell.row, mouse.cell.column).topLeft();
     if (mouse.mode == MouseMode::SizeColumn) {
+        const int former = GetColumnWidth(mouse.cell.column);
         SetColumnWidth(mouse.cell.column, std::max(size.x(), 2 * kDividerReach));
         UpdateScrollBars();
-        return ConfirmColumnWidth(mouse.cell.column);
+        InvalidateGrid();
+        return ConfirmColumnWidth(mouse.cell.column, false, former);
     }
     const int height = std::max(size.y(), kMinRowHeight);
     const bool fixed = mouse.cell.row < m_fixedRows;

@@ -128,7 +128,7 @@ void CQXGridCtrl::SizeColumnsFromDefs()
     UpdateScrollBars();
 }
 
-void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking)
+void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking, int formerWidth)
 {
     const ColumnId id = GetColumnId(column);
     if (!GetColumnDef(id))
@@ -137,6 +137,8 @@ void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking)
     if (withoutAsking || AskYesNo(this, "此列宽度已修改，要保存吗", "提示", MessageIcon::Warning)) {
         GetColumnDef(id)->width = chars;
         WriteColumnProperty(id, *GetColumnDef(id));
+    } else if (formerWidth >= 0) {
+        SetColumnWidth(column, formerWidth);
     } else {
         SizeColumnFromDef(column);
     }
