@@ -1,10 +1,12 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/connection/frames.h"
+#include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_protocol.h"
 #include "comm/info/info_tree.h"
 #include "comm/records/init_data.h"
+#include "comm/request_batch.h"
 #include "foundation/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -41,6 +43,8 @@ public:
     quint16 Port() const { return m_server.serverPort(); }
 
     std::vector<QTcpSocket*> sockets;
+    /// In ini form, for the connection answer.
+    QString settings;
     QByteArrayList pushed;
     QByteArrayList received;
     std::function<QByteArray(const QByteArray&)> reply;
@@ -55,7 +59,10 @@ private:
         while (const std::optional<Frame> frame = frames.Next()) {
             if (frame->kind == FrameKind::LogIn) {
                 ++logIns;
-                socket->write(EncodeFrame(FrameKind::Accept, ConnectionAnswer{.flags = 1}.Build()));
+                const QByteArray settingsText = ToGbk(settings);
+                const QByteArray answer = ConnectionAnswer{.flags = 1}.Build().left(20) +
+                                          ByteWriter().I32(qint32(settingsText.size())).Bytes(settingsText).Take();
+                socket->write(EncodeFrame(FrameKind::Accept, answer));
                 for (const QByteArray& packet : pushed)
                     socket->write(EncodeFrame(FrameKind::Data, packet));
             } else if (frame->kind == FrameKind::KeepAlive) {
@@ -201,6 +208,51 @@ TEST_F(Link, ALostServerGivesWayToTheFirstAfterTheLast)
     delete last;
     ASSERT_TRUE(WaitFor([&] { return server.logIns == 1 && manager.CountConnected() == 1; }, 5s));
     EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->name, "行情一");
+}
+
+TEST_F(Link, OfTwoCallsTheServerSeesBothClearingsButOnlyTheLaterBatch)
+{
+    constexpr StockCode kBank(0x1101, "600000");
+    const auto request = [&](std::uint8_t id) {
+        ByteWriter out;
+        RequestHead{.type = RequestType::Trend, .requestId = id, .count = 1}.Write(out);
+        kBank.Write(out);
+        return out.Take();
+    };
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    QTest::qWait(100);
+    server.received.clear();
+    SendRequestBatch(1, {request(1)}, {&kBank, 1}, 0);
+    QTest::qWait(100);
+    SendRequestBatch(2, {request(2)}, {&kBank, 1}, 0);
+    QTest::qWait(400);
+
+    int cancels = 0;
+    std::vector<int> batchIds;
+    for (const QByteArray& packet : server.received) {
+        if (RequestType(ByteReader(packet).U16()) == RequestType::PushRegistration)
+            ++cancels;
+        for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>())) {
+            if (RequestType(ByteReader(part).U16()) == RequestType::Trend)
+                batchIds.push_back(quint8(part[2]));
+        }
+    }
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(batchIds, std::vector{2});
+}
+
+TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
+{
+    FakeServer next;
+    AddServer("行情一", server);
+    server.settings = QString("[个股资料]\r\n公司概况=1\r\n[行情服务器地址]\r\n行情-客户端所有地址和服务器同步=1\r\n"
+                              "行情-新站=127.0.0.1:%1\r\n")
+                          .arg(next.Port());
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("[个股资料]\r\n公司概况=1"));
+    EXPECT_EQ(CServerSiteList::ListServers(kQuote), QStringList({"行情-新站"}));
+    EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->port, next.Port());
 }
 
 TEST_F(Link, AServerCanSendTheConnectionElsewhere)
