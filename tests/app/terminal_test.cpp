@@ -5,7 +5,6 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/windows/page_list_dialog.h"
-#include "app/windows/progress_dialog.h"
 #include "bars/main_menu.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -22,6 +21,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "uikit/dialogs/progress_dialog.h"
 #include "views/commands.h"
 #include "views/pages/right_view.h"
 

@@ -13,6 +13,7 @@ namespace kav {
 namespace {
 
 constexpr char kSetupProgram[] = "KavSetup.exe";
+constexpr int kJobStopKind = 4;
 
 } // namespace
 
@@ -27,11 +28,9 @@ CProgressDlg& BackgroundJobs::OpenDialog()
 {
     if (!m_dialog) {
         auto* dialog = m_dialog.Reset(new CProgressDlg(&m_mainWindow));
-        connect(dialog, &CProgressDlg::StopRequested, this, [this] {
-            Stop();
-            if (CProgressDlg* open = m_dialog.Get())
-                open->SetText("终止...");
-        });
+        dialog->SetKind(kJobStopKind);
+        // "终止" closes the window and asks the job to end at its next step.
+        connect(dialog, &QDialog::rejected, this, [busy = m_busy] { busy->store(0); });
         dialog->ShowWindow();
     }
     return *m_dialog.Get();

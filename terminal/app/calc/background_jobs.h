@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/windows/progress_dialog.h"
 #include "platform/worker.h"
+#include "uikit/dialogs/progress_dialog.h"
 
 #include <atomic>
 #include <memory>

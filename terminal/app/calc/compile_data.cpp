@@ -1,6 +1,5 @@
 #include "app/calc/compile_data.h"
 
-#include "app/windows/progress_dialog.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -15,6 +14,8 @@
 namespace kav {
 namespace {
 
+constexpr int kCalcStopKind = 3;
+
 QString TwoDigits(int value)
 {
     return QString::number(value).rightJustified(2, '0');
@@ -28,7 +29,7 @@ CompileDataChannel::~CompileDataChannel()
 {
     GetFormulaCalc().StopCalcThread();
     GetFormulaCalc().StopMonitorThread();
-    delete m_calcDialog.data();
+    m_calcDialog.Reset();
 }
 
 const StockRecord* CompileDataChannel::FindStock(const QString& code)
@@ -107,7 +108,7 @@ CalcReport* CompileDataChannel::AlarmWindow() const
 
 CProgressDlg* CompileDataChannel::CalcDialog() const
 {
-    return m_calcDialog;
+    return m_calcDialog.Get();
 }
 
 bool CompileDataChannel::Start(CalcRequest request)
@@ -118,14 +119,17 @@ bool CompileDataChannel::Start(CalcRequest request)
         CloseCalculation();
         return false;
     }
-    if (!m_calcDialog) {
-        m_calcDialog = new CProgressDlg(&m_mainWindow);
-        connect(m_calcDialog, &CProgressDlg::StopRequested, this, &CompileDataChannel::StopCalculation);
+    CProgressDlg* dialog = m_calcDialog.Get();
+    if (!dialog) {
+        dialog = m_calcDialog.Reset(new CProgressDlg(&m_mainWindow));
+        dialog->SetKind(kCalcStopKind);
+        // "终止" closes the window; the calculation ends at its next step.
+        connect(dialog, &QDialog::rejected, this, [] { GetFormulaCalc().StopCalcThread(); });
     }
-    m_calcDialog->SetText("进行中...");
-    m_calcDialog->SetPos(0);
-    m_calcDialog->ShowWindow();
-    m_calcDialog->move(m_mainWindow.geometry().center() - m_calcDialog->rect().center());
+    dialog->SetText("进行中...");
+    dialog->SetPos(0);
+    dialog->ShowWindow();
+    dialog->move(m_mainWindow.geometry().center() - dialog->rect().center());
     return true;
 }
 
@@ -146,15 +150,15 @@ bool CompileDataChannel::StartStockPicking(CalcRequest request)
 void CompileDataChannel::StopCalculation()
 {
     GetFormulaCalc().StopCalcThread();
-    if (m_calcDialog)
-        m_calcDialog->SetText("终止...");
+    if (CProgressDlg* dialog = m_calcDialog.Get())
+        dialog->SetText("终止...");
 }
 
 void CompileDataChannel::CloseCalculation()
 {
-    if (m_calcDialog)
-        m_calcDialog->deleteLater();
-    m_calcDialog = nullptr;
+    if (CProgressDlg* dialog = m_calcDialog.Get())
+        dialog->disconnect(this); // closed by the program, not stopped by the user
+    m_calcDialog.Reset();
 }
 
 ExchangeRequest::Status CompileDataChannel::RunReportCalculation(ExchangeRequest& request)
@@ -179,10 +183,10 @@ bool CompileDataChannel::IsPlanActive(int plan)
 
 void CompileDataChannel::OnCalcProgress(const CalcProgress& progress)
 {
-    if (m_calcDialog) {
+    if (CProgressDlg* dialog = m_calcDialog.Get()) {
         const int done = std::min(progress.index + 1, progress.total); // the index counts from 0
-        m_calcDialog->SetText(QString("进行中: %1 / %2").arg(done).arg(progress.total));
-        m_calcDialog->SetPos(progress.total > 0 ? double(done) / progress.total : 0.0);
+        dialog->SetText(QString("进行中: %1 / %2").arg(done).arg(progress.total));
+        dialog->SetPos(progress.total > 0 ? double(done) / progress.total : 0.0);
     }
     if (CalcReport* reply = Reply())
         reply->OnCalcProgress(progress);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formula/calc/formula_calc.h"
+#include "uikit/dialogs/progress_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,6 @@
 // page's. The windows that show results (the formula manager's result grid, the screening dialogs, the alarm lists)
 // receive the calculation's reports through `CalcReport` once they register.
 namespace kav {
-
-class CProgressDlg;
 
 class CompileDataChannel : public QObject, public CalcReport {
     Q_OBJECT
@@ -87,7 +86,7 @@ private:
     QWidget& m_mainWindow;
     QPointer<QObject> m_replyWindow;
     QPointer<QObject> m_alarmWindow;
-    QPointer<CProgressDlg> m_calcDialog;
+    DialogSlot<CProgressDlg> m_calcDialog;
 };
 
 } // namespace kav
