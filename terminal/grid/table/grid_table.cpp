@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "grid/commands.h"
+#include "grid/dialogs/column_format_dialog.h"
 
 #include <QContextMenuEvent>
 
@@ -73,6 +74,41 @@ void CQXGridTable::AddColumnCommands()
         };
         m_commands.Add(id, {.run = align, .available = hasColumn});
     }
+    m_commands.Add(Command::ColumnFormat, {.run = [this] { ShowColumnFormatDialog(); }, .available = hasColumn});
+}
+
+bool CQXGridTable::ShowColumnFormatDialog()
+{
+    const CQXGridCell* context = GetColumnObject(m_contextColumn);
+    if (!context)
+        return false;
+    CColumnFormatDlg dialog(this);
+    dialog.SetGroup(GetColumnGroupName(context->GetColumnId()), context->GetColumnTitle());
+    std::vector<CColumnFormatDlg::GridColumn> columns;
+    for (const CQXGridCell& header : m_headers) {
+        if (header.GetColumnDef())
+            columns.push_back({header.GetColumnTitle(), header.GetColumnId()});
+    }
+    dialog.SetGridColumns(std::move(columns));
+    if (dialog.DoModal() != DialogResult::Ok)
+        return false;
+    ReloadColumnDefs();
+    return true;
+}
+
+void CQXGridTable::ReloadColumnDefs()
+{
+    for (int column = 0; column < std::ssize(m_headers); ++column) {
+        CQXGridCell& header = m_headers[column];
+        const GridColumnDef* def = header.GetColumnDef();
+        if (!def)
+            continue;
+        header.text = def->title;
+        header.color.reset();
+        SizeColumnFromDef(column);
+    }
+    UpdateScrollBars();
+    InvalidateGrid();
 }
 
 void CQXGridTable::AddCommands()
@@ -135,7 +171,7 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
         emit MenuRequested(event->globalPos());
     } else if (CanToggleColumnSet() && !HasCustomHeader()) {
         m_contextColumn = cell.column;
-        MenuItems sets;
+        MenuItems sets{{"设置列格式...", Command::ColumnFormat}, Separator()};
         for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
             sets.push_back({.command = id, .radio = true});
         ShowMenu(sets, this, event->globalPos());

@@ -91,6 +91,11 @@ public:
     /// counter of 0 the rows are added, and the counter set to the first of them.
     virtual void ShowFormulaLine(const FormulaLine& line, const GridStockInfo& info, int& rowCounter, int flags);
 
+    /// "设置列格式" for the column last right-clicked; true when the user accepted it.
+    bool ShowColumnFormatDialog();
+    /// Titles, widths and colours as the column definitions now say.
+    void ReloadColumnDefs();
+
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
 

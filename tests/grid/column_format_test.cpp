@@ -1,0 +1,70 @@
+#include "grid/dialogs/column_format_dialog.h"
+#include "tests/support/temp_home.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+struct ColumnFormat : testing::Test {
+    ~ColumnFormat() override { FreeColumnGroups(); }
+    /// In the order in which the dialog makes them: groups, type, colour, decoration.
+    QComboBox* Combo(int index) { return dialog.findChildren<QComboBox*>().at(index); }
+    QLineEdit* Edit(int index) { return dialog.findChildren<QLineEdit*>().at(index); }
+    QListWidget* List() { return dialog.findChild<QListWidget*>(); }
+
+    TempHome home;
+    CColumnFormatDlg dialog;
+};
+
+TEST_F(ColumnFormat, FlagsReadBackAsTheirListEntries)
+{
+    const std::pair<int, int> types[] = {{-1, -1}, {0x10000, 0}, {0x0A000000, 5}, {0x0C000000, 6}, {0x08000000, 7}};
+    for (auto [flags, index] : types)
+        EXPECT_EQ(CColumnFormatDlg::TypeIndexOf(flags), index) << flags;
+    const std::pair<int, int> decorations[] = {{-1, 0},    {0x100, 0}, {0x200, 1}, {0x400, 2},
+                                               {0x800, 3}, {0x600, 4}, {0xC00, 5}};
+    for (auto [flags, index] : decorations)
+        EXPECT_EQ(CColumnFormatDlg::DecorationIndexOf(flags), index) << flags;
+}
+
+TEST_F(ColumnFormat, AnUnsetColumnIsWrittenWithFlagsOfItsOwn)
+{
+    BuildColumnRegistry();
+    ASSERT_EQ(GetColumnDef(Column::Last)->displayFlags, ColumnFlag::Unset);
+    dialog.SetGroup("股票行情字段", "现价");
+    dialog.show();
+    EXPECT_EQ(List()->currentItem()->text(), "现价");
+    EXPECT_TRUE(Combo(0)->isEnabled());
+    EXPECT_EQ(Combo(1)->currentIndex(), -1) << "no type";
+    EXPECT_EQ(Combo(3)->currentIndex(), 0) << "自动";
+
+    Combo(1)->setCurrentIndex(5);
+    Edit(1)->setText("11");
+    dialog.accept();
+    const GridColumnDef& def = *GetColumnDef(Column::Last);
+    EXPECT_EQ(def.displayFlags & 0x0E1F0000, 0x0A000000);
+    EXPECT_EQ(def.displayFlags & 0x400000, 0) << "one column clears the best width";
+    EXPECT_EQ(def.width, 11);
+    EXPECT_TRUE(ReadColumnProperty(Column::Last).endsWith(";11"));
+}
+
+TEST_F(ColumnFormat, AGridListsItsOwnColumnsAndAColumnKeepsWhatWasTypedWhenLeft)
+{
+    dialog.SetGridColumns({{"现价", Column::Last}, {"名称", Column::Name}});
+    dialog.show();
+    EXPECT_FALSE(Combo(0)->isEnabled());
+    ASSERT_EQ(List()->count(), 2);
+    QTest::keyClicks(Edit(0), "X");
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(1)).center());
+    EXPECT_EQ(GetColumnDef(Column::Last)->title, "现价X");
+    EXPECT_EQ(List()->currentRow(), 1);
+    EXPECT_EQ(Edit(0)->text(), "名称");
+}
+
+} // namespace
+} // namespace kav
