@@ -1,0 +1,120 @@
+#include "uikit/text/hyperlink.h"
+
+#include "platform/gui/desktop.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QUrl>
+
+namespace kav {
+namespace {
+
+CHyperLink::Opener& CurrentOpener()
+{
+    static CHyperLink::Opener opener;
+    return opener;
+}
+
+} // namespace
+
+CHyperLink::CHyperLink(const QString& text, QWidget* parent)
+    : QLabel(text, parent), m_hover(palette().color(QPalette::Highlight))
+{
+    setCursor(Qt::PointingHandCursor);
+    setTextFormat(Qt::PlainText);
+    if (!text.isEmpty())
+        SetURL(text);
+    Refresh();
+}
+
+void CHyperLink::SetURL(const QString& target)
+{
+    m_target = target;
+    m_localFile = false;
+    if (text().isEmpty())
+        setText(target);
+    setToolTip(target);
+    adjustSize();
+}
+
+void CHyperLink::SetLocalFile(const QString& path)
+{
+    SetURL(path);
+    m_localFile = true;
+}
+
+void CHyperLink::SetColours(Color link, Color visited, Color hover)
+{
+    m_link = link;
+    m_visitedColour = visited;
+    m_hover = hover;
+    Refresh();
+}
+
+void CHyperLink::SetOpener(Opener opener)
+{
+    CurrentOpener() = std::move(opener);
+}
+
+bool CHyperLink::GotoURL(const QString& target, bool localFile)
+{
+    if (CurrentOpener())
+        return CurrentOpener()(target, localFile);
+    // A file the program fetched itself opens as any document; any other text must be a web address,
+    // so that a notice cannot start a program.
+    if (localFile)
+        return QFileInfo(target).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+    return OpenUrl(target);
+}
+
+void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->pos()))
+        return;
+    const QString target = m_target.isEmpty() ? text() : m_target;
+    if (GotoURL(target, m_localFile)) {
+        m_visited = true;
+        Refresh();
+        return;
+    }
+    const QString message = "Unable to open hyperlink:\n\n" + target;
+    emit OpenFailed(message);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&CHyperLink::OpenFailed)))
+        ShowMessageBox(this, message, "提示");
+}
+
+void CHyperLink::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    m_over = true;
+    Refresh();
+}
+
+void CHyperLink::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    m_over = false;
+    Refresh();
+}
+
+void CHyperLink::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+}
+
+void CHyperLink::Refresh()
+{
+    QPalette colours = palette();
+    const Color colour = m_over ? m_hover : m_visited ? m_visitedColour : m_link;
+    colours.setColor(QPalette::WindowText, colour.ToQColor());
+    setPalette(colours);
+}
+
+} // namespace kav

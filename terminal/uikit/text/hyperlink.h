@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/gui/color.h"
+
+#include <QLabel>
+
+#include <functional>
+
+namespace kav {
+
+/// A label that is a web link: drawn in link colours, a hand over it, its target as tip, and a click opens
+/// the target in the browser. Only http and https addresses open, and a local file that the program gave it.
+class CHyperLink : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit CHyperLink(const QString& text = {}, QWidget* parent = nullptr);
+
+    /// An empty text shows the target; a link without a target opens its text.
+    void SetURL(const QString& target);
+    QString GetURL() const { return m_target; }
+    /// A file the program stored itself, which may open whatever its kind.
+    void SetLocalFile(const QString& path);
+    void SetColours(Color link, Color visited, Color hover);
+    bool IsVisited() const { return m_visited; }
+    bool IsHovered() const { return m_over; }
+
+    /// Opens the target; false when it is refused or fails. Replaceable for tests.
+    using Opener = std::function<bool(const QString& target, bool localFile)>;
+    static void SetOpener(Opener opener);
+    static bool GotoURL(const QString& target, bool localFile = false);
+
+signals:
+    /// The target could not be opened; the text is the one shown to the user.
+    void OpenFailed(const QString& message);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Refresh();
+
+    Color m_link = Rgb(250, 0, 0);
+    Color m_visitedColour = Rgb(85, 26, 139);
+    Color m_hover;
+    bool m_over = false;
+    bool m_visited = false;
+    bool m_localFile = false;
+    QString m_target;
+};
+
+} // namespace kav

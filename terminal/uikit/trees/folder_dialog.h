@@ -1,0 +1,47 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QFileDialog>
+
+class QLineEdit;
+
+namespace kav {
+
+class CShellFolderTree;
+
+/// "浏览文件夹": picks a folder in the tree of the machine's folders.
+class CFolderBrowseDlg : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    /// `result`, when given, receives the chosen folder on OK.
+    explicit CFolderBrowseDlg(QWidget* parent = nullptr, QString* result = nullptr, const QString& startFolder = {});
+
+    QString GetFolder() const;
+    CShellFolderTree* Tree() const { return m_tree; }
+
+protected:
+    void OnOK() override;
+
+private:
+    QString* m_result;
+    CShellFolderTree* m_tree;
+    QLineEdit* m_folder;
+};
+
+/// The terminal's file open and save dialog; the filter is "name|*.ext|name|*.ext||" as the callers write it.
+class CWekFileDialogBase : public QFileDialog {
+    Q_OBJECT
+
+public:
+    CWekFileDialogBase(bool open, const QString& defaultExtension, const QString& fileName, const QString& filter,
+                       QWidget* parent = nullptr);
+
+    /// The chosen file; empty when the dialog was cancelled.
+    QString GetPathName() const;
+    /// "名称|*.txt|全部|*.*||" as Qt's name filters.
+    static QStringList NameFilters(const QString& filter);
+};
+
+} // namespace kav

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTreeView>
+
+class QFileSystemModel;
+
+namespace kav {
+
+/// A tree of the folders of the machine, from its roots down, loaded as the user opens them.
+class CShellFolderTree : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit CShellFolderTree(QWidget* parent = nullptr);
+
+    /// Shows the roots and opens the way to the folder; an empty folder selects the first root.
+    void FillRoot(const QString& startFolder = {});
+    /// The selected folder; empty without one.
+    QString SelectedPath() const;
+    bool SelectPath(const QString& folder);
+
+signals:
+    /// A selection that is a folder of the file system.
+    void PathSelected(const QString& path);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    QFileSystemModel* m_model;
+};
+
+} // namespace kav

@@ -1,0 +1,280 @@
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/bars/command_tool_bar.h"
+#include "uikit/bars/outlook_bar.h"
+#include "uikit/lists/drag_list_box.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "uikit/text/hyperlink.h"
+#include "uikit/trees/check_tree.h"
+#include "uikit/trees/folder_dialog.h"
+#include "uikit/trees/folder_tree.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(ListCtrlBaseTest, CheckListKeysToggleAndReportEachRow)
+{
+    CWekListCtrlBase list;
+    list.SetListStyle(ListKind::CheckList);
+    list.SetColumns({"名称"});
+    for (int row = 0; row < 3; ++row)
+        list.InsertItem(row, QString("行%1").arg(row), 100 + row);
+    list.show();
+    std::vector<std::pair<int, bool>> reports;
+    QObject::connect(&list, &CWekListCtrlBase::CheckToggled,
+                     [&](int row, bool checked) { reports.emplace_back(row, checked); });
+
+    list.SetSelectionMark(1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{1, true}}));
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(reports.size(), 4u);
+    EXPECT_TRUE(list.GetCheck(0) && list.GetCheck(1) && list.GetCheck(2));
+    EXPECT_EQ(list.GetMarkedItems().size(), 3u);
+    QTest::keyClick(&list, Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(reports.size(), 7u);
+    EXPECT_TRUE(list.GetMarkedItems().empty());
+
+    // A click anywhere on a row of the check list toggles it, once, after the left-button report.
+    QSignalSpy notes(&list, &CWekListCtrlBase::Notify);
+    const QRect second = list.visualItemRect(list.topLevelItem(2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(list.GetCheck(2));
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.first().at(0).toInt(), ListCode::LeftButton);
+    EXPECT_EQ(list.GetMarkedItems(), (std::vector<NamedValue>{{"行2", 102}}));
+}
+
+TEST(ListCtrlBaseTest, BoxListTogglesOnlyOnTheBox)
+{
+    CWekListCtrlBase list;
+    list.SetListStyle(ListKind::CheckBoxList);
+    list.SetColumns({"名称"});
+    list.InsertItem(0, "一个很长的名称");
+    list.resize(300, 120);
+    list.show();
+    const QRect row = list.visualItemRect(list.topLevelItem(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.right() - 20, row.center().y()));
+    EXPECT_FALSE(list.GetCheck(0));
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = row;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(list.GetCheck(0));
+}
+
+TEST(ListCtrlBaseTest, SelectionReportsFollowTheKind)
+{
+    struct Case {
+        ListKind kind;
+        int code;
+        QVariant value;
+    };
+    for (const Case& c : {Case{ListKind::Plain, 1, "乙"}, Case{ListKind::KeyedText, (7 << 16) + 4, "乙"},
+                          Case{ListKind::Shaded, 21, qint64(7)}}) {
+        CWekListCtrlBase list;
+        list.SetListStyle(c.kind);
+        list.SetColumns({"名称"});
+        list.InsertItem(0, "甲", 3);
+        list.InsertItem(1, "乙", 7);
+        QSignalSpy notes(&list, &CWekListCtrlBase::Notify);
+        list.SetSelectionMark(1);
+        ASSERT_EQ(notes.size(), 1) << static_cast<int>(c.kind);
+        EXPECT_EQ(notes[0][0].toInt(), c.code);
+        EXPECT_EQ(notes[0][1], c.value);
+    }
+}
+
+TEST(DragListBoxTest, DroppingMovesTheRowWithItsData)
+{
+    CDragListBoxEx list;
+    for (int row = 0; row < 3; ++row)
+        list.AddString(QString("项%1").arg(row), 10 + row);
+    list.Dropped(0, 1);
+    list.Dropped(1, 1);
+    EXPECT_EQ(list.GetText(0), "项0");
+    list.Dropped(0, 3);
+    EXPECT_EQ((QStringList{list.GetText(0), list.GetText(1), list.GetText(2)}), (QStringList{"项1", "项2", "项0"}));
+    EXPECT_EQ(list.GetItemData(2), 10);
+    EXPECT_EQ(list.GetItemData(0), 11);
+    EXPECT_EQ(list.currentRow(), 2);
+}
+
+TEST(DragListBoxTest, ApplyModeAsksBeforeLeavingTheSelectedRow)
+{
+    CDragListBoxEx list;
+    list.SetMode(DragListMode::ApplyBeforeLeaving);
+    for (int row = 0; row < 3; ++row)
+        list.AddString(QString("列%1").arg(row), 1);
+    list.show();
+    QSignalSpy applied(&list, &CDragListBoxEx::ApplyRequested);
+    const auto click = [&](int row) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    };
+    click(0);
+    click(0);
+    EXPECT_TRUE(applied.isEmpty());
+    click(2);
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied[0][0].toInt(), 0);
+}
+
+TEST(CheckTreeTest, ABoxClickTicksTheSubtreeAndNotifies)
+{
+    CNotifyTreeCtrl tree;
+    QTreeWidgetItem* root = tree.InsertItem("日线");
+    QTreeWidgetItem* market = tree.InsertItem("上海", root);
+    QTreeWidgetItem* leaf = tree.InsertItem("A股", market);
+    QTreeWidgetItem* other = tree.InsertItem("分钟线");
+    tree.expandAll();
+    tree.show();
+    QSignalSpy changed(&tree, &CNotifyTreeCtrl::CheckChanged);
+
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.rect = tree.visualItemRect(root);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(CNotifyTreeCtrl::GetCheck(root) && CNotifyTreeCtrl::GetCheck(market) &&
+                CNotifyTreeCtrl::GetCheck(leaf));
+    EXPECT_FALSE(CNotifyTreeCtrl::GetCheck(other));
+    ASSERT_EQ(changed.size(), 1);
+
+    // The text only selects; Space changes the subtree without a report.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(root).center() + QPoint(20, 0));
+    EXPECT_TRUE(CNotifyTreeCtrl::GetCheck(root));
+    tree.setCurrentItem(root);
+    QTest::keyClick(tree.viewport(), Qt::Key_Space);
+    EXPECT_FALSE(CNotifyTreeCtrl::GetCheck(leaf));
+    EXPECT_EQ(changed.size(), 1);
+
+    // A new text is no click on the box.
+    leaf->setText(0, "B股");
+    EXPECT_FALSE(CNotifyTreeCtrl::GetCheck(leaf));
+}
+
+TEST(FolderDialogTest, OkReturnsTheChosenFolder)
+{
+    TempHome home;
+    const QString folder = QFileInfo(home.Write("数据/日线/x.txt", "x")).path();
+    QString chosen;
+    CFolderBrowseDlg dialog(nullptr, &chosen, folder);
+    dialog.show();
+    EXPECT_EQ(dialog.Tree()->SelectedPath(), QDir::toNativeSeparators(folder));
+    EXPECT_EQ(dialog.GetFolder(), QDir::toNativeSeparators(folder));
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(chosen, QDir::toNativeSeparators(folder));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(FolderDialogTest, FileFiltersReadTheCallersForm)
+{
+    EXPECT_EQ(CWekFileDialogBase::NameFilters("文本文件|*.txt|全部|*.txt;*.csv||"),
+              (QStringList{"文本文件 (*.txt)", "全部 (*.txt *.csv)"}));
+}
+
+class OutlookBarTest : public testing::Test {
+protected:
+    OutlookBarTest()
+    {
+        for (const char* name : {"行情", "资讯", "功能"})
+            trees.push_back(new QTreeWidget), bar.AddFolderBar(name, trees.back());
+        bar.resize(160, 300);
+        bar.show();
+        QObject::connect(&bar, &COrvinCoolOutBarCtrl::Notify,
+                         [this](int code, int value) { notes.emplace_back(code, value); });
+    }
+
+    COrvinCoolOutBarCtrl bar;
+    std::vector<QTreeWidget*> trees;
+    std::vector<std::pair<int, int>> notes;
+};
+
+TEST_F(OutlookBarTest, AHeaderClickShowsThatFolder)
+{
+    bar.SetSelFolder(1);
+    EXPECT_EQ(bar.GetFolderRect(0).top(), 0);
+    EXPECT_EQ(bar.GetFolderRect(2).bottom(), bar.rect().bottom());
+    EXPECT_EQ(bar.GetInsideRect(), QRect(0, 44, 160, 300 - 66));
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.GetFolderRect(2).center() - QPoint(30, 0));
+    EXPECT_EQ(bar.GetSelFolder(), 2);
+    EXPECT_TRUE(trees[2]->isVisible());
+    EXPECT_FALSE(trees[1]->isVisible());
+    EXPECT_EQ(trees[2]->geometry(), bar.GetInsideRect());
+    EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{5, 1}, {5, 2}}));
+    EXPECT_EQ(bar.GetFolderChild(), trees[2]);
+}
+
+TEST_F(OutlookBarTest, MaximisedKeepsTheSelectedFolder)
+{
+    bar.SetSelFolder(1);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.MaximizeBox(1).center());
+    ASSERT_TRUE(bar.IsMaximized());
+    EXPECT_EQ(bar.GetFolderRect(1).top(), 0);
+    EXPECT_EQ(bar.GetInsideRect().top(), COrvinCoolOutBarCtrl::kHeaderHeight);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.GetFolderRect(1).center() - QPoint(30, 0));
+    EXPECT_EQ(bar.GetSelFolder(), 1);
+    EXPECT_EQ(trees[1]->geometry(), bar.GetInsideRect());
+}
+
+TEST(CommandToolBarTest, OneClickRunsTheCommandOnce)
+{
+    CCommandToolBarCtrl bar;
+    bar.GetCommandIds() = {30001, 30002};
+    bar.SetCommandTexts({{30001, "选择股票\n股票"}, {30002, QString(100, QChar(u'长'))}});
+    bar.LoadButtons(":/kav/uikit/glyphs.svg", {16, 16}, {24, 24});
+    bar.show();
+    std::vector<int> sent;
+    QObject::connect(&bar, &CCommandToolBarCtrl::SendCommand, [&](int id) { sent.push_back(id); });
+    auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.actions().at(0)));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector{30001});
+    EXPECT_EQ(bar.ButtonFromPoint(button->geometry().center()), 30001);
+    EXPECT_EQ(bar.ButtonFromPoint({-5, -5}), -1);
+    EXPECT_EQ(bar.LoadToolTipText(30001), "选择股票");
+    EXPECT_EQ(bar.LoadToolTipText(30002).size(), 79);
+}
+
+TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
+{
+    EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm"));
+    EXPECT_FALSE(CHyperLink::GotoURL("file:///usr/bin/xterm"));
+    EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm", true)) << "a local file must be a document the program has";
+
+    std::vector<QString> opened;
+    CHyperLink::SetOpener([&](const QString& target, bool) {
+        opened.push_back(target);
+        return target.startsWith("http");
+    });
+    CHyperLink link;
+    link.SetURL("https://example.com/news");
+    EXPECT_EQ(link.text(), "https://example.com/news");
+    EXPECT_EQ(link.toolTip(), "https://example.com/news");
+    link.show();
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_TRUE(link.IsVisited());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(85, 26, 139));
+
+    CHyperLink bad("C:\\Windows\\calc.exe");
+    QSignalSpy failed(&bad, &CHyperLink::OpenFailed);
+    bad.show();
+    QTest::mouseClick(&bad, Qt::LeftButton);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0][0].toString().startsWith("Unable to open hyperlink:"));
+    EXPECT_FALSE(bad.IsVisited());
+    CHyperLink::SetOpener({});
+}
+
+} // namespace
+} // namespace kav
