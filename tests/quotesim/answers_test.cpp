@@ -161,6 +161,14 @@ TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
     const KindInfo& kind = *FindKindInfo(ConnectionKind::Quote);
     client.Send(BuildInitRequests(kind, 3, 0, InitMode::FullReload));
     ASSERT_TRUE(client.Take(RequestType::CodeTable));
+    // The account's two texts and its name, with too many days left for a reminder.
+    const std::optional<QByteArray> account = client.Take(RequestType::Account);
+    ASSERT_TRUE(account);
+    ByteReader in = ByteReader(*account).At(16);
+    EXPECT_EQ(in.Text(32).split(',').size(), 2);
+    EXPECT_EQ(in.Text(20), "user");
+    EXPECT_GT(in.I32(), 30);
+    EXPECT_TRUE(in.Ok() && in.AtEnd());
     const std::optional<QByteArray> time = client.Take(RequestType::ServerTime);
     ASSERT_TRUE(time);
     EXPECT_NEAR(ByteReader(*time).At(16).I32(), QDateTime::currentSecsSinceEpoch(), 60);

@@ -1,5 +1,6 @@
 #include "datastore/kline_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "platform/files.h"
 #include "tests/support/temp_home.h"
 #include "tools/market/instruments.h"
@@ -32,6 +33,7 @@ TEST(SampleMarket, TheSameSeedGivesTheSameBytes)
     const QMap<QString, QByteArray> second = SampleFiles(1);
     for (const QString& name : first.keys())
         EXPECT_TRUE(first[name] == second[name]) << qPrintable(name);
+    EXPECT_EQ(first.keys(), second.keys());
     EXPECT_FALSE(first == SampleFiles(2));
 }
 
@@ -57,19 +59,45 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
         // An open fund's record carries its net value in place of the day's prices.
         EXPECT_EQ(high, GetMarketKey(code.marketType) == kOpenFunds ? day.DayBar().high : day.Quote().quote.High());
         EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
+        // Outside Hong Kong, ticks and minutes carry the running total.
+        if (!IsHongKong(code.marketType)) {
+            const quint32 shares = day.DayBar().volume * quint32(GetLotSizeOfStock(code));
+            EXPECT_EQ(day.Ticks().back().volume, shares) << qPrintable(code.GetCode());
+            EXPECT_EQ(day.Minutes().back().volume, shares) << qPrintable(code.GetCode());
+        }
     }
+    DestroyAllMarketTables();
+}
+
+TEST(SampleMarket, ACsvDayWithoutTradesKeepsItsPrices)
+{
+    constexpr StockCode kShare{0x1101, "600000"};
+    const TempHome csv;
+    csv.Write("codes.csv", "exchange,code,kind,name\nSH,600000,a,A\n");
+    csv.Write("600000-day.csv", "head\n20250801,10,10.5,9.5,10,1000,10000\n20250804,10,10,10,10,0,0\n"
+                                "20250805,10.1,10.3,10,10.2,1000,10200\n");
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.csvFolder = csv.Path()}));
+    const std::vector<KLineRecord> bars = ReadLocalDataToBlock(kShare);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(std::tuple(bars[1].open, bars[1].low, bars[1].close, bars[1].volume),
+              std::tuple(10000, 10000, 10000, 0u));
+    EXPECT_EQ(bars[2].high, 10300);
     DestroyAllMarketTables();
 }
 
 TEST(SampleMarket, ABadCsvLineIsNamedAndNothingIsWritten)
 {
-    const TempHome csv;
-    csv.Write("codes.csv", "exchange,code,kind,name\nSH,600000,a,A\n");
-    csv.Write("600000-day.csv", "head\n20250804,1,1,1,1,100,100\n20250805,1,x,1,1,100,100\n");
-    const TempHome home;
-    const Status written = WriteSampleMarket({.csvFolder = csv.Path()});
-    EXPECT_TRUE(written.Reason().contains("600000-day.csv:3:")) << qPrintable(written.Reason());
-    EXPECT_TRUE(ListFolders(home.Path()).isEmpty());
+    // Not a number, and a low above the high.
+    for (const char* line : {"20250805,1,x,1,1,100,100", "20250805,1,1,2,1,100,100"}) {
+        const TempHome csv;
+        csv.Write("codes.csv", "exchange,code,kind,name\nSH,600000,a,A\n");
+        csv.Write("600000-day.csv", QByteArray("head\n20250804,1,1,1,1,100,100\n") + line + '\n');
+        const TempHome home;
+        const Status written = WriteSampleMarket({.csvFolder = csv.Path()});
+        EXPECT_TRUE(written.Reason().contains("600000-day.csv:3:")) << qPrintable(written.Reason());
+        EXPECT_TRUE(ListFolders(home.Path()).isEmpty());
+    }
 }
 
 } // namespace

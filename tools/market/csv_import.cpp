@@ -29,7 +29,7 @@ Status ReadRows(const QString& path, int fieldCount, const std::function<bool(co
 }
 
 /// For a file that need not exist, of a date and numbers that are not negative.
-Status ReadDatedRows(const QString& path, int fieldCount, const std::function<void(std::span<const double>)>& take)
+Status ReadDatedRows(const QString& path, int fieldCount, const std::function<bool(std::span<const double>)>& take)
 {
     double lastDate = 0;
     const auto takeNumbers = [&](const QStringList& fields) {
@@ -42,8 +42,7 @@ Status ReadDatedRows(const QString& path, int fieldCount, const std::function<vo
         }
         if (!ToQDate(TruncateToInt(numbers[0])).isValid() || numbers[0] <= std::exchange(lastDate, numbers[0]))
             return false;
-        take(numbers);
-        return true;
+        return take(numbers);
     };
     return FileExists(path) ? ReadRows(path, fieldCount, takeNumbers) : Status();
 }
@@ -67,14 +66,22 @@ Status ReadHistory(Instrument& share, const QString& pathStart)
 {
     const Status days = ReadDatedRows(pathStart + "-day.csv", 7, [&](std::span<const double> row) {
         const auto price = [&](int field) { return RoundToInt(row[field] * kPriceUnit); };
-        share.bars.push_back({quint32(row[0]), price(1), price(2), price(3), price(4), RoundToInt(row[6] / 1000),
-                              Saturate<quint32>(row[5] / kSharesPerLot)});
+        const KLineRecord bar{quint32(row[0]),
+                              price(1),
+                              price(2),
+                              price(3),
+                              price(4),
+                              RoundToInt(row[6] / 1000),
+                              Saturate<quint32>(row[5] / kSharesPerLot)};
+        share.bars.push_back(bar);
+        return bar.low <= std::min(bar.open, bar.close) && bar.high >= std::max(bar.open, bar.close);
     });
     if (!days)
         return days;
     return ReadDatedRows(pathStart + "-exrights.csv", 3, [&](std::span<const double> row) {
         share.events.push_back(
             {.date = int(row[0]), .bonusShares = float(row[1] / 10), .dividend = float(row[2] / 10)});
+        return true;
     });
 }
 

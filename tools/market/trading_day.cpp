@@ -74,8 +74,10 @@ TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord&
       m_prevClose(std::max(prevClose, 1)), m_step(PriceStep(stock.marketType)), m_lot(GetLotSizeOfStock(stock)),
       m_dice(stock, bar.date), m_bar{.date = bar.date, .extra = bar.extra}
 {
-    if (bar.volume == 0 || bar.low > bar.high)
+    if (bar.volume == 0 || bar.low > bar.high) {
+        m_bar = bar; // a day without trades, a suspension, keeps its prices
         return;
+    }
     const int count = (std::max(lastMinute, 1) + 1) * kTradesPerMinute;
     const std::vector<double> prices = WalkThrough(bar, count, m_dice);
 

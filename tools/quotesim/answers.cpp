@@ -345,6 +345,14 @@ QByteArray BuildServerTime(const RequestHead& head)
     return BeginPacket(head).I32(Saturate<qint32>(Now().toSecsSinceEpoch())).Take();
 }
 
+QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user)
+{
+    constexpr int kTextsSize = 32;
+    constexpr int kUserSize = 20;
+    constexpr int kDaysLeft = 365;
+    return BeginPacket(head).Text(u"模拟账户,演示行情", kTextsSize).Text(user, kUserSize).I32(kDaysLeft).Take();
+}
+
 bool IsServedFile(const QString& name)
 {
     const QString lower = name.toLower();

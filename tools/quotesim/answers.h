@@ -11,6 +11,9 @@ QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView request, Marke
 /// 0x0902: the time now, in seconds since 1970.
 QByteArray BuildServerTime(const RequestHead& head);
 
+/// 0x0103: the account's two texts, its name and the days that it has left, too many for a reminder.
+QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user);
+
 /// The side files that the server hands out (0x0505): those of the Hong Kong market that the folder has.
 bool IsServedFile(const QString& name);
 QByteArray BuildFileAnswer(RequestHead head, const QString& name);

@@ -29,6 +29,12 @@ quint16 MaskOf(ConnectionKind kind)
     return 0;
 }
 
+RequestHead ReadHead(QByteArrayView request)
+{
+    ByteReader in(request);
+    return RequestHead::Read(in);
+}
+
 } // namespace
 
 Session::Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent)
@@ -90,7 +96,8 @@ void Session::OnFrame(const Frame& frame)
 
 void Session::OnLogIn(QByteArrayView body)
 {
-    const KindInfo* kind = FindKindInfo(RequestType(LogInFrame::Parse(body).value_or(LogInFrame()).typeWord));
+    const LogInFrame logIn = LogInFrame::Parse(body).value_or(LogInFrame());
+    const KindInfo* kind = FindKindInfo(RequestType(logIn.typeWord));
     if (!kind || m_fault == Fault::Refuse) {
         m_socket->write(
             EncodeFrame(FrameKind::Refuse, ByteWriter().U8(true).TerminatedText(u"用户名或密码错误").Data()));
@@ -98,6 +105,7 @@ void Session::OnLogIn(QByteArrayView body)
         return;
     }
     m_group = kind->group;
+    m_user = logIn.userId;
     const ConnectionAnswer answer{kind->typeWord, 0, kServerIdentity, kind->typeWord, MaskOf(kind->kind)};
     m_socket->write(EncodeFrame(FrameKind::Accept, answer.Build()));
 }
@@ -116,6 +124,8 @@ void Session::OnRequests(QByteArrayView packet)
             Subscribe(request);
         else if (type == RequestType::PushRegistration && Register(request))
             continue;
+        else if (type == RequestType::Account)
+            answers.push_back(BuildAccountAnswer(ReadHead(request), m_user));
         else if (QByteArray answer = AnswerRequest(m_market, request, *m_group); !answer.isEmpty())
             answers.push_back(std::move(answer));
         if (type == RequestType::CodeTable)
@@ -126,8 +136,7 @@ void Session::OnRequests(QByteArrayView packet)
 
 void Session::AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const
 {
-    ByteReader in(request);
-    RequestHead head = RequestHead::Read(in);
+    RequestHead head = ReadHead(request);
     head.type = RequestType::ServerTime;
     answers.push_back(BuildServerTime(head));
     // The Hong Kong side files go with the domestic market, which every terminal connects to.

@@ -44,6 +44,7 @@ private:
     Fault m_fault;
     FrameSplitter m_frames;
     std::optional<MarketType> m_group; ///< once logged in
+    QString m_user;
     std::map<RequestType, Subscription> m_subscriptions;
     std::map<quint32, Subscription> m_registrations; ///< by mask
     Dice m_dice{StockCode(), 0};
