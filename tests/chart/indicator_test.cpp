@@ -1,7 +1,11 @@
 #include "chart/indicator/indicator_export.h"
 #include "chart/indicator/tech_analysis_obj.h"
+#include "chart/painter/figure_title.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "tests/chart/support/sample_bars.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -55,6 +59,21 @@ TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
     indicator.CalcValueRange(bars, 0, 3);
     EXPECT_EQ(indicator.GetMinValue(), 0);
     EXPECT_EQ(indicator.GetMaxValue(), 20);
+}
+
+TEST_F(IndicatorTest, TheTitleShowsTheValuesWithTheFiguresDecimals)
+{
+    // A volume title reads "V:7000", not "V:7000.000".
+    Calculate("V:CLOSE*1000;");
+    QImage image(400, 20, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    const Rect strip{0, 0, 400, 20};
+    const int plain = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = 0});
+    const int fine = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = 3});
+    const int negative = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = -1});
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    EXPECT_EQ(fine - plain, dc.GetTextExtent("V:7000.000").width() - dc.GetTextExtent("V:7000").width());
+    EXPECT_EQ(negative, plain);
 }
 
 TEST_F(IndicatorTest, ASingleValueStillHasARange)

@@ -111,6 +111,7 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
         .index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1,
         .icon = IsOverlayFigure() ? std::optional(TitleIconOf(*this)) : std::nullopt,
         .picked = GetPainter()->GetSelectedLine() == kTitleLineId,
+        .decimals = GetPriceDecimals(),
     };
     m_legend = strip;
     m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, options);

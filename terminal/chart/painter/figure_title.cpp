@@ -8,13 +8,14 @@
 #include "formula/language/expression.h"
 #include "platform/gui/image_strip.h"
 
+#include <algorithm>
+
 namespace kav {
 
 namespace {
 
 constexpr int kItemGap = 8;
 constexpr int kIconSize = 16;
-constexpr int kValueDecimals = 3;
 
 QString GetHeading(const LineProperty& property)
 {
@@ -71,7 +72,7 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
             continue;
         QString text = line.name.isEmpty() ? QString() : GetLineCaption(line.name, formula) + ':';
         if (const double value = line.data.ValueOrNoData(options.index); IsSeriesValue(value))
-            text += QString::number(value, 'f', kValueDecimals);
+            text += QString::number(value, 'f', std::max(options.decimals, 0));
         if (!put(text, Color(line.lineStyle.color)))
             break;
     }

@@ -20,6 +20,7 @@ struct TitleOptions {
     /// Stands before the title of a figure that follows another one in its region; a SharedIcon.
     std::optional<int> icon = {};
     bool picked = false;
+    int decimals = 3; ///< of the line values
 };
 
 /// The indicator's name, its parameters and each line's value at the record, as far as they fit into the strip.
