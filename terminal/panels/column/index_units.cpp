@@ -5,6 +5,7 @@
 #include "drawbase/view/qx_view.h"
 #include "formula/records/channels.h"
 #include "panels/column/panel_catalogue.h"
+#include "panels/position/market_position.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
 #include "panels/quote/trade_detail.h"
@@ -36,15 +37,20 @@ bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
     m_title->SetStocks(stock);
     m_table->SetStocks(stock);
     m_lower->OnStockChanged(stock);
+    if (m_position)
+        m_position->OnStockChanged(stock);
     return true;
 }
 
 bool CCutRIndexUnit::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     const int tableTop = rect.top + m_title->GetTitleHeight();
-    const int lowerTop = tableTop + m_table->GetNaturalHeight();
+    const int tableBottom = tableTop + m_table->GetNaturalHeight();
+    const int lowerTop = tableBottom + (m_position ? CDrawRMarketPosition::kHeight : 0);
     m_title->MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
-    m_table->MoveRect({rect.left, tableTop, rect.right, lowerTop}, view);
+    m_table->MoveRect({rect.left, tableTop, rect.right, tableBottom}, view);
+    if (m_position)
+        m_position->MoveRect({rect.left, tableBottom, rect.right, lowerTop}, view);
     m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom - kBottomMargin, lowerTop)}, view);
     return true;
 }
@@ -75,6 +81,8 @@ bool CCutRIndexUnit::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view) : CCutRIndexUnit(stock, view, true)
 {
+    m_position = AddPanel(std::make_unique<CDrawRMarketPosition>());
+    m_position->OnStockChanged(stock);
     m_lower = AddPanel(MakeSmallTrend(stock, view, "[大盘-右小图势]"));
 }
 

@@ -5,6 +5,7 @@
 namespace kav {
 
 class CDrawRIndexInfo;
+class CDrawRMarketPosition;
 class CDrawRTitleTable;
 class CDrawRTradeDetail;
 
@@ -24,6 +25,7 @@ protected:
     CCutRIndexUnit(const StockRecord& stock, CQXView* view, bool titleIsLink);
 
     CQXDrawObj* m_lower = nullptr;
+    CDrawRMarketPosition* m_position = nullptr; ///< between the table and the lower panel, when there is one
 
 private:
     CDrawRTitleTable* m_title;
@@ -31,10 +33,12 @@ private:
     bool m_titleIsLink;
 };
 
-/// Beside an index's K-line chart: its intraday chart.
+/// Beside an index's K-line chart: the market position picture and its intraday chart.
 class CCutRIndexTrend : public CCutRIndexUnit {
 public:
     CCutRIndexTrend(const StockRecord& stock, CQXView* view);
+
+    CDrawRMarketPosition* GetPositionPanel() const { return m_position; }
 };
 
 /// Beside an index's intraday chart: the related indexes, each of which a click opens.

@@ -1,0 +1,119 @@
+#include "foundation/app_profile.h"
+#include "panels/column/index_units.h"
+#include "panels/position/market_position.h"
+#include "panels/quote/index_info.h"
+#include "tests/panels/column_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MarketPosition, LevelsGoInStepsOfTwentyFromTheLeadingNumber)
+{
+    const std::pair<const char*, int> cases[] = {{"0", 1},
+                                                 {"20", 1},
+                                                 {"21", 2},
+                                                 {"40", 2},
+                                                 {"55", 3},
+                                                 {"55.7%", 3},
+                                                 {"80", 4},
+                                                 {"81", 5},
+                                                 {"100", 5},
+                                                 {"101", -1},
+                                                 {"-5", -1},
+                                                 {"", -1},
+                                                 {"<html>error</html>", -1},
+                                                 {" 42\n", 3},
+                                                 {"99999999999", -1}};
+    for (const auto& [body, level] : cases)
+        EXPECT_EQ(PositionLevelOfText(body), level) << body;
+}
+
+/// A web server that answers the position service with a body, or keeps silent.
+class PositionServer {
+public:
+    explicit PositionServer(std::optional<QByteArray> body)
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, body] {
+            QTcpSocket* client = m_server.nextPendingConnection();
+            QObject::connect(client, &QTcpSocket::readyRead, [client, body] {
+                m_asked = client->readAll().startsWith("GET /pc/tips/position.php ");
+                if (body)
+                    client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body->size()) +
+                                  "\r\n\r\n" + *body);
+            });
+        });
+        WriteProfileString("InfoWeb", "Host", QString("127.0.0.1:%1").arg(m_server.serverPort()));
+    }
+
+    static inline bool m_asked = false;
+
+private:
+    QTcpServer m_server;
+};
+
+class PositionTest : public ColumnTest {
+protected:
+    PositionTest()
+    {
+        SwitchTo(M::kShanghaiIndex);
+        column->SwitchRightPanel(PanelKind::IndexKLine);
+    }
+
+    CCutRIndexTrend& Unit() const { return dynamic_cast<CCutRIndexTrend&>(*column->GetActivePanel()); }
+    CDrawRMarketPosition& Position() const { return *Unit().GetPositionPanel(); }
+};
+
+TEST_F(PositionTest, TheIndexPageShowsTheLevelOfTheServiceBetweenTableAndTrend)
+{
+    EXPECT_EQ(Position().GetLevel(), -1); // no server is set
+    EXPECT_FALSE(Position().IsFetching());
+
+    const PositionServer server(QByteArray("55"));
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_TRUE(PositionServer::m_asked);
+    EXPECT_EQ(Position().GetLevel(), 3);
+
+    const Rect table = Unit().GetIndexTable()->GetRect();
+    EXPECT_EQ(Position().GetRect(), Rect(table.left, table.bottom, table.right, table.bottom + 70));
+    EXPECT_TRUE(page.GetDrawList().Contains(&Position()));
+    page.Shot("column_index_position");
+}
+
+TEST_F(PositionTest, AnErrorPageGivesNoLevel)
+{
+    const PositionServer server(QByteArray("<html><body>404</body></html>"));
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_EQ(Position().GetLevel(), -1);
+}
+
+TEST_F(PositionTest, ASilentServerLeavesThePageResponding)
+{
+    const PositionServer server(std::nullopt);
+    Position().SetFetchTimeout(300ms);
+    QElapsedTimer clock;
+    clock.start();
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(Position().IsFetching());
+
+    bool ticked = false;
+    QTimer::singleShot(50ms, [&] { ticked = true; });
+    ASSERT_TRUE(WaitFor([&] { return ticked; }, 250ms));
+    EXPECT_TRUE(Position().IsFetching());
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_EQ(Position().GetLevel(), -1);
+}
+
+} // namespace
+} // namespace kav
