@@ -95,6 +95,8 @@ void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
     action->setChecked(item.checked.value_or(false));
     if (item.radio)
         (new QActionGroup(action))->addAction(action);
+    if (item.isDefault)
+        menu.setDefaultAction(action);
     // Queued, since a command may destroy the window that owns the menu.
     QObject::connect(action, &QAction::triggered, origin, [origin, item] {
         if (item.run)

@@ -31,6 +31,8 @@ struct MenuItem {
     std::optional<bool> checked;
     /// The check is shown as one choice among several.
     bool radio = false;
+    /// Shown in bold, as what a double click would do.
+    bool isDefault = false;
 
     bool IsSeparator() const { return text.isEmpty() && command == 0; }
 };

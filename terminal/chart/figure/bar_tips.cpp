@@ -110,6 +110,14 @@ QString FormatExRightsTip(const ExRightsRecord& event)
                    terms.join(','));
 }
 
+QString FormatNumberedLines(const QStringList& lines, bool breakEach)
+{
+    QStringList numbered;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        numbered << QString("%1、%2").arg(i + 1).arg(lines[i].trimmed()) + (breakEach ? kLineBreak : "");
+    return numbered.join(breakEach ? "" : kLineBreak);
+}
+
 std::optional<MarkRow> FindMarkRow(const Rect& plot, float barX, QPoint pos)
 {
     if (barX < 0 || std::abs(pos.x() - barX) > kIconSize / 2.0F || !plot.Contains(pos))

@@ -23,6 +23,8 @@ QString FormatBarTip(const KLineDataSet& set, int index, PriceFormat format);
 DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLine& line, int index, std::uint32_t date,
                               int decimals);
 QString FormatExRightsTip(const ExRightsRecord& event);
+/// "1、..." and on, one a line; each line ends with a break when `breakEach`, else they are only joined by one.
+QString FormatNumberedLines(const QStringList& lines, bool breakEach);
 
 /// The rows of mark icons along the edges of the plot.
 enum class MarkRow { Information, Memo, ExRights };

@@ -12,10 +12,14 @@ enum : CommandId {
     EditFormula = 28723,
     NewFormula = 28735,
     CopyRange = 28739,
+    BandButton = 28741, ///< a button of the band was pressed; the value is its bit
     Memo = 29804,
     FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow
     Trend = 30013,
     ExRightsTable = 30019,
     TickChart = 30038,
+    DeleteAllTools = 30102,
+    ToolProperties = 30103,
+    DeleteTool = 30105,
 };
 } // namespace kav::FigureMenuCommand

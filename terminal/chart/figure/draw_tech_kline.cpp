@@ -149,9 +149,11 @@ void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 
 void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
 {
-    if (kind == ZoomKind::EnterPan || kind == ZoomKind::LeavePan)
+    if (kind == ZoomKind::EnterPan || kind == ZoomKind::LeavePan) {
+        if (m_panning != (kind == ZoomKind::EnterPan))
+            m_scrollBottom = m_scrollTop = 0;
         m_panning = kind == ZoomKind::EnterPan;
-    else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll)
+    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll)
         return;
     SetFirstVisible(view, value);
 }
@@ -200,6 +202,12 @@ void CDrawTechKLine::ApplyScale()
         const double range = scale.top - scale.bottom;
         scale.bottom += range - range / stretch.bottom;
         scale.top -= range - range / stretch.top;
+    }
+    if (m_panning && (m_scrollBottom != 0 || m_scrollTop != 0)) {
+        // Pixels of a vertical drag in the pan mode, in values of the present scale.
+        const double perPixel = (scale.top - scale.bottom) / std::max(GetFigurePlotRect().Height(), 1);
+        scale.bottom += m_scrollBottom * perPixel;
+        scale.top += m_scrollTop * perPixel;
     }
     if (TestFigureFlag(FigureFlag::Flipped))
         std::swap(scale.bottom, scale.top);

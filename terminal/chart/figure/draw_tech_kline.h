@@ -77,6 +77,10 @@ public:
     void Draw(CQXDC& dc, CQXView* view) override;
     /// The title, with the values at the cursor.
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
+    /// Draws the bars or lines round the record `centre` into `rect` at the step of level 8, without bands, over the
+    /// given scale or else the range of the bars drawn, and a dotted line through the centre. The figure is left as
+    /// it was. Answers the scale that it used.
+    ValueScale DrawPreview(CQXDC& dc, int centre, const Rect& rect, const std::optional<ValueScale>& scale = {});
     /// Where the title was last drawn.
     Rect GetLegendRect() const { return m_legend; }
 
@@ -123,13 +127,19 @@ private:
     std::vector<CDrawTechKLine*> GetPanelFigures();
     bool ShowScaleMenu(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);
+    /// A button of the band: the close button deletes the figure, the others go to the view.
+    bool PressBandButton(QPoint pos, CQXView& view);
     bool StretchBars(int pixels, ZoomKind kind);
+    /// Moves the scale of the pan mode up by `pixels`, or only one of its ends when it `stretches`.
+    void ScrollVertically(int pixels, bool stretches);
     bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
     /// The main chart of a whole page.
     bool FeedsCostDistribution() const;
     void InvalidateCostFigure() const;
     void SetBarStep(float step);
+    /// The step and body of a zoom level, without a new layout.
+    void ApplyZoomStep(int level);
     void LayOutBars(const Rect& plot);
     void LayOutRows(const Rect& plot);
     int FirstVisibleAfterLayout() const;
@@ -153,6 +163,9 @@ private:
     bool m_fitAll = false;
     bool m_centreOnCursor = false;
     bool m_panning = false; ///< the scale then spans all records
+    /// In pan mode, by how many pixels a vertical drag has moved the bottom and the top of the scale.
+    float m_scrollBottom = 0;
+    float m_scrollTop = 0;
     BarRange m_markedRange;
     Rect m_legend;
 };

@@ -24,13 +24,18 @@ constexpr float kWideBodyShare = 0.75F;
 
 } // namespace
 
-void CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
+void CDrawTechKLine::ApplyZoomStep(int level)
 {
     m_zoomLevel = std::clamp(level, 0, kMaxZoomLevel);
     m_barStep = (IsFinanceMode() ? kFinanceSteps : kSteps)[m_zoomLevel];
     m_fitAll = m_barStep == kFitAllStep;
     m_bodyWidth =
         IsFinanceMode() || m_bodyWidth > kWideBody ? std::max(kWideBodyShare * m_barStep, 1.0F) : m_barStep - 1;
+}
+
+void CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
+{
+    ApplyZoomStep(level);
     RecalAxisScalePos();
     if (view)
         Invalidate(view);

@@ -7,6 +7,7 @@
 #include "chart/indicator/indicator_export.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/cut_base.h"
+#include "chart/objects/figure_group.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/library/compile_library.h"
@@ -31,6 +32,17 @@ bool CDrawTechKLine::ShowScaleMenu(const MouseEvent& event, CQXView& view)
     return true;
 }
 
+bool CDrawTechKLine::PressBandButton(QPoint pos, CQXView& view)
+{
+    const int button = IsOverlayFigure() ? -1 : GetPainter()->HitTestBandIcons(pos, m_figureFlags);
+    switch (button) {
+    case -1: return false;
+    case BandButton::Close: return m_set->host && m_set->host->DeleteFigure(GetId());
+    case BandButton::BlockOpen: return true;
+    default: return view.OnPanelCommand(FigureMenuCommand::BandButton, {.value = button, .source = this});
+    }
+}
+
 bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
 {
     std::optional<int> line;
@@ -49,7 +61,7 @@ bool CDrawTechKLine::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    if (ShowScaleMenu(event, *view) || PickAt(event.pos, *view))
+    if (ShowScaleMenu(event, *view) || PressBandButton(event.pos, *view) || PickAt(event.pos, *view))
         return true;
     return view->TestPanelStyle(PanelStyle::Pan) && GetFigurePlotRect().Contains(event.pos) &&
            TrackMouse(event.button, event.pos);
@@ -80,6 +92,10 @@ bool CDrawTechKLine::OnRButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
+    // A drawing under the point is picked for its menu; any other press drops the selected one.
+    SelectLineTool(GetFigurePlotRect().Contains(event.pos) ? FindLineToolAt(event.pos, view) : nullptr);
+    if (GetActiveLineTool())
+        return true;
     const bool picked = PickAt(event.pos, *view);
     // A drag that marks bars may start anywhere in the plot, on a line too.
     if (!view->IsTracking() && GetFigurePlotRect().Contains(event.pos))
@@ -91,6 +107,10 @@ bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
+    if (GetActiveLineTool()) {
+        view->TrackPopupMenu(BuildLineToolMenu(*this), event.pos);
+        return true;
+    }
     if (!GetPainter()->HasSelectedLine())
         return ShowScaleMenu(event, *view);
     if (!IsFinanceMode() || !m_indicator->IsMainChart())
@@ -122,21 +142,48 @@ std::vector<CDrawTechKLine*> CDrawTechKLine::GetPanelFigures()
 
 bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKind kind)
 {
+    // In pan mode the scale follows the mouse up and down: a left drag moves it, a right drag stretches it.
+    const bool vertical = m_panning && from.y() != to.y() && (kind == ZoomKind::None || kind == ZoomKind::Stretch);
+    if (vertical) {
+        for (CQXMinuteFigure* figure : GetRegionFigures(this)) {
+            if (auto* kline = dynamic_cast<CDrawTechKLine*>(figure))
+                kline->ScrollVertically(from.y() - to.y(), kind == ZoomKind::Stretch);
+        }
+        if (View())
+            View()->InvalidateObject(nullptr);
+    }
     if (kind == ZoomKind::Stretch || kind == ZoomKind::BeginStretch || kind == ZoomKind::AxisStretch)
-        return StretchBars(from.x() - to.x(), kind);
+        return StretchBars(from.x() - to.x(), kind) || vertical;
 
     int first = m_firstVisible;
     if (kind != ZoomKind::EnterPan && kind != ZoomKind::LeavePan) {
         first += PointToIndex(from, false) - PointToIndex(to, false);
         first = std::max(std::min(first, m_dataCount - kLeastBarsShown), 0);
         if (first == m_firstVisible)
-            return false;
+            return vertical;
     }
     for (CDrawTechKLine* figure : GetPanelFigures())
         figure->Scroll(nullptr, first, kind);
     if (View())
         View()->InvalidateObject(nullptr);
     return true;
+}
+
+void CDrawTechKLine::ScrollVertically(int pixels, bool stretches)
+{
+    if (!stretches) {
+        m_scrollBottom -= pixels;
+        m_scrollTop -= pixels;
+    } else if (HasOption(Option::StretchFromBottom)) {
+        m_scrollBottom -= pixels;
+    } else {
+        m_scrollTop -= pixels;
+    }
+    // The scale keeps at least a pixel of height.
+    const int height = GetFigurePlotRect().Height();
+    m_scrollTop = std::max(m_scrollTop, m_scrollBottom - height + 1);
+    ApplyScale();
+    Invalidate();
 }
 
 bool CDrawTechKLine::StretchBars(int pixels, ZoomKind kind)

@@ -19,6 +19,8 @@ namespace kav {
 namespace {
 
 constexpr int kLeastSeparatorDistance = 20;
+constexpr int kPreviewZoomLevel = 8;
+constexpr Pen kPreviewCentrePen{Rgb(255, 255, 0), 1, PenStyle::Dot};
 constexpr int kTitleIndent = 3;
 
 bool Holds(const FormulaLine& line, int index)
@@ -68,6 +70,7 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
             DrawPeriodSeparators(dc);
         painter.DrawGridAndScale(m_indicator->GetScaleValues());
         painter.DrawPlotFrame();
+        painter.DrawBandIcons(m_figureFlags);
         painter.EndDraw();
     }
     if (dc.IsPrinting())
@@ -86,6 +89,58 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
         DrawSelection(dc, window);
     }
     DrawLineTools(dc, view);
+}
+
+ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, const std::optional<ValueScale>& scale)
+{
+    CFigurePainter& painter = *GetPainter();
+    const std::uint32_t style = painter.GetStyle();
+    const float step = m_barStep;
+    const float body = m_bodyWidth;
+    const int level = m_zoomLevel;
+    const bool fitAll = m_fitAll;
+    const int first = m_firstVisible;
+    const int visible = m_visibleCount;
+    std::vector<BarPosition> bars = m_bars;
+
+    painter.ModifyStyle(PainterStyle::Preview, PainterStyle::AllBands);
+    painter.SetRect(rect);
+    ApplyZoomStep(kPreviewZoomLevel);
+    LayOutBars(painter.GetPlotRect());
+    m_firstVisible = std::clamp(centre - (m_visibleCount - 1) / 2, 0, std::max(m_dataCount - 1, 0));
+    if (scale)
+        painter.SetScale(*scale);
+    else
+        UpdateValueRange();
+    const ValueScale used = painter.GetScale();
+    {
+        const CanvasState state(dc);
+        dc.IntersectClip(rect);
+        if (m_indicator->IsDisplayed() && !painter.GetScale().IsEmpty()) {
+            const SeriesWindow window = GetSeriesWindow();
+            if (m_indicator->IsMainChart())
+                DrawKLineSeries(dc, window, *m_set,
+                                static_cast<const CTechAnalysisKLine&>(*m_indicator).GetChartKind());
+            else if (!m_indicator->HasKind(IndicatorKind::Special))
+                DrawLines(dc, window);
+        }
+        if (const float x = GetBarXOfRecord(centre); x >= 0) {
+            dc.SelectPen(kPreviewCentrePen);
+            dc.DrawLine(TruncateToInt(x), rect.top, TruncateToInt(x), rect.bottom);
+        }
+    }
+
+    painter.ModifyStyle(style, ~style);
+    m_barStep = step;
+    m_bodyWidth = body;
+    m_zoomLevel = level;
+    m_fitAll = fitAll;
+    m_firstVisible = first;
+    m_visibleCount = visible;
+    m_bars = std::move(bars);
+    painter.SetRect(m_drawingRect);
+    UpdateValueRange();
+    return used;
 }
 
 void CDrawTechKLine::DrawOverlay(CQXDC& dc, CQXView*)

@@ -2,6 +2,7 @@
 
 #include "chart/figure/bar_tips.h"
 #include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/data/bar_marks.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/painter/series_hits.h"
 
@@ -48,14 +49,38 @@ bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
 
 bool CDrawTechKLine::GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const
 {
-    if (!m_indicator->IsMainChart() ||
-        FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), pos) != MarkRow::ExRights)
+    const KLineRecord* bar = m_set->At(index);
+    const std::optional<MarkRow> row = bar && m_indicator->IsMainChart()
+                                           ? FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), pos)
+                                           : std::nullopt;
+    if (!row)
         return false;
-    const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
-    if (!marked || !m_set->records[*marked].marks->exRights)
-        return false;
-    texts = {"除权日提示", FormatExRightsTip(*m_set->records[*marked].marks->exRights)};
-    return true;
+    switch (*row) {
+    case MarkRow::ExRights: {
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
+        if (!marked || !m_set->records[*marked].marks->exRights)
+            return false;
+        texts = {"除权日提示", FormatExRightsTip(*m_set->records[*marked].marks->exRights)};
+        return true;
+    }
+    case MarkRow::Memo: {
+        const QStringList memos =
+            (bar->flags & kBarMemo) && m_set->host ? m_set->host->GetMemoTitles(bar->date) : QStringList();
+        if (memos.isEmpty())
+            return false;
+        texts = {"备忘录提示", FormatNumberedLines(memos, true)};
+        return true;
+    }
+    case MarkRow::Information: {
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarInfoItem);
+        const auto* items = marked ? std::any_cast<BarInfoItems>(&m_set->records[*marked].marks->info) : nullptr;
+        if (!items || items->titles.isEmpty())
+            return false;
+        texts = {"盘后信息地雷", FormatNumberedLines(items->titles, false)};
+        return true;
+    }
+    }
+    return false;
 }
 
 } // namespace kav

@@ -4,6 +4,9 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/kline_data_set.h"
+#include "chart/objects/line_tool.h"
+
+#include <QPointer>
 
 namespace kav {
 namespace {
@@ -114,6 +117,28 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
 MenuItems BuildRangeMenu()
 {
     return {{"放大", ZoomToRange}, {"区间数据复制", CopyRange}};
+}
+
+MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)
+{
+    // The figure may be gone by the time that the menu has closed.
+    const auto run = [owner = QPointer(&figure)](FigureCommand command) {
+        return [owner, command] {
+            if (owner)
+                owner->OnFigureCommand(owner->View(), command, command == FigureCommand::DeleteAll);
+        };
+    };
+    const CLineTool* tool = figure.GetActiveLineTool();
+    return {
+        {.text = "属性",
+         .command = ToolProperties,
+         .run = run(FigureCommand::Properties),
+         .enabled = tool && tool->HasProperties(),
+         .isDefault = true},
+        Separator(),
+        {.text = "删除", .command = DeleteTool, .run = run(FigureCommand::Delete)},
+        {.text = "全部删除", .command = DeleteAllTools, .run = run(FigureCommand::DeleteAll)},
+    };
 }
 
 } // namespace kav

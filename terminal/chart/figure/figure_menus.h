@@ -6,6 +6,7 @@
 namespace kav {
 
 class CDrawTechKLine;
+class CQXMinuteFigure;
 
 /// The ways to divide the value scale, with the present one checked.
 MenuItems BuildScaleMenu(const CDrawTechKLine& figure);
@@ -14,5 +15,7 @@ MenuItems BuildPeriodMenu();
 MenuItems BuildFigureMenu(const CDrawTechKLine& figure);
 /// For the bars that a drag has marked.
 MenuItems BuildRangeMenu();
+/// For the figure's selected drawing: its properties, deleting it, deleting all drawings of the figure.
+MenuItems BuildLineToolMenu(CQXMinuteFigure& figure);
 
 } // namespace kav

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "drawbase/settings/bottom_indicators.h"
+
 #include <QStringList>
 
 namespace kav {
 
-/// The common indicators (常用指标), in the order of their menu commands: the sub-chart indicators that new regions
-/// start with come first.
+/// The common indicators (常用指标) in the order of the bottom-indicator list: the order of the menu commands and of
+/// the regions that a panel adds. Names whose formula is gone are left out.
 QStringList GetCommonIndicators();
 /// Those of them that are drawn in a region of their own.
 QStringList GetBottomIndicators();
-/// The neighbour of a name among these, wrapping round; for an unknown name the last or the first.
-QString GetAdjacentBottomIndexName(const QString& name, bool forward);
 
 } // namespace kav

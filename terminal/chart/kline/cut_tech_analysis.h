@@ -153,6 +153,7 @@ public:
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
+    QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
 
     // Mouse, keys and commands (kline/commands.h)
 

@@ -5,6 +5,7 @@
 #include "platform/gui/rect.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     /// The first label at or after the record.
     virtual std::optional<TimeLabel> GetTimeLabel(int index) const = 0;
     virtual Rect GetPeriodBoxRect() const = 0;
+    /// The titles of the user's memos of a day of the main stock.
+    virtual QStringList GetMemoTitles(std::uint32_t /*date*/) const { return {}; }
 
     /// A continuous zoom for all figures; ZoomKind::EnterPan empties the zoom history.
     virtual void OnZoomCommand(const ZoomCommand& command) = 0;

@@ -53,6 +53,8 @@ public:
 
     LineToolKind GetKind() const { return m_kind; }
     virtual void SetDisplayName(const QString& name) = 0;
+    /// Whether OnDragHook opens something in which the drawing can be changed.
+    virtual bool HasProperties() const { return false; }
 
 private:
     LineToolKind m_kind;

@@ -36,6 +36,8 @@ void CFigurePainter::SetRect(const Rect& rect)
 {
     const int scale = m_owner.TestStyle(FigureStyle::NarrowScale) ? kNarrowBand : ScaleBandWidth();
     m_rect = m_plot = rect;
+    if (TestStyle(PainterStyle::Preview))
+        return;
     m_plot.left += TestStyle(PainterStyle::LeftBand) ? scale : 0;
     m_plot.right -= TestStyle(PainterStyle::RightBand) ? scale : kNarrowBand;
     m_plot.top += TestStyle(PainterStyle::TopBand) ? SchemeFont(FontId::FigureTitle).Height() + kBandPadding : 0;

@@ -22,6 +22,9 @@ enum : std::uint32_t {
     RightBand = 0x40000,
     BottomBand = 0x80000,
     ShowValues = 0x2000000, ///< cleared, a main chart's scale is labelled in percent
+    Preview = 0x8000000,    ///< the plot fills the whole rectangle, without bands or margins
+
+    AllBands = LeftLabels | RightLabels | BottomLabels | LeftBand | TopBand | RightBand | BottomBand,
 
     LeftScale = LeftLabels | LeftBand,
     RightScale = RightLabels | RightBand,
@@ -44,6 +47,26 @@ struct ValueScale {
     bool IsEmpty() const { return bottom == top; }
 };
 
+/// The small image buttons at the top of a figure's band, by the bits that ask for them (CQXMinuteFigure figure
+/// flags). The hit test answers the bit of the button.
+namespace BandButton {
+enum : std::uint16_t {
+    IndicatorMenu = 0x20, ///< the common indicators to choose from
+    Close = 0x40,         ///< takes the figure away; shown only without RightPanel
+    RightPanel = 0x80,    ///< shows or hides the right-hand panel
+    Block = 0x100,        ///< the floating list
+    BlockOpen = 0x200,    ///< the same, while the list is open
+    Frame = 0x800,        ///< a raised frame round the strip
+};
+} // namespace BandButton
+
+/// A point of a scatter: its x, its y, and the image that marks it.
+struct ScatterPoint {
+    double x = 0;
+    double y = 0;
+    int image = 0;
+};
+
 /// The geometry of one figure: its bands, its plot and its value scale. Draws the frame, the grid and the scale.
 class CFigurePainter : public PainterPort {
 public:
@@ -53,6 +76,7 @@ public:
     explicit CFigurePainter(CQXMinuteFigure& owner);
 
     bool TestStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
+    std::uint32_t GetStyle() const { return m_style; }
     void ModifyStyle(std::uint32_t add, std::uint32_t remove) override { m_style = (m_style & ~remove) | add; }
     int GetAxisMode() const { return m_axisMode; }
     void SetAxisMode(int mode) override { m_axisMode = mode; }
@@ -86,6 +110,16 @@ public:
     void DrawPlotFrame();
     /// The horizontal lines and their labels. `fixedValues`, if there are any, replace the even rows.
     void DrawGridAndScale(std::span<const double> fixedValues);
+
+    /// Where the band's buttons start: a zero-width strip at the plot's right edge with a right band; with a left
+    /// band that band's top strip, which in modes 1 and 2 shrinks to its left edge.
+    Rect GetBandIconRect(int mode) const;
+    /// The buttons that `flags` (BandButton) ask for, 16 pixels apart.
+    void DrawBandIcons(std::uint16_t flags);
+    /// The BandButton bit of the button under the point; -1 for none.
+    int HitTestBandIcons(QPoint pos, std::uint16_t flags) const;
+    /// Marks each point that has a value with its image, inside the plot, over the x range `xMin` to `xMax`.
+    void DrawScatterIcons(std::span<const ScatterPoint> points, double xMin, double xMax);
 
 private:
     bool IsLogarithmic() const;

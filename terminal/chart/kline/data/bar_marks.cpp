@@ -4,6 +4,7 @@
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/kline_record.h"
 #include "platform/bytes.h"
+#include "platform/gbk.h"
 
 namespace kav {
 namespace {
@@ -19,7 +20,7 @@ void BarMarkDates::Load(const StockCode& code, Period period)
     if (code.IsEmpty())
         return;
     for (const QByteArray& memo : LoadStockIndexFile(code))
-        m_memos.insert(ByteReader(memo).At(kMemoDateOffset).U32());
+        m_memos.emplace(ByteReader(memo).At(kMemoDateOffset).U32(), GetMemoTitle(memo));
 
     const std::optional<TradeLink> link = LoadTradeLink();
     if (!link)
@@ -36,6 +37,19 @@ void BarMarkDates::Mark(KLineRecord& bar) const
         bar.flags |= kBarMemo | kBarHasMarks;
     if (m_trades.contains(bar.date))
         bar.flags |= kBarTradeLink | kBarHasMarks;
+}
+
+QStringList BarMarkDates::MemosOf(std::uint32_t date) const
+{
+    QStringList titles;
+    for (auto [at, end] = m_memos.equal_range(date); at != end; ++at)
+        titles.append(at->second);
+    return titles;
+}
+
+QString GetMemoTitle(QByteArrayView record)
+{
+    return FromGbkField(record.first(std::min<qsizetype>(record.size(), kMemoDateOffset))).trimmed();
 }
 
 } // namespace kav

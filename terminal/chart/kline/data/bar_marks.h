@@ -3,7 +3,11 @@
 #include "foundation/periods.h"
 #include "foundation/stock_code.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace kav {
@@ -16,10 +20,20 @@ public:
     /// A trading link that is for another stock, or for a chart of other bars than days, is cleared.
     void Load(const StockCode& code, Period period);
     void Mark(KLineRecord& bar) const;
+    /// The titles of the memos of that day, in the order of the file.
+    QStringList MemosOf(std::uint32_t date) const;
 
 private:
-    std::set<std::uint32_t> m_memos;
+    std::multimap<std::uint32_t, QString> m_memos;
     std::set<std::uint32_t> m_trades;
 };
+
+/// The after-close information items of a bar's day, as BarMarks::info carries them.
+struct BarInfoItems {
+    QStringList titles;
+};
+
+/// The title of a memo record of a stock's index file: the text before the date.
+QString GetMemoTitle(QByteArrayView record);
 
 } // namespace kav

@@ -77,6 +77,9 @@ public:
     /// Writes the bars that quotes have changed to the local files.
     void SaveLiveBars();
 
+    /// The days of the main stock that have memos or a trading link.
+    const BarMarkDates& GetMarkDates() const { return m_markDates; }
+
 private:
     KLineRequestBlock BlockOf(const KLineDataSet& set) const;
     bool RawBarsAreMerged() const;

@@ -1,0 +1,261 @@
+#include "chart/figure/commands.h"
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/data/bar_marks.h"
+#include "chart/kline/right_tab_flags.h"
+#include "chart/painter/figure_painter.h"
+#include "chart/tools/line_tools.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
+#include "drawbase/view/qx_dc.h"
+#include "formula/values/formula_number.h"
+#include "foundation/codes/stock_index_file.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/gui/image_strip.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+
+namespace kav {
+namespace {
+
+constexpr int kBarCount = 400;
+
+int CountPixelsOtherThan(const QImage& image, const QColor& colour, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) != colour;
+    }
+    return count;
+}
+
+class FigureExtrasTest : public ChartTest {
+protected:
+    FigureExtrasTest() { Reload(); }
+    ~FigureExtrasTest() override
+    {
+        page.ReleasePanels();
+        GetPublicData()->RestoreDefaultOptions();
+    }
+
+    void Reload()
+    {
+        panel.SetPeriod(Period::Day);
+        panel.GetMainData().MergeRaw(SampleDayBars(kBarCount), false);
+        panel.RefreshDataSet();
+    }
+    const KLineRecord& Bar(int index) const { return panel.GetMainData().records.at(index); }
+    int BarX(int index) const { return TruncateToInt(chart.GetBarXOfRecord(index)); }
+    DataTipTexts TipAt(QPoint pos)
+    {
+        page.tips.clear();
+        page.MoveTo(pos);
+        return page.tips.empty() ? DataTipTexts() : page.tips.back();
+    }
+
+    SampleMarkets markets;
+    SampleFormulas formulas;
+    CCutTechAnalysis& panel = page.Open<CCutTechAnalysis>(
+        page.GetPageRect(), &page, *GetStockRecord(SampleMarkets::kPufa), CCutTechAnalysis::Options());
+    CDrawTechKLine& chart = *panel.FindFigureByName("KLINE");
+};
+
+TEST_F(FigureExtrasTest, RightClickOnADrawingOffersItsMenu)
+{
+    RegisterLineTools();
+    page.SelectDrawTool(int(LineToolKind::Segment));
+    page.Drag({200, 100}, {400, 200});
+    chart.SelectLineTool(nullptr);
+    panel.ExitCursorMode();
+
+    page.Click({300, 150}, Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    const MenuItems& menu = page.menus[0];
+    ASSERT_EQ(menu.size(), 4U);
+    EXPECT_EQ(menu[0].text, "属性");
+    EXPECT_TRUE(menu[0].isDefault);
+    EXPECT_FALSE(menu[0].enabled); // a segment has nothing to set
+    EXPECT_EQ(menu[2].command, FigureMenuCommand::DeleteTool);
+    EXPECT_EQ(menu[3].text, "全部删除");
+    menu[2].run();
+    EXPECT_TRUE(chart.GetLineTools().empty());
+
+    // Elsewhere the press drops the selection, and the figure's own menu follows.
+    page.SelectDrawTool(int(LineToolKind::Text));
+    page.Drag({200, 100}, {260, 120});
+    ASSERT_EQ(chart.GetLineTools().size(), 1U);
+    page.Click(chart.GetLineTools()[0]->GetRect().Normalized().Center(), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 2U);
+    EXPECT_TRUE(page.menus[1][0].enabled);
+    page.Click({600, 300}, Qt::RightButton);
+    EXPECT_EQ(chart.GetActiveLineTool(), nullptr);
+    SetLineToolFactory({});
+}
+
+TEST_F(FigureExtrasTest, MemosOfADayShowInTheirTip)
+{
+    const std::uint32_t day = Bar(380).date;
+    QByteArray file;
+    for (const char* title : {"看年报", "等分红"}) {
+        QByteArray record(kStockIndexRecordSize, '\0');
+        record.replace(0, ToGbk(QString(title)).size(), ToGbk(QString(title)));
+        ByteWriter date;
+        date.U32(day);
+        record.replace(195, 4, date.Data());
+        file += record;
+    }
+    const QString path = GetStockIndexFilePath(panel.GetStockInfo()->stockCode);
+    ASSERT_TRUE(SaveFile(path, file).Ok());
+    Reload();
+    ASSERT_TRUE(Bar(380).flags & kBarMemo);
+
+    const int memoRow = chart.GetFigurePlotRect().bottom - 25;
+    const DataTipTexts tip = TipAt({BarX(380), memoRow});
+    EXPECT_EQ(tip.title, "备忘录提示");
+    EXPECT_EQ(tip.text, "1、看年报\r\n2、等分红\r\n");
+    EXPECT_NE(TipAt({BarX(370), memoRow}).title, "备忘录提示");
+}
+
+TEST_F(FigureExtrasTest, NewsOfABarShowInTheTopRow)
+{
+    KLineRecord& bar = panel.GetMainData().records.at(385);
+    bar.flags |= kBarInfoItem | kBarHasMarks;
+    panel.GetMainData().marks.MarksOf(bar).info = BarInfoItems{{" 年报披露 ", "董事会决议"}};
+    const DataTipTexts tip = TipAt({BarX(386), chart.GetFigurePlotRect().top + 5});
+    EXPECT_EQ(tip.title, "盘后信息地雷");
+    EXPECT_EQ(tip.text, "1、年报披露\r\n2、董事会决议");
+}
+
+TEST_F(FigureExtrasTest, PreviewCentresTheBarAndLeavesTheFigureAsItWas)
+{
+    const int first = chart.GetFirstVisible();
+    const float step = chart.GetBarStep();
+    const Rect plot = chart.GetFigurePlotRect();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const QImage before = page.Shot();
+
+    QImage image(150, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ValueScale used;
+    {
+        CQXDC dc(&image);
+        used = chart.DrawPreview(dc, 200, {0, 0, 150, 100});
+    }
+    EXPECT_LT(used.bottom, Bar(200).low);
+    EXPECT_GT(used.top, Bar(200).high);
+    // The dotted line through the centre bar stands in the middle of the preview.
+    int yellow = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, 1) == QColor(255, 255, 0))
+            yellow = x;
+    }
+    EXPECT_NEAR(yellow, 75, 8);
+
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    EXPECT_EQ(chart.GetBarStep(), step);
+    EXPECT_EQ(chart.GetFigurePlotRect(), plot);
+    EXPECT_EQ(chart.GetPainter()->GetScale().bottom, scale.bottom);
+    EXPECT_TRUE(page.Shot() == before);
+}
+
+TEST_F(FigureExtrasTest, PanModeScrollsTheScaleUpAndDown)
+{
+    const QPoint start{300, chart.GetFigurePlotRect().top + 100};
+    page.Press(start, Qt::RightButton);
+    page.Click(start);
+    page.Release(start, Qt::RightButton);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::Pan));
+    const double low = chart.GetAxisMinimum();
+    const double high = chart.GetAxisMaximum();
+
+    page.Drag(start, start + QPoint(0, 40));
+    const double moved = chart.GetAxisMaximum() - high;
+    EXPECT_GT(moved, 0);
+    EXPECT_NEAR(chart.GetAxisMinimum() - low, moved, 1e-6);
+    EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), 0); // another region stays
+
+    // A right drag stretches: by default it moves the bottom only.
+    ASSERT_TRUE(HasOption(Option::StretchFromBottom));
+    const double top = chart.GetAxisMaximum();
+    const double bottom = chart.GetAxisMinimum();
+    page.Drag(start, start + QPoint(0, 40), Qt::RightButton);
+    EXPECT_NEAR(chart.GetAxisMaximum(), top, 1e-6);
+    EXPECT_GT(chart.GetAxisMinimum(), bottom);
+
+    page.Press(start, Qt::RightButton);
+    page.Click(start);
+    page.Release(start, Qt::RightButton);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
+    EXPECT_LT(chart.GetAxisMaximum(), high);
+}
+
+TEST(BandIcons, ButtonsStandInTheirOrderAndAnswerTheirBit)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    painter.SetRect({0, 0, 400, 200});
+    const Rect strip = painter.GetBandIconRect(2);
+    EXPECT_EQ(strip.left, 1);
+    EXPECT_EQ(strip.Width(), 0);
+    EXPECT_EQ(painter.GetBandIconRect(0).right, painter.GetPlotRect().left);
+
+    const QPoint second{strip.left + 20, strip.top + 2};
+    EXPECT_EQ(painter.HitTestBandIcons(second, BandButton::IndicatorMenu | BandButton::RightPanel),
+              BandButton::RightPanel);
+    EXPECT_EQ(painter.HitTestBandIcons(second, BandButton::IndicatorMenu | BandButton::Close), BandButton::Close);
+    EXPECT_EQ(painter.HitTestBandIcons(second, BandButton::IndicatorMenu), -1);
+    EXPECT_EQ(painter.HitTestBandIcons({strip.left, strip.top + 1}, BandButton::Block | BandButton::BlockOpen),
+              BandButton::Block);
+
+    painter.ModifyStyle(PainterStyle::RightScale, PainterStyle::LeftScale);
+    painter.SetRect({0, 0, 400, 200});
+    EXPECT_EQ(painter.GetBandIconRect(1).left, painter.GetPlotRect().right);
+}
+
+TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    painter.ModifyStyle(0, PainterStyle::AllBands);
+    painter.SetRect({0, 0, 200, 100});
+    painter.SetScale({0, 10});
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        const ScatterPoint points[] = {{5, 10, SharedIcon::Buy}, {5, kFormulaNoData, SharedIcon::Sell}};
+        painter.DrawScatterIcons(points, 5, 5);
+        painter.EndDraw();
+    }
+
+    // x = (5 - 5) / 1 over the plot, so at its left; y at its top. The point without a value has no mark.
+    const QRect mark(0, 0, 16, 16);
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black, mark), 20);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), CountPixelsOtherThan(image, Qt::black, mark));
+}
+
+TEST(RightTabFlags, IdsShareOrHaveNoBit)
+{
+    RightTabFlags flags;
+    flags.SetEnabled(40030, true);
+    EXPECT_EQ(flags.IsEnabled(40031), -1);
+    EXPECT_EQ(flags.Bytes()[0], 0x08);
+    flags.SetEnabled(40043, true);
+    EXPECT_EQ(flags.Bytes()[1], 0x04);
+    flags.SetEnabled(40044, true);
+    flags.SetEnabled(40009, true);
+    EXPECT_EQ(flags.IsEnabled(40044), 0);
+    EXPECT_EQ(flags.Bytes()[1], 0x04);
+    flags.SetEnabled(40030, false);
+    EXPECT_EQ(flags.IsEnabled(40030), 0);
+}
+
+} // namespace
+} // namespace kav
