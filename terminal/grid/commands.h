@@ -14,6 +14,7 @@ enum : CommandId {
     AlignLeft = 27439,
     AlignRight = 27440,
     AlignCenter = 27441,
+    FieldGroups = 27442,
     ColumnFormat = 27443,
     FirstColumnSet = 27448,
     LastColumnSet = 27467,

@@ -4,6 +4,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "grid/commands.h"
 #include "grid/dialogs/column_format_dialog.h"
+#include "grid/dialogs/field_group_dialog.h"
 
 #include <QContextMenuEvent>
 
@@ -75,6 +76,14 @@ void CQXGridTable::AddColumnCommands()
         m_commands.Add(id, {.run = align, .available = hasColumn});
     }
     m_commands.Add(Command::ColumnFormat, {.run = [this] { ShowColumnFormatDialog(); }, .available = hasColumn});
+    m_commands.Add(Command::FieldGroups,
+                   {.run =
+                        [this] {
+                            const QString set = GetColumnSetName();
+                            if (CFieldGroupDlg(set, this).DoModal() == DialogResult::Ok && !set.isEmpty())
+                                SetColumnSetName(set);
+                        },
+                    .available = [this] { return CanToggleColumnSet(); }});
 }
 
 bool CQXGridTable::ShowColumnFormatDialog()
@@ -171,7 +180,7 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
         emit MenuRequested(event->globalPos());
     } else if (CanToggleColumnSet() && !HasCustomHeader()) {
         m_contextColumn = cell.column;
-        MenuItems sets{{"设置列格式...", Command::ColumnFormat}, Separator()};
+        MenuItems sets{{"设置显示字段", Command::FieldGroups}, {"设置列格式...", Command::ColumnFormat}, Separator()};
         for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
             sets.push_back({.command = id, .radio = true});
         ShowMenu(sets, this, event->globalPos());

@@ -1,0 +1,338 @@
+#include "grid/dialogs/field_group_dialog.h"
+
+#include "drawbase/settings/scheme_templates.h"
+#include "grid/columns/column_registry.h"
+#include "grid/dialogs/column_format_dialog.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+constexpr char kQuoteGroup[] = "股票行情字段";
+constexpr char kDetailGroup[] = "明细表";
+constexpr QChar kChosenMark = '*';
+
+ColumnId IdOf(const QListWidgetItem* item)
+{
+    return ColumnId(item->data(Qt::UserRole).toInt());
+}
+
+QListWidgetItem* AddEntry(QListWidget* list, const QString& text, ColumnId id, int row = -1)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, int(id));
+    list->insertItem(row < 0 ? list->count() : row, item);
+    return item;
+}
+
+QString PlainText(QString text)
+{
+    if (text.contains(kChosenMark))
+        text.chop(1);
+    return text;
+}
+
+/// The first entry that begins with the text, searched from the second entry on and round to the first.
+int FindPrefix(const QListWidget* list, const QString& text)
+{
+    for (int step = 1; step <= list->count(); ++step) {
+        const int row = step % list->count();
+        if (list->item(row)->text().startsWith(text, Qt::CaseInsensitive))
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CFieldGroupDlg::IsSystemSet(const QString& name)
+{
+    return name == "股票" || name == "期货" || name == "财务";
+}
+
+std::optional<std::vector<ColumnId>> CFieldGroupDlg::OrderForNewSet(std::vector<ColumnId> ids)
+{
+    if (ids.empty())
+        return ids;
+    std::vector<ColumnId> ordered;
+    const auto lead = std::find_if(ids.rbegin(), ids.rend(),
+                                   [](ColumnId id) { return id == Column::RowNumber || id == Column::Warning; });
+    if (lead != ids.rend()) {
+        ordered.push_back(*lead);
+        ids.erase(std::next(lead).base());
+    }
+    const bool named = std::ranges::count(ids, Column::Code) + std::ranges::count(ids, Column::Name) > 0;
+    if (!named) {
+        const GridColumnGroup* group = FindColumnGroup(kQuoteGroup);
+        if (!group || (!group->columns.contains(Column::Code) && !group->columns.contains(Column::Name)))
+            return std::nullopt;
+        for (ColumnId id : {Column::Code, Column::Name}) {
+            if (group->columns.contains(id))
+                ordered.push_back(id);
+        }
+    }
+    for (ColumnId id : {Column::Code, Column::Name}) {
+        if (const auto found = std::ranges::find(ids, id); found != ids.end()) {
+            ordered.push_back(id);
+            ids.erase(found);
+        }
+    }
+    ordered.insert(ordered.end(), ids.begin(), ids.end());
+    return ordered;
+}
+
+CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
+    : CWekBaseDialog(kHelpId, parent), m_columnSet(columnSet)
+{
+    setWindowTitle("显示字段");
+    auto* grid = new QGridLayout(this);
+    m_groups = new QComboBox(this);
+    m_available = new QListWidget(this);
+    m_chosen = new QListWidget(this);
+    m_chosen->setDragDropMode(QAbstractItemView::InternalMove);
+    m_sets = new QComboBox(this);
+
+    grid->addWidget(new QLabel("可用字段选自(&T):", this), 0, 0);
+    grid->addWidget(m_groups, 1, 0);
+    grid->addWidget(new QLabel("可用字段(&V):", this), 2, 0);
+    grid->addWidget(m_available, 3, 0);
+    grid->addWidget(new QLabel("字段分组列表(&C):", this), 0, 2);
+    grid->addWidget(m_sets, 1, 2);
+    grid->addWidget(new QLabel("按此顺序显示这些字段(&O):", this), 2, 2);
+    grid->addWidget(m_chosen, 3, 2);
+
+    const auto button = [this](const QString& text, auto action) {
+        auto* pushed = new QPushButton(text, this);
+        connect(pushed, &QPushButton::clicked, this, action);
+        return pushed;
+    };
+    auto* moves = new QVBoxLayout;
+    moves->addWidget(button("添加(&A) ->", [this] { MoveListItem(m_available); }));
+    moves->addWidget(button("全部添加(&B)->", &CFieldGroupDlg::AddAll));
+    moves->addWidget(button("<- 删除(&D)", [this] { MoveListItem(m_chosen); }));
+    moves->addWidget(button("<- 全部删除(&R)", &CFieldGroupDlg::RemoveAll));
+    moves->addSpacing(12);
+    moves->addWidget(button("上移(&U)", [this] { MoveChosen(-1); }));
+    moves->addWidget(button("下移(&D)", [this] { MoveChosen(1); }));
+    moves->addStretch(1);
+    moves->addWidget(button("字段属性(&P)", &CFieldGroupDlg::ShowColumnFormat));
+    grid->addLayout(moves, 3, 1);
+
+    auto* actions = new QHBoxLayout;
+    m_save = button("保存(&V)", [this] { SaveShownSet(); });
+    m_delete = button("删除(&E)", &CFieldGroupDlg::DeleteSet);
+    actions->addWidget(m_save);
+    actions->addWidget(button("另存为(&S)...", &CFieldGroupDlg::SaveAs));
+    actions->addWidget(m_delete);
+    actions->addStretch(1);
+    auto* ok = button("确认", &CFieldGroupDlg::accept);
+    ok->setDefault(true);
+    actions->addWidget(ok);
+    actions->addWidget(button("取消", &CFieldGroupDlg::reject));
+    grid->addLayout(actions, 4, 0, 1, 3);
+
+    connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(m_available); });
+    connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(m_chosen); });
+    connect(m_groups, &QComboBox::currentIndexChanged, this, [this] { FillAvailable(); });
+    connect(m_sets, &QComboBox::currentIndexChanged, this, &CFieldGroupDlg::OnSetChosen);
+}
+
+void CFieldGroupDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    const QSignalBlocker blockGroups(m_groups);
+    const QSignalBlocker blockSets(m_sets);
+    for (const GridColumnGroup& group : GetColumnGroups()) {
+        if (group.kind != ColumnGroupKind::Internal && group.name != kDetailGroup)
+            m_groups->addItem(group.name);
+    }
+    m_groups->model()->sort(0);
+    m_groups->setCurrentIndex(std::max(m_groups->findText(kQuoteGroup), 0));
+    m_sets->addItems(GetTemplateNames(TemplateKind::ColumnGroups));
+    m_sets->model()->sort(0);
+    m_sets->setCurrentIndex(m_columnSet.isEmpty() ? -1 : m_sets->findText(m_columnSet, Qt::MatchFixedString));
+    OnSetChosen();
+}
+
+void CFieldGroupDlg::FillAvailable(const QString& select)
+{
+    m_available->clear();
+    if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
+        for (const auto& [id, def] : group->columns) {
+            const bool chosen = m_chosen->count() > 0 && FindPrefix(m_chosen, def.title) >= 0;
+            AddEntry(m_available, chosen ? def.title + kChosenMark : def.title, id);
+        }
+    }
+    const QList<QListWidgetItem*> found = m_available->findItems(select, Qt::MatchExactly);
+    m_available->setCurrentRow(select.isEmpty() || found.isEmpty() ? 0 : m_available->row(found.front()));
+}
+
+void CFieldGroupDlg::FillChosen(const QString& set)
+{
+    m_chosen->clear();
+    for (int id : set.isEmpty() ? std::vector<int>() : LoadColumnGroup(set)) {
+        if (const GridColumnDef* def = GetColumnDef(ColumnId(id)))
+            AddEntry(m_chosen, def->title, ColumnId(id));
+    }
+    m_chosen->setCurrentRow(0);
+}
+
+void CFieldGroupDlg::OnSetChosen()
+{
+    const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
+    FillChosen(set);
+    FillAvailable();
+    m_delete->setEnabled(!set.isEmpty() && !IsSystemSet(set));
+    m_save->setEnabled(!set.isEmpty());
+}
+
+bool CFieldGroupDlg::MoveListItem(QListWidget* from)
+{
+    QListWidgetItem* item = from->currentItem();
+    if (!item)
+        return false;
+    const ColumnId id = IdOf(item);
+    const QString text = PlainText(item->text());
+    if (from == m_available) {
+        item->setText(text + kChosenMark);
+        m_available->setCurrentRow(std::min(m_available->row(item) + 1, m_available->count() - 1));
+        const int existing = m_chosen->count() > 0 ? FindPrefix(m_chosen, text) : -1;
+        m_chosen->setCurrentItem(existing >= 0 ? m_chosen->item(existing) : AddEntry(m_chosen, text, id));
+        return true;
+    }
+    const int row = m_chosen->row(item);
+    delete m_chosen->takeItem(row);
+    m_chosen->setCurrentRow(row < m_chosen->count() ? row : row - 1);
+    if (const int shown = m_available->count() > 0 ? FindPrefix(m_available, text) : -1; shown >= 0) {
+        m_available->item(shown)->setText(PlainText(m_available->item(shown)->text()));
+        m_available->setCurrentRow(shown);
+    }
+    return true;
+}
+
+void CFieldGroupDlg::AddAll()
+{
+    const int selected = std::max(m_available->currentRow(), 0);
+    for (int row = 0; row < m_available->count(); ++row) {
+        m_available->setCurrentRow(row);
+        if (!MoveListItem(m_available))
+            break;
+    }
+    m_available->setCurrentRow(selected);
+}
+
+void CFieldGroupDlg::RemoveAll()
+{
+    if (m_chosen->count() == 0)
+        return;
+    m_chosen->clear();
+    FillAvailable();
+    const QString set = m_sets->currentText();
+    if (!set.isEmpty() && m_sets->findText(set) >= 0 && !IsSystemSet(set))
+        DeleteTemplate(set, TemplateKind::ColumnGroups);
+}
+
+void CFieldGroupDlg::MoveChosen(int step)
+{
+    const int row = m_chosen->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= m_chosen->count())
+        return;
+    m_chosen->insertItem(target, m_chosen->takeItem(row));
+    m_chosen->setCurrentRow(target);
+}
+
+std::vector<int> CFieldGroupDlg::ChosenIds() const
+{
+    std::vector<int> ids;
+    for (int row = 0; row < m_chosen->count(); ++row)
+        ids.push_back(IdOf(m_chosen->item(row)));
+    return ids;
+}
+
+bool CFieldGroupDlg::SaveShownSet()
+{
+    const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
+    if (set.isEmpty() || (IsSystemSet(set) && m_chosen->count() == 0))
+        return false;
+    return SaveColumnGroup(set, ChosenIds());
+}
+
+void CFieldGroupDlg::SaveAs()
+{
+    std::vector<ColumnId> ids;
+    for (int id : ChosenIds())
+        ids.push_back(ColumnId(id));
+    const std::optional<std::vector<ColumnId>> ordered = OrderForNewSet(ids);
+    if (!ordered)
+        return;
+    m_chosen->clear();
+    for (ColumnId id : *ordered)
+        AddEntry(m_chosen, GetColumnName(id), id);
+    const QString name =
+        QInputDialog::getText(this, "字段分组另存为...", "输入字段分组名称:", QLineEdit::Normal, {}, nullptr).trimmed();
+    if (name.isEmpty())
+        return;
+    int index = m_sets->findText(name, Qt::MatchFixedString);
+    if (index < 0) {
+        const QSignalBlocker block(m_sets);
+        m_sets->addItem(name);
+        index = m_sets->findText(name, Qt::MatchFixedString);
+    }
+    const std::vector<int> chosen = ChosenIds();
+    SaveColumnGroup(name, chosen);
+    m_sets->setFocus();
+    if (m_sets->currentIndex() == index)
+        OnSetChosen();
+    else
+        m_sets->setCurrentIndex(index);
+}
+
+void CFieldGroupDlg::DeleteSet()
+{
+    const int index = m_sets->currentIndex();
+    if (index < 0)
+        return;
+    const QString set = m_sets->currentText();
+    if (!AskYesNo(this, "您确定删除命名为:\"" + set + "\"的字段分组吗？"))
+        return;
+    DeleteTemplate(set, TemplateKind::ColumnGroups);
+    const QSignalBlocker block(m_sets);
+    m_sets->removeItem(index);
+    m_sets->setCurrentIndex(std::max(index - 1, 0));
+    OnSetChosen();
+}
+
+void CFieldGroupDlg::ShowColumnFormat()
+{
+    const QListWidgetItem* item = m_available->currentItem();
+    if (!item)
+        return;
+    CColumnFormatDlg dialog(this);
+    const QString text = PlainText(item->text());
+    dialog.SetGroup(m_groups->currentText(), text);
+    if (dialog.DoModal() != DialogResult::Ok)
+        return;
+    FillAvailable(text);
+    OnSetChosen();
+}
+
+void CFieldGroupDlg::OnOK()
+{
+    const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
+    if (IsSystemSet(set) && m_chosen->count() == 0) {
+        ShowMessageBox(this, "系统字段分组不允许为空！", "错误", {.icon = MessageIcon::Warning});
+        return;
+    }
+    SaveShownSet();
+    CWekBaseDialog::OnOK();
+}
+
+} // namespace kav
