@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/gui/color.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace kav {
+
+/// A flat header in the desktop's button colours whose column widths can be locked.
+class CRukHeaderCtrl : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit CRukHeaderCtrl(QWidget* parent = nullptr);
+
+    void SetLocked(bool locked);
+    bool IsLocked() const { return m_locked; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    bool m_locked = true;
+};
+
+/// The look of one cell of a `CCellListCtrl`.
+struct CellStyle {
+    Color text;
+    Color back;
+    bool bold = false;
+    /// None when null.
+    QIcon image;
+};
+
+/// A report list that paints each cell in its own colours, can grey out a row, marks the rows off in pairs
+/// with a dotted line and asks for a choice while it is empty.
+class CCellListCtrl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr char kEmptyPrompt[] = "请选择显示记录.";
+
+    explicit CCellListCtrl(QWidget* parent = nullptr);
+
+    CRukHeaderCtrl* Header() const { return m_header; }
+    void SetColumns(const QStringList& headings);
+    int GetColumnCount() const { return columnCount(); }
+    /// -1 for a negative row.
+    int InsertItem(int row, const QString& text);
+    int InsertItem(int row, const QString& text, Color textColor, Color backColor);
+    bool SetItemText(int row, int column, const QString& text);
+    bool SetItemFloat(int row, int column, double value, int decimals);
+    bool SetCellStyle(int row, int column, const CellStyle& style);
+    CellStyle GetCellStyle(int row, int column) const;
+    void SetRowEnabled(int row, bool enabled);
+    bool IsRowEnabled(int row) const;
+    void DeleteAllItems() { clear(); }
+
+signals:
+    /// The list was scrolled sideways.
+    void HorizontallyScrolled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    CRukHeaderCtrl* m_header;
+};
+
+} // namespace kav

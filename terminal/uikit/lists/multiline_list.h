@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/gui/color.h"
+
+#include <QFont>
+#include <QTreeWidget>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kav {
+
+/// One line of a multi-line cell.
+struct CellLine {
+    QString text;
+    Color color = Rgb(255, 255, 0);
+    Qt::Alignment format = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+/// A dark report list whose cells hold several lines each; every row has the same line styles (a font and
+/// how many text lines of it a style takes), and the row height follows from them.
+class CMultilineListCtrl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLineGap = 5;
+
+    explicit CMultilineListCtrl(QWidget* parent = nullptr);
+
+    /// False for a negative index or a line count below 1. A style past the end leaves empty styles between.
+    bool SetLineStyle(int index, int lines, const QFont& font);
+    int GetLineStyleCount() const { return static_cast<int>(m_styles.size()); }
+    /// False for a row, column or line outside the list or its styles.
+    bool SetCellLine(int row, int column, int line, const QString& text, Color color,
+                     Qt::Alignment format = Qt::AlignLeft | Qt::AlignVCenter);
+    std::optional<CellLine> GetCellLine(int row, int column, int line) const;
+    int RowHeight() const;
+
+    void SetColumns(const QStringList& headings);
+    int InsertItem(int row, const QString& text = {});
+    void DeleteItem(int row);
+    void DeleteAllItems();
+
+    void SetColors(Color background, Color selected, Color separator);
+    Color Background() const { return m_background; }
+    Color SelectedBackground() const { return m_selected; }
+    Color Separator() const { return m_separator; }
+    const std::vector<CellLine>* CellLines(int row, int column) const;
+    struct Style {
+        int lines = 0;
+        QFont font;
+    };
+    const std::vector<Style>& Styles() const { return m_styles; }
+
+private:
+    /// A row's cells are kept by the row's identity, so that inserting or deleting rows moves them along.
+    static constexpr int kRowIdRole = Qt::UserRole + 20;
+
+    std::vector<Style> m_styles;
+    std::map<std::pair<qint64, int>, std::vector<CellLine>> m_cells;
+    qint64 m_nextRowId = 1;
+    Color m_background = Color(0x191817);
+    Color m_selected = Color(0x22201F);
+    Color m_separator = Color(0x3C3C3C);
+};
+
+} // namespace kav

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/gui/color.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <map>
+#include <utility>
+
+namespace kav {
+
+/// A header painted as a vertical colour gradient, with its own font, text colour and frame.
+class CTintHeaderCtrl : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit CTintHeaderCtrl(QWidget* parent = nullptr);
+
+    /// The colour of the top row and how much each further row loses on every channel.
+    void SetBackColor(int red, int green, int blue, int step);
+    void SetHeightRatio(double factor);
+    void SetTextColor(Color color) { m_text = color; }
+    void SetFrameColor(Color color) { m_frame = color; }
+    void SetDrawFrame(bool on) { m_drawFrame = on; }
+    /// The colour of the pixel row `y` of the gradient; no channel goes below 0.
+    Color GradientAt(int y) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_red = 171, m_green = 199, m_blue = 235;
+    int m_step = 8;
+    double m_heightRatio = 1.0;
+    Color m_text = kBlack;
+    Color m_frame = Rgb(255, 0, 0);
+    bool m_drawFrame = true;
+};
+
+/// A report list with text colours per column and per cell, a settable row height and font, a one-pixel
+/// frame of its own colour and the gradient header. A cell's colour beats its column's.
+class CTintListCtrl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit CTintListCtrl(QWidget* parent = nullptr);
+
+    CTintHeaderCtrl* Header() const { return m_header; }
+    /// Heading and alignment are kept by position, also for a column inserted between others.
+    void InsertColumn(int position, const QString& heading, Qt::Alignment alignment = Qt::AlignLeft, int width = 80);
+    int InsertItem(int row, const QString& text);
+    void SetItemText(int row, int column, const QString& text);
+
+    void SetTextColor(Color color)
+    {
+        m_textColor = color;
+        viewport()->update();
+    }
+    void AddColumnTextColor(int column, Color color);
+    void SetCellColor(int column, int row, Color color);
+    /// The colour that the cell's text is drawn in.
+    Color TextColorOf(int row, int column) const;
+    void SetBackground(Color color);
+    void SetFrameColor(Color color);
+    void SetRowHeight(int height);
+    int RowHeight() const { return m_rowHeight; }
+    void SetItemFont(const QFont& font);
+    void DeleteAllItems();
+
+protected:
+    /// The list has no menu of its own.
+    void contextMenuEvent(QContextMenuEvent*) override {}
+
+private:
+    CTintHeaderCtrl* m_header;
+    int m_rowHeight = 0;
+    Color m_textColor = kBlack;
+    Color m_frameColor = Rgb(255, 0, 0);
+    std::vector<std::pair<int, Color>> m_columnColors;
+    std::map<std::pair<int, int>, Color> m_cellColors;
+};
+
+} // namespace kav

@@ -1,0 +1,158 @@
+#include "tests/support/screenshot.h"
+#include "uikit/lists/cell_list.h"
+#include "uikit/lists/multiline_list.h"
+#include "uikit/lists/tint_list.h"
+#include "uikit/palette/color_palette.h"
+#include "uikit/support/gdi_set.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(TintListTest, ACellColourBeatsItsColumnAndHeadingsFollowPositions)
+{
+    CTintListCtrl list;
+    list.InsertColumn(0, "代码");
+    list.InsertColumn(1, "名称");
+    list.InsertColumn(1, "现价", Qt::AlignRight);
+    EXPECT_EQ(list.headerItem()->text(1), "现价");
+    EXPECT_EQ(list.headerItem()->text(2), "名称");
+    list.SetTextColor(Color(0xC8C8C8));
+    list.AddColumnTextColor(1, Color(0x00FFFF));
+    list.AddColumnTextColor(1, Color(0x0000FF));
+    list.SetCellColor(1, 3, Color(0x00FF00));
+    EXPECT_EQ(list.TextColorOf(0, 1), Color(0x00FFFF)) << "the first colour of a column counts";
+    EXPECT_EQ(list.TextColorOf(3, 1), Color(0x00FF00));
+    EXPECT_EQ(list.TextColorOf(3, 2), Color(0xC8C8C8));
+
+    // The gradient loses 8 on each channel per row and stops at black.
+    list.Header()->SetBackColor(171, 199, 235, 8);
+    EXPECT_EQ(list.Header()->GradientAt(1), Rgb(163, 191, 227));
+    EXPECT_EQ(list.Header()->GradientAt(40), Rgb(0, 0, 0));
+}
+
+TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)
+{
+    CCellListCtrl list;
+    list.SetColumns({"名称", "数值"});
+    list.resize(300, 160);
+    list.show();
+    const QImage empty = Screenshot(list);
+    const QRect below = list.viewport()->geometry();
+    const int blank = below.width() * below.height();
+    EXPECT_GT(blank - CountPixels(empty, GetGdiSet().window.ToQColor(), below), 100) << "the prompt is drawn";
+
+    EXPECT_EQ(list.InsertItem(-1, "x"), -1);
+    list.InsertItem(0, "甲", Rgb(255, 0, 0), Rgb(0, 0, 128));
+    list.InsertItem(1, "乙");
+    EXPECT_TRUE(list.SetItemFloat(1, 1, 3.14159, 2));
+    EXPECT_EQ(list.topLevelItem(1)->text(1), "3.14");
+    EXPECT_FALSE(list.SetItemText(1, 2, "x"));
+    EXPECT_EQ(list.GetCellStyle(0, 0).back, Rgb(0, 0, 128));
+    const QImage filled = Screenshot(list);
+    EXPECT_GT(CountPixels(filled, QColor(0, 0, 128)), 100);
+    EXPECT_GT(CountPixels(filled, QColor(10, 0, 255)), 10) << "the second row ends in the dotted line";
+}
+
+TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
+{
+    CMultilineListCtrl list;
+    QFont big;
+    big.setPixelSize(14);
+    QFont small;
+    small.setPixelSize(12);
+    EXPECT_FALSE(list.SetLineStyle(0, 0, big));
+    ASSERT_TRUE(list.SetLineStyle(0, 1, big));
+    ASSERT_TRUE(list.SetLineStyle(1, 3, small));
+    ASSERT_TRUE(list.SetLineStyle(2, 1, small));
+    const int small1 = QFontMetrics(small).boundingRect("一").height();
+    EXPECT_EQ(list.RowHeight(), QFontMetrics(big).boundingRect("一").height() + 4 * small1 + 3 * 5 + 5);
+
+    list.SetColumns({"标题"});
+    for (int row = 0; row < 301; ++row)
+        list.InsertItem(row);
+    ASSERT_TRUE(list.SetCellLine(300, 0, 1, "第300行", Rgb(255, 255, 255)));
+    ASSERT_TRUE(list.SetCellLine(44, 0, 0, "第44行", Rgb(255, 255, 255)));
+    EXPECT_FALSE(list.GetCellLine(300 - 256, 0, 1)->text.size() > 0);
+    EXPECT_EQ(list.GetCellLine(300, 0, 1)->text, "第300行");
+    EXPECT_EQ(list.GetCellLine(300, 0, 0)->color, Rgb(255, 255, 0)) << "the other lines are empty and yellow";
+    EXPECT_FALSE(list.SetCellLine(301, 0, 0, "x", kWhite));
+    EXPECT_FALSE(list.SetCellLine(0, 0, 3, "x", kWhite));
+
+    // Deleting a row takes its lines along; the rows after it keep theirs.
+    list.DeleteItem(44);
+    EXPECT_FALSE(list.GetCellLine(44, 0, 0));
+    EXPECT_EQ(list.GetCellLine(299, 0, 1)->text, "第300行");
+}
+
+class PaletteTest : public testing::Test {
+protected:
+    PaletteTest() : palette(Rgb(255, 0, 0))
+    {
+        palette.resize(300, 200);
+        palette.show();
+        QObject::connect(&palette, &CWekDropColorPalettePopup::ColorChosen,
+                         [this](Color c) { answers << "chosen " + Name(c); });
+        QObject::connect(&palette, &CWekDropColorPalettePopup::Cancelled,
+                         [this](Color c) { answers << "cancel " + Name(c); });
+        QObject::connect(&palette, &CWekDropColorPalettePopup::MoreColorsRequested,
+                         [this](Color) { answers << "more"; });
+        QObject::connect(&palette, &CWekDropColorPalettePopup::LineStyleRequested,
+                         [this](Color) { answers << "line"; });
+    }
+    static QString Name(Color c) { return QString::number(c.Stored(), 16); }
+
+    CWekDropColorPalettePopup palette;
+    QStringList answers;
+};
+
+TEST_F(PaletteTest, TheGridHoldsTheStandardColours)
+{
+    const auto& colors = StandardPaletteColors();
+    EXPECT_EQ(colors[0], kWhite);
+    EXPECT_EQ(colors[1], Rgb(255, 192, 192));
+    EXPECT_EQ(colors[8 * 5], kBlack);
+    EXPECT_EQ(colors[8 * 2 + 6], Rgb(0, 0, 255));
+    EXPECT_EQ(palette.CellOf(Rgb(255, 0, 0)), 8 * 2 + 1);
+    EXPECT_EQ(palette.CellOf(Rgb(1, 2, 3)), -1);
+}
+
+TEST_F(PaletteTest, APickAnswersOnceAndArrowsThenEscapeCancel)
+{
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.CellRect(8 * 3 + 4).center());
+    EXPECT_EQ(answers, QStringList{"chosen " + Name(Rgb(0, 192, 0))});
+    EXPECT_FALSE(palette.isVisible());
+
+    answers.clear();
+    CWekDropColorPalettePopup second(Rgb(255, 0, 0));
+    QObject::connect(&second, &CWekDropColorPalettePopup::ColorChosen,
+                     [this](Color c) { answers << "chosen " + Name(c); });
+    QObject::connect(&second, &CWekDropColorPalettePopup::Cancelled,
+                     [this](Color c) { answers << "cancel " + Name(c); });
+    second.show();
+    QTest::keyClick(&second, Qt::Key_Right);
+    QTest::keyClick(&second, Qt::Key_Down);
+    EXPECT_EQ(second.GetSelected(), Rgb(255, 128, 0));
+    QTest::keyClick(&second, Qt::Key_Escape);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_EQ(answers, QStringList{"cancel " + Name(Rgb(255, 128, 0))}) << "no choice follows the cancel";
+}
+
+TEST_F(PaletteTest, TheButtonsAskTheOwner)
+{
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.MoreRect().center());
+    palette.show();
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.LineStyleRect().center());
+    palette.show();
+    palette.SetLineStyleButton(false);
+    EXPECT_TRUE(palette.LineStyleRect().isEmpty());
+    QTest::keyClick(&palette, Qt::Key_Tab);
+    EXPECT_EQ(answers, (QStringList{"more", "line", "more"}));
+}
+
+} // namespace
+} // namespace kav
