@@ -434,6 +434,26 @@ TEST_F(Answers, TheDepthOfAFutureIsItsBook)
     EXPECT_EQ(books[0].asks, last.asks);
 }
 
+TEST_F(Answers, ABlockIndexIsQuotedWithTheFiguresOfItsList)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::Futures);
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kBlockIndex)));
+    // The compact quote keeps the current volume, turnover, volume ratio and amount in fields of its own.
+    const auto quote =
+        ParseRealTimeAnswer(client.Take(RequestType::RealTime).value()).at(0).quote.As<FuturesQuoteRecord>();
+    client.Send(BuildBlockIndexRequest(Head(RequestType::PushRegistration, {}), BlockIndexKind::List,
+                                       std::vector{kBlockIndex}));
+    const BlockIndexEntry entry =
+        ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value().entries.at(0);
+    EXPECT_EQ(quote.openInterest, qint32(Today(kBlockIndex).LastTrade().volume));
+    EXPECT_GT(quote.openInterest, 0);
+    EXPECT_GT(entry.turnover, 0);
+    EXPECT_EQ(quote.bid.price, entry.turnover);
+    EXPECT_EQ(quote.ask.price, entry.volumeRatio);
+    EXPECT_NEAR(quote.upperLimit, entry.amount / 10'000.0 * GetPriceUnit(kBlockIndex), 1);
+}
+
 TEST_F(Answers, TheBrokerQueueNamesSeatsOfTheBrokerFile)
 {
     Serve(400);

@@ -1,5 +1,6 @@
 #include "tools/market/trading_day.h"
 
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
 #include "foundation/hongkong/hk_static.h"
@@ -58,16 +59,30 @@ qint16 Lead(int price, int prevClose)
 constexpr MarketType kCompactQuoteMarket = 0x4660;
 
 /// These markets keep the current volume, turnover, volume ratio and amount in the futures record's fields.
-FuturesQuoteRecord AsCompactQuote(FuturesQuoteRecord record, double amount, int priceUnit)
+FuturesQuoteRecord AsCompactQuote(FuturesQuoteRecord record, const StockCode& stock, const TickRecord& last,
+                                  double amount, int priceUnit)
 {
-    record.openInterest = 0;
-    record.bid = record.ask = {};
+    const auto [turnover, ratio] = TurnoverAndVolumeRatio(stock, record.volume, last.minute);
+    record.openInterest = qint32(last.volume);
+    record.bid = {turnover, 0};
+    record.ask = {ratio, 0};
     record.upperLimit = RoundToInt(amount / 100'000 * priceUnit);
     record.averagePrice = Saturate<qint32>(1000LL * record.averagePrice);
     return record;
 }
 
 } // namespace
+
+std::pair<qint32, qint32> TurnoverAndVolumeRatio(const StockCode& stock, double shares, int minute)
+{
+    constexpr double kFloatInDays = 200;
+    constexpr double kDayMinutes = 240;
+    const StockRecord* record = GetStockRecord(stock);
+    const double usualDay = record ? std::max(record->avgVolume5, 1u) : kDayMinutes;
+    const int unit = GetPriceUnit(stock);
+    return {Saturate<qint32>(shares / (usualDay * kFloatInDays) * 100 * unit),
+            Saturate<qint32>(shares / (minute + 1) / (usualDay / kDayMinutes) * unit)};
+}
 
 TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord& bar, int lastMinute)
     : m_stock(stock), m_subtype(GetMarketSubtype(stock.marketType).value_or(MarketSubtype())),
@@ -171,7 +186,7 @@ QuoteRecord TradingDay::MarketQuote() const
         record.prevOpenInterest = kOpenInterest;
         record.averagePrice = RoundToInt(m_value / std::max(volume, 1u) * m_subtype.priceUnit);
         if (GetMarketKey(type) == kCompactQuoteMarket)
-            record = AsCompactQuote(record, m_value, m_subtype.priceUnit);
+            record = AsCompactQuote(record, m_stock, last, m_value, m_subtype.priceUnit);
         return QuoteRecord::Of(record);
     }
     if (IsHongKong(type)) {

@@ -8,6 +8,10 @@
 
 namespace kav {
 
+/// The turnover, in per cent of a made-up float of two hundred usual days, and the volume ratio, both in price units,
+/// of a security that has traded that many shares by that minute index.
+std::pair<qint32, qint32> TurnoverAndVolumeRatio(const StockCode& stock, double shares, int minute);
+
 /// The trades of one security on one day, and every view of them, which therefore agree with each other.
 class TradingDay {
 public:

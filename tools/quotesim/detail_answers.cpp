@@ -189,15 +189,12 @@ QByteArray BuildBlockIndexAnswer(const RequestHead& head, quint32 mask, quint16 
         const int unit = GetPriceUnit(day->Stock());
         const double shares = double(bar.volume) * GetLotSizeOfStock(day->Stock());
         const double amount = double(bar.amount) * 1000;
-        const double minutes = day->Quote().common.minute + 1;
-        const double usual = record ? std::max(record->avgVolume5, 1u) / 240.0 : 1;
+        const auto [turnover, ratio] = TurnoverAndVolumeRatio(day->Stock(), shares, day->Quote().common.minute);
         day->Stock().Write(out);
         out.I32(bar.high).I32(bar.low).I32(bar.close).I32(record ? record->prevClose : 0).I32(bar.open);
         out.I32(shares > 0 ? Saturate<qint32>(amount / shares * unit * 1000) : 0);
         out.I32(Saturate<qint32>(amount / 10)).U32(Saturate<quint32>(shares)).Zeros(4);
-        // Turnover in per cent of a made-up float of two hundred times the usual day, and the volume ratio.
-        out.I32(Saturate<qint32>(shares / (usual * 240 * 200) * 100 * unit));
-        out.I32(Saturate<qint32>(shares / minutes / usual * unit));
+        out.I32(turnover).I32(ratio);
         const int base = day->Ticks().empty() ? bar.open : day->Ticks().front().price;
         out.F32(base > 0 ? float(10.0 * (bar.close - base) / base) : 0).Zeros(8);
     }
