@@ -9,6 +9,8 @@
 
 #include <QDirIterator>
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -59,9 +61,16 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
         // An open fund's record carries its net value in place of the day's prices.
         EXPECT_EQ(high, GetMarketKey(code.marketType) == kOpenFunds ? day.DayBar().high : day.Quote().quote.High());
         EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
-        // Outside Hong Kong, ticks and minutes carry the running total.
-        if (!IsHongKong(code.marketType)) {
-            const quint32 shares = day.DayBar().volume * quint32(GetLotSizeOfStock(code));
+        // Ticks and minutes carry the running total, in Hong Kong their own volumes.
+        const quint32 shares = day.DayBar().volume * quint32(GetLotSizeOfStock(code));
+        const auto sum = [](const auto& records) {
+            return std::accumulate(records.begin(), records.end(), 0u,
+                                   [](quint32 total, const auto& each) { return total + each.volume; });
+        };
+        if (IsHongKong(code.marketType)) {
+            EXPECT_EQ(sum(day.Ticks()), shares) << qPrintable(code.GetCode());
+            EXPECT_EQ(sum(day.Minutes()), shares) << qPrintable(code.GetCode());
+        } else {
             EXPECT_EQ(day.Ticks().back().volume, shares) << qPrintable(code.GetCode());
             EXPECT_EQ(day.Minutes().back().volume, shares) << qPrintable(code.GetCode());
         }
