@@ -366,6 +366,51 @@ TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
 namespace kav {
 namespace {
 
+/// Takes every packet that would go to a server.
+class CountingRoute final : public ServerRoute {
+public:
+    CountingRoute() { SetServerRoute(this); }
+    ~CountingRoute() override { SetServerRoute(nullptr); }
+
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        const auto word = [&](qsizetype at) {
+            return packet.size() >= at + 2 ? quint16(quint8(packet[at]) | quint8(packet[at + 1]) << 8) : 0;
+        };
+        constexpr qsizetype kBatchCount = 16;
+        if (word(0) == 0x8FFE)
+            batchSizes.push_back(word(kBatchCount));
+        else
+            others.push_back(word(0));
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    std::vector<int> batchSizes;
+    std::vector<quint16> others;
+};
+
+TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
+{
+    Window().OpenStockByCode("600000");
+    Window().RouteCommand(PageCommand::MultiStockChart);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    SaveAs("九宫");
+    ASSERT_TRUE(Start());
+
+    CountingRoute route;
+    ASSERT_TRUE(Window().Pages().OpenUserPage("九宫"));
+    ProcessEvents();
+    EXPECT_TRUE(route.batchSizes.empty() && route.others.empty());
+
+    // The servers forget the page's earlier stocks first: an empty list and a cancel of the pushes of each kind.
+    Page().RefreshPageData();
+    QTest::qWait(300); // longer than the batch timer
+    ASSERT_EQ(route.batchSizes.size(), 2u);
+    EXPECT_TRUE(std::ranges::all_of(route.others, [](quint16 type) { return type == 0x0F02; }));
+    EXPECT_GT(route.batchSizes.back(), 4); // every chart of the page, in one batch
+}
+
 /// Records what a calculation reports to the window that asked for it.
 class ResultWindow final : public QObject, public CalcReport {
 public:

@@ -9,6 +9,7 @@
 #include "views/page/cut_page.h"
 
 #include "foundation/app_profile.h"
+#include "platform/paths.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -132,7 +133,7 @@ constexpr char kPageFileFilter[] = "页面文件 (*.qte);;所有文件 (*.*)";
 QString PageFileFolder()
 {
     const QString last = GetProfileString("System", "LastOpenDoc");
-    return last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+    return last.isEmpty() ? ProgramFolder() : QFileInfo(last).absolutePath();
 }
 
 void OpenPageFile(CMainFrame& frame)
