@@ -28,8 +28,15 @@ void ShowSplashScreen(QWidget* parent)
     const QPixmap picture = LoadSplashPicture();
     if (picture.isNull())
         return;
-    auto* splash = new QLabel(parent, Qt::SplashScreen);
+    // Drawn over the main window rather than as a window of its own, so that it takes neither the focus nor the
+    // activation from it.
+    auto* splash = parent ? new QLabel(parent) : new QLabel(nullptr, Qt::SplashScreen);
+    splash->setAttribute(Qt::WA_TransparentForMouseEvents);
     splash->setPixmap(picture);
+    splash->adjustSize();
+    if (parent)
+        splash->move(parent->rect().center() - splash->rect().center());
+    splash->raise();
     splash->show();
     QTimer::singleShot(kSplashTime, splash, &QObject::deleteLater);
 }
