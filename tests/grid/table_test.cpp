@@ -1,3 +1,4 @@
+#include "comm/records/quotes.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
@@ -5,9 +6,12 @@
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -104,6 +108,10 @@ TEST_F(GridTable, TheWarningColumnMarksTheCodesOfTheReportInformationAnswer)
     table.OnCommData(Answer(BuildInfoAnswer(foreign, answer)));
     EXPECT_EQ(table.Cell(2, Column::Warning), " ") << "another report's answer";
 
+    for (int length : {30, 420})
+        table.OnCommData(Answer(BuildInfoAnswer(head, answer).left(length)));
+    EXPECT_EQ(table.Cell(2, Column::Warning), " ") << "a cut answer";
+
     table.OnCommData(Answer(BuildInfoAnswer(head, answer)));
     EXPECT_EQ(table.Cell(1, Column::Warning), " ");
     EXPECT_EQ(table.Cell(2, Column::Warning), "*");
@@ -130,6 +138,58 @@ TEST_F(GridTable, TabSwitchesTheColumnSetAndEnterOrF5OpensTheStock)
     QTest::keyClick(&table, Qt::Key_F5);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[1][0].value<StockRecord>().stockCode.GetTrimmedCode(), "600004");
+}
+
+TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const RealTimeEntry entry{.code = stocks[1].stockCode};
+    const auto feed = [&](RequestType type, bool whole) {
+        QByteArray packet = BuildRealTimeAnswer(table.MakeRequestHead(type, NextRequestId(0)), {&entry, 1});
+        for (qsizetype length = 0; length < packet.size(); length += 7)
+            table.OnCommData(Answer(packet.left(length)));
+        qToLittleEndian<quint32>(0x7FFFFFFF, packet.data() + 16);
+        table.OnCommData(Answer(whole ? packet : packet.chopped(1)));
+        qToLittleEndian<quint16>(0xFFFF, packet.data() + 16);
+        table.OnCommData(Answer(whole ? packet : packet.chopped(1)));
+    };
+    feed(RequestType::RealTime, true);
+    feed(RequestType::CodeList, true);
+    // A whole sorted answer would list its own stocks.
+    feed(RequestType::SortedReport, false);
+    EXPECT_EQ(table.GetRowStock(1), &stocks[0]);
+    EXPECT_EQ(table.GetRowStock(2), &stocks[1]);
+}
+
+TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    RealTimeEntry entry{.code = stocks[1].stockCode};
+    const auto push = [&](std::uint32_t volume) {
+        entry.common.currentVolume = volume;
+        table.OnCommData(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+    };
+    const auto changed = [&] {
+        for (int column = 0; column < table.GetColumnCount(); ++column) {
+            if (table.GetCell(2, column)->state & CellState::Changed)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    push(100);
+    push(200);
+    ASSERT_TRUE(changed());
+    QTest::qWait(1000);
+    push(300);
+    ASSERT_TRUE(WaitFor([&] { return !changed(); }, std::chrono::seconds(5)));
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_LT(clock.elapsed(), 2900) << "the later pushes do not put the redraw off";
 }
 
 struct FlatBars : FormulaDataProvider {
