@@ -1,6 +1,7 @@
 #include "uikit/dialogs/progress_dialog.h"
 
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 
 #include <QTest>
 
@@ -34,6 +35,60 @@ TEST(ProgressDialog, StopsByItsKindAndKeepsItsLog)
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->isVisible());
     kept.Reset();
+}
+
+TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)
+{
+    DialogSlot<CProgressDlg> calc;
+    calc.Reset(new CProgressDlg)->SetKind(CProgressDlg::ConfirmedCalculation);
+    int stops = 0;
+    QObject::connect(calc.Get(), &CProgressDlg::StopRequested, [&] { ++stops; });
+    calc->ShowWindow();
+    {
+        test::ModalAnswerer user(DialogResult::No);
+        QTest::keyClick(calc.Get(), Qt::Key_Escape);
+        EXPECT_EQ(user.Texts(), QStringList{"这将导致计算结果不完整甚至错误!\n确实要停止吗?"});
+    }
+    ASSERT_TRUE(calc) << "No leaves the job running";
+    EXPECT_EQ(stops, 0);
+    {
+        test::ModalAnswerer user(DialogResult::Yes);
+        QTest::keyClick(calc.Get(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(calc);
+    EXPECT_EQ(stops, 1);
+
+    // A busy block refresh asks; "否" closes the window and lets the job go on.
+    bool busy = true;
+    DialogSlot<CProgressDlg> block;
+    block.Reset(new CProgressDlg)->SetKind(CProgressDlg::BlockRefresh);
+    block->SetBusyQuery([&] { return busy; });
+    QObject::connect(block.Get(), &QDialog::rejected, [&] { busy = false; });
+    block->ShowWindow();
+    {
+        test::ModalAnswerer user(DialogResult::No);
+        QTest::keyClick(block.Get(), Qt::Key_Escape);
+        EXPECT_EQ(user.Texts(), QStringList{"当前正在处理，是否终止？"});
+    }
+    ProcessEvents();
+    EXPECT_FALSE(block);
+    EXPECT_TRUE(busy);
+}
+
+TEST(ProgressDialog, ReportsAnswerFalseOnceClosed)
+{
+    DialogSlot<CProgressDlg> slot;
+    slot.Reset(new CProgressDlg);
+    CProgressDlg* dialog = slot.Get();
+    EXPECT_TRUE(dialog->OnProgress(1, 4, false, "计算中"));
+    EXPECT_EQ(dialog->GetPos(), 0.25);
+    EXPECT_TRUE(dialog->OnProgress(3, 0, false, {}));
+    EXPECT_EQ(dialog->GetPos(), 0.25) << "a total of 0 leaves the bar";
+    EXPECT_EQ(dialog->GetText(), "计算中");
+    EXPECT_TRUE(dialog->OnProgress(0, 0, true, {}));
+    EXPECT_EQ(dialog->GetPos(), 0.0);
+    dialog->DestroyWindow();
+    EXPECT_FALSE(dialog->OnProgress(1, 2, false, {}));
 }
 
 } // namespace

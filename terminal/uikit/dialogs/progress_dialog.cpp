@@ -1,5 +1,6 @@
 #include "uikit/dialogs/progress_dialog.h"
 
+#include "uikit/dialogs/message_box.h"
 #include "uikit/text/progress_bars.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,8 @@ namespace {
 constexpr int kStopButton = 2;
 constexpr int kDetailsButton = 10321;
 constexpr int kTextWidth = 320;
+/// The result of a window that was closed while its job goes on.
+constexpr int kClosedJobGoesOn = 1000;
 
 } // namespace
 
@@ -81,14 +84,45 @@ double CProgressDlg::GetPos() const
     return m_bar->GetPos();
 }
 
+bool CProgressDlg::OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text)
+{
+    if (IsDestroyed())
+        return false;
+    if (!text.isEmpty())
+        SetText(text);
+    if (reset)
+        SetPos(0.0);
+    else if (total > 0)
+        SetPos(static_cast<double>(done) / total);
+    return true;
+}
+
 void CProgressDlg::OnCancel()
 {
     if (!m_stopAllowed)
         return;
-    if (m_kind == KeepOpen)
-        hide();
-    else
-        CWekBaseDialog::OnCancel();
+    switch (m_kind) {
+    case KeepOpen: hide(); return;
+    case ConfirmedCalculation:
+        // "否" leaves the window and the calculation running.
+        if (!m_noConfirmation &&
+            !AskYesNo(this, "这将导致计算结果不完整甚至错误!\n确实要停止吗?", "提示", MessageIcon::Warning))
+            return;
+        break;
+    case BlockRefresh:
+        // The window closes either way; only "是" stops the job.
+        if (m_busy && m_busy() &&
+            !AskYesNo(parentWidget() ? parentWidget()->window() : this, "当前正在处理，是否终止？", "提示：",
+                      MessageIcon::Question, DialogResult::No)) {
+            // Not Rejected, which the owners take for a stop.
+            done(kClosedJobGoesOn);
+            return;
+        }
+        break;
+    default: break;
+    }
+    emit StopRequested();
+    CWekBaseDialog::OnCancel();
 }
 
 void CProgressDlg::ToggleLog()

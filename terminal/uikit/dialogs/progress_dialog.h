@@ -2,6 +2,9 @@
 
 #include "uikit/dialogs/base_dialog.h"
 
+#include <cstdint>
+#include <functional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +22,11 @@ public:
     /// How a stop is handled; a kind not listed closes the window.
     enum Kind {
         InitData = 2,
+        Calculation = 3,
+        /// Asks first while the job says it is busy.
+        BlockRefresh = 4,
+        /// Asks first, since a stopped calculation leaves wrong results.
+        ConfirmedCalculation = 6,
         /// Only hides the window, which stays open.
         KeepOpen = 999,
     };
@@ -32,10 +40,22 @@ public:
     void SetPos(double fraction);
     /// Without it the button is hidden and Escape does nothing.
     void EnableStop(bool enable);
+    /// For BlockRefresh: whether the job is still working. Without it the window closes at once.
+    void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
+    /// For ConfirmedCalculation: stop without asking.
+    void SetNoConfirmation(bool skip) { m_noConfirmation = skip; }
+    /// A worker's report: a text, a new start, or `done` of `total`. False once the window is closed,
+    /// so that the worker stops reporting. Call it through the slot that holds the dialog.
+    bool OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text);
 
     QString GetText() const;
     QString GetLog() const;
     double GetPos() const;
+
+signals:
+    /// The user stopped the job (after saying yes where the kind asks). Closing the window otherwise
+    /// does not send it.
+    void StopRequested();
 
 protected:
     void OnCancel() override;
@@ -45,6 +65,8 @@ private:
 
     int m_kind = 1;
     bool m_stopAllowed = true;
+    bool m_noConfirmation = false;
+    std::function<bool()> m_busy;
     QLabel* m_text = nullptr;
     CGradientProgressCtrl* m_bar = nullptr;
     QPushButton* m_stop = nullptr;
