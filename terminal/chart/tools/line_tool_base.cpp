@@ -3,6 +3,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/tools/line_geometry.h"
+#include "chart/tools/line_properties.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -79,6 +80,55 @@ void CLineToolBase::LoadPenSettings()
         if (const std::optional<QString> value = ini->Value(m_section, key))
             value == "1" ? AddStyle(bit) : RemoveStyle(bit);
     }
+}
+
+void CLineToolBase::SavePenSettings() const
+{
+    Settings().Edit([&](IniDocument& ini) {
+        ini.SetInt(m_section, "PenStyle", int(m_pen.style));
+        ini.SetInt(m_section, "PenWidth", m_pen.width);
+        ini.SetInt(m_section, "PenColor", m_pen.color.Stored());
+        ini.Set(m_section, "LeftOpen", TestStyle(LineToolStyle::LeftOpen) ? "1" : "0");
+        ini.Set(m_section, "RightOpen", TestStyle(LineToolStyle::RightOpen) ? "1" : "0");
+    });
+}
+
+void CLineToolBase::SaveRatios(const Ratios& ratios) const
+{
+    QString text;
+    for (const double ratio : ratios) {
+        if (ratio > 0)
+            text += QString::asprintf("%lf;", ratio);
+    }
+    Settings().Set(m_section, "Percent", text);
+}
+
+LineToolProperties CLineToolBase::GetProperties() const
+{
+    using enum LineToolKind;
+    static constexpr LineToolKind kRunOn[] = {Segment,        StraightLine,      Arc, Regression,
+                                              RegressionBand, RegressionChannel, Text};
+    LineToolProperties properties{.pen = m_pen};
+    if (std::ranges::find(kRunOn, GetKind()) != std::end(kRunOn))
+        properties.openEnds = GetStyle() & LineToolStyle::BothOpen;
+    return properties;
+}
+
+void CLineToolBase::SetProperties(const LineToolProperties& properties)
+{
+    m_pen = properties.pen;
+    m_pen.width = std::clamp(m_pen.width, 1, kWidestPen);
+    if (properties.openEnds) {
+        RemoveStyle(LineToolStyle::BothOpen);
+        AddStyle(*properties.openEnds & LineToolStyle::BothOpen);
+    }
+    SavePenSettings();
+}
+
+void CLineToolBase::OnDragHook(int, CQXView* view)
+{
+    if (view && ShowLineProperties(*this, view->GetWindow()))
+        Refresh(view);
 }
 
 CLineToolBase::Ratios CLineToolBase::LoadRatios(const Ratios& defaults) const

@@ -5,6 +5,7 @@
 #include "platform/gui/pen.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kav {
@@ -21,6 +22,18 @@ struct LineToolSetup {
     CQXMinuteFigure& figure;
     const char* section; ///< of the settings that override the defaults
     std::uint32_t openEnds = 0;
+};
+
+/// Only the entries above 0 count.
+using LineToolRatios = std::array<double, 12>;
+
+/// What the property sheet of a drawing edits.
+struct LineToolProperties {
+    Pen pen;
+    /// The LineToolStyle bits, for a drawing that can run on beyond its points.
+    std::optional<std::uint32_t> openEnds;
+    /// For a drawing made of lines at ratios of its anchors' distance.
+    std::optional<LineToolRatios> ratios;
 };
 
 /// A drawing on a figure. It is anchored at two points of the figure's data, so it follows zoom and scrolling; its
@@ -44,6 +57,15 @@ public:
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Opens the property sheet.
+    void OnDragHook(int handle, CQXView* view) override;
+
+    CQXMinuteFigure& GetFigure() const { return m_figure; }
+    const QString& GetDisplayName() const { return m_displayName; }
+    const Pen& GetPen() const { return m_pen; }
+    virtual LineToolProperties GetProperties() const;
+    /// Takes what the sheet edited, and keeps it as the settings of the kind's new drawings.
+    virtual void SetProperties(const LineToolProperties& properties);
 
 protected:
     static constexpr int kWholeTool = -1;
@@ -53,8 +75,7 @@ protected:
         QString label = {};
     };
     using Segments = std::vector<Segment>;
-    /// Only the entries above 0 count.
-    using Ratios = std::array<double, 12>;
+    using Ratios = LineToolRatios;
 
     /// The visible lines in pixels; here the one between the anchors.
     virtual Segments GetSegments() const;
@@ -70,12 +91,15 @@ protected:
     Ratios LoadRatios(const Ratios& defaults) const;
     static void WriteAnchor(ArchiveWriter& out, const DataRect& anchor);
     static DataRect ReadAnchor(ArchiveReader& in);
+    /// The section's "Percent" list: every ratio above 0.
+    void SaveRatios(const Ratios& ratios) const;
 
     CQXMinuteFigure& m_figure;
     DataRect m_anchor;
 
 private:
     void LoadPenSettings();
+    void SavePenSettings() const;
     void Refresh(CQXView* view);
     /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end.
     void PinToBar();

@@ -28,6 +28,23 @@ void CRatioTool::Deserialize(ArchiveReader& in)
         ratio = in.F64();
 }
 
+LineToolProperties CRatioTool::GetProperties() const
+{
+    LineToolProperties properties = CLineToolBase::GetProperties();
+    properties.ratios = m_ratios;
+    return properties;
+}
+
+void CRatioTool::SetProperties(const LineToolProperties& properties)
+{
+    CLineToolBase::SetProperties(properties);
+    if (properties.ratios) {
+        for (std::size_t at = 0; at < m_ratios.size(); ++at)
+            m_ratios[at] = std::isfinite((*properties.ratios)[at]) ? std::max((*properties.ratios)[at], 0.0) : 0.0;
+        SaveRatios(m_ratios);
+    }
+}
+
 std::vector<double> CRatioTool::GetRatios() const
 {
     std::vector<double> ratios;

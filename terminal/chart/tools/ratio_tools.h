@@ -13,6 +13,8 @@ public:
 
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
+    LineToolProperties GetProperties() const override;
+    void SetProperties(const LineToolProperties& properties) override;
 
 protected:
     std::vector<double> GetRatios() const;

@@ -32,6 +32,8 @@ struct DrawingCommand {
 };
 
 constexpr DrawingCommand kDrawingCommands[] = {
+    {PageCommand::ListDrawings, FigureCommand::List},
+    {PageCommand::DrawingProperties, FigureCommand::Properties},
     {PageCommand::DuplicateDrawing, FigureCommand::Duplicate},
     {PageCommand::DeleteDrawing, FigureCommand::Delete},
     {PageCommand::DeleteAllDrawings, FigureCommand::DeleteAll},

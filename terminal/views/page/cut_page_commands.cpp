@@ -5,6 +5,7 @@
 
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/tools/line_properties.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
@@ -68,7 +69,9 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
         return data.stock && ShowHistoryDay(*data.stock, data.value);
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
-    if (isPanelsOwn || command == PageCommand::ListDrawings)
+    if (command == PageCommand::ListDrawings)
+        return ShowLineToolList(data.source, this);
+    if (isPanelsOwn)
         return false;
     return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
 }

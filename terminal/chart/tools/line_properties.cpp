@@ -1,0 +1,324 @@
+#include "chart/tools/line_properties.h"
+
+#include "chart/objects/minute_figure.h"
+#include "drawbase/view/qx_view.h"
+#include "uikit/support/control_id.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+enum : int {
+    kStylePageId = 203,
+    kStatPageId = 205,
+    kListId = 241,
+    kWidthsId = 1151,
+    kColorsId = 1135,
+    kStylesId = 1136,
+    kLeftId = 1125,
+    kRightId = 1127,
+    kFirstCheckId = 1125,
+    kFirstEditId = 1140,
+    kListBoxId = 1201,
+    kPropertiesButtonId = 1200,
+    kDeleteButtonId = 106,
+    kDeleteAllButtonId = 3,
+    kCloseButtonId = 2,
+};
+
+constexpr QSize kSample{60, 12};
+constexpr int kWidestPen = 7;
+/// In the order the list shows them.
+constexpr PenStyle kStyles[] = {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot,
+                                PenStyle::DashDotDot};
+
+struct NamedColor {
+    std::uint32_t stored; ///< 0x00BBGGRR
+    const char* name;
+};
+constexpr NamedColor kColors[] = {
+    {0x000000, "黑色"},   {0xFF0000, "蓝色"},   {0xFFFF00, "藏青色"}, {0x00FF00, "绿色"},
+    {0xFF00FF, "粉红色"}, {0x0000FF, "红色"},   {0x00FFFF, "黄色"},   {0xFFFFFF, "白色"},
+    {0x800000, "深蓝色"}, {0x808000, "深青色"}, {0x008000, "深绿色"}, {0x800080, "深粉红色"},
+    {0x000080, "深红色"}, {0x008080, "褐色"},   {0x808080, "灰色"},   {0xC0C0C0, "亮灰色"},
+};
+
+Qt::PenStyle ToQtStyle(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case PenStyle::Null: return Qt::NoPen;
+    case PenStyle::Solid: break;
+    }
+    return Qt::SolidLine;
+}
+
+QIcon Sample(CLineStyleCombo::Mode mode, std::uint32_t value)
+{
+    QPixmap picture(kSample);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    const int middle = kSample.height() / 2;
+    switch (mode) {
+    case CLineStyleCombo::Mode::Width: {
+        const int height = std::clamp(int(value), 1, kSample.height());
+        painter.fillRect(1, middle - height / 2, kSample.width() - 2, height, Qt::black);
+        break;
+    }
+    case CLineStyleCombo::Mode::Color:
+        painter.setPen(Qt::black);
+        painter.setBrush(Color(value).ToQColor());
+        painter.drawRect(1, 1, kSample.width() - 3, kSample.height() - 3);
+        break;
+    case CLineStyleCombo::Mode::PenStyle:
+        painter.setPen(QPen(Qt::black, 1, ToQtStyle(PenStyleFromStored(int(value)))));
+        painter.drawLine(1, middle, kSample.width() - 2, middle);
+        break;
+    }
+    return picture;
+}
+
+} // namespace
+
+CLineStyleCombo::CLineStyleCombo(Mode mode, QWidget* parent) : QComboBox(parent), m_mode(mode)
+{
+    setIconSize(kSample);
+}
+
+void CLineStyleCombo::AddItem(std::uint32_t value, const QString& name)
+{
+    addItem(Sample(m_mode, value), name, QVariant::fromValue(value));
+}
+
+int CLineStyleCombo::SelectByValue(std::uint32_t value)
+{
+    const int index = findData(QVariant::fromValue(value));
+    setCurrentIndex(index);
+    return index;
+}
+
+std::optional<std::uint32_t> CLineStyleCombo::GetSelectedValue() const
+{
+    return currentIndex() >= 0 ? std::optional(currentData().value<std::uint32_t>()) : std::nullopt;
+}
+
+CLineStylePage::CLineStylePage(const LineToolProperties& properties, QWidget* parent)
+    : QWidget(parent), m_widths(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Width), kWidthsId)),
+      m_colors(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Color), kColorsId)),
+      m_styles(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::PenStyle), kStylesId)),
+      m_left(SetControlId(new QCheckBox("向左"), kLeftId)), m_right(SetControlId(new QCheckBox("向右"), kRightId))
+{
+    setWindowTitle("线条风格");
+    SetControlId(this, kStylePageId);
+    for (int width = 1; width <= kWidestPen; ++width)
+        m_widths->AddItem(width);
+    for (const NamedColor& color : kColors)
+        m_colors->AddItem(color.stored, color.name);
+    for (const PenStyle style : kStyles)
+        m_styles->AddItem(std::uint32_t(style));
+    m_widths->SelectByValue(std::max(properties.pen.width, 1));
+    m_colors->SelectByValue(properties.pen.color.Stored());
+    m_styles->SelectByValue(std::uint32_t(properties.pen.style));
+
+    const std::uint32_t open = properties.openEnds.value_or(0);
+    m_left->setChecked(open & LineToolStyle::LeftOpen);
+    m_right->setChecked(open & LineToolStyle::RightOpen);
+    auto* extension = new QLabel("延伸：");
+    for (QWidget* control : std::initializer_list<QWidget*>{extension, m_left, m_right})
+        control->setEnabled(properties.openEnds.has_value());
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("线宽："), 0, 0);
+    grid->addWidget(m_widths, 0, 1, 1, 2);
+    grid->addWidget(new QLabel("颜色："), 1, 0);
+    grid->addWidget(m_colors, 1, 1, 1, 2);
+    grid->addWidget(new QLabel("线型："), 2, 0);
+    grid->addWidget(m_styles, 2, 1, 1, 2);
+    grid->addWidget(extension, 3, 0);
+    grid->addWidget(m_left, 3, 1);
+    grid->addWidget(m_right, 3, 2);
+    grid->setRowStretch(4, 1);
+}
+
+bool CLineStylePage::Apply(LineToolProperties& properties) const
+{
+    const std::optional<std::uint32_t> width = m_widths->GetSelectedValue();
+    const std::optional<std::uint32_t> color = m_colors->GetSelectedValue();
+    const std::optional<std::uint32_t> style = m_styles->GetSelectedValue();
+    if (!width || !color || !style)
+        return false;
+    properties.pen = {Color(*color), int(*width), PenStyleFromStored(int(*style))};
+    if (properties.openEnds) {
+        properties.openEnds = (m_left->isChecked() ? LineToolStyle::LeftOpen : 0U) |
+                              (m_right->isChecked() ? LineToolStyle::RightOpen : 0U);
+    }
+    return true;
+}
+
+CLineStatPage::CLineStatPage(const LineToolRatios& ratios, QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle("直线状态");
+    SetControlId(this, kStatPageId);
+    auto* grid = new QGridLayout(this);
+    for (int at = 0; at < std::ssize(ratios); ++at) {
+        QCheckBox* check = m_checks[at] = SetControlId(new QCheckBox, kFirstCheckId + at);
+        QLineEdit* edit = m_edits[at] = SetControlId(new QLineEdit, kFirstEditId + at);
+        const bool used = ratios[at] > 0;
+        check->setChecked(used);
+        edit->setText(used ? QString::asprintf("%lf", ratios[at]) : QString());
+        edit->setEnabled(used);
+        connect(check, &QCheckBox::toggled, edit, [edit](bool on) {
+            if (!on)
+                edit->clear();
+            edit->setEnabled(on);
+            if (on)
+                edit->setFocus();
+        });
+        grid->addWidget(check, at % 6, at / 6 * 2);
+        grid->addWidget(edit, at % 6, at / 6 * 2 + 1);
+    }
+}
+
+LineToolRatios CLineStatPage::GetRatios() const
+{
+    LineToolRatios ratios{};
+    for (std::size_t at = 0; at < ratios.size(); ++at) {
+        const double value = m_checks[at]->isChecked() ? m_edits[at]->text().trimmed().toDouble() : 0;
+        ratios[at] = std::isfinite(value) && value > 0 ? value : 0;
+    }
+    return ratios;
+}
+
+CLinePropertySheet::CLinePropertySheet(CLineToolBase& tool, QWidget* parent)
+    : CWekBaseDialog(0, parent), m_tool(tool), m_style(new CLineStylePage(tool.GetProperties()))
+{
+    setWindowTitle("属性");
+    auto* pages = new QTabWidget;
+    pages->addTab(m_style, m_style->windowTitle());
+    if (const std::optional<LineToolRatios> ratios = tool.GetProperties().ratios) {
+        m_stat = new CLineStatPage(*ratios);
+        pages->addTab(m_stat, m_stat->windowTitle());
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(CreateOkCancelRow());
+}
+
+void CLinePropertySheet::OnOK()
+{
+    LineToolProperties properties = m_tool.GetProperties();
+    if (!m_style->Apply(properties))
+        return;
+    if (m_stat)
+        properties.ratios = m_stat->GetRatios();
+    m_tool.SetProperties(properties);
+    CWekBaseDialog::OnOK();
+}
+
+bool ShowLineProperties(CLineToolBase& tool, QWidget* parent)
+{
+    CLinePropertySheet sheet(tool, parent);
+    return sheet.DoModal() == DialogResult::Ok;
+}
+
+CDrawLineListDlg::CDrawLineListDlg(CQXMinuteFigure& figure, CQXView* view, QWidget* parent)
+    : CWekBaseDialog(kListId, parent), m_figure(figure), m_view(view), m_list(SetControlId(new QListWidget, kListBoxId))
+{
+    setWindowTitle("画线列表");
+    auto* buttons = new QVBoxLayout;
+    const auto add = [&](const QString& text, int id, void (CDrawLineListDlg::*action)()) {
+        QPushButton* button = CreateButton(text, id);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+    };
+    add("属性...", kPropertiesButtonId, &CDrawLineListDlg::OpenSelected);
+    add("删除", kDeleteButtonId, &CDrawLineListDlg::DeleteSelected);
+    add("删除所有", kDeleteAllButtonId, &CDrawLineListDlg::DeleteAll);
+    QPushButton* close = CreateButton("关闭", kCloseButtonId);
+    connect(close, &QPushButton::clicked, this, [this] { EndDialog(DialogResult::Cancel); });
+    buttons->addWidget(close);
+    buttons->addStretch();
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CDrawLineListDlg::OpenSelected);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    Fill();
+}
+
+void CDrawLineListDlg::Fill()
+{
+    m_list->clear();
+    for (const CLineTool* tool : m_figure.GetLineTools()) {
+        const auto* drawing = dynamic_cast<const CLineToolBase*>(tool);
+        const Color color = drawing ? drawing->GetPen().color : kWhite;
+        m_list->addItem(new QListWidgetItem(Sample(CLineStyleCombo::Mode::Color, color.Stored()),
+                                            drawing ? drawing->GetDisplayName() : QString()));
+    }
+    m_list->setCurrentRow(m_list->count() > 0 ? 0 : -1);
+}
+
+CLineTool* CDrawLineListDlg::SelectedTool() const
+{
+    const std::vector<CLineTool*> tools = m_figure.GetLineTools();
+    const int row = m_list->currentRow();
+    return row >= 0 && row < std::ssize(tools) ? tools[row] : nullptr;
+}
+
+void CDrawLineListDlg::OpenSelected()
+{
+    CLineTool* tool = SelectedTool();
+    if (!tool || !m_view)
+        return;
+    m_figure.SelectLineTool(tool);
+    m_figure.OnFigureCommand(m_view, FigureCommand::Properties, false);
+    const int row = m_list->currentRow();
+    Fill();
+    m_list->setCurrentRow(row);
+}
+
+void CDrawLineListDlg::DeleteSelected()
+{
+    CLineTool* tool = SelectedTool();
+    if (!tool || !m_view)
+        return;
+    delete m_list->takeItem(m_list->currentRow());
+    m_figure.SelectLineTool(tool);
+    m_figure.OnFigureCommand(m_view, FigureCommand::Delete, false);
+    m_figure.Invalidate(m_view);
+}
+
+void CDrawLineListDlg::DeleteAll()
+{
+    m_list->clear();
+    if (!m_view)
+        return;
+    m_figure.OnFigureCommand(m_view, FigureCommand::DeleteAll, true);
+    m_figure.Invalidate(m_view);
+}
+
+bool ShowLineToolList(CQXBase* object, CQXView* view)
+{
+    auto* figure = dynamic_cast<CQXMinuteFigure*>(object);
+    if (!figure || !view)
+        return false;
+    CDrawLineListDlg dialog(*figure, view, view->GetWindow());
+    dialog.DoModal();
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,148 @@
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/tools/line_properties.h"
+#include "chart/tools/line_tools.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kav {
+namespace {
+
+class LinePropertiesTest : public ChartTest {
+protected:
+    LinePropertiesTest()
+    {
+        RegisterLineTools();
+        panel.GetMainData().MergeRaw(SampleDayBars(300), false);
+        panel.RefreshDataSet();
+    }
+    ~LinePropertiesTest() override
+    {
+        page.ReleasePanels();
+        SetLineToolFactory({});
+    }
+
+    CLineToolBase& Draw(LineToolKind kind, QPoint from = {200, 100}, QPoint to = {400, 200})
+    {
+        page.SelectDrawTool(int(kind));
+        page.Drag(from, to);
+        return dynamic_cast<CLineToolBase&>(*chart.GetActiveLineTool());
+    }
+    static IniFile Settings() { return IniFile(GetSettingFile("SollenStar.ini")); }
+
+    SampleMarkets markets;
+    SampleFormulas formulas;
+    CCutTechAnalysis& panel = page.Open<CCutTechAnalysis>(
+        page.GetPageRect(), &page, *GetStockRecord(SampleMarkets::kPufa), CCutTechAnalysis::Options());
+    CDrawTechKLine& chart = *panel.FindFigureByName("KLINE");
+};
+
+TEST_F(LinePropertiesTest, TheSheetChangesTheDrawingAndTheNextOneOfItsKind)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment);
+    const QImage before = page.Shot();
+    test::ModalAnswerer user;
+    user.Do<CLinePropertySheet>([](CLinePropertySheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "属性");
+        EXPECT_FALSE(sheet.StatPage());
+        EXPECT_TRUE(sheet.StylePage().LeftOpen().isEnabled());
+        sheet.StylePage().Widths().SelectByValue(3);
+        EXPECT_EQ(sheet.StylePage().Colors().SelectByValue(0xFF0000), 1);
+        sheet.StylePage().LeftOpen().setChecked(true);
+        sheet.accept();
+    });
+    EXPECT_EQ(chart.OnFigureCommand(&page, FigureCommand::Properties, false), 1);
+    EXPECT_EQ(segment.GetPen(), (Pen{Color(0xFF0000U), 3}));
+    EXPECT_TRUE(segment.TestStyle(LineToolStyle::LeftOpen));
+    EXPECT_FALSE(segment.TestStyle(LineToolStyle::RightOpen));
+    EXPECT_TRUE(page.Shot() != before);
+
+    const std::shared_ptr<const IniDocument> ini = Settings().Snapshot();
+    EXPECT_EQ(ini->Int("trendline", "PenWidth"), 3);
+    EXPECT_EQ(ini->Value("trendline", "LeftOpen"), "1");
+    const CLineToolBase& next = Draw(LineToolKind::Segment, {150, 250}, {300, 300});
+    EXPECT_EQ(next.GetPen(), segment.GetPen());
+    EXPECT_TRUE(next.TestStyle(LineToolStyle::LeftOpen));
+}
+
+TEST_F(LinePropertiesTest, AColourOutsideTheListKeepsTheSheetOpenUntilOneIsChosen)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment);
+    segment.SetProperties({.pen = Pen{Color(0x123456U)}});
+    test::ModalAnswerer user;
+    user.Do<CLinePropertySheet>([](CLinePropertySheet& sheet) {
+        EXPECT_EQ(sheet.StylePage().Colors().currentIndex(), -1);
+        sheet.accept();
+        EXPECT_TRUE(sheet.isVisible());
+        sheet.StylePage().Colors().SelectByValue(0x00FFFF);
+        sheet.accept();
+    });
+    segment.OnDragHook(0, &page);
+    EXPECT_EQ(segment.GetPen().color, Color(0x00FFFFU));
+}
+
+TEST_F(LinePropertiesTest, TheLevelPageKeepsOnlyCheckedPositiveRatios)
+{
+    CLineToolBase& golden = Draw(LineToolKind::GoldenSection);
+    test::ModalAnswerer user;
+    user.Do<CLinePropertySheet>([](CLinePropertySheet& sheet) {
+        ASSERT_TRUE(sheet.StatPage());
+        CLineStatPage& levels = *sheet.StatPage();
+        EXPECT_FALSE(sheet.StylePage().LeftOpen().isEnabled());
+        EXPECT_TRUE(levels.Check(0).isChecked());
+        levels.Edit(0).setText("0.25");
+        levels.Edit(1).setText("-3");
+        levels.Check(2).setChecked(false);
+        EXPECT_FALSE(levels.Edit(2).isEnabled());
+        EXPECT_TRUE(levels.Edit(2).text().isEmpty());
+        sheet.accept();
+    });
+    golden.OnDragHook(0, &page);
+    const LineToolRatios ratios = golden.GetProperties().ratios.value();
+    EXPECT_EQ(ratios[0], 0.25);
+    EXPECT_EQ(ratios[1], 0);
+    EXPECT_EQ(ratios[2], 0);
+    EXPECT_TRUE(Settings().Snapshot()->Value("GoldenLine", "Percent")->startsWith("0.250000;"));
+    const CLineStatPage again(ratios);
+    EXPECT_FALSE(again.Edit(1).isEnabled());
+    EXPECT_TRUE(again.Edit(1).text().isEmpty());
+}
+
+TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)
+{
+    Draw(LineToolKind::Segment);
+    Draw(LineToolKind::UpArrow, {500, 150}, {500, 150});
+    Draw(LineToolKind::Rectangle, {250, 250}, {350, 300});
+    test::ModalAnswerer user;
+    user.Do<CDrawLineListDlg>([this](CDrawLineListDlg& list) {
+        ASSERT_EQ(list.List().count(), 3);
+        EXPECT_EQ(list.List().item(0)->text(), "线段");
+        list.List().setCurrentRow(2);
+        list.DeleteSelected();
+        EXPECT_EQ(list.List().count(), 2);
+        EXPECT_EQ(chart.GetLineTools().size(), 2U);
+        list.DeleteAll();
+        EXPECT_EQ(list.List().count(), 0);
+        EXPECT_TRUE(chart.GetLineTools().empty());
+        list.DeleteAll();
+        list.reject();
+    });
+    EXPECT_TRUE(ShowLineToolList(&chart, &page));
+    EXPECT_FALSE(ShowLineToolList(&panel, &page));
+
+    // The figure asks its page for the list, and names itself.
+    Draw(LineToolKind::Segment);
+    EXPECT_EQ(chart.OnFigureCommand(&page, FigureCommand::List, true), 1);
+    EXPECT_EQ(page.commands.back(), kLineToolListCommand);
+}
+
+} // namespace
+} // namespace kav
