@@ -2,6 +2,7 @@
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
+#include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
@@ -37,6 +38,7 @@ public:
     }
     using CQXGridTable::BuildReportInfoRequest;
     using CQXGridTable::MakeRequestHead;
+    using CQXGridTable::MoveRow;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
     std::vector<ColumnId> ColumnIds() const
@@ -190,6 +192,26 @@ TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
     ASSERT_TRUE(WaitFor([&] { return !changed(); }, std::chrono::seconds(5)));
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_LT(clock.elapsed(), 2900) << "the later pushes do not put the redraw off";
+}
+
+TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
+{
+    std::vector<StockRecord> stocks;
+    BlockOpArgs members;
+    for (int index = 0; index < 60; ++index) {
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + index)}, .name = "股"});
+        members.stocks.push_back(stocks.back().stockCode);
+    }
+    ASSERT_GT(BlockFileOp("我的", BlockOp::Replace, members), 0);
+    TestTable table;
+    table.SetPageParam({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = "我的"});
+    table.resize(600, table.GetFixedRowHeight() + 15 * table.GetDefaultRowHeight());
+    table.SetRowItems(Pointers(stocks));
+    ASSERT_GE(table.Pages().PageCount(), 3);
+
+    ASSERT_TRUE(table.MoveRow(1, 3));
+    std::ranges::rotate(members.stocks.begin(), members.stocks.begin() + 1, members.stocks.begin() + 3);
+    EXPECT_EQ(ReadBlockCodes("我的"), members.stocks);
 }
 
 struct FlatBars : FormulaDataProvider {
