@@ -1,0 +1,116 @@
+#include "uikit/print/print_frame.h"
+
+#include "uikit/print/print_margins.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kav {
+
+CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> paint, bool marginsEditable,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_preview(new QPrintPreviewWidget(printer, this)), m_left(new QLineEdit(this)),
+      m_top(new QLineEdit(this)), m_title(new QLineEdit(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("打印预览");
+    GetPrintMargins().title.clear();
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [paint = std::move(paint)](QPrinter* target) {
+        if (paint)
+            paint(target);
+    });
+
+    auto* bar = new QHBoxLayout;
+    const auto button = [&](const QString& text, int command) {
+        auto* control = new QPushButton(text, this);
+        control->setAutoDefault(false);
+        connect(control, &QPushButton::clicked, this, [this, command] { RunCommand(command); });
+        bar->addWidget(control);
+    };
+    button("打印", Print);
+    button("下一页", NextPage);
+    button("前一页", PreviousPage);
+    button("放大", ZoomIn);
+    button("缩小", ZoomOut);
+    button("关闭", Close);
+    const int digits = fontMetrics().horizontalAdvance("00000") + 12;
+    for (auto [label, field] : {std::pair{"左边距:", m_left}, std::pair{"上边距:", m_top}}) {
+        bar->addWidget(new QLabel(label, this));
+        field->setValidator(new QIntValidator(-9999, 99999, field));
+        field->setFixedWidth(digits);
+        bar->addWidget(field);
+    }
+    bar->addWidget(new QLabel("我自己输入打印标题:", this));
+    bar->addWidget(m_title, 1);
+    m_left->setText(QString::number(GetPrintMargins().left));
+    m_top->setText(QString::number(GetPrintMargins().top));
+    for (QLineEdit* field : {m_left, m_top, m_title}) {
+        field->setEnabled(marginsEditable);
+        connect(field, &QLineEdit::textEdited, this, &CWekPrintWnd::StoreFields);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_preview, 1);
+    resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 40);
+}
+
+CWekPrintWnd::~CWekPrintWnd()
+{
+    if (!m_closed)
+        emit PrintFrameClosed();
+}
+
+void CWekPrintWnd::StoreFields()
+{
+    PrintMargins& margins = GetPrintMargins();
+    margins.left = m_left->text().toInt();
+    margins.top = m_top->text().toInt();
+    margins.title = m_title->text();
+    m_preview->updatePreview();
+}
+
+void CWekPrintWnd::RunCommand(int command)
+{
+    switch (command) {
+    case Print:
+        emit PrintRequested();
+        close();
+        break;
+    case NextPage: m_preview->setCurrentPage(m_preview->currentPage() + 1); break;
+    case PreviousPage: m_preview->setCurrentPage(m_preview->currentPage() - 1); break;
+    case ZoomIn: m_preview->zoomIn(); break;
+    case ZoomOut: m_preview->zoomOut(); break;
+    case Close: close(); break;
+    default: break;
+    }
+}
+
+void CWekPrintWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CWekPrintWnd::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && !m_closed) {
+        m_closed = true;
+        emit PrintFrameClosed();
+        if (QWidget* owner = parentWidget())
+            owner->activateWindow();
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,62 @@
+#include "uikit/print/print_frame.h"
+#include "uikit/print/print_margins.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(PrintFrameTest, TypedMarginsRedrawThePagesAndEscapeTellsTheOpener)
+{
+    GetPrintMargins() = {.left = 12, .top = 7, .title = "旧标题"};
+    QPrinter printer;
+    std::vector<int> drawnWithLeft;
+    QPointer frame = new CWekPrintWnd(&printer, [&](QPrinter*) { drawnWithLeft.push_back(GetPrintMargins().left); });
+    QSignalSpy closed(frame.data(), &CWekPrintWnd::PrintFrameClosed);
+    EXPECT_TRUE(GetPrintMargins().title.isEmpty()) << "a new preview starts without a title";
+    EXPECT_EQ(frame->LeftField()->text(), "12");
+    frame->show();
+    frame->Preview()->updatePreview();
+    drawnWithLeft.clear();
+
+    frame->LeftField()->selectAll();
+    QTest::keyClicks(frame->LeftField(), "30");
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "日线");
+    QApplication::sendEvent(frame->TitleField(), &typed);
+    EXPECT_EQ(GetPrintMargins().left, 30);
+    EXPECT_EQ(GetPrintMargins().title, "日线");
+    ASSERT_FALSE(drawnWithLeft.empty());
+    EXPECT_EQ(drawnWithLeft.back(), 30);
+
+    QTest::keyClick(frame.data(), Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(closed.size(), 1);
+}
+
+TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
+{
+    QPrinter printer;
+    CWekPrintWnd frame(&printer, {}, false);
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(frame.LeftField()->isEnabled());
+    EXPECT_FALSE(frame.TitleField()->isEnabled());
+    QSignalSpy print(&frame, &CWekPrintWnd::PrintRequested);
+    frame.show();
+    frame.RunCommand(CWekPrintWnd::Print);
+    EXPECT_EQ(print.size(), 1);
+    EXPECT_FALSE(frame.isVisible());
+}
+
+} // namespace
+} // namespace kav
