@@ -4,6 +4,7 @@
 #include "panels/hongkong/quote_delay.h"
 #include "platform/paths.h"
 #include "tests/panels/column_fixture.h"
+#include "uikit/tips/data_tip.h"
 
 namespace kav {
 namespace {
@@ -47,7 +48,9 @@ TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
     EXPECT_EQ(Value(Upper(), "卖⑤").left(6) + Value(Upper(), "卖⑤", 17), "+40.50+2000( 12)");
     EXPECT_EQ(Value(Upper(), "买⑤").left(6) + Value(Upper(), "买⑤", 17), "-39.60+6000(  4)");
     EXPECT_EQ(Value(Upper(), "委比"), "+50.00%");
-    EXPECT_EQ(Value(ShowTab<CDrawRTable>(RightTab::WarrantQuote), "交易单位"), " 500");
+    const auto& warrant = ShowTab<CDrawRTable>(RightTab::WarrantQuote);
+    EXPECT_EQ(Value(warrant, "交易单位"), " 500");
+    EXPECT_EQ(warrant.GetItemDef(13).caption + '|' + warrant.GetItemDef(14).caption, " 溢价 %|认股价");
 }
 
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
@@ -94,6 +97,10 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     page.Click({230, brokers.GetRect().top + 5});
     EXPECT_FALSE(brokers.GetItemRect(30).IsEmpty());
     EXPECT_EQ(brokers.GetItems()[30].text, "1027");
+    page.Press(brokers.GetItemRect(30).Center());
+    ASSERT_TRUE(GetDataTip());
+    EXPECT_EQ(GetDataTip()->GetTitle(), "经纪信息");
+    page.Release(brokers.GetItemRect(30).Center());
 
     column->OnCommand(BrokerCommand::ChineseNames);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::BuyBrokerNames);

@@ -117,3 +117,20 @@ TEST_F(PositionTest, ASilentServerLeavesThePageResponding)
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(PositionTest, AFallingIndexShowsItsChangeAsAFall)
+{
+    DeliverQuote({M::kShenzhenIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 8'900'000})});
+    column->OnStockChanged(*GetStockRecord(M::kShanghaiIndex));
+    DeliverQuote({M::kShanghaiIndex,
+                  {},
+                  QuoteRecord::Of(IndexQuoteRecord{.high = 3'010'000, .low = 2'950'000, .latest = 2'970'000})});
+    const CDrawRTable& table = *Unit().GetIndexTable();
+    EXPECT_EQ(Value(table, "涨跌") + Value(table, "涨幅"), "-30.00-1.00%");
+}
+
+} // namespace
+} // namespace kav
