@@ -447,7 +447,8 @@ TEST_F(Answers, ABlockIndexIsQuotedWithTheFiguresOfItsList)
     const BlockIndexEntry entry =
         ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value().entries.at(0);
     EXPECT_EQ(quote.openInterest, qint32(Today(kBlockIndex).LastTrade().volume));
-    EXPECT_GT(quote.openInterest, 0);
+    // The table counts the volumes in hundreds.
+    EXPECT_GE(quote.openInterest, 100);
     EXPECT_GT(entry.turnover, 0);
     EXPECT_EQ(quote.bid.price, entry.turnover);
     EXPECT_EQ(quote.ask.price, entry.volumeRatio);

@@ -41,7 +41,9 @@ void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 s
     const auto onStep = [step](double price) { return std::max(RoundToInt(price / step), 1) * step; };
 
     Dice dice(stock, seed);
-    const double usualLots = stock.IsIndex() ? 2e8 : std::exp(dice.Between(10, 12.5));
+    // A block index trades what its members trade.
+    const bool block = GetMarketKey(type) == kBlockIndexes;
+    const double usualLots = stock.IsIndex() ? 2e8 : std::exp(dice.Between(block ? 16 : 10, block ? 17 : 12.5));
     const int exRightsDay = dice.Below(kDaysPerYear);
     int close = onStep(instrument.record.prevClose);
     double trend = 0;
