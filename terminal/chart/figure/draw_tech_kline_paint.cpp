@@ -108,10 +108,15 @@ ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, 
     ApplyZoomStep(kPreviewZoomLevel);
     LayOutBars(painter.GetPlotRect());
     m_firstVisible = std::clamp(centre - (m_visibleCount - 1) / 2, 0, std::max(m_dataCount - 1, 0));
-    if (scale)
+    if (scale) {
         painter.SetScale(*scale);
-    else
-        UpdateValueRange();
+    } else {
+        // The range of the bars shown alone: the other figures of the region span their own windows.
+        m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+        const ValueBounds range = m_indicator->GetRange();
+        const ValueScale own = painter.GetScale();
+        painter.SetScale({range.minimum, range.maximum, {}, own.divisor, own.decimals});
+    }
     const ValueScale used = painter.GetScale();
     {
         const CanvasState state(dc);
