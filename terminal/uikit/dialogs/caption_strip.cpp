@@ -1,0 +1,142 @@
+#include "uikit/dialogs/caption_strip.h"
+
+#include "drawbase/settings/public_data.h"
+#include "foundation/codes/code_table.h"
+#include "platform/gui/font.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+QPointer<CSuperTitle>& CurrentStrip()
+{
+    static QPointer<CSuperTitle> strip;
+    return strip;
+}
+
+} // namespace
+
+CSuperTitle::CSuperTitle(QWidget* host) : QWidget(host)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void CSuperTitle::SetTitle(const QString& text, const StockCode* code)
+{
+    const StockRecord* record = code ? GetStockRecord(*code) : nullptr;
+    m_title = record ? QString("%1[%2]-%3").arg(record->GetName(), code->GetTrimmedCode(), text) : text;
+    update();
+}
+
+QWidget* CSuperTitle::AddTipField(int id, const QString& text, int width)
+{
+    auto* field = new QLabel(text, this);
+    field->setFixedWidth(width);
+    field->installEventFilter(this);
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::WindowText, SchemeColor(ColorId::NameText).ToQColor());
+    field->setPalette(colours);
+    auto* layout = static_cast<QHBoxLayout*>(this->layout());
+    layout->insertWidget(
+        static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                       [](const auto& item) { return qobject_cast<QLabel*>(item.second) != nullptr; })),
+        field);
+    m_items.emplace_back(id, field);
+    return field;
+}
+
+QWidget* CSuperTitle::AddButton(int id, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this, id] { emit Command(id); });
+    layout()->addWidget(button);
+    m_items.emplace_back(id, button);
+    return button;
+}
+
+QWidget* CSuperTitle::Item(int id) const
+{
+    for (const auto& [itemId, widget] : m_items)
+        if (itemId == id)
+            return widget;
+    return nullptr;
+}
+
+void CSuperTitle::SetItemText(int id, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(Item(id)))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QPushButton*>(Item(id)))
+        button->setText(text);
+}
+
+void CSuperTitle::ShowItem(int id, bool show)
+{
+    if (QWidget* item = Item(id))
+        item->setVisible(show);
+}
+
+int CSuperTitle::StripHeight() const
+{
+    return 2 * QFontMetrics(SchemeFont(FontId::NameTitle).ToQFont()).height();
+}
+
+QSize CSuperTitle::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), std::max(StripHeight(), QWidget::sizeHint().height())};
+}
+
+void CSuperTitle::MakeCurrent()
+{
+    if (CSuperTitle* other = CurrentStrip(); other && other != this && other->isVisible())
+        other->hide();
+    CurrentStrip() = this;
+}
+
+CSuperTitle* CSuperTitle::Current()
+{
+    return CurrentStrip();
+}
+
+void CSuperTitle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), SchemeColor(ColorId::Background).ToQColor());
+    if (m_title.isEmpty())
+        return;
+    painter.setFont(SchemeFont(FontId::NameTitle).ToQFont());
+    painter.setPen(SchemeColor(ColorId::NameText).ToQColor());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_title);
+}
+
+void CSuperTitle::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyForPage(event);
+    event->accept();
+}
+
+bool CSuperTitle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        if (auto* field = qobject_cast<QLabel*>(watched); field && !field->text().isEmpty()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            ShowDataTipAt(help->globalPos(), {}, field->text());
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kav

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kav {
+
+struct StockCode;
+
+/// The thin strip above a page's content: a centred title ("浦发银行[600000]-日线") on the page's background,
+/// a few fields that show their text as a data tip when the mouse rests on them, and buttons. Keys typed
+/// into it belong to the page.
+class CSuperTitle : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CSuperTitle(QWidget* host = nullptr);
+
+    /// With a code that the code table knows, the title is "name[code]-text"; otherwise the text.
+    void SetTitle(const QString& text, const StockCode* code = nullptr);
+    QString GetTitle() const { return m_title; }
+    /// A field at the left that shows a data tip with its text.
+    QWidget* AddTipField(int id, const QString& text, int width);
+    QWidget* AddButton(int id, const QString& text);
+    void SetItemText(int id, const QString& text);
+    void ShowItem(int id, bool show);
+    QWidget* Item(int id) const;
+    /// The strip's height: twice that of "A" in the title font.
+    int StripHeight() const;
+    /// Hides the strip shown before and makes this one the current.
+    void MakeCurrent();
+    static CSuperTitle* Current();
+
+    QSize sizeHint() const override;
+
+signals:
+    /// A button's number, for the page to run first.
+    void Command(int id);
+    /// A key meant for the page.
+    void KeyForPage(QKeyEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_title;
+    std::vector<std::pair<int, QWidget*>> m_items;
+};
+
+} // namespace kav

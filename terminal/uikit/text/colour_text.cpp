@@ -1,0 +1,150 @@
+#include "uikit/text/colour_text.h"
+
+#include "uikit/support/gdi_set.h"
+#include "uikit/text/hyperlink.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kav {
+namespace {
+
+const QColor kEdge(80, 80, 80);
+const QColor kFaceTop(59, 59, 59);
+const QColor kFaceBottom(37, 37, 37);
+const QColor kCaption(222, 222, 222);
+const QColor kDisabledCaption(111, 111, 111);
+constexpr int kPressedShift = 2;
+
+} // namespace
+
+CText::CText(QWidget* parent) : CWekEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
+{
+    Apply();
+}
+
+Color CText::SetBackColor(Color color)
+{
+    const Color previous = m_back;
+    m_back = color;
+    Apply();
+    return previous;
+}
+
+Color CText::SetTextColor(Color color)
+{
+    const Color previous = m_text;
+    m_text = color;
+    Apply();
+    return previous;
+}
+
+void CText::Apply()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, m_back.ToQColor());
+    colours.setColor(QPalette::Text, m_text.ToQColor());
+    setPalette(colours);
+    update();
+}
+
+CColorLabel::CColorLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setAutoFillBackground(true);
+    SetTextColor(GetGdiSet().windowText);
+    SetBkColor(GetGdiSet().face);
+}
+
+CColorLabel& CColorLabel::SetTextColor(Color color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color.ToQColor());
+    setPalette(colours);
+    return *this;
+}
+
+CColorLabel& CColorLabel::SetBkColor(Color color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color.ToQColor());
+    setPalette(colours);
+    return *this;
+}
+
+CColorLabel& CColorLabel::SetLink(bool link)
+{
+    m_link = link;
+    return *this;
+}
+
+CColorLabel& CColorLabel::SetLinkCursor(const QCursor& cursor)
+{
+    setCursor(cursor);
+    return *this;
+}
+
+CColorLabel& CColorLabel::SetLinkText(const QString& target)
+{
+    m_target = target;
+    return *this;
+}
+
+void CColorLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (m_link && event->button() == Qt::LeftButton) {
+        const QString target = m_target.isEmpty() ? text() : m_target;
+        emit LinkOpened(target, CHyperLink::GotoURL(target));
+    }
+    QLabel::mousePressEvent(event);
+}
+
+CXButton::CXButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    QFont caption("微软雅黑");
+    caption.setPixelSize(20);
+    setFont(caption);
+}
+
+QSize CXButton::sizeHint() const
+{
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    return text + QSize(24, 12);
+}
+
+void CXButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (width() > 0 && height() > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), 2, 2);
+        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+}
+
+void CXButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect box = rect();
+    painter.setPen(kEdge);
+    painter.drawLine(box.topLeft(), box.topRight());
+    painter.drawLine(box.topLeft(), box.bottomLeft());
+    QLinearGradient face(0, 1, 0, box.bottom());
+    face.setColorAt(0, kFaceTop);
+    face.setColorAt(1, kFaceBottom);
+    painter.fillRect(box.adjusted(1, 1, 0, 0), face);
+    if (text().isEmpty())
+        return;
+    painter.setPen(isEnabled() ? kCaption : kDisabledCaption);
+    painter.setFont(font());
+    QRect caption = box;
+    if (isDown())
+        caption.adjust(kPressedShift, kPressedShift, 0, 0);
+    const bool oneLine = (m_alignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter;
+    painter.drawText(caption, static_cast<int>(m_alignment) | (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap),
+                     text());
+}
+
+} // namespace kav

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/gui/color.h"
+#include "uikit/text/edit.h"
+
+#include <QLabel>
+
+namespace kav {
+
+/// An edit field in colours of its own.
+class CText : public CWekEdit {
+    Q_OBJECT
+
+public:
+    explicit CText(QWidget* parent = nullptr);
+
+    /// Each returns the colour it replaced.
+    Color SetBackColor(Color color);
+    Color SetTextColor(Color color);
+    Color GetBackColor() const { return m_back; }
+    Color GetTextColor() const { return m_text; }
+
+private:
+    void Apply();
+
+    Color m_back;
+    Color m_text;
+};
+
+/// A label in colours of its own that can be a link: a click opens its target, or its text without one.
+/// Only web addresses open.
+class CColorLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit CColorLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    CColorLabel& SetTextColor(Color color);
+    CColorLabel& SetBkColor(Color color);
+    CColorLabel& SetLink(bool link);
+    CColorLabel& SetLinkCursor(const QCursor& cursor);
+    CColorLabel& SetLinkText(const QString& target);
+    bool IsLink() const { return m_link; }
+
+signals:
+    /// The target that a click opened, or failed to open.
+    void LinkOpened(const QString& target, bool opened);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool m_link = false;
+    QString m_target;
+};
+
+/// The push button of the dark pages: a dark gradient face with rounded corners and a light caption.
+class CXButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit CXButton(const QString& text = {}, QWidget* parent = nullptr);
+
+    /// Where the caption sits; both centred by default, on one line.
+    void SetAlignment(Qt::Alignment alignment)
+    {
+        m_alignment = alignment;
+        update();
+    }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+};
+
+} // namespace kav

@@ -1,0 +1,110 @@
+#include "foundation/stock_code.h"
+#include "tests/support/screenshot.h"
+#include "uikit/dialogs/caption_strip.h"
+#include "uikit/text/colour_text.h"
+#include "uikit/text/hyperlink.h"
+#include "uikit/tips/stock_tip.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(ColourTextTest, ColoursReturnWhatTheyReplace)
+{
+    CText text;
+    const Color old = text.GetBackColor();
+    EXPECT_EQ(text.SetBackColor(Rgb(247, 247, 255)), old);
+    EXPECT_EQ(text.SetBackColor(Rgb(255, 0, 0)), Rgb(247, 247, 255));
+    EXPECT_EQ(text.palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)
+{
+    std::vector<QString> opened;
+    CHyperLink::SetOpener([&](const QString& target, bool) {
+        opened.push_back(target);
+        return true;
+    });
+    CColorLabel label("https://example.com/a");
+    label.show();
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_TRUE(opened.empty()) << "a label that is no link opens nothing";
+    label.SetLink(true);
+    QTest::mouseClick(&label, Qt::LeftButton);
+    label.SetLinkText("https://example.com/b");
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<QString>{"https://example.com/a", "https://example.com/b"}));
+    CHyperLink::SetOpener({});
+}
+
+TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)
+{
+    CXButton button("数据中心");
+    button.resize(120, 36);
+    const QImage enabled = Screenshot(button);
+    EXPECT_EQ(enabled.pixelColor(0, 10), QColor(80, 80, 80)) << "the left edge";
+    EXPECT_GT(CountPixels(enabled, QColor(222, 222, 222)), 10);
+    button.setEnabled(false);
+    const QImage disabled = Screenshot(button);
+    EXPECT_EQ(CountPixels(disabled, QColor(222, 222, 222)), 0);
+    EXPECT_GT(CountPixels(disabled, QColor(111, 111, 111)), 10);
+}
+
+TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
+{
+    QPoint cursor(100, 100);
+    StockToolTip tip;
+    tip.SetCursorSource([&] { return cursor; });
+    tip.ShowTip(cursor, "浦发银行", "一行\n第二行");
+    EXPECT_FALSE(tip.isVisible());
+    QTest::qWait(StockToolTip::kDelayMs + 100);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.geometry().topLeft(), cursor);
+    EXPECT_TRUE(tip.HasPointer());
+    cursor += QPoint(3, 0);
+    QTest::qWait(StockToolTip::kDelayMs + 100);
+    EXPECT_FALSE(tip.isVisible());
+
+    // Near the right edge it goes to the left of the anchor, without a pointer; negative points count as 0.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    tip.ShowTip({screen.right() - 10, 50}, "标题", QString(60, QChar(u'长')));
+    EXPECT_FALSE(tip.HasPointer());
+    EXPECT_LE(tip.geometry().right(), screen.right());
+    EXPECT_EQ(tip.width(), StockToolTip::kMaxLineWidth + 41);
+    tip.ShowTip({-5, -5}, "x", "y");
+    EXPECT_EQ(tip.Anchor(), QPoint(0, 0));
+}
+
+TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
+{
+    CSuperTitle strip;
+    const StockCode unknown(0x1101, "999999");
+    strip.SetTitle("日线", &unknown);
+    EXPECT_EQ(strip.GetTitle(), "日线");
+    strip.AddTipField(10221, "上证指数", 80);
+    strip.AddButton(10224, "添加");
+    strip.SetItemText(10221, "深证成指");
+    EXPECT_EQ(static_cast<QLabel*>(strip.Item(10221))->text(), "深证成指");
+    strip.ShowItem(10224, false);
+    EXPECT_TRUE(strip.Item(10224)->isHidden());
+    EXPECT_GT(strip.StripHeight(), 0);
+
+    QSignalSpy keys(&strip, &CSuperTitle::KeyForPage);
+    strip.show();
+    QTest::keyClick(&strip, Qt::Key_6);
+    EXPECT_EQ(keys.size(), 1);
+
+    CSuperTitle other;
+    other.show();
+    strip.MakeCurrent();
+    other.MakeCurrent();
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_EQ(CSuperTitle::Current(), &other);
+}
+
+} // namespace
+} // namespace kav
