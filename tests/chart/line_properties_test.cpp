@@ -73,6 +73,16 @@ TEST_F(LinePropertiesTest, TheSheetChangesTheDrawingAndTheNextOneOfItsKind)
     EXPECT_TRUE(next.TestStyle(LineToolStyle::LeftOpen));
 }
 
+TEST_F(LinePropertiesTest, ADoubleClickOnADrawingOpensItsSheetAndNotTheDay)
+{
+    Draw(LineToolKind::Segment, {200, 100}, {400, 200});
+    page.commands.clear();
+    test::ModalAnswerer user(DialogResult::Cancel);
+    page.DoubleClick({300, 150});
+    EXPECT_EQ(user.Texts(), QStringList{"属性"});
+    EXPECT_TRUE(page.commands.empty());
+}
+
 TEST_F(LinePropertiesTest, AColourOutsideTheListKeepsTheSheetOpenUntilOneIsChosen)
 {
     CLineToolBase& segment = Draw(LineToolKind::Segment);

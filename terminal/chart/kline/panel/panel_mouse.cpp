@@ -122,6 +122,14 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
 {
     if (OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnLButtonDblClk(event, view); }))
         return true;
+    // A double click on the selected drawing opens its properties, before anything under it reacts.
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        CLineTool* tool = figure->GetActiveLineTool();
+        if (tool && figure->IsVisible() && figure->FindLineToolAt(event.pos, view) == tool) {
+            figure->OnDragHook(kLineToolHandle, view);
+            return true;
+        }
+    }
     const int position = HitTestHandle(event.pos, view, HitMode::Hover);
     if (!m_activeFigure)
         return false;
