@@ -1,6 +1,7 @@
 #include "comm/records/trend.h"
 #include "foundation/finance/finance_data.h"
 #include "panels/quote/data_window.h"
+#include "panels/quote/stock_info.h"
 #include "tests/panels/column_fixture.h"
 
 namespace kav {
@@ -126,6 +127,44 @@ TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
     const int narrow = window.GetRect().Width();
     window.ShowValues({" 0105", " 09:30", "+123456789.00"}, &page);
     EXPECT_GT(window.GetRect().Width(), narrow);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(QuoteTablesTest, AnEtfShowsItsBookBesideThatOfItsBasket)
+{
+    const StockCode etf(0x1109, "510300");
+    ImportMarketBlock(EncodeMarketBlock(M::Block("上海", {M::Stock(etf, "沪深ETF", 3)})));
+    auto& table = page.Open<CDrawRStockInfo>(CDrawRStockInfo::Kind::Etf);
+    table.SetStocks(*GetStockRecord(etf));
+    table.MoveRect({0, 0, 240, 500}, &page);
+    EXPECT_EQ(table.GetRowsInUse(), 42);
+    EXPECT_EQ(table.GetItemDef(0).caption + table.GetItemDef(5).caption + table.GetItemDef(41).caption,
+              "股票卖⑤ETF买① IOPV");
+
+    // The ETF's prices are a thousand times coarser than those of its basket.
+    ByteWriter out;
+    out.U16(0x0307).U8(NextRequestId(0)).PadTo(8);
+    etf.Write(out);
+    out.U32(100).PadTo(40).I32(3).I32(4).I32(2).I32(4).U32(5'000).F32(20'000);
+    out.I32(3).U32(700).PadTo(104).I32(100).PadTo(152).I32(2'990).U32(900).PadTo(192).I32(3'010).U32(800);
+    out.PadTo(264).I32(3);
+    const QByteArray answer = out.Take();
+    Deliver(answer);
+    for (const auto& [row, text] : std::vector<std::pair<int, QString>>{
+             {4, "+3.010"}, {5, " 3.000"}, {14, "-2.990"}, {20, "+4.000"}, {25, "+8"}, {26, "+7"}, {41, " 3.000"}})
+        EXPECT_EQ(table.GetCellText(row), text) << row;
+
+    // A short answer and one about another stock change nothing.
+    Deliver(answer.left(260));
+    EXPECT_EQ(table.GetCellText(4), "+3.010");
+    table.SetStocks(*GetStockRecord(M::kPingan));
+    Deliver(answer);
+    EXPECT_EQ(table.GetCellText(4), " －");
 }
 
 } // namespace

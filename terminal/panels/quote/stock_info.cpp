@@ -1,9 +1,13 @@
 #include "panels/quote/stock_info.h"
 
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
+#include "panels/quote/etf_layout.h"
+#include "platform/bytes.h"
 #include "platform/numbers.h"
 
 #include <functional>
@@ -232,6 +236,12 @@ CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
     if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
         AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
 
+    if (kind == Kind::Etf) {
+        std::vector<TableItemDef> rows = EtfTableRows();
+        const int rowsPerGroup = static_cast<int>(rows.size()) / 2;
+        SetupTable({.rows = std::move(rows), .rowsPerGroup = rowsPerGroup, .groups = 2});
+        return;
+    }
     TableSetupParams setup{.groups = 3};
     for (const RowList list(kind); const Row& row : list.rows)
         setup.rows.push_back(row.def);
@@ -239,8 +249,30 @@ CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
     SetupTable(std::move(setup));
 }
 
+void CDrawRStockInfo::OnData(const CommEvent& event, CQXView* view)
+{
+    const Answer answer(event.data);
+    if (m_kind != Kind::Etf || answer.head.type != RequestType::BigOrderTrend)
+        return CDrawRQuoteTable::OnData(event, view);
+    if (!IsLiveAnswerForStock(answer))
+        return;
+    const std::optional<EtfQuoteRecord> record = EtfQuoteRecord::Read(ByteReader(answer.bytes));
+    if (const auto values = record ? EtfTableValues(*GetStockInfo(), *record, 0) : std::nullopt) {
+        SetValues(*values);
+        Repaint();
+    }
+}
+
 void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
+    if (m_kind == Kind::Etf) {
+        // A real-time entry has room for the ETF's own quote only; the basket's book stays empty.
+        const auto record =
+            EtfQuoteRecord::FromEntry(stock.stockCode, shown.common, shown.quote.As<StockQuoteRecord>());
+        if (const auto values = EtfTableValues(stock, record, IsHistory() ? shown.reference : 0))
+            SetValues(*values);
+        return;
+    }
     static const RowList kLists[] = {RowList(Kind::Stock), RowList(Kind::Bond), RowList(Kind::Fund)};
     const Figures figures(stock, shown);
     QStringList values;
