@@ -117,6 +117,26 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)
+{
+    ASSERT_TRUE(page.OpenStock({.kind = PageKind::StockTrend, .flags = 52, .stock = Markets::kPufa}));
+    page.RelayoutAll();
+    page.RequestData();
+    const auto& panel = dynamic_cast<const CCutStockTrend&>(*page.GetCurrentPanel());
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::FundItems);
+    ASSERT_EQ(Types(), "0308 0306");
+    const double before = Top(panel.GetBottomFigure());
+
+    // The price and the IOPV, two minutes, the IOPV far above the close.
+    ByteWriter answer;
+    Heads().front().Write(answer);
+    answer.U16(2).U16(2).U16(0).U16(0).I32(10'000).I32(10'010).U16(26).U16(0).I32(11'000).I32(11'000);
+    Deliver(answer.Take().remove(16, 4));
+    EXPECT_GT(Top(panel.GetBottomFigure()), before);
+    EXPECT_GE(Top(panel.GetBottomFigure()), 11'000);
+    page.Shot("trend_fund_items");
+}
+
 TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
 {
     CCutStockTrend& panel = Open(Markets::kPufa, 10);

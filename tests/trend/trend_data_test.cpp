@@ -83,6 +83,30 @@ TEST(FundItems, RequestNamesTheChosenItemsAfterTheFixedOnes)
     EXPECT_EQ(items.BuildDefaultRequest({}).size(), 44);
 }
 
+TEST(FundItems, AnswersFillTheHeldItemsWithinTheirSlots)
+{
+    // Items 26 and 40 (unknown), three minutes each, after the head.
+    ByteWriter answer;
+    answer.U16(quint16(RequestType::TrendItems)).Zeros(14).U16(2).U16(3);
+    answer.U16(26).U16(0).I32(1500).I32(1510).I32(1520);
+    answer.U16(40).U16(0).I32(7).I32(7).I32(7);
+    const QByteArray packet = answer.Take();
+
+    TrendDataItemMap items;
+    items.AddItems({26, 2});
+    items.ResizeAll(2);
+    ASSERT_TRUE(items.TakeAnswer(packet, 0));
+    EXPECT_EQ(items.Items().at(26), (TrendValues{1500, 1510}));
+    EXPECT_EQ(items.Items().at(2), (TrendValues{0, 0}));
+
+    items.ClearAll();
+    EXPECT_FALSE(items.TakeAnswer(packet.first(packet.size() - 1), 0));
+    QByteArray other = packet;
+    other[0] = 0x01;
+    EXPECT_FALSE(items.TakeAnswer(other, 0));
+    EXPECT_EQ(items.Items().at(26), (TrendValues{0, 0}));
+}
+
 TEST(LeadIndexCode, OnlyTheTwoIndicesAreMapped)
 {
     EXPECT_EQ(MapLeadIndexCode({0x1100, "1a0001"}).GetCode(), "000001");

@@ -89,6 +89,32 @@ QByteArray TrendDataItemMap::BuildItemRequest(RequestHead head) const
     return BuildRequest(head, ItemRequestBody(head.stock, ids), units);
 }
 
+bool TrendDataItemMap::TakeAnswer(QByteArrayView packet, int first)
+{
+    const auto type = static_cast<RequestType>(PacketTypeWord(packet));
+    if (type != RequestType::TrendItems && type != RequestType::FundTrendItems)
+        return false;
+    ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
+    const int items = in.U16();
+    const int minutes = in.U16();
+    std::vector<std::pair<Id, ByteReader>> blocks;
+    for (ByteReader block : in.Records(items, 4 + 4 * qsizetype(minutes))) {
+        const Id id = block.U16();
+        blocks.emplace_back(id, block.Skip(2));
+    }
+    if (!in.Ok())
+        return false;
+    for (auto& [id, values] : blocks) {
+        const auto entry = m_items.find(id);
+        if (entry == m_items.end())
+            continue;
+        const int end = std::min(first + minutes, static_cast<int>(entry->second.size()));
+        for (int slot = std::max(first, 0); slot < end; ++slot)
+            entry->second[slot] = values.I32();
+    }
+    return true;
+}
+
 QByteArray TrendDataItemMap::BuildDefaultRequest(RequestHead head) const
 {
     head.type = RequestType::FundTrendItems;

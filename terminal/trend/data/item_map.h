@@ -43,6 +43,16 @@ public:
     /// 0x0308, for the default ids.
     QByteArray BuildDefaultRequest(RequestHead head) const;
 
+    /// Fills the items that the map holds from an answer to either request, the first minute at slot `first`.
+    /// Items that it does not hold, and minutes beyond its slots, are passed over. False for an answer that
+    /// is cut short or of another type; the map is then left as it was. The answer is
+    ///
+    ///     0   16  the head of the request
+    ///     16   2  item count k
+    ///     18   2  minute count n
+    ///     20      k blocks: 2 the item id, 2 zero, n x 4 the values from the open, in the stock's price unit
+    bool TakeAnswer(QByteArrayView packet, int first);
+
 private:
     std::map<Id, TrendValues> m_items;
     DefaultIds m_defaultIds{};

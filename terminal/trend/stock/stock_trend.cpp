@@ -27,6 +27,8 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::RequestData);
     m_fundItems.SetDefaultIds(
         {TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
+    // The figure below the order-book lines shows the fund's price against its IOPV.
+    m_fundItems.AddItems({TrendDataItemMap::kPrice, TrendDataItemMap::kIopv});
     SetStockInfo(stock);
     CreateSubCharts();
     ResetForStock();

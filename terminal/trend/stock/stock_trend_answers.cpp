@@ -129,6 +129,8 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
         return take(ParsePreOpenPoints(answer.bytes), [this](const auto& points) { m_data.TakePreOpenPoints(points); });
     case RequestType::TickTrend:
         return ticks && take(ParseTickTrend(answer.bytes), [this](const TickTrend& day) { m_data.TakeTicks(day); });
+    case RequestType::TrendItems: return m_kind == TrendKind::FundItems && m_items.TakeAnswer(answer.bytes, 0);
+    case RequestType::FundTrendItems: return m_kind == TrendKind::FundItems && m_fundItems.TakeAnswer(answer.bytes, 0);
     case RequestType::HistoryTrend:
     case RequestType::DayTrend:
         return !ticks && TestStyle(kOtherThanToday) && take(ParseDayTrend(answer.bytes), [this](const DayTrend& day) {
