@@ -1,0 +1,98 @@
+#include "uikit/buttons/drop_menu_button.h"
+
+#include "uikit/support/color_adjust.h"
+#include "uikit/support/gdi_set.h"
+#include "uikit/support/menu.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kav {
+namespace {
+
+CDropMenuButton::MenuBuilder& Builder()
+{
+    static CDropMenuButton::MenuBuilder builder;
+    return builder;
+}
+
+} // namespace
+
+void CDropMenuButton::SetMenuBuilder(MenuBuilder builder)
+{
+    Builder() = std::move(builder);
+}
+
+CDropMenuButton::CDropMenuButton(int command, const QString& text, QWidget* parent)
+    : QAbstractButton(parent), m_command(command)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize CDropMenuButton::sizeHint() const
+{
+    return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 8);
+}
+
+void CDropMenuButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hover = true;
+    update();
+}
+
+void CDropMenuButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hover = false;
+    update();
+}
+
+void CDropMenuButton::paintEvent(QPaintEvent*)
+{
+    const GlobalGdiSet& gdi = GetGdiSet();
+    const bool pressed = isDown();
+    const bool lit = isEnabled() && (m_hover || pressed);
+    const Color pen = lit ? gdi.selection : AdjustColor(gdi.face, 20, 0);
+    const Color fill = !lit ? pen : pressed ? AdjustColor(gdi.selection, 50, -50) : AdjustColor(gdi.selection, 80, -66);
+    Color caption = m_command == Highlighted ? Rgb(255, 0, 0) : gdi.buttonText;
+    if (!isEnabled())
+        caption = gdi.greyText;
+    else if (pressed)
+        caption = Color(0xF0F0F0);
+    else if (m_hover && m_command != Highlighted)
+        caption = kBlack;
+
+    QPainter painter(this);
+    painter.setPen(pen.ToQColor());
+    painter.setBrush(fill.ToQColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
+    if (m_hover) {
+        painter.setPen(QColor(0xB4, 0xB4, 0xB4));
+        painter.drawText(rect().translated(1, 1), kCentred, text());
+        painter.setPen(caption.ToQColor());
+        painter.drawText(rect().translated(-1, -1), kCentred, text());
+    } else {
+        painter.setPen(caption.ToQColor());
+        painter.drawText(rect(), kCentred, text());
+    }
+}
+
+void CDropMenuButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !Builder())
+        return QAbstractButton::mousePressEvent(event);
+    CWekMenu menu(this);
+    Builder()(m_command, menu);
+    if (menu.isEmpty())
+        return QAbstractButton::mousePressEvent(event);
+    setDown(true);
+    const int chosen = menu.TrackPopupMenu(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
+    setDown(false);
+    if (chosen != 0)
+        emit MenuChosen(chosen, menu.GetMenuString(chosen));
+}
+
+} // namespace kav

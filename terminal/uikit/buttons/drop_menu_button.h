@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace kav {
+
+class CWekMenu;
+
+/// The flat button of the dockable tool bars that lights up under the mouse; a press drops the menu that
+/// belongs to its command under it.
+class CDropMenuButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    /// The commands whose buttons drop a menu.
+    enum Command {
+        TrendIndicators = 28775,
+        SwingIndicators = 28776,
+        VolumeIndicators = 28777,
+        AnalysisPeriods = 28778,
+        HongKongRanking = 30049,
+        /// Its caption is red.
+        Highlighted = 28490,
+    };
+
+    /// Fills the menu of a command; the frame of the program sets it. A menu left empty is not shown.
+    using MenuBuilder = std::function<void(int command, CWekMenu& menu)>;
+    static void SetMenuBuilder(MenuBuilder builder);
+
+    explicit CDropMenuButton(int command, const QString& text = {}, QWidget* parent = nullptr);
+
+    int GetCommand() const { return m_command; }
+    bool IsHovered() const { return m_hover; }
+    QSize sizeHint() const override;
+
+signals:
+    /// The item chosen in the dropped menu: its command and its text.
+    void MenuChosen(int command, const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_command;
+    bool m_hover = false;
+};
+
+} // namespace kav

@@ -1,0 +1,103 @@
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/buttons/drop_menu_button.h"
+#include "uikit/support/menu.h"
+#include "uikit/text/animated_picture.h"
+#include "uikit/text/chat_text.h"
+#include "uikit/text/hyperlink.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(ChatTextTest, HoldsTrimsAndKeepsTheFocus)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* box = new CChatRichEd(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    box->SetTimeStamps(false);
+    box->SetHolding(true);
+    box->AddLine("留着\r\n", kBlack);
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+    EXPECT_EQ(box->HeldLines(), QStringList{"留着\r\n"});
+    box->SetHolding(false);
+    box->AddLine(QString(QString(99, 'x') + '\n').repeated(CChatRichEd::kMaxCharacters / 100 + 1), Rgb(255, 0, 0));
+    box->AddLine("最后\n", kBlack);
+    EXPECT_LT(box->document()->characterCount(), CChatRichEd::kMaxCharacters);
+    EXPECT_TRUE(box->toPlainText().endsWith("最后\n"));
+    EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
+TEST(ChatTextTest, StampsTheTimeAndOpensOnlyWebLinks)
+{
+    std::vector<QString> opened;
+    CHyperLink::SetOpener([&](const QString& target, bool) {
+        opened.push_back(target);
+        return true;
+    });
+    CChatRichEd box;
+    box.AddLine("见 https://example.com/n?1 与 file:///etc/passwd\n", kBlack);
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d 见)").match(box.toPlainText()).hasMatch());
+    QStringList anchors;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                anchors << it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(anchors, QStringList{"https://example.com/n?1"}) << "only web addresses become links";
+    emit box.anchorClicked(QUrl(anchors.value(0)));
+    EXPECT_EQ(opened, std::vector<QString>{"https://example.com/n?1"});
+    CHyperLink::SetOpener({});
+}
+
+TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
+{
+    CDropMenuButton::SetMenuBuilder([](int command, CWekMenu& menu) {
+        if (command == CDropMenuButton::TrendIndicators)
+            menu.AppendMenu(40001, "MACD\t平滑异同平均");
+    });
+    CDropMenuButton trend(CDropMenuButton::TrendIndicators, "趋势指标");
+    CDropMenuButton other(12345, "其他");
+    QSignalSpy chosen(&trend, &CDropMenuButton::MenuChosen);
+    trend.show();
+    other.show();
+    {
+        test::ModalAnswerer user;
+        user.Choose("MACD");
+        QTest::mousePress(&trend, Qt::LeftButton);
+    }
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 40001);
+    EXPECT_EQ(chosen[0][1].toString(), "MACD\t平滑异同平均");
+    QSignalSpy clicked(&other, &QAbstractButton::clicked);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
+    CDropMenuButton::SetMenuBuilder({});
+}
+
+TEST(AnimatedPictureTest, StillPicturesAndAnimations)
+{
+    TempHome home;
+    QImage still(8, 8, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    const QString png = home.Path("logo.png");
+    ASSERT_TRUE(still.save(png));
+    CAnimatedGifCtrl control;
+    EXPECT_TRUE(control.Load(png));
+    EXPECT_FALSE(control.IsAnimated());
+    EXPECT_EQ(control.FrameCount(), 1);
+    EXPECT_FALSE(control.Load(home.Write("bad.gif", "GIF89a junk")));
+    EXPECT_EQ(control.FrameCount(), 0);
+}
+
+} // namespace
+} // namespace kav
