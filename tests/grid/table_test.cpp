@@ -142,6 +142,30 @@ TEST_F(GridTable, TabSwitchesTheColumnSetAndEnterOrF5OpensTheStock)
     EXPECT_EQ(opened[1][0].value<StockRecord>().stockCode.GetTrimmedCode(), "600004");
 }
 
+TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStock)
+{
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < 80; ++i)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + i).toLatin1().constData()}});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    ASSERT_GT(table.Pages().PageCount(), 1);
+    const auto firstRow = [&] { return table.GetCurrentPage()->first; };
+    const int start = firstRow();
+    QTest::keyClick(&table, Qt::Key_Minus);
+    ASSERT_TRUE(WaitFor([&] { return firstRow() != start; }, std::chrono::seconds(3)));
+    QTest::keyClick(&table, Qt::Key_Minus);
+    const int stopped = firstRow();
+    QTest::qWait(1500);
+    EXPECT_EQ(firstRow(), stopped);
+
+    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    const int row = table.GetFixedRowCount() + 1;
+    QTest::mouseDClick(&table, Qt::LeftButton, {}, table.GetCellRect(row, 1).center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].value<StockRecord>().stockCode, table.GetRowStock(row)->stockCode);
+}
+
 TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
