@@ -500,6 +500,26 @@ TEST_F(Answers, EachListIsPushedAsItsStocksTrade)
     }
 }
 
+TEST_F(Answers, TheListsOfOneTypeInOneBatchAddUp)
+{
+    Serve(2000);
+    Client& client = Connect(ConnectionKind::Futures);
+    // The depth table's own order-book list, then the page's, which keeps only other futures markets.
+    const QByteArray lists[] = {BuildStockRequest(Head(RequestType::OrderBookList, kIndexFuture)),
+                                BuildStockRequest(Head(RequestType::OrderBookList, {}), {})};
+    client.Send(lists);
+    for (int push = 0; push < 2; ++push) {
+        const std::optional<QByteArray> answer = client.Take(RequestType::OrderBookList);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(ParseRecordList<OrderBookLevels>(*answer).value().at(0).code, kIndexFuture);
+    }
+    // A new packet's list takes the place of the old.
+    client.Send(lists[1]);
+    QTest::qWait(200);
+    client.Clear();
+    EXPECT_FALSE(client.Take(RequestType::OrderBookList, std::chrono::milliseconds(500)));
+}
+
 TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
 {
     Serve(400);

@@ -118,10 +118,12 @@ void Session::OnRequests(QByteArrayView packet)
         return m_socket->abort();
 
     std::vector<QByteArray> answers;
+    // The lists of one type in one packet are one list: a panel's own comes before the page's, which may be empty.
+    std::set<RequestType> listed;
     for (QByteArrayView request : requests) {
         const auto type = RequestType(PacketTypeWord(request));
         if (IsPushFamily(type))
-            Subscribe(request);
+            Subscribe(request, listed.insert(type).second);
         else if (type == RequestType::PushRegistration && Register(request))
             continue;
         else if (type == RequestType::Account)
@@ -171,7 +173,7 @@ bool Session::Register(QByteArrayView request)
     return true;
 }
 
-void Session::Subscribe(QByteArrayView request)
+void Session::Subscribe(QByteArrayView request, bool replace)
 {
     ByteReader in(request);
     Subscription subscription{RequestHead::Read(in)};
@@ -182,7 +184,11 @@ void Session::Subscribe(QByteArrayView request)
     // Nothing else asks for the short form and the broker queue, so their subscribers start with the present state.
     if (subscription.head.type == RequestType::ShortCodeList || subscription.head.type == RequestType::HKBrokerQueue)
         Push(subscription, subscription.stocks);
-    m_subscriptions[subscription.head.type] = subscription;
+    Subscription& kept = m_subscriptions[subscription.head.type];
+    if (replace)
+        kept = std::move(subscription);
+    else
+        kept.stocks.merge(subscription.stocks);
 }
 
 void Session::Push(const Subscription& subscription, const std::set<StockCode>& stocks)

@@ -30,7 +30,8 @@ private:
     void OnFrame(const Frame& frame);
     void OnLogIn(QByteArrayView body);
     void OnRequests(QByteArrayView packet);
-    void Subscribe(QByteArrayView request);
+    /// Takes a list of stocks in place of the last of its type, or with it.
+    void Subscribe(QByteArrayView request, bool replace);
     /// Takes a registration for pushes (0xF200); false for one that asks for an answer.
     bool Register(QByteArrayView request);
     /// What a server tells a terminal that has asked for its code table.
