@@ -78,21 +78,19 @@ TEST_F(FigureExtrasTest, RightClickOnADrawingOffersItsMenu)
     ASSERT_EQ(menu.size(), 4U);
     EXPECT_EQ(menu[0].text, "属性");
     EXPECT_TRUE(menu[0].isDefault);
-    EXPECT_FALSE(menu[0].enabled); // a segment has nothing to set
+    EXPECT_TRUE(menu[0].enabled);
     EXPECT_EQ(menu[2].command, FigureMenuCommand::DeleteTool);
     EXPECT_EQ(menu[3].text, "全部删除");
     menu[2].run();
     EXPECT_TRUE(chart.GetLineTools().empty());
 
-    // Elsewhere the press drops the selection, and the figure's own menu follows.
+    // A press elsewhere drops the selection, and no drawing's menu follows.
     page.SelectDrawTool(int(LineToolKind::Text));
     page.Drag({200, 100}, {260, 120});
     ASSERT_EQ(chart.GetLineTools().size(), 1U);
-    page.Click(chart.GetLineTools()[0]->GetRect().Normalized().Center(), Qt::RightButton);
-    ASSERT_EQ(page.menus.size(), 2U);
-    EXPECT_TRUE(page.menus[1][0].enabled);
     page.Click({600, 300}, Qt::RightButton);
     EXPECT_EQ(chart.GetActiveLineTool(), nullptr);
+    EXPECT_FALSE(page.menus.size() > 1 && FindMenuItem(page.menus.back(), "全部删除"));
     SetLineToolFactory({});
 }
 

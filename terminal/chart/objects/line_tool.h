@@ -53,7 +53,7 @@ public:
 
     LineToolKind GetKind() const { return m_kind; }
     virtual void SetDisplayName(const QString& name) = 0;
-    /// Whether OnDragHook opens something in which the drawing can be changed.
+    /// Whether OnDragHook opens something in which the drawing can be changed, such as the property sheet.
     virtual bool HasProperties() const { return false; }
 
 private:

@@ -59,6 +59,7 @@ public:
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     /// Opens the property sheet.
     void OnDragHook(int handle, CQXView* view) override;
+    bool HasProperties() const override { return true; }
 
     CQXMinuteFigure& GetFigure() const { return m_figure; }
     const QString& GetDisplayName() const { return m_displayName; }

@@ -84,7 +84,6 @@ public:
     void Deserialize(ArchiveReader& in) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     void OnDragHook(int, CQXView* view) override { BeginEdit(view); }
-    bool HasProperties() const override { return true; }
 
 protected:
     QSize GetMarkSize() const override;
