@@ -1,0 +1,62 @@
+#include "tests/support/temp_home.h"
+#include "uikit/buttons/shade_button.h"
+#include "uikit/dialogs/property_sheet.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class CountingPage : public CWekPropertyPage {
+public:
+    using CWekPropertyPage::CWekPropertyPage;
+    void OnOK() override { ++oks; }
+    void OnCancel() override { ++cancels; }
+    int oks = 0;
+    int cancels = 0;
+};
+
+TEST(PropertySheetTest, PagesHearOkApplyAndCancel)
+{
+    CQXPropertySheetBase sheet("系统设置");
+    auto* first = new CountingPage("外观");
+    auto* second = new CountingPage("数据");
+    auto* button = new QPushButton("恢复默认", second);
+    sheet.AddPage(first);
+    sheet.AddPage(nullptr);
+    sheet.AddPage(second);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(sheet.GetHelpMarker(), "[系统设置-外观]");
+    sheet.SetActivePage(1);
+    EXPECT_EQ(sheet.GetHelpMarker(), "[系统设置-数据]");
+    sheet.Apply();
+    EXPECT_EQ(first->oks + second->oks, 2);
+
+    QTimer::singleShot(0, &sheet, [&] {
+        EXPECT_TRUE(ControlSkinner::IsSkinned(button)) << "the page's buttons have the kit's look";
+        sheet.reject();
+    });
+    sheet.DoModal();
+    EXPECT_EQ(first->cancels, 1);
+    EXPECT_EQ(second->cancels, 1);
+}
+
+TEST(PropertySheetTest, AModelessSheetShowsOnlyItsPagesAndASheetWithoutCaptionHasNoHelp)
+{
+    CQXPropertySheetBase sheet("预警设置");
+    sheet.AddPage(new CWekPropertyPage("条件"));
+    sheet.ShowWindow();
+    const auto buttons = sheet.findChildren<QPushButton*>();
+    for (const QPushButton* button : buttons)
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+    CQXPropertySheetBase bare({});
+    EXPECT_TRUE(bare.GetHelpMarker().isEmpty());
+}
+
+} // namespace
+} // namespace kav
