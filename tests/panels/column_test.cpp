@@ -1,9 +1,13 @@
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/kline_data_set.h"
+#include "comm/answer.h"
 #include "panels/column/index_units.h"
 #include "panels/distribution/price_distribution.h"
 #include "panels/hongkong/quote_delay.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
 #include "platform/archive.h"
+#include "tests/chart/support/sample_bars.h"
 #include "tests/panels/column_fixture.h"
 
 namespace kav {
@@ -177,6 +181,36 @@ TEST_F(ColumnTest, ASavedColumnComesBackByPageKind)
     loaded.Deserialize(in);
     EXPECT_TRUE(dynamic_cast<CCutRIndexDetailEx*>(loaded.GetActivePanel()));
     EXPECT_EQ(loaded.CompareStock(GetStockRecord(M::kShanghaiIndex)), 0);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    auto& chart = dynamic_cast<CCutTechAnalysis&>(*Bottom().GetTabPanel());
+    EXPECT_EQ(chart.GetName(), "[K线趋势]");
+    EXPECT_EQ(chart.GetPeriod(), Period::Day);
+    const Requests requests = RequestsOf(*column);
+    EXPECT_TRUE(std::ranges::count(requests, int(RequestType::KLineHistory), &Requests::value_type::first));
+    EXPECT_TRUE(page.GetDrawList().Contains(&chart));
+    EXPECT_GT(chart.GetRect().Height(), 100);
+    const RequestHead head{.type = RequestType::KLineHistory,
+                           .requestId = NextRequestId(0),
+                           .owner = chart.GetOwnerValue(),
+                           .stock = M::kPufa};
+    chart.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(200))));
+    EXPECT_EQ(chart.GetMainData().Count(), 200);
+    page.Shot("column_day_line");
+
+    SwitchTo(M::kBeer);
+    EXPECT_TRUE(IsSameStockCode(chart.GetStockInfo()->stockCode, M::kBeer));
+    column->ShowBottomPanelType(RightTab::Trades);
+    EXPECT_FALSE(page.GetDrawList().Contains(&chart));
 }
 
 } // namespace

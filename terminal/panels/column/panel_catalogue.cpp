@@ -1,6 +1,7 @@
 #include "panels/column/panel_catalogue.h"
 
 #include "chart/cost/cost_figure.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "panels/distribution/price_distribution.h"
 #include "panels/hongkong/data_tables.h"
 #include "panels/hongkong/paged_lists.h"
@@ -39,6 +40,14 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::Index, [](const StockRecord& stock,
                          CQXView* view) { return MakeSmallTrend(stock, view, "[个股-右小图指]", TrendStyle::NoMenu); }},
     {RightTab::CostDistribution, Make<CCostFigure>},
+    {RightTab::DayLine,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         // The column is narrow: the bars and the volume below them.
+         auto chart = std::make_unique<CCutTechAnalysis>(
+             Rect{}, view, stock, CCutTechAnalysis::Options{.period = Period::Day, .regionCount = 2});
+         chart->SetName("[K线趋势]");
+         return chart;
+     }},
     {RightTab::HkQuote, Make<CDrawRHKQuoteText, HKVariant::Share>},
     {RightTab::WarrantQuote, Make<CDrawRHKQuoteText, HKVariant::Warrant>},
     {RightTab::HkOrderBook, Make<CDrawRHKBidAsk>},

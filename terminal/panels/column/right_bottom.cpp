@@ -31,7 +31,13 @@ bool IsQuoteTab(RightTab tab)
 /// The tabs whose panel a click lets cover the quote table.
 bool CanMaximize(RightTab tab)
 {
-    return IsTradesTab(tab) || tab == PriceTable || tab == Trend || tab == Index;
+    return IsTradesTab(tab) || tab == PriceTable || tab == Trend || tab == Index || tab == DayLine;
+}
+
+/// The charts among the panels take the keys and the wheel through the view, as their figures are on its lists.
+bool IsChartTab(RightTab tab)
+{
+    return tab == Trend || tab == Index || tab == DayLine;
 }
 
 /// The height of a panel that has a fixed number of rows.
@@ -277,12 +283,12 @@ bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnMouseWheel(const WheelEvent& event)
 {
-    return m_tab != Trend && m_tab != Index && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
+    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
 }
 
 bool CCutRBottom::OnKeyDown(const KeyEvent& event)
 {
-    return m_tab != Trend && m_tab != Index && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
+    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
 }
 
 } // namespace kav
