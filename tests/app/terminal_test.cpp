@@ -11,7 +11,6 @@
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
-#include "formula/language/host_tables.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -414,22 +413,26 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
 /// Records what a calculation reports to the window that asked for it.
 class ResultWindow final : public QObject, public CalcReport {
 public:
-    void OnCalcProgress(const CalcProgress& progress) override { totals.push_back(progress.total); }
+    void OnCalcProgress(const CalcProgress& progress) override
+    {
+        totals.push_back(progress.total);
+        passed = progress.passed;
+    }
     void OnCalcFinished(quint16 flags) override { finished = flags; }
 
     std::vector<int> totals;
+    int passed = 0;
     int finished = -1;
 };
 
 TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
 {
-    GetHostTables().AddFormula({"KAVUP", FormulaKind::Tech, "L:C;"});
     CompileDataChannel& channel = Window().CompileData();
     ResultWindow results;
     channel.SetReplyWindow(&results);
     const CalcRequest request{.flags = kCalcSingle,
                               .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
-                              .condition = CalcColumnItem{"KAVUP", 1, 6, "L", {ConditionKind::Greater, "0"}}};
+                              .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
     ASSERT_TRUE(channel.StartCalculation(request));
     ASSERT_TRUE(channel.CalcDialog());
     EXPECT_TRUE(channel.CalcDialog()->GetText().startsWith("进行中"));
@@ -437,8 +440,25 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
     EXPECT_EQ(results.finished, request.flags);
     ASSERT_FALSE(results.totals.empty());
     EXPECT_EQ(results.totals.front(), std::ssize(CollectSubtypeRecords(0x1101)));
+    EXPECT_GT(results.passed, 0); // every closing price is above 0
     ProcessEvents();
     EXPECT_FALSE(channel.CalcDialog());
+
+    // One formula for one stock, at once.
+    ExchangeRequest exchange{.stock = {0x1101, "600000"}, .formulaName = "ma1", .line = "MA1", .endDate = 20991231};
+    EXPECT_EQ(CompileDataChannel::RunReportCalculation(exchange), ExchangeRequest::Done);
+    EXPECT_FALSE(exchange.outputs[0].empty());
+
+    // Without an alarm window, the monitor's hits become notices.
+    const QSignalSpy notices(&channel, &CompileDataChannel::PromptPosted);
+    const MonitorPlan plan{.definition = {.condition = request.condition, .endDate = 20991231},
+                           .stocks = {*GetStockRecord({0x1101, "600000"})}};
+    ASSERT_EQ(channel.StartConditionMonitor({plan}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !notices.isEmpty(); }));
+    EXPECT_TRUE(notices[0][0].toString().startsWith("股票600000预警提示信息开始"));
+    EXPECT_TRUE(CompileDataChannel::IsPlanActive(0));
+    channel.StopConditionMonitor();
+    ASSERT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
 
     // The program does not wait for a calculation, nor for a connection that is being made.
     ASSERT_TRUE(channel.StartCalculation(request));
