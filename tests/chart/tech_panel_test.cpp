@@ -3,8 +3,12 @@
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/answer.h"
+#include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/finance/ex_rights.h"
 #include "platform/archive.h"
+#include "platform/bytes.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -74,6 +78,51 @@ TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
 
     Receive(SampleDayBars(500), kStock, -1);
     EXPECT_EQ(panel.GetMainData().Count(), 400);
+}
+
+TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
+{
+    SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t) {
+        return (pathKey + code.GetCode()).toUtf8();
+    });
+    const auto infoRequests = [&] {
+        RequestCycle cycle;
+        panel.MakeDataRequest(cycle);
+        return std::ranges::count(cycle.packets, QByteArray("%s盘后资讯路径600000"));
+    };
+    EXPECT_EQ(infoRequests(), 1);
+
+    const std::uint32_t day = panel.GetMainData().records.at(390).date;
+    const auto answer = [&](StockCode stock, std::initializer_list<std::pair<std::uint32_t, const char*>> items) {
+        ByteWriter data;
+        for (const auto& [date, title] : items)
+            InfoTitleRecord{.date = qint32(date), .title = title}.Write(data);
+        const InfoAnswer info{.request = {.provider = {.keyFormat = "%s盘后资讯路径"}}, .data = data.Data()};
+        panel.OnAnswer(Answer(BuildInfoAnswer({.type = RequestType::InfoPath,
+                                               .requestId = NextRequestId(0),
+                                               .owner = panel.GetOwnerValue(),
+                                               .stock = stock},
+                                              info)));
+    };
+    const auto titlesOf = [&](int index) {
+        const KLineRecord& bar = panel.GetMainData().records.at(index);
+        const auto* items = bar.marks ? std::any_cast<BarInfoItems>(&bar.marks->info) : nullptr;
+        return (bar.flags & kBarInfoItem) && items ? items->titles : QStringList();
+    };
+    answer(kStock, {{day, "年报"}, {day, "分红"}, {20000101, "旧闻"}});
+    EXPECT_EQ(titlesOf(390), (QStringList{"年报", "分红"}));
+    EXPECT_TRUE(titlesOf(389).isEmpty());
+    EXPECT_EQ(infoRequests(), 0);
+
+    // A second list replaces the first; another stock's list changes nothing.
+    answer(kStock, {{day, "更正"}});
+    EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+    answer(SampleMarkets::kFuture, {{day, "别家"}});
+    EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+
+    page.Type(Qt::Key_F8);
+    EXPECT_EQ(infoRequests(), 0);
+    SetInfoRequestBuilder({});
 }
 
 TEST_F(TechPanelTest, OtherMarketsGetTheirOwnIndicators)

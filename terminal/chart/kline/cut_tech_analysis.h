@@ -185,6 +185,8 @@ private:
     void Restart(StockRecord stock, Period period);
     void CheckBigOrderFigures(const StockCode& before);
     void FeedFigures(bool live);
+    /// An answer that lists the after-close information of the main stock; the days' bars are marked anew.
+    bool TakeInfoItems(const Answer& answer);
     void OnFiguresChanged();
     void RequestOlderHistory();
     bool WantsBigOrders() const;

@@ -51,6 +51,18 @@ void KLineFeed::Restart(const StockCode& mainStock, Period period)
         set->Reset();
     Main().code = mainStock;
     m_markDates.Load(mainStock, m_period);
+    m_infoTitles.clear();
+    m_infoLoaded = false;
+}
+
+void KLineFeed::SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items)
+{
+    m_infoTitles.clear();
+    for (const auto& [date, title] : items) {
+        if (date > 0)
+            m_infoTitles[std::uint32_t(date)].append(title);
+    }
+    m_infoLoaded = true;
 }
 
 bool KLineFeed::IsPeriodCurrent() const
@@ -140,8 +152,13 @@ void KLineFeed::Prepare(KLineDataSet& set)
             ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
     }
     if (&set == &Main()) {
-        for (KLineRecord& bar : set.records)
+        for (KLineRecord& bar : set.records) {
             m_markDates.Mark(bar);
+            if (const auto items = m_infoTitles.find(bar.date); items != m_infoTitles.end()) {
+                bar.flags |= kBarInfoItem | kBarHasMarks;
+                set.marks.MarksOf(bar).info = BarInfoItems{items->second};
+            }
+        }
     }
     if (m_block.multiplier > 1 && !RawBarsAreMerged())
         set.records = MergeToPeriod(set.records, BlockOf(set));

@@ -5,6 +5,9 @@
 #include "chart/kline/kline_data_set.h"
 #include "comm/records/kline.h"
 
+#include <QStringList>
+
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -80,6 +83,11 @@ public:
     /// The days of the main stock that have memos or a trading link.
     const BarMarkDates& GetMarkDates() const { return m_markDates; }
 
+    /// The after-close information items of the main stock, as (date, title): they replace the earlier ones, and
+    /// mark their days' bars from the next Prepare on. A change of stock or period forgets them.
+    void SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items);
+    bool HasInfoItems() const { return m_infoLoaded; }
+
 private:
     KLineRequestBlock BlockOf(const KLineDataSet& set) const;
     bool RawBarsAreMerged() const;
@@ -96,6 +104,8 @@ private:
     PeriodInfo m_info;
     DisplayOptions m_options;
     BarMarkDates m_markDates;
+    std::map<std::uint32_t, QStringList> m_infoTitles;
+    bool m_infoLoaded = false;
     KLineRequestBlock m_block;
     bool m_awaitingHistory = false;
     bool m_hasUnsavedBars = false;

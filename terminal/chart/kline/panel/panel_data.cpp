@@ -11,6 +11,7 @@
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/quotes.h"
+#include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
@@ -23,6 +24,23 @@
 #include "uikit/dialogs/message_box.h"
 
 #include <algorithm>
+
+namespace kav {
+namespace {
+
+/// The information service files the news of the two lead indices under the codes of their exchanges' indices.
+StockCode MapLeadIndexToNewsCode(const StockCode& code)
+{
+    static constexpr std::pair<const char*, const char*> kNewsCodes[] = {{"1A0001", "000001"}, {"2A01", "399001"}};
+    for (const auto& [own, news] : kNewsCodes) {
+        if (code.IsIndex() && IsSameStockCode(code, {code.marketType, own}))
+            return {code.marketType, news};
+    }
+    return code;
+}
+
+} // namespace
+} // namespace kav
 
 namespace kav {
 namespace {
@@ -85,6 +103,12 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
             lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
         m_feed.StartCycle(m_stack->Main()->GetVisibleCount() + lookBack);
     }
+    // The after-close information of the days, asked once for each stock, before its bars.
+    if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View()) {
+        StockRecord stock = *GetStockInfo();
+        stock.stockCode = MapLeadIndexToNewsCode(code);
+        View()->LoadInfoMineFile(cycle, stock, PageKind::StockKLine);
+    }
     for (QByteArray& request : m_feed.BuildRequests(cycle.id, GetOwnerValue()))
         cycle.Add(std::move(request));
     cycle.AddStock(code);
@@ -115,6 +139,8 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
         return;
     if (TakeExRightsOption(m_feed))
         RefreshDataSet();
+    if (TakeInfoItems(answer))
+        return;
 
     if (IsCodeListAnswer(answer)) {
         bool changed = false;
@@ -131,6 +157,23 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
         else if (m_feed.TakeAnswer(answer))
             FeedFigures(false);
     }
+}
+
+bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
+{
+    if (GetPeriod() != Period::Day || answer.isForeign ||
+        !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
+        return false;
+    const std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::AfterClose, answer.bytes);
+    if (items.empty())
+        return false;
+    std::vector<std::pair<std::int32_t, QString>> titles;
+    for (const InfoTitleRecord& item : items)
+        titles.emplace_back(item.date, item.title.trimmed());
+    m_feed.SetInfoItems(titles);
+    RefreshDataSet();
+    Invalidate(View());
+    return true;
 }
 
 void CCutTechAnalysis::FeedFigures(bool live)
