@@ -7,15 +7,20 @@
 #include "uikit/bars/command_tool_bar.h"
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/buttons/bitmap_button.h"
+#include "uikit/buttons/drop_menu_button.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/lists/cell_list.h"
 #include "uikit/lists/drag_list_box.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/lists/multiline_list.h"
+#include "uikit/lists/simple_lists.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/palette/color_palette.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tabs/tab_ctrl.h"
+#include "uikit/text/chat_text.h"
+#include "uikit/text/colour_text.h"
 #include "uikit/text/edit.h"
 #include "uikit/text/hyperlink.h"
 #include "uikit/text/progress_bars.h"
@@ -58,7 +63,20 @@ QWidget* Buttons()
     layout->addWidget(new QCheckBox("下次不再提示!"));
     auto* link = new CHyperLink("https://example.com/");
     layout->addWidget(link);
-    layout->addWidget(new CWekEdit("600000"));
+    auto* text = new CText;
+    text->setText("600000");
+    text->SetBackColor(Rgb(247, 247, 255));
+    text->SetTextColor(Rgb(0, 0, 255));
+    layout->addWidget(text);
+    auto* label = new CColorLabel("下载完成");
+    label->SetTextColor(Rgb(200, 0, 0));
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new CDropMenuButton(CDropMenuButton::TrendIndicators, "趋势指标"));
+    row->addWidget(new CDropMenuButton(CDropMenuButton::Highlighted, "分析周期"));
+    layout->addLayout(row);
+    auto* dark = new CXButton("数据中心");
+    layout->addWidget(dark);
     return panel;
 }
 
@@ -70,7 +88,7 @@ QWidget* Tabs()
     for (const char* text : {"上证A股", "深证A股", "自选股", "板块"})
         strip->AddItem(text);
     strip->SetCurSel(1);
-    strip->setMinimumHeight(strip->GetBarRect().Height());
+    strip->setFixedHeight(strip->GetBarRect().Height());
     layout->addWidget(strip);
     auto* tools = new CCommandToolBarCtrl;
     tools->GetCommandIds() = {1, 2, 3, 4, 5};
@@ -87,6 +105,11 @@ QWidget* Tabs()
     percent->SetShowText(true);
     percent->setMinimumHeight(18);
     layout->addWidget(percent);
+    auto* sheetTabs = new CWekDrawTabCtrl;
+    for (const char* name : {"日线", "周线", "月线"})
+        sheetTabs->addTab(name);
+    sheetTabs->setCurrentIndex(1);
+    layout->addWidget(sheetTabs);
     auto* scroll = new CSkinScrollBar(Qt::Horizontal);
     scroll->setRange(0, 100000);
     scroll->setValue(30000);
@@ -116,6 +139,25 @@ QWidget* ShadedList()
     for (const char* name : {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创股份"})
         list->InsertItem(row, name), list->SetItemText(row, 1, QString::number(10.5 + row, 'f', 2)), ++row;
     return list;
+}
+
+QWidget* TwoColourList()
+{
+    auto* list = new CKavListCtrlBase;
+    list->SetColumns({"资料"});
+    for (const char* name : {"公司概况", "财务数据", "股本结构"})
+        list->InsertItem(list->GetItemCount(), name);
+    list->topLevelItem(1)->setSelected(true);
+    return list;
+}
+
+QWidget* ChatBox()
+{
+    auto* box = new CChatRichEd;
+    box->SetTimeStamps(false);
+    box->AddLine("09:30 开盘\n", Rgb(200, 0, 0));
+    box->AddLine("公告见 https://example.com/notice\n", kBlack);
+    return box;
 }
 
 QWidget* DragList()
@@ -222,7 +264,7 @@ QWidget* Folders()
 QWidget* Palette()
 {
     auto* palette = new CWekDropColorPalettePopup(Rgb(255, 0, 0), new QWidget, false);
-    palette->setMinimumSize(palette->sizeHint());
+    palette->setFixedSize(palette->sizeHint());
     return palette;
 }
 
@@ -236,15 +278,25 @@ public:
         grid->addWidget(Group("按钮与文字", Buttons()), 0, 0);
         grid->addWidget(Group("标签与工具", Tabs()), 0, 1);
         grid->addWidget(Group("颜色", Palette()), 0, 2);
-        grid->addWidget(Group("勾选列表", CheckList()), 1, 0);
-        grid->addWidget(Group("隔行列表", ShadedList()), 1, 1);
-        grid->addWidget(Group("拖动列表", DragList()), 1, 2);
-        grid->addWidget(Group("彩色列表", TintList()), 2, 0);
-        grid->addWidget(Group("单元格列表", CellLists()), 2, 1);
-        grid->addWidget(Group("多行列表", MultiLine()), 2, 2);
-        grid->addWidget(Group("数据框", DataBoxPage()), 3, 0);
-        grid->addWidget(Group("勾选树与文件夹栏", Trees()), 3, 1);
-        grid->addWidget(Group("文件夹", Folders()), 3, 2);
+        grid->addWidget(Group("勾选列表", CheckList()), 0, 3);
+        auto* lists = new QWidget;
+        auto* listRow = new QHBoxLayout(lists);
+        listRow->setContentsMargins(0, 0, 0, 0);
+        listRow->addWidget(DragList());
+        listRow->addWidget(TwoColourList());
+        grid->addWidget(Group("隔行列表", ShadedList()), 1, 0);
+        grid->addWidget(Group("拖动列表与选中色列表", lists), 1, 1);
+        grid->addWidget(Group("彩色列表", TintList()), 1, 2);
+        grid->addWidget(Group("单元格列表", CellLists()), 1, 3);
+        auto* boxes = new QWidget;
+        auto* boxRow = new QHBoxLayout(boxes);
+        boxRow->setContentsMargins(0, 0, 0, 0);
+        boxRow->addWidget(DataBoxPage());
+        boxRow->addWidget(ChatBox());
+        grid->addWidget(Group("多行列表", MultiLine()), 2, 0);
+        grid->addWidget(Group("数据框与消息", boxes), 2, 1);
+        grid->addWidget(Group("勾选树与文件夹栏", Trees()), 2, 2);
+        grid->addWidget(Group("文件夹", Folders()), 2, 3);
     }
 
 private:
@@ -255,7 +307,7 @@ private:
         QPalette dark = page->palette();
         dark.setColor(QPalette::Window, QColor(0x17, 0x18, 0x19));
         page->setPalette(dark);
-        page->setMinimumSize(220, 200);
+        page->setMinimumSize(110, 200);
         auto* box = new CCutPageBox(page);
         box->move(6, 6);
         // The box shows figures only once its window is on screen.
