@@ -166,6 +166,20 @@ TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStoc
     EXPECT_EQ(opened[0][0].value<StockRecord>().stockCode, table.GetRowStock(row)->stockCode);
 }
 
+TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600009"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int column = table.GetColumnIndexById(Column::Last);
+    for (auto [row, text] : {std::pair{1, "+10.50"}, {2, "-11.00"}, {3, " 9.00"}})
+        table.SetItemText(row, column, text);
+    ASSERT_TRUE(table.SortByColumn(column, true, false));
+    EXPECT_EQ(table.Cell(1, Column::Last), " 9.00");
+    EXPECT_EQ(table.Cell(2, Column::Last), "+10.50");
+    EXPECT_EQ(table.Cell(3, Column::Last), "-11.00");
+}
+
 TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});

@@ -16,6 +16,8 @@ constexpr ColumnId kIdentifyingColumns[] = {
     Column::TickTime,  Column::DayTime, Column::IndexTime, Column::SpreadPrice, Column::BookTrade,
     Column::RowNumber, Column::Warning, Column::Code,      Column::Name,        Column::Marker};
 
+constexpr ColumnId kAbsolutePrices[] = {Column::Open, Column::Last, Column::High, Column::Low};
+
 QString ColumnSetOfMarket(MarketType market)
 {
     constexpr MarketType kWorldIndexes = 0x5100;
@@ -107,6 +109,9 @@ void CQXGridTable::AddColumnById(ColumnId id)
     const ColumnId* place = std::ranges::find(kIdentifyingColumns, id);
     if (place == std::end(kIdentifyingColumns)) {
         InsertGridColumn(id);
+        // A price text carries its fall mark as a minus sign; it ranks by its value.
+        if (std::ranges::count(kAbsolutePrices, id) > 0)
+            m_headers[GetColumnIndexById(id)].ChangeFlags(ColumnFlag::SortAbsolute);
         return;
     }
     const int fixedCount = GetFixedColumnCount();
