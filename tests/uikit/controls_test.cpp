@@ -107,6 +107,14 @@ TEST(DragListBoxTest, DroppingMovesTheRowWithItsData)
     EXPECT_EQ(list.GetItemData(2), 10);
     EXPECT_EQ(list.GetItemData(0), 11);
     EXPECT_EQ(list.currentRow(), 2);
+
+    // A drop below the last row lands at the end; on the lower half of a row, after it.
+    list.resize(200, 200);
+    list.show();
+    const QRect first = list.visualItemRect(list.item(0));
+    EXPECT_EQ(list.DropRowAt({5, 190}), 3);
+    EXPECT_EQ(list.DropRowAt({5, first.top() + 1}), 0);
+    EXPECT_EQ(list.DropRowAt({5, first.bottom()}), 1);
 }
 
 TEST(DragListBoxTest, ApplyModeAsksBeforeLeavingTheSelectedRow)

@@ -152,6 +152,20 @@ TEST_F(PaletteTest, TheButtonsAskTheOwner)
     EXPECT_TRUE(palette.LineStyleRect().isEmpty());
     QTest::keyClick(&palette, Qt::Key_Tab);
     EXPECT_EQ(answers, (QStringList{"more", "line", "more"}));
+
+    // Shown again, a popup that loses its place counts as choosing the colour in force.
+    palette.show();
+    palette.hide();
+    EXPECT_EQ(answers.last(), "chosen " + Name(Rgb(255, 0, 0)));
+
+    // As a panel of a dialog, Tab still asks for more colours.
+    QWidget dialog;
+    CWekDropColorPalettePopup panel(Rgb(0, 0, 0), &dialog, false);
+    QSignalSpy more(&panel, &CWekDropColorPalettePopup::MoreColorsRequested);
+    dialog.show();
+    panel.setFocus();
+    QTest::keyClick(&panel, Qt::Key_Tab);
+    EXPECT_EQ(more.size(), 1);
 }
 
 } // namespace

@@ -292,8 +292,16 @@ void CWekDropColorPalettePopup::keyPressEvent(QKeyEvent* event)
 
 bool CWekDropColorPalettePopup::event(QEvent* event)
 {
+    // Tab asks for more colours instead of moving the focus on.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
     // Closing the popup any other way (a click elsewhere, another window) keeps the colour in force as the choice;
     // after an answer it adds nothing, so a cancel stays a cancel.
+    if (event->type() == QEvent::Show)
+        m_answered = false;
     if (event->type() == QEvent::Hide && m_popup && !m_answered) {
         m_answered = true;
         emit ColorChosen(m_selected);
