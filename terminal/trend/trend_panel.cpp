@@ -108,6 +108,20 @@ void TrendPanel::SetPanelValue(int value)
     SetLayoutRect(m_rect, View());
 }
 
+bool TrendPanel::StepZoom(int delta)
+{
+    const int level = m_zoomLevel < 0 ? 0 : m_zoomLevel + delta;
+    if (level == m_zoomLevel || level < 0 || level > TrendFigure::kMaxZoomLevel)
+        return false;
+    m_zoomLevel = level;
+    for (TrendFigure* figure : GetFigures<TrendFigure>())
+        figure->SetZoomLevel(level);
+    m_oldRect = m_rect;
+    Invalidate();
+    InvalidateOverlay();
+    return true;
+}
+
 void TrendPanel::UpdateFigures(int firstChanged)
 {
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {

@@ -30,6 +30,10 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// 0 takes the title row from the price figure.
     void SetPanelValue(int value) override;
+    /// Steps the zoom of every figure by `delta` within 0 to 7; the first step only sets level 0. False when
+    /// nothing changed.
+    bool StepZoom(int delta);
+    int GetZoomLevel() const { return m_zoomLevel; }
 
     QString GetTipText(int slot, TimeTextKind kind) const override;
     int GetCursorBarIndex() const override { return m_cursorSlot; }
@@ -119,10 +123,12 @@ private:
     int m_cursorSlot = -1;
     int m_cursorY = -1;
     bool m_infoLoaded = false;
+    int m_zoomLevel = -1;
 };
 
-/// Where an arrow, Home or End takes a cursor at `cursor` (-1: none yet) among `count` slots, of which
-/// `visible` fit the figure. None for another key, and for Left at the first slot.
-std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int visible);
+/// Where an arrow, Home or End takes a cursor at `cursor` (-1: none yet) among `count` slots, of which the
+/// figure shows `visible` from `first`. Without Ctrl, Home and End keep to those. None for another key, and for
+/// Left at the first slot.
+std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int first, int visible);
 
 } // namespace kav

@@ -19,19 +19,21 @@ constexpr int kTipPadding = 5;
 
 } // namespace
 
-std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int visible)
+std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int first, int visible)
 {
     if (count < 1)
         return std::nullopt;
     const int step = event.Ctrl() ? std::max(1, visible / 4) : 1;
+    const int firstShown = std::clamp(first, 0, count - 1);
+    const int lastShown = std::clamp(first + visible, 1, count) - 1;
     switch (event.key) {
-    case VirtualKey::Home: return 0;
-    case VirtualKey::End: return count - 1;
-    case VirtualKey::Right: return cursor < 0 ? 0 : std::min(cursor + step, count - 1);
+    case VirtualKey::Home: return event.Ctrl() ? 0 : firstShown;
+    case VirtualKey::End: return event.Ctrl() ? count - 1 : lastShown;
+    case VirtualKey::Right: return cursor < 0 ? firstShown : std::min(cursor + step, count - 1);
     case VirtualKey::Left:
         if (cursor == 0)
             return std::nullopt;
-        return cursor < 0 ? count - 1 : std::max(cursor - step, 0);
+        return cursor < 0 ? lastShown : std::max(cursor - step, 0);
     default: return std::nullopt;
     }
 }
@@ -182,8 +184,9 @@ bool TrendPanel::OnKeyboard(const KeyEvent& event, CQXView* view)
         return OnEnter(event);
     if (event.key == VirtualKey::Escape)
         return ExitCursorMode();
-    const TrendSlots& series = GetTrendData().Slots();
-    const std::optional<int> slot = StepTrendCursor(event, m_cursorSlot, series.Filled(), series.Capacity());
+    const TrendFigure& top = *m_rows.front().figure;
+    const std::optional<int> slot =
+        StepTrendCursor(event, m_cursorSlot, GetTrendData().Filled(), top.GetFirstShown(), top.GetShownCount());
     if (!slot || !HasCrosshair())
         return false;
     const std::optional<QPoint> point = m_rows.front().figure->PointOfSlot(*slot);

@@ -65,6 +65,38 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
     }
 }
 
+TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(150);
+    const auto& price = Figure(panel.GetTopFigure());
+    const TrendPlot whole = price.GetPlot();
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(panel.GetZoomLevel(), 0);
+    EXPECT_EQ(price.GetShownCount(), 241);
+    for (int press = 0; press < 8; ++press)
+        page.Type(Qt::Key_Up);
+    EXPECT_EQ(panel.GetZoomLevel(), 7);
+    EXPECT_EQ(price.GetShownCount(), 30);
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetFirstShown(), 120);
+    EXPECT_EQ(price.SlotX(149), whole.Box().right - 2);
+    page.Type(Qt::Key_Home);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 120);
+    page.Type(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(price.GetFirstShown(), 0);
+    page.Shot("trend_index_zoom");
+    for (int press = 0; press < 9; ++press)
+        page.Type(Qt::Key_Down);
+    EXPECT_EQ(panel.GetZoomLevel(), 0);
+    EXPECT_EQ(price.SlotX(240), whole.SlotX(240));
+
+    const auto& adl = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
+    AnswerMinutes(150);
+    for (int press = 0; press < 3; ++press)
+        page.Type(Qt::Key_Up);
+    EXPECT_EQ(Figure(adl.GetBottomFigure()).GetShownCount(), 241 * 6 / 8);
+}
+
 TEST_F(IndexTrend, SixIndicesFillAGrid)
 {
     std::vector indices{SampleMarkets::Stock(kIndex, "上证指数")};
@@ -88,10 +120,13 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 800, 600}));
     page.Shot("trend_six");
 
-    Show<CCutSHSZIndex>(PageKind::BothIndices, kIndex);
+    const auto& both = Show<CCutSHSZIndex>(PageKind::BothIndices, kIndex);
     EXPECT_EQ(Types(), "0703 0703");
     AnswerMinutes(100);
     page.Shot("trend_both");
+    page.Type(Qt::Key_Up);
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(Figure(both.GetFigures<TrendFigure>().back()).GetShownCount(), 241 * 7 / 8);
 }
 
 } // namespace

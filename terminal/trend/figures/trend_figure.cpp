@@ -55,7 +55,7 @@ TrendFigure::TrendFigure(const QString& name, TrendSeries mainSeries)
 void TrendFigure::SetTrendData(const TrendData& data, int firstChanged)
 {
     m_data = &data;
-    m_dataCount = m_visibleCount = m_plot.slotCount = data.Slots().Capacity();
+    m_dataCount = m_plot.slotCount = data.Slots().Capacity();
     m_plot.preOpenSlots = data.PreOpenSlots();
     m_plot.slotsPerDay = data.EarlierDayCount() > 0 ? data.DayPoints() - 1 : 0;
     m_plot.slotsPerColumn = GetDefaultTimeStep(data.Market());
@@ -63,10 +63,37 @@ void TrendFigure::SetTrendData(const TrendData& data, int firstChanged)
         m_plot.slotsPerColumn = std::max(1, m_dataCount / kTickColumns);
     else if (m_plot.slotsPerDay > 0)
         m_plot.slotsPerColumn = std::max(1, m_plot.slotsPerDay / 2);
+    SetZoomLevel(m_zoomLevel);
     FitScale(firstChanged);
     m_oldRect = m_rect;
     if (IsVisible())
         Invalidate();
+}
+
+void TrendFigure::SetCursorIndex(int slot)
+{
+    m_cursorIndex = slot;
+    if (slot >= 0)
+        ShowSlot(slot);
+}
+
+void TrendFigure::SetZoomLevel(int level)
+{
+    m_zoomLevel = std::clamp(level, -1, kMaxZoomLevel);
+    const int eighths = 8 - std::max(m_zoomLevel, 0);
+    m_plot.shownSlots = std::max(2, m_plot.slotCount * eighths / 8);
+    m_plot.firstSlot = 0;
+    ShowSlot(m_cursorIndex >= 0 ? m_cursorIndex : (m_data ? Data().Filled() - 1 : 0));
+}
+
+void TrendFigure::ShowSlot(int slot)
+{
+    const int shown = m_plot.Shown();
+    if (!m_plot.IsShown(slot))
+        m_plot.firstSlot = slot < m_plot.firstSlot ? slot : slot - shown + 1;
+    m_plot.firstSlot = std::clamp(m_plot.firstSlot, 0, std::max(0, m_plot.slotCount - shown));
+    m_firstVisible = m_plot.firstSlot;
+    m_visibleCount = shown;
 }
 
 std::span<const std::int32_t> TrendFigure::Values(TrendSeries series, int first) const
@@ -165,7 +192,12 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
         const TimeTextKind kind = panel->TestStyle(PanelStyle::TickChart) ? TimeTextKind::Packed : TimeTextKind::Time;
         plot.DrawTimeAxis(dc, [&](int slot) { return panel->GetTipText(slot, kind); });
     }
-    DrawSeries(dc, plot);
+    {
+        // The slots outside a zoomed window lie beside the plot.
+        const CanvasState window(dc);
+        dc.IntersectClip(plot.Box());
+        DrawSeries(dc, plot);
+    }
     DrawLineTools(dc, view);
     if (dc.IsPrinting())
         DrawLegend(dc);

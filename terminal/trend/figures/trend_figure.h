@@ -39,8 +39,17 @@ public:
     std::vector<TrendCaption> GetLegend() const;
     /// The position of the legend item under the point, or -1.
     int LegendItemAt(QPoint pos) const;
-    /// The slot whose values the legend shows; -1 for the last.
-    void SetCursorIndex(int slot) { m_cursorIndex = slot; }
+    /// The slot whose values the legend shows; -1 for the last. The window of a zoomed figure moves to it.
+    void SetCursorIndex(int slot);
+
+    static constexpr int kMaxZoomLevel = 7;
+    /// Level 0, or -1 before any, shows the whole day; each level above shows an eighth of it less, up to
+    /// the last filled slot or the cursor.
+    void SetZoomLevel(int level);
+    int GetZoomLevel() const { return m_zoomLevel; }
+    /// The window of slots that the width shows.
+    int GetFirstShown() const { return m_plot.firstSlot; }
+    int GetShownCount() const { return m_plot.Shown(); }
 
     /// With the scale as it is now.
     TrendPlot GetPlot() const;
@@ -81,6 +90,8 @@ protected:
 
 private:
     std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
+    /// Places the window of a zoomed figure so that it holds the slot.
+    void ShowSlot(int slot);
     void DrawLegend(Canvas& dc) const;
 
     const TrendData* m_data = nullptr;

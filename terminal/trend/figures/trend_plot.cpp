@@ -60,16 +60,32 @@ int TrendPlot::Rows() const
     return axis.reference ? std::max(2, rows - rows % 2) : std::max(1, rows);
 }
 
+int TrendPlot::ColumnStep() const
+{
+    // A zoomed window keeps a few labels, at whole minutes of five.
+    constexpr int kFewestColumns = 4;
+    int step = std::max(1, slotsPerColumn);
+    for (const int finer : {15, 10, 5}) {
+        if (Shown() / step >= kFewestColumns || finer >= step)
+            break;
+        step = finer;
+    }
+    return step;
+}
+
 int TrendPlot::SlotX(int slot) const
 {
-    return m_box.left + 1 + (slotCount > 1 ? static_cast<int>(double(m_box.Width() - 3) * slot / (slotCount - 1)) : 0);
+    const int shown = Shown();
+    return m_box.left + 1 +
+           (shown > 1 ? static_cast<int>(std::floor(double(m_box.Width() - 3) * (slot - firstSlot) / (shown - 1))) : 0);
 }
 
 int TrendPlot::SlotAt(int x) const
 {
-    if (x < m_box.left || x >= m_box.right || slotCount < 1 || m_box.Width() <= 3)
+    const int shown = Shown();
+    if (x < m_box.left || x >= m_box.right || shown < 1 || m_box.Width() <= 3)
         return -1;
-    return std::clamp(qRound(double(x - m_box.left - 1) * (slotCount - 1) / (m_box.Width() - 3)), 0, slotCount - 1);
+    return firstSlot + std::clamp(qRound(double(x - m_box.left - 1) * (shown - 1) / (m_box.Width() - 3)), 0, shown - 1);
 }
 
 int TrendPlot::ValueY(double value) const
@@ -113,14 +129,16 @@ void TrendPlot::DrawFrame(Canvas& dc) const
 
 void TrendPlot::DrawGrid(Canvas& dc) const
 {
-    const int step = slotsPerDay > 0 ? slotsPerDay : 2 * slotsPerColumn;
+    const int step = slotsPerDay > 0 ? slotsPerDay : 2 * ColumnStep();
     for (int slot = preOpenSlots + step; HasOption(Option::TrendVerticalGrid) && slot < slotCount - 1; slot += step) {
+        if (!IsShown(slot))
+            continue;
         const ColorId light = slotsPerDay > 0 ? ColorId::TrendGridHorizontal3 : ColorId::TrendGridVertical1;
         DrawGroove(dc, {SlotX(slot), m_box.top + 1}, {SlotX(slot), m_box.bottom - 1}, light,
                    ColorId::TrendGridVertical2);
     }
     const int rows = Rows();
-    const int open = SlotX(preOpenSlots);
+    const int open = std::clamp(SlotX(preOpenSlots), m_box.left + 1, std::max(m_box.left + 1, m_box.right - 1));
     for (int row = 1; row < rows && HasOption(Option::TrendHorizontalGrid); ++row) {
         const int y = m_box.top + m_box.Height() * row / rows;
         if (axis.reference && 2 * row == rows) {
@@ -162,6 +180,8 @@ void TrendPlot::DrawTimeAxis(Canvas& dc, const std::function<QString(int)>& labe
     dc.SetTextColor(SchemeColor(axis.textColor));
     int freeFrom = m_outer.left;
     const auto draw = [&](int slot) {
+        if (!IsShown(slot))
+            return;
         const QString text = label(slot);
         const int width = dc.GetTextExtent(text).width();
         const int left = std::max(m_outer.left, std::min(SlotX(slot) - width / 2, m_outer.right - width));
@@ -172,7 +192,7 @@ void TrendPlot::DrawTimeAxis(Canvas& dc, const std::function<QString(int)>& labe
     };
     if (preOpenSlots > 0)
         draw(0);
-    for (int slot = preOpenSlots; slot < slotCount; slot += slotsPerColumn)
+    for (int slot = preOpenSlots; slot < slotCount; slot += ColumnStep())
         draw(slot);
 }
 

@@ -3,6 +3,7 @@
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/canvas.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -39,6 +40,15 @@ public:
     int slotsPerColumn = 30;
     /// Where the slots are several days: how many each has.
     int slotsPerDay = 0;
+    /// The window of slots that the width shows; all of them while `shownSlots` is 0.
+    int firstSlot = 0;
+    int shownSlots = 0;
+
+    /// How many slots the width shows.
+    int Shown() const { return shownSlots > 0 ? std::min(shownSlots, slotCount) : slotCount; }
+    bool IsShown(int slot) const { return slot >= firstSlot && slot < firstSlot + Shown(); }
+    /// The slots between two labels of the time axis: `slotsPerColumn`, or fewer in a zoomed window.
+    int ColumnStep() const;
 
     /// To be called again when the fonts have changed.
     void Layout(const Rect& outer, const TrendBands& bands);

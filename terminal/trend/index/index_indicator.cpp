@@ -60,11 +60,20 @@ void CCutMajorIndexADLBBI::ShowIndicator(PageKind kind)
     std::vector<Row> rows{{m_priceFigure, kPriceWeight}, {m_volumeFigure}};
     if (const Indicator* indicator = FindIndicator(kind)) {
         m_indicator = AddFigure(indicator->makeFigure());
+        m_indicator->SetZoomLevel(GetZoomLevel());
         rows.push_back({m_indicator});
     }
     SetRows(std::move(rows));
     RemoveFigure(former);
     ResetFigures();
+}
+
+bool CCutMajorIndexADLBBI::OnKeyDown(const KeyEvent& event)
+{
+    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+        return false;
+    StepZoom(event.key == VirtualKey::Up ? 1 : -1);
+    return true;
 }
 
 RequestType CCutMajorIndexADLBBI::DayRequestType() const

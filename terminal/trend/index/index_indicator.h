@@ -13,7 +13,8 @@ public:
     CCutMajorIndexADLBBI(const Rect& rect, CQXView* view, const StockRecord& stock, PageKind kind);
 
     void MakeDataRequest(RequestCycle& cycle) override;
-    bool OnKeyDown(const KeyEvent&) override { return false; }
+    /// Up and Down zoom; there are no earlier days.
+    bool OnKeyDown(const KeyEvent& event) override;
     bool OnCommand(CommandId, int) override { return false; }
 
     /// The panel's record, then the page kind.

@@ -125,10 +125,15 @@ bool CCutMajorIndexTrend::OnKeyDown(const KeyEvent& event)
         RequestData();
         return true;
     }
-    const bool fewer = event.key == VirtualKey::Up && m_extraDays > 0;
-    const bool more = event.key == VirtualKey::Down && m_extraDays < kMaxExtraDaysByKey;
-    if (!IsLeadPage() || (!fewer && !more))
+    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
         return false;
+    // Up zooms in and, on a lead page, takes a day away; Down the reverse.
+    const bool up = event.key == VirtualKey::Up;
+    const bool zoomed = StepZoom(up ? 1 : -1);
+    const bool fewer = up && m_extraDays > 0;
+    const bool more = !up && m_extraDays < kMaxExtraDaysByKey;
+    if (!IsLeadPage() || (!fewer && !more))
+        return zoomed;
     ShowDays(m_extraDays + (more ? 1 : -1));
     return true;
 }

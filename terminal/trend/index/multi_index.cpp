@@ -216,11 +216,28 @@ bool MultiIndexPanel::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
     if (event.key == VirtualKey::Escape)
         MoveCursorTo(-1, -1, view);
-    const TrendSlots& series = m_charts.front().data.Slots();
-    const std::optional<int> slot = StepTrendCursor(event, m_cursorSlot, series.Filled(), series.Capacity());
+    const TrendFigure& first = *m_charts.front().price;
+    const std::optional<int> slot = StepTrendCursor(event, m_cursorSlot, m_charts.front().data.Filled(),
+                                                    first.GetFirstShown(), first.GetShownCount());
     if (slot)
         MoveCursorTo(*slot, -1, view);
     return slot.has_value();
+}
+
+bool MultiIndexPanel::OnKeyDown(const KeyEvent& event)
+{
+    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+        return false;
+    const int level = m_zoomLevel < 0 ? 0 : m_zoomLevel + (event.key == VirtualKey::Up ? 1 : -1);
+    if (level >= 0 && level <= TrendFigure::kMaxZoomLevel && level != m_zoomLevel) {
+        m_zoomLevel = level;
+        for (TrendFigure* figure : m_cells)
+            figure->SetZoomLevel(level);
+        m_oldRect = m_rect;
+        Invalidate();
+        InvalidateOverlay();
+    }
+    return true;
 }
 
 void MultiIndexPanel::DrawOverlay(CQXDC& dc, CQXView*)

@@ -29,6 +29,9 @@ public:
     int GetCursorBarIndex() const override { return m_cursorSlot; }
     void MoveCursorTo(int slot, int y, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Up and Down zoom every figure, within 0 to 7.
+    bool OnKeyDown(const KeyEvent& event) override;
+    int GetZoomLevel() const { return m_zoomLevel; }
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
     /// The panel's record, then that of each index.
@@ -55,6 +58,7 @@ private:
     std::vector<int> m_rowSizes;
     std::vector<int> m_columnSizes;
     int m_cursorSlot = -1;
+    int m_zoomLevel = -1;
 };
 
 /// Six category indices of the stock's market, in two rows.
