@@ -2,6 +2,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_properties.h"
 #include "chart/tools/line_tools.h"
+#include "chart/tools/shape_tools.h"
 #include "foundation/data_paths.h"
 #include "platform/ini.h"
 #include "tests/chart/support/chart_fixture.h"
@@ -152,6 +153,63 @@ TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)
     Draw(LineToolKind::Segment);
     EXPECT_EQ(chart.OnFigureCommand(&page, FigureCommand::List, true), 1);
     EXPECT_EQ(page.commands.back(), kLineToolListCommand);
+}
+
+TEST_F(LinePropertiesTest, EveryToolIsPickedNearItsHandleMovedByKeysAndDeleted)
+{
+    for (int kind = int(LineToolKind::SpeedResistance); kind <= int(LineToolKind::DownArrow); ++kind) {
+        chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+        CLineToolBase& tool = Draw(LineToolKind(kind));
+        const QPoint handle = tool.GetHandlePoint(1).value();
+        chart.SelectLineTool(nullptr);
+        EXPECT_EQ(chart.FindLineToolAt(handle + QPoint(2, -2), &page), &tool) << kind;
+
+        // A key moves by 4 pixels, and sideways by a bar at least; a regression lies where its bars' closes are.
+        chart.SelectLineTool(&tool);
+        const bool fitted = kind >= int(LineToolKind::Regression) && kind <= int(LineToolKind::RegressionChannel);
+        EXPECT_TRUE(page.Type(fitted ? Qt::Key_Right : Qt::Key_Up)) << kind;
+        if (fitted)
+            EXPECT_GE(tool.GetHandlePoint(1)->x() - handle.x(), 4) << kind;
+        else
+            EXPECT_NEAR(tool.GetHandlePoint(1)->y(), handle.y() - 4, 1) << kind;
+        EXPECT_TRUE(page.Type(Qt::Key_Delete)) << kind;
+        EXPECT_TRUE(chart.GetLineTools().empty()) << kind;
+    }
+}
+
+TEST_F(LinePropertiesTest, DrawingsStayOnTheirBarsThroughZoomAndScroll)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment);
+    chart.SelectLineTool(nullptr);
+    const DataRect anchor = segment.GetAnchor();
+    const auto onItsBar = [&] {
+        const QPoint expected = chart.IndexValueToPoint(anchor.first);
+        EXPECT_NEAR(segment.GetHandlePoint(1)->x(), expected.x(), 1);
+        EXPECT_NEAR(segment.GetHandlePoint(1)->y(), expected.y(), 1);
+    };
+    page.Type(Qt::Key_Up);
+    page.Shot();
+    onItsBar();
+    page.Type(Qt::Key_Down);
+    page.Type(Qt::Key_Down);
+    page.Shot();
+    onItsBar();
+    chart.SetFirstVisible(&page, chart.GetFirstVisible() - 20);
+    page.Shot();
+    onItsBar();
+    EXPECT_EQ(segment.GetAnchor().first.index, anchor.first.index);
+    EXPECT_EQ(segment.GetAnchor().second.value, anchor.second.value);
+}
+
+TEST_F(LinePropertiesTest, ChineseTextSurvivesSavingAndLoading)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    text.SetText("突破前高，注意量能");
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    ASSERT_EQ(chart.GetLineTools().size(), 1U);
+    EXPECT_EQ(dynamic_cast<const CTextTool&>(*chart.GetLineTools().front()).GetText(), "突破前高，注意量能");
 }
 
 } // namespace

@@ -80,6 +80,7 @@ public:
 
     /// An empty text changes nothing.
     void SetText(const QString& text);
+    const QString& GetText() const { return m_text; }
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
