@@ -199,6 +199,7 @@ protected:
             trees.push_back(new QTreeWidget), bar.AddFolderBar(name, trees.back());
         bar.resize(160, 300);
         bar.show();
+        bar.SetAnimated(false);
         QObject::connect(&bar, &COrvinCoolOutBarCtrl::Notify,
                          [this](int code, int value) { notes.emplace_back(code, value); });
     }
@@ -221,6 +222,21 @@ TEST_F(OutlookBarTest, AHeaderClickShowsThatFolder)
     EXPECT_EQ(trees[2]->geometry(), bar.GetInsideRect());
     EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{5, 1}, {5, 2}}));
     EXPECT_EQ(bar.GetFolderChild(), trees[2]);
+}
+
+TEST_F(OutlookBarTest, SwitchingSlidesTheHeadersIntoPlace)
+{
+    bar.SetAnimated(true);
+    const QRect before = bar.GetFolderRect(2);
+    bar.SetSelFolder(2);
+    ASSERT_TRUE(bar.IsSliding());
+    EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{5, 2}})) << "the owner hears at once";
+    EXPECT_LT(bar.GetFolderRect(2).top(), bar.rect().bottom()) << "the header starts from where it stood";
+    EXPECT_EQ(bar.GetFolderRect(2), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.IsSliding(); }, 2000));
+    EXPECT_EQ(bar.GetFolderRect(2).top(), 2 * COrvinCoolOutBarCtrl::kHeaderHeight);
+    EXPECT_EQ(trees[2]->geometry(), bar.GetInsideRect());
+    EXPECT_EQ(bar.GetInsideRect().bottom(), bar.rect().bottom());
 }
 
 TEST_F(OutlookBarTest, MaximisedKeepsTheSelectedFolder)

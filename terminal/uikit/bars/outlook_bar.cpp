@@ -12,6 +12,8 @@ namespace kav {
 namespace {
 
 constexpr int kBoxSize = 14;
+/// How long the slide to another folder takes for each header that it passes.
+constexpr int kSlideMsPerHeader = 60;
 
 void Draw3dRect(QPainter& painter, QRect box, Color topLeft, Color bottomRight)
 {
@@ -29,6 +31,18 @@ COrvinCoolOutBarCtrl::COrvinCoolOutBarCtrl(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_slider.setStartValue(0.0);
+    m_slider.setEndValue(1.0);
+    connect(&m_slider, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_slide = value.toDouble();
+        PlaceChild();
+        update();
+    });
+    connect(&m_slider, &QVariantAnimation::finished, this, [this] {
+        m_slideFrom = -1;
+        PlaceChild();
+        update();
+    });
 }
 
 int COrvinCoolOutBarCtrl::AddFolderBar(const QString& name, QWidget* child, qint64 data)
@@ -64,19 +78,34 @@ QString COrvinCoolOutBarCtrl::GetFolderName(int index) const
 
 QRect COrvinCoolOutBarCtrl::GetFolderRect(int index) const
 {
+    const QRect settled = FolderRectFor(index, m_selected);
+    if (m_slideFrom < 0 || !m_allShown || settled.isEmpty())
+        return settled;
+    // While sliding, each header moves from where it stood to where it goes.
+    const QRect from = FolderRectFor(index, m_slideFrom);
+    return settled.translated(0, static_cast<int>((from.top() - settled.top()) * (1.0 - m_slide)));
+}
+
+QRect COrvinCoolOutBarCtrl::FolderRectFor(int index, int selected) const
+{
     const int count = GetFolderCount();
     if (index < 0 || index >= count)
         return {};
     const QRect client = rect();
     if (!m_allShown)
-        return index == m_selected ? QRect(0, client.top(), client.width(), kHeaderHeight) : QRect();
-    if (index <= m_selected)
+        return index == selected ? QRect(0, client.top(), client.width(), kHeaderHeight) : QRect();
+    if (index <= selected)
         return {0, client.top() + index * kHeaderHeight, client.width(), kHeaderHeight};
     return {0, client.bottom() + 1 - (count - index) * kHeaderHeight, client.width(), kHeaderHeight};
 }
 
 QRect COrvinCoolOutBarCtrl::GetInsideRect() const
 {
+    if (m_slideFrom >= 0 && m_allShown && GetFolderCount() > 0) {
+        const int top = GetFolderRect(m_selected).bottom() + 1;
+        const int next = m_selected + 1 < GetFolderCount() ? GetFolderRect(m_selected + 1).top() : rect().bottom() + 1;
+        return QRect(0, top, width(), std::max(0, next - top));
+    }
     QRect inside = rect();
     const int count = GetFolderCount();
     if (count == 0)
@@ -116,7 +145,15 @@ void COrvinCoolOutBarCtrl::SetSelFolder(int index)
         return;
     if (QWidget* old = GetFolderChild())
         old->hide();
+    const int previous = m_selected;
     m_selected = index;
+    if (previous != index && m_animated && m_allShown && isVisible()) {
+        m_slideFrom = previous;
+        m_slide = 0.0;
+        m_slider.stop();
+        m_slider.setDuration(std::abs(index - previous) * kSlideMsPerHeader + kSlideMsPerHeader);
+        m_slider.start();
+    }
     PlaceChild();
     emit Notify(FolderSelected, index);
     update();

@@ -3,6 +3,7 @@
 #include "platform/gui/color.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <vector>
@@ -41,6 +42,9 @@ public:
         m_background = background;
         update();
     }
+    /// Whether switching folders slides (it does by default).
+    void SetAnimated(bool animated) { m_animated = animated; }
+    bool IsSliding() const { return m_slideFrom >= 0; }
 
     /// Where a folder's header lies; empty outside the folders.
     QRect GetFolderRect(int index) const;
@@ -70,6 +74,7 @@ private:
         QPointer<QWidget> child;
     };
 
+    QRect FolderRectFor(int index, int selected) const;
     void PlaceChild();
     void DrawFolder(QPainter& painter, int index, QRect box, bool pressed) const;
 
@@ -81,6 +86,10 @@ private:
     bool m_pressedInside = false;
     Color m_background = kBlack;
     Color m_headerLine = kBlack;
+    bool m_animated = true;
+    int m_slideFrom = -1;
+    double m_slide = 1.0;
+    QVariantAnimation m_slider;
 };
 
 } // namespace kav
