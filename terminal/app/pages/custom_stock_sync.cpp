@@ -153,13 +153,13 @@ void CustomStockSync::LoadAtLogin()
                  const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
                  if (!server && ++*attempts < kLoginAttempts)
                      return (*attempt)();
+                 *attempt = {}; // the last attempt: breaks the cycle of the shared pointers
                  WriteRunLog("初始化时返回的strRet值：" + reply.left(200));
                  if (server)
                      return AcceptLoginList(*server);
                  m_retry.start();
                  Refresh();
                  Tell("请稍后手动同步自选股");
-                 *attempt = {}; // breaks the cycle of the shared pointers
              });
     };
     (*attempt)();
@@ -182,9 +182,9 @@ void CustomStockSync::RetryDownload()
                  return;
              m_retry.stop();
              WriteRunLog("自选股重连后返回值" + reply.left(200));
-             // The stocks added while the service was away are kept, after those of the service.
-             std::vector<StockCode> merged = *server;
-             for (const StockCode& stock : m_stocks) {
+             // The stocks added while the service was away are kept; the service's own follow them.
+             std::vector<StockCode> merged = m_stocks;
+             for (const StockCode& stock : *server) {
                  if (!ContainsStock(merged, stock) && std::ssize(merged) < kMaxCustomStocks)
                      merged.push_back(stock);
              }
