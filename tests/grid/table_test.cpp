@@ -180,6 +180,25 @@ TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)
     EXPECT_EQ(table.Cell(3, Column::Last), "-11.00");
 }
 
+TEST_F(GridTable, APageAsksForItsRowsWithAnEmptyHeaderSlotAndOneZeroUnitAfterThem)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600009"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const RequestList requests = table.BuildPageRequest(7);
+    ASSERT_EQ(requests.size(), 1u);
+    ByteReader in(requests[0]);
+    EXPECT_EQ(in.U16(), quint16(RequestType::RealTime));
+    EXPECT_EQ(in.U8(), 7);
+    EXPECT_EQ(StockCode::Read(in.Seek(8)), stocks[0].stockCode);
+    EXPECT_EQ(in.U16(), 4);
+    ASSERT_EQ(requests[0].size(), 20 + 8 * 4 + 8);
+    EXPECT_EQ(StockCode::Read(in.Seek(20)), StockCode());
+    for (const StockRecord& stock : stocks)
+        EXPECT_EQ(StockCode::Read(in), stock.stockCode);
+    EXPECT_EQ(requests[0].right(8), QByteArray(8, '\0'));
+}
+
 TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
