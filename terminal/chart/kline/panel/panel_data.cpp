@@ -161,8 +161,7 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
 
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
 {
-    if (GetPeriod() != Period::Day || answer.isForeign ||
-        !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
+    if (GetPeriod() != Period::Day || !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
         return false;
     const std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::AfterClose, answer.bytes);
     if (items.empty())
