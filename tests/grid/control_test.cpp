@@ -145,6 +145,14 @@ TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
     EXPECT_EQ(grid.GetCellRect(0, 0).topLeft(), QPoint(0, 0));
     QTest::keyClick(&grid, Qt::Key_PageDown);
     EXPECT_EQ(grid.GetFocusCell().row, 1);
+
+    grid.resize(grid.GetColumnWidth(0) + grid.GetColumnWidth(1) + 10, grid.height());
+    const QRect name = grid.GetCellRect(1, 0);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_GT(grid.GetFirstVisibleCell().column, 1);
+    EXPECT_EQ(grid.GetCellRect(1, 0), name) << "the fixed column stays";
+    EXPECT_EQ(grid.GetCellRect(0, grid.GetFirstVisibleCell().column).left(), name.right() + 1);
 }
 
 TEST_F(GridControl, PastesAndSaves)
