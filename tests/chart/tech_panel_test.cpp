@@ -122,6 +122,12 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
 
     page.Type(Qt::Key_F8);
     EXPECT_EQ(infoRequests(), 0);
+
+    // The lead index asks, and is answered, under the code of the exchange's index.
+    CCutTechAnalysis& index = Open(SampleMarkets::kShanghaiIndex);
+    RequestCycle cycle;
+    index.MakeDataRequest(cycle);
+    EXPECT_EQ(std::ranges::count(cycle.packets, QByteArray("%s盘后资讯路径000001")), 1);
     SetInfoRequestBuilder({});
 }
 
