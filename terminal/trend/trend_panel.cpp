@@ -122,6 +122,12 @@ bool TrendPanel::StepZoom(int delta)
     return true;
 }
 
+void TrendPanel::ResetZoom()
+{
+    m_zoomLevel = -1;
+    StepZoom(0);
+}
+
 void TrendPanel::UpdateFigures(int firstChanged)
 {
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {

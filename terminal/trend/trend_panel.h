@@ -34,6 +34,8 @@ public:
     /// nothing changed.
     bool StepZoom(int delta);
     int GetZoomLevel() const { return m_zoomLevel; }
+    /// Back to level 0, the whole day.
+    void ResetZoom();
 
     QString GetTipText(int slot, TimeTextKind kind) const override;
     int GetCursorBarIndex() const override { return m_cursorSlot; }

@@ -90,6 +90,13 @@ TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
     EXPECT_EQ(panel.GetZoomLevel(), 0);
     EXPECT_EQ(price.SlotX(240), whole.SlotX(240));
 
+    // Back to today alone, a lead page shows the whole day again.
+    const auto& lead = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    page.Type(Qt::Key_Down);
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(lead.GetZoomLevel(), 0);
+    EXPECT_EQ(Figure(lead.GetTopFigure()).GetShownCount(), 241);
+
     const auto& adl = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
     AnswerMinutes(150);
     for (int press = 0; press < 3; ++press)

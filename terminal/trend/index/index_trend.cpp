@@ -105,6 +105,8 @@ void CCutMajorIndexTrend::ShowDays(int extraDays)
     RemoveStyle(PanelStyle::MultiDay);
     if (extraDays > 0)
         AddStyle(PanelStyle::MultiDay);
+    else
+        ResetZoom(); // today alone is shown whole again
     ResetFigures();
     RequestData();
 }
