@@ -1,11 +1,14 @@
 #include "login/velmir.h"
 #include "login/velmir_app.h"
 #include "platform/gbk.h"
+#include "platform/module_version_block.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 using namespace kav;
+
+KAV_MODULE_VERSION_BLOCK("\xB5\xC7\xC2\xBC\xD7\xE9\xBC\xFE", KAV_VERSION) // "登录组件"
 
 namespace {
 

@@ -1,9 +1,12 @@
 #include "platform/exit_signals.h"
+#include "platform/module_version_block.h"
 #include "platform/program_channel.h"
 #include "updater/window/update_dialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+KAV_MODULE_VERSION_BLOCK("\xC9\xFD\xBC\xB6\xB3\xCC\xD0\xF2", KAV_VERSION) // "升级程序"
 
 int main(int argc, char** argv)
 {
