@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
@@ -115,6 +116,10 @@ void CCorvelApp::ConnectAnswers()
         LoadKeyboardOrder();
     };
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);
+    // A server has placed a new version list: the program's files are checked against it without a word, and the
+    // updater comes only when something is newer.
+    connect(&m_storeLink->Store(), &CQXDiskComm::ClientVersionReceived, m_mainFrame.get(),
+            [this] { m_mainFrame->RouteCommand(AppCommand::CheckUpdateSilently); });
     connect(m_dispatcher.get(), &AnswerDispatcher::SystemBlocksRenewed, this, reloadBlocks);
 }
 
