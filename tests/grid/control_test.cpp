@@ -213,6 +213,8 @@ TEST_F(GridControl, ColumnPropertiesSurviveARestart)
     GetColumnDef(Column::Last)->width = 300;
     FreeColumnGroups();
     EXPECT_EQ(GetColumnDef(Column::Last)->width, 127);
+    EXPECT_EQ(ReadColumnProperty(Column::Last).split(';').size(), 7);
+    EXPECT_EQ(GetColumnName(Column::Last), QString("a；b"));
     DeleteColumnDef(Column::Last);
     EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
     EXPECT_EQ(GetColumnDef(11525)->width, 12);
