@@ -4,6 +4,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
@@ -11,8 +12,13 @@
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -177,6 +183,50 @@ TEST_F(PageTest, PageIsSavedAsAPictureAndPrintedOnOneSheet)
         ASSERT_TRUE(Page().PrintTo(pdf));
     }
     EXPECT_TRUE(m_home.Read("page.pdf").contains("/Count 1"));
+}
+
+TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
+{
+    ShowKLine(M::kPufa);
+    GetPrintMargins().title = "旧标题";
+    Page().ExecuteCommand(PageCommand::PrintPreview);
+    QPointer<CWekPrintWnd> frame = Page().GetPrintFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isWindow());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(GetPrintMargins().title.isEmpty());
+    EXPECT_EQ(frame->Preview()->pageCount(), 1);
+    ASSERT_TRUE(frame->LeftField()->isEnabled());
+
+    frame->LeftField()->selectAll();
+    QTest::keyClicks(frame->LeftField(), "40");
+    EXPECT_EQ(GetPrintMargins().left, 40);
+    Page().ExecuteCommand(PageCommand::PrintPreview);
+    EXPECT_EQ(Page().GetPrintFrame(), frame.data()) << "an open preview is reused";
+
+    QTest::keyClick(frame, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(Page().GetPrintFrame(), nullptr);
+
+    // "打印" closes the preview and asks for the printer.
+    Page().ExecuteCommand(PageCommand::PrintPreview);
+    ASSERT_TRUE(Page().GetPrintFrame());
+    EXPECT_EQ(Page().GetPrintFrame()->LeftField()->text(), "40");
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    Page().GetPrintFrame()->RunCommand(CWekPrintWnd::Print);
+    EXPECT_EQ(Page().GetPrintFrame(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    GetPrintMargins() = {};
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

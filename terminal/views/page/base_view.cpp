@@ -8,6 +8,7 @@
 #include "platform/gui/printing.h"
 #include "platform/numbers.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/print/print_frame.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
@@ -16,7 +17,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace kav {
@@ -200,12 +200,39 @@ void CQXBaseView::OnFilePrint()
 
 void CQXBaseView::OnFilePrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, window());
-    preview.setWindowTitle("打印预览");
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
-    preview.exec();
+    if (m_printFrame) {
+        m_printFrame->showNormal();
+        m_printFrame->raise();
+        m_printFrame->activateWindow();
+        return;
+    }
+    if (!m_previewPrinter) {
+        m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_previewPrinter->setPageOrientation(QPageLayout::Landscape);
+    }
+    // A window of its own that goes with the page; information pages print as they are.
+    m_printFrame = new CWekPrintWnd(
+        m_previewPrinter.get(), [this](QPrinter* target) { PrintTo(*target); }, !IsInformationView(), this);
+    // The print dialog opens once the preview has closed.
+    connect(m_printFrame, &CWekPrintWnd::PrintRequested, this, &CQXBaseView::OnFilePrint, Qt::QueuedConnection);
+    connect(m_printFrame, &CWekPrintWnd::PrintFrameClosed, this, &CQXBaseView::OnPrintFrameClosed);
+    m_printFrame->show();
+}
+
+void CQXBaseView::OnPrintFrameClosed()
+{
+    m_printFrame = nullptr;
+    if (isVisible())
+        setFocus();
+}
+
+CQXBaseView::~CQXBaseView()
+{
+    // The preview draws through this page and its printer; it must not outlive either.
+    if (m_printFrame) {
+        m_printFrame->disconnect(this);
+        delete m_printFrame.data();
+    }
 }
 
 } // namespace kav

@@ -2,8 +2,14 @@
 
 #include "drawbase/view/chart_widget.h"
 #include "platform/gui/commands.h"
+#include "uikit/print/print_frame.h"
+
+#include <QPointer>
+
+#include <memory>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace kav {
 
@@ -17,6 +23,7 @@ class CQXBaseView : public ChartWidget, public CommandTarget {
 
 public:
     explicit CQXBaseView(QWidget* parent = nullptr);
+    ~CQXBaseView() override;
 
     /// Null outside a frame.
     PageFrame* GetChildFrame() const;
@@ -36,12 +43,16 @@ public:
     virtual bool PrintTo(QPagedPaintDevice& device);
     virtual QString GetPrintTitle() const;
     static QString GetPrintFooter(int page, int pageCount);
+    /// The open print preview of this page, or null.
+    CWekPrintWnd* GetPrintFrame() const { return m_printFrame; }
 
 protected:
     CommandMap& Commands() { return m_commands; }
     /// The view places these children while they are not hidden; it does not own them.
     void SetTabStrip(CWekCoolTab* strip);
     void SetNewsWindows(QWidget* panel, QWidget* button);
+    /// An information page prints as it is, without margins or a title of the user's.
+    virtual bool IsInformationView() const { return false; }
 
 private:
     int NewsHeight() const;
@@ -50,11 +61,14 @@ private:
     void DrawSheet(QPainter& painter, const Rect& sheet);
     void OnFilePrint();
     void OnFilePrintPreview();
+    void OnPrintFrameClosed();
 
     CommandMap m_commands;
     QPointer<QWidget> m_tabStrip;
     QPointer<QWidget> m_newsPanel;
     QPointer<QWidget> m_newsButton;
+    std::unique_ptr<QPrinter> m_previewPrinter;
+    QPointer<CWekPrintWnd> m_printFrame;
 };
 
 } // namespace kav
