@@ -1,6 +1,8 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/startup/update_check.h"
+#include "app/windows/init_progress_window.h"
+#include "comm/dispatch/init_progress.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/data_paths.h"
 #include "platform/files.h"
@@ -11,7 +13,9 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,23 @@ TEST(UpdateCheck, TellsItsOutcomeOnlyWhenAsked)
     list.Set("version", "Other.ini", "4.00.00.01");
     EXPECT_EQ(CompareWithVersionList().files, (QStringList{"kav.exe", "Other.ini"}));
     EXPECT_EQ(LocalFileVersion("Kav.EXE"), ProductVersion());
+}
+
+TEST(InitProgressWindow, ClosingItByItsButtonEndsTheProgressOnce)
+{
+    QWidget window;
+    InitProgress progress;
+    FollowInitProgress(progress, &window);
+    const QSignalSpy closed(&progress, &InitProgress::Closed);
+    progress.Show("正在尝试连接...");
+    QPushButton* button = nullptr;
+    for (QPushButton* each : window.findChildren<QPushButton*>())
+        button = each->text() == "关闭" ? each : button;
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return window.findChildren<CProgressDlg*>().empty(); }));
+    EXPECT_FALSE(progress.IsShown());
+    EXPECT_EQ(closed.count(), 1);
 }
 
 } // namespace

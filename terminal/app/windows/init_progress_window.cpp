@@ -18,7 +18,11 @@ void FollowInitProgress(InitProgress& progress, QWidget* parent)
         QObject::connect(&progress, &InitProgress::TextChanged, dialog, &CProgressDlg::SetText);
         QObject::connect(&progress, &InitProgress::Moved, dialog, &CProgressDlg::SetPos);
         QObject::connect(&progress, &InitProgress::Closed, dialog, &CWekBaseDialog::DestroyWindow);
-        QObject::connect(dialog, &QObject::destroyed, &progress, &InitProgress::Close);
+        // A dialog that is being destroyed must not be called back by the Closed that its own end sends.
+        QObject::connect(dialog, &QObject::destroyed, &progress, [&progress, dialog] {
+            QObject::disconnect(&progress, nullptr, dialog, nullptr);
+            progress.Close();
+        });
         // At the lower right, clear of the dialogs that open in the middle at start-up, and without taking the focus.
         constexpr int kMargin = 32;
         dialog->setAttribute(Qt::WA_ShowWithoutActivating);
