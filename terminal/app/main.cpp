@@ -1,8 +1,11 @@
 #include "app/application.h"
 #include "app/startup/look.h"
 #include "platform/exit_signals.h"
+#include "platform/module_version_block.h"
 
 #include <QApplication>
+
+KAV_MODULE_VERSION_BLOCK("\xBF\xCD\xBB\xA7\xB6\xCB\xD6\xF7\xB3\xCC\xD0\xF2", KAV_VERSION) // "客户端主程序"
 
 int main(int argc, char** argv)
 {

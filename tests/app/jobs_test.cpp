@@ -162,7 +162,7 @@ TEST(UpdateCheck, TellsItsOutcomeOnlyWhenAsked)
     list.Set("version", "kav.exe", "99.0.0.0");
     list.Set("version", "Other.ini", "4.00.00.01");
     EXPECT_EQ(CompareWithVersionList().files, (QStringList{"kav.exe", "Other.ini"}));
-    EXPECT_EQ(LocalFileVersion("Kav.EXE"), ProductVersion());
+    EXPECT_EQ(LocalFileVersion("Kav.EXE"), ProductVersion()); // from the program's version block
 }
 
 TEST(InitProgressWindow, ClosingItByItsButtonEndsTheProgressOnce)

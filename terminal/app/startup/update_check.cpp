@@ -6,8 +6,8 @@
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/program_channel.h"
-#include "platform/version.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/dialogs/module_version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +26,9 @@ bool IsProgramFile(const QString& file)
     return suffix.compare("exe", Qt::CaseInsensitive) == 0 || suffix.compare("dll", Qt::CaseInsensitive) == 0;
 }
 
-/// The program "kav.exe" is the file "kav", the module "Compile.dll" the file "libCompile.so".
-bool HasProgramFile(const QString& file)
+/// The program "kav.exe" is the file "kav", the module "Compile.dll" the file "libCompile.so". Empty when the
+/// program folder lacks it.
+QString FindProgramFile(const QString& file)
 {
     const QString base = QFileInfo(file).completeBaseName();
     const QDir programs(ExecutableFolder());
@@ -35,10 +36,10 @@ bool HasProgramFile(const QString& file)
     for (const QDir& folder : {programs, QDir(programs.filePath("../lib"))}) {
         for (const QString& entry : folder.entryList(QDir::Files)) {
             if (candidates.contains(entry, Qt::CaseInsensitive))
-                return true;
+                return folder.filePath(entry);
         }
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -54,8 +55,11 @@ bool IsNewerVersion(const QString& server, const QString& local)
 
 QString LocalFileVersion(const QString& file)
 {
-    if (IsProgramFile(file))
-        return HasProgramFile(file) ? ProductVersion() : QString();
+    if (IsProgramFile(file)) {
+        const QString path = FindProgramFile(file);
+        const std::optional<ModuleVersionBlock> block = path.isEmpty() ? std::nullopt : ReadModuleVersionBlock(path);
+        return block ? block->version : QString();
+    }
     if (!IsSafeName(file))
         return kDefaultVersion;
     const QString version = IniFile(GetSettingFile(file)).String("站点公共信息", "当前版本号");
