@@ -1,5 +1,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "platform/archive.h"
+#include "platform/gbk.h"
 #include "platform/paths.h"
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/support/temp_home.h"
@@ -82,9 +83,20 @@ TEST_F(HotKeys, OfTwoBindingsTheFirstHoldsAndADamagedFileIsKept)
     EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F5")), HotKeyAction::ToggleKLine);
     EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F6")), std::nullopt);
 
+    // A file cut short keeps what was read before the cut, and is kept itself.
     const QByteArray cut = out.Data().chopped(3);
     EXPECT_FALSE(table.Load(home.Write("cut", cut)));
     EXPECT_EQ(home.Read("cut"), cut);
+    EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F5")), HotKeyAction::ToggleKLine);
+    EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F6")), std::nullopt);
+
+    std::vector<HotKeyEntry> entries = table.FillHotKeyList();
+    table.ApplyHotKeyList(entries);
+    ASSERT_TRUE(table.Save(home.Path("whole")));
+    const QByteArray whole = home.Read("whole");
+    ASSERT_FALSE(table.Load(home.Write("half", whole.left(whole.indexOf(ToGbk(u"上证领先")) + 2))));
+    entries.resize(2);
+    EXPECT_EQ(table.FillHotKeyList(), entries);
     EXPECT_FALSE(table.Save(home.Path("cut/below")));
     EXPECT_FALSE(SaveHotKeyTemplate("../outside"));
 }

@@ -1,4 +1,5 @@
 #include "drawbase/drawing/window_utils.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
@@ -69,6 +70,38 @@ TEST_F(Settings, TheFontZoomIsKeptAndSavingDoesNotShrinkFonts)
     EXPECT_FALSE(data.StepFontZoom(1));
     EXPECT_TRUE(data.StepFontZoom(0));
     EXPECT_EQ(ReportFontHeight(), -16);
+}
+
+TEST(PageStyles, AStyleIsTakenOnceAndItsTabFlagToggles)
+{
+    const TempHome home;
+    PageStyle style;
+    EXPECT_FALSE(style.SetWindowTabFlag(PageStyle::kToggleWindowTab));
+    EXPECT_TRUE(style.SaveStyleTemplates({.hotKeys = "我的"}));
+    EXPECT_TRUE(style.LoadStyleTemplates().hotKeys.isEmpty());
+    EXPECT_TRUE(home.ReadText("Setting/WindowStyle.ini").isEmpty()) << "nothing is stored without a style";
+
+    home.WriteText("Setting/WindowStyle.ini", "[页面风格]\r\n当前风格=Plain\r\n[plain]\r\n风格ID=5\r\n"
+                                              "是否显示窗口tab=3\r\n[新]\r\n");
+    EXPECT_TRUE(style.LoadCurrentStyle());
+    EXPECT_FALSE(style.LoadCurrentStyle());
+    EXPECT_EQ(style.GetStyleId(), 5u);
+    for (const int expected : {2, 3}) {
+        EXPECT_TRUE(style.SetWindowTabFlag(PageStyle::kToggleWindowTab));
+        EXPECT_EQ(style.GetWindowTabFlag(), expected);
+    }
+    EXPECT_TRUE(style.SetWindowTabFlag(0));
+    EXPECT_TRUE(style.SetWindowTabFlag(PageStyle::kToggleWindowTab));
+    EXPECT_EQ(style.GetWindowTabFlag(), 1);
+    EXPECT_TRUE(style.SaveStyleTemplates({.hotKeys = "我的"}));
+    EXPECT_EQ(style.LoadStyleTemplates().hotKeys, "我的");
+
+    // A style without an id is repaired, and taken at the next call.
+    EXPECT_FALSE(style.SelectStyle("新"));
+    EXPECT_EQ(style.GetCurrentStyleName(), "Plain");
+    EXPECT_TRUE(style.LoadCurrentStyle());
+    EXPECT_EQ(style.GetStyleId(), 0u);
+    EXPECT_EQ(style.GetPageStyleNames(), (QStringList{"plain", "新"}));
 }
 
 TEST_F(Settings, ATradeLinkTakes24BytesOrNone)

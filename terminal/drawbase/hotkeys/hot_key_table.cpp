@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kActionNames[] = {"成交明细", "分价表",        "上证领先",      "深证领先", "日线/分时走势切换",
                                         "自选板块", "日线周期-操作", "日线周期+操作", "个股资料"};
 
-// The least that one item of each of the file's three lists takes.
-constexpr int kMinEntrySize = 10;
-constexpr int kMinTextItemSize = 5;
-constexpr int kKeyItemSize = 8;
-
 HotKeyAction ReadAction(ArchiveReader& in)
 {
     return static_cast<HotKeyAction>(in.I32());
@@ -76,22 +71,29 @@ std::optional<HotKeyAction> HotKeyTable::FindTextAction(const QString& text) con
 
 void HotKeyTable::Read(ArchiveReader& in)
 {
-    m_entries.resize(in.Bounded(in.I32(), kMinEntrySize));
-    for (HotKeyEntry& entry : m_entries) {
-        entry.action = ReadAction(in);
+    // Item by item, so that a file cut short keeps what was read before the cut; reading stops at the first
+    // failure, which also bounds a count that the file cannot hold.
+    for (int left = in.I32(); left > 0 && in.Ok(); --left) {
+        HotKeyEntry entry{.action = ReadAction(in)};
         entry.name = in.String();
         entry.typedText = in.String();
         entry.key.modifiers = in.U16();
         entry.key.key = static_cast<VirtualKey>(in.U16());
+        if (in.Ok())
+            m_entries.push_back(std::move(entry));
     }
     // Of two bindings for one text or key the first holds.
-    for (int left = in.Bounded(in.I32(), kMinTextItemSize); left > 0; --left) {
+    for (int left = in.Ok() ? in.I32() : 0; left > 0 && in.Ok(); --left) {
         const QString text = in.String();
-        m_texts.emplace(text, ReadAction(in));
+        const HotKeyAction action = ReadAction(in);
+        if (in.Ok())
+            m_texts.emplace(text, action);
     }
-    for (int left = in.Bounded(in.I32(), kKeyItemSize); left > 0; --left) {
+    for (int left = in.Ok() ? in.I32() : 0; left > 0 && in.Ok(); --left) {
         const std::uint32_t code = in.U32();
-        m_keys.emplace(code, ReadAction(in));
+        const HotKeyAction action = ReadAction(in);
+        if (in.Ok())
+            m_keys.emplace(code, action);
     }
 }
 
@@ -119,8 +121,6 @@ bool HotKeyTable::Load(const QString& path)
         return false;
     ArchiveReader in(*bytes);
     Read(in);
-    if (!in.Ok())
-        ClearHotKeyMap();
     return in.Ok();
 }
 

@@ -38,7 +38,8 @@ public:
     std::optional<HotKeyAction> FindKeyAction(HotKeyKey key) const;
     std::optional<HotKeyAction> FindTextAction(const QString& text) const;
 
-    /// A file that is missing or malformed leaves the table empty, and is itself left alone.
+    /// A missing file leaves the table empty; one that is cut short or malformed keeps what was read before the
+    /// fault. Either way the file itself is left alone.
     bool Load(const QString& path);
     bool Save(const QString& path) const;
 
