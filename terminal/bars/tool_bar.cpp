@@ -4,77 +4,62 @@
 #include "platform/gui/commands.h"
 #include "views/commands.h"
 
-#include <QIcon>
+#include <QAction>
 
 #include <algorithm>
+#include <map>
 
 namespace kav {
 namespace {
 
 constexpr QSize kIconSize{18, 18};
+constexpr QSize kButtonSize{24, 24};
 
-/// Without a command it is a separator.
+/// Without a command it is a separator. The pictures are the cells of the bar's strip, in the order of the
+/// buttons.
 struct Button {
     CommandId command = 0;
-    const char* icon = nullptr;
     const char* tip = nullptr;
     const char* label = nullptr; ///< shown beside the icon
 };
 
 constexpr Button kMainButtons[] = {
-    {PageCommand::Back, "back", "返回"},
+    {PageCommand::Back, "返回"},
     {},
-    {BarCommand::CustomStockQuotes, "star", "自选报价", "自选"},
-    {BarCommand::ShanghaiShenzhenQuotes, "table", "沪深报价", "沪深"},
-    {BarCommand::HongKongQuotes, "tower", "港股报价", "港股"},
-    {BarCommand::FuturesQuotes, "barrel", "期货报价", "期货"},
-    {BarCommand::ForeignQuotes, "globe", "外盘报价", "外盘"},
-    {BarCommand::ForexQuotes, "exchange", "外汇报价", "外汇"},
-    {BarCommand::AHComparison, "compare", "AH对照", "AH"},
+    {BarCommand::CustomStockQuotes, "自选报价", "自选"},
+    {BarCommand::ShanghaiShenzhenQuotes, "沪深报价", "沪深"},
+    {BarCommand::HongKongQuotes, "港股报价", "港股"},
+    {BarCommand::FuturesQuotes, "期货报价", "期货"},
+    {BarCommand::ForeignQuotes, "外盘报价", "外盘"},
+    {BarCommand::ForexQuotes, "外汇报价", "外汇"},
+    {BarCommand::AHComparison, "AH对照", "AH"},
     {},
-    {PageCommand::TrendPage, "trend", "分时走势图", "分时"},
-    {PageCommand::TechPage, "candles", "技术分析", "K线"},
-    {PageCommand::MultiStockChart, "panes", "多股票组合", "多股"},
-    {PageCommand::StockInfoPage, "info", "个股资料", "资料"},
+    {PageCommand::TrendPage, "分时走势图", "分时"},
+    {PageCommand::TechPage, "技术分析", "K线"},
+    {PageCommand::MultiStockChart, "多股票组合", "多股"},
+    {PageCommand::StockInfoPage, "个股资料", "资料"},
     {},
-    {BarCommand::PeriodMenu, "clock", "分析周期", "周期"},
-    {BarCommand::TrendIndicators, "rise", "趋势指标", "趋势"},
-    {BarCommand::SwingIndicators, "swing", "摆动指标", "摆动"},
-    {BarCommand::VolumeIndicators, "volume", "量仓指标", "量仓"},
-    {PageCommand::FormulaManager, "formula", "公式管理", "公式"},
-    {BarCommand::DrawingToolBar, "pencil", "画线工具条", "画线"},
+    {BarCommand::PeriodMenu, "分析周期", "周期"},
+    {BarCommand::TrendIndicators, "趋势指标", "趋势"},
+    {BarCommand::SwingIndicators, "摆动指标", "摆动"},
+    {BarCommand::VolumeIndicators, "量仓指标", "量仓"},
+    {PageCommand::FormulaManager, "公式管理", "公式"},
+    {BarCommand::DrawingToolBar, "画线工具条", "画线"},
     {},
-    {BarCommand::PanLeft, "left", "分析图左移"},
-    {BarCommand::PanRight, "right", "分析图右移"},
-    {BarCommand::ShrinkChart, "zoom_out", "分析图缩小"},
-    {BarCommand::ExpandChart, "zoom_in", "分析图放大"},
+    {BarCommand::PanLeft, "分析图左移"},
+    {BarCommand::PanRight, "分析图右移"},
+    {BarCommand::ShrinkChart, "分析图缩小"},
+    {BarCommand::ExpandChart, "分析图放大"},
     {},
-    {BarCommand::SmallerFont, "font_down", "窗口字体缩小"},
-    {BarCommand::LargerFont, "font_up", "窗口字体放大"},
+    {BarCommand::SmallerFont, "窗口字体缩小"},
+    {BarCommand::LargerFont, "窗口字体放大"},
 };
 
 /// In the order of their commands, from `PageCommand::FirstLineTool` on.
-constexpr std::pair<const char*, const char*> kLineTools[] = {
-    {"pointer", "选择"},
-    {"speed_lines", "阻速线"},
-    {"gann", "上下甘线"},
-    {"segment", "线段"},
-    {"line", "直线"},
-    {"parallel", "平行线"},
-    {"golden", "黄金分割线"},
-    {"bands", "波段线"},
-    {"percent", "百分比线"},
-    {"regression", "线性回归"},
-    {"regression_band", "线性回归带"},
-    {"channel", "回归通道"},
-    {"cycles", "周期线"},
-    {"fibonacci", "费波拉契线"},
-    {"rectangle", "矩形"},
-    {"arc", "圆弧"},
-    {"arcs", "半圆弧"},
-    {"text", "文本"},
-    {"up", "上箭头"},
-    {"down", "下箭头"},
+constexpr const char* kLineTools[] = {
+    "选择",   "阻速线",   "上下甘线", "线段",       "直线",     "平行线", "黄金分割线",
+    "波段线", "百分比线", "线性回归", "线性回归带", "回归通道", "周期线", "费波拉契线",
+    "矩形",   "圆弧",     "半圆弧",   "文本",       "上箭头",   "下箭头",
 };
 
 std::vector<Button> ButtonsOf(ToolBarId id)
@@ -83,13 +68,13 @@ std::vector<Button> ButtonsOf(ToolBarId id)
         return {std::begin(kMainButtons), std::end(kMainButtons)};
     std::vector<Button> buttons;
     CommandId command = PageCommand::FirstLineTool;
-    for (const auto& [icon, tip] : kLineTools)
-        buttons.push_back({command++, icon, tip});
+    for (const char* tip : kLineTools)
+        buttons.push_back({command++, tip});
     buttons.insert(buttons.end(), {{},
-                                   {PageCommand::SaveDrawings, "save", "保存画线"},
-                                   {PageCommand::RevertDrawings, "back", "恢复保存的画线"},
-                                   {PageCommand::DeleteDrawing, "erase", "删除画线"},
-                                   {PageCommand::DeleteAllDrawings, "bin", "删除所有画线"}});
+                                   {PageCommand::SaveDrawings, "保存画线"},
+                                   {PageCommand::RevertDrawings, "恢复保存的画线"},
+                                   {PageCommand::DeleteDrawing, "删除画线"},
+                                   {PageCommand::DeleteAllDrawings, "删除所有画线"}});
     return buttons;
 }
 
@@ -101,24 +86,40 @@ CommandId CommandOf(const QAction* action)
 } // namespace
 
 CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
-    : QToolBar(id == ToolBarId::Main ? "主工具条" : "画线工具条", parent), m_origin(std::move(origin))
+    : CCommandToolBarCtrl(parent), m_origin(std::move(origin))
 {
+    setWindowTitle(id == ToolBarId::Main ? "主工具条" : "画线工具条");
     setObjectName(QString("ToolBar%1").arg(int(id)));
-    setIconSize(kIconSize);
+    // These bars dock and float, and the window keeps where the user put them.
+    setMovable(true);
+    setFloatable(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Button& button : ButtonsOf(id)) {
+
+    const std::vector<Button> buttons = ButtonsOf(id);
+    std::map<int, QString> texts;
+    for (const Button& button : buttons) {
+        if (button.command != 0) {
+            GetCommandIds().push_back(button.command);
+            texts[button.command] = QString("%1\n%2").arg(button.tip, button.label ? button.label : button.tip);
+        }
+    }
+    SetCommandTexts(std::move(texts));
+    LoadButtons(id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
+                kIconSize, kButtonSize);
+
+    const QList<QAction*> loaded = actions();
+    qsizetype next = 0;
+    for (const Button& button : buttons) {
         if (button.command == 0) {
-            addSeparator();
+            insertSeparator(loaded.value(next));
             continue;
         }
-        QAction* action = addAction(QIcon(QString(":/kav/bars/%1.svg").arg(button.icon)), button.tip);
-        action->setData(button.command);
-        action->setToolTip(button.tip);
+        QAction* action = loaded.at(next++);
         action->setIconText(button.label);
         // A button of low priority shows no text beside its icon.
         action->setPriority(button.label ? QAction::NormalPriority : QAction::LowPriority);
     }
-    connect(this, &QToolBar::actionTriggered, this, &CFlatToolBar::Run);
+    connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
 }
 
 void CFlatToolBar::UpdateCommands()
@@ -153,11 +154,6 @@ int CFlatToolBar::CommandToIndex(CommandId command) const
     const QList<QAction*> buttons = actions();
     const auto found = std::ranges::find(buttons, command, CommandOf);
     return found == buttons.end() ? -1 : int(found - buttons.begin());
-}
-
-void CFlatToolBar::Run(QAction* button)
-{
-    PostCommand(m_origin(), CommandOf(button));
 }
 
 } // namespace kav

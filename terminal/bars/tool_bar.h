@@ -2,14 +2,15 @@
 
 #include "bars/menu_bar.h"
 
-#include <QToolBar>
+#include "uikit/bars/command_tool_bar.h"
 
 namespace kav {
 
 enum class ToolBarId { Main = 30859, Drawing = 10162 };
 
-/// A bar of command buttons. As in the menus, a button whose command nobody handles is not shown.
-class CFlatToolBar : public QToolBar {
+/// A bar of command buttons; a click posts the button's command to the page once. As in the menus, a button
+/// whose command nobody handles is not shown.
+class CFlatToolBar : public CCommandToolBarCtrl {
     Q_OBJECT
 
 public:
@@ -22,8 +23,6 @@ public:
     int CommandToIndex(CommandId command) const;
 
 private:
-    void Run(QAction* button);
-
     CommandOrigin m_origin;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -69,6 +70,35 @@ TEST_F(Bars, ShowOnlyWhatThePageHandles)
     ASSERT_THAT(ShownTexts(*menu), ElementsAre("技术分析"));
     menu->actions().first()->trigger();
     EXPECT_TRUE(WaitFor([&] { return runs == 2; }));
+}
+
+TEST_F(Bars, ToolBarButtonsAreCellsOfTheStripAndAClickRunsTheCommandOnce)
+{
+    Window window;
+    int runs = 0;
+    window.page->Add(PageCommand::TrendPage, {.run = [&] { ++runs; }});
+    window.page->Add(PageCommand::TechPage, {.run = [] {}});
+    window.bars.UpdateCommands();
+    CCommandToolBarCtrl& tools = window.bars.MainToolBar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QAction* trend = tools.actions().at(window.bars.MainToolBar().CommandToIndex(PageCommand::TrendPage));
+    QWidget* button = tools.widgetForAction(trend);
+    ASSERT_TRUE(button && button->isVisible());
+    EXPECT_EQ(tools.ButtonFromPoint(button->geometry().center()), PageCommand::TrendPage);
+    EXPECT_EQ(tools.LoadToolTipText(PageCommand::TrendPage), "分时走势图");
+    EXPECT_EQ(trend->iconText(), "分时");
+    const QImage trendPicture = trend->icon().pixmap(18).toImage();
+    const QImage techPicture = tools.actions()
+                                   .at(window.bars.MainToolBar().CommandToIndex(PageCommand::TechPage))
+                                   ->icon()
+                                   .pixmap(18)
+                                   .toImage();
+    EXPECT_NE(trendPicture, techPicture) << "each button has its own cell";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)

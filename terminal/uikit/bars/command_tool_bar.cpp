@@ -35,9 +35,12 @@ void CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize,
 
 int CCommandToolBarCtrl::ButtonFromPoint(QPoint point) const
 {
-    for (QAction* button : actions())
-        if (const QWidget* widget = widgetForAction(button); widget && widget->geometry().contains(point))
+    for (QAction* button : actions()) {
+        // A hidden button keeps the place it had, and a separator is between buttons.
+        const QWidget* widget = widgetForAction(button);
+        if (!button->isSeparator() && widget && widget->isVisible() && widget->geometry().contains(point))
             return button->data().toInt();
+    }
     return -1;
 }
 
