@@ -125,7 +125,7 @@ TEST_F(Jobs, AnAlarmWithoutItsWindowBecomesANotice)
                                         "预警描述:无\r\n\r\n股票600000预警提示信息终止\r\n\r\n");
 }
 
-TEST(UpdateCheck, VersionsCompareAsTheirJoinedParts)
+TEST(UpdateCheck, VersionsComparePartByPart)
 {
     struct Case {
         const char* server;
@@ -133,7 +133,8 @@ TEST(UpdateCheck, VersionsCompareAsTheirJoinedParts)
         bool newer;
     };
     for (const Case& item : {Case{"4.10.00.01", "4.9.0.1", true}, Case{"4.00.00.00", "4.00.00.00", false},
-                             Case{"4.00.00.01", "5.00.00.00", false}, Case{"4.1", "4.1.0", true}})
+                             Case{"4.00.00.01", "5.00.00.00", false}, Case{"4.1", "4.1.0", true},
+                             Case{"6.3.0.1", "6.2.1.10", true}, Case{"6.2.1.10", "6.3.0.1", false}})
         EXPECT_EQ(IsNewerVersion(item.server, item.local), item.newer) << item.server << ' ' << item.local;
 }
 

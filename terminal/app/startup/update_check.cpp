@@ -50,7 +50,14 @@ bool IsNewerVersion(const QString& server, const QString& local)
     const QStringList localParts = local.trimmed().split('.');
     if (serverParts.size() != localParts.size())
         return true;
-    return localParts.join(QString()).toLongLong() < serverParts.join(QString()).toLongLong();
+    // Part by part: joined digits would make 6.3.0.1 (6301) older than 6.2.1.10 (62110).
+    for (qsizetype i = 0; i < serverParts.size(); ++i) {
+        const qlonglong serverPart = serverParts[i].toLongLong();
+        const qlonglong localPart = localParts[i].toLongLong();
+        if (serverPart != localPart)
+            return localPart < serverPart;
+    }
+    return false;
 }
 
 QString LocalFileVersion(const QString& file)
