@@ -159,6 +159,16 @@ TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
     page.Click(panel.GetPeriodBoxRect().Center());
     ASSERT_EQ(page.menus.size(), 2U);
     EXPECT_EQ(FindMenuItem(page.menus[1], "周线图(&W)")->command, 29850);
+
+    // A currency pair may be shown the other way round, and the menu says which way it is shown.
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kForex));
+    panel.OnCommand(KLineCommand::InverseRate);
+    CDrawTechKLine& pair = *panel.FindFigureByName("KLINE");
+    page.Click(pair.GetPainter()->GetScaleRect().Center(), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 3U);
+    ASSERT_TRUE(FindMenuItem(page.menus[2], KLineCommand::InverseRate));
+    EXPECT_EQ(FindMenuItem(page.menus[2], KLineCommand::InverseRate)->text, "反汇率");
+    EXPECT_TRUE(FindMenuItem(page.menus[2], KLineCommand::InverseRate)->checked);
 }
 
 TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
