@@ -222,6 +222,15 @@ TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
     page.Drag(start, start - QPoint(200, 0), Qt::RightButton);
     EXPECT_GT(chart.GetBarStep(), step);
     EXPECT_EQ(volume.GetBarStep(), chart.GetBarStep());
+
+    // A stretch past the widest bars is refused and leaves the window as it was.
+    const float stretched = chart.GetBarStep();
+    const int shown = chart.GetFirstVisible();
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, 100'000, float(chart.GetVisibleEnd())});
+    EXPECT_EQ(chart.GetBarStep(), stretched);
+    EXPECT_EQ(chart.GetFirstVisible(), shown);
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, 10, float(chart.GetVisibleEnd())});
+    EXPECT_GT(chart.GetBarStep(), stretched);
 }
 
 TEST_F(KLineFigureTest, BothButtonsSwitchPanningOnAndOff)

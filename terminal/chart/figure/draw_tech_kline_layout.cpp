@@ -67,13 +67,18 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
         m_cursorIndex = last;
         break;
     case ZoomKind::ZoomByDelta:
-    case ZoomKind::ZoomBothEnds:
+    case ZoomKind::ZoomBothEnds: {
         if (shown <= 0)
             return;
-        SetBarStep(m_barStep + command.a / static_cast<float>(shown));
+        // A stretch past the widest bars, or one too small to change the step, leaves the figure as it is.
+        const float step = m_barStep + command.a / static_cast<float>(shown);
+        if (step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
+            return;
+        SetBarStep(step);
         if (HasOption(Option::LayoutFromRight))
             m_firstVisible = last - TruncateToInt((GetFigurePlotRect().Width() - kFramePixels) / m_barStep);
         break;
+    }
     default: break;
     }
     RecalAxisScalePos();
