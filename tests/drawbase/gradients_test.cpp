@@ -1,0 +1,74 @@
+#include "drawbase/drawing/figure_text.h"
+#include "drawbase/drawing/gradients.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr QRgb kPaper = 0xFF102030;
+
+class Gradients : public testing::Test {
+protected:
+    Gradients() { image.fill(kPaper); }
+
+    QColor At(int x, int y) const { return image.pixelColor(x, y); }
+    bool Untouched() const
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != kPaper)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    QImage image{QSize(40, 300), QImage::Format_RGB32};
+};
+
+TEST_F(Gradients, ARectangleReachesItsEndColourOnItsLastRow)
+{
+    {
+        Canvas dc(&image);
+        ASSERT_TRUE(DrawGradientRect(dc, {0, 0, 10, 254}, kBlack, kWhite));
+        EXPECT_FALSE(DrawGradientRect(dc, {20, 5, 20, 9}, kBlack, kWhite));
+    }
+    EXPECT_EQ(At(5, 0), Qt::black);
+    EXPECT_EQ(At(5, 127), QColor(127, 127, 127));
+    EXPECT_EQ(At(5, 254), Qt::white);
+    EXPECT_EQ(At(20, 7), QColor(kPaper));
+}
+
+TEST_F(Gradients, BandsFromANegativeEdgeDrawNothing)
+{
+    {
+        Canvas dc(&image);
+        DrawGradientBands(dc, {-5, 0, 10, 10}, kWhite, kBlack, Qt::Horizontal);
+        DrawGradientBands(dc, {0, -5, 10, 10}, kWhite, kBlack, Qt::Vertical);
+        DrawMarkGlyph(dc, {20, 20}, kWhite, static_cast<MarkGlyph>(0x40000)); // the downward set has no shape 4
+    }
+    EXPECT_TRUE(Untouched());
+}
+
+TEST_F(Gradients, AColumnIsAQuarterOfItsWidthDeep)
+{
+    const Color red = Rgb(200, 40, 40);
+    const QColor shade(192, 32, 32); // the low four bits of each channel cleared
+    {
+        Canvas dc(&image);
+        DrawSolidBar(dc, {10, 100, 20, 150}, BarStyle::Column, red);
+        DrawSolidBar(dc, {30, 100, 33, 150}, BarStyle::Column, red);
+    }
+    EXPECT_EQ(At(9, 120), QColor(200, 40, 40)) << "the front face starts one pixel left";
+    EXPECT_EQ(At(21, 120), shade) << "side face";
+    EXPECT_EQ(At(15, 99), shade) << "top face";
+    EXPECT_EQ(At(15, 97), QColor(kPaper)) << "no deeper than 2";
+    EXPECT_EQ(At(31, 99), QColor(kPaper)) << "a column of width 3 has no top face";
+    EXPECT_EQ(At(33, 120), QColor(kPaper)) << "nor a side face";
+}
+
+} // namespace
+} // namespace kav
