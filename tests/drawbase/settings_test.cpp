@@ -1,4 +1,5 @@
 #include "drawbase/drawing/window_utils.h"
+#include "drawbase/settings/font_items.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -70,6 +71,27 @@ TEST_F(Settings, TheFontZoomIsKeptAndSavingDoesNotShrinkFonts)
     EXPECT_FALSE(data.StepFontZoom(1));
     EXPECT_TRUE(data.StepFontZoom(0));
     EXPECT_EQ(ReportFontHeight(), -16);
+}
+
+TEST(LinkFonts, AreUnderlinedAndTwoUnitsSmaller)
+{
+    const struct {
+        int height;
+        const char* face;
+        int linkHeight;
+        const char* linkFace;
+    } cases[] = {
+        {12, "Arial", 10, "Arial"},
+        {-12, "Arial", -10, "Arial"},
+        {16, "system", -14, "宋体"},
+        {1, "Arial", -1, "Arial"},
+    };
+    for (const auto& test : cases) {
+        const StoredFont link = MakeLinkFont({.height = test.height, .faceName = test.face});
+        EXPECT_EQ(link.height, test.linkHeight) << test.height;
+        EXPECT_EQ(link.faceName, test.linkFace);
+        EXPECT_TRUE(link.underline);
+    }
 }
 
 TEST(PageStyles, AStyleIsTakenOnceAndItsTabFlagToggles)
