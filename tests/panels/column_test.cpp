@@ -6,6 +6,8 @@
 #include "panels/hongkong/quote_delay.h"
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
+#include "panels/side_panels.h"
+#include "panels/table/basic_info.h"
 #include "platform/archive.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/panels/column_fixture.h"
@@ -211,6 +213,24 @@ TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
     EXPECT_TRUE(IsSameStockCode(chart.GetStockInfo()->stockCode, M::kBeer));
     column->ShowBottomPanelType(RightTab::Trades);
     EXPECT_FALSE(page.GetDrawList().Contains(&chart));
+}
+
+TEST_F(ColumnTest, AViewMakesItsOwnBasicTableOnDemand)
+{
+    RegisterSidePanels();
+    page.SetPanelMode(PanelMode::History);
+    auto* table = dynamic_cast<CDrawRBasicInfo*>(page.ShowRightBasicInfo(*GetStockRecord(M::kPufa)));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(page.GetDrawList().Contains(table));
+    EXPECT_EQ(table->GetRowsInUse(), 0);
+    EXPECT_TRUE(table->IsOwnStock(M::kPufa));
+    EXPECT_EQ(RequestsOf(*table), (Requests{{0x0201, 28}}));
+
+    CDrawRBasicInfo loose;
+    EXPECT_FALSE(loose.AttachToView(nullptr));
+    EXPECT_TRUE(loose.AttachToView(&page));
+    EXPECT_TRUE(page.GetDrawList().Contains(&loose));
+    page.RemoveDrawObject(&loose);
 }
 
 } // namespace
