@@ -8,11 +8,15 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "uikit/buttons/drop_menu_button.h"
+#include "uikit/support/menu.h"
 #include "views/commands.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -101,6 +105,47 @@ TEST_F(Bars, ToolBarButtonsAreCellsOfTheStripAndAClickRunsTheCommandOnce)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(Bars, PeriodButtonDropsTheHandledPeriodsAndRunsTheChosenOne)
+{
+    Window window;
+    int menuCommands = 0;
+    std::vector<CommandId> periods;
+    window.page->Add(BarCommand::PeriodMenu, {.run = [&] { ++menuCommands; }});
+    window.page->AddRange(PageCommand::FirstPeriod, PageCommand::FirstPeriod + 5,
+                          {.run = [&](CommandId id) { periods.push_back(id); },
+                           .enabled = [](CommandId id) { return id != PageCommand::FirstPeriod; },
+                           .checked = [](CommandId id) { return id == PageCommand::FirstPeriod + 5; }});
+    window.bars.UpdateCommands();
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* drop = qobject_cast<CDropMenuButton*>(
+        tools.widgetForAction(tools.actions().at(tools.CommandToIndex(BarCommand::PeriodMenu))));
+    ASSERT_TRUE(drop && drop->isVisible());
+    EXPECT_EQ(drop->text(), "周期");
+
+    QStringList shown;
+    bool firstEnabled = true;
+    bool dayChecked = false;
+    QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<CWekMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (const QAction* item : menu->actions())
+            shown << item->text();
+        firstEnabled = menu->FindItem(PageCommand::FirstPeriod)->isEnabled();
+        dayChecked = menu->FindItem(PageCommand::FirstPeriod + 5)->isChecked();
+        menu->setActiveAction(menu->FindItem(PageCommand::FirstPeriod + 5));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(drop, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_THAT(shown, ElementsAre("1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线"));
+    EXPECT_FALSE(firstEnabled);
+    EXPECT_TRUE(dayChecked);
+    EXPECT_TRUE(WaitFor([&] { return !periods.empty(); }));
+    EXPECT_THAT(periods, ElementsAre(PageCommand::FirstPeriod + 5));
+    EXPECT_EQ(menuCommands, 0) << "the button drops its menu itself";
+}
+
 TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
 {
     Window window;
@@ -146,9 +191,11 @@ TEST_F(Bars, LayoutSurvivesARestart)
 TEST_F(Bars, EveryButtonHasAnIcon)
 {
     const Window window;
-    for (const CFlatToolBar* bar : window.findChildren<CFlatToolBar*>()) {
-        for (const QAction* button : bar->actions())
-            EXPECT_TRUE(button->isSeparator() || !button->icon().pixmap(18).isNull()) << qPrintable(button->text());
+    for (CFlatToolBar* bar : window.findChildren<CFlatToolBar*>()) {
+        for (QAction* button : bar->actions())
+            EXPECT_TRUE(button->isSeparator() || qobject_cast<const CDropMenuButton*>(bar->widgetForAction(button)) ||
+                        !button->icon().pixmap(18).isNull())
+                << qPrintable(button->text());
     }
 }
 

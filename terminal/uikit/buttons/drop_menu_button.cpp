@@ -4,6 +4,7 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/support/menu.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -91,6 +92,9 @@ void CDropMenuButton::mousePressEvent(QMouseEvent* event)
     setDown(true);
     const int chosen = menu.TrackPopupMenu(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
     setDown(false);
+    // The menu had the mouse, so no leave event came when it moved away.
+    m_hover = rect().contains(mapFromGlobal(QCursor::pos()));
+    update();
     if (chosen != 0)
         emit MenuChosen(chosen, menu.GetMenuString(chosen));
 }
