@@ -124,7 +124,7 @@ TEST(Regression, FitsTheClosesAndSpansTheExtremes)
     const std::vector<KLineRecord> bars{{1, 10, 10, 10, 10}, {2, 20, 25, 18, 20}, {3, 30, 30, 30, 30}};
     const RegressionFit fit = FitCloses(bars).value();
     EXPECT_NEAR(fit.first, 10, 1e-9);
-    EXPECT_NEAR(fit.last, 30, 1e-9);
+    EXPECT_NEAR(fit.last, 40, 1e-9); // a + n b
     EXPECT_NEAR(fit.maxAbove, 5, 1e-9);
     EXPECT_NEAR(fit.maxBelow, 2, 1e-9);
 }

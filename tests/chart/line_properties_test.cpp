@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <limits>
+
 namespace kav {
 namespace {
 
@@ -210,6 +212,24 @@ TEST_F(LinePropertiesTest, ChineseTextSurvivesSavingAndLoading)
     ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
     ASSERT_EQ(chart.GetLineTools().size(), 1U);
     EXPECT_EQ(dynamic_cast<const CTextTool&>(*chart.GetLineTools().front()).GetText(), "突破前高，注意量能");
+}
+
+TEST_F(LinePropertiesTest, AStoredAnchorThatIsNoNumberRefusesTheFile)
+{
+    const double value = Draw(LineToolKind::Segment).GetAnchor().second.value;
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    const QString file = "SaveDrawInfo/" + panel.GetStockInfo()->GetCode() + ".drawset";
+    QByteArray bytes = home.Read(file);
+    const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+    ASSERT_GE(at, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    bytes.replace(at, sizeof nan, QByteArray(reinterpret_cast<const char*>(&nan), sizeof nan));
+    home.Write(file, bytes);
+
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    EXPECT_FALSE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    EXPECT_TRUE(chart.GetLineTools().empty());
+    EXPECT_EQ(home.Read(file), bytes);
 }
 
 } // namespace

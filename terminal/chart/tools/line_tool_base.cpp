@@ -14,6 +14,8 @@
 
 #include <QCursor>
 
+#include <cmath>
+
 namespace kav {
 
 namespace {
@@ -150,7 +152,12 @@ void CLineToolBase::WriteAnchor(ArchiveWriter& out, const DataRect& anchor)
 
 DataRect CLineToolBase::ReadAnchor(ArchiveReader& in)
 {
-    return {{in.F64(), in.F64()}, {in.F64(), in.F64()}};
+    const DataRect anchor{{in.F64(), in.F64()}, {in.F64(), in.F64()}};
+    for (const double value : {anchor.first.index, anchor.first.value, anchor.second.index, anchor.second.value}) {
+        if (!std::isfinite(value))
+            in.Fail();
+    }
+    return anchor;
 }
 
 void CLineToolBase::Serialize(ArchiveWriter& out) const

@@ -21,7 +21,9 @@ std::optional<RegressionFit> FitCloses(std::span<const KLineRecord> bars)
         ++place;
     }
     const double slope = covariance / variance;
-    RegressionFit fit{mean - slope * middle, mean + slope * middle};
+    // The end stands one step past the last bar (a + n b), as stored drawings have it.
+    const double start = mean - slope * middle;
+    RegressionFit fit{start, start + slope * double(bars.size())};
     for (double fitted = fit.first; const KLineRecord& bar : bars) {
         fit.maxAbove = std::max(fit.maxAbove, bar.high - fitted);
         fit.maxBelow = std::max(fit.maxBelow, fitted - bar.low);

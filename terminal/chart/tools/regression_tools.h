@@ -10,7 +10,7 @@ struct KLineRecord;
 
 struct RegressionFit {
     double first = 0;    ///< the line's value at the first bar
-    double last = 0;     ///< and at the last
+    double last = 0;     ///< and one bar after the last
     double maxAbove = 0; ///< how far the highs rise above it
     double maxBelow = 0;
 };
