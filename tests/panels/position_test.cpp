@@ -132,5 +132,30 @@ TEST_F(PositionTest, AFallingIndexShowsItsChangeAsAFall)
     EXPECT_EQ(Value(table, "涨跌") + Value(table, "涨幅"), "-30.00-1.00%");
 }
 
+TEST_F(PositionTest, AClickOnTheSmallChartEnlargesItUntilTheNext)
+{
+    CDrawRTable& table = *Unit().GetIndexTable();
+    const Rect unit = Unit().GetRect();
+    const Rect shown = table.GetRect();
+    EXPECT_EQ(shown.bottom - shown.top, (unit.bottom - shown.top) / 2);
+    const auto children = Unit().GetChildren();
+    CQXBase* chart = children.back();
+    ASSERT_EQ(chart->GetName(), "[大盘-右小图势]");
+    EXPECT_EQ(chart->GetRect(), Rect(unit.left, shown.bottom + 70, unit.right, unit.bottom - 3));
+
+    const QPoint inChart = chart->GetRect().Center();
+    page.Click(inChart);
+    EXPECT_TRUE(Unit().IsTrendEnlarged());
+    EXPECT_FALSE(table.IsVisible());
+    EXPECT_FALSE(Position().IsVisible());
+    EXPECT_EQ(chart->GetRect(), Rect(unit.left, shown.top, unit.right, unit.bottom - 3));
+
+    page.Click(chart->GetRect().Center());
+    EXPECT_FALSE(Unit().IsTrendEnlarged());
+    EXPECT_TRUE(table.IsVisible());
+    EXPECT_TRUE(Position().IsVisible());
+    EXPECT_EQ(table.GetRect(), shown);
+}
+
 } // namespace
 } // namespace kav

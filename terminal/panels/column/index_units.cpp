@@ -9,6 +9,7 @@
 #include "panels/quote/index_info.h"
 #include "panels/quote/title_table.h"
 #include "panels/quote/trade_detail.h"
+#include "trend/trend_kind.h"
 
 #include <QWidget>
 
@@ -84,6 +85,35 @@ CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view) : CCut
     m_position = AddPanel(std::make_unique<CDrawRMarketPosition>());
     m_position->OnStockChanged(stock);
     m_lower = AddPanel(MakeSmallTrend(stock, view, "[大盘-右小图势]"));
+}
+
+bool CCutRIndexTrend::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    const int tableTop = rect.top + Title().GetTitleHeight();
+    const int chartBottom = std::max(rect.bottom - kBottomMargin, tableTop);
+    Title().MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
+    if (IsTrendEnlarged()) {
+        m_lower->MoveRect({rect.left, tableTop, rect.right, chartBottom}, view);
+        return true;
+    }
+    const int tableBottom = tableTop + std::max(rect.bottom - tableTop, 0) / 2;
+    const int chartTop = tableBottom + CDrawRMarketPosition::kHeight;
+    GetIndexTable()->MoveRect({rect.left, tableTop, rect.right, tableBottom}, view);
+    m_position->MoveRect({rect.left, tableBottom, rect.right, chartTop}, view);
+    m_lower->MoveRect({rect.left, chartTop, rect.right, std::max(chartBottom, chartTop)}, view);
+    return true;
+}
+
+bool CCutRIndexTrend::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    if (!m_lower || !m_lower->TestStyle(TrendStyle::HistoryDay) || !m_rect.Contains(event.pos))
+        return false;
+    const bool enlarged = IsTrendEnlarged();
+    ShowPanel(*GetIndexTable(), enlarged);
+    ShowPanel(*m_position, enlarged);
+    m_trendEnlarged = !enlarged;
+    SetLayoutRect(m_rect, view);
+    return false;
 }
 
 CCutRIndexDetail::CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool titleIsLink)

@@ -23,6 +23,7 @@ public:
 
 protected:
     CCutRIndexUnit(const StockRecord& stock, CQXView* view, bool titleIsLink);
+    CDrawRTitleTable& Title() const { return *m_title; }
 
     CQXDrawObj* m_lower = nullptr;
     CDrawRMarketPosition* m_position = nullptr; ///< between the table and the lower panel, when there is one
@@ -39,6 +40,16 @@ public:
     CCutRIndexTrend(const StockRecord& stock, CQXView* view);
 
     CDrawRMarketPosition* GetPositionPanel() const { return m_position; }
+    /// The small chart fills the column below the title, in place of the table and the position picture.
+    bool IsTrendEnlarged() const { return m_trendEnlarged; }
+
+    /// Below the title, the table takes half the height, the position picture its own, the chart the rest.
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    /// A click enlarges the small chart, and the next one brings the table back. The click goes on.
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+
+private:
+    bool m_trendEnlarged = false;
 };
 
 /// Beside an index's intraday chart: the related indexes, each of which a click opens.
