@@ -212,6 +212,13 @@ TEST_F(StockTrend, EachMarketHasItsOwnTimeAxis)
         EXPECT_EQ(panel.GetTipText(points - 1, TimeTextKind::Time), close);
         page.Shot("trend_" + code.GetTrimmedCode());
     }
+    // Midnight belongs to the next day, whichever segment it ends or opens.
+    const CCutStockTrend& night = Open(Markets::kForeign);
+    EXPECT_EQ(night.GetTipText(179, TimeTextKind::DateAndTime), "01/05-23:59");
+    EXPECT_EQ(night.GetTipText(180, TimeTextKind::DateAndTime), "01/06-00:00");
+    EXPECT_EQ(night.GetTipText(181, TimeTextKind::DateAndTime), "01/06-00:01");
+    const CCutStockTrend& forex = Open(Markets::kForex);
+    EXPECT_EQ(forex.GetTipText(1440, TimeTextKind::DateAndTime), "01/06-00:00");
 }
 
 TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)

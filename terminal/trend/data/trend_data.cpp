@@ -115,7 +115,9 @@ QDateTime TrendData::SlotToTime(int slot) const
         m_preOpenSlots > 0 ? MinuteOffsetToClockEx(*subtype, minute) : MinuteIndexToClock(*subtype, minute);
     if (!clock)
         return {};
-    return {date.addDays(clock->nextDay ? 1 : 0), QTime(0, 0).addSecs(clock->minute * 60)};
+    // A session that closes at midnight ends at 00:00 of the next day.
+    const bool nextDay = clock->nextDay || clock->minute >= kMinutesPerDay;
+    return {date.addDays(nextDay ? 1 : 0), QTime(0, 0).addSecs(clock->minute % kMinutesPerDay * 60)};
 }
 
 int TrendData::TimeToSlot(int date, int hhmm) const
