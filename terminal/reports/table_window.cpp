@@ -1,5 +1,7 @@
 #include "reports/table_window.h"
 
+#include "platform/archive.h"
+#include "platform/gbk.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"
 #include "uikit/scroll/skin_scroll_bar.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
+constexpr qsizetype kStoredTabTextBytes = 128;
+constexpr qsizetype kSmallestStoredTab = 1 + 4 + 4 + 2 + 1 + PageParam::kKeyTextBytes + 12 * 2;
 
 bool ListsTheSame(const PageParam& a, const PageParam& b)
 {
@@ -132,6 +136,38 @@ void CTableBaseWnd::Reload()
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
     ShowPage(page);
+}
+
+void CTableBaseWnd::Serialize(ArchiveWriter& out) const
+{
+    const int count = std::min(m_tabs->GetItemCount(), int(m_items.size()));
+    out.I32(count);
+    for (int i = 0; i < count; ++i) {
+        out.String(CutToGbkLength(m_tabs->GetItemText(i), kStoredTabTextBytes));
+        m_items[i].page.Write(out);
+    }
+}
+
+bool CTableBaseWnd::Deserialize(ArchiveReader& in)
+{
+    const int count = in.Bounded(in.I32(), kSmallestStoredTab);
+    const int shown = std::min(m_tabs->GetItemCount(), int(m_items.size()));
+    for (int i = 0; i < count; ++i) {
+        const QString text = in.String();
+        const PageParam page = PageParam::Read(in);
+        if (!in.Ok())
+            return false;
+        if (i >= shown)
+            continue;
+        m_tabs->SetItemText(i, text);
+        m_items[i].name = text;
+        m_items[i].page = page;
+        if (i == m_tabs->GetCurSel()) {
+            m_grid->SetGridName(text, m_items[i].title);
+            m_grid->SetPageParam(page);
+        }
+    }
+    return in.Ok();
 }
 
 QString CTableBaseWnd::GetTitle() const

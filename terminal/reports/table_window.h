@@ -11,6 +11,9 @@ class QFrame;
 
 namespace kav {
 
+class ArchiveReader;
+class ArchiveWriter;
+
 class CSkinScrollBar;
 class CWekCoolTab;
 
@@ -44,6 +47,13 @@ public:
     virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
 
     void ShowTabBar(bool show);
+
+    /// The tabs in a page file: their count, then each tab's text and page.
+    void Serialize(ArchiveWriter& out) const;
+    /// Puts stored texts and pages back on the tabs there are, in order; the grid takes the page of the selected
+    /// one. A record with more tabs than the strip is read to its end. False for a damaged record, which leaves the
+    /// tabs read before the damage.
+    bool Deserialize(ArchiveReader& in);
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override;
     void RecalcLayout() override;
 

@@ -1,0 +1,115 @@
+#include "platform/archive.h"
+#include "platform/gbk.h"
+#include "tests/reports/support/report_fixture.h"
+
+namespace kav {
+namespace {
+
+class TableWindowArchive : public ReportFixture<CTableBaseWnd> {
+protected:
+    void SetUp() override
+    {
+        Open(40, 2, {1366, 180});
+        Show({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    }
+
+    static PageParam StoredPage(int index)
+    {
+        PageParam page{PageKind::QuoteReport, page_flags::kMarketReport, {MarketType(0x1101 + index), ""}};
+        page.SetKeyText(QString("键%1").arg(index));
+        return page;
+    }
+
+    /// A record of `count` tabs named "标签0", "标签1", ...
+    static QByteArray Record(int count)
+    {
+        ArchiveWriter out;
+        out.I32(count);
+        for (int i = 0; i < count; ++i) {
+            out.String(QString("标签%1").arg(i));
+            StoredPage(i).Write(out);
+        }
+        return out.Data();
+    }
+
+    static std::vector<std::pair<QString, PageParam>> Read(const QByteArray& record)
+    {
+        ArchiveReader in(record);
+        std::vector<std::pair<QString, PageParam>> tabs(in.I32());
+        for (auto& [text, page] : tabs) {
+            text = in.String();
+            page = PageParam::Read(in);
+        }
+        EXPECT_TRUE(in.Ok() && in.Remaining() == 0);
+        return tabs;
+    }
+
+    std::vector<std::pair<QString, PageParam>> Stored() const
+    {
+        ArchiveWriter out;
+        window.Serialize(out);
+        return Read(out.Data());
+    }
+
+    int SelectedIndex() const { return window.GetTitle().mid(2).toInt(); }
+};
+
+TEST_F(TableWindowArchive, StoresEveryTabAndGivesTheSelectedPageBackToTheGrid)
+{
+    const auto shown = Stored();
+    ASSERT_GT(shown.size(), 2u);
+    const auto own = std::ranges::find(shown, window.GetTitle(), [](const auto& tab) { return tab.first; });
+    ASSERT_NE(own, shown.end());
+    EXPECT_EQ(own->first, "上证A股");
+    EXPECT_EQ(own->second.stock.marketType, 0x1101);
+
+    // Two more tabs than the strip holds: they are read and dropped.
+    const QByteArray record = Record(int(shown.size()) + 2);
+    ArchiveReader in(record);
+    ASSERT_TRUE(window.Deserialize(in));
+    EXPECT_EQ(in.Remaining(), 0);
+    const int selected = SelectedIndex();
+    EXPECT_EQ(window.GetTitle(), QString("标签%1").arg(selected));
+    EXPECT_EQ(window.GetPageParam(), StoredPage(selected));
+
+    const auto restored = Stored();
+    ASSERT_EQ(restored.size(), shown.size());
+    for (int i = 0; i < int(restored.size()); ++i) {
+        EXPECT_EQ(restored[i].first, QString("标签%1").arg(i));
+        EXPECT_EQ(restored[i].second, StoredPage(i));
+    }
+}
+
+TEST_F(TableWindowArchive, ADamagedRecordKeepsTheTabsReadBeforeTheDamage)
+{
+    const auto shown = Stored();
+    QByteArray cut = Record(int(shown.size()));
+    cut.chop(1);
+    ArchiveReader in(cut);
+    EXPECT_FALSE(window.Deserialize(in));
+    const auto after = Stored();
+    EXPECT_EQ(after.front().first, "标签0");
+    EXPECT_EQ(after.back(), shown.back());
+
+    QByteArray absurd = Record(1);
+    absurd.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    ArchiveReader huge(absurd);
+    EXPECT_FALSE(window.Deserialize(huge));
+    const QByteArray minusOne(4, '\xff');
+    ArchiveReader negative(minusOne);
+    EXPECT_FALSE(window.Deserialize(negative));
+}
+
+TEST_F(TableWindowArchive, ALongTabTextIsStoredInAtMost128Bytes)
+{
+    ArchiveWriter out;
+    out.I32(1);
+    out.String(QString(100, QChar(u'股')));
+    StoredPage(0).Write(out);
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(window.Deserialize(in));
+    EXPECT_EQ(GbkLength(Stored().front().first), 128);
+}
+
+} // namespace
+} // namespace kav
