@@ -329,6 +329,11 @@ TEST(FigureTitle, LineNamesTakeTheirParameter)
     const CExpression formula{.parameters = {{"N", 5}}};
     EXPECT_EQ(GetLineCaption("MAN", &formula), "MA5");
     EXPECT_EQ(GetLineCaption("DIF", &formula), "DIF");
+    // Written out in full, without a trailing fraction of zeros.
+    const CExpression wide{.parameters = {{"N", 1234567}, {"M", 0.5}, {"P", 0}}};
+    EXPECT_EQ(GetLineCaption("VOLN", &wide), "VOL1234567");
+    EXPECT_EQ(GetLineCaption("BOLLM", &wide), "BOLL0.5");
+    EXPECT_EQ(GetLineCaption("LAGP", &wide), "LAG0");
 }
 
 } // namespace

@@ -285,13 +285,13 @@ void CDrawTechKLine::DrawSignals(CQXDC& dc, const SeriesWindow& window) const
             const QPoint low = window.At(index, m_set->records[index].low);
             const QPoint high = window.At(index, m_set->records[index].high);
             if (kind == FormulaKind::Explorer) {
-                icons.Draw(dc, SharedIcon::Condition, low + QPoint(-8, 1));
+                icons.Draw(dc, SharedIcon::Condition, low + QPoint(-1, 1));
             } else if (sells) {
-                icons.Draw(dc, SharedIcon::Sell, high + QPoint(-8, -17));
+                icons.Draw(dc, SharedIcon::Sell, high + QPoint(-9, -17));
                 dc.TextOut(high + QPoint(-7, -34), "卖");
             } else {
-                icons.Draw(dc, SharedIcon::Buy, low + QPoint(-8, 2));
-                dc.TextOut(low + QPoint(-7, 17), "买");
+                icons.Draw(dc, SharedIcon::Buy, low + QPoint(-6, 2));
+                dc.TextOut(low + QPoint(-6, 17), "买");
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
+#include "formula/records/text_helpers.h"
 #include "platform/gui/image_strip.h"
 
 #include <algorithm>
@@ -25,6 +26,13 @@ QString GetHeading(const LineProperty& property)
     return property.TestFlag(LineProperty::HideParams) ? text : text + property.paramText;
 }
 
+/// A parameter as a title shows it: fixed point, without the zeros that end its fraction.
+QString ParameterText(double value)
+{
+    const QString text = TrimNumberText(QString::number(value, 'f', 6));
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
 } // namespace
 
 QString GetLineCaption(const QString& lineName, const CExpression* formula)
@@ -34,7 +42,7 @@ QString GetLineCaption(const QString& lineName, const CExpression* formula)
     for (const auto& parameter : formula->parameters) {
         const qsizetype at = lineName.size() - parameter.name.size();
         if (!parameter.name.isEmpty() && at > 0 && lineName.indexOf(parameter.name) == at)
-            return lineName.left(at) + QString::number(parameter.value);
+            return lineName.left(at) + ParameterText(parameter.value);
     }
     return lineName;
 }
