@@ -105,6 +105,16 @@ TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
     DeliverTicks(M::kFuture, Ticks(20));
     page.Shot("column_future");
 
+    SwitchTo(M::kBond);
+    DeliverQuote({M::kBond, {}, QuoteRecord::Of(StockQuoteRecord{.latest = 100'500, .valueOrInterest = 125})});
+    EXPECT_EQ(Value(Upper(), "利息", 1) + Value(Upper(), "全价", 1), " 1.25+101.75");
+    for (const QString caption : {"利息", "全价"}) {
+        int row = 0;
+        while (Upper().GetItemDef(row).caption != caption)
+            ++row;
+        EXPECT_EQ(Upper().GetItemDef(row + 1).valueColor, ColorId::FixedText) << caption.toStdString();
+    }
+
     SwitchTo(M::kFund);
     DeliverQuote({M::kFund, {.openedToday = 31'400}, {}});
     EXPECT_EQ(Value(Upper(), "累计净值"), "+3.14");

@@ -208,8 +208,9 @@ private:
         AddSide("委比", &Figures::OrderImbalance);
         AddSide("委差", &Figures::OrderDifference);
         if (m_kind == Kind::Bond) {
-            AddSide("利息",
-                    [](F f) { return FormatIntNumberText(f.quote.valueOrInterest, 0, 100, 2, NumberFlag::NoSign); });
+            AddSide(
+                "利息", [](F f) { return FormatIntNumberText(f.quote.valueOrInterest, 0, 100, 2, NumberFlag::NoSign); },
+                ColorId::FixedText);
             AddSide(
                 "全价",
                 [](F f) {
