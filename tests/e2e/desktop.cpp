@@ -1,0 +1,150 @@
+#include "tests/e2e/desktop.h"
+
+#include "tests/support/screenshot.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace kav {
+
+Program::~Program()
+{
+    if (state() != NotRunning) {
+        kill();
+        waitForFinished();
+    }
+}
+
+QString Program::FirstLine(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!canReadLine() && state() != NotRunning && std::chrono::steady_clock::now() < end)
+        waitForReadyRead(100);
+    return canReadLine() ? QString::fromLocal8Bit(readLine()).trimmed() : QString();
+}
+
+QString Desktop::Missing()
+{
+    for (const char* program : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return QString("%1 is not installed").arg(program);
+    }
+    return {};
+}
+
+bool Desktop::Start()
+{
+    // The server takes the first display number that has neither a socket nor a lock file, and tells it on the
+    // descriptor that it is given; that choice cannot race with other tests.
+    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                            QString("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp"});
+    const QString number = m_server.FirstLine();
+    bool isNumber = false;
+    number.toUInt(&isNumber);
+    if (!isNumber)
+        return false;
+    m_display = ':' + number;
+    return true;
+}
+
+QProcessEnvironment Desktop::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", m_display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("WAYLAND_DISPLAY");
+    return environment;
+}
+
+namespace {
+
+QString RunXdotool(const QProcessEnvironment& environment, const QStringList& arguments, bool* ok = nullptr)
+{
+    Program tool;
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    const bool finished = tool.waitForFinished(5000);
+    if (ok)
+        *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString Desktop::FindWindow(const QString& title) const
+{
+    return RunXdotool(Environment(), {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)})
+        .section('\n', 0, 0);
+}
+
+QString Desktop::WindowTitle(const QString& window) const
+{
+    return RunXdotool(Environment(), {"getwindowname", window});
+}
+
+bool Desktop::Run(const QStringList& arguments) const
+{
+    bool ok = false;
+    RunXdotool(Environment(), arguments, &ok);
+    return ok;
+}
+
+QImage Desktop::Shot(const QString& name) const
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(qPrintable(m_display), nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const xcb_get_image_cookie_t cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                                        screen->width_in_pixels, screen->height_in_pixels, ~0U);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+        xcb_get_image_reply(connection.get(), cookie, nullptr), &free);
+    // At depth 24 a pixel takes 32 bits, blue first: the layout of QImage::Format_RGB32.
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) < 4 * screen->width_in_pixels * screen->height_in_pixels)
+        return {};
+    QImage image =
+        QImage(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+            .copy();
+    // The server leaves the unused byte zero, where QImage expects it full.
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    for (qsizetype i = 0; i < qsizetype(image.width()) * image.height(); ++i)
+        pixels[i] |= 0xff000000U;
+    KeepScreenshot(image, name);
+    return image;
+}
+
+int ChangedPixels(const QImage& before, const QImage& after, const QRect& area)
+{
+    if (before.size() != after.size())
+        return area.width() * area.height();
+    int changed = 0;
+    const QRect inside = area & before.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    }
+    return changed;
+}
+
+int DrawnPixels(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    int most = 0;
+    for (const int count : std::as_const(counts))
+        most = std::max(most, count);
+    return inside.width() * inside.height() - most;
+}
+
+} // namespace kav

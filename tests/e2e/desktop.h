@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <chrono>
+
+namespace kav {
+
+/// A program that a test starts; it is killed when the object goes.
+class Program : public QProcess {
+public:
+    ~Program() override;
+    /// The first line that it prints, or nothing after the time-out.
+    QString FirstLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+};
+
+/// An X server of its own on a display that no other is using, with the keyboard and mouse of xdotool.
+class Desktop {
+public:
+    static constexpr QSize kScreen{1366, 768};
+
+    /// Why the desktop cannot be had here, or nothing when it can.
+    static QString Missing();
+
+    bool Start();
+    QProcessEnvironment Environment() const;
+
+    /// The id of the first window whose title contains the text, or nothing.
+    QString FindWindow(const QString& title) const;
+    QString WindowTitle(const QString& window) const;
+    /// Runs xdotool with the arguments; false when it fails.
+    bool Run(const QStringList& arguments) const;
+
+    /// The whole screen as it is shown now.
+    QImage Shot(const QString& name = {}) const;
+
+private:
+    Program m_server;
+    QString m_display;
+};
+
+/// How many pixels of the area differ between the two pictures.
+int ChangedPixels(const QImage& before, const QImage& after, const QRect& area);
+/// How many pixels of the area differ from its most common colour, its background.
+int DrawnPixels(const QImage& image, const QRect& area);
+
+} // namespace kav
