@@ -6,6 +6,7 @@
 #include "tests/views/support/test_desk.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tips/stock_tip.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -227,6 +228,20 @@ TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
     EXPECT_EQ(Page().GetPrintFrame(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
     GetPrintMargins() = {};
+}
+
+TEST_F(PageTest, PartsShowTheirTipsInThePagesBalloon)
+{
+    ShowKLine(M::kPufa);
+    StockToolTip& tip = Page().GetStockTip();
+    const QPoint rest = QCursor::pos();
+    tip.SetCursorSource([rest] { return rest; });
+    Page().ShowTip({.title = "盘后信息地雷", .text = "一条资讯"});
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isVisible(); }, 2000));
+    EXPECT_EQ(tip.Anchor(), QPoint(std::max(0, rest.x()), std::max(0, rest.y())));
+    Page().ShowTip({});
+    EXPECT_FALSE(tip.isVisible());
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

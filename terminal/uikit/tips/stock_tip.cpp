@@ -69,6 +69,8 @@ void StockToolTip::ShowTip(QPoint anchor, const QString& title, const QString& t
         m_pointer = false;
     }
     setGeometry(QRect(corner, size));
+    // Without a compositor the see-through corners and the space beside the pointer would show black.
+    setMask(QRegion(Shape().toFillPolygon().toPolygon()));
     update();
     m_timer.start();
 }
@@ -89,13 +91,10 @@ void StockToolTip::OnTimer()
     Hide();
 }
 
-void StockToolTip::paintEvent(QPaintEvent*)
+QPainterPath StockToolTip::Shape() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(kPointerWidth + 0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(frame, 10, 10);
+    shape.addRoundedRect(QRectF(rect()).adjusted(kPointerWidth + 0.5, 0.5, -0.5, -0.5), 10, 10);
     if (m_pointer) {
         QPainterPath pointer;
         pointer.moveTo(0, 10);
@@ -104,6 +103,15 @@ void StockToolTip::paintEvent(QPaintEvent*)
         pointer.closeSubpath();
         shape = shape.united(pointer);
     }
+    return shape;
+}
+
+void StockToolTip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(kPointerWidth + 0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = Shape();
     painter.fillPath(shape, kFace);
     painter.setPen(kFrame);
     painter.drawPath(shape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,8 @@ protected:
 
 private:
     void OnTimer();
+    /// The rounded frame with the pointer, if it has one.
+    QPainterPath Shape() const;
     QFont TitleFont() const;
     QFont TextFont() const;
 

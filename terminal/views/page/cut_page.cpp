@@ -8,7 +8,7 @@
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
-#include "uikit/tips/data_tip.h"
+#include "uikit/tips/stock_tip.h"
 #include "views/commands.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/page_keys.h"
@@ -34,7 +34,8 @@ constexpr quint16 kNoUnitNumber = 0xFFFF;
 
 CViewCutPage::CViewCutPage(QWidget* parent)
     : CQXBaseView(parent), m_switcher(std::make_unique<PageSwitcher>(*this)), m_keys(std::make_unique<PageKeys>(*this)),
-      m_menus(std::make_unique<PageMenus>(*this)), m_reports(std::make_unique<ReportHosts>(*this))
+      m_menus(std::make_unique<PageMenus>(*this)), m_reports(std::make_unique<ReportHosts>(*this)),
+      m_stockTip(new StockToolTip(this))
 {
     AddSwitchCommands();
     AddPanelCommands();
@@ -358,9 +359,9 @@ void CViewCutPage::OnContextMenu(QPoint pos)
 void CViewCutPage::ShowTip(const DataTipTexts& texts)
 {
     if (texts.text.isEmpty())
-        CloseDataTip();
+        m_stockTip->Hide();
     else
-        ShowDataTipAt(QCursor::pos(), texts.title, texts.text, {}, this);
+        m_stockTip->ShowTip(QCursor::pos(), texts.title, texts.text);
 }
 
 int CViewCutPage::OnCompileDragData(DragKind kind, const DragDataInfo& data)

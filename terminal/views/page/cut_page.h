@@ -18,6 +18,7 @@ class PageKeys;
 class PageMenus;
 class PageSwitcher;
 class ReportHosts;
+class StockToolTip;
 
 /// The view of almost every page. It shows a chart panel or a report, and takes the user from there to
 /// the other pages. The work is divided among PageSwitcher, PageKeys, PageMenus and ReportHosts.
@@ -110,6 +111,7 @@ public:
     void RelayoutAll() override;
     void OnPanelStock(const StockRecord& stock) override;
     void ShowTip(const DataTipTexts& texts) override;
+    StockToolTip& GetStockTip() const { return *m_stockTip; }
     bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
     CQXBase* GetObjectById(int id) const override;
 
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<PageKeys> m_keys;
     std::unique_ptr<PageMenus> m_menus;
     std::unique_ptr<ReportHosts> m_reports;
+    StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
 };
