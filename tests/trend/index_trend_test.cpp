@@ -51,6 +51,7 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
     for (const auto& [kind, request, legend] : cases) {
         const auto& panel = Show<CCutMajorIndexADLBBI>(kind, kIndex);
         EXPECT_EQ(Types(), request);
+        EXPECT_EQ(page.spy.packets.front().size(), 28);
         AnswerMinutes(150);
         EXPECT_EQ(panel.GetTopFigure()->GetRect().Height(), 300);
         EXPECT_EQ(panel.GetBottomFigure()->GetRect().Height(), 150);
