@@ -1,11 +1,13 @@
 #include "chart/objects/cut_base.h"
 #include "chart/objects/draw_list.h"
+#include "chart/objects/figure_button.h"
 #include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/archive.h"
 #include "tests/chart/support/chart_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QElapsedTimer>
 
@@ -310,6 +312,46 @@ TEST(SeriesScan, SkipsMissingValuesAndStaysInBounds)
     const KLineRecord bars[] = {{.date = 1, .volume = 4'000'000'000}, {.date = 2, .volume = 4'000'000'000}, {}};
     EXPECT_EQ(SumRecordField(RecordField::Volume, bars, 0, 1), 8e9);
     EXPECT_EQ(ScanRecordsMaxMin(RecordField::Volume, bars, 0, 3).minimum, 4e9);
+}
+
+struct CommandWindow : QWidget, CommandMap {};
+
+TEST(FigureButton, EveryButtonUnderTheMouseFollowsItAndAReleaseSendsTheCommand)
+{
+    CommandWindow window;
+    QStringList sent;
+    window.AddRange(1, 2, {.run = [&](CommandId id) { sent << QString::number(id); }});
+    CFigureButtonList buttons;
+    buttons.AddButton(&window, 1, kDarkButton, "常用", Rgb(255, 255, 255));
+    buttons.AddButton(&window, 2, kDarkButton, {}, Rgb(255, 255, 255));
+    // Not drawn yet: the buttons have no place and take nothing.
+    EXPECT_FALSE(buttons.OnLButtonDown({0, 0}));
+    EXPECT_EQ(buttons.At(0)->GetState(), CFigureButton::State::Normal);
+
+    QImage image(100, 40, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    buttons.DrawAt(0, dc, {0, 0, 60, 18});
+    buttons.DrawAt(1, dc, {40, 0, 100, 18});
+    buttons.DrawAt(2, dc, {0, 20, 60, 38});
+    EXPECT_FALSE(buttons.SetButtonText(2, "x"));
+
+    EXPECT_TRUE(buttons.OnLButtonDown({50, 5}));
+    EXPECT_EQ(buttons.At(0)->GetState(), CFigureButton::State::Pressed);
+    EXPECT_EQ(buttons.At(1)->GetState(), CFigureButton::State::Pressed);
+    EXPECT_TRUE(buttons.OnMouseMove({10, 5}));
+    EXPECT_EQ(buttons.At(0)->GetState(), CFigureButton::State::Hot);
+    EXPECT_EQ(buttons.At(1)->GetState(), CFigureButton::State::Normal);
+
+    // Both buttons under the release send their command, wherever the press was.
+    EXPECT_FALSE(buttons.OnLButtonDown({10, 30}));
+    EXPECT_EQ(buttons.At(0)->GetState(), CFigureButton::State::Normal);
+    EXPECT_TRUE(buttons.OnLButtonUp({50, 5}));
+    EXPECT_EQ(buttons.At(1)->GetState(), CFigureButton::State::Hot);
+    ProcessEvents();
+    EXPECT_EQ(sent, QStringList({"1", "2"}));
+    EXPECT_FALSE(buttons.OnLButtonUp({50, 30}));
+    ProcessEvents();
+    EXPECT_EQ(sent.size(), 2);
 }
 
 } // namespace
