@@ -6,13 +6,17 @@
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
+#include "foundation/dates.h"
 #include "foundation/finance/ex_rights.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/market_data.h"
 #include "tests/uikit/support/modal_answerer.h"
+
+#include <set>
 
 namespace kav {
 namespace {
@@ -318,6 +322,53 @@ TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
     test::ModalAnswerer user(DialogResult::Ok);
     EXPECT_EQ(panel.Export(home.Path("out.txt/inside"), ExportKind(1)), ExportResult::Failed);
     EXPECT_EQ(user.Texts(), QStringList{"保存失败"});
+}
+
+TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPrices)
+{
+    const QList<QStringList> rows = ReadMarketData("600000-day.csv").mid(1);
+    if (rows.isEmpty())
+        GTEST_SKIP() << "no market data";
+    std::vector<KLineRecord> bars;
+    std::set<int> weeks;
+    std::set<int> months;
+    for (const QStringList& row : rows) {
+        const auto price = [&](int column) { return qRound(row[column].toDouble() * 1000); };
+        bars.push_back({row[0].toUInt(), price(1), price(2), price(3), price(4), qint32(row[6].toLongLong() / 1000),
+                        row[5].toUInt() / 100});
+        int year = 0;
+        const int week = ToQDate(row[0].toInt()).weekNumber(&year);
+        weeks.insert(year * 100 + week);
+        months.insert(row[0].toInt() / 100);
+    }
+    Receive(bars);
+    CDrawTechKLine& chart = Figure("KLINE");
+    ASSERT_EQ(panel.GetMainData().Count(), int(bars.size()));
+    while (page.Type(Qt::Key_Down) && chart.GetVisibleCount() < int(bars.size())) {
+    }
+    EXPECT_EQ(chart.GetFirstVisible(), 0);
+    EXPECT_EQ(chart.GetVisibleEnd(), int(bars.size()));
+    page.Shot("real_day_all");
+
+    ExRightsList events;
+    for (const QStringList& row : ReadMarketData("600000-exrights.csv").mid(1))
+        events.push_back(
+            {.date = row[0].toInt(), .bonusShares = row[1].toFloat() / 10, .dividend = row[2].toFloat() / 10});
+    SetExRightsList(kStock, events);
+    panel.SetExRightsMode(ExRightsMode::Forward);
+    EXPECT_LT(panel.GetMainData().records.front().close, bars.front().close);
+    EXPECT_EQ(panel.GetMainData().records.back().close, bars.back().close);
+    page.Shot("real_day_forward");
+    panel.SetExRightsMode(ExRightsMode::None);
+
+    for (const auto& [period, count, name] : {std::tuple(Period::Week, weeks.size(), "real_week"),
+                                              std::tuple(Period::Month, months.size(), "real_month")}) {
+        panel.SetPeriod(period);
+        Receive(bars);
+        EXPECT_EQ(panel.GetMainData().Count(), int(count)) << name;
+        EXPECT_EQ(panel.GetMainData().records.back().close, bars.back().close) << name;
+        page.Shot(name);
+    }
 }
 
 } // namespace
