@@ -9,9 +9,13 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "uikit/text/animated_picture.h"
 
+#include <QFile>
+#include <QMovie>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,48 @@ TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)
     EXPECT_EQ(push(2'985'000, true), "2985.00 -15.00 -0.50% 2500亿");
     EXPECT_EQ(push(3'030'000, false), "3030.00 +30.00 +1.00% 2500亿");
     EXPECT_EQ(push(2'985'000, true), "3030.00 +30.00 +1.00% 2500亿");
+}
+
+/// One 1 x 1 frame of a two-colour GIF, shown a tenth of a second; the code word holds the pixel's index.
+QByteArray GifFrame(char code)
+{
+    return QByteArray("\x21\xF9\x04\x00\x0A\x00\x00\x00"         // graphic control
+                      "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00" // image at 0, 0, 1 x 1
+                      "\x02\x02",                                // code size 2, two bytes of codes
+                      20) +
+           code + QByteArray("\x01\x00", 2);
+}
+
+/// Black, then white.
+QByteArray TwoFrameGif()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 19) + GifFrame('\x44') +
+           GifFrame('\x4C') + ';';
+}
+
+TEST(StatusBar, ShowsTheUsersLogoAtTheLeftWhenThereIsOne)
+{
+    TempHome home;
+    EXPECT_EQ(CStatusBarWnd().GetLogo(), nullptr);
+
+    QFile gif(GetSettingFile("home.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(TwoFrameGif());
+    gif.close();
+    CStatusBarWnd bar;
+    CAnimatedGifCtrl* logo = bar.GetLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->IsAnimated());
+    EXPECT_EQ(logo->FrameCount(), 2);
+    ASSERT_TRUE(logo->movie());
+    EXPECT_EQ(logo->movie()->state(), QMovie::Running);
+    bar.resize(800, 24);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    for (const QWidget* other : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != logo && other->isVisible() && other->isWidgetType() && other->height() > 0)
+            EXPECT_LE(logo->geometry().left(), other->geometry().left());
+    }
 }
 
 TEST(StatusBar, FollowsAServerThatDiesAndComesBack)

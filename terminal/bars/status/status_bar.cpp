@@ -7,7 +7,10 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/data_paths.h"
+#include "uikit/text/animated_picture.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTime>
@@ -51,6 +54,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     addPermanentWidget(m_indicator);
     addPermanentWidget(m_connection);
     addPermanentWidget(m_clock);
+    ShowLogo();
 
     m_clockTimer.callOnTimeout(this, &CStatusBarWnd::ShowTime);
     m_clockTimer.setSingleShot(true);
@@ -65,6 +69,24 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
     ApplyColors();
     ShowTime();
+}
+
+void CStatusBarWnd::ShowLogo()
+{
+    // A logo of the user's, if there is one, at the left end.
+    const QString path = GetSettingFile("home.gif");
+    if (!QFileInfo(path).isFile())
+        return;
+    auto* logo = new CAnimatedGifCtrl(this);
+    if (!logo->Load(path)) {
+        delete logo;
+        return;
+    }
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    logo->setMaximumHeight(m_marketTab->sizeHint().height());
+    insertPermanentWidget(0, logo);
+    logo->Play();
+    m_logo = logo;
 }
 
 void CStatusBarWnd::WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher)

@@ -12,6 +12,7 @@ class QToolButton;
 namespace kav {
 
 class AnswerDispatcher;
+class CAnimatedGifCtrl;
 class CCommDataManager;
 class IndexTickers;
 class IndexTipWindow;
@@ -34,6 +35,8 @@ public:
     void SetDataIndicator(Traffic traffic);
 
     IndexTickers& Tickers() const { return *m_tickers; }
+    /// "home.gif" of the settings folder, or null when there is none.
+    CAnimatedGifCtrl* GetLogo() const { return m_logo; }
     QString GetConnectionText() const;
 
 signals:
@@ -42,6 +45,7 @@ signals:
     void MarketGroupChanged(kav::MarketType group);
 
 private:
+    void ShowLogo();
     QToolButton* MakeButton(const QString& text, std::function<void(QPoint corner)> onClick);
     void ShowMarketMenu(QPoint corner);
     void ShowIndexTip(const StockRecord& index, QPoint corner);
@@ -54,6 +58,7 @@ private:
     QLabel* m_indicator;
     QToolButton* m_connection;
     QLabel* m_clock;
+    CAnimatedGifCtrl* m_logo = nullptr;
     IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;
     QTimer m_clockTimer;
