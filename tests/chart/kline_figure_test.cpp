@@ -89,6 +89,32 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
         expectNewPicture(scale);
 }
 
+TEST_F(KLineFigureTest, OxBoxesStandOnOneGridFromTheTopOfTheScale)
+{
+    panel.OnCommand(CommandId(ChartKind::OxColumns));
+    const QImage shot = page.Shot("figure_ox");
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const int size = window.bodyWidth / 2 * 2;
+    ASSERT_GE(size, 2);
+    const int gridTop = window.Y(chart.GetPainter()->GetScale().top);
+    const QColor down = SchemeColor(ColorId::CandleDownLine).ToQColor();
+    int columns = 0;
+    for (int index = window.End() - 30; index < window.End(); ++index) {
+        if (Bar(index).close >= Bar(index - 1).close)
+            continue;
+        const int x = window.X(index);
+        const int high = window.Y(Bar(index).high);
+        for (int y = window.painter.GetPlotRect().top; y <= high; ++y) {
+            if (shot.pixelColor(x, y) == down) {
+                EXPECT_EQ((y - gridTop) % size, 0) << index;
+                ++columns;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(columns, 3);
+}
+
 TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
 {
     RegisterLineTools();

@@ -41,7 +41,8 @@ void DrawWideCandle(CQXDC& dc, const BarShape& bar, int halfWidth, Color color)
     dc.FrameRect({bar.x - halfWidth, bar.body.top, bar.x + halfWidth + 1, bar.body.bottom}, color);
 }
 
-void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color)
+/// `gridTop` is the pixel of the scale's maximum, where the grid of the boxes starts.
+void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color, int gridTop)
 {
     const int size = bar.body.Width() - 1;
     if (size < 2)
@@ -49,7 +50,9 @@ void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color)
     dc.SelectPen({color});
     dc.SelectBrush(Brush::Null());
     // The columns share one grid, so that their cells line up.
-    for (int y = std::min(bar.high, bar.low) / size * size; y <= std::max(bar.high, bar.low); y += size) {
+    const int above = std::min(bar.high, bar.low) - gridTop;
+    const int first = gridTop + (above >= 0 ? above / size : -((size - 1 - above) / size)) * size;
+    for (int y = first; y <= std::max(bar.high, bar.low); y += size) {
         const Rect cell{bar.body.left, y, bar.body.left + size, y + size};
         if (up) {
             dc.DrawLine(cell.TopLeft(), cell.BottomRight());
@@ -169,7 +172,7 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
         case ChartKind::EquiVolume:
             DrawWideCandle(dc, bar, TruncateToInt(record.volume * halfPerVolume), colors.line);
             break;
-        case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line); break;
+        case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line, window.Y(window.painter.GetScale().top)); break;
         case ChartKind::None:
         case ChartKind::NoBars: return;
         }
