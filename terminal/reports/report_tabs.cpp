@@ -70,14 +70,25 @@ std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& v
     return item.name.isEmpty() ? std::nullopt : std::optional(item);
 }
 
-std::vector<ReportTabItem> LoadTabSet(const QString& setName)
+QStringList LoadTabSetLines(const QString& setName)
 {
     std::vector<IniDocument::Entry> entries = IniFile(GetReportTabUsrIniPath()).Entries(setName);
     if (entries.empty())
         entries = IniFile(GetReportTabIniPath()).Entries(setName);
+    QStringList lines;
+    for (const auto& [name, value] : entries)
+        lines << name + '=' + value;
+    return lines;
+}
+
+std::vector<ReportTabItem> ParseTabLines(const QStringList& lines)
+{
     std::vector<ReportTabItem> items;
-    for (const auto& [name, value] : entries) {
-        const std::optional<ReportTabItem> item = ParseTabEntry(name, value);
+    for (const QString& line : lines) {
+        const qsizetype split = line.indexOf('=');
+        if (split < 0)
+            continue;
+        const std::optional<ReportTabItem> item = ParseTabEntry(line.left(split), line.mid(split + 1));
         const auto hasItsName = [&](const ReportTabItem& other) {
             return !other.fixedTabId && other.name.compare(item->name, Qt::CaseInsensitive) == 0;
         };
@@ -85,6 +96,28 @@ std::vector<ReportTabItem> LoadTabSet(const QString& setName)
             items.push_back(*item);
     }
     return items;
+}
+
+std::vector<ReportTabItem> LoadTabSet(const QString& setName)
+{
+    return ParseTabLines(LoadTabSetLines(setName));
+}
+
+QString FormatTabLine(const ReportTabItem& item)
+{
+    const PageParam& page = item.page;
+    QStringList markets{QString::number(page.stock.marketType, 16)};
+    if (page.stock.marketType == kAnyMarket && page.marketTypes.front() != kAnyMarket) {
+        markets.clear();
+        for (MarketType type : page.marketTypes) {
+            if (type == kAnyMarket)
+                break;
+            markets << QString::number(type, 16);
+        }
+    }
+    return QString("%1=%2;%3;%4;%5")
+        .arg(item.name, QString::number(int(page.kind), 16), QString::number(page.flags, 16), markets.join(','),
+             item.title);
 }
 
 QString GetPageTabName(const PageParam& page)

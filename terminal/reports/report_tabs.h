@@ -25,7 +25,20 @@ QString GetReportTabTitle(const PageParam& page);
 /// holds "市场名" becomes the name of the market's sub-type; without such a sub-type there is no tab.
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value);
 
+/// The set's entries as they stand in the file that holds it, each "name=value".
+QStringList LoadTabSetLines(const QString& setName);
+/// The tabs of such lines; of two tabs with one name (letter case aside) the first is kept.
+std::vector<ReportTabItem> ParseTabLines(const QStringList& lines);
 std::vector<ReportTabItem> LoadTabSet(const QString& setName);
+/// The line that brings the tab back: "name=kind;flags;market;title", or the markets as a list on a market-list page.
+QString FormatTabLine(const ReportTabItem& item);
+
+/// What a page file keeps of a report's tabs: the lines of its set, with those of tabs the user added, and the
+/// selected tab.
+struct SavedTabs {
+    QStringList lines{};
+    quint16 index = 0;
+};
 
 /// What a tab for the page is called.
 QString GetPageTabName(const PageParam& page);

@@ -80,12 +80,13 @@ bool CTableBaseWnd::CanShow(const PageParam& page)
            (page.kind == Ranking && quint16(page.flags) != page_flags::kCompositeRanking);
 }
 
-void CTableBaseWnd::LoadTabs(const PageParam& page)
+void CTableBaseWnd::LoadTabs(const QStringList& lines)
 {
+    m_tabLines = lines;
     m_items.clear();
     m_tabs->DeleteLeftItems();
     m_groupMenus.clear();
-    for (const ReportTabItem& item : LoadTabSet(GetReportTabTitle(page))) {
+    for (const ReportTabItem& item : ParseTabLines(lines)) {
         if (!item.fixedTabId) {
             m_items.push_back(item);
             continue;
@@ -115,8 +116,39 @@ const TabSetMenu& CTableBaseWnd::AddGroupMenu(const QString& setName)
 
 void CTableBaseWnd::ShowPage(const PageParam& page)
 {
-    LoadTabs(page);
-    auto own = std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
+    LoadTabs(LoadTabSetLines(GetReportTabTitle(page)));
+    ShowLoadedPage(page, std::nullopt);
+}
+
+bool CTableBaseWnd::RestoreTabs(const SavedTabs& saved)
+{
+    LoadTabs(saved.lines);
+    if (m_items.empty())
+        return false;
+    const size_t index = saved.index < m_items.size() ? saved.index : 0;
+    ShowLoadedPage(m_items[index].page, index);
+    return true;
+}
+
+SavedTabs CTableBaseWnd::SaveTabState() const
+{
+    const int selected = m_tabs->GetCurSel();
+    SavedTabs saved{m_tabLines, quint16(std::max(selected, 0))};
+    if (selected < 0 || size_t(selected) >= m_items.size())
+        return saved;
+    const ReportTabItem& item = m_items[size_t(selected)];
+    const QStringList last = m_tabLines.mid(std::max(m_tabLines.size() - qsizetype(m_items.size()), qsizetype(0)));
+    const bool kept = std::ranges::any_of(last, [&](const QString& line) { return line.startsWith(item.name + '='); });
+    if (!kept || m_tabLines.size() < qsizetype(m_items.size()))
+        saved.lines << FormatTabLine(item);
+    return saved;
+}
+
+void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> index)
+{
+    auto own =
+        index ? m_items.begin() + qsizetype(*index)
+              : std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
     if (own == m_items.end())
         own = m_items.insert(own, {GetPageTabName(page), page});
     m_tabs->DeleteAllItems();

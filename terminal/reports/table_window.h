@@ -32,6 +32,11 @@ public:
 
     /// Loads the page's tabs and rows. `RequestData`, or a batch with `BuildPageRequest`, then fetches the quotes.
     virtual void ShowPage(const PageParam& page);
+    /// Rebuilds the tabs from what a page file kept and shows the selected one, or the first when that is gone.
+    /// False, with nothing shown, when the lines give no tab.
+    bool RestoreTabs(const SavedTabs& saved);
+    /// The lines of the set shown, with one more for the selected tab when the set lacks it, and that tab.
+    SavedTabs SaveTabState() const;
     /// After the code table or a block has changed.
     void Reload();
 
@@ -76,10 +81,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void LoadTabs(const PageParam& page);
+    void LoadTabs(const QStringList& lines);
+    void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
 
+    QStringList m_tabLines;             ///< of the set shown
     std::vector<ReportTabItem> m_items; ///< one for each tab
     std::list<TabSetMenu> m_groupMenus; ///< tabs of the left group point to them
     CWekCoolTab* m_tabs;

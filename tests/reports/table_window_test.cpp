@@ -111,5 +111,41 @@ TEST_F(TableWindowArchive, ALongTabTextIsStoredInAtMost128Bytes)
     EXPECT_EQ(GbkLength(Stored().front().first), 128);
 }
 
+TEST_F(TableWindowArchive, SavedTabsBringBackTheSetAndTheSelectedTab)
+{
+    const SavedTabs saved = window.SaveTabState();
+    std::vector<ReportTabItem> tabs = ParseTabLines(saved.lines);
+    std::erase_if(tabs, [](const ReportTabItem& tab) { return tab.fixedTabId.has_value(); });
+    EXPECT_EQ(tabs.at(saved.index).name, "上证A股");
+
+    const SavedTabs own{{"甲=82;8100;1101", "x=82", "乙=82;8100;1201;深证", "甲=82;8100;1104"}, 1};
+    ASSERT_TRUE(window.RestoreTabs(own));
+    EXPECT_EQ(window.GetTitle(), "乙");
+    EXPECT_EQ(window.GetPageParam().stock.marketType, 0x1201);
+    EXPECT_EQ(window.SaveTabState().lines, own.lines);
+    ASSERT_TRUE(window.RestoreTabs({own.lines, 9}));
+    EXPECT_EQ(window.GetTitle(), "甲");
+    EXPECT_FALSE(window.RestoreTabs({{"x=82"}, 0}));
+
+    ASSERT_TRUE(window.RestoreTabs(saved));
+    EXPECT_EQ(window.GetTitle(), "上证A股");
+    EXPECT_EQ(window.GetPageParam().stock.marketType, 0x1101);
+}
+
+TEST_F(TableWindowArchive, ATabOutsideTheSetIsSavedWithItsMarkets)
+{
+    PageParam list{PageKind::QuoteReport, page_flags::kMarketReport};
+    list.marketTypes = {0x1101, 0x1104};
+    Show(list);
+    const QString tab = window.GetTitle();
+    const SavedTabs saved = window.SaveTabState();
+    EXPECT_EQ(saved.lines.back(), tab + "=82;8100;1101,1104;");
+
+    Show({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    ASSERT_TRUE(window.RestoreTabs(saved));
+    EXPECT_EQ(window.GetTitle(), tab);
+    EXPECT_EQ(window.GetPageParam().marketTypes, list.marketTypes);
+}
+
 } // namespace
 } // namespace kav
