@@ -89,7 +89,7 @@ TEST_F(ColumnTest, NothingOfThePreviousStockStays)
     EXPECT_EQ(Row(Trades(), 0), "11:29| 60.00|+7");
 }
 
-TEST_F(ColumnTest, AClickBesideTheTradesLetsThemCoverTheQuoteTable)
+TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
 {
     const int titleBottom = Bottom().GetTitleTable()->GetRect().bottom;
     EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
@@ -103,6 +103,13 @@ TEST_F(ColumnTest, AClickBesideTheTradesLetsThemCoverTheQuoteTable)
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
     EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
+
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trend));
+    page.Click({100, 650});
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom);
+    page.Click({100, 650});
+    EXPECT_TRUE(Upper().IsVisible());
 }
 
 TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)
