@@ -4,6 +4,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
 #include "foundation/data_paths.h"
+#include "platform/bytes.h"
 #include "platform/ini.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
@@ -230,6 +231,22 @@ TEST_F(LinePropertiesTest, AStoredAnchorThatIsNoNumberRefusesTheFile)
     EXPECT_FALSE(chart.SaveDrawings(panel.GetStockInfo(), false));
     EXPECT_TRUE(chart.GetLineTools().empty());
     EXPECT_EQ(home.Read(file), bytes);
+}
+
+TEST_F(LinePropertiesTest, AFileWithAValueRangeWhereTheBarDateGoesStillShowsItsDrawing)
+{
+    const QPoint handle = Draw(LineToolKind::Segment).GetHandlePoint(1).value();
+    chart.SelectLineTool(nullptr);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    const QString file = "SaveDrawInfo/" + panel.GetStockInfo()->GetCode() + ".drawset";
+    ByteWriter range;
+    range.I32(12'000).I32(9'000);
+    home.Write(file, home.Read(file).chopped(8) + range.Data());
+
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    ASSERT_EQ(chart.GetLineTools().size(), 1U);
+    EXPECT_TRUE(chart.FindLineToolAt(handle, &page));
 }
 
 } // namespace

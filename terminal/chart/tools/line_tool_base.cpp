@@ -8,6 +8,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/data_paths.h"
+#include "foundation/dates.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
@@ -47,6 +48,12 @@ CLineToolBase::CLineToolBase(const LineToolSetup& setup)
     PinToBar();
 }
 
+bool CLineToolBase::IsDateKey(std::uint32_t key)
+{
+    constexpr std::uint32_t kFirstMinuteKey = 100'000'000;
+    return key >= kFirstMinuteKey || (key > 0 && ToQDate(int(key)).isValid());
+}
+
 void CLineToolBase::PinToBar()
 {
     if (const std::span<const KLineRecord> bars = BarsOf(m_figure); !bars.empty()) {
@@ -58,8 +65,10 @@ void CLineToolBase::PinToBar()
 
 bool CLineToolBase::FollowPinnedBar()
 {
-    if (m_pinDate == 0)
+    if (m_pinDate == 0) {
+        PinToBar();
         return true;
+    }
     const std::span<const KLineRecord> bars = BarsOf(m_figure);
     const auto found = std::ranges::lower_bound(bars, m_pinDate, {}, &KLineRecord::date);
     if (found == bars.end() || (found == bars.begin() && found->date != m_pinDate))
@@ -188,6 +197,10 @@ void CLineToolBase::Deserialize(ArchiveReader& in)
     in.Skip(sizeof(qint32)); // the kind
     m_pinDate = in.U32();
     m_pinIndex = in.I32();
+    // Files of other origins hold the figure's value range here, which must not hide the drawing: without a date its
+    // anchors are indexes into the bars it first meets.
+    if (!IsDateKey(m_pinDate))
+        m_pinDate = 0;
 }
 
 void CLineToolBase::Refresh(CQXView* view)

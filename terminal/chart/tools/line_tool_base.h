@@ -104,6 +104,8 @@ private:
     void Refresh(CQXView* view);
     /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end.
     void PinToBar();
+    /// A day key, or a key of minutes or seconds.
+    static bool IsDateKey(std::uint32_t key);
     /// Moves the anchors along with that bar. False while the figure has no such bar.
     bool FollowPinnedBar();
 
