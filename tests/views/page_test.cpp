@@ -4,6 +4,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
@@ -12,6 +13,7 @@
 #include "views/page/page_params.h"
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
+#include "views/pages/report_views.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -242,6 +244,23 @@ TEST_F(PageTest, PartsShowTheirTipsInThePagesBalloon)
     EXPECT_EQ(tip.Anchor(), QPoint(std::max(0, rest.x()), std::max(0, rest.y())));
     Page().ShowTip({});
     EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
+{
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost());
+    const CSuperTitle& caption = detail.GetCaption();
+    EXPECT_TRUE(caption.isVisible());
+    const QString name = GetStockRecord(M::kPufa)->GetName();
+    EXPECT_TRUE(caption.GetTitle().startsWith(name + "[600000]-")) << qPrintable(caption.GetTitle());
+    EXPECT_EQ(caption.GetTitle().count(name), 1);
+    EXPECT_EQ(caption.geometry().top(), 0);
+    EXPECT_EQ(detail.GetTableBaseWnd()->geometry().top(), caption.height());
+
+    ASSERT_TRUE(detail.StepStock(true));
+    EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

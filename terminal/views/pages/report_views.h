@@ -4,6 +4,8 @@
 
 namespace kav {
 
+class CSuperTitle;
+
 /// The quote report page.
 class CViewReport : public CViewCutPage {
     Q_OBJECT
@@ -25,16 +27,26 @@ class CViewDetail : public CViewCutPage, public GridFrame {
     Q_OBJECT
 
 public:
-    using CViewCutPage::CViewCutPage;
+    explicit CViewDetail(QWidget* parent = nullptr);
 
     void OpenDefaultPage() override;
     bool SetPageStock(const StockRecord& stock) override;
     const StockRecord* GetCurrentStock() const override;
     bool StepStock(bool forward) override;
     void RunGridCommand(int command) override { RunCommand(command); }
+    /// Without the caption strip.
+    Rect GetPageRect() const override;
+    void RelayoutAll() override;
+    /// The strip over the tables that names the stock.
+    CSuperTitle& GetCaption() const { return *m_caption; }
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
+
+private:
+    void UpdateCaption();
+
+    CSuperTitle* m_caption;
 };
 
 } // namespace kav
