@@ -42,6 +42,14 @@ TEST_F(QuoteTablesTest, AShareShowsItsBookAndFigures)
 
     DeliverTicks(M::kPufa, Ticks(40));
     page.Shot("column_share");
+
+    for (const auto& [tenThousands, text] : {std::pair{100.0f, "+100.00万"}, {250.0f, "+0.03亿"}, {0.0f, " －"}}) {
+        finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = tenThousands;
+        SetFinanceRecord(M::kPufa, finance);
+        DeliverQuote(ShareQuote());
+        ClearFinanceMap();
+        EXPECT_EQ(Value(Upper(), "流通股"), text) << tenThousands;
+    }
 }
 
 TEST_F(QuoteTablesTest, HugeBooksDoNotOverflow)

@@ -54,7 +54,15 @@ public:
     double DynamicEarnings() const { return m_finance ? m_finance->values[0] : 0; }
 
     QString TotalShares() const { return SharesText(Finance(finance_field::kTotalShares)); }
-    QString TradableShares() const { return Capital() > 0 ? SharesText(Capital() / 100) : GetEmptyValueText(); }
+    /// In hundreds of millions above a million shares.
+    QString TradableShares() const
+    {
+        const double hundreds = Capital();
+        if (hundreds <= 0)
+            return GetEmptyValueText();
+        return hundreds > kTenThousand ? FormatNumberText(hundreds, 0, 1'000'000, 2) + "亿"
+                                       : FormatNumberText(hundreds, 0, 100, 2) + "万";
+    }
 
     QString AveragePrice() const
     {
