@@ -4,6 +4,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
 #include "foundation/data_paths.h"
+#include "platform/archive.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
 #include "tests/chart/support/chart_fixture.h"
@@ -247,6 +248,22 @@ TEST_F(LinePropertiesTest, AFileWithAValueRangeWhereTheBarDateGoesStillShowsItsD
     ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
     ASSERT_EQ(chart.GetLineTools().size(), 1U);
     EXPECT_TRUE(chart.FindLineToolAt(handle, &page));
+}
+
+TEST_F(LinePropertiesTest, ABandStoresTheLineOnceAndAnAnchorThatSpansTheBand)
+{
+    const auto bytesOf = [](const DataPoint& point) {
+        ByteWriter out;
+        out.F64(point.index).F64(point.value);
+        return out.Data();
+    };
+    for (const LineToolKind kind : {LineToolKind::Regression, LineToolKind::RegressionBand}) {
+        const CLineToolBase& tool = Draw(kind);
+        ArchiveWriter out;
+        tool.Serialize(out);
+        const QByteArray line = bytesOf(tool.GetAnchor().first) + bytesOf(tool.GetAnchor().second);
+        EXPECT_EQ(out.Data().count(line), kind == LineToolKind::Regression ? 2 : 1) << int(kind);
+    }
 }
 
 } // namespace

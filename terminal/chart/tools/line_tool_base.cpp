@@ -178,7 +178,7 @@ void CLineToolBase::Serialize(ArchiveWriter& out) const
         .U32(m_pen.color.Stored())
         .I32(m_grabPoint.x())
         .I32(m_grabPoint.y());
-    WriteAnchor(out, m_anchor);
+    WriteAnchor(out, GetStoredAnchor());
     out.I32(m_keyStep).Text(m_displayName, kNameSize).I32(int(GetKind()));
     out.U32(m_pinDate).I32(m_pinIndex);
 }

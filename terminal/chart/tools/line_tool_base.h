@@ -85,6 +85,8 @@ protected:
     virtual bool IsOnShape(QPoint pos) const;
     virtual Rect GetPixelRect() const { return m_figure.DataRectToPixelRect(m_anchor); }
     virtual void OnAnchorMoved() {}
+    /// The anchor that the common part of the stored record holds.
+    virtual DataRect GetStoredAnchor() const { return m_anchor; }
 
     /// Adds what is visible of the line between two data points. With `open` it honours the tool's open ends.
     void AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label = {}) const;

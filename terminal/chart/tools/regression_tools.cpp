@@ -60,6 +60,14 @@ DataRect CRegressionLineTool::Shifted(double by) const
     return {{m_anchor.first.index, m_anchor.first.value + by}, {m_anchor.second.index, m_anchor.second.value + by}};
 }
 
+DataRect CRegressionLineTool::GetStoredAnchor() const
+{
+    if (!HasBand())
+        return m_anchor;
+    return {{m_anchor.first.index, m_anchor.first.value + m_maxAbove},
+            {m_anchor.second.index, m_anchor.second.value - m_maxBelow}};
+}
+
 CLineToolBase::Segments CRegressionLineTool::GetSegments() const
 {
     Segments segments;

@@ -30,6 +30,8 @@ public:
 protected:
     Segments GetSegments() const override;
     void OnAnchorMoved() final;
+    /// A band's spans it, from the upper line's start to the lower line's end.
+    DataRect GetStoredAnchor() const override;
 
 private:
     bool HasBand() const { return GetKind() != LineToolKind::Regression; }
