@@ -74,8 +74,10 @@ CLineToolBase::Segments CPeriodLineTool::GetSegments() const
     add(1, fibonacci ? QString() : QString::number(TruncateToInt(std::abs(IndexAt(1) - IndexAt(0)))));
     // The two anchors stand for the table's first and last entry.
     const std::vector<double> ratios = GetRatios();
+    // Lines 3 to 11 are labelled, the twelfth is not.
+    constexpr std::size_t kLastLabelledRatio = 9;
     for (std::size_t at = 1; at + 1 < ratios.size(); ++at)
-        add(ratios[at], fibonacci ? QString::number(ratios[at]) : QString());
+        add(ratios[at], fibonacci && at <= kLastLabelledRatio ? QString::number(ratios[at]) : QString());
     return segments;
 }
 
