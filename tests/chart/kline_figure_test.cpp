@@ -233,6 +233,12 @@ TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
     EXPECT_LE(chart.GetFirstVisible(), 361);
     EXPECT_GT(chart.GetVisibleEnd(), 380);
     EXPECT_LT(chart.GetVisibleCount(), 40);
+
+    // The widest bars take no further zoom, nor a range menu.
+    chart.ApplyZoomCommand({ZoomKind::SetStep, 80, float(chart.GetVisibleEnd() - 1)});
+    ASSERT_EQ(chart.GetBarStep(), 80);
+    page.Drag(AtTop(chart.GetVisibleEnd() - 1), AtTop(chart.GetVisibleEnd() - 4), Qt::RightButton);
+    EXPECT_EQ(page.menus.size(), 1U);
 }
 
 TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)

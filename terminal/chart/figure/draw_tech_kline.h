@@ -134,6 +134,8 @@ private:
     void ScrollVertically(int pixels, bool stretches);
     bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
+    /// The bars are as wide as a zoom makes them.
+    bool HasWidestBars() const;
     /// The main chart of a whole page.
     bool FeedsCostDistribution() const;
     void InvalidateCostFigure() const;

@@ -41,6 +41,11 @@ void CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
         Invalidate(view);
 }
 
+bool CDrawTechKLine::HasWidestBars() const
+{
+    return m_barStep >= (IsFinanceMode() ? kFinanceSteps : kSteps).back();
+}
+
 void CDrawTechKLine::SetBarStep(float step)
 {
     const ZoomTable& steps = IsFinanceMode() ? kFinanceSteps : kSteps;

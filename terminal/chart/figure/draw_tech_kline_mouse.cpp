@@ -124,8 +124,13 @@ bool CDrawTechKLine::OnRangeSelected(QPoint from, QPoint to, ZoomKind kind)
         return std::max(std::min(PointToIndex(pos, false), GetVisibleEnd() - 1), m_firstVisible);
     };
     const auto [first, last] = std::minmax({barAt(from), barAt(to)});
-    if (first == last || !View())
+    if (!View())
         return false;
+    // Bars that cannot grow any wider are zoomed into no further.
+    if (first == last || HasWidestBars()) {
+        Invalidate();
+        return false;
+    }
     // The menu's command goes to whichever figure the press has picked.
     for (CDrawTechKLine* figure : GetPanelFigures())
         figure->m_markedRange = {first, last};
