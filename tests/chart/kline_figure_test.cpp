@@ -3,10 +3,12 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
 #include "chart/tools/line_tools.h"
 #include "chart/tools/regression_tools.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
@@ -113,6 +115,34 @@ TEST_F(KLineFigureTest, OxBoxesStandOnOneGridFromTheTopOfTheScale)
         }
     }
     EXPECT_GT(columns, 3);
+}
+
+TEST_F(KLineFigureTest, ATowerTurnsOnlyBelowTheBoxBeforeIt)
+{
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const int first = window.End() - 3;
+    const double step = (scale.top - scale.bottom) / 10;
+    const auto at = [&](double tenths) { return static_cast<std::int32_t>(scale.bottom + tenths * step); };
+    // Rising, rising, then falling below the bottom of the second box.
+    KLineDataSet set;
+    set.records.resize(window.End());
+    set.records[first] = {1, at(5), at(6), at(5), at(6)};
+    set.records[first + 1] = {2, at(6), at(7), at(6), at(7)};
+    set.records[first + 2] = {3, at(7), at(7), at(4), at(4)};
+
+    QImage image(page.GetPageRect().Width(), page.GetPageRect().Height(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        DrawKLineSeries(dc, window, set, ChartKind::Tower);
+    }
+    const int edge = window.Body(first + 2, 0, 0).left;
+    const auto colorAt = [&](double tenths) { return Color(image.pixelColor(edge, window.Y(at(tenths)))); };
+    EXPECT_EQ(colorAt(6.5), SchemeColor(ColorId::CandleUpLine));
+    EXPECT_EQ(colorAt(5), SchemeColor(ColorId::CandleDownLine));
+    // The first bar only sets the direction.
+    EXPECT_EQ(Color(image.pixelColor(window.Body(first, 0, 0).left, window.Y(at(5.5)))), Color(Rgb(0, 0, 0)));
 }
 
 TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
