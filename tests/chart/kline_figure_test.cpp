@@ -70,6 +70,20 @@ TEST_F(KLineFigureTest, RisingCandlesAreHollowAndFallingOnesFilled)
     EXPECT_EQ(Color(shot.pixelColor(BodyOf(TallBar(false)))), SchemeColor(ColorId::CandleDownFill));
 }
 
+TEST_F(KLineFigureTest, AColourRuleThatDoesNotHoldDrawsTheBarAsFalling)
+{
+    GetHostTables().AddFormula(
+        {.name = "FALLS", .kind = FormulaKind::KColor, .text = "A:CLOSE<OPEN;", .flags = CExpression::MainChart});
+    panel.ApplyIndicator("FALLS");
+    ASSERT_TRUE(panel.FindFigureByName("FALLS"));
+    panel.OnCommand(KLineCommand::ToggleIndicators);
+    const QImage shot = page.Shot("figure_colour_rule");
+    const QPoint rising = BodyOf(TallBar(true));
+    EXPECT_EQ(Color(shot.pixelColor(rising + QPoint(int(chart.GetBodyWidth()) / 2, 0))),
+              SchemeColor(ColorId::CandleDownLine));
+    EXPECT_EQ(Color(shot.pixelColor(rising)), SchemeColor(ColorId::CandleUpFill));
+}
+
 TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
 {
     std::vector<QImage> pictures{page.Shot()};
