@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "comm/dispatch/init_requests.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
@@ -23,6 +24,16 @@ void WireFolders()
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
+    });
+    SetInitRequestSource({
+        .infoPath =
+            [](quint8 id) {
+                return GetInfoFilePath({.type = RequestType::InfoPath,
+                                        .requestId = id,
+                                        .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
+            },
+        .fileUpdate = [](const QString& name, quint8 id,
+                         bool skipState) { return LoadDownloadConfig(name, id, skipState); },
     });
 }
 

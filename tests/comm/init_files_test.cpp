@@ -50,6 +50,99 @@ TEST(InitRequests, TheLastStepAsksForTheSystemBlocksFirst)
     EXPECT_EQ(Types(BuildInitRequests(kKindInfos[1], 1, 0, InitMode::Changes)), (std::vector{CodeTable, Account}));
 }
 
+int KindOf(const QByteArray& request)
+{
+    ByteReader in(request);
+    return int(RequestHead::Read(in).kind);
+}
+
+/// Stands for the builders of the folders above: each packet names what it was built for in its body.
+class InitSource : public testing::Test {
+protected:
+    static QByteArray Packet(RequestType type, QStringView what)
+    {
+        ByteWriter out;
+        RequestHead{.type = type, .kind = ConnectionKind::Quote}.Write(out);
+        return out.U32(0xFFFFFFFF).Zeros(12).Text(what, 32).Take();
+    }
+    void SetUp() override
+    {
+        SetInitRequestSource({
+            .infoPath = [](quint8) { return Packet(RequestType::InfoPath, u"infopath"); },
+            .fileUpdate =
+                [this](const QString& name, quint8, bool skipState) {
+                    files.push_back(name + (skipState ? "!" : ""));
+                    return name == "sjsxxn.ini" ? QByteArray() : Packet(RequestType::FileUpdate, name);
+                },
+            .moduleList =
+                [] {
+                    return QStringList{"kavx.dll:扩展", "", "../up.dll", "other.fun"};
+                },
+            .tickerLists = [](quint8) { return RequestList{Packet(RequestType::CodeList, u"ticker")}; },
+            .userIndexStocks =
+                [] {
+                    return std::vector{StockCode(0x1101, "600000"), StockCode(0x4101, "IF01")};
+                },
+        });
+    }
+    void TearDown() override { SetInitRequestSource({}); }
+
+    TempHome home;
+    QStringList files;
+};
+
+TEST_F(InitSource, TheLastStepCarriesTheSideFilesModulesAndIndexComponentsInOrder)
+{
+    using enum RequestType;
+    const RequestList quote = BuildInitRequests(kKindInfos[0], 1, 7, InitMode::Changes);
+    EXPECT_EQ(Types(quote), (std::vector{CodeTable, InfoPath, FileUpdate, FileUpdate, FileUpdate, FileUpdate,
+                                         FileUpdate, FileUpdate, ModuleFile, ModuleFile, CodeList, FileUpdate, Account,
+                                         SystemBlocks, ExRightsRecords, FinanceRecords, ShortCodeList, ShortCodeList}));
+    EXPECT_EQ(files, (QStringList{"dynnews.ini", "HACompare.ini", "KAVFund.ini", "welcome.htm", "clientversion.ini",
+                                  "sjsxxn.ini", "condition.ini", "hkstatic.dat"}));
+    EXPECT_EQ(quote[1].mid(kBodyOffset, 16), QByteArray(16, '\0')) << "the path request is cleared";
+    EXPECT_EQ(ByteReader(quote[6]).At(kBodyOffset).U32(), 0u) << "clientversion.ini";
+    EXPECT_EQ(ByteReader(quote[5]).At(kBodyOffset).U32(), 0xFFFFFFFFu) << "welcome.htm";
+
+    // One request for each module name, with the value 13, and none for an empty or unsafe name.
+    ASSERT_EQ(quote[8].size(), 292);
+    ByteReader module(quote[8]);
+    const RequestHead head = RequestHead::Read(module);
+    EXPECT_EQ(head.owner, 7u);
+    EXPECT_EQ(head.count, 272);
+    EXPECT_EQ(module.U16(), kModuleVersionValue);
+    EXPECT_EQ(ByteReader(quote[8]).At(kBodyOffset + 16).Text(256), "kavx.dll");
+    EXPECT_EQ(ByteReader(quote[9]).At(kBodyOffset + 16).Text(256), "other.fun");
+
+    // Each goes over the connection of the kind; the index components over that of their market.
+    for (std::size_t i = 0; i + 2 < quote.size(); ++i)
+        EXPECT_EQ(KindOf(quote[i]), int(ConnectionKind::Quote)) << i;
+    EXPECT_EQ(KindOf(quote[16]), int(ConnectionKind::Quote));
+    EXPECT_EQ(KindOf(quote[17]), int(ConnectionKind::Futures));
+
+    // A full reload asks again for every file but the welcome page; a step that is not the last asks for none.
+    files.clear();
+    BuildInitRequests(kKindInfos[0], 1, 7, InitMode::FullReload);
+    EXPECT_EQ(files.filter("!").size(), 7);
+    EXPECT_FALSE(files.contains("welcome.htm!"));
+    EXPECT_EQ(Types(BuildInitRequests(kKindInfos[1], 1, 7, InitMode::FullReload)),
+              (std::vector{CodeTable, Account, ShortCodeList, ShortCodeList}));
+}
+
+TEST(ModuleStamp, IsReadFromTheRecordHeadBehindTheFirstPart)
+{
+    const TempHome home;
+    ByteWriter record;
+    record.Zeros(20).U32(0x20250815).Zeros(285 - 24);
+    const QByteArray stored = ByteWriter().I32(3).Bytes("abc").Bytes(record.Data()).I32(1).Bytes("d").Take();
+    const QString dll = home.Write("ExternDll/kavx.DLL", stored);
+    EXPECT_EQ(GetModuleFileStamp(dll), 0x20250815u);
+    EXPECT_EQ(GetModuleFileStamp(home.Write("ExternDll/kavx.fun", stored)), 0u);
+    EXPECT_EQ(GetModuleFileStamp(home.Write("ExternDll/short.dll", stored.first(100))), 0u);
+    EXPECT_EQ(GetModuleFileStamp(home.Write("ExternDll/wrong.dll", ByteWriter().I32(-5).Zeros(400).Take())), 0u);
+    EXPECT_EQ(GetModuleFileStamp(home.Path("ExternDll/missing.dll")), 0u);
+}
+
 class SystemBlocks : public testing::Test {
 protected:
     /// An archive of the named files of the folder "pack".
