@@ -162,6 +162,8 @@ void CFlatToolBar::AddDropButton(QAction* button, const char* label, const char*
     const CommandId command = CommandOf(button);
     auto* drop = new CDropMenuButton(command, label, this);
     drop->setToolTip(tip);
+    drop->setIcon(button->icon());
+    drop->setIconSize(iconSize());
     drop->setMinimumHeight(kButtonSize.height());
     QAction* holder = insertWidget(button, drop);
     holder->setData(command);

@@ -31,9 +31,17 @@ CDropMenuButton::CDropMenuButton(int command, const QString& text, QWidget* pare
     setAttribute(Qt::WA_Hover);
 }
 
+namespace {
+constexpr int kIconGap = 4; ///< pixels left of and beside the picture
+} // namespace
+
 QSize CDropMenuButton::sizeHint() const
 {
-    return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 8);
+    const QSize caption = fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 8);
+    if (icon().isNull())
+        return caption;
+    // The picture stands left of the caption, as on the bar's other buttons.
+    return {caption.width() + iconSize().width() + kIconGap, std::max(caption.height(), iconSize().height() + 4)};
 }
 
 void CDropMenuButton::enterEvent(QEnterEvent* event)
@@ -70,14 +78,21 @@ void CDropMenuButton::paintEvent(QPaintEvent*)
     painter.setBrush(fill.ToQColor());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
+    QRect area = rect();
+    if (!icon().isNull()) {
+        const QSize size = iconSize();
+        const QRect picture(QPoint(kIconGap, (height() - size.height()) / 2), size);
+        icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        area.setLeft(picture.right() + 1);
+    }
     if (m_hover) {
         painter.setPen(QColor(0xB4, 0xB4, 0xB4));
-        painter.drawText(rect().translated(1, 1), kCentred, text());
+        painter.drawText(area.translated(1, 1), kCentred, text());
         painter.setPen(caption.ToQColor());
-        painter.drawText(rect().translated(-1, -1), kCentred, text());
+        painter.drawText(area.translated(-1, -1), kCentred, text());
     } else {
         painter.setPen(caption.ToQColor());
-        painter.drawText(rect(), kCentred, text());
+        painter.drawText(area, kCentred, text());
     }
 }
 
