@@ -216,6 +216,30 @@ TEST_F(LinePropertiesTest, ChineseTextSurvivesSavingAndLoading)
     EXPECT_EQ(dynamic_cast<const CTextTool&>(*chart.GetLineTools().front()).GetText(), "突破前高，注意量能");
 }
 
+TEST_F(LinePropertiesTest, ALongTextIsCutToItsFieldOnACharacterBoundary)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    text.SetText("a" + QString(200, u'股'));
+    const QString kept = "a" + QString(127, u'股');
+    EXPECT_EQ(text.GetText(), kept);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+
+    const QString file = "SaveDrawInfo/" + panel.GetStockInfo()->GetCode() + ".drawset";
+    QByteArray bytes = home.Read(file);
+    const qsizetype at = bytes.indexOf("a\xB9\xC9");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(bytes.size(), at + 256);
+    EXPECT_EQ(bytes.back(), '\0');
+    bytes.back() = 'b';
+    home.Write(file, bytes);
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    ASSERT_EQ(chart.GetLineTools().size(), 1U);
+    const QString loaded = dynamic_cast<const CTextTool&>(*chart.GetLineTools().front()).GetText();
+    EXPECT_TRUE(loaded.startsWith(kept)) << loaded.toStdString();
+    EXPECT_LE(loaded.size(), kept.size() + 1);
+}
+
 TEST_F(LinePropertiesTest, AStoredAnchorThatIsNoNumberRefusesTheFile)
 {
     const double value = Draw(LineToolKind::Segment).GetAnchor().second.value;
