@@ -310,6 +310,44 @@ TEST_F(TechPanelTest, ThreeStocksCanBeLaidOverAndDeleteRemovesThem)
     page.Shot();
 }
 
+TEST_F(TechPanelTest, AnOverlayTakesTheFirstFreeIdAndNoKeepsTheValueScale)
+{
+    const auto overlayIds = [this] {
+        std::vector<int> ids;
+        for (const CQXBase* child : panel.GetChildren()) {
+            const auto* figure = dynamic_cast<const CDrawTechKLine*>(child);
+            if (figure && !figure->HasFigureIndex(0))
+                ids.push_back(figure->GetFigureIndex());
+        }
+        std::ranges::sort(ids);
+        return ids;
+    };
+    test::ModalAnswerer user;
+    for (int question = 0; question < 6; ++question)
+        user.Press(DialogResult::No);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kVanke)));
+    EXPECT_TRUE(Figure("KLINE").GetPainter()->TestStyle(PainterStyle::ShowValues));
+    EXPECT_EQ(overlayIds(), (std::vector<int>{1, 2}));
+
+    panel.DeleteOverlayFigures();
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kMoutai)));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kVanke)));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    for (CQXBase* child : panel.GetChildren()) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(child);
+        if (figure && figure->HasFigureIndex(1)) {
+            ASSERT_TRUE(panel.DeleteFigure(figure->GetId()));
+            break;
+        }
+    }
+    EXPECT_EQ(overlayIds(), (std::vector<int>{2, 3}));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kMoutai)));
+    EXPECT_EQ(overlayIds(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(user.Texts().count("是否切换到百分比坐标?"), 6);
+    EXPECT_TRUE(Figure("KLINE").GetPainter()->TestStyle(PainterStyle::ShowValues));
+}
+
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
     ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
