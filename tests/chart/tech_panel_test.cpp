@@ -348,6 +348,28 @@ TEST_F(TechPanelTest, AnOverlayTakesTheFirstFreeIdAndNoKeepsTheValueScale)
     EXPECT_TRUE(Figure("KLINE").GetPainter()->TestStyle(PainterStyle::ShowValues));
 }
 
+TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    const auto after = [this](const QString& name) {
+        const QStringList regions = LayoutOf(panel).split('/');
+        const qsizetype at = regions.indexOf(name);
+        return at > 0 ? regions[at - 1] : QString();
+    };
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kPingan));
+    EXPECT_EQ(after("大单净量"), "VOL") << LayoutOf(panel).toStdString();
+    const QString layout = LayoutOf(panel);
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
+    EXPECT_EQ(LayoutOf(panel), layout);
+
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kShanghaiIndex));
+    EXPECT_EQ(after("大单BBD(亿)"), "VOL") << LayoutOf(panel).toStdString();
+    EXPECT_FALSE(LayoutOf(panel).contains("大单净量"));
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kHongKong));
+    EXPECT_FALSE(LayoutOf(panel).contains("大单")) << LayoutOf(panel).toStdString();
+}
+
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
     ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
