@@ -190,6 +190,10 @@ TEST(KLineRegions, DefaultAndKeptShares)
               (std::vector<Rect>{{0, 0, 9, 250}, {0, 251, 9, 313}, {0, 314, 9, 400}}));
     EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector{30.0, 10.0}),
               (std::vector<Rect>{{0, 0, 9, 300}, {0, 300, 9, 400}}));
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector(2, 0.0)),
+              (std::vector<Rect>{{0, 0, 9, 250}, {0, 250, 9, 400}}));
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 600}, std::vector(4, 0.0)),
+              (std::vector<Rect>{{0, 0, 9, 300}, {0, 301, 9, 401}, {0, 402, 9, 502}, {0, 503, 9, 600}}));
 }
 
 } // namespace
