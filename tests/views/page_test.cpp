@@ -1,3 +1,4 @@
+#include "drawbase/view/saved_layout.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/archive.h"
@@ -174,6 +175,77 @@ TEST_F(PageTest, StoredPageComesBackAndACutRecordIsRefused)
 
     ArchiveReader cut(QByteArrayView(record).chopped(1));
     EXPECT_FALSE(Page().Deserialize(cut));
+}
+
+/// What a report page shows of its tabs: every text, and the selected one.
+struct ShownTabs {
+    QStringList texts;
+    int selected = -1;
+    bool operator==(const ShownTabs&) const = default;
+};
+
+ShownTabs TabsOf(const CViewCutPage& page)
+{
+    ShownTabs shown;
+    const auto* tabs = page.GetTableBaseWnd()->findChild<CWekCoolTab*>();
+    for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+        shown.texts << tabs->GetItemText(i);
+    shown.selected = tabs ? tabs->GetCurSel() : -1;
+    return shown;
+}
+
+TEST_F(PageTest, ReopenedReportHasItsTabsAndSelectionAndADamagedRecordOpensAllTheSame)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().HasReportHost());
+    auto& tabs = *Page().GetTableBaseWnd()->findChild<CWekCoolTab*>();
+    ASSERT_GT(tabs.GetItemCount(), 3);
+    const int chosen = tabs.GetItemCount() - 1;
+    ASSERT_NE(tabs.GetCurSel(), chosen);
+    tabs.EnsureVisible(chosen);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(chosen)->rect.ToQRect().center());
+    ASSERT_EQ(tabs.GetCurSel(), chosen);
+    const ShownTabs saved = TabsOf(Page());
+    const PageParam savedPage = Page().GetPageParam();
+
+    ArchiveWriter out;
+    Page().Serialize(out);
+    const QByteArray record = out.Take();
+    EXPECT_EQ(Page().GetPageRecord().tabIndex, chosen);
+    // The user's own set, made later, is for pages opened afresh; the saved page keeps its tabs.
+    m_home.WriteText("Setting/ReportTabUsr.ini",
+                     QString("[%1]\r\nOnly=82;100;1101\r\n").arg(GetReportTabTitle(savedPage)));
+
+    const auto reopen = [&](QByteArrayView bytes) {
+        m_desk.Show(ViewId::Report).ShowPage(MakeBlockPage(kSelfBlockName));
+        ArchiveReader in(bytes);
+        return Page().Deserialize(in) && in.AtEnd();
+    };
+    ASSERT_TRUE(reopen(record));
+    EXPECT_EQ(TabsOf(Page()), saved);
+    EXPECT_EQ(Page().GetPageParam(), savedPage);
+    EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), saved.texts.at(chosen));
+
+    // The page record: a flag, the tab index, the area of tab lines and a spare word; the tabs come after it.
+    const qsizetype area = record.indexOf(Page().GetPageRecord().tabNames);
+    ASSERT_GT(area, 3);
+    QByteArray garbled = record;
+    garbled.replace(area, kTabNamesSize, QByteArray("no tab here\r\n").leftJustified(kTabNamesSize, '\0'));
+    QByteArray farIndex = record;
+    farIndex[area - 2] = char(0xFF);
+    // A file of a report page from before tabs were kept: a zero flag and nothing in its place.
+    const QByteArray older = record.first(area - 3) + QByteArray(1, '\0') + record.last(6);
+    EXPECT_TRUE(reopen(farIndex));
+    EXPECT_EQ(TabsOf(Page()).texts, saved.texts);
+    EXPECT_EQ(TabsOf(Page()).selected, 0);
+    for (const QByteArray& bytes : {garbled, older}) {
+        EXPECT_TRUE(reopen(bytes));
+        ASSERT_TRUE(Page().HasReportHost());
+        EXPECT_GE(TabsOf(Page()).selected, 0);
+        EXPECT_LT(TabsOf(Page()).texts.size(), saved.texts.size());
+    }
+    for (qsizetype cut : {qsizetype(1), qsizetype(10), record.size() - area, record.size() - area + 3})
+        EXPECT_FALSE(reopen(QByteArrayView(record).chopped(cut)));
 }
 
 TEST_F(PageTest, PageIsSavedAsAPictureAndPrintedOnOneSheet)

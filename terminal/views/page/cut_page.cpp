@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int kDefaultAutoPageMs = 1000;
 constexpr qint32 kNoContentItem = -1;
 constexpr quint16 kNoUnitNumber = 0xFFFF;
+/// Where a chart page has its panel's flag, a report page has this, then its page record and its tabs.
+constexpr quint8 kReportTabsFollow = 2;
 
 } // namespace
 
@@ -415,8 +418,21 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
     SetPageParam(page);
     SerializeViewState(out);
     out.String(GetClassName());
-    SerializeCurrentPanel(out);
+    CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd();
+    if (host)
+        SerializeReportTabs(out, *host);
+    else
+        SerializeCurrentPanel(out);
     out.I32(kNoContentItem).U16(kNoUnitNumber);
+}
+
+void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
+{
+    const SavedTabs saved = host.SaveTabState();
+    m_pageRecord = {saved.index, JoinTabNames(saved.lines), 0};
+    out.U8(kReportTabsFollow).U16(m_pageRecord.tabIndex);
+    out.Bytes(m_pageRecord.tabNames).U16(m_pageRecord.spare);
+    host.Serialize(out);
 }
 
 bool CViewCutPage::Deserialize(ArchiveReader& in)
@@ -430,11 +446,36 @@ bool CViewCutPage::Deserialize(ArchiveReader& in)
     const PageParam page = CQXBaseView::GetPageParam();
     if (!in.Ok() || !OpenStoredPage(page))
         return false;
-    DeserializeCurrentPanel(in);
+    const quint8 part = in.U8();
+    if (part == kReportTabsFollow) {
+        if (!DeserializeReportTabs(in))
+            return false;
+    } else if (part != 0 && GetCurrentPanel()) {
+        GetCurrentPanel()->Deserialize(in);
+    }
     in.I32();
     in.U16();
     RelayoutAll();
     return in.Ok();
+}
+
+bool CViewCutPage::DeserializeReportTabs(ArchiveReader& in)
+{
+    PageRecord record;
+    record.tabIndex = in.U16();
+    record.tabNames = in.Bytes(kTabNamesSize).toByteArray();
+    record.spare = in.U16();
+    if (!in.Ok())
+        return false;
+    m_pageRecord = record;
+    CTableBaseWnd* host = GetTableBaseWnd();
+    if (!host)
+        return false;
+    // Tabs that a damaged record no longer gives leave the report as the page opened it.
+    const QStringList lines = SplitTabNames(m_pageRecord.tabNames);
+    if (!lines.isEmpty() && !host->RestoreTabs({lines, m_pageRecord.tabIndex}))
+        host->ShowPage(CQXBaseView::GetPageParam());
+    return host->Deserialize(in);
 }
 
 bool CViewCutPage::OpenStoredPage(const PageParam& page)

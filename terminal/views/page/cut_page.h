@@ -20,6 +20,14 @@ class PageSwitcher;
 class ReportHosts;
 class StockToolTip;
 
+/// What a page keeps of its report's tabs between a save and a reopen: the selected tab and the lines of the tab
+/// set, joined into an area of fixed size.
+struct PageRecord {
+    quint16 tabIndex = 0;
+    QByteArray tabNames{};
+    quint16 spare = 0;
+};
+
 /// The view of almost every page. It shows a chart panel or a report, and takes the user from there to
 /// the other pages. The work is divided among PageSwitcher, PageKeys, PageMenus and ReportHosts.
 ///
@@ -97,9 +105,11 @@ public:
 
     // Page files
 
+    /// A report page keeps its tabs and the selected one in place of a chart's record.
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    const PageRecord& GetPageRecord() const { return m_pageRecord; }
 
     QString GetViewTitle() const override;
     QString GetPrintTitle() const override;
@@ -154,6 +164,8 @@ private:
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
     void OnAutoPageTimer();
+    void SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host);
+    bool DeserializeReportTabs(ArchiveReader& in);
 
     std::unique_ptr<PageSwitcher> m_switcher;
     std::unique_ptr<PageKeys> m_keys;
@@ -162,6 +174,7 @@ private:
     StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
+    PageRecord m_pageRecord;
 };
 
 } // namespace kav
