@@ -204,9 +204,19 @@ TEST_F(TradingDay, AStockOpensItsChartsAndEscapeGoesBack)
     });
 
     Press("F8");
-    ShotWhen("kline-period", [&](const QImage& now) {
+    const QImage period = ShotWhen("kline-period", [&](const QImage& now) {
         return ChangedPixels(daily, now, kChart) > kOtherPeriod && CountPixels(now, kFallingBar, kPriceChart) > 300;
     });
+
+    // Down shows more bars, each narrower; Left puts the cursor on the last bar and draws its cross.
+    Press("Down");
+    const QImage zoomed = ShotWhenChanged(period, kChart, "kline-zoomed", kOtherPeriod);
+    Press("Left");
+    const QImage cursor = ShotWhenChanged(zoomed, kChart, "kline-cursor", 500);
+
+    // The first Escape takes the cursor away, the second goes back to the report.
+    Press("Escape");
+    ShotWhenChanged(cursor, kChart, "kline-no-cursor", 500);
 
     Press("Escape");
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
