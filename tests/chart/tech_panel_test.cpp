@@ -370,6 +370,20 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(LayoutOf(panel).contains("大单")) << LayoutOf(panel).toStdString();
 }
 
+TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
+{
+    const CTechAnalysisObj& bars = *Figure("KLINE").GetIndicator();
+    ASSERT_TRUE(panel.OnCommand(KLineCommand::ToggleBars, 0));
+    EXPECT_FALSE(bars.IsDisplayed());
+    EXPECT_FALSE(panel.OnCommand(KLineCommand::ToggleBars, 0));
+    EXPECT_FALSE(panel.OnCommand(CommandId(ChartKind::CloseLine), 0));
+    EXPECT_FALSE(bars.IsDisplayed());
+    EXPECT_NE(bars.GetChartKind(), ChartKind::CloseLine);
+
+    EXPECT_TRUE(panel.OnCommand(KLineCommand::IntervalStatistics, 0));
+    EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::IntervalStatistics});
+}
+
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
     ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);

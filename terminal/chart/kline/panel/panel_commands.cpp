@@ -142,8 +142,11 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
 {
     if (RunScaleCommand(command))
         return true;
+    // While a formula draws in place of the bars, their kind and their display stay as they are.
+    const bool barsHidden = !m_stack->Main()->GetIndicator()->IsDisplayed();
     if (std::ranges::count(kChartKindCommands, ChartKind(command))) {
-        m_stack->Main()->GetIndicator()->SetDisplayed(true);
+        if (barsHidden)
+            return false;
         SetMainChartKind(ChartKind(command));
         return true;
     }
@@ -159,8 +162,11 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         if (!m_hitFigure || !DeleteFigure(m_hitFigure->GetId()))
             DeletePickedFigure();
         return true;
+    case KLineCommand::IntervalStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
     case KLineCommand::ToggleBars:
-        main.GetIndicator()->SetDisplayed(!main.GetIndicator()->IsDisplayed());
+        if (barsHidden)
+            return false;
+        main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
     case KLineCommand::InverseRate:
