@@ -3,12 +3,14 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
 #include "comm/dispatch/init_requests.h"
+#include "comm/dispatch/version_list.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "panels/side_panels.h"
 #include "trend/trend_panels.h"
+#include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
 
 namespace kav {
@@ -24,6 +26,13 @@ void WireFolders()
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
+    });
+    SetProgramVersionScan([](const QString& wildcardPath, std::vector<ProgramFileVersion>& files) {
+        std::vector<ModuleVersionEntry> entries;
+        const bool found = CollectModuleVersions(wildcardPath, entries);
+        for (ModuleVersionEntry& entry : entries)
+            files.push_back({std::move(entry.fileName), std::move(entry.version)});
+        return found;
     });
     SetInitRequestSource({
         .infoPath =

@@ -1,8 +1,11 @@
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
+#include "foundation/app_profile.h"
 #include "foundation/data_paths.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -70,6 +73,55 @@ TEST_F(ServerFiles, AnUnreadableFinanceFileLeavesTheOldOne)
     EXPECT_TRUE(FileExists(GetFinanceFilePath()));
     EXPECT_TRUE(GetFinanceRecord(SampleMarkets::kPufa));
     ClearFinanceMap();
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+class VersionList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Stands for the scan of the version blocks: the listed names, in the order of the folder.
+        SetProgramVersionScan([this](const QString& wildcardPath, std::vector<ProgramFileVersion>& files) {
+            scanned = wildcardPath;
+            files = {{"Compile.dll", "R1.2"}, {"kav.exe", "R3.0"}, {"Norvik.exe", "R3.1"}};
+            return true;
+        });
+    }
+    void TearDown() override { SetProgramVersionScan({}); }
+
+    TempHome home;
+    QString scanned;
+};
+
+TEST_F(VersionList, ListsProgramsBeforeLibrariesUnderTheFolderOfTheUpdateList)
+{
+    WriteProfileString(kUpdateSection, kVersionListUrlKey, "http://up.example/kav/exe/HqVersion.DAT");
+    const QString path = WriteProgramVersionList(home.Path("prog/"));
+    EXPECT_EQ(scanned, home.Path("prog/") + "*");
+    ASSERT_EQ(path, GetDataPath(DataPathKind::Setting) + kVersionListFile);
+    const QString text = FromGbk(*ReadFile(path));
+    EXPECT_TRUE(text.startsWith(";说明\r\n;按Ctrl+Shift+Alt+F11快键产生此版本信息文件\r\n"));
+    const qsizetype kav =
+        text.indexOf("[kav.exe]\r\nversion=R3.0\r\nHTTP=http://up.example/kav/exe/kav.exe\r\nTCP=kav.exe");
+    EXPECT_GT(kav, 0);
+    EXPECT_LT(kav, text.indexOf("[Norvik.exe]"));
+    EXPECT_LT(text.indexOf("[Norvik.exe]"), text.indexOf("[Compile.dll]\r\nversion=R1.2\r\n"));
+}
+
+TEST(SaveAnswerToFile, WritesTheGivenPathOrTempTxt)
+{
+    const TempHome home;
+    const QString temp = SaveAnswerToFile("answer");
+    EXPECT_EQ(temp, GetDataPath(DataPathKind::Setting) + "temp.txt");
+    EXPECT_EQ(*ReadFile(temp), "answer");
+    EXPECT_EQ(SaveAnswerToFile("x", home.Path("a.txt")), home.Path("a.txt"));
+    EXPECT_EQ(SaveAnswerToFile(QByteArrayView(), home.Path("b.txt")), QString());
+    EXPECT_FALSE(FileExists(home.Path("b.txt")));
 }
 
 } // namespace
