@@ -165,6 +165,28 @@ TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
     EXPECT_EQ(BigOrderFeed::BuildPushRegistration({.stock = kStock}).size(), 36);
 }
 
+TEST_F(KLineFeedTest, ARepeatedBigOrderDayKeepsTheFirstOfTheFirstAnswerAndTheLaterOfAnother)
+{
+    using Day = std::pair<std::int32_t, float>;
+    const auto history = [](std::initializer_list<Day> days) {
+        ByteWriter out;
+        RequestHead{.type = RequestType::PushRegistration, .stock = kStock}.Write(out);
+        out.U16(0x0105).I16(std::int16_t(days.size()));
+        for (const auto& [date, value] : days)
+            out.I32(date).F32(value).PadTo(out.Size() + 600);
+        return out.Take();
+    };
+    const auto valueOf = [](const BigOrderFeed& feed, std::uint32_t date) { return feed.GetDays().at(date)[1]; };
+    BigOrderFeed days;
+    ASSERT_TRUE(days.TakeAnswer(Answer(history({{20240102, 1}, {20240102, 2}, {20240103, 3}, {0, 9}})), kStock));
+    EXPECT_EQ(days.GetDays().size(), 2U);
+    EXPECT_EQ(valueOf(days, 20240102), 1);
+    ASSERT_TRUE(days.TakeAnswer(Answer(history({{20240103, 4}, {20240104, 5}, {20240104, 6}})), kStock));
+    EXPECT_EQ(valueOf(days, 20240103), 4);
+    EXPECT_EQ(valueOf(days, 20240104), 6);
+    EXPECT_EQ(days.GetDays().size(), 3U);
+}
+
 TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
 {
     const Bars runs =

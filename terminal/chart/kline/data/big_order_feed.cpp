@@ -87,6 +87,7 @@ bool BigOrderFeed::TakeAnswer(const Answer& answer, const StockCode& stock)
     if (in.U16() != kDayHistory && !push)
         return false;
     const int count = in.I16();
+    const bool first = m_days.empty() && !push;
     bool taken = false;
     for (ByteReader record : in.Records(push ? std::min(count, 1) : count, sizeof(ExtendedRecord))) {
         ExtendedRecord day = ReadDay(record);
@@ -94,7 +95,10 @@ bool BigOrderFeed::TakeAnswer(const Answer& answer, const StockCode& stock)
         if (date <= 0)
             continue;
         day[0] = std::bit_cast<float>(date);
-        m_days[date] = day;
+        if (first)
+            m_days.try_emplace(date, day);
+        else
+            m_days[date] = day;
         taken = true;
     }
     return taken;

@@ -24,8 +24,10 @@ public:
     static bool IsPush(const Answer& answer);
 
     void Clear() { m_days.clear(); }
-    /// Takes a history answer or a push for the stock; true when it held a day.
+    /// Takes a history answer or a push for the stock; true when it held a day. A later answer replaces
+    /// the days it repeats; within the first answer the first record of a day counts.
     bool TakeAnswer(const Answer& answer, const StockCode& stock);
+    const std::map<std::uint32_t, ExtendedRecord>& GetDays() const { return m_days; }
     /// Gives the set's formulas one record for each of its bars.
     void LoadInto(KLineDataSet& set) const;
 
