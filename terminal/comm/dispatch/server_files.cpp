@@ -3,6 +3,7 @@
 #include "comm/answer.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/special_answers.h"
+#include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
 #include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
@@ -34,7 +35,7 @@ bool InstallDataFile(QByteArrayView answer, const QString& path, const char* pro
     ByteReader in = Answer(answer).Body();
     const QByteArrayView content = in.Bytes(in.I32());
     const QString received = path + ".new";
-    if (content.empty() || !SaveFile(received, content))
+    if (SaveAnswerToFile(content, received).isEmpty())
         return false;
     if (load(received) > 0 && ReplaceFile(received, path)) {
         NoteUpdate(profileKey);
