@@ -1,4 +1,5 @@
 #include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/common_indicators.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
@@ -232,6 +233,10 @@ TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
     EXPECT_TRUE(panel.SetRegionCount(3));
     EXPECT_FALSE(panel.SetRegionCount(9));
     EXPECT_EQ(LayoutOf(panel), "KLINE+净值+MA/VOL/MACD");
+    EXPECT_FALSE(panel.SetRegionCount(2));
+    EXPECT_EQ(LayoutOf(panel), "KLINE+净值+MA/VOL");
+    EXPECT_TRUE(panel.SetRegionCount(3));
+    EXPECT_EQ(LayoutOf(panel), "KLINE+净值+MA/VOL/" + GetBottomIndicators()[1]);
     EXPECT_FALSE(panel.DeleteFigure(FixedId::MainFigure));
     ExpectOneWindow();
 }

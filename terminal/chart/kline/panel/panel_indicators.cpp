@@ -96,8 +96,11 @@ bool CCutTechAnalysis::SetRegionCount(int count)
         for (CDrawTechKLine* figure : m_stack->Region(region))
             m_stack->Remove(*figure);
     }
-    while (GetRegionCount() < count)
-        m_stack->Add(names[GetRegionCount() - 1], m_feed.Main());
+    // A new region takes the entry before its own index; an empty entry leaves it out.
+    for (int region = GetRegionCount(); region < count; ++region) {
+        if (!names[region - 1].isEmpty())
+            m_stack->Add(names[region - 1], m_feed.Main());
+    }
     OnFiguresChanged();
     return grows;
 }
