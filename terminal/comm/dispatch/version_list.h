@@ -14,7 +14,7 @@ inline constexpr char kVersionListFile[] = "HqVersion.dat";
 /// The profile keeps the address of the update's own list; only its folder, up to the last "/", is used.
 inline constexpr char kUpdateSection[] = "Update";
 inline constexpr char kVersionListUrlKey[] = "VersionListUrl";
-inline constexpr char kDefaultVersionListUrl[] = "http://update.kavlo.net/exe/HqVersion.DAT";
+inline constexpr char kDefaultVersionListUrl[] = "http://update.kavlo.example/exe/HqVersion.DAT";
 
 struct ProgramFileVersion {
     QString fileName;
