@@ -389,6 +389,18 @@ TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
     EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::IntervalStatistics});
 }
 
+TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)
+{
+    test::ModalAnswerer user(DialogResult::Yes);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer), Figure("VOL").GetId()));
+    EXPECT_FALSE(Figure("KLINE").GetPainter()->TestStyle(PainterStyle::ShowValues));
+    for (const CQXBase* child : panel.GetChildren()) {
+        const auto* figure = dynamic_cast<const CDrawTechKLine*>(child);
+        if (figure && figure->HasFigureIndex(1))
+            EXPECT_FALSE(figure->GetPainter()->TestStyle(PainterStyle::ShowValues));
+    }
+}
+
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
     ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);

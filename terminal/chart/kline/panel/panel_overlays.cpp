@@ -56,9 +56,11 @@ bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t ta
         return false;
     if (!HasOverlays())
         SetMainChartKind(ChartKind::Candles);
-    AddOverlayFigure(code, *m_stack->Find(targetFigure));
-    if (toPercent)
+    CDrawTechKLine& figure = AddOverlayFigure(code, *m_stack->Find(targetFigure));
+    if (toPercent) {
         m_stack->Group(m_stack->MainRegion())->ClearMemberPainterFlags(PainterStyle::ShowValues);
+        figure.ModifyPainterStyle(0, PainterStyle::ShowValues);
+    }
     OnFiguresChanged();
     RequestData();
     return true;
