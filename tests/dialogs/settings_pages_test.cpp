@@ -8,9 +8,13 @@
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/palette/color_palette.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,76 @@ TEST_F(SettingsPages, ALineTakesItsStyleAndWidthFromTheList)
     Restart();
     EXPECT_EQ(data.GetColorItem(kReportRowLine)->GetPen().style, PenStyle::Dot);
     EXPECT_EQ(data.GetColorItem(kReportRowLine)->GetPen().width, 2);
+}
+
+TEST_F(SettingsPages, AColourRowOpensThePaletteUnderItself)
+{
+    constexpr int kReportRowLine = 78;
+    // Colour row, the user's answer in the palette, the colour the row should have after it.
+    const struct {
+        int id;
+        std::function<void(CWekDropColorPalettePopup&, test::ModalAnswerer&)> answer;
+        bool lineButton;
+        std::optional<Color> expected; // none: unchanged
+    } cases[] = {
+        {int(ColorId::Background),
+         [](CWekDropColorPalettePopup& palette, test::ModalAnswerer&) {
+             QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.CellRect(8 * 3 + 4).center());
+         },
+         false, StandardPaletteColors()[8 * 3 + 4]},
+        {int(ColorId::Background),
+         [](CWekDropColorPalettePopup& palette, test::ModalAnswerer&) {
+             QTest::keyClick(&palette, Qt::Key_Right);
+             QTest::keyClick(&palette, Qt::Key_Escape);
+         },
+         false, std::nullopt},
+        {int(ColorId::Background),
+         [](CWekDropColorPalettePopup& palette, test::ModalAnswerer& user) {
+             user.Do<QColorDialog>([](QColorDialog& dialog) {
+                 dialog.setCurrentColor(QColor(0x12, 0x34, 0x56));
+                 dialog.accept();
+             });
+             QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.MoreRect().center());
+         },
+         false, Rgb(0x12, 0x34, 0x56)},
+        {kReportRowLine,
+         [](CWekDropColorPalettePopup& palette, test::ModalAnswerer& user) {
+             user.Do<CDlgSetLineStyle>([](CDlgSetLineStyle& dialog) {
+                 dialog.Widths().setCurrentIndex(dialog.Widths().findData(3));
+                 dialog.accept();
+             });
+             QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.LineStyleRect().center());
+         },
+         true, std::nullopt},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.id);
+        Restart();
+        CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+        page.show();
+        Select(page, example.id);
+        CSettingListBox& list = page.List();
+        const Color before = data.GetColorItem(example.id)->color;
+        test::ModalAnswerer user;
+        QTest::keyClick(&list, Qt::Key_Return);
+        CWekDropColorPalettePopup* palette = list.OpenPalette();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_TRUE(palette->isVisible());
+        EXPECT_EQ(palette->size(), QSize(300, 200));
+        const QRect row = list.visualItemRect(list.currentItem());
+        EXPECT_EQ(palette->geometry().top(), list.viewport()->mapToGlobal(row.bottomLeft()).y() + 1);
+        EXPECT_EQ(palette->LineStyleRect().isEmpty(), !example.lineButton);
+        QSignalSpy changed(&list, &CSettingListBox::RowChanged);
+        example.answer(*palette, user);
+        QTRY_COMPARE(list.OpenPalette(), nullptr);
+        QCoreApplication::processEvents();
+        const Color after = data.GetColorItem(example.id)->color;
+        EXPECT_EQ(after, example.expected.value_or(before));
+        EXPECT_EQ(list.GetItem(list.currentRow())->value, after.Stored());
+        if (example.id == kReportRowLine)
+            EXPECT_EQ(data.GetColorItem(example.id)->GetPen().width, 3);
+        EXPECT_EQ(changed.count(), example.expected || example.lineButton ? 1 : 0);
+    }
 }
 
 TEST_F(SettingsPages, CancelTakesTheStoredSchemeBack)

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kSwatchWidth = 28;
 constexpr int kSwatchHeight = 14;
+constexpr QSize kPaletteSize{300, 200};
 
 SettingListItem RowOf(const QListWidgetItem* item)
 {
@@ -164,10 +165,7 @@ void CSettingListBox::EditRow(QListWidgetItem* item)
     const SettingListItem row = RowOf(item);
     setCurrentItem(item);
     if (row.type == SettingRowType::Color) {
-        const QColor chosen =
-            QColorDialog::getColor(Color(row.value).ToQColor(), this, "选择颜色", QColorDialog::DontUseNativeDialog);
-        if (chosen.isValid())
-            SetSelectedColor(Color(chosen).Stored());
+        OpenColorPalette(item);
     } else if (row.type == SettingRowType::Font) {
         const FontProperty* live = GetPublicData()->GetFontItem(row.id);
         bool chosen = false;
@@ -178,6 +176,58 @@ void CSettingListBox::EditRow(QListWidgetItem* item)
     } else if (row.type == SettingRowType::Option) {
         SetSelectedOption(item->checkState() != Qt::Checked);
     }
+}
+
+void CSettingListBox::OpenColorPalette(QListWidgetItem* item)
+{
+    ClosePalette();
+    const SettingListItem row = RowOf(item);
+    const ColorProperty* live = GetPublicData()->GetColorItem(row.id);
+    auto* palette = new CWekDropColorPalettePopup(Color(row.value), this, true);
+    m_palette = palette;
+    palette->SetLineStyleButton(live && live->penStyle != ColorProperty::kNoPen);
+    // The dialogs open once the palette has closed, not from inside its mouse or key handling.
+    connect(palette, &CWekDropColorPalettePopup::ColorChosen, this, [this](Color color) {
+        ClosePalette();
+        SetSelectedColor(color.Stored());
+    });
+    connect(palette, &CWekDropColorPalettePopup::Cancelled, this, &CSettingListBox::ClosePalette);
+    connect(
+        palette, &CWekDropColorPalettePopup::MoreColorsRequested, this,
+        [this] {
+            ClosePalette();
+            PickMoreColors();
+        },
+        Qt::QueuedConnection);
+    connect(
+        palette, &CWekDropColorPalettePopup::LineStyleRequested, this,
+        [this] {
+            ClosePalette();
+            EditSelectedLineStyle();
+        },
+        Qt::QueuedConnection);
+    const QRect box = visualItemRect(item);
+    palette->ShowAt(QRect(viewport()->mapToGlobal(box.topLeft()), box.size()), kPaletteSize);
+}
+
+void CSettingListBox::ClosePalette()
+{
+    if (!m_palette)
+        return;
+    m_palette->hide();
+    m_palette->deleteLater();
+    m_palette = nullptr;
+}
+
+void CSettingListBox::PickMoreColors()
+{
+    const SettingListItem row = RowOf(currentItem());
+    if (row.type != SettingRowType::Color)
+        return;
+    const QColor chosen =
+        QColorDialog::getColor(Color(row.value).ToQColor(), this, "选择颜色", QColorDialog::DontUseNativeDialog);
+    if (chosen.isValid())
+        SetSelectedColor(Color(chosen).Stored());
 }
 
 void CSettingListBox::OnItemChanged(QListWidgetItem* item)

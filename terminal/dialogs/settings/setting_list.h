@@ -1,6 +1,9 @@
 #pragma once
 
+#include "uikit/palette/color_palette.h"
+
 #include <QListWidget>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -27,9 +30,10 @@ struct SettingListItem {
 
 /// The list of colours, fonts and option switches of the colour and font pages. A colour row shows a
 /// swatch, a font row a sample on the chart background, an option row a check box. Activating a colour
-/// or font row lets the user pick a new one, and the context menu also edits the line of a colour that
-/// is drawn as one; ticking an option switches it. Every change goes to the live settings at once and
-/// is reported by RowChanged.
+/// or font row lets the user pick a new one (a colour from the drop-down palette under the row, which also
+/// leads to the full colour dialog and, for a colour drawn as a line, to its line style), and the context
+/// menu also edits the line of a colour that is drawn as one; ticking an option switches it. Every change goes to the
+/// live settings at once and is reported by RowChanged.
 class CSettingListBox : public QListWidget {
     Q_OBJECT
 
@@ -38,7 +42,11 @@ public:
 
     /// Inserts a copy of the row at `index`, or at the end for -1.
     void AddItem(int index, const SettingListItem& row);
-    void FreeItems() { clear(); }
+    void FreeItems()
+    {
+        ClosePalette();
+        clear();
+    }
     /// The row at `index`; none outside the list.
     std::optional<SettingListItem> GetItem(int index) const;
     int GetItemCount() const { return count(); }
@@ -52,6 +60,9 @@ public:
     /// Asks for the pen style and width of the selected colour row; false when it is not drawn as a line.
     bool EditSelectedLineStyle();
 
+    /// The drop-down palette of the colour row being edited; null when none is open.
+    CWekDropColorPalettePopup* OpenPalette() const { return m_palette; }
+
 signals:
     void RowChanged(int row);
 
@@ -59,8 +70,12 @@ private:
     void EditRow(QListWidgetItem* item);
     void ShowContextMenu(QPoint at);
     void OnItemChanged(QListWidgetItem* item);
+    void OpenColorPalette(QListWidgetItem* item);
+    void ClosePalette();
+    void PickMoreColors();
 
     bool m_filling = false;
+    QPointer<CWekDropColorPalettePopup> m_palette; ///< owned; one per edit
 };
 
 /// The text of a font row: name, face and the height as a scheme stores it.
