@@ -89,6 +89,35 @@ TEST_F(ColumnTest, NothingOfThePreviousStockStays)
     EXPECT_EQ(Row(Trades(), 0), "11:29| 60.00|+7");
 }
 
+TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
+{
+    const CDrawRTitleTable& title = *Bottom().GetTitleTable();
+    const auto marks = [](const char(&text)[5]) {
+        return std::uint32_t(text[0]) | std::uint32_t(text[1]) << 8 | std::uint32_t(text[2]) << 16 |
+               std::uint32_t(text[3]) << 24;
+    };
+    const auto quote = [](const StockCode& code, std::uint32_t carried) {
+        RealTimeEntry entry = ShareQuote();
+        entry.code = code;
+        entry.common.closedToday = carried;
+        return entry;
+    };
+    EXPECT_EQ(title.GetStockMarks(), 0u);
+    DeliverQuote(quote(M::kPufa, marks("N.S.")));
+    EXPECT_EQ(title.GetStockMarks(), marks("N.S."));
+    DeliverQuote(quote(M::kVanke, marks("....")), RequestType::CodeList);
+    EXPECT_EQ(title.GetStockMarks(), marks("N.S."));
+    DeliverQuote(quote(M::kPufa, marks("..S.")), RequestType::CodeList);
+    EXPECT_EQ(title.GetStockMarks(), marks("..S."));
+
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "kept until the next quote";
+    page.SetPanelMode(PanelMode::History);
+    RequestsOf(*column);
+    DeliverQuote(quote(M::kBeer, marks("G...")));
+    EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "a past day takes no live quote";
+}
+
 TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
 {
     const int titleBottom = Bottom().GetTitleTable()->GetRect().bottom;

@@ -1,7 +1,10 @@
 #include "panels/quote/title_table.h"
 
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "panels/table/quote_table.h"
 
 namespace kav {
 namespace {
@@ -33,6 +36,31 @@ int CDrawRTitleTable::GetTitleHeight() const
 bool CDrawRTitleTable::IsOverTitle(QPoint pos) const
 {
     return IsVisible() && m_rect.Adjusted(-kClickMargin, 0, 0, 0).Contains(pos);
+}
+
+void CDrawRTitleTable::OnData(const CommEvent& event, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (!stock)
+        return;
+    const Answer answer(event.data);
+    // A past day's trend brings no marks, but the row repaints when it belongs to the day shown.
+    const std::optional<ShownQuote> shown = FindShownQuote(event, *stock, IsHistory(), view);
+    if (!shown)
+        return;
+    switch (answer.head.type) {
+    case RequestType::CodeList:
+    case RequestType::RealTime:
+    case RequestType::Trend:
+    case RequestType::TickTrend:
+        // The sixth value of the block before a domestic quote carries the marks.
+        m_stockMarks = shown->common.closedToday;
+        break;
+    case RequestType::HistoryTrend:
+    case RequestType::DayTrend: break;
+    default: return;
+    }
+    Repaint();
 }
 
 void CDrawRTitleTable::Draw(CQXDC& dc, CQXView*)

@@ -13,10 +13,19 @@ public:
     void Draw(CQXDC& dc, CQXView* view) override;
     /// It shows nothing that needs asking for.
     void MakeDataRequest(RequestCycle&) override {}
+    /// Keeps the stock's marks from the quotes that its neighbours asked for.
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+    /// The four mark characters of the stock, the first in the lowest byte; "." marks an empty
+    /// position and 0 means that no quote has brought them yet. They outlive a change of stock.
+    std::uint32_t GetStockMarks() const { return m_stockMarks; }
 
     int GetTitleHeight() const;
     /// Where a click counts as one on the title.
     bool IsOverTitle(QPoint pos) const;
+
+private:
+    std::uint32_t m_stockMarks = 0;
 };
 
 } // namespace kav
