@@ -102,6 +102,10 @@ bool FrameBars::eventFilter(QObject*, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease || type == QEvent::FocusIn)
         m_updateTimer.start();
+    // A window repaints when answers change what a page shows, such as the rows of a ranking that come after
+    // the page opened, and so what it can do. Steady repaints must not put the pass off for ever.
+    else if (type == QEvent::UpdateRequest && !m_updateTimer.isActive())
+        m_updateTimer.start();
     return false;
 }
 

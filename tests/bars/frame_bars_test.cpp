@@ -105,6 +105,27 @@ TEST_F(Bars, ToolBarButtonsAreCellsOfTheStripAndAClickRunsTheCommandOnce)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(Bars, ButtonsFollowWhatAPageCanDoOnceItsDataComesWithoutTheUserDoingAnything)
+{
+    Window window;
+    bool hasStock = false;
+    for (const CommandId id : {PageCommand::TrendPage, PageCommand::TechPage, PageCommand::MultiStockChart})
+        window.page->Add(id, {.run = [] {}, .enabled = [&] { return hasStock; }});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    const auto enabled = [&](CommandId id) { return tools.actions().at(tools.CommandToIndex(id))->isEnabled(); };
+    ASSERT_TRUE(WaitFor([&] { return !enabled(PageCommand::TrendPage); }));
+    QTest::qWait(300); // what the opening of the window brings
+
+    // The rows of a ranking arrive after it opened: the page only repaints.
+    hasStock = true;
+    window.page->update();
+    EXPECT_TRUE(WaitFor([&] {
+        return enabled(PageCommand::TrendPage) && enabled(PageCommand::TechPage) &&
+               enabled(PageCommand::MultiStockChart);
+    }));
+}
+
 TEST_F(Bars, PeriodButtonDropsTheHandledPeriodsAndRunsTheChosenOne)
 {
     Window window;
