@@ -105,6 +105,24 @@ TEST_F(CustomStocks, OnlyAWellFormedListReplacesTheLocalOne)
     EXPECT_TRUE(m_sync.IsRetryPending());
 }
 
+TEST_F(CustomStocks, ADownloadReplacesTheLocalListOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+    for (const DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
+        ModalAnswerer user;
+        user.Press(answer);
+        if (answer == DialogResult::Yes)
+            user.Press(DialogResult::Ok);
+        const auto service = Serve({"000001&4609"});
+        m_sync.Download();
+        m_sync.WaitForService();
+        EXPECT_EQ(service->Calls(), QStringList{"sel"});
+        EXPECT_EQ(user.Texts().value(0), "软件中自选股和服务器不一致,是否要覆盖?");
+        EXPECT_EQ(user.Texts().value(1), answer == DialogResult::Yes ? "恭喜,下载配置文件成功" : QString());
+        EXPECT_EQ(Stored(), std::vector{answer == DialogResult::Yes ? SampleMarkets::kPingan : SampleMarkets::kPufa});
+    }
+}
+
 TEST_F(CustomStocks, AnUploadFollowsOnlyAConfirmedClearAndFailuresAreNeverCongratulated)
 {
     ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));

@@ -6,6 +6,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/palette/color_palette.h"
@@ -24,26 +25,8 @@ namespace {
 constexpr unsigned kColorPage = TemplateKind::Colors | TemplateKind::Options;
 constexpr char kColors[] = "默认配色";
 
-class SettingsPages : public testing::Test {
+class SettingsPages : public test::SettingsHome {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(InstallDefaultFiles());
-        Restart();
-    }
-    void TearDown() override
-    {
-        const TempHome empty;
-        data.InitDefaults();
-    }
-
-    void Restart()
-    {
-        data.InitDefaults();
-        ASSERT_TRUE(data.Style().LoadCurrentStyle());
-        ASSERT_TRUE(LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts));
-    }
-
     /// Selects the row of an id.
     static void Select(CDlgColorSetting& page, int id)
     {
@@ -65,9 +48,6 @@ protected:
     {
         return IniFile(GetTemplateFilePath(TemplateKind::Colors)).String(scheme, "背景-4");
     }
-
-    TempHome home;
-    CPublicData& data = *GetPublicData();
 };
 
 TEST_F(SettingsPages, ListTheLiveItemsOfTheStylesSchemes)

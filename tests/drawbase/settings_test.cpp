@@ -5,6 +5,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
 #include "platform/paths.h"
+#include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,9 @@
 namespace kav {
 namespace {
 
-class Settings : public testing::Test {
+class Settings : public test::SettingsHome {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(InstallDefaultFiles());
-        Restart();
-    }
-    void TearDown() override
-    {
-        const TempHome empty;
-        data.InitDefaults();
-    }
-
-    void Restart()
-    {
-        data.InitDefaults();
-        ASSERT_TRUE(data.Style().LoadCurrentStyle());
-        ASSERT_TRUE(LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts));
-    }
     int ReportFontHeight() const { return data.GetFontItem(2007)->font.Stored().height; }
-
-    TempHome home;
-    CPublicData& data = *GetPublicData();
 };
 
 TEST_F(Settings, AFirstStartHasTheFactoryTables)

@@ -260,36 +260,12 @@ bool CustomStockSync::AskToOverwrite(const std::vector<StockCode>& server, const
     return AskYesNo(nullptr, "软件中自选股和服务器不一致,是否要覆盖?", kCaption, MessageIcon::Warning);
 }
 
-void CustomStockSync::Download()
+void CustomStockSync::CompareWithService(std::function<void(const std::vector<StockCode>& server)> agreed)
 {
     if (!m_service)
         return;
     Call([](CustomStockService& service) { return service.DownloadStocks(); },
-         [this](const QString& reply) {
-             if (!CheckReply(reply, "请稍后重新获取"))
-                 return;
-             const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
-             if (!server)
-                 return Tell("请稍后重新获取");
-             ReadBlockFile();
-             if (std::ssize(m_stocks) > kMaxCustomStocks)
-                 return Tell(kTooMany);
-             if (AskToOverwrite(*server, m_stocks)) {
-                 if (!Store(*server))
-                     Tell("自选股保存失败！");
-                 else if (!server->empty())
-                     Tell("恭喜,下载配置文件成功", MessageIcon::Information);
-             }
-             Refresh();
-         });
-}
-
-void CustomStockSync::Upload()
-{
-    if (!m_service)
-        return;
-    Call([](CustomStockService& service) { return service.DownloadStocks(); },
-         [this](const QString& reply) {
+         [this, agreed = std::move(agreed)](const QString& reply) {
              if (!CheckReply(reply, "请稍后重新获取"))
                  return;
              const std::optional<std::vector<StockCode>> server = ParseStockListReply(reply);
@@ -300,20 +276,38 @@ void CustomStockSync::Upload()
                  return Tell(kTooMany);
              if (!AskToOverwrite(*server, m_stocks))
                  return Refresh();
-             // The upload follows only a clear that the service confirmed.
-             Call(
-                 [local = m_stocks](CustomStockService& service) {
-                     const QString cleared = service.ClearStocks();
-                     if (IsNoAnswer(cleared) || IsRefusal(cleared))
-                         return cleared;
-                     return local.empty() ? cleared : service.UploadStocks(local);
-                 },
-                 [this](const QString& uploaded) {
-                     if (CheckReply(uploaded, "请稍后重试或已经添加"))
-                         Tell("恭喜,上传配置文件成功", MessageIcon::Information);
-                     Refresh();
-                 });
+             agreed(*server);
          });
+}
+
+void CustomStockSync::Download()
+{
+    CompareWithService([this](const std::vector<StockCode>& server) {
+        if (!Store(server))
+            Tell("自选股保存失败！");
+        else if (!server.empty())
+            Tell("恭喜,下载配置文件成功", MessageIcon::Information);
+        Refresh();
+    });
+}
+
+void CustomStockSync::Upload()
+{
+    CompareWithService([this](const std::vector<StockCode>&) {
+        // The upload follows only a clear that the service confirmed.
+        Call(
+            [local = m_stocks](CustomStockService& service) {
+                const QString cleared = service.ClearStocks();
+                if (IsNoAnswer(cleared) || IsRefusal(cleared))
+                    return cleared;
+                return local.empty() ? cleared : service.UploadStocks(local);
+            },
+            [this](const QString& uploaded) {
+                if (CheckReply(uploaded, "请稍后重试或已经添加"))
+                    Tell("恭喜,上传配置文件成功", MessageIcon::Information);
+                Refresh();
+            });
+    });
 }
 
 namespace {

@@ -87,6 +87,9 @@ private:
     void RetryDownload();
     /// Asks before the list of one side replaces that of the other; false when they are alike already.
     bool AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local);
+    /// Fetches the service's list and asks before one side replaces the other; `agreed` gets the service's list
+    /// once the user agrees. Every other way out tells the user why, or refreshes.
+    void CompareWithService(std::function<void(const std::vector<StockCode>& server)> agreed);
 
     std::vector<StockCode> m_stocks;
     std::shared_ptr<CustomStockService> m_service;
