@@ -2,6 +2,8 @@
 
 #include "platform/gui/color.h"
 
+#include <qnamespace.h>
+
 namespace kav {
 
 /// Line styles, numbered as colour schemes, formulas and drawing files store them.
@@ -19,6 +21,9 @@ constexpr PenStyle PenStyleFromStored(int stored)
 {
     return stored >= 0 && stored <= static_cast<int>(PenStyle::Null) ? static_cast<PenStyle>(stored) : PenStyle::Solid;
 }
+
+/// Qt's own dash pattern of a style, for controls that show a sample line (the canvas draws its own patterns).
+Qt::PenStyle ToQtPenStyle(PenStyle style);
 
 /// A plain value: `Pen{color}`, `Pen{color, 2}`, `Pen{color, 1, PenStyle::Dot}`. Width 0 draws as width 1.
 struct Pen {

@@ -2,6 +2,7 @@
 
 #include "chart/objects/minute_figure.h"
 #include "drawbase/view/qx_view.h"
+#include "platform/gui/pen.h"
 #include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
@@ -54,19 +55,6 @@ constexpr NamedColor kColors[] = {
     {0x000080, "深红色"}, {0x008080, "褐色"},   {0x808080, "灰色"},   {0xC0C0C0, "亮灰色"},
 };
 
-Qt::PenStyle ToQtStyle(PenStyle style)
-{
-    switch (style) {
-    case PenStyle::Dash: return Qt::DashLine;
-    case PenStyle::Dot: return Qt::DotLine;
-    case PenStyle::DashDot: return Qt::DashDotLine;
-    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
-    case PenStyle::Null: return Qt::NoPen;
-    case PenStyle::Solid: break;
-    }
-    return Qt::SolidLine;
-}
-
 QIcon Sample(CLineStyleCombo::Mode mode, std::uint32_t value)
 {
     QPixmap picture(kSample);
@@ -85,7 +73,7 @@ QIcon Sample(CLineStyleCombo::Mode mode, std::uint32_t value)
         painter.drawRect(1, 1, kSample.width() - 3, kSample.height() - 3);
         break;
     case CLineStyleCombo::Mode::PenStyle:
-        painter.setPen(QPen(Qt::black, 1, ToQtStyle(PenStyleFromStored(int(value)))));
+        painter.setPen(QPen(Qt::black, 1, ToQtPenStyle(PenStyleFromStored(int(value)))));
         painter.drawLine(1, middle, kSample.width() - 2, middle);
         break;
     }

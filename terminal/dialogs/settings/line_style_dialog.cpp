@@ -1,6 +1,7 @@
 #include "dialogs/settings/line_style_dialog.h"
 
 #include "drawbase/settings/color_items.h"
+#include "platform/gui/pen.h"
 #include "uikit/support/control_id.h"
 
 #include <QComboBox>
@@ -29,19 +30,6 @@ QIcon Sample(Qt::PenStyle style, int width)
     return picture;
 }
 
-Qt::PenStyle ToQtStyle(PenStyle style)
-{
-    switch (style) {
-    case PenStyle::Dash: return Qt::DashLine;
-    case PenStyle::Dot: return Qt::DotLine;
-    case PenStyle::DashDot: return Qt::DashDotLine;
-    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
-    case PenStyle::Null: return Qt::NoPen;
-    case PenStyle::Solid: break;
-    }
-    return Qt::SolidLine;
-}
-
 } // namespace
 
 CDlgSetLineStyle::CDlgSetLineStyle(ColorProperty* item, QWidget* parent)
@@ -52,7 +40,7 @@ CDlgSetLineStyle::CDlgSetLineStyle(ColorProperty* item, QWidget* parent)
     for (QComboBox* combo : {m_styles, m_widths})
         combo->setIconSize({kSampleWidth, kSampleHeight});
     for (PenStyle style : kStyles)
-        m_styles->addItem(Sample(ToQtStyle(style), 1), {}, int(style));
+        m_styles->addItem(Sample(ToQtPenStyle(style), 1), {}, int(style));
     for (int width = 1; width <= kWidestPen; ++width)
         m_widths->addItem(Sample(Qt::SolidLine, width), QString::number(width), width);
     if (item) {
