@@ -7,7 +7,10 @@
 #include "tests/support/temp_home.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -203,6 +206,28 @@ TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverShee
     EXPECT_EQ(sheets.back().last, 150);
     for (size_t sheet = 1; sheet < sheets.size(); ++sheet)
         EXPECT_EQ(sheets[sheet].first, sheets[sheet - 1].last + 1);
+}
+
+TEST_F(GridControl, APrintedSheetSaysWhichPageOfHowManyItIs)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TestGrid grid(&frame, 150);
+    const QString pdf = home.Path("grid.pdf");
+    int sheets = 0;
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(100);
+        sheets = int(grid.BeginPrintJob({writer.width(), writer.height()}).size());
+        ASSERT_GT(sheets, 1);
+        ASSERT_TRUE(grid.PrintTo(writer));
+    }
+    QProcess text;
+    text.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20'000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QString("第 1 页,共 %1 页").arg(sheets))) << printed.left(400).toStdString();
+    EXPECT_TRUE(printed.contains(QString("第 %1 页,共 %1 页").arg(sheets)));
 }
 
 TEST_F(GridControl, ColumnPropertiesSurviveARestart)
