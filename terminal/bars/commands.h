@@ -76,6 +76,7 @@ enum : CommandId {
     AdvancedAdjust = 29937,
     FontSettings = 29993,
     AddToBlock = 29995,
+    IndexBarSettings = 29992,
     FullScreen = 29996,
     SystemSettings = 30000,
     Connect = 30004,

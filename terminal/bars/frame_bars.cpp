@@ -2,6 +2,7 @@
 
 #include "bars/commands.h"
 #include "bars/page_tabs.h"
+#include "bars/status/index_dialog.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
@@ -64,6 +65,14 @@ void FrameBars::ConnectStatusBar()
 {
     connect(m_statusBar, &CStatusBarWnd::MenuRequested, m_menuBar, &CMenuBar::PopUpAbove);
     connect(m_statusBar, &CStatusBarWnd::MarketGroupChanged, m_menuBar, &CMenuBar::ApplyMarketMenu);
+    Add(BarCommand::IndexBarSettings, {.run = [this] {
+            IndexTickers& tickers = m_statusBar->Tickers();
+            if (CDlgIndexUserDef(tickers.IndexSet(), nullptr, nullptr, nullptr, &m_window).DoModal() ==
+                DialogResult::Ok) {
+                tickers.RequestQuotes();
+                tickers.update();
+            }
+        }});
     connect(&m_statusBar->Tickers(), &IndexTickers::Activated, this, [this](const StockCode& index) {
         SendDragData(m_origin(), DragKind::Stock, DragDataInfo::ForStock(index));
     });

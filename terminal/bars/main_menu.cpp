@@ -207,6 +207,7 @@ MenuItems ToolsMenu()
         {{"设置自选...", EditCustomStocks},
          {"定义画面...", DefineScreens},
          {"字体设置...", FontSettings},
+         {"指数条设置...", IndexBarSettings},
          {"系统设置...", SystemSettings}},
     });
 }

@@ -1,15 +1,7 @@
 #include "bars/tool_bar.h"
 
 #include "bars/commands.h"
-#include "bars/main_menu.h"
-#include "drawbase/view/qx_view.h"
-#include "formula/language/host_tables.h"
-#include "formula/records/channels.h"
-#include "foundation/data_paths.h"
 #include "platform/gui/commands.h"
-#include "platform/ini.h"
-#include "uikit/buttons/drop_menu_button.h"
-#include "uikit/support/menu.h"
 #include "views/commands.h"
 
 #include <QAction>
@@ -86,23 +78,6 @@ std::vector<Button> ButtonsOf(ToolBarId id)
     return buttons;
 }
 
-/// Their buttons drop the menu of the command under them.
-bool DropsMenu(CommandId command)
-{
-    return command >= BarCommand::TrendIndicators && command <= BarCommand::PeriodMenu;
-}
-
-/// The "TechList.ini" section of an indicator menu.
-const char* IndicatorListOf(CommandId command)
-{
-    switch (command) {
-    case BarCommand::TrendIndicators: return "趋势指标";
-    case BarCommand::SwingIndicators: return "摆动指标";
-    case BarCommand::VolumeIndicators: return "量仓指标";
-    default: return nullptr;
-    }
-}
-
 CommandId CommandOf(const QAction* action)
 {
     return action->data().toInt();
@@ -140,79 +115,12 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
             continue;
         }
         QAction* action = loaded.at(next++);
-        if (DropsMenu(button.command)) {
-            AddDropButton(action, button.label, button.tip);
-            continue;
-        }
         action->setIconText(button.label);
         // A button of low priority shows no text beside its icon.
         action->setPriority(button.label ? QAction::NormalPriority : QAction::LowPriority);
     }
+    // The indicator and period buttons send their commands too: the page shows their menus at the cursor.
     connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
-    if (id == ToolBarId::Main) {
-        CDropMenuButton::SetMenuBuilder([bar = QPointer(this)](int command, CWekMenu& menu) {
-            if (bar)
-                bar->FillDropMenu(command, menu);
-        });
-    }
-}
-
-void CFlatToolBar::AddDropButton(QAction* button, const char* label, const char* tip)
-{
-    const CommandId command = CommandOf(button);
-    auto* drop = new CDropMenuButton(command, label, this);
-    drop->setToolTip(tip);
-    drop->setIcon(button->icon());
-    drop->setIconSize(iconSize());
-    drop->setMinimumHeight(kButtonSize.height());
-    QAction* holder = insertWidget(button, drop);
-    holder->setData(command);
-    holder->setText(button->text());
-    removeAction(button);
-    delete button;
-    connect(drop, &CDropMenuButton::MenuChosen, this,
-            [this, command](int chosen, const QString&) { RunDropMenuItem(command, chosen); });
-}
-
-void CFlatToolBar::FillDropMenu(CommandId command, CWekMenu& menu)
-{
-    QWidget* origin = m_origin();
-    if (const char* list = IndicatorListOf(command)) {
-        // Only the indicators that the formula library has; the item's number is its place in the list.
-        m_listedIndicators.clear();
-        for (const IniDocument::Entry& entry : IniFile(GetSettingFile("TechList.ini")).Entries(list)) {
-            if (entry.value.isEmpty() || !GetHostTables().FindFormula(FormulaKind::Tech, entry.key))
-                continue;
-            m_listedIndicators.push_back(entry.key);
-            menu.AppendMenu(int(m_listedIndicators.size()), entry.key + '\t' + entry.value);
-        }
-        return;
-    }
-    if (command != BarCommand::PeriodMenu)
-        return;
-    const auto* view = dynamic_cast<const CQXView*>(origin);
-    const StockRecord* stock = view ? view->GetCurrentStock() : nullptr;
-    for (const MenuItem& item : BuildPeriodMenu(stock ? GetMarketGroup(stock->stockCode.marketType) : kGroupDomestic)) {
-        CommandState state{.id = item.command, .text = item.text};
-        if (!QueryCommand(origin, state) || !state.visible)
-            continue;
-        QAction* entry = menu.AppendMenu(item.command, item.text);
-        entry->setEnabled(state.enabled);
-        if (state.checked)
-            menu.CheckMenuItem(item.command, *state.checked);
-    }
-}
-
-void CFlatToolBar::RunDropMenuItem(CommandId button, int chosen)
-{
-    if (button == BarCommand::PeriodMenu) {
-        PostCommand(m_origin(), chosen);
-        return;
-    }
-    if (chosen < 1 || chosen > int(m_listedIndicators.size()))
-        return;
-    if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, m_listedIndicators[chosen - 1]))
-        SendDragFormula(m_origin(), *formula);
 }
 
 void CFlatToolBar::UpdateCommands()

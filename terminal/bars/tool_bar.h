@@ -6,8 +6,6 @@
 
 namespace kav {
 
-class CWekMenu;
-
 enum class ToolBarId { Main = 30859, Drawing = 10162 };
 
 /// A bar of command buttons; a click posts the button's command to the page once. As in the menus, a button
@@ -25,13 +23,7 @@ public:
     int CommandToIndex(CommandId command) const;
 
 private:
-    /// Puts a button that drops its command's menu in place of the plain one.
-    void AddDropButton(QAction* button, const char* label, const char* tip);
-    void FillDropMenu(CommandId command, CWekMenu& menu);
-    void RunDropMenuItem(CommandId button, int chosen);
-
     CommandOrigin m_origin;
-    std::vector<QString> m_listedIndicators; ///< of the indicator menu shown last
 };
 
 } // namespace kav

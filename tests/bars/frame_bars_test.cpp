@@ -8,7 +8,6 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
-#include "uikit/buttons/drop_menu_button.h"
 #include "uikit/support/menu.h"
 #include "views/commands.h"
 
@@ -62,7 +61,8 @@ TEST_F(Bars, ShowOnlyWhatThePageHandles)
     window.page->Add(PageCommand::TechPage, {.run = [&] { ++runs; }});
     window.page->Add(BarCommand::LargerFont, {.run = [] {}, .enabled = [] { return false; }});
     window.bars.UpdateCommands();
-    EXPECT_THAT(ShownTexts(window.bars.MenuBar()), ElementsAre("窗口页面", "技术分析"));
+    EXPECT_THAT(ShownTexts(window.bars.MenuBar()), ElementsAre("窗口页面", "技术分析", "系统工具"))
+        << "the bars themselves set up the index tickers";
 
     CFlatToolBar& tools = window.bars.MainToolBar();
     EXPECT_THAT(ShownTexts(tools), ElementsAre("技术分析", "|", "窗口字体放大"));
@@ -126,45 +126,26 @@ TEST_F(Bars, ButtonsFollowWhatAPageCanDoOnceItsDataComesWithoutTheUserDoingAnyth
     }));
 }
 
-TEST_F(Bars, PeriodButtonDropsTheHandledPeriodsAndRunsTheChosenOne)
+TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
 {
     Window window;
-    int menuCommands = 0;
-    std::vector<CommandId> periods;
-    window.page->Add(BarCommand::PeriodMenu, {.run = [&] { ++menuCommands; }});
-    window.page->AddRange(PageCommand::FirstPeriod, PageCommand::FirstPeriod + 5,
-                          {.run = [&](CommandId id) { periods.push_back(id); },
-                           .enabled = [](CommandId id) { return id != PageCommand::FirstPeriod; },
-                           .checked = [](CommandId id) { return id == PageCommand::FirstPeriod + 5; }});
+    std::vector<CommandId> sent;
+    window.page->AddRange(BarCommand::TrendIndicators, BarCommand::PeriodMenu,
+                          {.run = [&](CommandId id) { sent.push_back(id); }});
     window.bars.UpdateCommands();
     CFlatToolBar& tools = window.bars.MainToolBar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* drop = qobject_cast<CDropMenuButton*>(
-        tools.widgetForAction(tools.actions().at(tools.CommandToIndex(BarCommand::PeriodMenu))));
-    ASSERT_TRUE(drop && drop->isVisible());
-    EXPECT_EQ(drop->text(), "周期");
-
-    QStringList shown;
-    bool firstEnabled = true;
-    bool dayChecked = false;
-    QTimer::singleShot(100, [&] {
-        auto* menu = qobject_cast<CWekMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (const QAction* item : menu->actions())
-            shown << item->text();
-        firstEnabled = menu->FindItem(PageCommand::FirstPeriod)->isEnabled();
-        dayChecked = menu->FindItem(PageCommand::FirstPeriod + 5)->isChecked();
-        menu->setActiveAction(menu->FindItem(PageCommand::FirstPeriod + 5));
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QTest::mouseClick(drop, Qt::LeftButton);
+    for (CommandId command : {BarCommand::PeriodMenu, BarCommand::TrendIndicators, BarCommand::SwingIndicators,
+                              BarCommand::VolumeIndicators}) {
+        QWidget* button = tools.widgetForAction(tools.actions().at(tools.CommandToIndex(command)));
+        ASSERT_TRUE(button && button->isVisible()) << command;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The page, which shows their menus at the cursor, gets each once.
+    EXPECT_TRUE(WaitFor([&] { return sent.size() == 4; }));
     ProcessEvents();
-    EXPECT_THAT(shown, ElementsAre("1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线"));
-    EXPECT_FALSE(firstEnabled);
-    EXPECT_TRUE(dayChecked);
-    EXPECT_TRUE(WaitFor([&] { return !periods.empty(); }));
-    EXPECT_THAT(periods, ElementsAre(PageCommand::FirstPeriod + 5));
-    EXPECT_EQ(menuCommands, 0) << "the button drops its menu itself";
+    EXPECT_THAT(sent, ElementsAre(BarCommand::PeriodMenu, BarCommand::TrendIndicators, BarCommand::SwingIndicators,
+                                  BarCommand::VolumeIndicators));
 }
 
 TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
@@ -214,9 +195,7 @@ TEST_F(Bars, EveryButtonHasAnIcon)
     const Window window;
     for (CFlatToolBar* bar : window.findChildren<CFlatToolBar*>()) {
         for (QAction* button : bar->actions())
-            EXPECT_TRUE(button->isSeparator() || qobject_cast<const CDropMenuButton*>(bar->widgetForAction(button)) ||
-                        !button->icon().pixmap(18).isNull())
-                << qPrintable(button->text());
+            EXPECT_TRUE(button->isSeparator() || !button->icon().pixmap(18).isNull()) << qPrintable(button->text());
     }
 }
 

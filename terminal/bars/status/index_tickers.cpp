@@ -1,5 +1,6 @@
 #include "bars/status/index_tickers.h"
 
+#include "bars/commands.h"
 #include "comm/request_batch.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
@@ -213,8 +214,9 @@ void IndexTickers::mouseDoubleClickEvent(QMouseEvent* event)
 
 void IndexTickers::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowMenu({{.text = "更换指数...", .run = [this, entry = EntryAt(event->pos())] { AskForEntry(entry); }}}, this,
-             event->globalPos());
+    ShowMenu({{.text = "更换指数...", .run = [this, entry = EntryAt(event->pos())] { AskForEntry(entry); }},
+              {"指数条设置...", BarCommand::IndexBarSettings}},
+             this, event->globalPos());
 }
 
 void IndexTickers::AskForEntry(int entry)

@@ -1,0 +1,112 @@
+#include "bars/status/index_dialog.h"
+
+#include "bars/commands.h"
+#include "bars/frame_bars.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/lists/drag_list_box.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+QString FirstText(const CDragListBoxEx& list)
+{
+    return list.count() > 0 ? list.GetText(0) : QString();
+}
+
+TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
+{
+    TempHome home;
+    SampleMarkets markets;
+    {
+        CUserDefIndexSet set;
+        set.GetCurrentIndex().FillDefaults();
+        CDlgIndexUserDef dialog(set);
+        EXPECT_EQ(dialog.windowTitle(), "指数条设置");
+        EXPECT_TRUE(FirstText(dialog.List(1)).contains("深证成指"));
+        EXPECT_EQ(dialog.List(2).count(), 0) << "an index that the code table lacks stays empty";
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>()) << "no caller keeps an interval";
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+        EXPECT_FALSE(dialog.AddStock("600519")) << "no list has had the focus";
+        dialog.activateWindow();
+        dialog.List(2).setFocus();
+        ASSERT_EQ(dialog.GetCurrentList(), &dialog.List(2));
+        EXPECT_FALSE(dialog.AddStock("999999"));
+        EXPECT_TRUE(dialog.AddStock("600519"));
+        EXPECT_TRUE(dialog.AddStock("平安银行"));
+        // The second one dragged before the first is what the ticker shows.
+        dialog.List(2).Dropped(1, 0);
+        EXPECT_TRUE(FirstText(dialog.List(2)).contains("平安银行"));
+
+        dialog.List(1).setFocus();
+        dialog.List(1).setCurrentRow(0);
+        dialog.DeleteSelected();
+        EXPECT_EQ(dialog.List(1).count(), 0);
+        dialog.accept();
+    }
+    CUserDefIndexSet restarted;
+    ASSERT_TRUE(restarted.Load());
+    const UserDefIndexRecord& record = restarted.GetCurrentIndex();
+    EXPECT_EQ(record.entries[2].stockCode, SampleMarkets::kPingan);
+    EXPECT_EQ(record.entries[1].stockCode.marketType, 0) << "an emptied list empties its ticker";
+    EXPECT_NE(record.entries[0].stockCode.marketType, 0);
+}
+
+TEST(IndexDialog, KeepsWhatTheCallerGivesAndCancelChangesNothing)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CUserDefIndexSet set;
+    set.GetCurrentIndex().FillDefaults();
+    const UserDefIndexRecord before = set.GetCurrentIndex();
+    QString interval = "5";
+    int third = 0;
+    int fourth = 1;
+    {
+        CDlgIndexUserDef dialog(set, &interval, &third, &fourth);
+        dialog.List(0).clear();
+        dialog.findChild<QLineEdit*>()->setText("0");
+        dialog.reject();
+    }
+    EXPECT_EQ(interval, "5");
+    EXPECT_EQ(set.GetCurrentIndex().entries[0].stockCode, before.entries[0].stockCode);
+    CDlgIndexUserDef dialog(set, &interval, &third, &fourth);
+    dialog.findChild<QLineEdit*>()->setText(" 3 ");
+    const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(boxes[0]->isChecked());
+    EXPECT_TRUE(boxes[1]->isChecked());
+    boxes[0]->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(interval, "3");
+    EXPECT_EQ(third, 1);
+}
+
+TEST(IndexDialog, OpensFromTheCommandOfTheBars)
+{
+    TempHome home;
+    SampleMarkets markets;
+    QMainWindow window;
+    FrameBars bars(window, [] { return nullptr; });
+    window.show();
+    test::ModalAnswerer user;
+    user.Press(DialogResult::Cancel);
+    EXPECT_TRUE(bars.ExecuteCommand(BarCommand::IndexBarSettings));
+    EXPECT_EQ(user.Texts(), QStringList{"指数条设置"});
+}
+
+} // namespace
+} // namespace kav
