@@ -1,5 +1,6 @@
 #include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
+#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/right_tab_flags.h"
@@ -7,6 +8,7 @@
 #include "chart/tools/line_tools.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/values/formula_number.h"
 #include "foundation/codes/stock_index_file.h"
@@ -116,6 +118,46 @@ TEST_F(FigureExtrasTest, MemosOfADayShowInTheirTip)
     EXPECT_EQ(tip.title, "备忘录提示");
     EXPECT_EQ(tip.text, "1、看年报\r\n2、等分红\r\n");
     EXPECT_NE(TipAt({BarX(370), memoRow}).title, "备忘录提示");
+}
+
+TEST_F(FigureExtrasTest, TheTradingLinkWritesBuyUnderItsFirstDayAndSellOverItsLast)
+{
+    constexpr int kBuyDay = 380;
+    constexpr int kStopDay = 390;
+    panel.OnCommand(KLineCommand::ToggleIndicators);
+    const auto textNear = [&](int index, bool below, Color colour) {
+        const QPoint end = chart.IndexValueToPoint({double(index), double(below ? Bar(index).low : Bar(index).high)});
+        const QRect area(end.x() - 8, end.y() - 12, 30, 24);
+        // The glyphs are smoothed: pixels near the colour count.
+        const QImage shot = page.Shot(QString("trade_%1").arg(index));
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                const QColor wanted = colour.ToQColor();
+                count += std::abs(pixel.red() - wanted.red()) < 60 && std::abs(pixel.green() - wanted.green()) < 60 &&
+                         std::abs(pixel.blue() - wanted.blue()) < 60;
+            }
+        }
+        return count;
+    };
+    const Color yellow(0x00FFFF);
+    const Color green(0x33FF00);
+    const int buyBefore = textNear(kBuyDay, true, yellow);
+    const int sellBefore = textNear(kStopDay, false, green);
+
+    ASSERT_TRUE(SaveTradeLink(TradeLink{"600000", int(Bar(kBuyDay).date), int(Bar(kStopDay).date)}));
+    Reload();
+    ASSERT_TRUE(Bar(kBuyDay).flags & kBarTradeLink);
+    EXPECT_GT(textNear(kBuyDay, true, yellow), buyBefore + 10);
+    EXPECT_GT(textNear(kStopDay, false, green), sellBefore + 10);
+    EXPECT_EQ(textNear(kStopDay, false, yellow), 0);
+
+    // A link of another stock is dropped when the chart shows this one.
+    ASSERT_TRUE(SaveTradeLink(TradeLink{"600001", int(Bar(kBuyDay).date), 0}));
+    Reload();
+    EXPECT_FALSE(Bar(kBuyDay).flags & kBarTradeLink);
+    EXPECT_FALSE(LoadTradeLink());
 }
 
 TEST_F(FigureExtrasTest, NewsOfABarShowInTheTopRow)

@@ -1,6 +1,7 @@
 #include "chart/painter/bar_styles.h"
 
 #include "chart/kline/kline_data_set.h"
+#include "chart/painter/marks.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
@@ -180,6 +181,34 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
     }
 }
 
+namespace {
+
+/// "▲买" under a bar where the trading link buys, "▼卖" over one where it stops.
+void DrawTradeSignal(CQXDC& dc, const SeriesWindow& window, int x, const KLineRecord& bar)
+{
+    constexpr int kBuy = 1;
+    constexpr int kSell = 2;
+    constexpr Color kBuyColor{0x00FFFF};
+    constexpr Color kSellColor{0x33FF00};
+    // Half of the scale's third value, in price units, lies between the bar and its text.
+    constexpr double kGap = 0.5;
+    const int kind = bar.marks ? bar.marks->tradeSignal : 0;
+    if (kind != kBuy && kind != kSell)
+        return;
+    static const Font font("宋体", 12); // 9 points
+    const CanvasState state(dc);
+    dc.SelectFont(font);
+    dc.SetTextColor(kind == kBuy ? kBuyColor : kSellColor);
+    const Rect plot = window.painter.GetPlotRect();
+    const int height = font.Height();
+    const int y = window.Y(kind == kBuy ? bar.low - kGap : bar.high + kGap);
+    const int limited = std::max(std::min(y, plot.bottom - height), plot.top + height);
+    // The arrow, not the whole text, stands over the bar.
+    DrawAnchoredText(dc, {x - font.TextWidth("▲") / 2, limited}, kind == kBuy ? "▲买" : "▼卖");
+}
+
+} // namespace
+
 void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set)
 {
     const ImageStrip& icons = GetPublicData()->GetImageList();
@@ -193,6 +222,8 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
             icons.Draw(dc, SharedIcon::Condition, {x - 4, plot.bottom - 17});
         if (flags & kBarMemo)
             icons.Draw(dc, SharedIcon::Memo, {x - 8, plot.bottom - 33});
+        if (flags & kBarTradeLink)
+            DrawTradeSignal(dc, window, x, set.records[index]);
         if (!(flags & kBarExRights))
             continue;
         if (HasOption(Option::ExRightsBackward))

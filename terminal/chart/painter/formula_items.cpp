@@ -1,5 +1,7 @@
 #include "chart/painter/formula_items.h"
 
+#include "chart/painter/marks.h"
+
 #include "drawbase/drawing/gradients.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/values/formula_line.h"
@@ -196,11 +198,13 @@ private:
         m_dc.SelectPen(SchemePen(up ? ColorId::Up : ColorId::Flat));
         m_dc.SelectBrush(Brush::Null());
         m_dc.DrawLine(from, to);
-        m_dc.Ellipse(Rect::Between(from, from).Inflated(m_geometry.barWidth, m_geometry.barWidth));
+        DrawMarkShape(m_dc, from.x(), from.y(), MarkShape::Circle, m_geometry.barWidth);
     }
 
     void DrawSignal(QPoint from, QPoint to, int signal)
     {
+        constexpr int kArrowSize = 4;
+        constexpr int kArrowRaise = 5;
         const CanvasState state(m_dc);
         const int width = m_geometry.barWidth;
         if (signal == kBuySignal)
@@ -212,9 +216,9 @@ private:
         if (signal != kBuySignal && signal != kSellSignal)
             return;
         m_dc.SetTextColor(SchemeColor(signal == kBuySignal ? ColorId::Up : ColorId::Down));
-        m_dc.TextOut(from - QPoint(width / 2, width / 2), signal == kBuySignal ? "B" : "S");
+        DrawMarkShape(m_dc, from.x(), from.y(), MarkShape::Text, width, signal == kBuySignal ? "B" : "S");
         m_dc.SelectPen(Pen{kSignalColor, 1, PenStyle::DashDot});
-        m_dc.Polygon(std::array{from + QPoint(-4, -3), from + QPoint(4, -3), from + QPoint(0, -10)});
+        DrawMarkShape(m_dc, from.x(), from.y() - kArrowRaise, MarkShape::UpArrow, kArrowSize);
     }
 
     /// The entries are the open, the high and the low; the line's own value is the close.

@@ -2,6 +2,7 @@
 
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/marks.h"
 #include "chart/painter/value_line.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/values/formula_line.h"
@@ -105,7 +106,7 @@ void DrawSelectionMarks(CQXDC& dc, const SeriesWindow& window, const std::functi
         if (window.X(index) - lastX <= plot.Width() / kMarksAcrossPlot || !IsSeriesValue(valueAt(index)))
             continue;
         const QPoint point = window.At(index, valueAt(index));
-        dc.InvertRect(Rect::At(point - QPoint(kMarkSize / 2, kMarkSize / 2), {kMarkSize, kMarkSize}));
+        DrawMarkShape(dc, point.x(), point.y(), MarkShape::InvertedSquare, kMarkSize);
         lastX = point.x();
     }
 }

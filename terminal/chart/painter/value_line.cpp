@@ -3,6 +3,7 @@
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/series_scan.h"
 #include "chart/painter/bar_styles.h"
+#include "chart/painter/marks.h"
 #include "drawbase/drawing/gradients.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
@@ -11,7 +12,7 @@ namespace kav {
 
 namespace {
 
-constexpr int kCrossSize = 3;
+constexpr int kCrossSize = 4;
 
 /// A missing value breaks the curve.
 void DrawCurve(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line)
@@ -56,13 +57,13 @@ void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line,
     } else if (line.TestStyle(LineShape::Stick | LineShape::LineStick)) {
         dc.FillSolidRect(stick, color);
     } else if (line.TestStyle(LineShape::CrossDot)) {
-        dc.DrawLine(point - QPoint(kCrossSize, 0), point + QPoint(kCrossSize + 1, 0));
-        dc.DrawLine(point - QPoint(0, kCrossSize), point + QPoint(0, kCrossSize + 1));
+        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kCrossSize);
     } else if (line.TestStyle(LineShape::CircleDot)) {
-        const int radius = std::max(window.bodyWidth / 2, 1);
-        dc.Ellipse(Rect::At(point, {1, 1}).Inflated(radius, radius));
+        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Circle, std::max(window.bodyWidth, 1));
     } else {
-        dc.FillSolidRect(Rect::At(point - QPoint(1, 1), {2, 2}), color);
+        const CanvasState state(dc);
+        dc.SelectBrush(Brush{color});
+        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Dot, 1);
     }
 }
 

@@ -44,7 +44,9 @@ enum class ExRightsMode : std::uint32_t {
 
 /// What hangs on one bar. Charts choose the types of the items that they attach.
 struct BarMarks {
-    std::any info{}; ///< information items or a trading link
+    std::any info{}; ///< information items
+    /// The end of the trading link that falls on the bar: 1 the buy, 2 the stop; 0 none.
+    int tradeSignal = 0;
     std::optional<ExRightsRecord> exRights{};
     std::any seriesEntry{}; ///< a screening hint
 };

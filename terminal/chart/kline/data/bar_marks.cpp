@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/side_files.h"
 #include "foundation/codes/stock_index_file.h"
+#include "foundation/finance/ex_rights.h"
 #include "foundation/kline_record.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
@@ -10,6 +11,8 @@ namespace kav {
 namespace {
 
 constexpr int kMemoDateOffset = 195;
+constexpr int kBuySignal = 1;
+constexpr int kStopSignal = 2;
 
 } // namespace
 
@@ -25,18 +28,24 @@ void BarMarkDates::Load(const StockCode& code, Period period)
     const std::optional<TradeLink> link = LoadTradeLink();
     if (!link)
         return;
-    if (period == Period::Day && link->code.trimmed().compare(code.GetTrimmedCode(), Qt::CaseInsensitive) == 0)
-        m_trades = {std::uint32_t(link->buyTime), std::uint32_t(link->stopTime)};
-    else
+    if (period == Period::Day && link->code.trimmed().compare(code.GetTrimmedCode(), Qt::CaseInsensitive) == 0) {
+        // An end without a date is not given; the buy wins where both fall on one day.
+        if (link->stopTime != 0)
+            m_trades[std::uint32_t(link->stopTime)] = kStopSignal;
+        if (link->buyTime != 0)
+            m_trades[std::uint32_t(link->buyTime)] = kBuySignal;
+    } else
         SaveTradeLink(std::nullopt);
 }
 
-void BarMarkDates::Mark(KLineRecord& bar) const
+void BarMarkDates::Mark(KLineRecord& bar, BarMarkStore& store) const
 {
     if (m_memos.contains(bar.date))
         bar.flags |= kBarMemo | kBarHasMarks;
-    if (m_trades.contains(bar.date))
+    if (const auto trade = m_trades.find(bar.date); trade != m_trades.end()) {
         bar.flags |= kBarTradeLink | kBarHasMarks;
+        store.MarksOf(bar).tradeSignal = trade->second;
+    }
 }
 
 QStringList BarMarkDates::MemosOf(std::uint32_t date) const

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 
 namespace kav {
 
+class BarMarkStore;
 struct KLineRecord;
 
 /// The days of a stock that have a memo or an end of the trading link. They are read once for each stock.
@@ -19,13 +19,14 @@ class BarMarkDates {
 public:
     /// A trading link that is for another stock, or for a chart of other bars than days, is cleared.
     void Load(const StockCode& code, Period period);
-    void Mark(KLineRecord& bar) const;
+    /// Sets the bar's flags, and hangs the end of the trading link on it.
+    void Mark(KLineRecord& bar, BarMarkStore& store) const;
     /// The titles of the memos of that day, in the order of the file.
     QStringList MemosOf(std::uint32_t date) const;
 
 private:
     std::multimap<std::uint32_t, QString> m_memos;
-    std::set<std::uint32_t> m_trades;
+    std::map<std::uint32_t, int> m_trades; ///< the date of each end, and its BarMarks::tradeSignal
 };
 
 /// The after-close information items of a bar's day, as BarMarks::info carries them.

@@ -153,7 +153,7 @@ void KLineFeed::Prepare(KLineDataSet& set)
     }
     if (&set == &Main()) {
         for (KLineRecord& bar : set.records) {
-            m_markDates.Mark(bar);
+            m_markDates.Mark(bar, set.marks);
             if (const auto items = m_infoTitles.find(bar.date); items != m_infoTitles.end()) {
                 bar.flags |= kBarInfoItem | kBarHasMarks;
                 set.marks.MarksOf(bar).info = BarInfoItems{items->second};
