@@ -14,6 +14,8 @@ namespace {
 QHash<CommHandle, Link*> g_links;
 QHash<CommHandle, RawStream*> g_streams;
 CommHandle g_lastHandle = 0;
+/// Why links that have been released failed.
+QHash<CommHandle, QString> g_lastErrors;
 /// The settings file whose proxy the links take.
 QString g_iniPath;
 
@@ -70,6 +72,8 @@ KAV_EXPORT bool WekDisconnect(CommHandle handle)
     Link* link = g_links.take(handle);
     if (!link)
         return false;
+    if (!link->LastError().isEmpty())
+        g_lastErrors.insert(handle, link->LastError());
     link->Abandon();
     link->deleteLater();
     return true;
@@ -91,8 +95,31 @@ KAV_EXPORT bool WekSendFile(CommHandle handle, int /*value*/)
     if (!link || link->Status() != ConnectStatus::Down)
         return false;
     g_links.remove(handle);
+    if (!link->LastError().isEmpty())
+        g_lastErrors.insert(handle, link->LastError());
     link->deleteLater();
     return true;
+}
+
+/// Why the link of the handle failed or closed, also after it was released; false when nothing went wrong.
+KAV_EXPORT bool WekGetLastError(CommHandle handle, QString* reason)
+{
+    const Link* link = g_links.value(handle);
+    const QString text = link ? link->LastError() : g_lastErrors.value(handle);
+    if (reason)
+        *reason = text;
+    return !text.isEmpty();
+}
+
+/// Colours the settings window: item 0 its background, 1 its text; a colour is 0x00BBGGRR.
+KAV_EXPORT bool SetControlColor(int item, quint32 colour)
+{
+    const QColor color(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    switch (item) {
+    case 0: GetCommWindowColors().background = color; return true;
+    case 1: GetCommWindowColors().text = color; return true;
+    default: return false;
+    }
 }
 
 KAV_EXPORT bool WekSetCommOptions(int code, const CommOptions* /*options*/, QWidget* owner, int value)

@@ -173,6 +173,7 @@ void Link::End(const QString& reason, bool isFinal)
         return;
     const CommEventCode code = m_status == ConnectStatus::Up ? CommEventCode::Closed : CommEventCode::Failed;
     Abandon();
+    m_lastError = reason;
     m_listener({.code = code, .reason = reason, .isFinal = isFinal});
 }
 

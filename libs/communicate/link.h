@@ -30,6 +30,8 @@ public:
     void Abandon();
 
     ConnectStatus Status() const { return m_status; }
+    /// Why the link failed or closed; empty while nothing went wrong.
+    const QString& LastError() const { return m_lastError; }
     bool Send(QByteArrayView packet);
     bool SendKeepAlive();
 
@@ -51,6 +53,7 @@ private:
     FrameSplitter m_frames;
     ConnectStatus m_status = ConnectStatus::Down;
     int m_unansweredKeepAlives = 0;
+    QString m_lastError;
 };
 
 } // namespace kav

@@ -28,9 +28,25 @@ QLineEdit* CreatePasswordEdit(const QString& password)
 
 } // namespace
 
+CommWindowColors& GetCommWindowColors()
+{
+    static CommWindowColors colors;
+    return colors;
+}
+
 CommSettingsDialog::CommSettingsDialog(QWidget* owner) : QDialog(owner), m_site(CServerSiteList::ReadSiteInfo())
 {
     setWindowTitle("通讯设置");
+    if (const CommWindowColors& colors = GetCommWindowColors(); colors.background.isValid() || colors.text.isValid()) {
+        QPalette colored = palette();
+        if (colors.background.isValid())
+            colored.setColor(QPalette::Window, colors.background);
+        if (colors.text.isValid()) {
+            colored.setColor(QPalette::WindowText, colors.text);
+            colored.setColor(QPalette::Text, colors.text);
+        }
+        setPalette(colored);
+    }
     auto* buttons = new QDialogButtonBox;
     buttons->addButton("确定", QDialogButtonBox::AcceptRole);
     buttons->addButton("取消", QDialogButtonBox::RejectRole);

@@ -2,6 +2,7 @@
 
 #include "comm/connection/server_sites.h"
 
+#include <QColor>
 #include <QDialog>
 
 class QComboBox;
@@ -10,6 +11,13 @@ class QSpinBox;
 class QTableWidget;
 
 namespace kav {
+
+/// The colours of the settings window; an invalid colour keeps the style's own.
+struct CommWindowColors {
+    QColor background;
+    QColor text;
+};
+CommWindowColors& GetCommWindowColors();
 
 /// The servers of every kind, the account and the proxy. Nothing is stored before OK.
 class CommSettingsDialog : public QDialog {

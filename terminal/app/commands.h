@@ -36,6 +36,7 @@ enum : CommandId {
     CheckUpdateSilently = 30016,
     NextPage = 30017,
     RestoreDefaults = 30063,
+    WriteVersionList = 30068, ///< Ctrl+Shift+Alt+F11
 
     FirstPageStyle = 40613,
     LastPageStyle = 40633,

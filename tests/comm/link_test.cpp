@@ -165,6 +165,8 @@ TEST_F(Link, TheProxyTypesOfTheSiteRecordAreTheUpdatersOnes)
     manager.DisconnectAll();
     manager.ReconnectAll();
     ASSERT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：代理服务器拒绝连接"; }, 5s));
+    EXPECT_EQ(manager.GetRecord(kQuote)->Connection().GetLastError(), "代理服务器拒绝连接")
+        << "the module still knows why after the link was released";
 
     UseProxy(7, refusing.Port());
     manager.ReconnectAll();

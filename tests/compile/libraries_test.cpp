@@ -12,10 +12,6 @@
 
 namespace kav {
 
-struct DownloadRequest {
-    int asked = 0;
-};
-
 namespace {
 
 /// What the fake libraries were asked, in order.
@@ -50,9 +46,9 @@ void ChannelRoom(int room)
     g_calls << QString("room %1").arg(room);
 }
 
-int Operator(DownloadRequest* request)
+int Operator(const DownloadRequest* request)
 {
-    return ++request->asked;
+    return request->operation == DownloadOperation::RegisterSite ? int(g_calls.size()) + 1 + request->listFlag : 0;
 }
 
 QWidget* CreateWindow(QWidget* parent, int value)
@@ -106,10 +102,9 @@ TEST_F(ToolLibraries, TheFormulaLibraryIsLoadedOnlyByLoadAndOpenExpress)
 
 TEST_F(ToolLibraries, MissingLibrariesDoNothing)
 {
-    DownloadRequest request;
+    DownloadRequest request{.operation = DownloadOperation::RegisterSite};
     CDownloadDll download;
-    EXPECT_FALSE(download.LoadDll());
-    EXPECT_EQ(download.OperatorA(&request), 0);
+    EXPECT_EQ(download.OperatorA(&request), 0) << "before it is loaded";
 
     CTradeWindowDll trading;
     EXPECT_FALSE(trading.LoadDll());
@@ -120,17 +115,17 @@ TEST_F(ToolLibraries, MissingLibrariesDoNothing)
     EXPECT_FALSE(chat.Load());
     EXPECT_EQ(chat.Message(), "装载失败,文件qxwin.dll不存在或者已损坏!   ");
     EXPECT_FALSE(chat.Start());
-    EXPECT_EQ(request.asked, 0);
     EXPECT_TRUE(g_calls.isEmpty());
 }
 
 TEST_F(ToolLibraries, BoundLibrariesGetWhatTheCallerPasses)
 {
-    DownloadRequest request;
+    DownloadRequest request{.operation = DownloadOperation::RegisterSite};
     CDownloadDll download;
     download.Bind(Exports({{"OperatorA", reinterpret_cast<void*>(Operator)}}));
     EXPECT_EQ(download.OperatorA(&request), 1);
-    EXPECT_EQ(download.OperatorA(&request), 2);
+    request.listFlag = 1;
+    EXPECT_EQ(download.OperatorA(&request), 2) << "the request reaches the library as it is";
 
     QWidget parent;
     CTradeWindowDll trading;

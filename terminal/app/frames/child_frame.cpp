@@ -1,12 +1,17 @@
 #include "app/frames/child_frame.h"
 
+#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
+#include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
+#include "comm/web/info_web.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
+#include "foundation/data_paths.h"
 #include "platform/gui/desktop.h"
+#include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 
@@ -48,6 +53,11 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddMarketCommands(m_commands, *this);
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
+    m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
+                       const QString path = WriteProgramVersionList(GetProgramDirectory());
+                       if (!path.isEmpty())
+                           ShowMessageBox(this, "文件产生成功: " + path, "提示");
+                   }});
 }
 
 CQXChildFrame::~CQXChildFrame()
@@ -100,6 +110,11 @@ void CQXChildFrame::RefreshColors()
     if (m_rightView)
         m_rightView->RefreshPage();
     m_view->RefreshPage();
+}
+
+void CQXChildFrame::RequestInfoByWeb(QByteArrayView packet)
+{
+    ::kav::RequestInfoByWeb(packet);
 }
 
 bool CQXChildFrame::IsActiveFrame() const

@@ -52,6 +52,7 @@ public:
     std::optional<PageParam> GetQuickPage(int number) const override;
 
     QWidget* GetFrameWindow() override { return this; }
+    void RequestInfoByWeb(QByteArrayView packet) override;
 
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;

@@ -15,7 +15,6 @@
 #include "bars/menu_bar.h"
 #include "bars/page_tabs.h"
 #include "comm/dispatch/answer_dispatcher.h"
-#include "comm/dispatch/version_list.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -90,10 +89,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     auto* versionList = new QAction(this);
     versionList->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F11));
-    connect(versionList, &QAction::triggered, this, [this] {
-        if (const QString path = WriteProgramVersionList(GetProgramDirectory()); !path.isEmpty())
-            ShowMessageBox(this, "文件产生成功: " + path, "提示");
-    });
+    connect(versionList, &QAction::triggered, this, [this] { RouteCommand(AppCommand::WriteVersionList); });
     addAction(versionList);
 }
 

@@ -16,6 +16,9 @@ struct CCommunicateDll {
     WekSendFileFunction* sendFile;
     WekSetCommOptionsFunction* setCommOptions;
     WekSrvTestFunction* srvTest;
+    // Neither is needed to connect.
+    WekGetLastErrorFunction* getLastError;
+    CommSetControlColorFunction* setControlColor;
 };
 
 std::optional<CCommunicateDll> Bind()
@@ -31,7 +34,9 @@ std::optional<CCommunicateDll> Bind()
                               module->Find<WekSendDataFunction>("WekSendData"),
                               module->Find<WekSendFileFunction>("WekSendFile"),
                               module->Find<WekSetCommOptionsFunction>("WekSetCommOptions"),
-                              module->Find<WekSrvTestFunction>("WekSrvTest")};
+                              module->Find<WekSrvTestFunction>("WekSrvTest"),
+                              module->Find<WekGetLastErrorFunction>("WekGetLastError"),
+                              module->Find<CommSetControlColorFunction>("SetControlColor")};
     const bool complete = dll.commInit && dll.connect && dll.isConnect && dll.getConnectStatus && dll.disconnect &&
                           dll.sendData && dll.sendFile && dll.setCommOptions && dll.srvTest;
     return complete ? std::optional(dll) : std::nullopt;
@@ -54,7 +59,11 @@ bool CCommConnection::Init(const QString& iniPath)
 bool CCommConnection::Connect()
 {
     Disconnect();
-    return m_initialised && options.IsConfigured() && Library()->connect(&options, &m_listener, &m_handle);
+    const bool started =
+        m_initialised && options.IsConfigured() && Library()->connect(&options, &m_listener, &m_handle);
+    if (m_handle)
+        m_lastHandle = m_handle;
+    return started;
 }
 
 void CCommConnection::Disconnect()
@@ -87,6 +96,19 @@ bool CCommConnection::SendKeepAlive()
 bool CCommConnection::SendFile(int value)
 {
     return m_handle && Library()->sendFile(std::exchange(m_handle, 0), value);
+}
+
+QString CCommConnection::GetLastError() const
+{
+    QString reason;
+    if (m_lastHandle && Library() && Library()->getLastError)
+        Library()->getLastError(m_lastHandle, &reason);
+    return reason;
+}
+
+bool SetCommControlColor(int item, quint32 colour)
+{
+    return Library() && Library()->setControlColor && Library()->setControlColor(item, colour);
 }
 
 bool EditCommSettings(QWidget* owner)

@@ -53,6 +53,10 @@ using WekSendFileFunction = bool(CommHandle, int);
 /// Code 0 takes the options and is true; with the value 2 it shows the window for servers, account and proxy
 /// instead, and is true when the user saved.
 using WekSetCommOptionsFunction = bool(int code, const CommOptions*, QWidget* owner, int value);
+/// Why the link of the handle failed or closed, also after it was released; false when nothing went wrong.
+using WekGetLastErrorFunction = bool(CommHandle, QString* reason);
+/// Colours the settings window: item 0 its background, 1 its text, as 0x00BBGGRR.
+using CommSetControlColorFunction = bool(int item, quint32 colour);
 /// Asked before the user's command to connect, with three zeros; false stops it.
 using WekSrvTestFunction = bool(int, int, int);
 
@@ -74,17 +78,23 @@ public:
     bool SendKeepAlive();
     /// After the link has closed: lets the module forget it, and forgets its handle.
     bool SendFile(int value = 0);
+    /// Why the last link failed or closed; empty without the module or when nothing went wrong.
+    QString GetLastError() const;
 
     CommOptions options;
 
 private:
     CommListener m_listener;
     CommHandle m_handle = 0;
+    /// The handle of the last link, which names it for its error after it has closed.
+    CommHandle m_lastHandle = 0;
     bool m_initialised = false;
 };
 
 /// Lets the user edit "Communication.ini"; true when it was saved.
 bool EditCommSettings(QWidget* owner);
+/// Colours the module's settings window; false without the module.
+bool SetCommControlColor(int item, quint32 colour);
 /// Whether the module lets a connection by the user's command go ahead; false without the module.
 bool TestCommLibrary();
 

@@ -58,6 +58,22 @@ ProxySettings ReadProxy(ByteReader in, int addressSize)
     return {in.Text(kAccountTextSize), in.Text(kAccountTextSize), in.Text(addressSize), in.I32(), in.I32()};
 }
 
+/// The prefix of every key of a text-form server list.
+constexpr char kTextFormPrefix[] = "Socket/Http/Https";
+
+QString TextFormKey(const char* suffix, int index = -1)
+{
+    return QString(kTextFormPrefix) + suffix + (index < 0 ? QString() : QString::number(index));
+}
+
+/// The section and index that an index of -1 stands for.
+std::pair<QString, int> ResolveTextFormEntry(const QString& section, int index, const QString& iniPath)
+{
+    if (index >= 0)
+        return {section, index};
+    return {ReadIniString(section, TextFormKey("_Cur_Server"), iniPath), 0};
+}
+
 const KindInfo* FindIf(auto member, auto value)
 {
     const KindInfo* found = std::ranges::find(kKindInfos, value, member);
@@ -250,6 +266,30 @@ std::optional<ProxySettings> CServerSiteList::ReadProxySettings(const QString& i
     }
     const SiteConfig site = ReadSiteInfo(iniPath);
     return site.useProxy && !site.proxy.host.isEmpty() ? std::optional(site.proxy) : std::nullopt;
+}
+
+std::optional<HttpServerEntry> ReadHttpServer(const QString& section, int index, const QString& iniPath)
+{
+    const auto [name, at] = ResolveTextFormEntry(section, index, iniPath);
+    if (name.isEmpty())
+        return std::nullopt;
+    HttpServerEntry entry{.name = ReadIniString(name, TextFormKey("_Name", at), iniPath),
+                          .address = ReadIniString(name, TextFormKey("_Address", at), iniPath),
+                          .virtualPath = ReadIniString(name, TextFormKey("_HttpVirtualPath", at), iniPath),
+                          .port = ReadIniInt(name, TextFormKey("_Port", at), iniPath).value_or(8001)};
+    return entry.address.isEmpty() ? std::nullopt : std::optional(std::move(entry));
+}
+
+std::optional<AccountEntry> ReadAccount(const QString& section, int index, const QString& iniPath)
+{
+    const auto [name, at] = ResolveTextFormEntry(section, index, iniPath);
+    AccountEntry account{.userId = ReadIniString(name, TextFormKey("_UserID", at), iniPath)};
+    if (name.isEmpty() || account.userId.isEmpty())
+        return std::nullopt;
+    account.savePassword = ReadIniInt(name, TextFormKey("_SavePwd", at), iniPath).value_or(0) != 0;
+    if (account.savePassword)
+        account.password = DecodePassword(ReadIniString(name, TextFormKey("_Pwd", at), iniPath));
+    return account;
 }
 
 int CountEnabledServerKinds()

@@ -116,6 +116,22 @@ public:
     static std::optional<ProxySettings> ReadProxySettings(const QString& iniPath = GetIniPath());
 };
 
+/// A web server of a text-form server list.
+struct HttpServerEntry {
+    QString name{};
+    QString address{};
+    QString virtualPath{};
+    int port = 8001;
+};
+
+/// Reads the text-form lists of a section, whose keys begin with "Socket/Http/Https". An index of -1 stands for the
+/// section that the "_Cur_Server" key names, at index 0. Nothing when the entry has no address.
+std::optional<HttpServerEntry> ReadHttpServer(const QString& section, int index,
+                                              const QString& iniPath = CServerSiteList::GetIniPath());
+/// The account of such an entry; nothing without a user id. The password is kept only when it is saved.
+std::optional<AccountEntry> ReadAccount(const QString& section, int index,
+                                        const QString& iniPath = CServerSiteList::GetIniPath());
+
 /// How many of the six market switches are on.
 int CountEnabledServerKinds();
 

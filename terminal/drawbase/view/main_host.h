@@ -44,6 +44,8 @@ public:
     /// A view has opened another stock.
     virtual void RefreshHost() {}
     virtual bool IsLocalData() const { return false; }
+    /// Sends a finished request packet over the information web server instead of a connection.
+    virtual void RequestInfoByWeb(QByteArrayView /*packet*/) {}
     /// A command of a drawing object. Here the data is dropped and the frame window gets the command.
     virtual bool OnHostCommand(CommandId command, const ReqParamBlock& data = {});
 

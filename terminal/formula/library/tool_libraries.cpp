@@ -28,37 +28,6 @@ std::optional<ExportLookup> LoadLibrary(const char* name)
 
 } // namespace
 
-CDownloadDll::~CDownloadDll() = default;
-
-bool CDownloadDll::LoadDll()
-{
-    if (!m_loaded) {
-        if (const std::optional<ExportLookup> find = LoadLibrary("Download.dll"))
-            Bind(*find);
-    }
-    return m_loaded;
-}
-
-void CDownloadDll::Bind(const ExportLookup& find)
-{
-    m_start = FindExport<WekStartFunction>(find, "WekStart");
-    m_end = FindExport<WekEndFunction>(find, "WekEnd");
-    m_operatorA = FindExport<OperatorAFunction>(find, "OperatorA");
-    m_setOption = FindExport<WekSetOptionFunction>(find, "WekSetOption");
-    m_loaded = true;
-}
-
-int CDownloadDll::OperatorA(DownloadRequest* request)
-{
-    return m_operatorA ? m_operatorA(request) : 0;
-}
-
-CDownloadDll& GetDownloadDll()
-{
-    static CDownloadDll binder;
-    return binder;
-}
-
 CChatDll::~CChatDll()
 {
     Unload();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/web/download_library.h"
 #include "foundation/system/system_settings.h"
 
 #include <QString>
@@ -14,39 +15,8 @@ class QWidget;
 // and answers 0 or null. Main thread only.
 namespace kav {
 
-/// What the data management sheet hands to the download library.
-struct DownloadRequest;
-
 /// The address of an export by its name, or null.
 using ExportLookup = std::function<void*(const char*)>;
-
-/// The binder of "Download.dll".
-class CDownloadDll {
-public:
-    using OperatorAFunction = int(DownloadRequest*);
-    using WekStartFunction = void();
-    using WekEndFunction = void();
-    using WekSetOptionFunction = void();
-
-    virtual ~CDownloadDll();
-
-    /// Loads the library once and binds its entry points; whether it is loaded.
-    bool LoadDll();
-    /// The request stays the caller's; the library copies what it keeps.
-    int OperatorA(DownloadRequest* request);
-
-    void Bind(const ExportLookup& find);
-
-private:
-    bool m_loaded = false;
-    WekStartFunction* m_start = nullptr;
-    WekEndFunction* m_end = nullptr;
-    OperatorAFunction* m_operatorA = nullptr;
-    WekSetOptionFunction* m_setOption = nullptr;
-};
-
-/// Made by its first user.
-CDownloadDll& GetDownloadDll();
 
 /// The binder of the chat library "qxwin.dll". Its texts are GBK.
 class CChatDll {

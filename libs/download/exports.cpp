@@ -1,0 +1,68 @@
+#include "libs/download/fetcher.h"
+#include "platform/module.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+using namespace kav;
+
+// The download library. Its options: 1 the time that one transfer may take, in seconds; 2 the largest file that it
+// keeps, in KiB.
+
+namespace {
+
+QPointer<InfoFetcher> g_fetcher;
+
+InfoFetcher& Fetcher()
+{
+    if (!g_fetcher)
+        g_fetcher = new InfoFetcher(QCoreApplication::instance());
+    return *g_fetcher;
+}
+
+HttpLimits g_limits;
+
+} // namespace
+
+KAV_EXPORT int WekStart()
+{
+    Fetcher();
+    return 1;
+}
+
+/// Ends every transfer that is still running.
+KAV_EXPORT int WekEnd()
+{
+    delete g_fetcher;
+    return 1;
+}
+
+KAV_EXPORT int WekSetOption(int option, int value)
+{
+    if (value <= 0)
+        return 0;
+    if (option == 1)
+        g_limits.timeout = std::chrono::seconds(value);
+    else if (option == 2)
+        g_limits.maxBytes = qint64(value) * 1024;
+    else
+        return 0;
+    Fetcher().SetLimits(g_limits);
+    return 1;
+}
+
+/// 1 for a site that was registered, the number of transfers started for a list, 0 for anything else.
+KAV_EXPORT int OperatorA(const DownloadRequest* request)
+{
+    if (!request)
+        return 0;
+    switch (request->operation) {
+    case DownloadOperation::RegisterSite:
+        if (request->siteName.isEmpty())
+            return 0;
+        Fetcher().RegisterSite(request->siteName);
+        return 1;
+    case DownloadOperation::FetchList: return Fetcher().Fetch(*request);
+    default: return 0;
+    }
+}
