@@ -4,22 +4,39 @@
 #include "foundation/data_paths.h"
 #include "platform/bytes.h"
 
+#include <QHash>
+
+#include <bit>
+
 namespace kav {
 
 namespace {
 
 constexpr int kFirstCategoryPosition = 30;
 constexpr int kPinyinKeyLength = 4;
+/// How many stocks ahead a loop over the list loads the index slots that it will need.
+constexpr int kPrefetchDistance = 8;
 
 QString TextKey(const QString& text)
 {
     return text.trimmed().toUpper();
 }
 
-std::optional<int> PositionOf(const QHash<QString, int>& index, const QString& text)
+/// The key of m_storage: every bit of the code, market included.
+std::uint64_t StorageKey(const StockCode& code)
 {
-    const auto found = index.find(TextKey(text));
-    return found == index.end() ? std::nullopt : std::optional(*found);
+    static_assert(sizeof(StockCode) == sizeof(std::uint64_t));
+    return std::bit_cast<std::uint64_t>(code);
+}
+
+std::uint64_t NameHash(const QString& key)
+{
+    return qHash(key, 0);
+}
+
+std::optional<int> Found(std::int32_t position)
+{
+    return position < 0 ? std::nullopt : std::optional<int>(position);
 }
 
 /// Up to four letters as one number, whatever their case; 0 for none, or for a text that is no spelling of initials.
@@ -34,12 +51,6 @@ std::uint32_t PinyinKey(QByteArrayView letters)
         key = key << 8 | static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
     return key;
-}
-
-void AddFirst(QHash<QString, int>& index, const QString& text, int position)
-{
-    if (const QString key = TextKey(text); !key.isEmpty() && !index.contains(key))
-        index.insert(key, position);
 }
 
 } // namespace
@@ -124,8 +135,11 @@ std::optional<int> MarketTable::FindInMarket(const QString& text, SearchBy by) c
 {
     if (by == SearchBy::Code)
         return FindInMarket(StockCode(m_marketType, text));
-    if (by == SearchBy::Name)
-        return PositionOf(m_byName, text);
+    if (by == SearchBy::Name) {
+        const QString key = TextKey(text);
+        return Found(
+            m_byName.Find(NameHash(key), [&](int position) { return TextKey(m_records[position]->GetName()) == key; }));
+    }
     const QString letters = text.left(kPinyinKeyLength).trimmed();
     if (letters.isEmpty() || letters.size() > kPinyinKeyLength)
         return std::nullopt;
@@ -135,14 +149,13 @@ std::optional<int> MarketTable::FindInMarket(const QString& text, SearchBy by) c
             return std::nullopt;
         bytes[i] = static_cast<char>(letters[i].unicode());
     }
-    const auto found = m_byPinyin.find(PinyinKey({bytes, kPinyinKeyLength}));
-    return found == m_byPinyin.end() ? std::nullopt : std::optional(found->second);
+    const std::uint32_t key = PinyinKey({bytes, kPinyinKeyLength});
+    return key == 0 ? std::nullopt : Found(m_byPinyin.Find(key));
 }
 
 std::optional<int> MarketTable::FindInMarket(const StockCode& code) const
 {
-    const auto found = m_byCode.find(NormalizedCodeKey(code));
-    return found == m_byCode.end() || m_marketType == kMarketReserved ? std::nullopt : std::optional(found->second);
+    return m_marketType == kMarketReserved ? std::nullopt : Found(m_byCode.Find(NormalizedCodeKey(code)));
 }
 
 void MarketTable::SetHead(MarketHead head)
@@ -155,9 +168,12 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
 {
     const auto lock = LockCodeTable();
     m_records.clear();
-    m_storage.reserve(records.size());
-    for (StockRecord& record : records)
-        m_records.push_back(Store(std::move(record)));
+    m_storage.Reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + kPrefetchDistance < records.size())
+            m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));
+        m_records.push_back(Store(std::move(records[i])));
+    }
     RebuildIndexes();
 }
 
@@ -173,7 +189,7 @@ const StockRecord* MarketTable::AddRecord(StockRecord record)
             RebuildIndexes();
     } else {
         m_records.push_back(stored);
-        AddToIndexes(GetStockCount() - 1);
+        AddToIndexes(GetStockCount() - 1, KeysOf(*stored));
     }
     return stored;
 }
@@ -184,7 +200,7 @@ bool MarketTable::UpdateRecord(const StockCode& code, std::int32_t prevClose, st
     const std::optional<int> position = FindInMarket(code);
     if (!position)
         return false;
-    StockRecord& record = *m_storage.value(m_records[*position]->stockCode);
+    StockRecord& record = m_pool[m_storage.Find(StorageKey(m_records[*position]->stockCode))];
     record.prevClose = prevClose;
     record.avgVolume5 = avgVolume5.value_or(record.avgVolume5);
     return true;
@@ -207,37 +223,63 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
 
 const StockRecord* MarketTable::Store(StockRecord record)
 {
-    StockRecord*& stored = m_storage[record.stockCode];
-    if (!stored)
-        stored = &m_pool.emplace_back(std::move(record));
-    else if (*stored != record)
-        *stored = std::move(record);
-    return stored;
+    const std::uint64_t key = StorageKey(record.stockCode);
+    if (const std::int32_t index = m_storage.Find(key); index >= 0) {
+        StockRecord& stored = m_pool[index];
+        if (stored != record)
+            stored = std::move(record);
+        return &stored;
+    }
+    m_storage.Insert(key, static_cast<std::int32_t>(m_pool.size()));
+    return &m_pool.emplace_back(std::move(record));
 }
 
-void MarketTable::AddToIndexes(int position)
+MarketTable::IndexKeys MarketTable::KeysOf(const StockRecord& record)
 {
-    const StockRecord& record = *m_records[position];
-    const std::uint64_t key = NormalizedCodeKey(record.stockCode);
-    if (key == 0 || !m_byCode.try_emplace(key, position).second)
+    const QString name = TextKey(record.GetName());
+    return {.code = NormalizedCodeKey(record.stockCode), .name = NameHash(name), .hasName = !name.isEmpty()};
+}
+
+void MarketTable::AddToIndexes(int position, const IndexKeys& keys)
+{
+    if (keys.code == 0 || m_byCode.Find(keys.code) >= 0)
         return;
-    AddFirst(m_byName, record.GetName(), position);
+    m_byCode.Insert(keys.code, position);
+    // The first stock of a name or spelling keeps it.
+    const StockRecord& record = *m_records[position];
+    if (keys.hasName) {
+        const auto sameName = [&](int listed) {
+            return TextKey(m_records[listed]->GetName()) == TextKey(record.GetName());
+        };
+        if (m_byName.Find(keys.name, sameName) < 0)
+            m_byName.Insert(keys.name, position);
+    }
     for (qsizetype start = 0; start < std::ssize(record.pinyin); start += kPinyinKeyLength) {
-        if (const std::uint32_t spelling = PinyinKey({record.pinyin.data() + start, kPinyinKeyLength}))
-            m_byPinyin.try_emplace(spelling, position);
+        const std::uint32_t spelling = PinyinKey({record.pinyin.data() + start, kPinyinKeyLength});
+        if (spelling != 0 && m_byPinyin.Find(spelling) < 0)
+            m_byPinyin.Insert(spelling, position);
     }
 }
 
 void MarketTable::RebuildIndexes()
 {
-    m_byCode.clear();
-    m_byName.clear();
-    m_byPinyin.clear();
-    m_byCode.reserve(m_records.size());
-    m_byName.reserve(GetStockCount());
-    m_byPinyin.reserve(GetStockCount() * 2);
-    for (int position = 0; position < GetStockCount(); ++position)
-        AddToIndexes(position);
+    for (FlatIndex* index : {&m_byCode, &m_byName, &m_byPinyin})
+        index->Clear();
+    m_byCode.Reserve(m_records.size());
+    m_byName.Reserve(m_records.size());
+    m_byPinyin.Reserve(m_records.size() * 2);
+    std::vector<IndexKeys> keys;
+    keys.reserve(m_records.size());
+    for (const StockRecord* record : m_records)
+        keys.push_back(KeysOf(*record));
+    for (int position = 0; position < GetStockCount(); ++position) {
+        if (const int ahead = position + kPrefetchDistance; ahead < GetStockCount()) {
+            m_byCode.Prefetch(keys[ahead].code);
+            m_byName.Prefetch(keys[ahead].name);
+            m_byPinyin.Prefetch(PinyinKey({m_records[ahead]->pinyin.data(), kPinyinKeyLength}));
+        }
+        AddToIndexes(position, keys[position]);
+    }
 }
 
 } // namespace kav

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "foundation/codes/flat_index.h"
 #include "foundation/market_subtype.h"
 #include "foundation/stock_record.h"
 
-#include <QHash>
-
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace kav {
@@ -87,17 +85,25 @@ public:
 
 private:
     const StockRecord* Store(StockRecord record);
-    void AddToIndexes(int position);
+    /// What the indexes file a stock under.
+    struct IndexKeys {
+        std::uint64_t code = 0; ///< 0: none
+        std::uint64_t name = 0; ///< the hash of the upper-case name
+        bool hasName = false;
+    };
+    static IndexKeys KeysOf(const StockRecord& record);
+    void AddToIndexes(int position, const IndexKeys& keys);
     void RebuildIndexes();
 
     MarketType m_marketType;
     MarketHead m_head;
     std::vector<const StockRecord*> m_records;
-    std::deque<StockRecord> m_pool;           ///< every stock ever listed, where it stays
-    QHash<StockCode, StockRecord*> m_storage; ///< into m_pool
-    std::unordered_map<std::uint64_t, int> m_byCode;
-    QHash<QString, int> m_byName;
-    std::unordered_map<std::uint32_t, int> m_byPinyin; ///< by up to four capitals, packed
+    std::deque<StockRecord> m_pool; ///< every stock ever listed, where it stays
+    FlatIndex m_storage;            ///< positions in m_pool by the exact code
+    // Positions in m_records.
+    FlatIndex m_byCode;   ///< by the normalised code
+    FlatIndex m_byName;   ///< by the hash of the upper-case name; entries are checked against the name
+    FlatIndex m_byPinyin; ///< by up to four capitals, packed
 };
 
 } // namespace kav

@@ -8,6 +8,7 @@
 #include "comm/records/init_data.h"
 #include "comm/request_batch.h"
 #include "foundation/data_paths.h"
+#include "foundation/quote_fields.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/support/temp_home.h"
@@ -45,6 +46,8 @@ public:
     std::vector<QTcpSocket*> sockets;
     /// In ini form, for the connection answer.
     QString settings;
+    /// Of the connection answer: the markets served, and the data options.
+    quint16 flags = 1;
     QByteArrayList pushed;
     QByteArrayList received;
     std::function<QByteArray(const QByteArray&)> reply;
@@ -60,7 +63,7 @@ private:
             if (frame->kind == FrameKind::LogIn) {
                 ++logIns;
                 const QByteArray settingsText = ToGbk(settings);
-                const QByteArray answer = ConnectionAnswer{.flags = 1}.Build().left(20) +
+                const QByteArray answer = ConnectionAnswer{.flags = flags}.Build().left(20) +
                                           ByteWriter().I32(qint32(settingsText.size())).Bytes(settingsText).Take();
                 socket->write(EncodeFrame(FrameKind::Accept, answer));
                 for (const QByteArray& packet : pushed)
@@ -251,7 +254,12 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
     server.settings = QString("[个股资料]\r\n公司概况=1\r\n[行情服务器地址]\r\n行情-客户端所有地址和服务器同步=1\r\n"
                               "行情-新站=127.0.0.1:%1\r\n")
                           .arg(next.Port());
+    server.flags = 0x2001;
     ASSERT_TRUE(Connect());
+    // The quote server's flags say that it keeps bars of the longer periods ready.
+    EXPECT_EQ(GetDataOptionWord(), 0x2001);
+    EXPECT_TRUE(IsDataKindEnabled(7));
+    SetDataOptionWord(0);
     EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("[个股资料]\r\n公司概况=1"));
     EXPECT_EQ(CServerSiteList::ListServers(kQuote), QStringList({"行情-新站"}));
     EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->port, next.Port());

@@ -118,10 +118,51 @@ TEST_F(CodeTable, ImportKeepsAddressesAndRefusesWhatIsCutShort)
     EXPECT_EQ(GetStockRecord(S::kPufa), kept);
 }
 
+TEST_F(CodeTable, ABigMarketFindsEveryStockAndTheFirstOfARepeatedKey)
+{
+    // More stocks than the indexes start with, so that they grow and their slots collide.
+    constexpr int kCount = 10'000;
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < kCount; ++i)
+        stocks.push_back(S::Stock({0x1101, QString::number(600000 + i)}, "浦发银行" + QString::number(i)));
+    stocks.push_back(S::Stock({0x1101, "700000"}, "浦发银行7 "));
+    stocks.push_back(S::Stock({0x1101, "600007 "}, "另一个名字"));
+    MarketTable* table = ImportMarketBlock(EncodeMarketBlock(S::Block("上证", stocks)));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetStockCount(), kCount + 2);
+    for (int i = 0; i < kCount; i += 997) {
+        const QString code = QString::number(600000 + i);
+        const std::optional<int> position = table->FindInMarket(StockCode(0x1101, code));
+        ASSERT_TRUE(position) << i;
+        EXPECT_EQ(table->GetStockAt(*position)->GetCode(), code);
+        EXPECT_EQ(table->FindInMarket("浦发银行" + QString::number(i), SearchBy::Name), position) << i;
+    }
+    const auto codeAt = [&](std::optional<int> position) {
+        return position ? table->GetStockAt(*position)->GetCode().trimmed() : QString();
+    };
+    EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "600007");
+    EXPECT_EQ(codeAt(table->FindInMarket("700000", SearchBy::Code)), "700000");
+    EXPECT_EQ(codeAt(table->FindInMarket("PFYH", SearchBy::Pinyin)), "600000");
+    EXPECT_EQ(table->FindInMarket("另一个名字", SearchBy::Name), std::nullopt);
+    EXPECT_EQ(table->FindInMarket("浦发银行" + QString::number(kCount), SearchBy::Name), std::nullopt);
+
+    // The same stocks in the opposite order: the records stay where they are and the positions follow the list.
+    const StockRecord* last = GetStockRecord({0x1101, QString::number(600000 + kCount - 1)});
+    std::vector<StockRecord> reversed(table->Records().size());
+    std::ranges::transform(table->Records(), reversed.rbegin(), [](const StockRecord* record) { return *record; });
+    table->ReplaceRecords(std::move(reversed));
+    EXPECT_EQ(GetStockRecord({0x1101, QString::number(600000 + kCount - 1)}), last);
+    EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "700000");
+    EXPECT_EQ(table->FindInMarket(QString::number(600000 + kCount - 1), SearchBy::Code), 1);
+}
+
 TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
 {
-    for (const auto& [type, index, hhmm] :
-         {std::tuple{0x1101, 120, 1130}, {0x1101, 121, 1301}, {0x5100, 179, 2359}, {0x5100, 200, 20}}) {
+    for (const auto& [type, index, hhmm] : {std::tuple{0x1101, 120, 1130},
+                                            {0x1101, 121, 1301},
+                                            {0x5100, 179, 2359},
+                                            {0x5100, 180, 2400},
+                                            {0x5100, 200, 20}}) {
         EXPECT_EQ(TimeToMinuteIndex(type, hhmm), index);
         EXPECT_EQ(MinuteOffsetToClock(type, index).Hhmm(), hhmm);
         EXPECT_EQ(MinuteOffsetToClock(type, index).nextDay, index == 200);

@@ -7,6 +7,7 @@
 #include "comm/records/init_data.h"
 #include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/quote_fields.h"
 #include "foundation/run_log.h"
 #include "foundation/server_settings.h"
 #include "platform/bytes.h"
@@ -150,8 +151,14 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
         return;
     if (answer->type == ConnectHongKong)
         m_hongKongDelay = answer->flags & ConnectionAnswer::kHongKongDelayed ? std::max(10 * answer->delay, 1) : 0;
+    // The quote server's flags also say whether it keeps ready-made bars of the longer periods.
+    if (answer->initType == RequestType::ConnectQuote)
+        SetDataOptionWord(answer->flags);
     record->marketMask = answer->flags;
-    if (ApplyServerSettings(packet, ServerListReceiver())) {
+    const std::optional<ServerSettings> settings = ApplyServerSettings(packet, ServerListReceiver());
+    if (RemoveListedMarketTables() > 0)
+        emit DataRenewed();
+    if (settings) {
         m_progress.SetPos(1);
         m_progress.SetText(ServerPrefix(kind) + "连接成功");
         return;

@@ -41,6 +41,14 @@ PinyinMap ReadTable()
     return map;
 }
 
+/// The table, read on first use; g_mutex is held.
+const PinyinMap& Map()
+{
+    if (!g_map)
+        g_map = ReadTable();
+    return *g_map;
+}
+
 } // namespace
 
 QString LoadPinyinTable()
@@ -59,9 +67,7 @@ void ClearPinyinMap()
 QByteArray GetCharInitials(QChar character)
 {
     const std::lock_guard lock(g_mutex);
-    if (!g_map)
-        g_map = ReadTable();
-    return g_map->value(character);
+    return Map().value(character);
 }
 
 PinyinField MakePinyinInitials(const QString& name)
@@ -69,10 +75,15 @@ PinyinField MakePinyinInitials(const QString& name)
     PinyinField field{};
     int length = 0;
     int ambiguous = 0;
-    for (const QChar character : CutToGbkLength(name, StockRecord::kNameBytes)) {
-        const QByteArray initials = GetCharInitials(character);
-        if (initials.isEmpty())
+    const QString shown = CutToGbkLength(name, StockRecord::kNameBytes);
+    // One lock for the whole name: an import makes initials for every stock of a market.
+    const std::lock_guard lock(g_mutex);
+    const PinyinMap& map = Map();
+    for (const QChar character : shown) {
+        const auto found = map.constFind(character);
+        if (found == map.cend() || found->isEmpty())
             continue;
+        const QByteArray& initials = *found;
         const char first = initials.front();
         const char second = initials.size() > 1 ? initials[1] : first;
         const bool leading = initials.size() > 1 && ambiguous++ == 0;

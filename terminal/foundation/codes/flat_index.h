@@ -1,0 +1,111 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace kav {
+
+/// Positions by a 64-bit key, kept in one block of memory (open addressing, linear probing).
+///
+/// The indexes of the code table are rebuilt whole on each import; this keeps its memory across a
+/// `Clear` and allocates nothing per entry, so an import of ten times the codes costs ten times as
+/// much. Several entries may share a key: a look-up says which of them it accepts.
+class FlatIndex {
+public:
+    /// Forgets every entry and keeps the memory.
+    void Clear()
+    {
+        if (m_size == 0)
+            return;
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_size = 0;
+    }
+
+    /// Makes room for `count` entries in all.
+    void Reserve(std::size_t count)
+    {
+        if (count * 2 > m_slots.size())
+            Rehash(std::bit_ceil(std::max<std::size_t>(count * 2, kFewestSlots)));
+    }
+
+    std::size_t Size() const { return m_size; }
+
+    /// The value of the first entry with that key that `accept` takes; -1 when there is none.
+    template <class Accept>
+    std::int32_t Find(std::uint64_t key, Accept accept) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (std::size_t slot = Home(key);; slot = (slot + 1) & Mask()) {
+            const Slot& here = m_slots[slot];
+            if (here.value < 0)
+                return -1;
+            if (here.key == key && accept(here.value))
+                return here.value;
+        }
+    }
+
+    std::int32_t Find(std::uint64_t key) const
+    {
+        return Find(key, [](std::int32_t) { return true; });
+    }
+
+    /// Starts loading the slot of `key` into the cache. A loop over many keys calls it a few keys ahead, so that
+    /// its look-ups do not wait on memory one after the other once the index outgrows the cache.
+    void Prefetch(std::uint64_t key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(key)]);
+    }
+
+    /// Adds an entry, also when one with that key is there already; `value` is at least 0.
+    void Insert(std::uint64_t key, std::int32_t value)
+    {
+        Reserve(m_size + 1);
+        Place(key, value);
+        ++m_size;
+    }
+
+private:
+    static constexpr std::size_t kFewestSlots = 16;
+
+    struct Slot {
+        std::uint64_t key = 0;
+        std::int32_t value = -1; ///< -1: free
+    };
+
+    std::size_t Mask() const { return m_slots.size() - 1; }
+
+    /// Fibonacci hashing spreads codes that differ only in their last characters.
+    std::size_t Home(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+
+    void Place(std::uint64_t key, std::int32_t value)
+    {
+        std::size_t slot = Home(key);
+        while (m_slots[slot].value >= 0)
+            slot = (slot + 1) & Mask();
+        m_slots[slot] = {key, value};
+    }
+
+    void Rehash(std::size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        m_shift = 64 - std::countr_zero(size);
+        for (const Slot& entry : old) {
+            if (entry.value >= 0)
+                Place(entry.key, entry.value);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+
+} // namespace kav
