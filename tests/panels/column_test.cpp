@@ -1,6 +1,8 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "comm/answer.h"
+#include "drawbase/view/main_host.h"
+#include "foundation/data_paths.h"
 #include "panels/column/index_units.h"
 #include "panels/distribution/price_distribution.h"
 #include "panels/hongkong/quote_delay.h"
@@ -9,11 +11,22 @@
 #include "panels/side_panels.h"
 #include "panels/table/basic_info.h"
 #include "platform/archive.h"
+#include "platform/ini.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/panels/column_fixture.h"
 
 namespace kav {
 namespace {
+
+/// Keeps the commands that drawing objects hand the page's host.
+struct CommandSpy : CWekMainHost {
+    bool OnHostCommand(CommandId command, const ReqParamBlock& data) override
+    {
+        seen.emplace_back(command, data.value, data.text);
+        return true;
+    }
+    std::vector<std::tuple<CommandId, int, QString>> seen;
+};
 
 using Requests = std::vector<std::pair<int, qsizetype>>;
 
@@ -116,6 +129,77 @@ TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
     RequestsOf(*column);
     DeliverQuote(quote(M::kBeer, marks("G...")));
     EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "a past day takes no live quote";
+}
+
+TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
+{
+    CommandSpy spy;
+    page.SetMainHost(&spy);
+    const Rect title = Bottom().GetTitleTable()->GetRect();
+    const int y = title.Center().y();
+    page.Click({title.right - 10, y});
+    EXPECT_TRUE(spy.seen.empty()) << "only on the cost-distribution tab";
+
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    for (const int left : {10, 20, 40, 60, 70})
+        page.Click({title.right - left, y});
+    std::vector<int> codes;
+    for (const auto& [command, code, text] : spy.seen) {
+        EXPECT_EQ(command, 29858);
+        codes.push_back(code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{27, 59, 58, 57})) << "70 pixels left is no box";
+    page.SetMainHost(&page.host);
+}
+
+TEST_F(ColumnTest, AClickOnTheNameExplainsTheStockMarks)
+{
+    IniFile(GetDataFile(DataPathKind::Setting, "sjsxxn.ini")).Edit([](IniDocument& ini) {
+        ini.Set("第一位", "N", "新股");
+        ini.Set("第三位", "S", "特别处理");
+    });
+    const std::uint32_t marks = 'N' | '.' << 8 | 'S' << 16 | '.' << 24;
+    EXPECT_EQ(CDrawRTitleTable::GetMarksTipText(marks), "[N] 新股\r\n[S] 特别处理\r\n");
+
+    RealTimeEntry entry = ShareQuote();
+    entry.common.closedToday = marks;
+    DeliverQuote(entry);
+    page.repaint();
+    ProcessEvents();
+    CDrawRTitleTable& title = *Bottom().GetTitleTable();
+    const QPoint name = title.GetRect().TopLeft() + QPoint(60, title.GetRect().Height() / 2);
+    EXPECT_TRUE(title.OnTitleClick(int(RightTab::Trades), name, &page));
+    EXPECT_FALSE(title.OnTitleClick(int(RightTab::Trades), {title.GetRect().right - 2, name.y()}, &page));
+}
+
+TEST_F(ColumnTest, AValueClickWithTheRightButtonHeldUsesThePointOfTheRightPress)
+{
+    CommandSpy spy;
+    page.SetMainHost(&spy);
+    DeliverQuote(ShareQuote());
+    const int latest = [&] {
+        for (int row = 0; row < Upper().GetRowsInUse(); ++row) {
+            if (Upper().GetItemDef(row).caption.trimmed() == "成交")
+                return row;
+        }
+        return -1;
+    }();
+    ASSERT_GE(latest, 0);
+    const QPoint onLatest = Upper().GetCellTextRect(latest).Center();
+    const QPoint elsewhere = Upper().GetCellTextRect(0).Center();
+    ASSERT_TRUE(Bottom().OnRButtonDown({.pos = onLatest, .button = Qt::RightButton}, &page));
+
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton, .buttons = Qt::RightButton}, &page);
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton, .modifiers = Qt::ShiftModifier}, &page);
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton}, &page);
+    ASSERT_EQ(spy.seen.size(), 3u);
+    EXPECT_EQ(std::get<1>(spy.seen[0]), 0);
+    EXPECT_EQ(std::get<2>(spy.seen[0]), "10.25");
+    EXPECT_EQ(std::get<1>(spy.seen[1]), 4);
+    EXPECT_EQ(std::get<2>(spy.seen[1]), "10.25");
+    EXPECT_EQ(std::get<1>(spy.seen[2]), 5);
+    EXPECT_NE(std::get<2>(spy.seen[2]), "10.25");
+    page.SetMainHost(&page.host);
 }
 
 TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)

@@ -189,9 +189,8 @@ bool CCutRBottom::IsEmbedded() const
 bool CCutRBottom::IsMaximized() const
 {
     const CQXDrawObj* panel = GetTabPanel();
-    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_tab == CostDistribution ||
-                     m_maximized.contains(*m_tab) || panel->TestStyle(PanelStyle::History) ||
-                     View()->TestViewStyle(ViewStyle::RightTabsMaximised));
+    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_maximized.contains(*m_tab) ||
+                     panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
 }
 
 bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
@@ -249,6 +248,8 @@ bool CCutRBottom::OnCommand(CommandId command, int)
 
 bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
+    if (m_tab && m_title->OnTitleClick(int(*m_tab), event.pos, view))
+        return true;
     auto* list = dynamic_cast<CDrawRHKPagedList*>(GetTabPanel());
     return list && list->OnLButtonDown(event, view);
 }
@@ -272,6 +273,15 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
     // The list was asked for only as many trades as fitted.
     if (panel == m_lower && m_lower->GetRowsInUse() < m_lower->GetRowsPerGroup())
         RequestTabData();
+    return false;
+}
+
+bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    for (CDrawRTable* table : {static_cast<CDrawRTable*>(m_upper), static_cast<CDrawRTable*>(m_lower)}) {
+        if (table && table->IsVisible() && table->GetRect().Contains(event.pos) && table->OnRButtonDown(event, view))
+            return true;
+    }
     return false;
 }
 

@@ -51,6 +51,7 @@ public:
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     /// A click that no table takes lets the tab's panel cover the quote table, or ends that.
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnMouseWheel(const WheelEvent& event) override;
     bool OnKeyDown(const KeyEvent& event) override;

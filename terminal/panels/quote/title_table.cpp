@@ -3,14 +3,25 @@
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/data_paths.h"
 #include "panels/table/quote_table.h"
+#include "platform/ini.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QCursor>
 
 namespace kav {
 namespace {
 
 constexpr int kInset = 4;
 constexpr int kClickMargin = 10;
+constexpr int kCostTab = 40008;
+constexpr CommandId kMarksBoxCommand = 29858;
+constexpr int kMarksBoxWidth = 16;
+constexpr int kMarksBoxCodes[] = {27, 59, 58, 57};
 
 } // namespace
 
@@ -63,6 +74,42 @@ void CDrawRTitleTable::OnData(const CommEvent& event, CQXView* view)
     Repaint();
 }
 
+QString CDrawRTitleTable::GetMarksTipText(std::uint32_t marks)
+{
+    static const char* const kSections[] = {"第一位", "第二位", "第三位", "第四位"};
+    const IniFile ini(GetDataFile(DataPathKind::Setting, "sjsxxn.ini"));
+    QString text;
+    for (int position = 0; position < 4; ++position) {
+        const char mark = char(marks >> (8 * position) & 0xFF);
+        if (mark == '.' || mark < ' ' || mark > '~')
+            continue;
+        const QString key(QChar::fromLatin1(mark));
+        text += "[" + key + "] " + ini.Value(kSections[position], key).value_or(QString()) + "\r\n";
+    }
+    return text;
+}
+
+bool CDrawRTitleTable::OnTitleClick(int tab, QPoint pos, CQXView* view)
+{
+    if (IsHistory() || !IsVisible())
+        return false;
+    if (m_stockMarks != 0 && m_marksArea.Contains(pos)) {
+        ShowDataTipAt(QCursor::pos(), "信息提示", GetMarksTipText(m_stockMarks), TipFlag::AtOnce);
+        return true;
+    }
+    if (tab != kCostTab || !m_rect.Contains(pos))
+        return false;
+    for (int box = 0; box < std::ssize(kMarksBoxCodes); ++box) {
+        const int right = m_rect.right - kMarksBoxWidth * box;
+        if (pos.x() >= right - kMarksBoxWidth && pos.x() < right) {
+            if (CWekMainHost* host = GetMainHost(view))
+                host->OnHostCommand(kMarksBoxCommand, {.value = kMarksBoxCodes[box], .source = this});
+            return true;
+        }
+    }
+    return false;
+}
+
 void CDrawRTitleTable::Draw(CQXDC& dc, CQXView*)
 {
     const StockRecord* stock = GetStockInfo();
@@ -76,6 +123,8 @@ void CDrawRTitleTable::Draw(CQXDC& dc, CQXView*)
     area.left += dc.GetTextExtent(def.caption).width() + 1 + kInset;
     dc.SelectFont(CaptionFont());
     dc.DrawText(stock->GetName(), area, kTextLeft);
+    m_marksArea = {area.left, area.top, std::min(area.right, area.left + dc.GetTextExtent(stock->GetName()).width()),
+                   area.bottom};
 }
 
 } // namespace kav

@@ -250,11 +250,33 @@ bool CDrawRTable::SetScrollOrigin(int row)
 
 bool CDrawRTable::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
+    // The kinds of the host's record follow the buttons and keys held: 2 and 3 with the right button, 4 and 5 with
+    // Shift; those use the point of the last right press.
+    int kind = 0;
+    if (event.buttons.testFlag(Qt::LeftButton))
+        kind |= 1;
+    if (event.buttons.testFlag(Qt::RightButton))
+        kind |= 2;
+    if (event.Shift())
+        kind |= 4;
+    if (event.Ctrl())
+        kind |= 8;
     CWekMainHost* host = view ? view->GetMainHost() : nullptr;
-    const int cell = host && !IsHistory() ? HitTestCell(event.pos) : kNoCell;
+    const QPoint point = kind >= 2 && kind <= 5 ? m_rightPressPoint : event.pos;
+    const int cell = host && !IsHistory() ? HitTestCell(point) : kNoCell;
     if (cell == kNoCell)
         return false;
-    host->OnHostCommand(kValueClicked, {.source = this, .stock = GetStockInfo(), .text = PlaceValue(cell).text});
+    const int recordKind = kind == 2 ? 0 : kind == 3 ? 1 : kind == 4 ? 4 : 5;
+    host->OnHostCommand(kValueClicked,
+                        {.value = recordKind, .source = this, .stock = GetStockInfo(), .text = PlaceValue(cell).text});
+    return true;
+}
+
+bool CDrawRTable::OnRButtonDown(const MouseEvent& event, CQXView*)
+{
+    if (IsHistory() || HitTestCell(event.pos) == kNoCell)
+        return false;
+    m_rightPressPoint = event.pos;
     return true;
 }
 

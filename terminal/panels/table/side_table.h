@@ -49,8 +49,11 @@ public:
 
     void Draw(CQXDC& dc, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }
-    /// A click on a value goes to the page's host.
+    /// A click on a value goes to the page's host. With the right button or Shift held the value under the last
+    /// right press is the one handed on.
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    /// Keeps the point of a press on a value for the next click.
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     /// Up, Down and the wheel scroll by rows.
     bool OnKeyDown(const KeyEvent& event) override;
@@ -104,6 +107,7 @@ private:
     int m_firstRow = 0;
     int m_selectedRow = -1;
     int m_hotCell = kNoCell;
+    QPoint m_rightPressPoint{-1, -1};
     bool m_namesIndexes = false; ///< the values are then drawn in the fixed-text font
 };
 
