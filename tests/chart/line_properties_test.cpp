@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
+#include "platform/numbers.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -272,6 +273,33 @@ TEST_F(LinePropertiesTest, AFileWithAValueRangeWhereTheBarDateGoesStillShowsItsD
     ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
     ASSERT_EQ(chart.GetLineTools().size(), 1U);
     EXPECT_TRUE(chart.FindLineToolAt(handle, &page));
+}
+
+TEST_F(LinePropertiesTest, TheRecordEndsWithTheValueRangeAndOlderFilesKeepTheirBar)
+{
+    const DataRect anchor = Draw(LineToolKind::Segment).GetAnchor();
+    chart.SelectLineTool(nullptr);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    const QString file = "SaveDrawInfo/" + panel.GetStockInfo()->GetCode() + ".drawset";
+    const QByteArray saved = home.Read(file);
+    ByteWriter range;
+    range.I32(TruncateToInt(chart.GetAxisMaximum())).I32(TruncateToInt(chart.GetAxisMinimum()));
+    EXPECT_EQ(saved.right(8), range.Data());
+
+    // An earlier version kept the date and index of the bar at the drawing's right end there. Such a drawing, saved
+    // when its bar was five places further on, comes back to that bar.
+    const int right = int(std::max(anchor.first.index, anchor.second.index));
+    const std::span<const KLineRecord> bars = chart.GetDataSet().records;
+    ByteWriter pin;
+    pin.U32(bars[right + 5].date).I32(right);
+    home.Write(file, saved.chopped(8) + pin.Data());
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    ASSERT_EQ(chart.GetLineTools().size(), 1U);
+    auto& loaded = dynamic_cast<CLineToolBase&>(*chart.GetLineTools().front());
+    page.Shot();
+    EXPECT_DOUBLE_EQ(loaded.GetAnchor().first.index, anchor.first.index + 5);
+    EXPECT_DOUBLE_EQ(loaded.GetAnchor().second.value, anchor.second.value);
 }
 
 TEST_F(LinePropertiesTest, ABandStoresTheLineOnceAndAnAnchorThatSpansTheBand)

@@ -3,7 +3,9 @@
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/data/daily_big_orders.h"
 #include "comm/answer.h"
+#include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
@@ -373,6 +375,73 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(LayoutOf(panel).contains("大单净量"));
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kHongKong));
     EXPECT_FALSE(LayoutOf(panel).contains("大单")) << LayoutOf(panel).toStdString();
+}
+
+/// Keeps the days that the chart hands the right-hand column.
+struct BigOrderDaySpy : CQXBase, BigTradeReceiver {
+    void OnBigTrade(const BigTradeRecord& day) override { shown.push_back(day.key); }
+    std::vector<std::uint32_t> shown;
+};
+
+QByteArray BigOrderDays(const RequestHead& head, std::uint32_t mask, std::vector<std::pair<std::uint32_t, char>> days)
+{
+    ByteWriter out = BeginPacket(head);
+    out.U32(mask)
+        .U16(std::uint16_t(mask ? BigOrderStream::Push : BigOrderStream::TradeHistory))
+        .U16(std::uint16_t(days.size()));
+    for (const auto& [date, fill] : days)
+        out.U32(date).Bytes(QByteArray(BigTradeRecord::kSize - 4, fill));
+    return out.Take();
+}
+
+TEST_F(TechPanelTest, TheDailyBigOrdersGoToTheColumnOneADay)
+{
+    BigOrderDaySpy column;
+    page.linkedParts = {&column};
+    const auto answer = [&](std::vector<std::pair<std::uint32_t, char>> days, std::uint32_t mask = 0,
+                            StockCode code = kStock) {
+        const RequestHead head{.type = RequestType::PushRegistration,
+                               .requestId = NextRequestId(0),
+                               .owner = panel.GetOwnerValue(),
+                               .stock = code};
+        panel.OnAnswer(Answer(BigOrderDays(head, mask, std::move(days))));
+    };
+    const auto days = [&] {
+        QStringList texts;
+        for (const BigTradeRecord& day : panel.GetBigOrderDays().Days())
+            texts << QString("%1%2").arg(day.key).arg(day.details.front());
+        return texts.join(' ');
+    };
+    answer({{20240103, 'a'}, {0, 'z'}, {20240103, 'b'}, {20240104, 'a'}});
+    EXPECT_EQ(days(), "20240103a 20240104a") << "in a first list the first of a day counts";
+    answer({{20240104, 'c'}, {20240105, 'c'}, {0, 'z'}});
+    EXPECT_EQ(days(), "20240103a 20240104c 20240105c") << "a later list replaces the days it repeats";
+    EXPECT_EQ(column.shown, (std::vector<std::uint32_t>{20240104, 20240105}));
+
+    answer({{20240102, 'p'}}, BigOrderMask::Trades);
+    answer({{20240105, 'q'}}, BigOrderMask::Trades, SampleMarkets::kVanke);
+    EXPECT_EQ(days(), "20240103a 20240104c 20240105c") << "an older day, or another stock's, is dropped";
+    answer({{20240105, 'p'}}, BigOrderMask::Trades);
+    answer({{20240108, 'p'}}, BigOrderMask::Trades);
+    EXPECT_EQ(days(), "20240103a 20240104c 20240105p 20240108p");
+    EXPECT_EQ(column.shown.size(), 4u);
+
+    // The records end with the bars: the last bar has the last record, and a bar before the first record has none.
+    const DailyBigOrders& records = panel.GetBigOrderDays();
+    EXPECT_EQ(records.OfBar(399, 400)->key, 20240108u);
+    EXPECT_EQ(records.OfBar(396, 400)->key, 20240103u);
+    EXPECT_EQ(records.OfBar(395, 400), nullptr);
+    EXPECT_EQ(records.OfBar(400, 400), nullptr);
+    page.Click({400, 200});
+    EXPECT_EQ(column.shown.size(), 4u) << "bar " << panel.GetCursorBarIndex() << " has no record";
+    const CDrawTechKLine& bars = Figure("KLINE");
+    page.Click({bars.IndexValueToPoint({397, 0}).x(), 200});
+    ASSERT_EQ(panel.GetCursorBarIndex(), 397);
+    EXPECT_EQ(column.shown.back(), 20240104u);
+
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
+    EXPECT_EQ(records.Count(), 0);
+    page.linkedParts.clear();
 }
 
 TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)

@@ -5,6 +5,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/data/big_order_feed.h"
+#include "chart/kline/data/daily_big_orders.h"
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "drawbase/view/main_host.h"
@@ -75,7 +76,8 @@ void RegisterKLinePanels()
 
 CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockRecord& stock, const Options& options)
     : CCutBase(rect, view), m_bigOrders(std::make_unique<BigOrderFeed>()),
-      m_stack(std::make_unique<FigureStack>(*this)), m_mode(options.mode), m_compact(options.compact)
+      m_bigOrderDays(std::make_unique<DailyBigOrders>()), m_stack(std::make_unique<FigureStack>(*this)),
+      m_mode(options.mode), m_compact(options.compact)
 {
     SetName("[技术分析]");
     AddStyle(ObjectStyle::FollowsMouse);
@@ -139,6 +141,8 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     SetStockInfo(stock);
     m_feed.Restart(stock.stockCode, period);
     m_bigOrders->Clear();
+    if (!IsSameStockCode(before, stock.stockCode))
+        m_bigOrderDays->Clear();
     m_zoomHistory.clear();
     m_fedCount = 0;
     if (!IsForex(stock.stockCode.marketType)) {

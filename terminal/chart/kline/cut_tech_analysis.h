@@ -13,6 +13,8 @@
 namespace kav {
 
 class BigOrderFeed;
+class DailyBigOrders;
+struct BigTradeRecord;
 class CDrawTechKLine;
 class FigureStack;
 enum class ChartKind : int;
@@ -79,6 +81,8 @@ public:
     /// Sets the program's ex-rights options, and refreshes.
     void SetExRightsMode(ExRightsMode mode);
     int FindMainDateIndex(std::uint32_t key) const;
+    /// The big-order records of the main stock's days, for the right-hand column.
+    const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
     /// The bar under a point of the view; null where there is none.
     const KLineRecord* GetBarRecordAt(QPoint pos) const;
     /// Kind 0 separates the columns by two tabs, the others by one.
@@ -187,6 +191,9 @@ private:
     void FeedFigures(bool live);
     /// An answer that lists the after-close information of the main stock; the days' bars are marked anew.
     bool TakeInfoItems(const Answer& answer);
+    bool TakeBigOrderDays(const Answer& answer);
+    /// The right-hand column shows the day's big orders.
+    void ShowBigOrderDay(const BigTradeRecord& day) const;
     void OnFiguresChanged();
     void RequestOlderHistory();
     bool WantsBigOrders() const;
@@ -226,6 +233,7 @@ private:
 
     KLineFeed m_feed{this};
     std::unique_ptr<BigOrderFeed> m_bigOrders;
+    std::unique_ptr<DailyBigOrders> m_bigOrderDays;
     std::unique_ptr<FigureStack> m_stack;
     KLineMode m_mode;
     bool m_compact;

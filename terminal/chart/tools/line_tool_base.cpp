@@ -46,6 +46,13 @@ CLineToolBase::CLineToolBase(const LineToolSetup& setup)
     AddStyle(ObjectStyle::FollowsMouse | ObjectStyle::Movable | ObjectStyle::ShowsHandles | setup.openEnds);
     LoadPenSettings();
     PinToBar();
+    TakeValueRange();
+}
+
+void CLineToolBase::TakeValueRange()
+{
+    m_rangeHigh = TruncateToInt(m_figure.GetAxisMaximum());
+    m_rangeLow = TruncateToInt(m_figure.GetAxisMinimum());
 }
 
 bool CLineToolBase::IsDateKey(std::uint32_t key)
@@ -180,7 +187,7 @@ void CLineToolBase::Serialize(ArchiveWriter& out) const
         .I32(m_grabPoint.y());
     WriteAnchor(out, GetStoredAnchor());
     out.I32(m_keyStep).Text(m_displayName, kNameSize).I32(int(GetKind()));
-    out.U32(m_pinDate).I32(m_pinIndex);
+    out.I32(m_rangeHigh).I32(m_rangeLow);
 }
 
 void CLineToolBase::Deserialize(ArchiveReader& in)
@@ -195,18 +202,25 @@ void CLineToolBase::Deserialize(ArchiveReader& in)
     m_keyStep = std::clamp(in.I32(), kLeastKeyStep, kLargestKeyStep);
     m_displayName = in.Text(kNameSize);
     in.Skip(sizeof(qint32)); // the kind
-    m_pinDate = in.U32();
-    m_pinIndex = in.I32();
-    // Files of other origins hold the figure's value range here, which must not hide the drawing: without a date its
-    // anchors are indexes into the bars it first meets.
-    if (!IsDateKey(m_pinDate))
-        m_pinDate = 0;
+    const std::int32_t high = in.I32();
+    const std::int32_t low = in.I32();
+    // The anchors are indexes into the bars that the drawing first meets. Files of earlier versions kept the date and
+    // index of the bar at the drawing's right end in place of the value range; such a drawing is put back on its bar.
+    m_pinDate = 0;
+    if (IsDateKey(std::uint32_t(high)) && low >= 0) {
+        m_pinDate = std::uint32_t(high);
+        m_pinIndex = low;
+    } else {
+        m_rangeHigh = high;
+        m_rangeLow = low;
+    }
 }
 
 void CLineToolBase::Refresh(CQXView* view)
 {
     OnAnchorMoved();
     PinToBar();
+    TakeValueRange();
     m_rect = GetPixelRect();
     m_figure.Invalidate(view);
 }

@@ -104,8 +104,10 @@ private:
     void LoadPenSettings();
     void SavePenSettings() const;
     void Refresh(CQXView* view);
-    /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end.
+    /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end
+    /// while it is shown. The file keeps indexes only.
     void PinToBar();
+    void TakeValueRange();
     /// A day key, or a key of minutes or seconds.
     static bool IsDateKey(std::uint32_t key);
     /// Moves the anchors along with that bar. False while the figure has no such bar.
@@ -115,8 +117,11 @@ private:
     Pen m_pen{Color::Rgb(255, 0, 0)};
     QString m_displayName;
     int m_keyStep;
-    std::uint32_t m_pinDate = 0; ///< 0 on a figure without dated bars
+    std::uint32_t m_pinDate = 0; ///< 0 on a figure without dated bars; not stored
     int m_pinIndex = 0;
+    /// The figure's value range, whole, when the anchors were last taken from pixels; stored with them.
+    std::int32_t m_rangeHigh = 0;
+    std::int32_t m_rangeLow = 0;
     /// Where a drag of the whole tool began. Anchors snap to bars, so steps of a few pixels cannot be added up.
     QPoint m_grabPoint;
     Rect m_grabRect;

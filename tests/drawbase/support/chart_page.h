@@ -78,8 +78,10 @@ public:
         return true;
     }
     bool UpdateCommand(CommandState&) override { return true; }
+    std::vector<CQXBase*> GetLinkedParts() const override { return linkedParts; }
 
     CWekMainHost host;
+    std::vector<CQXBase*> linkedParts;
     std::vector<DataTipTexts> tips;
     QStringList messages;
     std::vector<MenuItems> menus;

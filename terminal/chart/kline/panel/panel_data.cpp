@@ -4,6 +4,7 @@
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/big_order_feed.h"
+#include "chart/kline/data/daily_big_orders.h"
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "chart/kline/panel/quote_export.h"
@@ -135,7 +136,13 @@ void CCutTechAnalysis::OnData(const CommEvent& event, CQXView*)
 
 void CCutTechAnalysis::OnAnswer(const Answer& answer)
 {
-    if (m_mode == KLineMode::Finance || !(IsCurrentAnswer(answer) || BigOrderFeed::IsPush(answer)))
+    if (m_mode == KLineMode::Finance)
+        return;
+    if (DailyBigOrders::IsPush(answer)) {
+        TakeBigOrderDays(answer);
+        return;
+    }
+    if (!(IsCurrentAnswer(answer) || BigOrderFeed::IsPush(answer)))
         return;
     if (TakeExRightsOption(m_feed))
         RefreshDataSet();
@@ -152,10 +159,30 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
         if (changed && !m_stack->Main()->IsReplaying())
             FeedFigures(true);
     } else if (IsMyAnswer(answer, GetOwnerValue()) || BigOrderFeed::IsPush(answer)) {
+        if (TakeBigOrderDays(answer))
+            return;
         if (IsDailyPeriod() && m_bigOrders->TakeAnswer(answer, m_feed.Main().code))
             FeedFigures(true);
         else if (m_feed.TakeAnswer(answer))
             FeedFigures(false);
+    }
+}
+
+bool CCutTechAnalysis::TakeBigOrderDays(const Answer& answer)
+{
+    const std::optional<BigTradeRecord> shown = m_bigOrderDays->TakeAnswer(answer, m_feed.Main().code);
+    if (shown)
+        ShowBigOrderDay(*shown);
+    return shown.has_value();
+}
+
+void CCutTechAnalysis::ShowBigOrderDay(const BigTradeRecord& day) const
+{
+    if (!View())
+        return;
+    for (CQXBase* part : View()->GetLinkedParts()) {
+        if (auto* receiver = dynamic_cast<BigTradeReceiver*>(part))
+            receiver->OnBigTrade(day);
     }
 }
 

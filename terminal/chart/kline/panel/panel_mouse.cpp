@@ -4,6 +4,7 @@
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/data/daily_big_orders.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "chart/kline/panel/sub_chart_drag.h"
 #include "chart/painter/figure_painter.h"
@@ -91,6 +92,11 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
     if (position > 0 && plots.Contains(event.pos) && !view->IsTracking() && !view->HasSpecialStyle()) {
         GetPublicData()->SetOption(Option::CursorFollowsMouse);
         MoveCursorTo(position - 1, event.pos.y(), view);
+    }
+    // The column shows the big orders of the day clicked.
+    if (IsDailyPeriod() && ActiveFigure() && ActiveFigure() == FindFigureByName("KLINE")) {
+        if (const BigTradeRecord* day = m_bigOrderDays->OfBar(m_cursorIndex, m_feed.Main().Count()))
+            ShowBigOrderDay(*day);
     }
     if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
         !taker->GetIndicator()->HasKind(IndicatorKind::Special)) {

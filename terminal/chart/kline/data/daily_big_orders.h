@@ -1,0 +1,32 @@
+#pragma once
+
+#include "comm/records/big_orders.h"
+
+#include <optional>
+
+namespace kav {
+
+struct Answer;
+struct StockCode;
+
+/// The big-order records of the main stock's days, which the right-hand column shows: one a date, ascending. The
+/// chart keeps them aligned to the end of its bars.
+class DailyBigOrders {
+public:
+    /// A push of one day's record, which arrives under any request id.
+    static bool IsPush(const Answer& answer);
+
+    void Clear() { m_days = {}; }
+    /// Takes a list (0x0307) or a push for the stock. The answer is the record that the column is to show: the last
+    /// one after a list, the pushed one unless it was older than the last.
+    std::optional<BigTradeRecord> TakeAnswer(const Answer& answer, const StockCode& stock);
+    int Count() const { return int(m_days.Trades().size()); }
+    const std::vector<BigTradeRecord>& Days() const { return m_days.Trades(); }
+    /// The record of a bar of `barCount`; none before the first.
+    const BigTradeRecord* OfBar(int bar, int barCount) const;
+
+private:
+    BigTradeList m_days;
+};
+
+} // namespace kav
