@@ -288,3 +288,51 @@ TEST_F(SettingsPages, TheSheetOpensAPageByPositionOrNumber)
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(SettingsPages, APressOnTheSwatchOpensThePaletteAndOnTheTextOnlySelects)
+{
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    CSettingListBox& list = page.List();
+    Select(page, int(ColorId::Background));
+    QListWidgetItem* row = list.currentItem();
+    const QRect rect = list.visualItemRect(row);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {rect.right() - 5, rect.center().y()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.OpenPalette(), nullptr);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {rect.left() + 6, rect.center().y()});
+    QTRY_VERIFY(list.OpenPalette() && list.OpenPalette()->isVisible());
+    QTest::keyClick(list.OpenPalette(), Qt::Key_Escape);
+    QTRY_COMPARE(list.OpenPalette(), nullptr);
+}
+
+TEST_F(SettingsPages, TheListRemovesTheRowsOwnRecordAndHandsOnlyValuesOn)
+{
+    CSettingListBox list;
+    list.AddItem(-1, {.type = SettingRowType::ValueText, .value = 7, .text = "七"});
+    list.AddItem(-1, {.type = SettingRowType::Text, .value = 8, .text = "八"});
+    list.AddItem(0, {.type = SettingRowType::ValueText, .value = 0, .text = "零"});
+    // The row inserted first now stands second: removing row 1 takes "七", not the record added second.
+    list.RemoveItem(1);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItem(0)->text, "零");
+    EXPECT_EQ(list.GetItem(1)->text, "八");
+    list.RemoveItem(5);
+    EXPECT_EQ(list.GetItemCount(), 2);
+
+    list.AddItem(-1, {.type = SettingRowType::ValueText, .value = 7, .text = "七"});
+    QSignalSpy chosen(&list, &CSettingListBox::ValueChosen);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        emit list.itemActivated(list.item(row));
+    ASSERT_EQ(chosen.count(), 1) << "a value of 0 and a plain text row do nothing";
+    EXPECT_EQ(chosen.at(0).at(0).value<std::uint32_t>(), 7U);
+    list.FreeItems();
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+} // namespace
+} // namespace kav

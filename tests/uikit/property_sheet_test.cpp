@@ -60,3 +60,33 @@ TEST(PropertySheetTest, AModelessSheetShowsOnlyItsPagesAndASheetWithoutCaptionHa
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+class RefusingSheet : public CQXPropertySheetBase {
+public:
+    using CQXPropertySheetBase::CQXPropertySheetBase;
+    bool Apply() override { return ++applies > 1; }
+    int applies = 0;
+};
+
+TEST(PropertySheetTest, OpensAtThePageChosenBeforeAndStaysOpenWhileApplyRefuses)
+{
+    RefusingSheet sheet("属性");
+    sheet.AddPage(new CWekPropertyPage("线条风格"));
+    sheet.AddPage(new CWekPropertyPage("直线状态"));
+    sheet.SetActivePage(1);
+    EXPECT_TRUE(sheet.windowFlags() & Qt::WindowContextHelpButtonHint) << "help sits in the caption";
+    QTimer::singleShot(0, &sheet, [&] {
+        EXPECT_EQ(sheet.GetActivePage()->GetCaption(), "直线状态");
+        sheet.accept();
+        EXPECT_TRUE(sheet.isVisible()) << "the first Apply refused";
+        sheet.accept();
+    });
+    EXPECT_EQ(sheet.DoModal(), DialogResult::Ok);
+    EXPECT_EQ(sheet.applies, 2);
+}
+
+} // namespace
+} // namespace kav

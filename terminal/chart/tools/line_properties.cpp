@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <cmath>
 
@@ -105,12 +104,12 @@ std::optional<std::uint32_t> CLineStyleCombo::GetSelectedValue() const
 }
 
 CLineStylePage::CLineStylePage(const LineToolProperties& properties, QWidget* parent)
-    : QWidget(parent), m_widths(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Width), kWidthsId)),
+    : CWekPropertyPage("线条风格", parent),
+      m_widths(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Width), kWidthsId)),
       m_colors(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Color), kColorsId)),
       m_styles(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::PenStyle), kStylesId)),
       m_left(SetControlId(new QCheckBox("向左"), kLeftId)), m_right(SetControlId(new QCheckBox("向右"), kRightId))
 {
-    setWindowTitle("线条风格");
     SetControlId(this, kStylePageId);
     for (int width = 1; width <= kWidestPen; ++width)
         m_widths->AddItem(width);
@@ -157,9 +156,8 @@ bool CLineStylePage::Apply(LineToolProperties& properties) const
     return true;
 }
 
-CLineStatPage::CLineStatPage(const LineToolRatios& ratios, QWidget* parent) : QWidget(parent)
+CLineStatPage::CLineStatPage(const LineToolRatios& ratios, QWidget* parent) : CWekPropertyPage("直线状态", parent)
 {
-    setWindowTitle("直线状态");
     SetControlId(this, kStatPageId);
     auto* grid = new QGridLayout(this);
     for (int at = 0; at < std::ssize(ratios); ++at) {
@@ -192,29 +190,22 @@ LineToolRatios CLineStatPage::GetRatios() const
 }
 
 CLinePropertySheet::CLinePropertySheet(CLineToolBase& tool, QWidget* parent)
-    : CWekBaseDialog(0, parent), m_tool(tool), m_style(new CLineStylePage(tool.GetProperties()))
+    : CQXPropertySheetBase("属性", parent), m_tool(tool), m_style(new CLineStylePage(tool.GetProperties()))
 {
-    setWindowTitle("属性");
-    auto* pages = new QTabWidget;
-    pages->addTab(m_style, m_style->windowTitle());
-    if (const std::optional<LineToolRatios> ratios = tool.GetProperties().ratios) {
-        m_stat = new CLineStatPage(*ratios);
-        pages->addTab(m_stat, m_stat->windowTitle());
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
-    layout->addLayout(CreateOkCancelRow());
+    AddPage(m_style);
+    if (const std::optional<LineToolRatios> ratios = tool.GetProperties().ratios)
+        AddPage(m_stat = new CLineStatPage(*ratios));
 }
 
-void CLinePropertySheet::OnOK()
+bool CLinePropertySheet::Apply()
 {
     LineToolProperties properties = m_tool.GetProperties();
     if (!m_style->Apply(properties))
-        return;
+        return false;
     if (m_stat)
         properties.ratios = m_stat->GetRatios();
     m_tool.SetProperties(properties);
-    CWekBaseDialog::OnOK();
+    return true;
 }
 
 bool ShowLineProperties(CLineToolBase& tool, QWidget* parent)

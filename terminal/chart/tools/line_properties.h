@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/tools/line_tool_base.h"
-#include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/property_sheet.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -36,7 +36,7 @@ private:
 };
 
 /// "线条风格": the pen of a drawing, and whether its lines run on to the left and to the right.
-class CLineStylePage : public QWidget {
+class CLineStylePage : public CWekPropertyPage {
     Q_OBJECT
 
 public:
@@ -60,7 +60,7 @@ private:
 };
 
 /// "直线状态": the ratios at which a drawing draws its lines; a ratio is used while its box is checked.
-class CLineStatPage : public QWidget {
+class CLineStatPage : public CWekPropertyPage {
     Q_OBJECT
 
 public:
@@ -77,8 +77,8 @@ private:
     std::array<QLineEdit*, 12> m_edits{};
 };
 
-/// "属性": the pages that suit the drawing. OK gives the drawing what they hold.
-class CLinePropertySheet : public CWekBaseDialog {
+/// "属性": the pages that suit the drawing. OK and Apply give the drawing what they hold.
+class CLinePropertySheet : public CQXPropertySheetBase {
     Q_OBJECT
 
 public:
@@ -88,8 +88,7 @@ public:
     /// Null for a drawing without ratios.
     CLineStatPage* StatPage() const { return m_stat; }
 
-protected:
-    void OnOK() override;
+    bool Apply() override;
 
 private:
     CLineToolBase& m_tool;

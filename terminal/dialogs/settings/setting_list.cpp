@@ -6,8 +6,10 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(kav::SettingListItem)
 
@@ -17,6 +19,8 @@ namespace {
 constexpr int kSwatchWidth = 28;
 constexpr int kSwatchHeight = 14;
 constexpr QSize kPaletteSize{300, 200};
+/// Around the swatch, where a press still counts as one on it.
+constexpr int kBoxMargin = 4;
 
 SettingListItem RowOf(const QListWidgetItem* item)
 {
@@ -51,7 +55,12 @@ void Decorate(QListWidgetItem& item, const SettingListItem& row)
         item.setFlags(item.flags() | Qt::ItemIsUserCheckable);
         item.setCheckState(GetPublicData()->GetOptionWord() & row.value ? Qt::Checked : Qt::Unchecked);
         break;
-    case SettingRowType::Plain: break;
+    case SettingRowType::ValueText:
+        if (row.value != 0)
+            item.setForeground(SchemeColor(ColorId::InfoText).ToQColor());
+        break;
+    case SettingRowType::Plain:
+    case SettingRowType::Text: break;
     }
 }
 
@@ -81,6 +90,33 @@ void CSettingListBox::AddItem(int index, const SettingListItem& row)
     Decorate(*item, row);
     insertItem(index < 0 ? count() : index, item);
     m_filling = false;
+}
+
+void CSettingListBox::RemoveItem(int index)
+{
+    if (QListWidgetItem* row = item(index)) {
+        if (row == currentItem())
+            ClosePalette();
+        delete takeItem(index);
+    }
+}
+
+void CSettingListBox::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    const SettingListItem row = RowOf(item);
+    if (event->button() != Qt::LeftButton || (row.type != SettingRowType::Color && row.type != SettingRowType::Font))
+        return;
+    const QRect rect = visualItemRect(item);
+    const int box = row.type == SettingRowType::Color ? iconSize().width() + 2 * kBoxMargin : rect.width() / 3;
+    if (event->position().x() >= rect.left() + box)
+        return;
+    // After the press is done with, since the font dialog runs its own loop.
+    QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(indexFromItem(item))] {
+        if (at.isValid())
+            EditRow(itemFromIndex(at));
+    });
 }
 
 std::optional<SettingListItem> CSettingListBox::GetItem(int index) const
@@ -175,6 +211,8 @@ void CSettingListBox::EditRow(QListWidgetItem* item)
             SetSelectedFont(font);
     } else if (row.type == SettingRowType::Option) {
         SetSelectedOption(item->checkState() != Qt::Checked);
+    } else if (row.type == SettingRowType::ValueText && row.value != 0) {
+        emit ValueChosen(row.value);
     }
 }
 

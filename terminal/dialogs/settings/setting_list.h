@@ -17,6 +17,10 @@ enum class SettingRowType : std::uint8_t {
     Color = 1,
     Font = 2,
     Option = 8,
+    /// A text row whose value, when it is not 0, goes to the holder on Enter or a double click.
+    ValueText = 16,
+    /// A text row that does nothing.
+    Text = 64,
 };
 
 /// One row of the settings list.
@@ -42,6 +46,9 @@ public:
 
     /// Inserts a copy of the row at `index`, or at the end for -1.
     void AddItem(int index, const SettingListItem& row);
+    /// Removes the row at `index` with its own record, wherever inserts have moved it.
+    void RemoveItem(int index);
+    /// Removes every row with its record.
     void FreeItems()
     {
         ClosePalette();
@@ -65,6 +72,12 @@ public:
 
 signals:
     void RowChanged(int row);
+    /// Enter or a double click on a value row; the value is a number of the holder's, never an event.
+    void ValueChosen(std::uint32_t value);
+
+protected:
+    /// A press on the swatch or sample at the left of a row edits it at once.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void EditRow(QListWidgetItem* item);

@@ -32,6 +32,7 @@ CQXPropertySheetBase::CQXPropertySheetBase(const QString& caption, QWidget* pare
     : CWekBaseDialog(0, parent), m_tabs(new QTabWidget(this)), m_buttons(new QWidget(this)), m_firstPage(firstPage)
 {
     setWindowTitle(caption);
+    EnableHelpButton();
     m_tabs->setUsesScrollButtons(true);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (CWekPropertyPage* page = GetPage(index))
@@ -70,8 +71,10 @@ CWekPropertyPage* CQXPropertySheetBase::GetActivePage() const
 
 void CQXPropertySheetBase::SetActivePage(int index)
 {
-    if (GetPage(index))
-        m_tabs->setCurrentIndex(index);
+    if (!GetPage(index))
+        return;
+    m_firstPage = index; // also before the first show, which opens this page
+    m_tabs->setCurrentIndex(index);
 }
 
 QString CQXPropertySheetBase::GetHelpMarker() const
@@ -96,16 +99,17 @@ void CQXPropertySheetBase::OnInitDialog()
     m_buttons->setVisible(isModal());
 }
 
-void CQXPropertySheetBase::Apply()
+bool CQXPropertySheetBase::Apply()
 {
     for (CWekPropertyPage* page : m_pages)
         page->OnOK();
+    return true;
 }
 
 void CQXPropertySheetBase::OnOK()
 {
-    Apply();
-    CWekBaseDialog::OnOK();
+    if (Apply())
+        CWekBaseDialog::OnOK();
 }
 
 void CQXPropertySheetBase::OnCancel()

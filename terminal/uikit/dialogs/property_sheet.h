@@ -48,8 +48,9 @@ public:
     /// "[sheet-page]", or "[sheet]" without a page; empty for a sheet without a caption.
     QString GetHelpMarker() const;
     void ShowHelp() override;
-    /// Runs Apply on every page.
-    void Apply();
+    /// The Apply button: gives every page its OnOK. A sheet whose pages can refuse overrides it; false keeps the sheet
+    /// open on OK.
+    virtual bool Apply();
     QTabWidget* Tabs() const { return m_tabs; }
 
 protected:
