@@ -52,6 +52,18 @@ bool IsProcessRunning(qint64 id)
     return ReadProcess(id).has_value();
 }
 
+std::optional<QString> ProcessEnvironmentValue(qint64 id, const QByteArray& name)
+{
+    // NUL-separated "NAME=value" entries.
+    const QByteArray environment = ReadFile(QString("/proc/%1/environ").arg(id)).ValueOr({});
+    const QByteArray prefix = name + '=';
+    for (const QByteArray& entry : environment.split('\0')) {
+        if (entry.startsWith(prefix))
+            return QString::fromLocal8Bit(entry.mid(prefix.size()));
+    }
+    return std::nullopt;
+}
+
 bool TerminateProcess(qint64 id)
 {
     return Signal(id, SIGTERM);

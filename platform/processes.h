@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace kav {
@@ -17,6 +18,9 @@ std::vector<ProcessInfo> ListProcesses();
 
 /// False also for a process that has ended but was not yet collected by its parent.
 bool IsProcessRunning(qint64 id);
+
+/// A variable of the process's environment; nothing when it has none or the process is another user's.
+std::optional<QString> ProcessEnvironmentValue(qint64 id, const QByteArray& name);
 
 /// Asks the process to end; `KillProcess` does not ask.
 bool TerminateProcess(qint64 id);

@@ -7,6 +7,7 @@
 #include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/single_instance.h"
+#include "app/startup/update_check.h"
 #include "app/windows/init_progress_window.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
@@ -42,7 +43,7 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 {
-    if (EndRunningCopy())
+    if (TerminateProgramProcess(0))
         CloseRunningUpdater();
     ListenToOtherPrograms();
 
@@ -116,10 +117,12 @@ void CCorvelApp::ConnectAnswers()
         LoadKeyboardOrder();
     };
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);
-    // A server has placed a new version list: the program's files are checked against it without a word, and the
-    // updater comes only when something is newer.
-    connect(&m_storeLink->Store(), &CQXDiskComm::ClientVersionReceived, m_mainFrame.get(),
-            [this] { m_mainFrame->RouteCommand(AppCommand::CheckUpdateSilently); });
+    // A server has placed a new version list: unless the user waits for it, the program's files are checked against
+    // it without a word, and the updater comes only when something is newer.
+    connect(&m_storeLink->Store(), &CQXDiskComm::ClientVersionReceived, m_mainFrame.get(), [this] {
+        if (!m_mainFrame->UpdateCheck().OnVersionListReceived())
+            m_mainFrame->RouteCommand(AppCommand::CheckUpdateSilently);
+    });
     connect(m_dispatcher.get(), &AnswerDispatcher::SystemBlocksRenewed, this, reloadBlocks);
 }
 

@@ -45,9 +45,9 @@ enum : CommandId {
     LastChangeRanking = 42043,
 
     FileNew = 57600,
-    FileOpen = 57601,
-    FileSaveAs = 57604,
     NewChartPage = 57613,
+    FirstRecentFile = BarCommand::RecentPageFiles,
+    LastRecentFile = 57631,
     About = 57664,
     CloseMainWindow = 57665,
 };

@@ -122,6 +122,10 @@ enum : CommandId {
     ConditionAlarmList = 42436,
     CorrectData = 42563,
 
+    OpenPageFile = 57601,
+    SavePageFileAs = 57604,
+    RecentPageFiles = 57616, ///< the first of the list, which stands in its place
+
     ContextHelp = 57669,
 };
 } // namespace BarCommand

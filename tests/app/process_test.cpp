@@ -1,9 +1,12 @@
+#include "app/startup/single_instance.h"
 #include "foundation/app_profile.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "platform/program_channel.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,32 @@ TEST(Process, ASecondStartReplacesTheFirstAndEitherEndsInGoodOrder)
 
     second.terminate();
     EXPECT_TRUE(second.EndsNormally());
+}
+
+TEST(Process, OnlyTheCopyOnThisFolderIsEnded)
+{
+    const TempHome other;
+    RunningTerminal copy(other);
+    {
+        const TempHome mine;
+        EXPECT_FALSE(TerminateProgramProcess(0));
+        EXPECT_EQ(copy.state(), QProcess::Running);
+    }
+    EXPECT_TRUE(TerminateProgramProcess(0));
+    EXPECT_TRUE(copy.EndsNormally());
+    EXPECT_FALSE(TerminateProgramProcess(0));
+}
+
+TEST(Process, AProcessThatIgnoresTheRequestIsKilled)
+{
+    for (const QString& script : {QString("echo ready; sleep 30"), QString("trap '' TERM; echo ready; sleep 30")}) {
+        QProcess process;
+        process.start("/bin/sh", {"-c", script});
+        ASSERT_TRUE(process.waitForReadyRead());
+        EXPECT_TRUE(TerminateProgramProcess(process.processId())) << script.toStdString();
+        EXPECT_TRUE(process.waitForFinished(1000));
+    }
+    EXPECT_FALSE(TerminateProgramProcess(QCoreApplication::applicationPid()));
 }
 
 } // namespace

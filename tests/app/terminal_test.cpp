@@ -4,6 +4,8 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/recent_files.h"
+#include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
 #include "bars/main_menu.h"
 #include "comm/connection/comm_data_manager.h"
@@ -272,7 +274,7 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     {
         test::ModalAnswerer user;
         user.Do<QDialog>(choose(m_home.Path("我的页面")));
-        Window().RouteCommand(AppCommand::FileSaveAs);
+        Window().RouteCommand(BarCommand::SavePageFileAs);
     }
     ASSERT_TRUE(FileExists(path)); // with its extension
 
@@ -285,12 +287,25 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
     EXPECT_EQ(StockShown(), "600000");
     EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    // The page menu lists it first; it opens from there until it fails to.
+    ASSERT_EQ(RecentPageFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+    Window().Pages().OnFileNew();
+    Window().RouteCommand(BarCommand::RecentPageFiles);
+    EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
 
     SaveFile(path, "\x01");
-    test::ModalAnswerer user;
-    user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
-    Window().RouteCommand(AppCommand::FileOpen);
-    EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
+        Window().RouteCommand(BarCommand::OpenPageFile);
+        EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
+    }
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(RecentPageFiles().size(), 1);
+    test::ModalAnswerer user(DialogResult::Ok);
+    Window().RouteCommand(BarCommand::RecentPageFiles);
+    EXPECT_TRUE(user.Texts().value(0).contains("最近文件列表"));
+    EXPECT_TRUE(RecentPageFiles().isEmpty());
     EXPECT_TRUE(FileExists(path));
 }
 
@@ -408,6 +423,26 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
     ASSERT_EQ(route.batchSizes.size(), 2u);
     EXPECT_TRUE(std::ranges::all_of(route.others, [](quint16 type) { return type == 0x0F02; }));
     EXPECT_GT(route.batchSizes.back(), 4); // every chart of the page, in one batch
+}
+
+TEST_F(Terminal, TheUpdateCheckAsksTheServerForItsVersionListFirst)
+{
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        Window().RouteCommand(AppCommand::CheckUpdate);
+        EXPECT_TRUE(user.Texts().value(0).contains("不支持自动升级")); // no server to ask
+    }
+    CountingRoute route;
+    Window().RouteCommand(AppCommand::CheckUpdate);
+    EXPECT_EQ(route.others, std::vector<quint16>{0x0505});
+    EXPECT_TRUE(Window().UpdateCheck().IsWaiting());
+    EXPECT_FALSE(StateOf(AppCommand::CheckUpdate).enabled);
+
+    m_home.WriteText("Setting/clientversion.ini", "[version]\r\nCommunication.ini=9.9.9.9\r\n");
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_TRUE(Window().UpdateCheck().OnVersionListReceived());
+    EXPECT_TRUE(user.Texts().value(0).contains("已经是最新版本"));
+    EXPECT_FALSE(Window().UpdateCheck().OnVersionListReceived()); // a list that nobody waits for
 }
 
 /// Records what a calculation reports to the window that asked for it.

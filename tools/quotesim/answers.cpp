@@ -356,7 +356,8 @@ QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user)
 bool IsServedFile(const QString& name)
 {
     const QString lower = name.toLower();
-    return (lower == "hkstatic.dat" || lower == "broker.ini") && FileExists(GetSettingFile(lower));
+    return (lower == "hkstatic.dat" || lower == "broker.ini" || lower == "clientversion.ini") &&
+           FileExists(GetSettingFile(lower));
 }
 
 QByteArray BuildFileAnswer(RequestHead head, const QString& name)

@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
+#include "app/pages/recent_files.h"
 #include "app/windows/page_list_dialog.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
@@ -157,8 +158,46 @@ void SavePageFileAs(CMainFrame& frame)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    if (Report(frame, SavePageFile(*frame.Pages().GetActiveChildFrame(), path)))
+    if (Report(frame, SavePageFile(*frame.Pages().GetActiveChildFrame(), path))) {
         WriteProfileString("System", "LastOpenDoc", QFileInfo(path).absoluteFilePath());
+        AddRecentPageFile(path);
+    }
+}
+
+/// The list stands in place of its first entry, which carries the first number.
+void AddRecentFileList(CommandMap& commands, CMainFrame& frame)
+{
+    const auto open = [&frame](int index) {
+        const QStringList files = RecentPageFiles();
+        if (index >= files.size())
+            return;
+        if (CQXChildFrame* page = frame.Pages().OpenDocumentFile(files[index])) {
+            page->RefreshPageData();
+            return;
+        }
+        RemoveRecentPageFile(files[index]);
+        Warn(frame,
+             QString("页面文件\"%1\"无法打开，已从最近文件列表中删除。").arg(QFileInfo(files[index]).fileName()));
+    };
+    commands.Add(AppCommand::FirstRecentFile,
+                 {.run = [open] { open(0); },
+                  .update =
+                      [](CommandState& state) {
+                          const QStringList files = RecentPageFiles();
+                          if (files.isEmpty()) {
+                              state.enabled = false;
+                              return;
+                          }
+                          MenuItems items;
+                          for (int i = 0; i < files.size(); ++i)
+                              items.push_back({.text = RecentFileMenuText(i, files[i]),
+                                               .command = AppCommand::FirstRecentFile + i});
+                          state.replacement = std::move(items);
+                      }});
+    commands.AddRange(
+        AppCommand::FirstRecentFile + 1, AppCommand::LastRecentFile,
+        {.run = [open](CommandId id) { open(id - AppCommand::FirstRecentFile); },
+         .available = [](CommandId id) { return id - AppCommand::FirstRecentFile < RecentPageFiles().size(); }});
 }
 
 } // namespace
@@ -180,11 +219,12 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     commands.Add(BarCommand::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
-    commands.Add(AppCommand::FileOpen, {.run = [&frame] { OpenPageFile(frame); }});
-    commands.Add(AppCommand::FileSaveAs,
+    commands.Add(BarCommand::OpenPageFile, {.run = [&frame] { OpenPageFile(frame); }});
+    commands.Add(BarCommand::SavePageFileAs,
                  {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     AddUserPageList(commands, frame);
     AddWindowList(commands, pages);
+    AddRecentFileList(commands, frame);
 }
 
 } // namespace kav

@@ -42,7 +42,8 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
     commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});
-    commands.Add(AppCommand::CheckUpdate, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
+    commands.Add(AppCommand::CheckUpdate, {.run = [&frame] { frame.UpdateCheck().Start(); },
+                                           .enabled = [&frame] { return !frame.UpdateCheck().IsWaiting(); }});
     commands.Add(BarCommand::ContextHelp,
                  {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
                   .checked = [] { return HasOption(Option::HelpMode); }});

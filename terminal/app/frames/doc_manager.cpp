@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
 #include "app/pages/page_file.h"
+#include "app/pages/recent_files.h"
 #include "comm/sender.h"
 #include "foundation/app_profile.h"
 #include "foundation/run_log.h"
@@ -118,8 +119,10 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
     const int viewId = ReadPageFileViewId(ReadFile(file.absoluteFilePath()).ValueOr({})).value_or(ViewId::SplitPage);
     const CPageEntry entry{.viewId = viewId, .name = file.fileName(), .notOverwritable = true};
     CQXChildFrame* frame = Logged(LoadPage(entry, file.absoluteFilePath()), path);
-    if (frame)
+    if (frame) {
+        AddRecentPageFile(file.absoluteFilePath());
         Activate(*frame);
+    }
     return frame;
 }
 

@@ -9,7 +9,9 @@
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
+#include "app/startup/update_check.h"
 #include "app/windows/close_box.h"
+#include "app/windows/hide_box.h"
 #include "app/windows/notice_window.h"
 #include "bars/frame_bars.h"
 #include "bars/menu_bar.h"
@@ -59,7 +61,7 @@ void ApplyDataTipStyle()
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     : m_dispatcher(dispatcher), m_baseTitle(ReadBaseTitle()), m_notices(new NoticeWindow(this)),
       m_hotKey(new GlobalHotKey(this)), m_jobs(std::make_unique<BackgroundJobs>(*this)),
-      m_compileData(std::make_unique<CompileDataChannel>(*this))
+      m_compileData(std::make_unique<CompileDataChannel>(*this)), m_updateCheck(new ServerUpdateCheck(*this))
 {
     setMinimumSize(kMinimumSize);
     resize(kRestoredSize);
@@ -84,7 +86,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     auto* openFile = new QAction(this);
     openFile->setShortcut(QKeySequence::Open);
-    connect(openFile, &QAction::triggered, this, [this] { RouteCommand(AppCommand::FileOpen); });
+    connect(openFile, &QAction::triggered, this, [this] { RouteCommand(BarCommand::OpenPageFile); });
     addAction(openFile);
 
     auto* versionList = new QAction(this);
@@ -321,8 +323,7 @@ void CMainFrame::OnHideHotKey()
         return;
     const QScopedValueRollback promptOpen(m_hidePromptOpen, true);
     if (GetPublicData()->SettingInt(SettingKey::PromptOnHide) == 1 &&
-        ShowMessageBox(this, "程序将被隐藏，再按热键可以恢复显示。", "提示",
-                       {.buttons = MessageButtons::OkCancel, .icon = MessageIcon::Information}) != DialogResult::Ok)
+        CDlgHideMsgBox(this).DoModal() != DialogResult::Ok)
         return;
     hide();
 }

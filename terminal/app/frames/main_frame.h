@@ -13,6 +13,7 @@ namespace kav {
 class AnswerDispatcher;
 class BackgroundJobs;
 class CompileDataChannel;
+class ServerUpdateCheck;
 class FrameBars;
 class GlobalHotKey;
 class NoticeWindow;
@@ -33,6 +34,8 @@ public:
     /// "Compile Data": the same for every page.
     CompileDataChannel& CompileData() const { return *m_compileData; }
     BackgroundJobs& Jobs() const { return *m_jobs; }
+    /// The check for a new version that the user asked the server for.
+    ServerUpdateCheck& UpdateCheck() const { return *m_updateCheck; }
     /// Shows a notice of a server, an alarm or a job; notices wait for each other.
     void PostPromptText(const QString& text);
     /// Sends the command on its way from the page in front, as a menu does.
@@ -90,6 +93,7 @@ private:
     GlobalHotKey* m_hotKey;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<CompileDataChannel> m_compileData;
+    ServerUpdateCheck* m_updateCheck;
     bool m_exiting = false;
     bool m_hidePromptOpen = false;
 };

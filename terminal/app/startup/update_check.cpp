@@ -1,5 +1,8 @@
 #include "app/startup/update_check.h"
 
+#include "comm/connection/server_sites.h"
+#include "comm/sender.h"
+#include "datastore/info/info_files.h"
 #include "foundation/data_paths.h"
 #include "foundation/run_log.h"
 #include "platform/ini.h"
@@ -110,6 +113,45 @@ void CheckProgramUpdate(QWidget* owner, bool ask)
         StartUpdater(owner);
     else if (ask)
         ShowMessageBox(owner, "您的程序已经是最新版本，无需升级！", "自动升级提示", {.icon = MessageIcon::Information});
+}
+
+ServerUpdateCheck::ServerUpdateCheck(QWidget& owner) : QObject(&owner), m_owner(owner)
+{
+    m_wait.setSingleShot(true);
+    m_wait.setInterval(kWaitMilliseconds);
+    connect(&m_wait, &QTimer::timeout, this, &ServerUpdateCheck::Fail);
+}
+
+void ServerUpdateCheck::Start()
+{
+    if (m_wait.isActive())
+        return;
+    // The list comes with the shared files, over the connection that asks for them last.
+    for (const KindInfo& info : kKindInfos) {
+        if (!IsKindServed(info.kind))
+            continue;
+        const QByteArray request = LoadDownloadConfig(kVersionList, NextRequestId(), true);
+        if (!request.isEmpty() && SendPacket(request, send_flag::kAtOnce | send_flag::kOwnConnectionOnly, info.kind)) {
+            m_wait.start();
+            return;
+        }
+    }
+    Fail();
+}
+
+bool ServerUpdateCheck::OnVersionListReceived()
+{
+    if (!m_wait.isActive())
+        return false;
+    m_wait.stop();
+    CheckProgramUpdate(&m_owner, true);
+    return true;
+}
+
+void ServerUpdateCheck::Fail()
+{
+    ShowMessageBox(&m_owner, "所连接的服务器目前不支持自动升级或网络传输失败！", "自动升级失败",
+                   {.icon = MessageIcon::Information});
 }
 
 } // namespace kav

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class QWidget;
 
@@ -32,5 +34,28 @@ void CheckProgramUpdate(QWidget* owner, bool ask);
 
 /// Starts the updater with "StartUpdate"; tells the user when it cannot.
 bool StartUpdater(QWidget* owner);
+
+/// The check that the user asks for: the server is asked for a fresh version list first, and the outcome is told once
+/// it has come, or that it did not come.
+class ServerUpdateCheck : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kWaitMilliseconds = 10000;
+
+    explicit ServerUpdateCheck(QWidget& owner);
+
+    /// Without a connection the user is told so at once.
+    void Start();
+    bool IsWaiting() const { return m_wait.isActive(); }
+    /// A version list has arrived. False when nobody waited for it.
+    bool OnVersionListReceived();
+
+private:
+    void Fail();
+
+    QWidget& m_owner;
+    QTimer m_wait;
+};
 
 } // namespace kav
