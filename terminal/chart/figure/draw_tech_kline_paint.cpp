@@ -187,7 +187,7 @@ void CDrawTechKLine::DrawPeriodSeparators(CQXDC& dc) const
     if (!m_set->host)
         return;
     const CanvasState state(dc);
-    dc.SelectPen({SchemeColor(ColorId::KLineGridVertical), 1, PenStyle::Dot});
+    dc.SelectPen({SchemeColor(ColorId::KLineGridVertical), 1, PenStyle::DashDot});
     const Rect plot = GetFigurePlotRect();
     int lastX = plot.left;
     for (auto label = m_set->host->GetTimeLabel(m_firstVisible); label && label->index < GetVisibleEnd();
