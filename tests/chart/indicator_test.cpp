@@ -1,4 +1,5 @@
 #include "chart/indicator/indicator_export.h"
+#include "chart/indicator/mike_indicator.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/painter/figure_title.h"
 #include "drawbase/settings/public_data.h"
@@ -105,6 +106,40 @@ TEST_F(IndicatorTest, TablesKeepExtremesAndUnsignedKeysAndBlankOnlyMissingValues
               " 时  间  \tA\t\r\n2401020930\t\t\r\n2401020931\t6.000000\t\r\n2401020932\t6.500000\t\r\n");
     EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 1000, 2).section("\r\n", 1),
               "2401020931\t7.00\t7.00\t7.00\t7.00\t100\t10\t6.000000\t\r\n");
+}
+
+TEST(Mike, ReckonsEachBarFromTheWindowBeforeIt)
+{
+    std::vector<KLineRecord> bars;
+    for (int day = 0; day < 30; ++day)
+        bars.push_back(
+            {.date = std::uint32_t(20240101 + day), .high = 1'100 + day, .low = 1'000 - day, .close = 1'051});
+    CTechAnalysisMIKE mike;
+    EXPECT_EQ(mike.GetName(), "MIKE");
+    EXPECT_EQ(mike.GetWindow(), 25);
+    EXPECT_EQ(mike.Recalc(bars, 0, 30), 0) << "without series";
+    mike.BuildSeries(30);
+    EXPECT_EQ(mike.Recalc(bars, 0, 31), 0);
+    EXPECT_EQ(mike.Recalc(bars, 20, 20), 0);
+    ASSERT_EQ(mike.Recalc(bars, 0, 30), 30);
+
+    using S = CTechAnalysisMIKE;
+    for (int series = 0; series < S::kSeriesCount; ++series)
+        EXPECT_EQ(mike.GetSeries(S::Series(series))[24], 0) << series;
+    // Bar 25 takes bars 0 to 24: highest 1124, lowest 976, and (h + l + c) / 3 = (3151) / 3 = 1050 each.
+    const std::int64_t n = 25, hh = 1'124, ll = 976, sum = 25 * 1'050;
+    const std::int32_t expected[] = {std::int32_t((2 * sum - ll * n) / n),
+                                     std::int32_t((sum + (hh - ll) * n) / n),
+                                     std::int32_t(2 * hh - ll),
+                                     std::int32_t((2 * sum - hh * n) / n),
+                                     std::int32_t((sum + (ll - hh) * n) / n),
+                                     std::int32_t(2 * ll - hh),
+                                     1'051};
+    for (int series = 0; series < S::kSeriesCount; ++series)
+        EXPECT_EQ(mike.GetSeries(S::Series(series))[25], expected[series]) << series;
+
+    mike.SetWindow(0);
+    EXPECT_EQ(mike.Recalc(bars, 0, 30), 0);
 }
 
 } // namespace

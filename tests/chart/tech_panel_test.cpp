@@ -5,6 +5,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/daily_big_orders.h"
 #include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
@@ -126,6 +127,42 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
     EXPECT_EQ(titlesOf(390), QStringList{"更正"});
     answer(SampleMarkets::kFuture, {{day, "别家"}});
     EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+
+    // Ctrl+Enter opens the cursor day's item in the information browser.
+    std::vector<QString> opened;
+    SetKLineInfoBrowser({.readModuleAnswer = [](const Answer& module) -> std::optional<std::vector<InfoTitleRecord>> {
+                             if (module.head.requestId != 77)
+                                 return std::nullopt;
+                             return std::vector<InfoTitleRecord>{{.date = 20000101, .title = "模块"}};
+                         },
+                         .open =
+                             [&](const StockRecord& stock, const InfoProviderEntry& entry,
+                                 std::span<const InfoTitleRecord> items, const InfoTitleRecord* item) {
+                                 opened.push_back(stock.GetCode() + entry.keyFormat + QString::number(items.size()) +
+                                                  (item ? item->title : "-"));
+                             }});
+    panel.MoveCursorTo(390, 100, &page);
+    EXPECT_TRUE(page.Type(Qt::Key_Return, Qt::ControlModifier));
+    panel.MoveCursorTo(389, 100, &page);
+    page.Type(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(opened, (std::vector<QString>{"600000%s盘后资讯路径1更正", "600000%s盘后资讯路径1-"}));
+
+    // The module's lists replace the items too, but only its own answers of the right type.
+    const auto moduleAnswer = [&](std::uint8_t id, std::uint16_t type) {
+        const QByteArray bytes = BeginPacket({.type = RequestType(type), .requestId = id, .stock = kStock}).Take();
+        page.DeliverPush({.code = CommEventCode::Data, .data = bytes});
+    };
+    moduleAnswer(76, 0x0102);
+    moduleAnswer(77, 0x0101);
+    EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+    moduleAnswer(77, 0x1102); // 0x0F0F of it is 0x0102
+    EXPECT_TRUE(titlesOf(390).isEmpty());
+    SetKLineInfoBrowser({});
+
+    // An empty list is an answer: the marks go.
+    answer(kStock, {{day, "更正"}});
+    answer(kStock, {});
+    EXPECT_TRUE(titlesOf(390).isEmpty());
 
     page.Type(Qt::Key_F8);
     EXPECT_EQ(infoRequests(), 0);

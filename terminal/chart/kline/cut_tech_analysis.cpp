@@ -143,6 +143,7 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     m_bigOrders->Clear();
     if (!IsSameStockCode(before, stock.stockCode))
         m_bigOrderDays->Clear();
+    m_infoItems.reset();
     m_zoomHistory.clear();
     m_fedCount = 0;
     if (!IsForex(stock.stockCode.marketType)) {

@@ -3,10 +3,12 @@
 #include "chart/kline/data/kline_feed.h"
 #include "chart/kline/kline_host.h"
 #include "chart/objects/cut_base.h"
+#include "datastore/info/info_records.h"
 #include "drawbase/view/panel_factory.h"
 #include "formula/records/formula_kind.h"
 #include "foundation/drag_data.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,19 @@ struct ValueBounds;
 
 /// Lets views make the panel of PanelSlot::KLine.
 void RegisterKLinePanels();
+
+/// How the K-line charts read the after-close information lists of the outside information module, and open an
+/// item. An information browser provides it; without one, Ctrl+Enter opens nothing and the module's answers are
+/// left alone.
+struct KLineInfoBrowser {
+    /// The items, if the answer is a list of the module's current request.
+    std::function<std::optional<std::vector<InfoTitleRecord>>(const Answer&)> readModuleAnswer;
+    /// Shows the stock's list, at the item when one is given.
+    std::function<void(const StockRecord&, const InfoProviderEntry&, std::span<const InfoTitleRecord>,
+                       const InfoTitleRecord*)>
+        open;
+};
+void SetKLineInfoBrowser(KLineInfoBrowser browser);
 
 /// The technical-analysis panel: the bars of one stock and period, other stocks laid over them, and indicators in
 /// regions below. KLineFeed keeps its data and FigureStack its figures; the panel joins them to the view, the mouse
@@ -72,6 +87,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    /// The outside information module's lists of after-close items.
+    void OnData2(const CommEvent& event, CQXView* view) override;
     void OnAnswer(const Answer& answer);
     /// Call it with UpdateHint::Kind::FormulaChanged after a formula, the ex-rights table or the ex-rights options
     /// have changed.
@@ -191,6 +208,9 @@ private:
     void FeedFigures(bool live);
     /// An answer that lists the after-close information of the main stock; the days' bars are marked anew.
     bool TakeInfoItems(const Answer& answer);
+    void ShowInfoItems(std::vector<InfoTitleRecord> items, bool fromService);
+    /// Ctrl+Enter: the information of the cursor's day.
+    bool OpenInfoItem();
     bool TakeBigOrderDays(const Answer& answer);
     /// The right-hand column shows the day's big orders.
     void ShowBigOrderDay(const BigTradeRecord& day) const;
@@ -234,6 +254,7 @@ private:
     KLineFeed m_feed{this};
     std::unique_ptr<BigOrderFeed> m_bigOrders;
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
+    std::optional<std::vector<InfoTitleRecord>> m_infoItems; ///< none before the first list of the stock
     std::unique_ptr<FigureStack> m_stack;
     KLineMode m_mode;
     bool m_compact;

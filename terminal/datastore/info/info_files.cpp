@@ -133,12 +133,17 @@ QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipSt
 
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer)
 {
+    return ReadStockInfoItems(kind, answer).value_or(std::vector<InfoTitleRecord>{});
+}
+
+std::optional<std::vector<InfoTitleRecord>> ReadStockInfoItems(InfoKind kind, QByteArrayView answer)
+{
     const auto type = TypeOfPacket(answer);
     const auto parsed =
         type == RequestType::InfoIndex || type == RequestType::InfoPath ? ParseInfoAnswer(answer) : std::nullopt;
     const QString format = GetInfoKeyFormat(kind);
     if (!parsed || format.isEmpty() || !IsOneOf(parsed->request.provider.keyFormat, {format}))
-        return {};
+        return std::nullopt;
     return GetInfoIndexRecords(parsed->data);
 }
 

@@ -3,6 +3,8 @@
 #include "comm/request_type.h"
 #include "datastore/info/info_records.h"
 
+#include <optional>
+
 // Information requests, and the local copies of their answers. Main thread only.
 
 namespace kav {
@@ -24,6 +26,8 @@ QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipSt
 
 /// The titles of an answer that lists information of that kind; none for any other packet.
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer);
+/// The same, but none when the answer is no list of that kind; an empty list is a list.
+std::optional<std::vector<InfoTitleRecord>> ReadStockInfoItems(InfoKind kind, QByteArrayView answer);
 
 struct InfoDateGroup {
     qint32 date = 0;

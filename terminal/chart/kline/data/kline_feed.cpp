@@ -55,14 +55,14 @@ void KLineFeed::Restart(const StockCode& mainStock, Period period)
     m_infoLoaded = false;
 }
 
-void KLineFeed::SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items)
+void KLineFeed::SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items, bool fromService)
 {
     m_infoTitles.clear();
     for (const auto& [date, title] : items) {
         if (date > 0)
             m_infoTitles[std::uint32_t(date)].append(title);
     }
-    m_infoLoaded = true;
+    m_infoLoaded |= fromService;
 }
 
 bool KLineFeed::IsPeriodCurrent() const

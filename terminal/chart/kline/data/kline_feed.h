@@ -84,8 +84,9 @@ public:
     const BarMarkDates& GetMarkDates() const { return m_markDates; }
 
     /// The after-close information items of the main stock, as (date, title): they replace the earlier ones, and
-    /// mark their days' bars from the next Prepare on. A change of stock or period forgets them.
-    void SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items);
+    /// mark their days' bars from the next Prepare on. A change of stock or period forgets them. Only a list of the
+    /// information service counts as loaded: the outside module's lists do not stop the next request.
+    void SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items, bool fromService = true);
     bool HasInfoItems() const { return m_infoLoaded; }
 
 private:

@@ -103,7 +103,9 @@ bool CCutTechAnalysis::LeavePanMode()
 
 bool CCutTechAnalysis::OnEnter(const KeyEvent& event)
 {
-    if (!View() || event.Ctrl())
+    if (event.Ctrl())
+        return OpenInfoItem();
+    if (!View())
         return false;
     if (event.Shift())
         return View()->RunCommand(KLineCommand::ShiftEnter);

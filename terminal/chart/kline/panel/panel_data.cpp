@@ -186,19 +186,65 @@ void CCutTechAnalysis::ShowBigOrderDay(const BigTradeRecord& day) const
     }
 }
 
+KLineInfoBrowser& InfoBrowser()
+{
+    static KLineInfoBrowser browser;
+    return browser;
+}
+
+void SetKLineInfoBrowser(KLineInfoBrowser browser)
+{
+    InfoBrowser() = std::move(browser);
+}
+
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
 {
     if (GetPeriod() != Period::Day || !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
         return false;
-    const std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::AfterClose, answer.bytes);
-    if (items.empty())
+    // An empty list is an answer too: the days lose their marks.
+    std::optional<std::vector<InfoTitleRecord>> items = ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);
+    if (!items)
         return false;
+    ShowInfoItems(std::move(*items), true);
+    return true;
+}
+
+void CCutTechAnalysis::ShowInfoItems(std::vector<InfoTitleRecord> items, bool fromService)
+{
     std::vector<std::pair<std::int32_t, QString>> titles;
     for (const InfoTitleRecord& item : items)
         titles.emplace_back(item.date, item.title.trimmed());
-    m_feed.SetInfoItems(titles);
+    m_infoItems = std::move(items);
+    m_feed.SetInfoItems(titles, fromService);
     RefreshDataSet();
-    Invalidate(View());
+    if (!m_infoItems->empty())
+        Invalidate(View());
+}
+
+void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
+{
+    CCutBase::OnData2(event, view);
+    constexpr std::uint16_t kTypeMask = 0x0F0F;
+    constexpr std::uint16_t kInfoListType = 0x0102;
+    if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() ||
+        View()->IsPanelMode(PanelMode::History) || GetPeriod() != Period::Day)
+        return;
+    const Answer answer(event.data, event.isLocal);
+    if ((std::uint16_t(answer.head.type) & kTypeMask) != kInfoListType)
+        return;
+    if (std::optional<std::vector<InfoTitleRecord>> items = InfoBrowser().readModuleAnswer(answer))
+        ShowInfoItems(std::move(*items), false);
+}
+
+bool CCutTechAnalysis::OpenInfoItem()
+{
+    if (!InfoBrowser().open || !GetStockInfo() || !m_infoItems)
+        return false;
+    const std::vector<InfoTitleRecord>& items = *m_infoItems;
+    const KLineRecord* bar = m_feed.Main().At(m_cursorIndex);
+    const auto found = bar ? std::ranges::find(items, std::int32_t(bar->date), &InfoTitleRecord::date) : items.end();
+    InfoBrowser().open(*GetStockInfo(), {.keyFormat = GetInfoKeyFormat(InfoKind::AfterClose)}, items,
+                       found == items.end() ? nullptr : &*found);
     return true;
 }
 

@@ -207,6 +207,8 @@ void CCutTechAnalysis::ShowFormula(const CExpression& formula, DragKind kind)
                target && kind != DragKind::FormulaOverlay && !target->GetIndicator()->IsMainChart()) {
         ReplaceIndicator(*target, formula.name, formula.kind);
         m_stack->Select(target);
+    } else if (target && target->GetIndicator()->GetName().compare("MIKE", Qt::CaseInsensitive) == 0) {
+        return; // nothing is stacked onto the built-in MIKE
     } else {
         m_stack->Select(&m_stack->Add(formula.name, m_feed.Main(), target, formula.kind));
     }

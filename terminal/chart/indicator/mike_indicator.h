@@ -1,0 +1,45 @@
+#pragma once
+
+#include "chart/indicator/tech_analysis_obj.h"
+
+#include <array>
+#include <vector>
+
+namespace kav {
+
+/// The built-in MIKE indicator, reckoned in whole price units from the highs, lows and closes of the N bars before
+/// each bar. It has no formula and draws nothing itself: its seven series are read back.
+class CTechAnalysisMIKE : public CTechAnalysisObj {
+public:
+    static constexpr int kDefaultWindow = 25;
+    enum Series {
+        WeakResistance,
+        MediumResistance,
+        StrongResistance,
+        WeakSupport,
+        MediumSupport,
+        StrongSupport,
+        Close
+    };
+    static constexpr int kSeriesCount = 7;
+
+    CTechAnalysisMIKE();
+
+    int GetWindow() const { return m_window; }
+    void SetWindow(int window) { m_window = window; }
+    /// Makes every series `length` zeros.
+    void BuildSeries(int length);
+    /// Fills the series at the bars from `end` up to `count`; 0 unless 0 <= end < count <= the series' length, and
+    /// the parameter's index when the window is below 1. Otherwise the number of bars filled.
+    int Recalc(std::span<const KLineRecord> records, int end, int count);
+    std::span<const std::int32_t> GetSeries(Series series) const { return m_series[series]; }
+
+    /// The range stays as it is.
+    void CalcValueRange(std::span<const KLineRecord>, int, int, bool) override {}
+
+private:
+    int m_window = kDefaultWindow;
+    std::array<std::vector<std::int32_t>, kSeriesCount> m_series;
+};
+
+} // namespace kav
