@@ -16,7 +16,10 @@
 #include "bars/frame_bars.h"
 #include "bars/menu_bar.h"
 #include "bars/page_tabs.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/init_requests.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -105,6 +108,15 @@ void CMainFrame::PostPromptText(const QString& text)
 void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
+    // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
+    SetUserIndexStockSource([tickers = QPointer(&m_bars->StatusBar().Tickers())] {
+        std::vector<StockCode> codes;
+        if (tickers) {
+            for (const StockRecord& index : tickers->IndexSet().CollectAllIndexStocks())
+                codes.push_back(index.stockCode);
+        }
+        return codes;
+    });
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);

@@ -70,7 +70,14 @@ QByteArray BuildInitRequest(const RequestHead& head, MarketType group, InitMode 
 
 void SetInitRequestSource(InitRequestSource source)
 {
+    if (!source.userIndexStocks)
+        source.userIndexStocks = std::move(Source().userIndexStocks);
     Source() = std::move(source);
+}
+
+void SetUserIndexStockSource(std::function<std::vector<StockCode>()> source)
+{
+    Source().userIndexStocks = std::move(source);
 }
 
 quint32 GetModuleFileStamp(const QString& path)

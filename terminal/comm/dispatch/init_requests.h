@@ -30,6 +30,8 @@ struct InitRequestSource {
     std::function<std::vector<StockCode>()> userIndexStocks;
 };
 void SetInitRequestSource(InitRequestSource source);
+/// Sets that slot alone: the status bar, which keeps the user-defined indices, comes after the rest.
+void SetUserIndexStockSource(std::function<std::vector<StockCode>()> source);
 
 /// The files that the last step asks the server about, in this order, before the module versions.
 inline constexpr std::array kInitUpdateFiles{"dynnews.ini",       "HACompare.ini", "KAVFund.ini",  "welcome.htm",
