@@ -420,6 +420,70 @@ TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kOpenFunds)));
 }
 
+TEST_F(Answers, AFundsMinuteLinesFollowItsDay)
+{
+    const StockCode share =
+        *std::ranges::find_if(market->Codes(), [](const StockCode& code) { return IsDomesticShare(code.marketType); });
+    const std::vector<MinuteItem> minutes = Today(share).Minutes();
+    Serve();
+    Client& client = Connect();
+    for (const RequestType type : {RequestType::TrendItems, RequestType::FundTrendItems}) {
+        ByteWriter body;
+        share.Write(body);
+        body.U16(5).U16(0).U16(26).U16(2).U16(99).U16(26);
+        client.Send(BuildRequest(Head(type, share), body));
+        const QByteArray answer = client.Take(type).value();
+        ByteReader in = ByteReader(answer).At(16);
+        ASSERT_EQ(in.U16(), 3) << "an unknown and a repeated id are left out";
+        ASSERT_EQ(in.U16(), minutes.size());
+        std::map<quint16, std::vector<qint32>> lines;
+        for (int item = 0; item < 3; ++item) {
+            std::vector<qint32>& values = lines[in.U16()];
+            in.Skip(2);
+            for (std::size_t at = 0; at < minutes.size(); ++at)
+                values.push_back(in.I32());
+        }
+        EXPECT_TRUE(in.Ok() && in.AtEnd());
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t at = 0; at < minutes.size(); ++at) {
+            EXPECT_EQ(lines[0][at], minutes[at].price);
+            EXPECT_EQ(lines[2][at], minutes[at].price - 1) << "the first bid lies a tick below";
+            EXPECT_NEAR(lines[26][at], minutes[at].price, 0.05 * minutes[at].price) << "the IOPV stays near";
+        }
+    }
+}
+
+TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
+{
+    const StockCode share =
+        *std::ranges::find_if(market->Codes(), [](const StockCode& code) { return IsDomesticShare(code.marketType); });
+    Serve();
+    Client& client = Connect();
+    const auto ask = [&](RequestType type, const QString& keyFormat) {
+        InfoRequest body{.provider = {.keyFormat = keyFormat}, .path = "shase/x.idx"};
+        ByteWriter out;
+        share.Write(out.U16(quint16(type)).U8(7).U8(4).U32(99));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return ParseInfoAnswer(client.Take(type).value()).value();
+    };
+    const InfoAnswer intraday = ask(RequestType::InfoIndex, "%s分时资讯路径");
+    EXPECT_EQ(intraday.request.path, "shase/x.idx");
+    const std::vector<InfoTitleRecord> titles = GetInfoIndexRecords(intraday.data);
+    ASSERT_EQ(titles.size(), 3u);
+    const std::uint32_t today = market->Bars(share, BarKind::Day).back().date;
+    for (const InfoTitleRecord& title : titles) {
+        EXPECT_EQ(title.date, qint32(today)) << "the intraday news are of today";
+        EXPECT_FALSE(title.title.isEmpty());
+    }
+    for (const InfoTitleRecord& title : GetInfoIndexRecords(ask(RequestType::InfoIndex, "%s盘后资讯路径").data))
+        EXPECT_LE(title.date, qint32(today));
+
+    ASSERT_TRUE(LoadReportInfoSet(ask(RequestType::InfoPath, "%s报表资讯路径").data));
+    for (const StockCode& code : market->Codes())
+        EXPECT_EQ(IsInReportInfoSet(code.GetTrimmedCode()), code.GetTrimmedCode().toInt() % 7 == 0);
+}
+
 TEST_F(Answers, TheDepthOfAFutureIsItsBook)
 {
     Serve();

@@ -177,7 +177,7 @@ Status WriteSampleMarket(const SampleOptions& options)
     InitStockManager();
     InitLocalDataFolders();
     // Once for the price units and lots that the history needs, and again with the closes that it gave.
-    written &= InstallCodeTable(*instruments) && WriteHongKongFiles(*instruments);
+    written &= InstallCodeTable(*instruments) && WriteHongKongFiles(*instruments) && WriteInfoPathFile();
     for (Instrument& instrument : *instruments) {
         if (instrument.bars.empty())
             InventHistory(instrument, kLastDate, options.dayCount, options.seed);

@@ -138,6 +138,21 @@ bool ZipFiles(const QString& archive, const QStringList& paths)
 
 } // namespace
 
+bool WriteInfoPathFile()
+{
+    // A value is the stock's file, the file of one of its items, and the kind of the content.
+    constexpr std::pair<const char*, const char*> kExchanges[] = {{"上证", "shase"}, {"深证", "sznse"}};
+    const Status written = IniFile(GetSettingFile("infopath.ini")).Edit([&](IniDocument& ini) {
+        for (const auto& [name, folder] : kExchanges) {
+            const QString exchange = QString::fromUtf8(name);
+            ini.Set("模拟资讯", exchange + "分时资讯路径", QString("%1/trend/%s.idx;%1/trend/%s;txt").arg(folder));
+            ini.Set("模拟资讯", exchange + "盘后资讯路径", QString("%1/day/%s.idx;%1/day/%s;txt").arg(folder));
+            ini.Set("模拟资讯", exchange + "报表资讯路径", QString("%1/report.txt;;txt").arg(folder));
+        }
+    });
+    return written.Ok();
+}
+
 bool WriteSystemBlocks(const QStringList& blocks)
 {
     constexpr int kItemSize = 12;

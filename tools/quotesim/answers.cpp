@@ -302,6 +302,138 @@ QByteArray KLines(const Request& request)
     return BuildKLineAnswer(request.head, bars, asked.start + int(bars.size()));
 }
 
+// The extra minute lines of a fund, by item id: its own book around the price, its basket's book around the IOPV, the
+// IOPV itself, which follows the price a few minutes behind, and two cost lines.
+enum FundItem : quint16 {
+    kItemPrice = 0,
+    kItemVolume = 1,
+    kFirstEtfBid = 2,
+    kFirstEtfAsk = 7,
+    kFirstBasketBid = 12,
+    kFirstBasketAsk = 17,
+    kEtfAutoAsk = 22,
+    kEtfAutoBid = 23,
+    kBasketAutoBid = 24,
+    kBasketAutoAsk = 25,
+    kItemIopv = 26,
+    kCostLine = 27,
+    kRecentCostLine = 28,
+    kFundItemCount = 29,
+};
+
+qint32 AverageOfPrices(std::span<const MinuteItem> minutes)
+{
+    qint64 sum = 0;
+    for (const MinuteItem& minute : minutes)
+        sum += minute.price;
+    return minutes.empty() ? 0 : qint32(sum / qint64(minutes.size()));
+}
+
+qint32 FundItemValue(quint16 id, std::span<const MinuteItem> minutes, qsizetype at)
+{
+    constexpr qsizetype kIopvLag = 3;
+    constexpr qsizetype kRecentMinutes = 30;
+    const qint32 price = minutes[at].price;
+    const qint32 iopv =
+        AverageOfPrices(minutes.subspan(std::max<qsizetype>(at - kIopvLag, 0), std::min<qsizetype>(at, kIopvLag) + 1));
+    if (id >= kFirstEtfBid && id < kFirstEtfAsk)
+        return price - (id - kFirstEtfBid + 1);
+    if (id >= kFirstEtfAsk && id < kFirstBasketBid)
+        return price + (id - kFirstEtfAsk + 1);
+    if (id >= kFirstBasketBid && id < kFirstBasketAsk)
+        return iopv - (id - kFirstBasketBid + 1);
+    if (id >= kFirstBasketAsk && id < kEtfAutoAsk)
+        return iopv + (id - kFirstBasketAsk + 1);
+    switch (id) {
+    case kItemPrice: return price;
+    case kItemVolume: return Saturate<qint32>(minutes[at].volume);
+    case kEtfAutoAsk: return price + 1;
+    case kEtfAutoBid: return price - 1;
+    case kBasketAutoBid: return iopv - 1;
+    case kBasketAutoAsk: return iopv + 1;
+    case kItemIopv: return iopv;
+    case kCostLine: return AverageOfPrices(minutes.first(at + 1));
+    case kRecentCostLine:
+        return AverageOfPrices(minutes.subspan(std::max<qsizetype>(at + 1 - kRecentMinutes, 0),
+                                               std::min<qsizetype>(at + 1, kRecentMinutes)));
+    default: return 0;
+    }
+}
+
+/// 0x0306 and 0x0308: the stock, then a count of item ids and the ids. Ids that name no item are left out.
+QByteArray FundItems(const Request& request)
+{
+    const TradingDay* day = request.Today();
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset + StockCode::kSize);
+    std::vector<quint16> ids;
+    const quint16 count = in.U16();
+    for (quint16 i = 0; i < count; ++i) {
+        if (const quint16 id = in.U16(); in.Ok() && id < kFundItemCount && std::ranges::find(ids, id) == ids.end())
+            ids.push_back(id);
+    }
+    if (!day || !in.Ok())
+        return {};
+    const std::vector<MinuteItem> minutes = day->Minutes();
+    ByteWriter out = BeginPacket(request.head);
+    out.U16(quint16(ids.size())).U16(quint16(minutes.size()));
+    for (const quint16 id : ids) {
+        out.U16(id).U16(0);
+        for (qsizetype at = 0; at < std::ssize(minutes); ++at)
+            out.I32(FundItemValue(id, minutes, at));
+    }
+    return out.Take();
+}
+
+// What the sample server tells about its stocks, in the place of an information provider.
+constexpr const char* kNewsTitles[] = {"关于召开股东大会的通知",       "董事会决议公告", "年度报告摘要",
+                                       "关于股东减持股份的提示性公告", "重大合同公告",   "澄清公告"};
+constexpr int kNewsItemsPerStock = 3;
+/// One stock in so many has report information.
+constexpr int kReportInfoEvery = 7;
+
+int CodeNumber(const StockCode& code)
+{
+    return code.GetTrimmedCode().toInt();
+}
+
+/// The index of a stock's information: three titles, today's during the session and those of the days before.
+QByteArray StockInfoIndex(const Request& request)
+{
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset);
+    const InfoRequest asked = InfoRequest::Read(in);
+    const std::vector<KLineRecord> days = request.market.Bars(request.head.stock, BarKind::Day);
+    if (!in.Ok() || days.empty())
+        return {};
+    const bool intraday = asked.provider.keyFormat.contains("分时");
+    ByteWriter items;
+    const int seed = CodeNumber(request.head.stock);
+    for (int item = 0; item < kNewsItemsPerStock; ++item) {
+        const qsizetype dayIndex = intraday ? std::ssize(days) - 1 : std::ssize(days) - 1 - (seed + 5 * item) % 40;
+        if (dayIndex < 0)
+            continue;
+        InfoTitleRecord record{.date = qint32(days[dayIndex].date),
+                               .time = intraday ? 93000 + 10000 * item : 170000,
+                               .title = kNewsTitles[(seed + item) % std::size(kNewsTitles)]};
+        record.Write(items);
+    }
+    return BuildInfoAnswer(request.head, {asked, items.Take()});
+}
+
+/// The codes of the stocks with report information, one a line.
+QByteArray ReportInfoCodes(const Request& request)
+{
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset);
+    const InfoRequest asked = InfoRequest::Read(in);
+    if (!in.Ok())
+        return {};
+    QStringList codes;
+    for (const StockCode& code : request.market.Codes()) {
+        if (CodeNumber(code) % kReportInfoEvery == 0)
+            codes << code.GetTrimmedCode();
+    }
+    return BuildInfoAnswer(request.head, {asked, codes.join("\r\n").toLatin1()});
+}
+
 using enum RequestType;
 
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
@@ -327,6 +459,10 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {HKOrders, DayBooks},
     {FuturesOrders, DayBooks},
     {FileUpdate, ServedFile},
+    {TrendItems, FundItems},
+    {FundTrendItems, FundItems},
+    {RequestType::InfoIndex, StockInfoIndex},
+    {RequestType::InfoPath, ReportInfoCodes},
     {Ticks, AllTicks},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},
