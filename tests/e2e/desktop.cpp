@@ -37,12 +37,12 @@ QString Desktop::Missing()
     return {};
 }
 
-bool Desktop::Start()
+bool Desktop::Start(QSize screen)
 {
     // The server takes the first display number that has neither a socket nor a lock file, and tells it on the
     // descriptor that it is given; that choice cannot race with other tests.
     m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
-                            QString("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp"});
+                            QString("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten", "tcp"});
     const QString number = m_server.FirstLine();
     bool isNumber = false;
     number.toUInt(&isNumber);

@@ -25,7 +25,8 @@ public:
     /// Why the desktop cannot be had here, or nothing when it can.
     static QString Missing();
 
-    bool Start();
+    /// Starts the server with a screen of that size.
+    bool Start(QSize screen = kScreen);
     QProcessEnvironment Environment() const;
 
     /// The id of the first window whose title contains the text, or nothing.

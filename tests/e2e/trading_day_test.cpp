@@ -1,144 +1,16 @@
-#include "platform/gbk.h"
-#include "platform/paths.h"
-#include "tests/e2e/desktop.h"
-#include "tests/support/screenshot.h"
-#include "tests/support/wait.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-// The real terminal and quote server on a screen of their own, driven by keys and mouse and judged by what they show
-// and the files that they write.
+#include "tests/e2e/session.h"
 
 namespace kav {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr char kTitle[] = "Kavlo行情终端";
-// Where things stand on the maximised main window at 1366x768.
-constexpr QRect kCodeColumn{60, 108, 76, 400};
-constexpr QRect kReportRows{210, 108, 1156, 400};
-constexpr QRect kConnection{1256, 744, 56, 22};
-constexpr QRect kPriceColumn{282, 108, 60, 400};
-// Left of the keyboard wizard, which opens at the bottom right.
-constexpr QRect kChart{0, 88, 1040, 440};
-// A column of twenty codes has some 9,000 pixels of text, an empty one some 2,000 of its selected row.
-constexpr int kFilledColumn = 5'000;
-constexpr QRect kPageTabs{0, 58, 400, 26};
-constexpr QRect kPriceChart{60, 100, 1000, 300};
-// Of the 450,000 pixels of the chart area, a second of ticks changes some hundreds on a chart and up to 100,000 on a
-// sorted report; another page changes more than 150,000, and another period of the K-line some 7,000 to 18,000.
-constexpr int kOtherPage = 120'000;
-constexpr int kOtherPeriod = 4'000;
-// The intraday price line, and the bars of the K-line.
-constexpr QColor kPriceLine{255, 255, 255};
-constexpr QColor kFallingBar{0, 255, 230};
-constexpr QColor kRisingBar{255, 60, 60};
-constexpr QPoint kChangeHeader{246, 94};
-constexpr QPoint kShanghaiTab{294, 729};
-constexpr QPoint kShenzhenTab{348, 729};
-// The colour of "已连接".
-constexpr QColor kConnectedColour{18, 186, 18};
-
-class TradingDay : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const QString missing = Desktop::Missing(); !missing.isEmpty())
-            GTEST_SKIP() << qPrintable(missing);
-        const QString bin = ExecutableFolder();
-        ASSERT_TRUE(QFile::exists(bin + "kav")) << "the terminal is not built";
-        ASSERT_TRUE(desktop.Start()) << "Xvfb did not start";
-
-        // The server keeps a market of its own, as the terminal writes what it receives into its folder.
-        ASSERT_EQ(QProcess::execute(bin + "kav-sample", {Folder("server"), "--stocks=50", "--days=60"}), 0);
-        server.start(bin + "kav-quotesim", {"--home", Folder("server"), "--port", "0"});
-        const QString listening = server.FirstLine();
-        ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);
-        port = listening.section(' ', -1);
-        ASSERT_EQ(
-            QProcess::execute(bin + "kav-sample", {Folder("terminal"), "--stocks=50", "--days=60", "--port", port}), 0);
-        StartTerminal();
-    }
-
-    QString Folder(const QString& name) const { return folder.filePath(name); }
-    QString ReadSetting(const QString& name) const
-    {
-        QFile file(Folder("terminal/Setting/" + name));
-        return file.open(QIODevice::ReadOnly) ? FromGbk(file.readAll()) : QString();
-    }
-
-    void StartTerminal()
-    {
-        QProcessEnvironment environment = desktop.Environment();
-        environment.insert("KAV_HOME", Folder("terminal"));
-        terminal.setProcessEnvironment(environment);
-        terminal.setWorkingDirectory(folder.path());
-        terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        terminal.start(ExecutableFolder() + "kav", {});
-        ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); })) << "no main window";
-        // The splash stands until the local data is loaded.
-        ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); })) << "the splash stays";
-        // A fresh folder shows a tip at start; it goes with Escape like any dialog.
-        QString tip;
-        if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); }, 5s)) {
-            ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", tip, "key", "Escape"}));
-            ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }, 5s));
-        }
-        ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
-    }
-
-    QString Title() const { return desktop.WindowTitle(window); }
-    bool TitleHas(const QString& text, std::chrono::milliseconds timeout = 10s) const
-    {
-        return WaitFor([&] { return Title().contains(text); }, timeout);
-    }
-    void Type(const QString& keys) const
-    {
-        ASSERT_TRUE(desktop.Run({"type", "--delay", "30", keys}));
-        ASSERT_TRUE(desktop.Run({"key", "Return"}));
-    }
-    void Press(const QString& key) const { ASSERT_TRUE(desktop.Run({"key", key})); }
-    void Click(QPoint point) const
-    {
-        // Without --sync: that waits for a move, and none comes when the pointer is there already.
-        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"}));
-    }
-
-    bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
-    /// Takes pictures of the screen until one meets the condition, and gives that one.
-    template <typename Condition>
-    QImage ShotWhen(const QString& name, Condition condition) const
-    {
-        QImage now;
-        EXPECT_TRUE(WaitFor([&] { return condition(now = desktop.Shot()); }, 10s)) << qPrintable(name);
-        KeepScreenshot(now, name);
-        return now;
-    }
-    QImage ShotWhenChanged(const QImage& before, const QRect& area, const QString& name, int least = 40) const
-    {
-        return ShotWhen(name, [&](const QImage& now) { return ChangedPixels(before, now, area) > least; });
-    }
-    QImage ShotWhenFilled(const QRect& area, const QString& name) const
-    {
-        return ShotWhen(name, [&](const QImage& now) { return DrawnPixels(now, area) > kFilledColumn; });
-    }
-
-    QTemporaryDir folder;
-    Desktop desktop;
-    Program server;
-    Program terminal;
-    QString port;
-    QString window;
-};
+using TradingDay = TerminalTest;
 
 TEST_F(TradingDay, TheReportTicksSortsAndFollowsTheKeysAndTheServer)
 {
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    // The box that follows the code tables goes a moment after they are in.
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }, 10s)) << "the progress box stays";
     // The codes come from the local files, the prices from the server.
     EXPECT_GT(DrawnPixels(desktop.Shot(), kCodeColumn), kFilledColumn);
     const QImage first = ShotWhenFilled(kPriceColumn, "report");
@@ -178,29 +50,48 @@ TEST_F(TradingDay, TheReportTicksSortsAndFollowsTheKeysAndTheServer)
     Type("61");
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ShotWhenFilled(kCodeColumn, "report-61");
+    // A report with a selected row can open its stock's charts from the tool bar.
+    ShotWhen(
+        "report-61-buttons", [](const QImage& now) { return DarkPixels(now, kTrendButtonCaption) > 30; }, 3s);
 
-    // Without its server the terminal says so and goes on showing the report.
-    server.kill();
-    server.waitForFinished();
+    // Without its server the terminal says so and goes on showing the report, from its own data too.
+    const QString lostPort = port;
+    StopServer();
     EXPECT_TRUE(WaitFor([&] { return !Connected(); })) << "the status bar still says 已连接";
     desktop.Shot("report-offline");
+    Type("600001");
+    EXPECT_TRUE(TitleHas("技术分析")) << qPrintable(Title());
+    ShotWhen("offline-chart", [](const QImage& now) { return HasPriceLine(now) || HasBars(now); });
+    Press("Escape");
+    EXPECT_TRUE(TitleHas("动态显示牌")) << qPrintable(Title());
+
+    // Back on its port, the server is found again by itself, and the prices move again.
+    StartServer(lostPort);
+    EXPECT_TRUE(WaitFor([&] { return Connected(); }, 40s)) << "the terminal does not find its server again";
+    const QImage again = ShotWhenFilled(kPriceColumn, "report-reconnected");
+    ShotWhenChanged(again, kReportRows, "report-reconnected-ticked");
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
-TEST_F(TradingDay, AStockOpensItsChartsAndEscapeGoesBack)
+TEST_F(TradingDay, AStockOpensItsChartsAndTheKeysOfTheDayWork)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
-    const QImage report = desktop.Shot();
+    const QImage report = ShotWhenFilled(kPriceColumn, "report-before");
 
-    Type("600000");
-    EXPECT_TRUE(TitleHas("技术分析")) << qPrintable(Title());
+    // A code, then a name's initials: the intraday chart with its order book and trades.
+    Type("600001");
+    EXPECT_TRUE(TitleHas("技术分析-例己汽车")) << qPrintable(Title());
+    Type("yjyh");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
     ShotWhen("intraday", [&](const QImage& now) {
-        return ChangedPixels(report, now, kChart) > kOtherPage && CountPixels(now, kPriceLine, kPriceChart) > 300;
+        return ChangedPixels(report, now, kChart) > kOtherPage && HasPriceLine(now) &&
+               DrawnPixels(now, kOrderBook) > 2'000 && DrawnPixels(now, kTrades) > 2'000;
     });
 
+    // F5 the K-line with its sub-charts of volume and MACD below.
     Press("F5");
     const QImage daily = ShotWhen("kline", [&](const QImage& now) {
-        return CountPixels(now, kFallingBar, kPriceChart) > 500 && CountPixels(now, kRisingBar, kPriceChart) > 300;
+        return HasBars(now) && CountPixels(now, kFallingBar, kSubCharts) > 500 && DrawnPixels(now, kSubCharts) > 8'000;
     });
 
     Press("F8");
@@ -214,13 +105,42 @@ TEST_F(TradingDay, AStockOpensItsChartsAndEscapeGoesBack)
     Press("Left");
     const QImage cursor = ShotWhenChanged(zoomed, kChart, "kline-cursor", 500);
 
-    // The first Escape takes the cursor away, the second goes back to the report.
+    // The first Escape takes the cursor away.
     Press("Escape");
-    ShotWhenChanged(cursor, kChart, "kline-no-cursor", 500);
+    const QImage plain = ShotWhenChanged(cursor, kChart, "kline-no-cursor", 500);
+
+    // F11 adjusts the prices for ex-rights; this young market has no events, so the bars stay.
+    Press("F11");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    ShotWhen("kline-adjusted", [](const QImage& now) { return CountPixels(now, kFallingBar, kChart) > 200; });
+
+    // An indicator's name typed on the chart puts it into the sub-chart in focus.
+    Type("kdj");
+    ShotWhenChanged(plain, kSubCharts, "kline-kdj", 2'000);
+
+    // F1 and F2 open the trades and the volume by price; F3 and F4 the two leading indexes; Escape comes back.
+    for (const auto& [key, title] : {std::pair("F1", "明细表-样甲银行 [F1"),
+                                     {"F2", "明细表-样甲银行 [F2"},
+                                     {"F3", "技术分析-模拟沪指"},
+                                     {"F4", "技术分析-模拟深指"}}) {
+        Press(key);
+        EXPECT_TRUE(TitleHas(title)) << key << ": " << qPrintable(Title());
+        desktop.Shot(QString("key-%1").arg(key));
+        Press("Escape");
+        EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << "Escape after " << key << ": " << qPrintable(Title());
+    }
+
+    // PageDown takes the next stock of the report, PageUp the one before again.
+    Press("Next");
+    EXPECT_TRUE(TitleHas("技术分析-例己汽车")) << qPrintable(Title());
+    Press("Prior");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
 
     Press("Escape");
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
-    // The report asks for its quotes again: the price column fills.
+    // The report shows at once the quotes that it showed before, and asks for them again.
+    const QImage back = desktop.Shot("back-at-once");
+    EXPECT_GT(DrawnPixels(back, kPriceColumn), kFilledColumn);
     ShotWhenFilled(kPriceColumn, "back");
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "tests/e2e/desktop.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The real terminal and quote server on a screen of their own, driven by keys and mouse and judged by what they show
+// and the files that they write.
+
+namespace kav {
+
+using namespace std::chrono_literals;
+
+constexpr char kTitle[] = "Kavlo行情终端";
+// Where things stand on the maximised main window at 1366x768.
+constexpr QRect kCodeColumn{60, 108, 76, 400};
+constexpr QRect kReportRows{210, 108, 1156, 400};
+constexpr QRect kConnection{1256, 744, 56, 22};
+constexpr QRect kPriceColumn{282, 108, 60, 400};
+// Left of the keyboard wizard, which opens at the bottom right.
+constexpr QRect kChart{0, 88, 1040, 440};
+// A column of twenty codes has some 9,000 pixels of text, an empty one some 2,000 of its selected row.
+constexpr int kFilledColumn = 5'000;
+constexpr QRect kPageTabs{0, 58, 400, 26};
+constexpr QRect kPriceChart{60, 100, 1000, 300};
+// The sub-charts below the K-line, and the order book and the trades of the right column.
+constexpr QRect kSubCharts{0, 484, 1048, 216};
+constexpr QRect kOrderBook{1128, 112, 170, 206};
+constexpr QRect kTrades{1128, 510, 238, 190};
+// Of the 450,000 pixels of the chart area, a second of ticks changes some hundreds on a chart and up to 100,000 on a
+// sorted report; another page changes more than 150,000, and another period of the K-line some 7,000 to 18,000.
+constexpr int kOtherPage = 120'000;
+constexpr int kOtherPeriod = 4'000;
+// The intraday price line, and the bars of the K-line.
+constexpr QColor kPriceLine{255, 255, 255};
+constexpr QColor kFallingBar{0, 255, 230};
+constexpr QColor kRisingBar{255, 60, 60};
+constexpr QPoint kChangeHeader{246, 94};
+constexpr QPoint kShanghaiTab{294, 729};
+constexpr QPoint kShenzhenTab{348, 729};
+// The colour of "已连接".
+constexpr QColor kConnectedColour{18, 186, 18};
+// The caption of the tool bar's 分时 button, dark when it can be pressed and grey when not.
+constexpr QRect kTrendButtonCaption{420, 28, 30, 18};
+constexpr QColor kEnabledCaption{0, 0, 0};
+
+/// What a test runs on: its own folder with a market for the server and a copy for the terminal, its own screen.
+struct SessionOptions {
+    int stocks = 50;
+    int days = 60;
+    QString fault = "none";
+    QSize screen = Desktop::kScreen;
+    /// QT_SCALE_FACTOR of the terminal, when it is not 1.
+    QString scale;
+};
+
+class TerminalTest : public testing::Test {
+protected:
+    void SetUp() override { Begin({}); }
+
+    void Begin(const SessionOptions& options)
+    {
+        if (const QString missing = Desktop::Missing(); !missing.isEmpty())
+            GTEST_SKIP() << qPrintable(missing);
+        m_options = options;
+        const QString bin = ExecutableFolder();
+        ASSERT_TRUE(QFile::exists(bin + "kav")) << "the terminal is not built";
+        ASSERT_TRUE(desktop.Start(options.screen)) << "Xvfb did not start";
+
+        // The server keeps a market of its own, as the terminal writes what it receives into its folder.
+        const QStringList size{QString("--stocks=%1").arg(options.stocks), QString("--days=%1").arg(options.days)};
+        ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("server")} + size), 0);
+        StartServer("0");
+        ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("terminal"), "--port", port} + size), 0);
+        StartTerminal();
+    }
+
+    QString Folder(const QString& name) const { return folder.filePath(name); }
+    QString ReadSetting(const QString& name) const
+    {
+        QFile file(Folder("terminal/Setting/" + name));
+        return file.open(QIODevice::ReadOnly) ? FromGbk(file.readAll()) : QString();
+    }
+
+    /// On the port that the server had before, when it has had one.
+    void StartServer(const QString& onPort)
+    {
+        server.start(ExecutableFolder() + "kav-quotesim",
+                     {"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault});
+        const QString listening = server.FirstLine();
+        ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);
+        port = listening.section(' ', -1);
+    }
+    void StopServer()
+    {
+        server.kill();
+        server.waitForFinished();
+    }
+
+    /// Starts the terminal and waits for its main window; `ready` waits for the start-up windows to go as well.
+    void LaunchTerminal()
+    {
+        QProcessEnvironment environment = desktop.Environment();
+        environment.insert("KAV_HOME", Folder("terminal"));
+        if (!m_options.scale.isEmpty())
+            environment.insert("QT_SCALE_FACTOR", m_options.scale);
+        terminal.setProcessEnvironment(environment);
+        terminal.setWorkingDirectory(folder.path());
+        terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        terminal.start(ExecutableFolder() + "kav", {});
+    }
+    void StartTerminal()
+    {
+        LaunchTerminal();
+        ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); })) << "no main window";
+        // A fresh folder shows a tip at start; it goes with Escape like any dialog.
+        QString tip;
+        if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); }, 5s)) {
+            ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", tip, "key", "Escape"}));
+            ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }, 5s));
+        }
+        ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
+    }
+    /// Ends the terminal as the system asks a program to end, so that it saves its state.
+    void ExitTerminal()
+    {
+        terminal.terminate();
+        ASSERT_TRUE(terminal.waitForFinished(20'000)) << "the terminal does not end";
+        EXPECT_EQ(terminal.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(terminal.exitCode(), 0);
+    }
+
+    QString Title() const { return desktop.WindowTitle(window); }
+    bool TitleHas(const QString& text, std::chrono::milliseconds timeout = 10s) const
+    {
+        return WaitFor([&] { return Title().contains(text); }, timeout);
+    }
+    void Type(const QString& keys) const
+    {
+        ASSERT_TRUE(desktop.Run({"type", "--delay", "30", keys}));
+        ASSERT_TRUE(desktop.Run({"key", "Return"}));
+    }
+    void Press(const QString& key) const { ASSERT_TRUE(desktop.Run({"key", key})); }
+    void Click(QPoint point) const
+    {
+        // Without --sync: that waits for a move, and none comes when the pointer is there already.
+        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"}));
+    }
+    void Drag(QPoint from, QPoint to) const
+    {
+        const auto at = [](QPoint point) {
+            return QStringList{QString::number(point.x()), QString::number(point.y())};
+        };
+        ASSERT_TRUE(desktop.Run(QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"}));
+        for (int step = 1; step <= 4; ++step)
+            ASSERT_TRUE(desktop.Run(QStringList{"mousemove"} + at(from + (to - from) * step / 4)));
+        ASSERT_TRUE(desktop.Run({"mouseup", "1"}));
+    }
+
+    bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
+    /// Takes pictures of the screen until one meets the condition, and gives that one.
+    template <typename Condition>
+    QImage ShotWhen(const QString& name, Condition condition, std::chrono::milliseconds timeout = 10s) const
+    {
+        QImage now;
+        EXPECT_TRUE(WaitFor([&] { return condition(now = desktop.Shot()); }, timeout)) << qPrintable(name);
+        KeepScreenshot(now, name);
+        return now;
+    }
+    QImage ShotWhenChanged(const QImage& before, const QRect& area, const QString& name, int least = 40) const
+    {
+        return ShotWhen(name, [&](const QImage& now) { return ChangedPixels(before, now, area) > least; });
+    }
+    QImage ShotWhenFilled(const QRect& area, const QString& name) const
+    {
+        return ShotWhen(name, [&](const QImage& now) { return DrawnPixels(now, area) > kFilledColumn; });
+    }
+    static int DarkPixels(const QImage& image, const QRect& area)
+    {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 110;
+        }
+        return dark;
+    }
+    static bool HasPriceLine(const QImage& now) { return CountPixels(now, kPriceLine, kPriceChart) > 300; }
+    static bool HasBars(const QImage& now)
+    {
+        return CountPixels(now, kFallingBar, kPriceChart) > 300 && CountPixels(now, kRisingBar, kPriceChart) > 200;
+    }
+
+    QTemporaryDir folder;
+    Desktop desktop;
+    Program server;
+    Program terminal;
+    QString port;
+    QString window;
+
+private:
+    SessionOptions m_options;
+};
+
+} // namespace kav
