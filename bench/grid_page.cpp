@@ -6,6 +6,9 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+#include <chrono>
+
 namespace kav {
 namespace {
 
@@ -14,9 +17,11 @@ constexpr int kColumns = 20;
 constexpr int kColumnWidth = 90;
 constexpr QSize kScreen(1920, 1080);
 
+/// Spread over 0.00-499.99 alike on every page, so that a long list's later pages hold no longer texts than a short
+/// list's.
 QString CellText(int row, int column)
 {
-    return (row % 2 ? '+' : '-') + QString::number((row * 37 + column * 101) % 50000 / 100.0, 'f', 2);
+    return (row % 2 ? '+' : '-') + QString::number((row * 7919 + column * 104729) % 50000 / 100.0, 'f', 2);
 }
 
 class PagedGrid : public CQXGridCtrl {
@@ -84,9 +89,31 @@ KAV_BENCHMARK("grid.page", GridPageTurn)
                                                     })};
 }
 
+// The two sides do the same work, so their pages are turned by turns and each side keeps its median turn: a burst of
+// other work on the machine then falls on both sides alike.
 KAV_BENCHMARK("grid.page.long-list", GridPageLongList)
 {
-    return {.ours = PagedGrid(10000).MeasureTurn(), .reference = PagedGrid(500).MeasureTurn()};
+    constexpr int kTurns = 801;
+    PagedGrid longList(10000);
+    PagedGrid shortList(500);
+    QImage picture(kScreen, QImage::Format_RGB32);
+    std::vector<double> ours;
+    std::vector<double> reference;
+    const auto turn = [&](PagedGrid& grid, std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        grid.OnPageKey(Qt::Key_PageDown);
+        grid.render(&picture);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (int i = 0; i < kTurns; ++i) {
+        turn(longList, ours);
+        turn(shortList, reference);
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::ranges::nth_element(times, times.begin() + times.size() / 2);
+        return times[times.size() / 2];
+    };
+    return {.ours = median(ours), .reference = median(reference)};
 }
 
 } // namespace kav
