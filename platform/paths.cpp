@@ -31,10 +31,19 @@ QString ChooseProgramFolder()
 {
     if (const QString home = qEnvironmentVariable("KAV_HOME"); !home.isEmpty())
         return home;
+    return DefaultProgramFolder();
+}
+
+} // namespace
+
+QString DefaultProgramFolder()
+{
     if (QFileInfo(ExecutableFolder()).isWritable())
         return ExecutableFolder();
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kavlo";
 }
+
+namespace {
 
 bool Exists(const QString& path)
 {

@@ -8,6 +8,9 @@ namespace kav {
 /// else the user's data folder.
 QString ProgramFolder();
 
+/// The folder that a process of this executable takes when it names no $KAV_HOME.
+QString DefaultProgramFolder();
+
 /// Moves the program folder; for tools and tests. Whatever remembers a path below it must not outlive this call.
 void SetProgramFolder(const QString& folder);
 

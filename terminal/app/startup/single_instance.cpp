@@ -1,6 +1,7 @@
 #include "app/startup/single_instance.h"
 
 #include "foundation/system/process_manager.h"
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/program_channel.h"
 
@@ -35,14 +36,13 @@ QString CanonicalFolder(const QString& folder)
     return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
 }
 
-/// A process of the same program file works on the same folder when both name it alike, or neither names one.
+/// A process of the same program file works on our folder when the folder it names, or the one it takes without a
+/// name, is the one that we work on.
 bool SharesProgramFolder(qint64 process)
 {
-    const std::optional<QString> theirs = ProcessEnvironmentValue(process, kHomeVariable);
-    const QString ours = qEnvironmentVariable(kHomeVariable);
-    if (!theirs || theirs->isEmpty())
-        return ours.isEmpty();
-    return !ours.isEmpty() && CanonicalFolder(*theirs) == CanonicalFolder(ours);
+    const std::optional<QString> named = ProcessEnvironmentValue(process, kHomeVariable);
+    const QString theirs = named && !named->isEmpty() ? *named : DefaultProgramFolder();
+    return CanonicalFolder(theirs) == CanonicalFolder(ProgramFolder());
 }
 
 std::optional<qint64> FindRunningCopy()
