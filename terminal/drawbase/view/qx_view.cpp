@@ -85,8 +85,12 @@ bool CQXView::RunCommand(CommandId command)
 
 void CQXView::TrackPopupMenu(const MenuItems& menu, QPoint pos)
 {
-    if (QWidget* window = GetWindow())
-        ShowMenu(menu, window, window->mapToGlobal(pos));
+    QWidget* window = GetWindow();
+    if (!window)
+        return;
+    // A tip that waits for the mouse to rest would otherwise come up over the menu.
+    ShowTip({});
+    ShowMenu(menu, window, window->mapToGlobal(pos));
 }
 
 CQXBase* CQXView::GetObjectById(int id) const
