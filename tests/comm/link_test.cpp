@@ -344,9 +344,11 @@ TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
             QStringList{"3", "1", "l_service_no", "vc_service_name", "l_sum_tb", "7", "个股", "42", ""}.join(QChar(1));
         return BuildInfoAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
     };
+    const QSignalSpy changed(&dispatcher, &AnswerDispatcher::InfoTreeChanged);
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/InfoTree.ini").contains("个股"); }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return changed.size() == 3; }, 5s)) << "connected, announced and written";
     EXPECT_TRUE(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})).contains(">个股</a>"));
 }
 

@@ -161,6 +161,8 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
     if (settings) {
         m_progress.SetPos(1);
         m_progress.SetText(ServerPrefix(kind) + "连接成功");
+        if (answer->initType == RequestType::ConnectQuote)
+            emit InfoTreeChanged();
         return;
     }
     ByteReader in = ByteReader(packet).At(RequestHead::kSize);
@@ -233,6 +235,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case InfoServiceNotice:
         // The information service has changed: ask for its list of columns on the same connection.
         if (CommThreadData* record = m_manager.GetRecord(kind)) {
+            emit InfoTreeChanged();
             if (const QByteArray request = PrepareInfoTreeDownload(m_owner.Value()); !request.isEmpty())
                 record->Connection().Send(request);
         }
@@ -241,8 +244,8 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         if (IsMyAnswer(answer, m_owner.Value())) {
             ByteReader payload = answer.Body();
             if (const StringTableAnswer table = CheckStringTableAnswer(payload.Bytes(payload.I32()));
-                payload.Ok() && table.status == 0)
-                BuildInfoTreePages(table);
+                payload.Ok() && table.status == 0 && BuildInfoTreePages(table))
+                emit InfoTreeChanged();
         }
         break;
     case SystemBlocks:

@@ -47,6 +47,9 @@ signals:
     void SystemBlocksRenewed();
     /// A server's text for the user.
     void PromptReceived(const QString& text);
+    /// The information tree's entries in "InfoTree.ini" may have changed: after the quote connection has come up,
+    /// when the information service announces a change, and when its new list has been written.
+    void InfoTreeChanged();
 
 private:
     void OnCommEvent(ConnectionKind kind, const CommEvent& event);
