@@ -5,6 +5,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
+#include "chart/painter/value_line.h"
 #include "chart/tools/line_tools.h"
 #include "chart/tools/regression_tools.h"
 #include "drawbase/settings/public_data.h"
@@ -347,6 +348,44 @@ TEST_F(KLineFigureTest, FormulaDrawingsReachTheChart)
     const QImage shot = page.Shot();
     EXPECT_EQ(Color(shot.pixelColor(figure.IndexValueToPoint({380, 3}) + QPoint(1, 0))), ink);
     EXPECT_NE(Color(shot.pixelColor(figure.IndexValueToPoint({380, 1.5}))), ink);
+}
+
+TEST_F(KLineFigureTest, DottedLinesMarkEachValueWithTheirShape)
+{
+    struct Case {
+        std::uint32_t shape;
+        std::vector<QPoint> lit;
+        std::vector<QPoint> dark;
+    };
+    const Case cases[] = {
+        {LineShape::CrossDot, {{-4, 0}, {3, 0}, {0, -4}, {0, 3}}, {{3, 3}, {-3, -3}}},
+        {LineShape::PointDot, {{0, 0}}, {{-3, 0}, {0, 3}}},
+    };
+    for (const Case& test : cases) {
+        const QString name = QString("DOTS%1").arg(test.shape);
+        GetHostTables().AddFunction({name, "", 0, [shape = test.shape](const FunctionCall&) {
+                                         FormulaSeries series(kBarCount);
+                                         series[379] = 2;
+                                         series[380] = 5;
+                                         series[381] = 8;
+                                         EvalSeries result(std::move(series));
+                                         result.AddStyle(shape);
+                                         return result;
+                                     }});
+        SampleFormulas::Add(name, name + "();");
+        panel.ApplyIndicator(name);
+        const CDrawTechKLine* figure = panel.FindFigureByName(name);
+        ASSERT_TRUE(figure);
+        const Color ink(figure->GetIndicator()->GetLine(0)->lineStyle.color);
+        const QImage shot = page.Shot(QString("figure_dots_%1").arg(test.shape));
+        const QPoint centre = figure->IndexValueToPoint({380, 5});
+        for (const QPoint offset : test.lit)
+            EXPECT_EQ(Color(shot.pixelColor(centre + offset)), ink)
+                << test.shape << " " << offset.x() << "," << offset.y();
+        for (const QPoint offset : test.dark)
+            EXPECT_NE(Color(shot.pixelColor(centre + offset)), ink)
+                << test.shape << " " << offset.x() << "," << offset.y();
+    }
 }
 
 TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
