@@ -10,6 +10,7 @@
 #include "uikit/lists/drag_list_box.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -106,6 +107,33 @@ TEST(IndexDialog, OpensFromTheCommandOfTheBars)
     user.Press(DialogResult::Cancel);
     EXPECT_TRUE(bars.ExecuteCommand(BarCommand::IndexBarSettings));
     EXPECT_EQ(user.Texts(), QStringList{"指数条设置"});
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(IndexDialog, OpensFromTheTickersMenu)
+{
+    TempHome home;
+    SampleMarkets markets;
+    struct Window : QMainWindow, CommandTarget {
+        bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
+        bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
+        FrameBars bars{*this, [] { return nullptr; }};
+    } window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::ModalAnswerer user;
+    user.Choose("指数条设置").Press(DialogResult::Cancel);
+    IndexTickers& tickers = window.bars.StatusBar().Tickers();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, tickers.GetEntryRect(1).center(),
+                           tickers.mapToGlobal(tickers.GetEntryRect(1).center()));
+    QApplication::sendEvent(&tickers, &menu);
+    QTRY_COMPARE(user.Texts().size(), 2);
+    EXPECT_EQ(user.Texts().at(1), "指数条设置");
 }
 
 } // namespace
