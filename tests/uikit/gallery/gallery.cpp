@@ -5,6 +5,7 @@
 // With --screenshot the window is saved as soon as it is shown and the program ends.
 
 #include "uikit/bars/command_tool_bar.h"
+#include "uikit/bars/dialog_bar.h"
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/buttons/drop_menu_button.h"
@@ -34,6 +35,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -95,6 +97,14 @@ QWidget* Tabs()
     tools->SetCommandTexts({{1, "右\n右"}, {2, "下\n下"}, {3, "左\n左"}, {4, "上\n上"}, {5, "关闭\n关闭"}});
     tools->LoadButtons(":/kav/uikit/glyphs.svg", {9, 9}, {20, 20});
     layout->addWidget(tools);
+    auto* address = new QWidget;
+    auto* addressRow = new QHBoxLayout(address);
+    addressRow->setContentsMargins(4, 2, 4, 2);
+    addressRow->addWidget(new QLabel("地址:"));
+    addressRow->addWidget(new QLineEdit("https://example.com/"));
+    auto* dialogBar = new CDialogBarBase("地址栏");
+    dialogBar->SetContent(address);
+    layout->addWidget(dialogBar);
     auto* bar = new CGradientProgressCtrl;
     bar->SetPos(0.6);
     bar->setMinimumHeight(16);
