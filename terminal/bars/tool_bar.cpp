@@ -1,10 +1,15 @@
 #include "bars/tool_bar.h"
 
 #include "bars/commands.h"
+#include "bars/tool_bar_customize.h"
+#include "foundation/app_profile.h"
 #include "platform/gui/commands.h"
+#include "platform/gui/menu_model.h"
 #include "views/commands.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +18,10 @@ namespace kav {
 namespace {
 
 constexpr QSize kIconSize{18, 18};
+constexpr QSize kLargeIconSize{24, 24};
+constexpr char kSection[] = "工具条";
+constexpr char kTextOptionKey[] = "文字选项";
+constexpr char kLayoutValue[] = "Standard Tool Bar";
 constexpr QSize kButtonSize{24, 24};
 
 /// Without a command it is a separator. The pictures are the cells of the bar's strip, in the order of the
@@ -86,7 +95,7 @@ CommandId CommandOf(const QAction* action)
 } // namespace
 
 CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
-    : CCommandToolBarCtrl(parent), m_origin(std::move(origin))
+    : CCommandToolBarCtrl(parent), m_id(id), m_origin(std::move(origin))
 {
     setWindowTitle(id == ToolBarId::Main ? "主工具条" : "画线工具条");
     setObjectName(QString("ToolBar%1").arg(int(id)));
@@ -121,6 +130,152 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
     }
     // The indicator and period buttons send their commands too: the page shows their menus at the cursor.
     connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
+
+    for (QAction* action : actions()) {
+        if (!action->isSeparator())
+            m_buttons[CommandOf(action)] = action;
+    }
+    m_defaultLayout = GetLayout();
+    RestoreState();
+    m_textOption = static_cast<ToolBarText>(
+        std::clamp(GetProfileInt(kSection, kTextOptionKey, int(ToolBarText::SelectiveRight)), 0, 2));
+    ApplyTextOption();
+}
+
+ToolBarLayout CFlatToolBar::GetLayout() const
+{
+    ToolBarLayout layout;
+    for (const QAction* action : actions())
+        layout.push_back(action->isSeparator() ? 0 : CommandOf(action));
+    return layout;
+}
+
+void CFlatToolBar::SetLayout(const ToolBarLayout& layout)
+{
+    for (QAction* action : actions()) {
+        removeAction(action);
+        if (action->isSeparator())
+            action->deleteLater();
+    }
+    for (CommandId command : layout) {
+        if (command == 0) {
+            addSeparator();
+        } else if (const auto found = m_buttons.find(command);
+                   found != m_buttons.end() && !actions().contains(found->second)) {
+            AddButton(found->second);
+        }
+    }
+}
+
+QAction* CFlatToolBar::AddButton(QAction* button)
+{
+    addAction(button);
+    if (QWidget* widget = widgetForAction(button))
+        widget->setMinimumSize(kButtonSize);
+    return button;
+}
+
+std::vector<CommandId> CFlatToolBar::GetButtonCommands() const
+{
+    std::vector<CommandId> commands;
+    std::ranges::copy_if(m_defaultLayout, std::back_inserter(commands), [](CommandId id) { return id != 0; });
+    return commands;
+}
+
+QIcon CFlatToolBar::GetButtonIcon(CommandId command) const
+{
+    const auto found = m_buttons.find(command);
+    return found == m_buttons.end() ? QIcon() : found->second->icon();
+}
+
+QString CFlatToolBar::GetButtonText(CommandId command) const
+{
+    const auto found = m_buttons.find(command);
+    if (found == m_buttons.end())
+        return {};
+    const QString tip = found->second->text();
+    const QString label = found->second->iconText();
+    return label.isEmpty() || label == tip ? tip : QString("%1 (%2)").arg(tip, label);
+}
+
+void CFlatToolBar::SetTextOption(ToolBarText option, bool redraw)
+{
+    m_textOption = option;
+    WriteProfileInt(kSection, kTextOptionKey, int(option));
+    if (redraw)
+        ApplyTextOption();
+}
+
+void CFlatToolBar::SetIconOption(int option, bool redraw)
+{
+    m_iconOption = option != 0;
+    if (redraw)
+        setIconSize(m_iconOption ? kLargeIconSize : kIconSize);
+}
+
+void CFlatToolBar::ApplyTextOption()
+{
+    switch (m_textOption) {
+    case ToolBarText::UnderIcons: setToolButtonStyle(Qt::ToolButtonTextUnderIcon); break;
+    case ToolBarText::SelectiveRight: setToolButtonStyle(Qt::ToolButtonTextBesideIcon); break;
+    case ToolBarText::None: setToolButtonStyle(Qt::ToolButtonIconOnly); break;
+    }
+}
+
+void CFlatToolBar::OnCustomize()
+{
+    m_savedLayout = GetLayout();
+    const ToolBarText savedText = m_textOption;
+    CCustomizeDialog dialog(*this, m_textOption, m_iconOption, window());
+    connect(&dialog, &CCustomizeDialog::ResetRequested, this, [this, &dialog, savedText] {
+        OnReset();
+        SetTextOption(savedText);
+        dialog.SetTextOption(savedText);
+        dialog.SetIconOption(m_iconOption);
+    });
+    dialog.DoModal();
+    SaveState();
+}
+
+void CFlatToolBar::OnReset()
+{
+    SetLayout(m_savedLayout.empty() ? m_defaultLayout : m_savedLayout);
+    UpdateCommands();
+}
+
+void CFlatToolBar::SaveState() const
+{
+    QStringList numbers;
+    for (CommandId command : GetLayout())
+        numbers << QString::number(command);
+    WriteProfileString(QString("%1%2").arg(kSection).arg(int(m_id)), kLayoutValue, numbers.join(','));
+}
+
+bool CFlatToolBar::RestoreState()
+{
+    const QString stored = GetProfileString(QString("%1%2").arg(kSection).arg(int(m_id)), kLayoutValue);
+    if (stored.isEmpty())
+        return false;
+    ToolBarLayout layout;
+    for (const QString& number : stored.split(',')) {
+        bool ok = false;
+        const CommandId command = number.trimmed().toInt(&ok);
+        if (ok && (command == 0 || m_buttons.contains(command)))
+            layout.push_back(command);
+    }
+    SetLayout(layout);
+    return true;
+}
+
+void CFlatToolBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowMenu({{.text = "自定义...",
+               .run =
+                   [bar = QPointer(this)] {
+                       if (bar)
+                           bar->OnCustomize();
+                   }}},
+             this, event->globalPos());
 }
 
 void CFlatToolBar::UpdateCommands()

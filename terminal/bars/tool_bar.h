@@ -8,6 +8,12 @@ namespace kav {
 
 enum class ToolBarId { Main = 30859, Drawing = 10162 };
 
+/// The buttons of a bar in their order; 0 stands for a separator.
+using ToolBarLayout = std::vector<CommandId>;
+
+/// How the buttons show their labels; the numbers are the items of the customise dialog.
+enum class ToolBarText { UnderIcons = 0, SelectiveRight = 1, None = 2 };
+
 /// A bar of command buttons; a click posts the button's command to the page once. As in the menus, a button
 /// whose command nobody handles is not shown.
 class CFlatToolBar : public CCommandToolBarCtrl {
@@ -22,8 +28,46 @@ public:
     /// The button's position, separators included; -1 when there is none for the command.
     int CommandToIndex(CommandId command) const;
 
+    ToolBarId GetId() const { return m_id; }
+    ToolBarLayout GetLayout() const;
+    /// Puts the buttons of the layout on the bar, in its order; a command the bar has no button for is left out.
+    void SetLayout(const ToolBarLayout& layout);
+    const ToolBarLayout& GetDefaultLayout() const { return m_defaultLayout; }
+    /// Every button that the bar can hold, in the order of the default layout.
+    std::vector<CommandId> GetButtonCommands() const;
+    QIcon GetButtonIcon(CommandId command) const;
+    /// The long and the short text of the button's command.
+    QString GetButtonText(CommandId command) const;
+
+    /// Label mode, remembered for every bar.
+    void SetTextOption(ToolBarText option, bool redraw = true);
+    ToolBarText GetTextOption() const { return m_textOption; }
+    /// 0 small icons, 1 large.
+    void SetIconOption(int option, bool redraw = true);
+    int GetIconOption() const { return m_iconOption; }
+
+    /// Lets the user add, remove and move buttons; every change shows at once and is kept.
+    void OnCustomize();
+    /// Back to the layout that the bar had when the customisation began.
+    void OnReset();
+    /// Writes and reads the layout as "Standard Tool Bar" of the bar's profile section.
+    void SaveState() const;
+    bool RestoreState();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    QAction* AddButton(QAction* button);
+    void ApplyTextOption();
+
+    ToolBarId m_id;
     CommandOrigin m_origin;
+    std::map<CommandId, QAction*> m_buttons; ///< owned by the bar, on it or not
+    ToolBarLayout m_defaultLayout;
+    ToolBarLayout m_savedLayout; ///< at the start of the customisation
+    ToolBarText m_textOption = ToolBarText::SelectiveRight;
+    int m_iconOption = 0;
 };
 
 } // namespace kav

@@ -5,14 +5,19 @@
 #include "bars/page_tabs.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
+#include "bars/tool_bar_customize.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/menu.h"
 #include "views/commands.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -230,6 +235,66 @@ TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)
     chart.reset();
     EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(activated.size(), 1);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesARestart)
+{
+    const auto start = [](const CFlatToolBar& bar) {
+        const ToolBarLayout layout = bar.GetLayout();
+        return ToolBarLayout(layout.begin(), layout.begin() + 4);
+    };
+    ToolBarLayout changed;
+    {
+        Window window;
+        CFlatToolBar& tools = window.bars.MainToolBar();
+        EXPECT_THAT(start(tools), ElementsAre(PageCommand::Back, 0, BarCommand::CustomStockQuotes,
+                                              BarCommand::ShanghaiShenzhenQuotes));
+        test::ModalAnswerer user;
+        user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "自定义工具栏 - 主工具条");
+            EXPECT_EQ(dialog.Available().count(), 1) << "only a separator is left to add";
+            dialog.Current().setCurrentRow(0);
+            dialog.RemoveSelected(); // 返回
+            EXPECT_EQ(tools.CommandToIndex(PageCommand::Back), -1) << "the bar follows at once";
+            EXPECT_EQ(dialog.Available().count(), 2);
+            dialog.Current().setCurrentRow(2);
+            dialog.MoveSelected(-1); // 沪深 before 自选
+            dialog.Available().setCurrentRow(0);
+            dialog.Current().setCurrentRow(0);
+            dialog.AddSelected(); // a separator first
+            changed = tools.GetLayout();
+            dialog.TextOptions().setCurrentIndex(2);
+            emit dialog.TextOptions().activated(2);
+            EXPECT_EQ(tools.toolButtonStyle(), Qt::ToolButtonIconOnly);
+            dialog.reject();
+        });
+        tools.OnCustomize();
+        EXPECT_THAT(start(tools), ElementsAre(0, 0, BarCommand::ShanghaiShenzhenQuotes, BarCommand::CustomStockQuotes));
+
+        user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
+            dialog.Current().setCurrentRow(2);
+            dialog.RemoveSelected();
+            dialog.TextOptions().setCurrentIndex(0);
+            emit dialog.TextOptions().activated(0);
+            FindControl<QPushButton>(&dialog, CCustomizeDialog::kReset)->click();
+            EXPECT_EQ(dialog.TextOptions().currentIndex(), 2);
+            EXPECT_EQ(dialog.Current().count(), int(changed.size()));
+            dialog.reject();
+        });
+        tools.OnCustomize();
+        EXPECT_EQ(tools.GetLayout(), changed) << "reset goes back to where this customisation began";
+        EXPECT_EQ(tools.toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    Window restarted;
+    EXPECT_EQ(restarted.bars.MainToolBar().GetLayout(), changed);
+    EXPECT_EQ(restarted.bars.MainToolBar().GetTextOption(), ToolBarText::None);
+    EXPECT_EQ(restarted.bars.MainToolBar().toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+#include "bars/tool_bar_customize.h"
+
+#include "bars/tool_bar.h"
+#include "uikit/support/control_id.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+constexpr const char* kTextOptions[] = {"显示文字标签", "选择性地将文字置于右侧", "无文字标签"};
+constexpr char kSeparatorText[] = "分隔符";
+
+int CommandOf(const QListWidgetItem* row)
+{
+    return row ? row->data(Qt::UserRole).toInt() : -1;
+}
+
+} // namespace
+
+CCustomizeDialog::CCustomizeDialog(CFlatToolBar& bar, ToolBarText textOption, int iconOption, QWidget* parent)
+    : CWekBaseDialog(0, parent), m_bar(bar), m_iconOption(iconOption),
+      m_available(SetControlId(new QListWidget, kAvailable)), m_current(SetControlId(new QListWidget, kCurrent)),
+      m_textOptions(SetControlId(new QComboBox, kTextOption))
+{
+    SetAnimated(false);
+    setWindowTitle(bar.windowTitle().isEmpty() ? QString("自定义工具栏")
+                                               : QString("自定义工具栏 - %1").arg(bar.windowTitle()));
+    for (QListWidget* list : {m_available, m_current}) {
+        list->setIconSize(bar.iconSize());
+        list->setMinimumSize(220, 260);
+    }
+    for (const char* text : kTextOptions)
+        m_textOptions->addItem(text);
+    SetTextOption(textOption);
+    connect(m_textOptions, &QComboBox::activated, this,
+            [this](int index) { m_bar.SetTextOption(static_cast<ToolBarText>(index)); });
+
+    QPushButton* add = CreateButton("添加(&A) ->", kAdd);
+    QPushButton* remove = CreateButton("<- 删除(&R)", kRemove);
+    QPushButton* close = CreateButton("关闭(&C)", int(DialogResult::Cancel));
+    QPushButton* reset = CreateButton("重置(&E)", kReset);
+    QPushButton* up = CreateButton("上移(&U)", kMoveUp);
+    QPushButton* down = CreateButton("下移(&D)", kMoveDown);
+    connect(add, &QPushButton::clicked, this, &CCustomizeDialog::AddSelected);
+    connect(remove, &QPushButton::clicked, this, &CCustomizeDialog::RemoveSelected);
+    connect(close, &QPushButton::clicked, this, &CCustomizeDialog::reject);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        emit ResetRequested();
+        Fill();
+    });
+    connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(m_available, &QListWidget::itemDoubleClicked, this, &CCustomizeDialog::AddSelected);
+    connect(m_current, &QListWidget::itemDoubleClicked, this, &CCustomizeDialog::RemoveSelected);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel("可用工具栏按钮(&V):"));
+    left->addWidget(m_available, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(add);
+    middle->addWidget(remove);
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel("当前工具栏按钮(&T):"));
+    right->addWidget(m_current, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(close);
+    side->addWidget(reset);
+    side->addSpacing(12);
+    side->addWidget(up);
+    side->addWidget(down);
+    side->addStretch(1);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(left, 1);
+    lists->addLayout(middle);
+    lists->addLayout(right, 1);
+    lists->addLayout(side);
+    auto* options = new QHBoxLayout;
+    options->addWidget(new QLabel("文字选项:"));
+    options->addWidget(m_textOptions);
+    options->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(options);
+    Fill();
+}
+
+void CCustomizeDialog::SetTextOption(ToolBarText option)
+{
+    m_textOptions->setCurrentIndex(static_cast<int>(option));
+}
+
+QListWidgetItem* CCustomizeDialog::MakeRow(int command) const
+{
+    auto* row = command == 0 ? new QListWidgetItem(kSeparatorText)
+                             : new QListWidgetItem(m_bar.GetButtonIcon(command), m_bar.GetButtonText(command));
+    row->setData(Qt::UserRole, command);
+    return row;
+}
+
+void CCustomizeDialog::Fill()
+{
+    m_available->clear();
+    m_current->clear();
+    const ToolBarLayout layout = m_bar.GetLayout();
+    m_available->addItem(MakeRow(0)); // there is always one more separator to take
+    for (CommandId command : m_bar.GetButtonCommands()) {
+        if (std::ranges::find(layout, command) == layout.end())
+            m_available->addItem(MakeRow(command));
+    }
+    for (CommandId command : layout)
+        m_current->addItem(MakeRow(command));
+    m_available->setCurrentRow(0);
+    m_current->setCurrentRow(0);
+}
+
+void CCustomizeDialog::AddSelected()
+{
+    QListWidgetItem* chosen = m_available->currentItem();
+    if (!chosen)
+        return;
+    const int command = CommandOf(chosen);
+    const int at = m_current->currentRow() < 0 ? m_current->count() : m_current->currentRow();
+    m_current->insertItem(at, MakeRow(command));
+    if (command != 0)
+        delete m_available->takeItem(m_available->row(chosen));
+    m_current->setCurrentRow(at);
+    ApplyToBar();
+}
+
+void CCustomizeDialog::RemoveSelected()
+{
+    const int at = m_current->currentRow();
+    QListWidgetItem* chosen = m_current->item(at);
+    if (!chosen)
+        return;
+    const int command = CommandOf(chosen);
+    delete m_current->takeItem(at);
+    if (command != 0) {
+        // Back in its place among the available ones, which keep the default order.
+        const std::vector<CommandId> order = m_bar.GetButtonCommands();
+        const auto rank = [&order](int id) { return std::ranges::find(order, id) - order.begin(); };
+        int place = 1;
+        while (place < m_available->count() && rank(CommandOf(m_available->item(place))) < rank(command))
+            ++place;
+        m_available->insertItem(place, MakeRow(command));
+    }
+    m_current->setCurrentRow(std::min(at, m_current->count() - 1));
+    ApplyToBar();
+}
+
+void CCustomizeDialog::MoveSelected(int step)
+{
+    const int at = m_current->currentRow();
+    const int to = at + step;
+    if (at < 0 || to < 0 || to >= m_current->count())
+        return;
+    m_current->insertItem(to, m_current->takeItem(at));
+    m_current->setCurrentRow(to);
+    ApplyToBar();
+}
+
+void CCustomizeDialog::ApplyToBar()
+{
+    ToolBarLayout layout;
+    for (int row = 0; row < m_current->count(); ++row)
+        layout.push_back(CommandOf(m_current->item(row)));
+    m_bar.SetLayout(layout);
+    m_bar.UpdateCommands();
+}
+
+} // namespace kav
