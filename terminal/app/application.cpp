@@ -12,6 +12,7 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
@@ -68,13 +69,14 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ConnectAnswers();
     LoadCustomStocks();
 
-    if (!commandLine.managerMode) {
+    SetHiddenModeFlag(commandLine.managerMode);
+    if (!IsManagerMode()) {
         // Without a window manager a maximised window keeps its size, so it is given the screen first.
         m_mainFrame->setGeometry(m_mainFrame->screen()->availableGeometry());
         m_mainFrame->showMaximized();
         ShowSplashScreen(m_mainFrame.get());
     }
-    if (!OpenFirstPage(commandLine.managerMode ? QString() : commandLine.pageFile))
+    if (!OpenFirstPage(IsManagerMode() ? QString() : commandLine.pageFile))
         return false;
     GetCommDataManager().ReconnectAll();
     return true;

@@ -59,6 +59,7 @@ public:
     void CloseAll() { m_records.clear(); }
 
     CommThreadData* GetRecord(ConnectionKind kind) const;
+    int RecordCount() const { return int(m_records.size()); }
     /// The kind's own record if it is connected, else one whose server also serves the kind's markets.
     CommThreadData* FindConnectedConnection(ConnectionKind kind) const;
     int CountConnected() const;

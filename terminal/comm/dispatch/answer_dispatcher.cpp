@@ -1,6 +1,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 
 #include "comm/containers.h"
+#include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_tree.h"
@@ -223,7 +224,15 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case ChangePassword: prompt = body.I16() < 0 ? body.Seek(kPasswordTextOffset).TerminatedText() : QString(); break;
     case ServerConfig: ApplyServerConfig(answer.bytes); break;
     case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
-    case Account: prompt = IsLastInitStep(kind) ? ExpiryNotice(body) : QString(); break;
+    case Account:
+        // Only the account answer of the last initialisation step counts.
+        if (IsLastInitStep(kind)) {
+            constexpr int kAccountTextSize = 32;
+            SetAccountTexts(ByteReader(body).Text(kAccountTextSize));
+            prompt = ExpiryNotice(body);
+            emit AccountTextsChanged();
+        }
+        break;
     case ServerRedirect:
         // The link that carries this answer is to be dropped, so not before the answer has gone round.
         if (const auto redirect = ServerRedirectRecord::Parse(answer.bytes); redirect && redirect->flags != 0) {

@@ -50,6 +50,8 @@ signals:
     /// The information tree's entries in "InfoTree.ini" may have changed: after the quote connection has come up,
     /// when the information service announces a change, and when its new list has been written.
     void InfoTreeChanged();
+    /// The account texts of `GetAccountTexts` are new.
+    void AccountTextsChanged();
 
 private:
     void OnCommEvent(ConnectionKind kind, const CommEvent& event);

@@ -1,0 +1,62 @@
+#include "comm/dispatch/frame_services.h"
+
+#include "comm/connection/comm_data_manager.h"
+
+namespace kav {
+namespace {
+
+bool g_hiddenMode = false;
+
+AccountTexts& Texts()
+{
+    static AccountTexts texts;
+    return texts;
+}
+
+const CommOptions* OptionsOf(const CCommDataManager& manager, ConnectionKind kind)
+{
+    const CommThreadData* record = manager.GetRecord(kind == ConnectionKind::NotSet ? ConnectionKind::Quote : kind);
+    return record ? &record->Connection().options : nullptr;
+}
+
+} // namespace
+
+void SetHiddenModeFlag(bool on)
+{
+    g_hiddenMode = on;
+}
+
+bool IsManagerMode(QByteArrayView buildMarker)
+{
+    return g_hiddenMode || buildMarker == QByteArrayView(kHiddenModeWord, sizeof kHiddenModeWord);
+}
+
+const AccountTexts& GetAccountTexts()
+{
+    return Texts();
+}
+
+void SetAccountTexts(const QString& text)
+{
+    const qsizetype comma = text.indexOf(',');
+    Texts() = comma < 0 ? AccountTexts{text, {}} : AccountTexts{text.left(comma), text.mid(comma + 1)};
+}
+
+QString GetServerSiteName(const CCommDataManager& manager, ConnectionKind kind)
+{
+    const CommOptions* options = OptionsOf(manager, kind);
+    return options ? options->name : QString();
+}
+
+QString GetServerAddress(const CCommDataManager& manager, ConnectionKind kind)
+{
+    const CommOptions* options = OptionsOf(manager, kind);
+    return options ? options->address : QString();
+}
+
+qint16 GetConnectionCount(const CCommDataManager& manager)
+{
+    return qint16(manager.RecordCount());
+}
+
+} // namespace kav
