@@ -212,6 +212,11 @@ TEST(KLineRegions, DefaultAndKeptShares)
               (std::vector<Rect>{{0, 0, 9, 250}, {0, 251, 9, 313}, {0, 314, 9, 400}}));
     EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector{30.0, 10.0}),
               (std::vector<Rect>{{0, 0, 9, 300}, {0, 300, 9, 400}}));
+    // Kept shares are cut to whole pixels each, the middle regions touch, and the last one starts a pixel lower.
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector{30.0, 10.0, 10.0}),
+              (std::vector<Rect>{{0, 0, 9, 240}, {0, 240, 9, 320}, {0, 321, 9, 400}}));
+    EXPECT_EQ(LayOutRegions({0, 0, 9, 401}, std::vector{1.0, 1.0, 1.0}),
+              (std::vector<Rect>{{0, 0, 9, 133}, {0, 133, 9, 266}, {0, 267, 9, 401}}));
     EXPECT_EQ(LayOutRegions({0, 0, 9, 400}, std::vector(2, 0.0)),
               (std::vector<Rect>{{0, 0, 9, 250}, {0, 250, 9, 400}}));
     EXPECT_EQ(LayOutRegions({0, 0, 9, 600}, std::vector(4, 0.0)),

@@ -493,6 +493,15 @@ TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
 
     EXPECT_TRUE(panel.OnCommand(KLineCommand::IntervalStatistics, 0));
     EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::IntervalStatistics});
+
+    // "修改数据" asks the view for its window, unless one is open already.
+    EXPECT_TRUE(panel.OnCommand(KLineCommand::ModifyData, 0));
+    EXPECT_EQ(page.commands.back(), KLineCommand::ModifyData);
+    QWidget window;
+    CQXDrawObj::SetDataWindow(&window, [](CQXDrawObj*) {});
+    EXPECT_TRUE(panel.OnCommand(KLineCommand::ModifyData, 0));
+    EXPECT_EQ(page.commands.size(), 2u);
+    CQXDrawObj::SetDataWindow(nullptr, {});
 }
 
 TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)

@@ -184,6 +184,11 @@ void CQXDrawObj::SendToDataWindow(CQXDrawObj* panel)
         target.listener(panel);
 }
 
+QObject* CQXDrawObj::GetDataWindowObject()
+{
+    return GetDataWindow().window;
+}
+
 void CQXDrawObj::SetDataWindow(QObject* window, std::function<void(CQXDrawObj*)> listener)
 {
     GetDataWindow() = {listener ? window : nullptr, std::move(listener)};

@@ -93,6 +93,8 @@ public:
     static void SendToDataWindow(CQXDrawObj* panel);
     /// That window listens for as long as `window` lives.
     static void SetDataWindow(QObject* window, std::function<void(CQXDrawObj*)> listener);
+    /// Null while none is open.
+    static QObject* GetDataWindowObject();
 
 protected:
     static void DrawHandleMark(CQXDC& dc, QPoint center);

@@ -13,6 +13,8 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace kav {
@@ -165,6 +167,14 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
             DeletePickedFigure();
         return true;
     case KLineCommand::IntervalStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
+    case KLineCommand::ModifyData:
+        // The window that edits the bars is the view's to make; one that is open only comes to the front.
+        if (auto* window = qobject_cast<QWidget*>(GetDataWindowObject())) {
+            window->raise();
+            window->activateWindow();
+            return true;
+        }
+        return View() && View()->OnPanelCommand(command, {.source = this});
     case KLineCommand::ToggleBars:
         if (barsHidden)
             return false;

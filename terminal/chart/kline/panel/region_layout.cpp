@@ -21,18 +21,18 @@ std::vector<Rect> LayOutRegions(const Rect& area, std::span<const double> shares
     const int count = static_cast<int>(shares.size());
     const bool proportional = std::ranges::all_of(shares, [](double share) { return share > 0; });
     const double total = std::accumulate(shares.begin(), shares.end(), 0.0);
+    // With three regions or more, a pixel is left between those of fixed shares, and above the last one.
     const int gap = count > 2 ? 1 : 0;
 
     std::vector<Rect> regions;
-    int top = area.top;
-    double above = 0;
+    int bottom = area.top;
     for (int i = 0; i < count; ++i) {
-        above += shares[i];
-        const int bottom = i == count - 1 ? area.bottom
-                           : proportional ? area.top + qRound(above / total * area.Height())
-                                          : top + DefaultHeight(i, count, area.Height());
+        const bool last = i == count - 1;
+        const int top = i == 0 ? area.top : bottom + (last || !proportional ? gap : 0);
+        const int height =
+            proportional ? int(shares[i] / total * area.Height()) : DefaultHeight(i, count, area.Height());
+        bottom = last ? area.bottom : top + height;
         regions.push_back({area.left, top, area.right, bottom});
-        top = bottom + gap;
     }
     return regions;
 }
