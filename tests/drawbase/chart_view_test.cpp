@@ -6,6 +6,7 @@
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/support/temp_home.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -321,6 +322,16 @@ TEST_F(ChartView, ExportReportsWhatItCannotDo)
     EXPECT_EQ(box.Export(home.Path("page.bmp/below"), ExportKind::Picture), ExportResult::Failed);
     EXPECT_EQ(box.Export(home.Path("page.txt"), ExportKind{0}), ExportResult::Unsupported);
     EXPECT_EQ(page.messages, QStringList({"保存失败", "对不起，此页面仅支持图形方式的导出！"}));
+}
+
+TEST_F(ChartView, AContextMenuFirstTakesTheDataTipAway)
+{
+    page.tips.clear();
+    page.CQXView::TrackPopupMenu({{.text = "放大", .run = [] {}}}, {10, 10});
+    ASSERT_EQ(page.tips.size(), 1U);
+    EXPECT_TRUE(page.tips.front().text.isEmpty());
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
 }
 
 } // namespace
