@@ -10,6 +10,7 @@
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/commands.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/pages/chart_page.h"
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -157,7 +159,7 @@ TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
     EXPECT_GE(Page().GetPageRect().Height(), withNews + Page().height() / 4);
 }
 
-TEST_F(PageTest, StoredPageComesBackAndACutRecordIsRefused)
+TEST_F(PageTest, StoredPageComesBackAndAShortRecordIsRefused)
 {
     ShowKLine(M::kPufa);
     Press(Qt::Key_F8);
@@ -175,6 +177,69 @@ TEST_F(PageTest, StoredPageComesBackAndACutRecordIsRefused)
 
     ArchiveReader cut(QByteArrayView(record).chopped(1));
     EXPECT_FALSE(Page().Deserialize(cut));
+}
+
+TEST_F(PageTest, CutPageKeepsItsPanesAndTheirSizesInItsRecord)
+{
+    ShowKLine(M::kPufa);
+    ArchiveWriter uncut;
+    Page().Serialize(uncut);
+
+    ASSERT_TRUE(Page().CutPage(CutMode::Rows));
+    EXPECT_FALSE(Page().CutPage(CutMode::Columns));
+    PageCut* cut = Page().GetCut();
+    ASSERT_TRUE(cut->Pane(0) && cut->Pane(1));
+    EXPECT_EQ(StockCode::FromRecord(cut->Pane(1)->GetCurrentStock()), M::kPufa);
+    EXPECT_TRUE(cut->Pane(1)->GetTechAnalysis());
+    cut->Pane(1)->SetPageStock(*GetStockRecord(M::kBeer));
+    cut->Splitter()->setSizes({150, 400});
+    const QList<int> sizes = cut->Splitter()->sizes();
+    ArchiveWriter out;
+    Page().Serialize(out);
+    const QByteArray record = out.Take();
+
+    // The chart host's state, four size words with the rows in words 1 and 3, the unit number, then pane 1.
+    ArchiveReader in(record);
+    CQXView().DeserializeViewState(in);
+    const CutSizes words{in.U32(), in.U32(), in.U32(), in.U32()};
+    EXPECT_EQ(words[1] & 0xFFFF, quint32(sizes[0]));
+    EXPECT_EQ(words[3] & 0xFFFF, quint32(sizes[1]));
+    EXPECT_NEAR(std::bit_cast<float>(words[0]), float(sizes[0]) / float(sizes[0] + sizes[1]), 1e-6);
+    EXPECT_EQ(in.U16(), 0xFFFF);
+    EXPECT_EQ(in.U8(), 1);
+
+    cut->Pane(0)->SetPageStock(*GetStockRecord(M::kVanke));
+    cut->Splitter()->setSizes({400, 150});
+    ArchiveReader back(record);
+    ASSERT_TRUE(Page().Deserialize(back));
+    EXPECT_TRUE(back.AtEnd());
+    cut = Page().GetCut();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->Splitter()->sizes(), sizes);
+    EXPECT_EQ(StockCode::FromRecord(cut->Pane(0)->GetCurrentStock()), M::kPufa);
+    EXPECT_EQ(StockCode::FromRecord(cut->Pane(1)->GetCurrentStock()), M::kBeer);
+
+    // Back to one chart, then cut into columns: the right one is 180 hundredths of an inch wide.
+    ArchiveReader whole(uncut.Data());
+    ASSERT_TRUE(Page().Deserialize(whole));
+    EXPECT_FALSE(Page().IsCut());
+    ASSERT_TRUE(Page().CutPage(CutMode::Columns));
+    EXPECT_EQ(Page().GetCut()->Splitter()->sizes().value(1), PageCut::kRightColumnWidth * Page().logicalDpiX() / 100);
+}
+
+TEST_F(PageTest, CutsNestedWithoutEndAreRefused)
+{
+    ShowKLine(M::kPufa);
+    CQXView state;
+    state.SetPageParam(MakeKLinePage({}, M::kPufa));
+    state.SetModeValue(CutMode::Rows);
+    ArchiveWriter out;
+    for (int level = 0; level < 3 * PageCut::kMaxDepth; ++level) {
+        state.SerializeViewState(out);
+        out.U32(0).U32(0).U32(0).U32(0).U16(0xFFFF).U8(1);
+    }
+    ArchiveReader in(out.Data());
+    EXPECT_FALSE(Page().Deserialize(in));
 }
 
 /// What a report page shows of its tabs: every text, and the selected one.

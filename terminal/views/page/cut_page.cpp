@@ -12,6 +12,7 @@
 #include "uikit/tips/stock_tip.h"
 #include "views/commands.h"
 #include "views/page/indicator_lists.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -22,6 +23,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QSplitter>
 #include <QWheelEvent>
 
 namespace kav {
@@ -29,7 +31,6 @@ namespace {
 
 constexpr int kDefaultAutoPageMs = 1000;
 constexpr qint32 kNoContentItem = -1;
-constexpr quint16 kNoUnitNumber = 0xFFFF;
 /// Where a chart page has its panel's flag, a report page has this, then its page record and its tabs.
 constexpr quint8 kReportTabsFollow = 2;
 
@@ -48,6 +49,7 @@ CViewCutPage::CViewCutPage(QWidget* parent)
 
 CViewCutPage::~CViewCutPage()
 {
+    m_cut.reset();
     // Panels and grids may still ask the page for things while they go.
     ReleasePanels();
     m_reports->Hide();
@@ -195,7 +197,9 @@ void CViewCutPage::SyncPartner()
 void CViewCutPage::RelayoutAll()
 {
     CQXBaseView::RelayoutAll();
-    if (CTableBaseWnd* host = GetTableBaseWnd())
+    if (m_cut)
+        m_cut->Place(GetPageRect().ToQRect());
+    else if (CTableBaseWnd* host = GetTableBaseWnd())
         host->setGeometry(GetPageRect().ToQRect());
 }
 
@@ -206,6 +210,31 @@ void CViewCutPage::RefreshPage()
     if (CTableBaseWnd* host = GetTableBaseWnd())
         host->Reload();
     RelayoutAll();
+}
+
+bool CViewCutPage::CutPage(CutMode mode)
+{
+    if (IsCut() || mode == CutMode::None)
+        return false;
+    const PageParam page = GetPageParam();
+    m_cut = std::make_unique<PageCut>(*this, mode, GetClassName());
+    SetModeValue(mode);
+    // The panes show what the page showed; the page only holds them.
+    HideReport();
+    ClearPanels();
+    RelayoutAll();
+    m_cut->SetDefaultSizes();
+    for (int index = 0; index < 2; ++index) {
+        if (CViewCutPage* pane = m_cut->Pane(index))
+            pane->ShowPage(page);
+    }
+    return true;
+}
+
+const StockRecord* CViewCutPage::GetCurrentStock() const
+{
+    const CViewCutPage* pane = m_cut ? m_cut->ActivePane() : nullptr;
+    return pane ? pane->GetCurrentStock() : CQXBaseView::GetCurrentStock();
 }
 
 bool CViewCutPage::EnableAutoPageTimer(bool on)
@@ -287,7 +316,12 @@ bool CViewCutPage::IsLayoutFrozen() const
 
 void CViewCutPage::RequestData()
 {
-    if (CTableBaseWnd* host = GetTableBaseWnd())
+    if (m_cut) {
+        for (int index = 0; index < 2; ++index) {
+            if (CViewCutPage* pane = m_cut->Pane(index))
+                pane->RequestData();
+        }
+    } else if (CTableBaseWnd* host = GetTableBaseWnd())
         host->RequestData();
     else
         CQXBaseView::RequestData();
@@ -310,6 +344,13 @@ void CViewCutPage::OnCommData(const CommEvent& event)
 {
     if (event.code != CommEventCode::Data)
         return;
+    if (m_cut) {
+        for (int index = 0; index < 2; ++index) {
+            if (CViewCutPage* pane = m_cut->Pane(index))
+                pane->OnCommData(event);
+        }
+        return;
+    }
     if (CTableBaseWnd* host = GetTableBaseWnd()) {
         host->OnCommData(Answer(event.data, event.isLocal));
         return;
@@ -324,6 +365,8 @@ void CViewCutPage::OnCommData(const CommEvent& event)
 
 bool CViewCutPage::RouteKeyToFocusPage(const KeyEvent& key)
 {
+    if (CViewCutPage* pane = m_cut ? m_cut->ActivePane() : nullptr)
+        return pane->RouteKeyToFocusPage(key);
     return m_keys->Route(key);
 }
 
@@ -417,13 +460,17 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
         page.stock = stock->stockCode;
     SetPageParam(page);
     SerializeViewState(out);
+    if (m_cut) {
+        m_cut->Write(out, m_unitNumber);
+        return;
+    }
     out.String(GetClassName());
     CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd();
     if (host)
         SerializeReportTabs(out, *host);
     else
         SerializeCurrentPanel(out);
-    out.I32(kNoContentItem).U16(kNoUnitNumber);
+    out.I32(kNoContentItem).U16(m_unitNumber);
 }
 
 void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
@@ -438,10 +485,11 @@ void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
 bool CViewCutPage::Deserialize(ArchiveReader& in)
 {
     DeserializeViewState(in);
-    if (!in.Ok() || GetModeValue() != CutMode::None) {
-        SetModeValue(CutMode::None);
+    if (!in.Ok())
         return false;
-    }
+    if (GetModeValue() != CutMode::None)
+        return DeserializeCut(in);
+    m_cut.reset();
     in.String();
     const PageParam page = CQXBaseView::GetPageParam();
     if (!in.Ok() || !OpenStoredPage(page))
@@ -454,9 +502,36 @@ bool CViewCutPage::Deserialize(ArchiveReader& in)
         GetCurrentPanel()->Deserialize(in);
     }
     in.I32();
-    in.U16();
+    const quint16 unitNumber = in.U16();
+    if (in.Ok())
+        m_unitNumber = unitNumber;
     RelayoutAll();
     return in.Ok();
+}
+
+bool CViewCutPage::DeserializeCut(ArchiveReader& in)
+{
+    // Each pane reads its own record, which may be cut again; a file that nests without end is refused.
+    static int depth = 0;
+    const CutMode mode = GetModeValue();
+    CutSizes sizes{};
+    for (quint32& word : sizes)
+        word = in.U32();
+    const quint16 unitNumber = in.U16();
+    if (!in.Ok() || depth >= PageCut::kMaxDepth || (mode != CutMode::Rows && mode != CutMode::Columns)) {
+        SetModeValue(m_cut ? m_cut->Mode() : CutMode::None);
+        return false;
+    }
+    m_unitNumber = unitNumber;
+    HideReport();
+    ClearPanels();
+    m_cut = std::make_unique<PageCut>(*this, mode, GetClassName());
+    RelayoutAll();
+    ++depth;
+    const bool read = m_cut->ReadPanes(in, depth);
+    --depth;
+    m_cut->ApplySizes(sizes);
+    return read;
 }
 
 bool CViewCutPage::DeserializeReportTabs(ArchiveReader& in)

@@ -14,6 +14,7 @@ class CCutStockTrend;
 class CCutTechAnalysis;
 class CTableBaseWnd;
 class CViewRight;
+class PageCut;
 class PageKeys;
 class PageMenus;
 class PageSwitcher;
@@ -65,6 +66,20 @@ public:
     bool GoBack() override;
     /// After a change of colours or fonts.
     void RefreshPage();
+
+    // Cutting
+
+    /// Splits the page into two panes, rows or columns, that are page views again and show what the page showed.
+    /// False when the page is cut already.
+    bool CutPage(CutMode mode);
+    bool IsCut() const { return m_cut != nullptr; }
+    /// Null while the page is not cut.
+    PageCut* GetCut() const { return m_cut.get(); }
+    /// The page's place in a split page; 0xFFFF outside one.
+    quint16 GetUnitNumber() const { return m_unitNumber; }
+    void SetUnitNumber(quint16 number) { m_unitNumber = number; }
+    /// A cut page shows the stock of its active pane.
+    const StockRecord* GetCurrentStock() const override;
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
 
@@ -149,7 +164,6 @@ protected:
     const StockRecord* GetListedStock() const override;
     IndicatorSet ReadIndicatorSet(const QString& name) const override;
     void OnContextMenu(QPoint pos) override;
-
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -165,12 +179,15 @@ private:
     void RemoveStockFromBlock(const QString& block);
     void OnAutoPageTimer();
     void SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host);
+    bool DeserializeCut(ArchiveReader& in);
     bool DeserializeReportTabs(ArchiveReader& in);
 
     std::unique_ptr<PageSwitcher> m_switcher;
     std::unique_ptr<PageKeys> m_keys;
     std::unique_ptr<PageMenus> m_menus;
     std::unique_ptr<ReportHosts> m_reports;
+    std::unique_ptr<PageCut> m_cut;
+    quint16 m_unitNumber = 0xFFFF;
     StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch

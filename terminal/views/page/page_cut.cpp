@@ -1,0 +1,183 @@
+#include "views/page/page_cut.h"
+
+#include "drawbase/settings/public_data.h"
+#include "platform/archive.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
+#include "views/view_classes.h"
+
+#include <QApplication>
+#include <QSplitter>
+
+#include <bit>
+
+namespace kav {
+namespace {
+
+constexpr float kDefaultRatio = 0.5F;
+constexpr quint32 kCurrentMask = 0xFFFF;
+constexpr int kMinimumShift = 16;
+constexpr quint8 kFirstPaneMarker = 1;
+constexpr quint8 kSecondPaneMarker = 2;
+
+quint32 PaneMeasure(int current, int minimum)
+{
+    return (quint32(std::clamp(minimum, 0, 0xFFFF)) << kMinimumShift) | quint32(std::clamp(current, 0, 0xFFFF));
+}
+
+int CurrentOf(quint32 measure)
+{
+    return int(measure & kCurrentMask);
+}
+
+} // namespace
+
+PageCut::PageCut(CViewCutPage& page, CutMode mode, const QString& paneClass)
+    : m_page(page), m_mode(mode),
+      m_splitter(new QSplitter(mode == CutMode::Rows ? Qt::Vertical : Qt::Horizontal, &page))
+{
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(3);
+    QPalette palette = m_splitter->palette();
+    palette.setColor(QPalette::Window, SchemeColor(ColorId::FigureBorder).ToQColor());
+    m_splitter->setPalette(palette);
+    m_splitter->setAutoFillBackground(true);
+    for (int index = 0; index < 2; ++index)
+        m_panes[index] = MakePane(paneClass);
+    m_splitter->show();
+}
+
+PageCut::~PageCut()
+{
+    delete m_splitter.data();
+}
+
+CViewCutPage* PageCut::MakePane(const QString& className)
+{
+    CViewCutPage* pane = CreatePageView(className, nullptr);
+    if (!pane)
+        pane = new CViewCutPage;
+    m_splitter->addWidget(pane);
+    if (PageFrame* frame = m_page.GetChildFrame())
+        pane->OnInitialUpdate(*frame);
+    else
+        pane->SetMainHost(m_page.GetMainHost());
+    pane->show();
+    return pane;
+}
+
+CViewCutPage* PageCut::Pane(int index) const
+{
+    return index >= 0 && index < std::ssize(m_panes) ? m_panes[index].data() : nullptr;
+}
+
+CViewCutPage* PageCut::ActivePane() const
+{
+    for (const QPointer<CViewCutPage>& pane : m_panes) {
+        if (pane && pane->isAncestorOf(QApplication::focusWidget()))
+            return pane->GetCut() ? pane->GetCut()->ActivePane() : pane.data();
+    }
+    for (const QPointer<CViewCutPage>& pane : m_panes) {
+        if (pane && pane->hasFocus())
+            return pane;
+    }
+    return m_panes[0];
+}
+
+void PageCut::Place(const QRect& rect)
+{
+    m_splitter->setGeometry(rect);
+}
+
+void PageCut::SetDefaultSizes()
+{
+    if (m_mode == CutMode::Columns) {
+        const int right = PageCut::kRightColumnWidth * m_page.logicalDpiX() / 100;
+        const int total = m_splitter->width();
+        m_splitter->setSizes({std::max(0, total - right), right});
+    } else {
+        const int half = m_splitter->height() / 2;
+        m_splitter->setSizes({half, m_splitter->height() - half});
+    }
+}
+
+CutSizes PageCut::ReadSizes() const
+{
+    const QList<int> sizes = m_splitter->sizes();
+    const int first = sizes.value(0);
+    const int second = sizes.value(1);
+    const float ratio = first + second > 0 ? float(first) / float(first + second) : kDefaultRatio;
+    const quint32 ratioBits = std::bit_cast<quint32>(ratio);
+    const auto measure = [&](int index, int current) {
+        const QWidget* pane = m_splitter->widget(index);
+        const int minimum = !pane ? 0 : m_mode == CutMode::Rows ? pane->minimumHeight() : pane->minimumWidth();
+        return PaneMeasure(current, minimum);
+    };
+    if (m_mode == CutMode::Rows)
+        return {ratioBits, measure(0, first), PaneMeasure(m_splitter->width(), 0), measure(1, second)};
+    return {measure(0, first), ratioBits, measure(1, second), PaneMeasure(m_splitter->height(), 0)};
+}
+
+void PageCut::ApplySizes(const CutSizes& sizes)
+{
+    const bool rows = m_mode == CutMode::Rows;
+    const int first = CurrentOf(rows ? sizes[1] : sizes[0]);
+    const int second = CurrentOf(rows ? sizes[3] : sizes[2]);
+    const float ratio = std::bit_cast<float>(rows ? sizes[0] : sizes[1]);
+    if (first + second > 0) {
+        m_splitter->setSizes({first, second});
+    } else if (ratio > 0 && ratio < 1) {
+        const int total = rows ? m_splitter->height() : m_splitter->width();
+        const int lead = int(float(total) * ratio);
+        m_splitter->setSizes({lead, total - lead});
+    }
+}
+
+void PageCut::Write(ArchiveWriter& out, quint16 unitNumber) const
+{
+    const CutSizes sizes = ReadSizes();
+    out.U32(sizes[0]).U32(sizes[1]).U32(sizes[2]).U32(sizes[3]).U16(unitNumber);
+    for (int index = 0; index < 2; ++index) {
+        CViewCutPage* pane = Pane(index);
+        out.U8(pane ? (index == 0 ? kFirstPaneMarker : kSecondPaneMarker) : 0);
+        if (pane)
+            pane->Serialize(out);
+    }
+}
+
+bool PageCut::ReadPanes(ArchiveReader& in, int depth)
+{
+    if (depth >= kMaxDepth)
+        return false;
+    for (int index = 0; index < 2; ++index) {
+        const quint8 marker = in.U8();
+        if (!in.Ok())
+            return false;
+        if (marker == 0)
+            continue;
+        // The stored content may be of another page class than the pane that the cut made.
+        const QString className = PeekClassName(in);
+        if (!className.isEmpty() && m_panes[index] && className != m_panes[index]->GetClassName() &&
+            GetViewClasses().Contains(className)) {
+            delete m_panes[index].data();
+            m_panes[index] = MakePane(className);
+            m_splitter->insertWidget(index, m_panes[index]);
+        }
+        if (!m_panes[index] || !m_panes[index]->Deserialize(in))
+            return false;
+    }
+    return in.Ok();
+}
+
+QString PageCut::PeekClassName(const ArchiveReader& in)
+{
+    ArchiveReader ahead = in;
+    CQXView state;
+    state.DeserializeViewState(ahead);
+    if (!ahead.Ok() || state.GetModeValue() != CutMode::None)
+        return {};
+    const QString name = ahead.String();
+    return ahead.Ok() ? name : QString();
+}
+
+} // namespace kav

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "drawbase/view/qx_view.h"
+
+#include <QPointer>
+
+#include <array>
+
+class QSplitter;
+
+namespace kav {
+
+class ArchiveReader;
+class ArchiveWriter;
+class CViewCutPage;
+
+/// The four size words of a cut in a page file. Each row or column is (minimum << 16) | current size; the split
+/// ratio is a float stored by its bits. Rows: ratio, row 0, column 0, row 1. Columns: column 0, ratio, column 1,
+/// row 0.
+using CutSizes = std::array<quint32, 4>;
+
+/// A page cut into two panes, one above the other or side by side, each a page view again.
+class PageCut {
+public:
+    /// Column 1 of a page cut into columns, in hundredths of an inch.
+    static constexpr int kRightColumnWidth = 180;
+    /// How deep cuts may nest in a page file.
+    static constexpr int kMaxDepth = 8;
+
+    /// The panes are of `paneClass`; false when the mode is no cut.
+    PageCut(CViewCutPage& page, CutMode mode, const QString& paneClass);
+    ~PageCut();
+    PageCut(const PageCut&) = delete;
+    PageCut& operator=(const PageCut&) = delete;
+
+    CutMode Mode() const { return m_mode; }
+    CViewCutPage* Pane(int index) const;
+    /// The pane with the keyboard focus, else the first.
+    CViewCutPage* ActivePane() const;
+    QSplitter* Splitter() const { return m_splitter; }
+
+    void Place(const QRect& rect);
+    /// The first pane takes all but the right column's width.
+    void SetDefaultSizes();
+    CutSizes ReadSizes() const;
+    void ApplySizes(const CutSizes& sizes);
+
+    /// Words 0-3, the unit number and each pane's marker and record.
+    void Write(ArchiveWriter& out, quint16 unitNumber) const;
+    /// The panes' records after the size words and the unit number; false when one is damaged.
+    bool ReadPanes(ArchiveReader& in, int depth);
+
+    /// The class of the page whose record starts here; empty when it is itself cut.
+    static QString PeekClassName(const ArchiveReader& in);
+
+private:
+    CViewCutPage* MakePane(const QString& className);
+
+    CViewCutPage& m_page;
+    CutMode m_mode;
+    QPointer<QSplitter> m_splitter;
+    std::array<QPointer<CViewCutPage>, 2> m_panes;
+};
+
+} // namespace kav
