@@ -3,9 +3,26 @@
 #include "tests/views/support/test_desk.h"
 #include "views/page/page_params.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 
+#include <cstdio>
+
 namespace kav {
+namespace {
+
+/// The resident set of this process, in KiB; 0 where the system does not say.
+qint64 ResidentKiB()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4;
+}
+
+} // namespace
 
 KAV_BENCHMARK("page.switch", PageSwitch)
 {
@@ -25,12 +42,26 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
         page.RenderPicture();
         desk.Right()->RenderPicture();
+        // What the event loop of the program does between two keys: the deferred requests go out.
+        QCoreApplication::processEvents();
     };
     const auto repaint = [&] {
         page.InvalidateArea();
         page.RenderPicture();
     };
-    return {.ours = MeasureSeconds(showNextStock), .reference = MeasureSeconds(repaint)};
+    const Comparison result{.ours = MeasureSeconds(showNextStock), .reference = MeasureSeconds(repaint)};
+
+    // Memory must stay flat while the user holds PageDown: what 2,000 more stocks add, after the first 200.
+    constexpr int kWarmUp = 200;
+    constexpr int kSwitches = 2000;
+    for (int i = 0; i < kWarmUp; ++i)
+        showNextStock();
+    const qint64 before = ResidentKiB();
+    for (int i = 0; i < kSwitches; ++i)
+        showNextStock();
+    std::fprintf(stderr, "page.switch: %+lld KiB resident over %d switches (from %lld KiB)\n",
+                 static_cast<long long>(ResidentKiB() - before), kSwitches, static_cast<long long>(before));
+    return result;
 }
 
 } // namespace kav
