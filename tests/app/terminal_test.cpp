@@ -182,6 +182,15 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
     }
 }
 
+TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
+{
+    EXPECT_FALSE(StateOf(BarCommand::SystemIndication).enabled);
+    EXPECT_FALSE(StateOf(PageCommand::ChooseIndicator).enabled);
+    Enter("600000");
+    EXPECT_TRUE(StateOf(BarCommand::SystemIndication).enabled);
+    EXPECT_TRUE(StateOf(PageCommand::ChooseIndicator).enabled);
+}
+
 TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
 {
     const QWidget* focus = QApplication::focusWidget();

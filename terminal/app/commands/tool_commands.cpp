@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/startup/update_check.h"
 #include "app/windows/splash.h"
@@ -9,6 +10,7 @@
 #include "foundation/app_profile.h"
 #include "platform/gui/desktop.h"
 #include "views/commands.h"
+#include "views/page/cut_page.h"
 
 namespace kav {
 namespace {
@@ -21,12 +23,19 @@ QString LinkAddress(CommandId id)
 
 void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
 {
-    const auto open = [&frame](ExpressKind kind) {
-        return [&frame, kind] { GetCompileDll().OpenExpress(kind, {.owner = &frame}); };
+    const auto open = [&frame](ExpressKind kind, const QString& caption = {}) {
+        return [&frame, kind, caption] { GetCompileDll().OpenExpress(kind, {.owner = &frame, .text = caption}); };
+    };
+    // The choice comes back as a formula for the page in front, which only a chart can show.
+    const auto onChartPage = [&frame] {
+        const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+        return page && page->GetCurrentCutPage()->IsChartPage();
     };
     commands.Add(PageCommand::FormulaManager,
                  {.run = [&frame] { GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager); }});
-    commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula)});
+    commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
+    commands.Add(BarCommand::SystemIndication,
+                 {.run = open(ExpressKind::ChooseSystemIndication, "系统指示"), .enabled = onChartPage});
     commands.Add(BarCommand::FindFormula, {.run = open(ExpressKind::FindFormula)});
 }
 
