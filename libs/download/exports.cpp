@@ -2,7 +2,8 @@
 #include "platform/module.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+
+#include <utility>
 
 using namespace kav;
 
@@ -11,12 +12,16 @@ using namespace kav;
 
 namespace {
 
-QPointer<InfoFetcher> g_fetcher;
+// A plain pointer, so that nothing of it is left to destroy when the program ends; the application owns the object,
+// and its end clears the pointer.
+InfoFetcher* g_fetcher = nullptr;
 
 InfoFetcher& Fetcher()
 {
-    if (!g_fetcher)
+    if (!g_fetcher) {
         g_fetcher = new InfoFetcher(QCoreApplication::instance());
+        QObject::connect(g_fetcher, &QObject::destroyed, [] { g_fetcher = nullptr; });
+    }
     return *g_fetcher;
 }
 
@@ -33,7 +38,7 @@ KAV_EXPORT int WekStart()
 /// Ends every transfer that is still running.
 KAV_EXPORT int WekEnd()
 {
-    delete g_fetcher;
+    delete std::exchange(g_fetcher, nullptr);
     return 1;
 }
 
