@@ -4,11 +4,8 @@
 
 namespace kav {
 
-CDownloadDll::~CDownloadDll()
-{
-    if (m_loaded && m_end)
-        m_end();
-}
+// The library stays mapped until the process ends, and its transfers end with the application object.
+CDownloadDll::~CDownloadDll() = default;
 
 bool CDownloadDll::LoadDll()
 {
@@ -26,8 +23,6 @@ void CDownloadDll::Bind(const ExportLookup& find)
     m_operatorA = reinterpret_cast<OperatorAFunction*>(find("OperatorA"));
     m_setOption = reinterpret_cast<WekSetOptionFunction*>(find("WekSetOption"));
     m_loaded = true;
-    if (m_start)
-        m_start();
 }
 
 int CDownloadDll::OperatorA(const DownloadRequest* request)
