@@ -1,6 +1,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "comm/answer.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/data_paths.h"
 #include "panels/column/index_units.h"
@@ -149,7 +150,16 @@ TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
         codes.push_back(code);
     }
     EXPECT_EQ(codes, (std::vector<int>{27, 59, 58, 57})) << "70 pixels left is no box";
+
+    // The page's host draws the cost distribution as the box says.
     page.SetMainHost(&page.host);
+    page.Click({title.right - 40, y});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostFlame));
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CostPlain));
+    page.Click({title.right - 60, y});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostPlain));
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CostFlame));
+    GetPublicData()->RestoreDefaultOptions();
 }
 
 TEST_F(ColumnTest, AClickOnTheNameExplainsTheStockMarks)

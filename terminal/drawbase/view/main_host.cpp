@@ -1,4 +1,6 @@
 #include "drawbase/view/main_host.h"
+#include "drawbase/objects/qx_base.h"
+#include "drawbase/settings/public_data.h"
 
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
@@ -99,8 +101,28 @@ void CWekMainHost::SetCurrentView(CQXView* view)
     m_currentView = view;
 }
 
-bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock&)
+bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
 {
+    constexpr CommandId kValueClicked = 3344;
+    constexpr CommandId kCostBox = 29858;
+    if (command == kValueClicked)
+        return false; // taken, and nothing is done with it
+    if (command == kCostBox) {
+        // The boxes of the title row of the cost-distribution tab: the way the cost distribution is drawn.
+        static constexpr std::pair<int, Option> kModes[] = {
+            {57, Option::CostPlain}, {58, Option::CostFlame}, {59, Option::CostActivity}};
+        for (const auto& [code, mode] : kModes) {
+            if (data.value == code) {
+                GetPublicData()->ClearOption(Option::CostModes);
+                GetPublicData()->SetOption(mode);
+            }
+        }
+        if (CQXBase* cost = GetCostFigure())
+            cost->Invalidate();
+        if (CQXView* view = GetCurrentView())
+            view->InvalidateArea();
+        return true;
+    }
     return GetFrameWindow() && SendCommand(GetFrameWindow(), command);
 }
 
