@@ -302,6 +302,36 @@ TEST_F(LinePropertiesTest, TheRecordEndsWithTheValueRangeAndOlderFilesKeepTheirB
     EXPECT_DOUBLE_EQ(loaded.GetAnchor().second.value, anchor.second.value);
 }
 
+TEST_F(LinePropertiesTest, ArcsArePickedByTheirEquations)
+{
+    const auto hits = [&](CLineToolBase& tool, QPoint pos) { return tool.HitTestHandle(pos, &page, HitMode::Press); };
+    CLineToolBase& arc = Draw(LineToolKind::Arc, {200, 100}, {300, 200});
+    const Rect r = arc.GetRect();
+    const int rx = r.right - r.left;
+    const int ry = r.bottom - r.top;
+    ASSERT_GT(rx, 20);
+    ASSERT_GT(ry, 20);
+    // The ellipse is centred on (second x, first y), through both points.
+    const auto onEllipse = [&](double angle, double grow) {
+        return QPoint(r.right + int(std::lround((rx + grow) * std::cos(angle))),
+                      r.top + int(std::lround((ry + grow) * std::sin(angle))));
+    };
+    EXPECT_EQ(hits(arc, onEllipse(2.3, 0)), -1);
+    EXPECT_EQ(hits(arc, onEllipse(2.3, 1)), -1);
+    EXPECT_EQ(hits(arc, onEllipse(2.3, 25)), 0);
+    EXPECT_EQ(hits(arc, (r.TopLeft() + r.BottomRight()) / 2), -1) << "the chord";
+
+    // The fan is picked on its chord and about its semicircles around the first point.
+    CLineToolBase& fan = Draw(LineToolKind::HalfArc, {200, 300}, {320, 380});
+    const Rect f = fan.GetRect();
+    const double chord = std::hypot(f.Width(), f.Height());
+    const auto atRadius = [&](double radius) {
+        return f.TopLeft() + QPoint(-int(std::lround(radius * 0.6)), int(std::lround(radius * 0.8)));
+    };
+    EXPECT_EQ(hits(fan, atRadius(chord * 0.5)), -1);
+    EXPECT_EQ(hits(fan, atRadius(chord * 0.5 + 4)), 0);
+}
+
 TEST_F(LinePropertiesTest, ABandStoresTheLineOnceAndAnAnchorThatSpansTheBand)
 {
     const auto bytesOf = [](const DataPoint& point) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +93,42 @@ CLineToolBase::Segments CArcTool::GetSegments() const
     Segments segments;
     AddHalfEllipse(segments, QPointF(m_rect.right, m_rect.top), QPointF(m_rect.Width(), m_rect.Height()));
     return segments;
+}
+
+bool CArcTool::IsOnChord(QPoint pos) const
+{
+    Segments chord;
+    AddSegment(chord, m_anchor, true);
+    return !chord.empty() && IsNearSegment(chord.front().line, pos);
+}
+
+bool CArcTool::IsOnShape(QPoint pos) const
+{
+    constexpr std::int64_t kTolerance = 10'000'000;
+    if (IsOnChord(pos))
+        return true;
+    const std::int64_t rx = m_rect.right - m_rect.left;
+    const std::int64_t ry = m_rect.bottom - m_rect.top;
+    // A flat ellipse would take every point.
+    if (rx == 0 || ry == 0)
+        return false;
+    const std::int64_t dx = pos.x() - m_rect.right;
+    const std::int64_t dy = pos.y() - m_rect.top;
+    return std::abs(dx * dx * ry * ry + dy * dy * rx * rx - rx * rx * ry * ry) < kTolerance;
+}
+
+bool CArcFanTool::IsOnShape(QPoint pos) const
+{
+    constexpr double kTolerance = 200;
+    constexpr int kTestedRatios = 5;
+    if (IsOnChord(pos))
+        return true;
+    const double chord = ChordLength() * ChordLength();
+    const QPoint offset = pos - m_rect.TopLeft();
+    const double distance = double(offset.x()) * offset.x() + double(offset.y()) * offset.y();
+    return std::any_of(m_ratios.begin(), m_ratios.begin() + kTestedRatios, [&](double ratio) {
+        return ratio > 0 && std::abs(distance - chord * ratio * ratio) < kTolerance;
+    });
 }
 
 CArcFanTool::CArcFanTool(const LineToolSetup& setup)

@@ -28,8 +28,11 @@ public:
 
 protected:
     Segments GetSegments() const override;
+    /// On the chord between the anchors, or near the whole ellipse by its equation.
+    bool IsOnShape(QPoint pos) const override;
     /// The half on the side of `radii.y()`, as short lines.
     void AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii) const;
+    bool IsOnChord(QPoint pos) const;
 };
 
 /// A chord, and semicircles about its first point at shares of its length.
@@ -42,6 +45,8 @@ public:
 
 protected:
     Segments GetSegments() const override;
+    /// On the chord, or about as far from its first point as one of the first five semicircles.
+    bool IsOnShape(QPoint pos) const override;
 
 private:
     double ChordLength() const;
