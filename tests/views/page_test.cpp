@@ -192,6 +192,8 @@ TEST_F(PageTest, CutPageKeepsItsPanesAndTheirSizesInItsRecord)
     EXPECT_EQ(StockCode::FromRecord(cut->Pane(1)->GetCurrentStock()), M::kPufa);
     EXPECT_TRUE(cut->Pane(1)->GetTechAnalysis());
     cut->Pane(1)->SetPageStock(*GetStockRecord(M::kBeer));
+    // A pane asks with the other, or one of their answers would come from a cycle that is no longer current.
+    EXPECT_EQ(cut->Pane(0)->GetLinkedParts(), std::vector{cut->Pane(1)->GetCurrentPanel()});
     cut->Splitter()->setSizes({150, 400});
     const QList<int> sizes = cut->Splitter()->sizes();
     ArchiveWriter out;

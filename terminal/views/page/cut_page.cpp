@@ -317,21 +317,42 @@ bool CViewCutPage::IsLayoutFrozen() const
 void CViewCutPage::RequestData()
 {
     if (m_cut) {
-        for (int index = 0; index < 2; ++index) {
-            if (CViewCutPage* pane = m_cut->Pane(index))
-                pane->RequestData();
-        }
+        // One cycle for all panes: an answer of an older cycle counts as stale.
+        RequestCycle cycle = RequestCycle::Next();
+        MakeDataRequest(cycle);
+        if (CWekMainHost* host = GetMainHost())
+            host->AddHostRequests(cycle);
+        cycle.Send();
     } else if (CTableBaseWnd* host = GetTableBaseWnd())
         host->RequestData();
     else
         CQXBaseView::RequestData();
 }
 
+void CViewCutPage::MakeDataRequest(RequestCycle& cycle)
+{
+    if (!m_cut) {
+        CQXBaseView::MakeDataRequest(cycle);
+        return;
+    }
+    for (int index = 0; index < 2; ++index) {
+        if (CViewCutPage* pane = m_cut->Pane(index))
+            pane->MakeDataRequest(cycle);
+    }
+}
+
 std::vector<CQXBase*> CViewCutPage::GetLinkedParts() const
 {
+    std::vector<CQXBase*> parts;
     CViewRight* partner = GetPartnerView();
-    CQXBase* column = partner ? partner->GetRightMainManager() : nullptr;
-    return column ? std::vector{column} : std::vector<CQXBase*>();
+    if (CQXBase* column = partner ? partner->GetRightMainManager() : nullptr)
+        parts.push_back(column);
+    // The panes of a cut page ask together, so that none of their answers goes stale.
+    if (const CViewCutPage* root = PageCut::FindRootPage(*this)) {
+        root->GetCut()->CollectPanels(parts);
+        std::erase(parts, GetCurrentPanel());
+    }
+    return parts;
 }
 
 CQXBase* CViewCutPage::GetObjectById(int id) const

@@ -104,6 +104,8 @@ public:
     // Data
 
     void RequestData() override;
+    /// A cut page gathers the requests of all its panes.
+    void MakeDataRequest(RequestCycle& cycle) override;
     /// Gives an answer to the charts and to the right-hand column.
     virtual void OnCommData(const CommEvent& event);
     std::vector<CQXBase*> GetLinkedParts() const override;

@@ -169,6 +169,31 @@ bool PageCut::ReadPanes(ArchiveReader& in, int depth)
     return in.Ok();
 }
 
+void PageCut::CollectPanels(std::vector<CQXBase*>& panels) const
+{
+    for (const QPointer<CViewCutPage>& pane : m_panes) {
+        if (!pane)
+            continue;
+        if (const PageCut* inner = pane->GetCut())
+            inner->CollectPanels(panels);
+        else if (CQXBase* panel = pane->GetCurrentPanel())
+            panels.push_back(panel);
+    }
+}
+
+CViewCutPage* PageCut::FindRootPage(const CViewCutPage& page)
+{
+    CViewCutPage* root = nullptr;
+    for (QWidget* parent = page.parentWidget(); qobject_cast<QSplitter*>(parent); parent = parent->parentWidget()) {
+        auto* holder = qobject_cast<CViewCutPage*>(parent->parentWidget());
+        if (!holder || !holder->GetCut() || holder->GetCut()->Splitter() != parent)
+            break;
+        root = holder;
+        parent = holder;
+    }
+    return root;
+}
+
 QString PageCut::PeekClassName(const ArchiveReader& in)
 {
     ArchiveReader ahead = in;

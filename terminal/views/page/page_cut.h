@@ -50,6 +50,11 @@ public:
     /// The panes' records after the size words and the unit number; false when one is damaged.
     bool ReadPanes(ArchiveReader& in, int depth);
 
+    /// The panels of every pane, and of the panes of cut panes.
+    void CollectPanels(std::vector<CQXBase*>& panels) const;
+    /// The outermost cut page that holds the page; null for a page that is no pane.
+    static CViewCutPage* FindRootPage(const CViewCutPage& page);
+
     /// The class of the page whose record starts here; empty when it is itself cut.
     static QString PeekClassName(const ArchiveReader& in);
 
