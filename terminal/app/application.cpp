@@ -6,6 +6,7 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
+#include "app/startup/login_library.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/update_check.h"
 #include "app/windows/init_progress_window.h"
@@ -68,6 +69,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
     ConnectAnswers();
     LoadCustomStocks();
+    m_mainFrame->Login().SetLoginSucceeded([this] { OnLoginSucceeded(); });
+    connect(&m_infoRequests, &QTimer::timeout, this, [this] { m_mainFrame->Login().RequestInfo(); });
 
     SetHiddenModeFlag(commandLine.managerMode);
     if (!IsManagerMode()) {
@@ -140,6 +143,20 @@ void CCorvelApp::LoadCustomStocks()
     m_customStocks->LoadAtLogin();
 }
 
+/// What a login by the login library brings: the user's own custom stocks, the update, the information requests and
+/// the user's start page.
+void CCorvelApp::OnLoginSucceeded()
+{
+    m_customStocks->LoadAtLogin();
+    if (!StartUpdater(m_mainFrame.get())) {
+        QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);
+        return;
+    }
+    m_infoRequests.start(InfoRequestInterval() * 1000);
+    if (CQXChildFrame* page = m_mainFrame->Pages().OpenUserPage("新版首页"))
+        page->RefreshPageData();
+}
+
 void CCorvelApp::ListenToOtherPrograms()
 {
     if (!m_channel.Listen(ProgramChannel::kTerminal))
@@ -175,6 +192,9 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    m_infoRequests.stop();
+    if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
+        m_mainFrame->Login().LogOut();
     m_mainFrame->PrepareExit();
     GetCommDataManager().CloseAll();
     emit Exited();

@@ -3,6 +3,8 @@
 #include "app/startup/command_line.h"
 #include "platform/program_channel.h"
 
+#include <QTimer>
+
 #include <memory>
 
 namespace kav {
@@ -39,12 +41,14 @@ private:
     void ConnectAnswers();
     void ListenToOtherPrograms();
     void LoadCustomStocks();
+    void OnLoginSucceeded();
 
     ProgramChannel m_channel;
     std::unique_ptr<AnswerDispatcher> m_dispatcher;
     std::unique_ptr<LocalStoreLink> m_storeLink;
     std::unique_ptr<CustomStockSync> m_customStocks;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    QTimer m_infoRequests;
     bool m_exitByUpdater = false;
     bool m_exiting = false;
 };

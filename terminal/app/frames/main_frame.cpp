@@ -9,6 +9,7 @@
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
+#include "app/startup/login_library.h"
 #include "app/startup/update_check.h"
 #include "app/windows/close_box.h"
 #include "app/windows/hide_box.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace kav {
 namespace {
@@ -62,9 +64,10 @@ void ApplyDataTipStyle()
 } // namespace
 
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
-    : m_dispatcher(dispatcher), m_baseTitle(ReadBaseTitle()), m_notices(new NoticeWindow(this)),
-      m_hotKey(new GlobalHotKey(this)), m_jobs(std::make_unique<BackgroundJobs>(*this)),
-      m_compileData(std::make_unique<CompileDataChannel>(*this)), m_updateCheck(new ServerUpdateCheck(*this))
+    : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(ReadBaseTitle()),
+      m_notices(new NoticeWindow(this)), m_hotKey(new GlobalHotKey(this)),
+      m_jobs(std::make_unique<BackgroundJobs>(*this)), m_compileData(std::make_unique<CompileDataChannel>(*this)),
+      m_updateCheck(new ServerUpdateCheck(*this))
 {
     setMinimumSize(kMinimumSize);
     resize(kRestoredSize);
@@ -83,6 +86,10 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
+    connect(m_login, &LoginLibrary::ExitRequested, this, &CMainFrame::ExitRequested);
+    auto* presence = new QTimer(this);
+    connect(presence, &QTimer::timeout, m_login, [this] { m_login->ReportPresence(); });
+    presence->start(LoginLibrary::kReportMilliseconds);
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();

@@ -14,6 +14,7 @@ class AnswerDispatcher;
 class BackgroundJobs;
 class CompileDataChannel;
 class ServerUpdateCheck;
+class LoginLibrary;
 class FrameBars;
 class GlobalHotKey;
 class NoticeWindow;
@@ -34,6 +35,8 @@ public:
     /// "Compile Data": the same for every page.
     CompileDataChannel& CompileData() const { return *m_compileData; }
     BackgroundJobs& Jobs() const { return *m_jobs; }
+    /// The login library, which reports the user's presence while a login lasts.
+    LoginLibrary& Login() const { return *m_login; }
     /// The check for a new version that the user asked the server for.
     ServerUpdateCheck& UpdateCheck() const { return *m_updateCheck; }
     /// Shows a notice of a server, an alarm or a job; notices wait for each other.
@@ -84,6 +87,7 @@ private:
     void RefreshAllAfterColorChange();
 
     AnswerDispatcher& m_dispatcher;
+    LoginLibrary* m_login;
     QString m_baseTitle;
     CommandMap m_commands;
     std::unique_ptr<CQXDocManager> m_pages;

@@ -1,0 +1,185 @@
+#include "app/startup/login_library.h"
+
+#include "comm/connection/server_sites.h"
+#include "foundation/data_paths.h"
+#include "foundation/ini_helpers.h"
+#include "foundation/system/system_settings.h"
+#include "platform/gbk.h"
+#include "platform/ini.h"
+#include "platform/module.h"
+
+#include <QPointer>
+
+namespace kav {
+namespace {
+
+constexpr char kLoginFile[] = "Kavfrom.ini";
+constexpr char kSection[] = "system";
+constexpr int kBarCommand = 1; ///< the fourth argument of the library's requests
+constexpr int kExitCommand = 1032;
+
+/// The library's proxy record; its texts are GBK.
+struct ProxyRecord {
+    const char* user;
+    const char* password;
+    const char* host;
+    int port;
+    int type;
+};
+
+using SetLoginSuccCallbackFunction = LoginNotify*(LoginNotify*, int (*)());
+using PcLogInFunction = int(LoginNotify*, const char*, const char*, int, int, const ProxyRecord*);
+using GetInfoFromServerFunction = PcLogInFunction;
+using PcLogOutFunction = int(LoginNotify*, const char*, const char*, const char*, int, int, const ProxyRecord*);
+
+QPointer<LoginLibrary> g_listener;
+std::function<void()> g_onSuccess;
+
+/// Hands the library's calls to the binder that is current.
+class Forwarder final : public LoginNotify {
+public:
+    void OnLoginCommand(int command) override
+    {
+        if (command == kExitCommand && g_listener)
+            QMetaObject::invokeMethod(g_listener, &LoginLibrary::ExitRequested, Qt::QueuedConnection);
+    }
+};
+
+Forwarder g_forwarder;
+
+int OnLoginSucceeded()
+{
+    if (g_listener && g_onSuccess)
+        g_onSuccess();
+    return 1;
+}
+
+QString LoginFile()
+{
+    return GetSettingFile(kLoginFile);
+}
+
+QString ReadDecoded(const IniFile& file, const char* key)
+{
+    return FromGbkField(DecodeProfileString(file.String(kSection, key)));
+}
+
+/// The proxy of "Communication.ini": the desktop's, the site's own, or none.
+struct ProxyChoice {
+    bool useSystem = false;
+    std::optional<ProxySettings> own{};
+    QByteArray user{}, password{}, host{};
+    ProxyRecord record{};
+
+    ProxyChoice()
+    {
+        useSystem = UseSystemProxySettings();
+        if (useSystem)
+            return;
+        const SiteConfig site = CServerSiteList::ReadSiteInfo();
+        if (!site.useProxy || site.proxy.host.isEmpty())
+            return;
+        own = site.proxy;
+        user = ToGbk(own->user);
+        password = ToGbk(own->password);
+        host = ToGbk(own->host);
+        record = {user.constData(), password.constData(), host.constData(), own->port, own->type};
+    }
+    const ProxyRecord* Record() const { return own ? &record : nullptr; }
+};
+
+} // namespace
+
+struct LoginLibrary::Exports {
+    std::optional<Module> module;
+};
+
+LoginAccount LoginAccount::Read()
+{
+    const IniFile file(LoginFile());
+    return {.user = ReadDecoded(file, "username"),
+            .password = ReadDecoded(file, "password"),
+            .server = ReadDecoded(file, "ip").trimmed()};
+}
+
+LoginLibrary::LoginLibrary(QObject* parent) : QObject(parent), m_exports(std::make_unique<Exports>())
+{
+    if (Result<Module> module = Module::Load("Velmir"))
+        m_exports->module = *module;
+    IniFile(LoginFile()).Set(kSection, "ip", {});
+}
+
+LoginLibrary::~LoginLibrary()
+{
+    if (g_listener == this || !g_listener)
+        g_onSuccess = nullptr;
+}
+
+bool LoginLibrary::IsLoaded() const
+{
+    return m_exports->module.has_value();
+}
+
+void LoginLibrary::SetLoginSucceeded(std::function<void()> onSuccess)
+{
+    auto* hand = IsLoaded() ? m_exports->module->Find<SetLoginSuccCallbackFunction>("SetLoginSuccCallback") : nullptr;
+    if (!hand)
+        return;
+    g_listener = this;
+    g_onSuccess = std::move(onSuccess);
+    hand(&g_forwarder, &OnLoginSucceeded);
+}
+
+bool LoginLibrary::ReportPresence()
+{
+    const LoginAccount account = LoginAccount::Read();
+    auto* report = IsLoaded() ? m_exports->module->Find<PcLogInFunction>("PcLogIn") : nullptr;
+    if (!report || account.server.isEmpty())
+        return false;
+    const ProxyChoice proxy;
+    report(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.server).constData(), kBarCommand,
+           proxy.useSystem, proxy.Record());
+    return true;
+}
+
+bool LoginLibrary::RequestInfo()
+{
+    const LoginAccount account = LoginAccount::Read();
+    auto* request = IsLoaded() ? m_exports->module->Find<GetInfoFromServerFunction>("GetInfoFromServer") : nullptr;
+    if (!request || account.server.isEmpty() || account.user.isEmpty())
+        return false;
+    const ProxyChoice proxy;
+    request(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.server).constData(), kBarCommand,
+            proxy.useSystem, proxy.Record());
+    return true;
+}
+
+bool LoginLibrary::LogOut()
+{
+    const LoginAccount account = LoginAccount::Read();
+    auto* logOut = IsLoaded() ? m_exports->module->Find<PcLogOutFunction>("PcLogOut") : nullptr;
+    // Without a login there is nobody to log out, and no server to tell.
+    if (!logOut || account.server.isEmpty())
+        return false;
+    const ProxyChoice proxy;
+    logOut(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.password).constData(),
+           ToGbk(account.server).constData(), kBarCommand, proxy.useSystem, proxy.Record());
+    IniFile(LoginFile()).Edit([](IniDocument& file) {
+        file.Set(kSection, "product", {});
+        file.Set(kSection, "ip", {});
+    });
+    return true;
+}
+
+int InfoRequestInterval()
+{
+    constexpr int kDefault = 300;
+    constexpr int kShortest = 60;
+    const IniFile config(GetSettingFile("PopupInfo/config.ini"));
+    const QString value = config.String("config", "getinfo_interval");
+    bool number = false;
+    const int seconds = value.trimmed().toInt(&number);
+    return !number ? kDefault : std::max(seconds, kShortest);
+}
+
+} // namespace kav

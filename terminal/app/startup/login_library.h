@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The login library "Velmir", bound by name. It answers through the listener that each call names; the program reads
+// the user, the password and the server of a login from the shared file "Kavfrom.ini" that the library writes.
+namespace kav {
+
+/// The listener that the library calls back. The order of the functions is the library's. The library keeps the one
+/// that it is handed, so the program hands it one that lives as long as the process.
+class LoginNotify {
+public:
+    virtual void OnLoginReport(int /*result*/, const char* /*summary*/) {}
+    virtual void OnAnalystsNews(int /*type*/, const char* /*answer*/) {}
+    virtual void OnLoginCommand(int /*command*/) {}
+
+protected:
+    ~LoginNotify() = default;
+};
+
+/// What "Kavfrom.ini" holds of the last login; empty before one.
+struct LoginAccount {
+    QString user{};
+    QString password{};
+    QString server{};
+
+    static LoginAccount Read();
+};
+
+class LoginLibrary : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kReportMilliseconds = 100000;
+
+    /// Forgets the server of an earlier run, so that nothing is reported before a login.
+    explicit LoginLibrary(QObject* parent = nullptr);
+    ~LoginLibrary() override;
+
+    bool IsLoaded() const;
+    /// The library calls it on this thread once a user has logged in. One listener for the process.
+    void SetLoginSucceeded(std::function<void()> onSuccess);
+
+    // These answer whether the library was asked; what it answers comes later, to the listener. Without a login, or
+    // without the library, nothing is asked.
+
+    /// The presence report.
+    bool ReportPresence();
+    /// The information items of the user.
+    bool RequestInfo();
+    /// Logs the user out and forgets the server.
+    bool LogOut();
+
+signals:
+    /// The library asks the program to end (the account logged in elsewhere).
+    void ExitRequested();
+
+private:
+    struct Exports;
+    std::unique_ptr<Exports> m_exports;
+};
+
+/// The seconds between two information requests: "getinfo_interval" of "PopupInfo/config.ini", 300 when missing, at
+/// least 60.
+int InfoRequestInterval();
+
+} // namespace kav
