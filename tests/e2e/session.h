@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ protected:
     /// On the port that the server had before, when it has had one.
     void StartServer(const QString& onPort)
     {
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(ExecutableFolder() + "kav-quotesim",
                      {"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault});
         const QString listening = server.FirstLine();
@@ -149,6 +151,15 @@ protected:
         ASSERT_TRUE(desktop.Run({"key", "Return"}));
     }
     void Press(const QString& key) const { ASSERT_TRUE(desktop.Run({"key", key})); }
+    /// Escape leaves a chart, once its cursor or selection is gone.
+    void ReturnToReport() const
+    {
+        for (int tries = 0; tries < 3 && !Title().contains("动态显示牌"); ++tries) {
+            Press("Escape");
+            TitleHas("动态显示牌", 3s);
+        }
+        EXPECT_TRUE(Title().contains("动态显示牌")) << qPrintable(Title());
+    }
     void Click(QPoint point) const
     {
         // Without --sync: that waits for a move, and none comes when the pointer is there already.

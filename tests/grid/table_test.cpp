@@ -251,6 +251,23 @@ TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
     EXPECT_LT(clock.elapsed(), 2900) << "the later pushes do not put the redraw off";
 }
 
+TEST_F(GridTable, RowsFilledAgainShowTheirLastQuoteUntilTheNextAnswer)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    RealTimeEntry entry{.code = stocks[1].stockCode};
+    entry.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 12'340});
+    table.OnCommData(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+    const QString shown = table.Cell(2, Column::Last);
+    ASSERT_FALSE(shown.isEmpty());
+
+    // The page is shown again: its rows are filled anew, and the stock without a quote stays empty.
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_EQ(table.Cell(2, Column::Last), shown);
+    EXPECT_TRUE(table.Cell(1, Column::Last).isEmpty());
+}
+
 TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
 {
     std::vector<StockRecord> stocks;

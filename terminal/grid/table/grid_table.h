@@ -156,6 +156,7 @@ private:
     void AddCommands();
     void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);
     void IndexRows();
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();
@@ -181,6 +182,8 @@ private:
     std::vector<const StockRecord*> m_items;
     std::vector<const StockRecord*> m_received; ///< the list in the server's order
     std::unordered_map<StockCode, int> m_rowOfStock;
+    /// The last quote of each stock that the grid has shown, so that a row filled again shows it until the answer.
+    std::unordered_map<StockCode, RealTimeEntry> m_lastQuotes;
     OwnerToken m_owner;
     bool m_wholeList = false;
     QTimer m_redrawTimer;

@@ -93,6 +93,9 @@ void CQXGridTable::FillRow(int row, const StockRecord* stock)
         if (id != Column::RowNumber)
             SetCellText(row, column, stock ? FormatStockCell(*stock, id).value_or(QString()) : QString(), 0);
     }
+    // A page that is shown again asks for its quotes anew; meanwhile its rows keep what they showed, not empty cells.
+    if (const auto last = stock ? m_lastQuotes.find(stock->stockCode) : m_lastQuotes.end(); last != m_lastQuotes.end())
+        WriteQuoteCells(row, *stock, last->second, 0);
     if (const int column = GetColumnIndexById(Column::RowNumber); column >= 0)
         SetCellText(row, column,
                     QString::number(GetCurrentPage().value_or(PageRange{1}).first + row - GetFixedRowCount()), 0);

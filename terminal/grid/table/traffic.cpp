@@ -272,7 +272,13 @@ void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
         }
         return;
     }
-    const QuoteCells cells(*stock, entry);
+    m_lastQuotes.insert_or_assign(entry.code, entry);
+    WriteQuoteCells(row, *stock, entry, flags);
+}
+
+void CQXGridTable::WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags)
+{
+    const QuoteCells cells(stock, entry);
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (const std::optional<CellValue> value = cells.Format(GetColumnId(column)))
             SetCellText(row, column, value->text, flags | value->flags);

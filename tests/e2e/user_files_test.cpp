@@ -1,0 +1,144 @@
+#include "tests/e2e/session.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace kav {
+namespace {
+
+// The drawing tool bar at the left of a chart, once Ctrl+X has shown it.
+constexpr QPoint kLineTool{16, 215};
+constexpr QPoint kSaveDrawings{16, 637};
+constexpr QRect kDrawingBar{0, 100, 32, 600};
+// A straight line from two points of the chart; it is drawn in red across the whole chart.
+constexpr QPoint kLineStart{120, 250};
+constexpr QPoint kLineEnd{300, 190};
+constexpr QColor kLineColour{255, 0, 0};
+// The formula editor of the formula manager, which opens in the middle of the window.
+constexpr QPoint kNewFormula{870, 207};
+constexpr QPoint kFormulaName{678, 102};
+constexpr QPoint kFormulaText{678, 300};
+constexpr QPoint kFormulaOk{822, 505};
+constexpr QPoint kCloseManager{870, 512};
+constexpr QPoint kWindowMenu{35, 9};
+// The first row of the custom stocks' report.
+constexpr QRect kFirstCode{60, 112, 76, 18};
+
+class UserFiles : public TerminalTest {
+protected:
+    QString DrawingFile() const { return Folder("terminal/SaveDrawInfo/600000.drawset"); }
+    QString FormulaFile() const { return Folder("terminal/Formula/User/技术指标-MYAVG.txt"); }
+    QString CustomStocks() const
+    {
+        QFile file(Folder("terminal/User/自选板块.blk"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+    bool LineShown(const QImage& now) const { return CountPixels(now, kLineColour, kChart) > 200; }
+
+    /// Everything that the user made in the first session, seen again in a later one without a server.
+    void ExpectTheDayIsKept(const QString& name)
+    {
+        Press("F6");
+        EXPECT_TRUE(TitleHas("自选板块")) << qPrintable(Title());
+        ShotWhen(name + "-custom", [](const QImage& now) { return DrawnPixels(now, kFirstCode) > 150; });
+        Type("600000");
+        EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+        ShotWhen(name + "-intraday", &HasPriceLine);
+        Press("F5");
+        // The K-line comes from the local history, with the line and the drawing bar of the last session.
+        ShotWhen(name + "-kline", [&](const QImage& now) {
+            return HasBars(now) && LineShown(now) && DrawnPixels(now, kDrawingBar) > 1'000;
+        });
+        EXPECT_TRUE(CustomStocks().contains("600000"));
+        EXPECT_TRUE(QFile::exists(FormulaFile()));
+    }
+};
+
+TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndItsKills)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "files-report");
+
+    // Ctrl+Z puts the selected stock into the custom stocks; F6 shows them.
+    Press("ctrl+z");
+    EXPECT_TRUE(WaitFor([&] { return CustomStocks().contains("600000"); })) << qPrintable(CustomStocks());
+    Press("F6");
+    EXPECT_TRUE(TitleHas("自选板块")) << qPrintable(Title());
+    ShotWhen("files-custom", [](const QImage& now) { return DrawnPixels(now, kFirstCode) > 150; });
+
+    // A line drawn on the K-line, saved with the drawing bar's button.
+    Type("600000");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    ShotWhen("files-kline", &HasBars);
+    Press("ctrl+x");
+    ShotWhen("files-drawing-bar", [](const QImage& now) { return DrawnPixels(now, kDrawingBar) > 1'000; });
+    Click(kLineTool);
+    Drag(kLineStart, kLineEnd);
+    ShotWhen("files-line", [&](const QImage& now) { return LineShown(now); });
+    Click(kSaveDrawings);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(DrawingFile()).size() > 0; })) << "the drawing is not saved";
+
+    // A formula of the user's, written in the formula manager's editor, and shown by typing its name.
+    Press("ctrl+f");
+    EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式管理").isEmpty(); })) << "no formula manager";
+    Click(kNewFormula);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.FindWindow("公式编辑器").isEmpty(); })) << "no formula editor";
+    Click(kFormulaName);
+    ASSERT_TRUE(desktop.Run({"type", "--delay", "20", "myavg"}));
+    Click(kFormulaText);
+    ASSERT_TRUE(desktop.Run({"type", "--delay", "20", "M5:MA(CLOSE,5);"}));
+    Click(kFormulaOk);
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("公式编辑器").isEmpty(); })) << "the editor stays";
+    Click(kCloseManager);
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("公式管理").isEmpty(); })) << "the manager stays";
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(FormulaFile()); })) << "the formula is not saved";
+    const QImage before = desktop.Shot();
+    Type("myavg");
+    ShotWhenChanged(before, kSubCharts, "files-formula", 2'000);
+
+    // The page prints to a PDF file from the print dialog.
+    const QString pdf = Folder("page.pdf");
+    Click(kWindowMenu);
+    ShotWhen("files-menu", [&](const QImage& now) { return ChangedPixels(before, now, {0, 20, 220, 330}) > 5'000; });
+    Press("p"); // 打印(P)...
+    QString dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = desktop.FindWindow("打印")).isEmpty(); })) << "no print dialog";
+    ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", dialog}));
+    Press("alt+f");
+    Press("ctrl+a");
+    ASSERT_TRUE(desktop.Run({"type", "--delay", "10", pdf}));
+    desktop.Shot("files-print");
+    Press("Return");
+    EXPECT_TRUE(WaitFor([&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) && file.size() > 10'000 && file.read(5) == "%PDF-";
+    })) << "no PDF";
+
+    // Exit, and start again without the server: everything is there.
+    ExitTerminal();
+    StopServer();
+    StartTerminal();
+    ExpectTheDayIsKept("files-offline");
+
+    // Killed at random moments of its start, with the server back, it loses nothing either.
+    ExitTerminal();
+    StartServer(port);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator dice(seed);
+    SCOPED_TRACE(QString("kills seeded with %1").arg(seed).toStdString());
+    for (int kill = 0; kill < 20; ++kill) {
+        LaunchTerminal();
+        ASSERT_TRUE(terminal.waitForStarted());
+        QThread::msleep(100 + dice.bounded(2'400));
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+    StopServer();
+    StartTerminal();
+    ExpectTheDayIsKept("files-killed");
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace kav
