@@ -19,6 +19,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/tabs/cool_tab.h"
 
 #include <set>
 
@@ -401,8 +402,20 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
         const qsizetype at = regions.indexOf(name);
         return at > 0 ? regions[at - 1] : QString();
     };
+    SampleFormulas::Add("大单金额(亿)", "A:AMOUNT;");
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kPingan));
     EXPECT_EQ(after("大单净量"), "VOL") << LayoutOf(panel).toStdString();
+
+    // Tabs at its foot switch the chart among the big-order figures.
+    CWekCoolTab* tabs = panel.GetBigOrderTabs();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单净量");
+    const Rect chart = Figure("大单净量").GetRect();
+    EXPECT_EQ(tabs->geometry().top(), chart.bottom + 2);
+    emit tabs->TabChanged(1, TabNotice::Click);
+    EXPECT_EQ(after("大单金额(亿)"), "VOL") << LayoutOf(panel).toStdString();
+    EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单金额(亿)");
+    emit tabs->TabChanged(0, TabNotice::Click);
     const QString layout = LayoutOf(panel);
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
     EXPECT_EQ(LayoutOf(panel), layout);
@@ -412,6 +425,7 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(LayoutOf(panel).contains("大单净量"));
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kHongKong));
     EXPECT_FALSE(LayoutOf(panel).contains("大单")) << LayoutOf(panel).toStdString();
+    EXPECT_FALSE(panel.GetBigOrderTabs());
 }
 
 /// Keeps the days that the chart hands the right-hand column.

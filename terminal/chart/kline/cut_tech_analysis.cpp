@@ -13,6 +13,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
+#include "uikit/tabs/cool_tab.h"
 
 #include <QGuiApplication>
 
@@ -99,6 +100,7 @@ CCutTechAnalysis::~CCutTechAnalysis()
 {
     m_feed.SaveLiveBars();
     SendToDataWindow(nullptr);
+    delete m_bigOrderTabs;
     // The figures point into the data sets, which go before the base class does.
     for (CDrawTechKLine* figure : m_stack->All())
         TakeFigure(figure);

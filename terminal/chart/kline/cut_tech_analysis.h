@@ -15,6 +15,7 @@
 namespace kav {
 
 class BigOrderFeed;
+class CWekCoolTab;
 class DailyBigOrders;
 struct BigTradeRecord;
 class CDrawTechKLine;
@@ -100,6 +101,8 @@ public:
     int FindMainDateIndex(std::uint32_t key) const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
+    /// The tabs under a big-order chart that switch it among the big-order figures; null while none is shown.
+    CWekCoolTab* GetBigOrderTabs() const;
     /// The bar under a point of the view; null where there is none.
     const KLineRecord* GetBarRecordAt(QPoint pos) const;
     /// Kind 0 separates the columns by two tabs, the others by one.
@@ -214,6 +217,10 @@ private:
     bool TakeBigOrderDays(const Answer& answer);
     /// The right-hand column shows the day's big orders.
     void ShowBigOrderDay(const BigTradeRecord& day) const;
+    CDrawTechKLine* FindBigOrderFigure() const;
+    /// Shows the tabs at the foot of the big-order chart, which gives up their height, or hides them.
+    void PlaceBigOrderTabs();
+    void OnBigOrderTab(int index);
     void OnFiguresChanged();
     void RequestOlderHistory();
     bool WantsBigOrders() const;
@@ -254,7 +261,8 @@ private:
     KLineFeed m_feed{this};
     std::unique_ptr<BigOrderFeed> m_bigOrders;
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
-    std::optional<std::vector<InfoTitleRecord>> m_infoItems; ///< none before the first list of the stock
+    std::optional<std::vector<InfoTitleRecord>> m_infoItems;
+    QPointer<CWekCoolTab> m_bigOrderTabs; ///< none before the first list of the stock
     std::unique_ptr<FigureStack> m_stack;
     KLineMode m_mode;
     bool m_compact;

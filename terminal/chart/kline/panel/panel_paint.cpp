@@ -40,6 +40,7 @@ bool CCutTechAnalysis::SetLayoutRect(const Rect& rect, CQXView* view)
     const CDrawTechKLine& main = *m_stack->Main();
     const int end = main.GetVisibleCount() > 0 ? main.GetVisibleEnd() : main.GetDataCount();
     m_stack->LayOut(rect);
+    PlaceBigOrderTabs();
     m_oldRect = rect;
     LayoutAttached(IsCursorShown() && m_mode == KLineMode::Normal,
                    {rect.left, GetCursorArea().top, rect.right, rect.bottom});

@@ -1,0 +1,104 @@
+// The tab strip under a big-order chart of a Shanghai or Shenzhen stock.
+
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/panel/figure_stack.h"
+#include "drawbase/view/qx_view.h"
+#include "formula/language/host_tables.h"
+#include "uikit/tabs/cool_tab.h"
+
+namespace kav {
+namespace {
+
+/// The figures that the strip switches among, in its order.
+constexpr const char* kBigOrderTabs[] = {"大单净量", "大单金额(亿)", "散户数量"};
+constexpr int kGap = 2;
+
+/// A strip that goes when its chart has left the page: the page repaints then.
+class BigOrderTabStrip : public CWekCoolTab {
+public:
+    BigOrderTabStrip(QWidget* parent, std::function<bool()> shown) : CWekCoolTab(parent), m_shown(std::move(shown)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_shown())
+            CWekCoolTab::paintEvent(event);
+        else
+            hide();
+    }
+
+private:
+    std::function<bool()> m_shown;
+};
+
+} // namespace
+
+CWekCoolTab* CCutTechAnalysis::GetBigOrderTabs() const
+{
+    return m_bigOrderTabs && m_bigOrderTabs->isVisible() ? m_bigOrderTabs.data() : nullptr;
+}
+
+CDrawTechKLine* CCutTechAnalysis::FindBigOrderFigure() const
+{
+    for (const char* name : kBigOrderTabs) {
+        for (CDrawTechKLine* figure : m_stack->All()) {
+            if (figure->IsVisible() && figure->GetIndicator()->GetName().contains(name, Qt::CaseInsensitive))
+                return figure;
+        }
+    }
+    return nullptr;
+}
+
+void CCutTechAnalysis::PlaceBigOrderTabs()
+{
+    const StockCode& code = m_feed.Main().code;
+    CDrawTechKLine* figure = FindBigOrderFigure();
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    const bool wanted = figure && window && View()->GetDrawList().Contains(this) && !m_compact &&
+                        m_mode == KLineMode::Normal && !TestStyle(PanelStyle::History) &&
+                        (IsShanghai(code.marketType) || IsShenzhen(code.marketType));
+    if (!wanted) {
+        if (m_bigOrderTabs)
+            m_bigOrderTabs->hide();
+        return;
+    }
+    if (!m_bigOrderTabs || m_bigOrderTabs->parentWidget() != window) {
+        delete m_bigOrderTabs;
+        m_bigOrderTabs = new BigOrderTabStrip(window, [this] {
+            return IsVisible() && View() && View()->GetDrawList().Contains(this) && FindBigOrderFigure();
+        });
+        for (const char* name : kBigOrderTabs)
+            m_bigOrderTabs->AddItem(name);
+        QObject::connect(m_bigOrderTabs, &CWekCoolTab::TabChanged, m_bigOrderTabs,
+                         [this](int index, TabNotice) { OnBigOrderTab(index); });
+    }
+    for (int index = 0; index < m_bigOrderTabs->GetItemCount(); ++index) {
+        if (figure->GetIndicator()->GetName().contains(m_bigOrderTabs->GetItemText(index), Qt::CaseInsensitive))
+            m_bigOrderTabs->SetCurSel(index);
+    }
+    const Rect rect = figure->GetRect();
+    const int height = m_bigOrderTabs->sizeHint().height();
+    if (rect.Height() <= height + kGap) {
+        m_bigOrderTabs->hide();
+        return;
+    }
+    figure->MoveRect({rect.left, rect.top, rect.right, rect.bottom - height - kGap}, nullptr);
+    m_bigOrderTabs->setGeometry(rect.left, rect.bottom - height, rect.Width(), height);
+    m_bigOrderTabs->show();
+    m_bigOrderTabs->raise();
+}
+
+void CCutTechAnalysis::OnBigOrderTab(int index)
+{
+    CDrawTechKLine* figure = FindBigOrderFigure();
+    const QString name = m_bigOrderTabs ? m_bigOrderTabs->GetItemText(index) : QString();
+    if (!figure || name.isEmpty() || figure->GetIndicator()->GetName() == name ||
+        !GetHostTables().FindFormula(FormulaKind::Tech, name))
+        return;
+    ReplaceIndicator(*figure, name, FormulaKind::Tech);
+    OnFiguresChanged();
+}
+
+} // namespace kav
