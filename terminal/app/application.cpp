@@ -13,6 +13,7 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "bars/page_tabs.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -65,6 +66,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
+    // The first pages get their tabs in one go.
+    const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
     FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
     ConnectAnswers();

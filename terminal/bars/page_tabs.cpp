@@ -3,12 +3,26 @@
 #include "platform/gui/menu_model.h"
 
 #include <QContextMenuEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace kav {
 
+CTabManagerWnd::FreezeTabs::FreezeTabs()
+{
+    if (s_instance)
+        s_instance->SetBusy(true);
+}
+
+CTabManagerWnd::FreezeTabs::~FreezeTabs()
+{
+    if (s_instance)
+        s_instance->SetBusy(false);
+}
+
 CTabManagerWnd::CTabManagerWnd(QWidget* parent) : QTabBar(parent)
 {
+    s_instance = this;
     setFocusPolicy(Qt::NoFocus);
     setDocumentMode(true);
     setDrawBase(false);
@@ -20,8 +34,29 @@ CTabManagerWnd::CTabManagerWnd(QWidget* parent) : QTabBar(parent)
     connect(this, &QTabBar::tabCloseRequested, this, &CTabManagerWnd::Close);
 }
 
+CTabManagerWnd::~CTabManagerWnd()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void CTabManagerWnd::SetBusy(bool busy)
+{
+    m_busy = busy;
+    // While busy the bar is not drawn; it is drawn once when the work is done.
+    setUpdatesEnabled(!busy);
+}
+
+auto CTabManagerWnd::BusyWhileChanging()
+{
+    const bool before = m_busy;
+    SetBusy(true);
+    return qScopeGuard([this, before] { SetBusy(before); });
+}
+
 void CTabManagerWnd::AddPageTab(QWidget* frame, const QString& title, bool reuseTitle)
 {
+    const auto busy = BusyWhileChanging();
     const QScopedValueRollback changing(m_changing, true);
     const QString text = QString(title).replace('&', "&&");
     int index = frame ? IndexOf(frame) : -1;
@@ -46,6 +81,7 @@ void CTabManagerWnd::RemovePageTab(QWidget* frame)
 
 void CTabManagerWnd::SetActivePage(QWidget* frame)
 {
+    const auto busy = BusyWhileChanging();
     const QScopedValueRollback changing(m_changing, true);
     setCurrentIndex(IndexOf(frame));
 }
@@ -99,6 +135,7 @@ void CTabManagerWnd::Close(int index)
 
 void CTabManagerWnd::RemoveAt(int index)
 {
+    const auto busy = BusyWhileChanging();
     const QScopedValueRollback changing(m_changing, true);
     removeTab(index);
     UpdateCloseButtons();

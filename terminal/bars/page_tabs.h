@@ -10,7 +10,23 @@ class CTabManagerWnd : public QTabBar {
     Q_OBJECT
 
 public:
+    /// Marks the program's page tabs busy while pages are opened or activated in a row, so that the bar is drawn
+    /// once, at the end. Scopes are not counted: the first to end releases the bar. Without a tab manager a scope
+    /// does nothing.
+    class FreezeTabs {
+    public:
+        FreezeTabs();
+        ~FreezeTabs();
+        FreezeTabs(const FreezeTabs&) = delete;
+        FreezeTabs& operator=(const FreezeTabs&) = delete;
+    };
+
     explicit CTabManagerWnd(QWidget* parent = nullptr);
+    ~CTabManagerWnd() override;
+
+    /// The program's tab manager; null while there is none.
+    static CTabManagerWnd* Instance() { return s_instance; }
+    bool IsBusy() const { return m_busy; }
 
     /// A frame has one tab: adding it again only renames that. With `reuseTitle`, the frame takes over a tab of the
     /// same title. A null frame lists a page that is not open, for which a click gives `OpenRequested`.
@@ -35,7 +51,12 @@ private:
     void Close(int index);
     void RemoveAt(int index);
     void UpdateCloseButtons();
+    void SetBusy(bool busy);
+    /// Busy for the length of one of its own changes, and then as before.
+    [[nodiscard]] auto BusyWhileChanging();
 
+    static inline CTabManagerWnd* s_instance = nullptr;
+    bool m_busy = false;
     bool m_changing = false; ///< the program, not the user, is moving the current tab
 };
 

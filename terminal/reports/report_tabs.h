@@ -40,6 +40,15 @@ struct SavedTabs {
     quint16 index = 0;
 };
 
+/// The page view that keeps a report's tabs in its page record. A table window made inside it starts with those tabs
+/// rather than the set's.
+class SavedTabsHost {
+public:
+    virtual ~SavedTabsHost() = default;
+    /// Nothing when the page record holds no tab lines.
+    virtual std::optional<SavedTabs> GetSavedTabs() const = 0;
+};
+
 /// What a tab for the page is called.
 QString GetPageTabName(const PageParam& page);
 

@@ -82,6 +82,7 @@ bool CTableBaseWnd::CanShow(const PageParam& page)
 
 void CTableBaseWnd::LoadTabs(const QStringList& lines)
 {
+    m_tabsLoaded = true;
     m_tabLines = lines;
     m_items.clear();
     m_tabs->DeleteLeftItems();
@@ -116,15 +117,40 @@ const TabSetMenu& CTableBaseWnd::AddGroupMenu(const QString& setName)
 
 void CTableBaseWnd::ShowPage(const PageParam& page)
 {
-    LoadTabs(LoadTabSetLines(GetReportTabTitle(page)));
+    if (!m_tabsLoaded && LoadSavedTabs())
+        return;
+    if (!KeepsTabsFor(page))
+        LoadTabs(LoadTabSetLines(GetReportTabTitle(page)));
     ShowLoadedPage(page, std::nullopt);
+}
+
+bool CTableBaseWnd::KeepsTabsFor(const PageParam& page) const
+{
+    if (!m_tabsLoaded || m_items.empty())
+        return false;
+    const PageParam& shown = GetPageParam();
+    const auto isDde = [](const PageParam& some) {
+        return some.kind == PageKind::DdeToday || some.kind == PageKind::DdeMultiDay;
+    };
+    const bool staysInGroup = IsSameMarket(page.stock.marketType, shown.stock.marketType) || NamesBlock(page);
+    return staysInGroup && (page.kind == shown.kind || !isDde(page)) &&
+           GetMarketGroup(shown.stock.marketType) != kGroupFutures;
+}
+
+bool CTableBaseWnd::LoadSavedTabs()
+{
+    const SavedTabsHost* host = FindGridHost<SavedTabsHost>(*this);
+    const std::optional<SavedTabs> saved = host ? host->GetSavedTabs() : std::nullopt;
+    return saved && RestoreTabs(*saved);
 }
 
 bool CTableBaseWnd::RestoreTabs(const SavedTabs& saved)
 {
     LoadTabs(saved.lines);
-    if (m_items.empty())
+    if (m_items.empty()) {
+        m_tabsLoaded = false;
         return false;
+    }
     const size_t index = saved.index < m_items.size() ? saved.index : 0;
     ShowLoadedPage(m_items[index].page, index);
     return true;
@@ -167,6 +193,9 @@ void CTableBaseWnd::Reload()
     PageParam page = GetPageParam();
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
+    // The tabs stay; names that come from the code table follow it.
+    if (m_tabsLoaded)
+        LoadTabs(QStringList(m_tabLines));
     ShowPage(page);
 }
 

@@ -30,7 +30,10 @@ public:
     /// Whether this window has a grid for that page.
     virtual bool Suits(const PageParam& page) const { return CanShow(page); }
 
-    /// Loads the page's tabs and rows. `RequestData`, or a batch with `BuildPageRequest`, then fetches the quotes.
+    /// Loads the page's rows. The first page also loads the tabs: those that the page view kept, whose selected tab
+    /// is then shown, or else the set that goes with the page. A later page keeps the tabs while it stays in the
+    /// market group of the one shown, or is a block, except among futures; otherwise its set is loaded. `RequestData`,
+    /// or a batch with `BuildPageRequest`, then fetches the quotes.
     virtual void ShowPage(const PageParam& page);
     /// Rebuilds the tabs from what a page file kept and shows the selected one, or the first when that is gone.
     /// False, with nothing shown, when the lines give no tab.
@@ -81,11 +84,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Whether the page can be shown among the tabs that there are.
+    bool KeepsTabsFor(const PageParam& page) const;
+    /// The tabs that the page view kept; false when it kept none that give a tab.
+    bool LoadSavedTabs();
     void LoadTabs(const QStringList& lines);
     void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
 
+    bool m_tabsLoaded = false;
     QStringList m_tabLines;             ///< of the set shown
     std::vector<ReportTabItem> m_items; ///< one for each tab
     std::list<TabSetMenu> m_groupMenus; ///< tabs of the left group point to them

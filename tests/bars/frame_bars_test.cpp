@@ -237,6 +237,33 @@ TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)
     EXPECT_EQ(activated.size(), 1);
 }
 
+TEST(PageTabs, AFreezeHoldsTheBarUntilTheFirstScopeEnds)
+{
+    {
+        // Without a tab manager a scope changes nothing.
+        const CTabManagerWnd::FreezeTabs alone;
+        EXPECT_EQ(CTabManagerWnd::Instance(), nullptr);
+    }
+    CTabManagerWnd tabs;
+    tabs.show();
+    ASSERT_EQ(CTabManagerWnd::Instance(), &tabs);
+    QWidget page;
+    {
+        const CTabManagerWnd::FreezeTabs outer;
+        tabs.AddPageTab(&page, "报价");
+        EXPECT_TRUE(tabs.IsBusy());
+        EXPECT_FALSE(tabs.updatesEnabled());
+        {
+            const CTabManagerWnd::FreezeTabs inner;
+        }
+        EXPECT_FALSE(tabs.IsBusy());
+        EXPECT_TRUE(tabs.updatesEnabled());
+    }
+    tabs.AddPageTab(&page, "分时");
+    EXPECT_FALSE(tabs.IsBusy());
+    EXPECT_EQ(tabs.tabText(0), "分时");
+}
+
 } // namespace
 } // namespace kav
 

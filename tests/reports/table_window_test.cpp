@@ -147,5 +147,36 @@ TEST_F(TableWindowArchive, ATabOutsideTheSetIsSavedWithItsMarkets)
     EXPECT_EQ(window.GetPageParam().marketTypes, list.marketTypes);
 }
 
+/// A page view that kept tabs in its page record.
+struct KeepingPage : QWidget, SavedTabsHost {
+    std::optional<SavedTabs> GetSavedTabs() const override { return saved; }
+    std::optional<SavedTabs> saved;
+};
+
+TEST_F(TableWindowArchive, AWindowMadeInAPageStartsWithItsSavedTabsAndKeepsThemWithinTheMarket)
+{
+    KeepingPage page;
+    page.saved = SavedTabs{{"甲=82;8100;1101", "乙=82;8100;1201;深证"}, 1};
+    CTableBaseWnd made(&page);
+    made.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    EXPECT_EQ(made.GetTitle(), "乙");
+    EXPECT_EQ(made.GetPageParam().stock.marketType, 0x1201);
+    EXPECT_EQ(made.SaveTabState().lines, page.saved->lines);
+
+    // Another page of the same market group is shown among these tabs; one of another group brings its own set.
+    made.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    EXPECT_EQ(made.GetTitle(), "甲");
+    EXPECT_EQ(made.SaveTabState().lines, page.saved->lines);
+    made.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x2101, ""}});
+    EXPECT_NE(made.SaveTabState().lines, page.saved->lines);
+
+    // Lines that give no tab leave the window with the set of its page.
+    KeepingPage damaged;
+    damaged.saved = SavedTabs{{"x=82"}, 0};
+    CTableBaseWnd fallback(&damaged);
+    fallback.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    EXPECT_EQ(fallback.GetTitle(), "上证A股");
+}
+
 } // namespace
 } // namespace kav

@@ -283,15 +283,28 @@ TEST_F(PageTest, ReopenedReportHasItsTabsAndSelectionAndADamagedRecordOpensAllTh
     m_home.WriteText("Setting/ReportTabUsr.ini",
                      QString("[%1]\r\nOnly=82;100;1101\r\n").arg(GetReportTabTitle(savedPage)));
 
+    // As the program reads a page file, into a new page; and into a page that shows a report already.
     const auto reopen = [&](QByteArrayView bytes) {
+        m_desk.Close(ViewId::Report);
+        ArchiveReader in(bytes);
+        return m_desk.Show(ViewId::Report).Deserialize(in) && in.AtEnd();
+    };
+    const auto reopenShown = [&](QByteArrayView bytes) {
         m_desk.Show(ViewId::Report).ShowPage(MakeBlockPage(kSelfBlockName));
         ArchiveReader in(bytes);
         return Page().Deserialize(in) && in.AtEnd();
     };
-    ASSERT_TRUE(reopen(record));
+    for (const std::function<bool(QByteArrayView)>& read :
+         {std::function<bool(QByteArrayView)>(reopen), std::function<bool(QByteArrayView)>(reopenShown)}) {
+        ASSERT_TRUE(read(record));
+        EXPECT_EQ(TabsOf(Page()), saved);
+        EXPECT_EQ(Page().GetPageParam(), savedPage);
+        EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), saved.texts.at(chosen));
+    }
+    // Back from a chart of one of its stocks, the report keeps the tabs it came with.
+    Page().ShowPage(MakeTrendPage({}, M::kPufa));
+    Page().ShowPage(savedPage);
     EXPECT_EQ(TabsOf(Page()), saved);
-    EXPECT_EQ(Page().GetPageParam(), savedPage);
-    EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), saved.texts.at(chosen));
 
     // The page record: a flag, the tab index, the area of tab lines and a spare word; the tabs come after it.
     const qsizetype area = record.indexOf(Page().GetPageRecord().tabNames);

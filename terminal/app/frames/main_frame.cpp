@@ -187,6 +187,7 @@ bool CMainFrame::UpdateCommand(CommandState& state)
 
 bool CMainFrame::OpenPage(const QString& name)
 {
+    const CTabManagerWnd::FreezeTabs frozen;
     CQXChildFrame* frame = m_pages->OpenUserPage(name);
     if (frame)
         frame->RefreshPageData();

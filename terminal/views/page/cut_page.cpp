@@ -513,11 +513,22 @@ bool CViewCutPage::Deserialize(ArchiveReader& in)
     m_cut.reset();
     in.String();
     const PageParam page = CQXBaseView::GetPageParam();
-    if (!in.Ok() || !OpenStoredPage(page))
-        return false;
+    // The saved tabs come before the page opens, so that its report's window is made with them.
     const quint8 part = in.U8();
+    if (part != kReportTabsFollow)
+        m_pageRecord = {};
+    if (!in.Ok() || (part == kReportTabsFollow && !ReadPageRecord(in)) || !OpenStoredPage(page))
+        return false;
     if (part == kReportTabsFollow) {
-        if (!DeserializeReportTabs(in))
+        CTableBaseWnd* host = GetTableBaseWnd();
+        if (!host)
+            return false;
+        // A window that was there before the record came still shows the set's tabs.
+        const std::optional<SavedTabs> saved = GetSavedTabs();
+        if (saved && (host->SaveTabState().lines != saved->lines || host->SaveTabState().index != saved->index) &&
+            !host->RestoreTabs(*saved))
+            host->ShowPage(page);
+        if (!host->Deserialize(in))
             return false;
     } else if (part != 0 && GetCurrentPanel()) {
         GetCurrentPanel()->Deserialize(in);
@@ -555,23 +566,22 @@ bool CViewCutPage::DeserializeCut(ArchiveReader& in)
     return read;
 }
 
-bool CViewCutPage::DeserializeReportTabs(ArchiveReader& in)
+bool CViewCutPage::ReadPageRecord(ArchiveReader& in)
 {
     PageRecord record;
     record.tabIndex = in.U16();
     record.tabNames = in.Bytes(kTabNamesSize).toByteArray();
     record.spare = in.U16();
-    if (!in.Ok())
-        return false;
-    m_pageRecord = record;
-    CTableBaseWnd* host = GetTableBaseWnd();
-    if (!host)
-        return false;
-    // Tabs that a damaged record no longer gives leave the report as the page opened it.
+    if (in.Ok())
+        m_pageRecord = record;
+    return in.Ok();
+}
+
+std::optional<SavedTabs> CViewCutPage::GetSavedTabs() const
+{
+    // Tabs that a damaged record no longer gives leave the report as the page opens it.
     const QStringList lines = SplitTabNames(m_pageRecord.tabNames);
-    if (!lines.isEmpty() && !host->RestoreTabs({lines, m_pageRecord.tabIndex}))
-        host->ShowPage(CQXBaseView::GetPageParam());
-    return host->Deserialize(in);
+    return lines.isEmpty() ? std::nullopt : std::optional(SavedTabs{lines, m_pageRecord.tabIndex});
 }
 
 bool CViewCutPage::OpenStoredPage(const PageParam& page)

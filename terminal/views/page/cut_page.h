@@ -2,6 +2,7 @@
 
 #include "formula/records/channels.h"
 #include "grid/grid_host.h"
+#include "reports/report_tabs.h"
 #include "views/page/base_view.h"
 
 #include <QTimer>
@@ -35,7 +36,11 @@ struct PageRecord {
 /// A frame calls OnInitialUpdate once, then ShowPage or OpenDefaultPage; RequestData when the user comes
 /// back to the page; OnCommData with every answer. It offers commands (see PageCommand), the keyboard
 /// wizard's choices and formula updates to the page before it acts on them itself.
-class CViewCutPage : public CQXBaseView, public GridPage, public DragDataReceiver, public UpdateDataReceiver {
+class CViewCutPage : public CQXBaseView,
+                     public GridPage,
+                     public SavedTabsHost,
+                     public DragDataReceiver,
+                     public UpdateDataReceiver {
     Q_OBJECT
 
 public:
@@ -147,6 +152,7 @@ public:
     void OnGridStockKey(Qt::Key key, const StockRecord& stock) override;
     void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) override;
     bool IsLayoutFrozen() const override;
+    std::optional<SavedTabs> GetSavedTabs() const override;
 
 protected:
     /// Whether the view opens that kind of page itself; others are passed to their built-in page.
@@ -182,7 +188,7 @@ private:
     void OnAutoPageTimer();
     void SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host);
     bool DeserializeCut(ArchiveReader& in);
-    bool DeserializeReportTabs(ArchiveReader& in);
+    bool ReadPageRecord(ArchiveReader& in);
 
     std::unique_ptr<PageSwitcher> m_switcher;
     std::unique_ptr<PageKeys> m_keys;

@@ -36,6 +36,13 @@ public:
         return Active();
     }
     CViewCutPage& Active() const { return *m_active->GetCurrentCutPage(); }
+    /// Closes the page, as a page file is read into a new one.
+    void Close(int viewId)
+    {
+        if (m_frames.contains(viewId) && m_active == m_frames[viewId].get())
+            m_active = nullptr;
+        m_frames.erase(viewId);
+    }
     CViewRight* Right() const { return m_active->GetRightView(); }
 
 private:
