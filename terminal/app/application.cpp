@@ -25,6 +25,7 @@
 #include "foundation/run_log.h"
 #include "grid/control/grid_ctrl.h"
 #include "panels/hongkong/quote_delay.h"
+#include "platform/http.h"
 #include "platform/paths.h"
 #include "views/config/page_config.h"
 
@@ -192,6 +193,14 @@ void CCorvelApp::Exit()
 {
     if (std::exchange(m_exiting, true))
         return;
+    // The web site hears of the log-out; the program waits half a second for it at most, and not at all without a
+    // site.
+    bool waitsForSite = false;
+    if (const QUrl logout = WebLogoutAddress(); IsWebUrl(logout)) {
+        waitsForSite = true;
+        HttpGet(logout, this, [this](const Result<QByteArray>&) { emit Exited(); },
+                {.timeout = std::chrono::milliseconds(kWebLogoutWaitMs), .maxBytes = kWebLogoutMaxBytes});
+    }
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
@@ -200,7 +209,8 @@ void CCorvelApp::Exit()
         m_mainFrame->Login().LogOut();
     m_mainFrame->PrepareExit();
     GetCommDataManager().CloseAll();
-    emit Exited();
+    if (!waitsForSite)
+        emit Exited();
 }
 
 } // namespace kav

@@ -31,6 +31,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,27 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
             ProcessEvents();
         }
     }
+}
+
+TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
+{
+    QTcpServer site; // it never answers
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost));
+    QByteArray request;
+    QObject::connect(&site, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = site.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&request, peer] { request += peer->readAll(); });
+    });
+    WriteProfileString("system", "WebSite", QString("http://127.0.0.1:%1/").arg(site.serverPort()));
+
+    const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
+    QElapsedTimer clock;
+    clock.start();
+    m_app->Exit();
+    EXPECT_EQ(exited.size(), 0);
+    ASSERT_TRUE(WaitFor([&] { return exited.size() == 1; }));
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(request.startsWith("GET /batch.login.php?action=logout")) << request.constData();
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)

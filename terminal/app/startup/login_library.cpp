@@ -1,6 +1,7 @@
 #include "app/startup/login_library.h"
 
 #include "comm/connection/server_sites.h"
+#include "foundation/app_profile.h"
 #include "foundation/data_paths.h"
 #include "foundation/ini_helpers.h"
 #include "foundation/system/system_settings.h"
@@ -169,6 +170,16 @@ bool LoginLibrary::LogOut()
         file.Set(kSection, "ip", {});
     });
     return true;
+}
+
+QUrl WebLogoutAddress()
+{
+    QString site = GetProfileString(kSection, "WebSite").trimmed();
+    if (site.isEmpty())
+        return {};
+    while (site.endsWith('/'))
+        site.chop(1);
+    return QUrl(site + "/batch.login.php?action=logout");
 }
 
 int InfoRequestInterval()

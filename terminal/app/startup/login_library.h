@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -62,6 +63,13 @@ private:
     struct Exports;
     std::unique_ptr<Exports> m_exports;
 };
+
+inline constexpr int kWebLogoutWaitMs = 500;
+inline constexpr qint64 kWebLogoutMaxBytes = 4096;
+
+/// The log-out notice of the maker's web site: [system] "WebSite" of the profile followed by
+/// "/batch.login.php?action=logout"; empty without a site.
+QUrl WebLogoutAddress();
 
 /// The seconds between two information requests: "getinfo_interval" of "PopupInfo/config.ini", 300 when missing, at
 /// least 60.
