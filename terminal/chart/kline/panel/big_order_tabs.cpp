@@ -8,6 +8,8 @@
 #include "formula/language/host_tables.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QTimer>
+
 namespace kav {
 namespace {
 
@@ -15,12 +17,30 @@ namespace {
 constexpr const char* kBigOrderTabs[] = {"大单净量", "大单金额(亿)", "散户数量"};
 constexpr int kGap = 2;
 
-/// A strip that goes when its chart has left the page: the page repaints then.
+/// A strip that goes when its chart has left the page, which tells its panels nothing of it.
 class BigOrderTabStrip : public CWekCoolTab {
 public:
-    BigOrderTabStrip(QWidget* parent, std::function<bool()> shown) : CWekCoolTab(parent), m_shown(std::move(shown)) {}
+    BigOrderTabStrip(QWidget* parent, std::function<bool()> shown) : CWekCoolTab(parent), m_shown(std::move(shown))
+    {
+        constexpr int kCheckMs = 200;
+        m_check.setInterval(kCheckMs);
+        QObject::connect(&m_check, &QTimer::timeout, this, [this] {
+            if (!m_shown())
+                hide();
+        });
+    }
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        m_check.start();
+        CWekCoolTab::showEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        m_check.stop();
+        CWekCoolTab::hideEvent(event);
+    }
     void paintEvent(QPaintEvent* event) override
     {
         if (m_shown())
@@ -31,6 +51,7 @@ protected:
 
 private:
     std::function<bool()> m_shown;
+    QTimer m_check;
 };
 
 } // namespace
