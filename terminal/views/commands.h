@@ -63,6 +63,8 @@ enum : CommandId {
     StockInfo = 30014,
     StarField = 30024,
     TickChart = 30038,
+    FirstGannChart = 30074,
+    LastGannChart = 30079,
     ZoomIn = 30042,
     ZoomOut = 30043,
     DeleteCustomStock = 30044,

@@ -244,6 +244,50 @@ TEST_F(PageTest, CutsNestedWithoutEndAreRefused)
     EXPECT_FALSE(Page().Deserialize(in));
 }
 
+/// A chart that only knows its stock.
+class StockOnlyPanel : public CQXBase {
+public:
+    StockOnlyPanel() : CQXBase(Rect{}) {}
+    const StockRecord* GetStockInfo() const override { return m_stock; }
+    void SetStockInfo(const StockRecord& stock) override { m_stock = &stock; }
+
+private:
+    const StockRecord* m_stock = nullptr;
+};
+
+TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
+{
+    ShowKLine(M::kPufa);
+    const auto shown = [&](CommandId id) {
+        CommandState state{.id = id};
+        return Page().UpdateCommand(state) && state.visible;
+    };
+    EXPECT_FALSE(shown(PageCommand::StarField));
+    EXPECT_FALSE(shown(PageCommand::FirstGannChart));
+
+    const auto factory = [](const PanelSetup& setup) {
+        auto panel = std::make_unique<StockOnlyPanel>();
+        panel->SetStockInfo(*GetStockRecord(setup.stock.stockCode));
+        return panel;
+    };
+    const PanelFactory starField = RegisterPanelFactory(PanelSlot::StarField, factory);
+    const PanelFactory gann = RegisterPanelFactory(PanelSlot::Gann, factory);
+    EXPECT_TRUE(shown(PageCommand::StarField));
+    const quint32 kept = Page().GetPageParam().flags & 0xFF00FF00;
+    Page().ExecuteCommand(PageCommand::FirstGannChart + 2);
+    EXPECT_EQ(Kind(), PageKind::Gann);
+    EXPECT_EQ(Page().GetPageParam().flags, (kept & 0xFF000000) | 114);
+    Page().ExecuteCommand(PageCommand::StarField);
+    EXPECT_EQ(Kind(), PageKind::StarField);
+    EXPECT_EQ(Page().GetPageParam().stock, M::kPufa);
+    // An index has no star field of its own.
+    ShowKLine(M::kShanghaiIndex);
+    Page().ExecuteCommand(PageCommand::StarField);
+    EXPECT_EQ(Page().GetPageParam().stock.GetTrimmedCode(), "000001");
+    RegisterPanelFactory(PanelSlot::StarField, starField);
+    RegisterPanelFactory(PanelSlot::Gann, gann);
+}
+
 /// What a report page shows of its tabs: every text, and the selected one.
 struct ShownTabs {
     QStringList texts;

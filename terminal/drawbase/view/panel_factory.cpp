@@ -21,6 +21,11 @@ PanelFactory RegisterPanelFactory(PanelSlot slot, PanelFactory factory)
     return std::exchange(FactoryOf(slot), std::move(factory));
 }
 
+bool HasPanelFactory(PanelSlot slot)
+{
+    return bool(FactoryOf(slot));
+}
+
 std::unique_ptr<CQXBase> CreatePanel(const PanelSetup& setup)
 {
     const PanelFactory& factory = FactoryOf(setup.slot);

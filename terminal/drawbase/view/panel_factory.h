@@ -76,6 +76,8 @@ using PanelFactory = std::function<std::unique_ptr<CQXBase>(const PanelSetup& se
 /// Returns the factory that was registered before. A slot without a factory shows nothing.
 PanelFactory RegisterPanelFactory(PanelSlot slot, PanelFactory factory);
 std::unique_ptr<CQXBase> CreatePanel(const PanelSetup& setup);
+/// Whether the program can make panels of the slot at all.
+bool HasPanelFactory(PanelSlot slot);
 
 /// What the view needs of the K-line panel beyond CQXBase; that panel derives from both.
 class IndicatorPanel {

@@ -105,6 +105,14 @@ void CViewCutPage::AddSwitchCommands()
     for (const CommandId id : {TrendPage, TickChart, SingleDayTrend})
         commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
     commands.AddRange(FirstMultiDayTrend, LastMultiDayTrend, {.run = showTrend});
+    // Shown once the program has the star field and the Gann charts to draw them.
+    commands.Add(StarField, {.run = [this] { m_switcher->ShowSpecialChart(StarField); },
+                             .enabled = hasStock,
+                             .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
+    commands.AddRange(FirstGannChart, LastGannChart,
+                      {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
+                       .enabled = [hasStock](CommandId) { return hasStock(); },
+                       .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
     commands.AddRange(FirstPeriod, LastPeriod,
                       {.run = [this](CommandId id) { m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id)); },
                        .checked =

@@ -11,6 +11,9 @@
 namespace kav {
 namespace {
 
+/// The flags word of the first Gann chart; each further command adds one.
+constexpr quint32 kFirstGannFlags = 112;
+
 constexpr char kHongKongPage[] = "港股大利市";
 /// A market whose contracts have one price a day, and are drawn as a line.
 constexpr MarketType kLineChartMarket = 0x4650;
@@ -127,6 +130,29 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         panel->OnKeyDown({VirtualKey::Tab});
     else if (command != PageCommand::TickChart && panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
         panel->OnCommand(PageCommand::SingleDayTrend);
+}
+
+void PageSwitcher::ShowSpecialChart(CommandId command)
+{
+    const StockRecord* stock = StockOrCurrent(nullptr);
+    if (!stock) {
+        m_page.RunCommand(PageCommand::ChooseStock);
+        return;
+    }
+    // The layout byte and the high byte of the flags stay; the period word gives way to the chart's own.
+    const quint32 flags = m_page.GetPageParam().flags;
+    const quint32 kept = flags & 0xFF000000;
+    PageParam page;
+    if (command == PageCommand::StarField) {
+        const bool ownMarket = (stock->stockCode.marketType & 0xF000) == kGroupDomestic && !stock->stockCode.IsIndex();
+        if (const StockRecord* fallback = ownMarket ? stock : FindStockRecord("000001", kAnyMarket, SearchBy::Code))
+            stock = fallback;
+        page = {PageKind::StarField, kept | (flags & 0x0000FF00), stock->stockCode};
+    } else {
+        page = {PageKind::Gann, kept | (kFirstGannFlags + quint32(command - PageCommand::FirstGannChart)),
+                stock->stockCode};
+    }
+    Open(page);
 }
 
 void PageSwitcher::ShowStock(const StockRecord& stock)

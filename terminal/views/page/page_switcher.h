@@ -27,6 +27,9 @@ public:
     void SwitchChartPage(const StockRecord* stock, CommandId command);
     /// A stock that the user named: on a chart page in the same sort of chart, else as an intraday chart.
     void ShowStock(const StockRecord& stock);
+    /// The star field (30024) or a Gann chart (30074-30079) of the stock; an index or a stock of another market
+    /// shows the star field of "000001".
+    void ShowSpecialChart(CommandId command);
     void ToggleKLine();
     void StepPeriod(bool forward);
     bool ShowIndexView(PageKind kind);
