@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/gbk.h"
+#include "reports/analysis_window.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"
 #include "uikit/scroll/skin_scroll_bar.h"
@@ -65,6 +66,17 @@ void CTableBaseWnd::SetActiveGrid(CQXGridTable* grid)
 {
     m_grid = grid;
     setFocusProxy(grid);
+}
+
+void CTableBaseWnd::ShowOneTab(const QString& name, const PageParam& page, std::uint32_t marketTabs)
+{
+    m_tabLines.clear();
+    m_groupMenus.clear();
+    m_tabs->DeleteLeftItems();
+    m_tabs->BuildMarketTabs(marketTabs);
+    m_items = {{name, page}};
+    m_tabsLoaded = true;
+    ShowLoadedPage(page, 0);
 }
 
 void CTableBaseWnd::ShowTabBar(bool show)
@@ -289,7 +301,8 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
 
 bool IsTablePage(const PageParam& page)
 {
-    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page);
+    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page) ||
+           (IsAnalysisPage(page) && HasAnalysisGrids());
 }
 
 CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent)
@@ -298,6 +311,8 @@ CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent)
         return new CTableBaseWndDetail(parent);
     if (IsCompositeRankingPage(page))
         return new CompositeRankingWindow(parent);
+    if (IsAnalysisPage(page))
+        return CTableBaseWndReportAnalysis::Create(page, parent);
     return CTableBaseWnd::CanShow(page) ? new CTableBaseWnd(parent) : nullptr;
 }
 

@@ -79,6 +79,8 @@ protected:
     void WatchGrid(CQXGridTable* grid);
     /// The grid, a child of this window, answers for the window from now on.
     void SetActiveGrid(CQXGridTable* grid);
+    /// Shows the page under one tab of that name, after the fixed tabs of `marketTabs` (FixedTab bits).
+    void ShowOneTab(const QString& name, const PageParam& page, std::uint32_t marketTabs);
 
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

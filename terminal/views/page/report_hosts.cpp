@@ -1,5 +1,6 @@
 #include "views/page/report_hosts.h"
 
+#include "reports/analysis_window.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"
 #include "views/commands.h"
@@ -16,6 +17,8 @@ CTableBaseWnd* CreateHost(const PageParam& page, QWidget* parent)
         return new CTableBaseWndDetail(parent);
     if (IsCompositeRankingPage(page))
         return new CompositeRankingWindow(parent);
+    if (IsAnalysisPage(page))
+        return CTableBaseWndReportAnalysis::Create(page, parent);
     return new CTableBaseWnd(parent);
 }
 
@@ -23,7 +26,8 @@ CTableBaseWnd* CreateHost(const PageParam& page, QWidget* parent)
 
 bool ReportHosts::CanShow(const PageParam& page)
 {
-    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page);
+    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page) ||
+           (IsAnalysisPage(page) && HasAnalysisGrids());
 }
 
 CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
@@ -31,7 +35,10 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
     const auto kept = std::ranges::find_if(m_hosts, [&](const CTableBaseWnd* host) { return host->Suits(shown); });
     if (kept != m_hosts.end())
         return *kept;
-    CTableBaseWnd* host = m_hosts.emplace_back(CreateHost(shown, &m_page));
+    CTableBaseWnd* host = CreateHost(shown, &m_page);
+    if (!host)
+        return nullptr;
+    m_hosts.push_back(host);
     CViewCutPage* page = &m_page;
     QObject::connect(host, &CTableBaseWnd::StockActivated, page, [page](const StockRecord& stock) {
         if (IsLongNameMarket(stock.stockCode.marketType))
@@ -49,6 +56,8 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
 void ReportHosts::Show(const PageParam& page)
 {
     CTableBaseWnd* host = FindOrCreate(page);
+    if (!host)
+        return;
     if (host != m_shown)
         Hide();
     m_shown = host;
