@@ -53,6 +53,7 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
     AddSwitch(BarCommand::StatusBar, m_statusBar, "状态条", true);
     ApplyVisibility();
     ConnectStatusBar();
+    m_pageTabs->ShowTabGroup();
 
     m_updateTimer.setSingleShot(true);
     m_updateTimer.setInterval(kUpdateDelay);

@@ -1,8 +1,11 @@
 #include "bars/page_tabs.h"
 
+#include "bars/page_tab_groups.h"
 #include "platform/gui/menu_model.h"
+#include "views/config/page_config.h"
 
 #include <QContextMenuEvent>
+#include <QInputDialog>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
@@ -69,14 +72,25 @@ void CTabManagerWnd::AddPageTab(QWidget* frame, const QString& title, bool reuse
     setTabText(index, text);
     if (frame && FrameAt(index) != frame) {
         setTabData(index, QVariant::fromValue<QObject*>(frame));
-        connect(frame, &QObject::destroyed, this, [this](QObject* gone) { RemoveAt(IndexOf(gone)); });
+        connect(frame, &QObject::destroyed, this, [this](QObject* gone) { DropFrame(IndexOf(gone)); });
     }
     UpdateCloseButtons();
 }
 
 void CTabManagerWnd::RemovePageTab(QWidget* frame)
 {
-    RemoveAt(IndexOf(frame));
+    DropFrame(IndexOf(frame));
+}
+
+void CTabManagerWnd::DropFrame(int index)
+{
+    if (index < 0)
+        return;
+    // A page of the group in use keeps its tab, which opens it again.
+    if (GetTabGroupPages(GetCurrentTabGroup()).contains(TitleAt(index)))
+        setTabData(index, {});
+    else
+        RemoveAt(index);
 }
 
 void CTabManagerWnd::SetActivePage(QWidget* frame)
@@ -86,13 +100,91 @@ void CTabManagerWnd::SetActivePage(QWidget* frame)
     setCurrentIndex(IndexOf(frame));
 }
 
+void CTabManagerWnd::ShowTabGroup()
+{
+    const auto busy = BusyWhileChanging();
+    const QScopedValueRollback changing(m_changing, true);
+    const QStringList pages = GetTabGroupPages(GetCurrentTabGroup());
+    for (int index = count() - 1; index >= 0; --index) {
+        if (!FrameAt(index) && !pages.contains(TitleAt(index)))
+            RemoveAt(index);
+    }
+    for (const QString& page : pages)
+        AddPageTab(nullptr, page);
+}
+
+void CTabManagerWnd::SelectTabGroup(const QString& group)
+{
+    if (SetCurrentTabGroup(group))
+        ShowTabGroup();
+}
+
+void CTabManagerWnd::ForgetPage(const QString& title)
+{
+    RemovePageFromTabGroups(title);
+    for (int index = count() - 1; index >= 0; --index) {
+        if (!FrameAt(index) && TitleAt(index) == title)
+            RemoveAt(index);
+    }
+}
+
 void CTabManagerWnd::contextMenuEvent(QContextMenuEvent* event)
 {
     const int index = tabAt(event->pos());
+    MenuItems items;
     if (const QPointer<QWidget> frame = FrameAt(index)) {
         const auto close = [this, frame] { Close(IndexOf(frame)); };
-        ShowMenu({{.text = "关闭当前页面", .run = close, .enabled = tabsClosable()}}, this, event->globalPos());
+        items.push_back({.text = "关闭当前页面", .run = close, .enabled = tabsClosable()});
     }
+    if (index >= 0) {
+        const QString title = TitleAt(index);
+        const QString group = GetCurrentTabGroup();
+        if (GetTabGroupPages(group).contains(title)) {
+            items.push_back({.text = QString("移出分组\"%1\"").arg(group), .run = [this, title] {
+                                 RemovePageFromTabGroups(title);
+                                 ShowTabGroup();
+                             }});
+        } else if (CPageEntry entry; GetPageConfig().ReadPageEntry(title, entry) == PageSource::User) {
+            // Only a page of the user's opens again by its name.
+            items.push_back(
+                {.text = QString("加入分组\"%1\"").arg(group), .run = [title] { AddPageToTabGroup(title); }});
+        }
+    }
+    MenuItems groups;
+    for (const QString& group : GetTabGroups()) {
+        groups.push_back({.text = QString(group).replace('&', "&&"),
+                          .run = [this, group] { SelectTabGroup(group); },
+                          .checked = group == GetCurrentTabGroup(),
+                          .radio = true});
+    }
+    groups.insert(groups.end(), {Separator(), {.text = "新建分组...", .run = [this] { AskForNewGroup(); }}});
+    items.push_back(SubMenu("页面分组", groups));
+    ShowMenu(items, this, event->globalPos());
+}
+
+void CTabManagerWnd::AskForNewGroup()
+{
+    auto* dialog = new QInputDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle("页面分组");
+    dialog->setLabelText("分组名称:");
+    dialog->setOkButtonText("确定");
+    dialog->setCancelButtonText("取消");
+    connect(
+        dialog, &QInputDialog::textValueSelected, this,
+        [this](const QString& name) {
+            // A section name cannot hold the brackets of the file.
+            const QString group = QString(name).remove('[').remove(']').trimmed();
+            if (!group.isEmpty())
+                SelectTabGroup(group);
+        },
+        Qt::QueuedConnection);
+    dialog->open();
+}
+
+QString CTabManagerWnd::TitleAt(int index) const
+{
+    return tabText(index).replace("&&", "&");
 }
 
 void CTabManagerWnd::mouseReleaseEvent(QMouseEvent* event)
@@ -122,7 +214,7 @@ void CTabManagerWnd::Activate(int index)
     if (QWidget* frame = FrameAt(index))
         emit PageActivated(frame);
     else if (index >= 0)
-        emit OpenRequested(tabText(index).replace("&&", "&"));
+        emit OpenRequested(TitleAt(index));
 }
 
 void CTabManagerWnd::Close(int index)

@@ -35,6 +35,14 @@ public:
     /// Marks the frame's tab as the current one, without a signal.
     void SetActivePage(QWidget* frame);
 
+    /// Lists the pages of the tab group in use that are not open as tabs without a window, in the group's order,
+    /// and drops those of the group shown before.
+    void ShowTabGroup();
+    /// Switches to that group, made when new.
+    void SelectTabGroup(const QString& group);
+    /// A page that cannot be opened: out of every group, and its tab without a window goes.
+    void ForgetPage(const QString& title);
+
 signals:
     void PageActivated(QWidget* frame);
     void CloseRequested(QWidget* frame);
@@ -47,13 +55,17 @@ protected:
 private:
     int IndexOf(const QObject* frame) const;
     QWidget* FrameAt(int index) const;
+    QString TitleAt(int index) const;
     void Activate(int index);
     void Close(int index);
     void RemoveAt(int index);
+    /// The frame of that tab is gone.
+    void DropFrame(int index);
     void UpdateCloseButtons();
     void SetBusy(bool busy);
     /// Busy for the length of one of its own changes, and then as before.
     [[nodiscard]] auto BusyWhileChanging();
+    void AskForNewGroup();
 
     static inline CTabManagerWnd* s_instance = nullptr;
     bool m_busy = false;

@@ -2,10 +2,13 @@
 
 #include "bars/commands.h"
 #include "bars/main_menu.h"
+#include "bars/page_tab_groups.h"
 #include "bars/page_tabs.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "bars/tool_bar_customize.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -322,6 +325,63 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
     EXPECT_EQ(restarted.bars.MainToolBar().GetLayout(), changed);
     EXPECT_EQ(restarted.bars.MainToolBar().GetTextOption(), ToolBarText::None);
     EXPECT_EQ(restarted.bars.MainToolBar().toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+QStringList TabTitles(const CTabManagerWnd& tabs)
+{
+    QStringList titles;
+    for (int index = 0; index < tabs.count(); ++index)
+        titles << tabs.tabText(index);
+    return titles;
+}
+
+TEST(PageTabs, ListTheGroupInUseAndForgetAPageThatCannotOpen)
+{
+    TempHome home;
+    ASSERT_TRUE(IniFile(GetSettingFile("WindowTab.ini")).Edit([](IniDocument& file) {
+        file.Set("默认分组", "1", "动态显示牌");
+        file.Set("默认分组", "2", "技术分析");
+        file.Set("盯盘", "1", "技术分析");
+        file.Set("盯盘", "2", "A&H");
+    }));
+    EXPECT_EQ(GetCurrentTabGroup(), "默认分组");
+    EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"}));
+
+    CTabManagerWnd tabs;
+    tabs.ShowTabGroup();
+    EXPECT_EQ(TabTitles(tabs), (QStringList{"动态显示牌", "技术分析"}));
+    QWidget chart;
+    tabs.AddPageTab(&chart, "技术分析");
+    EXPECT_EQ(tabs.count(), 2) << "the page takes its group's tab";
+
+    {
+        QWidget closing;
+        tabs.AddPageTab(&closing, "动态显示牌");
+    }
+    EXPECT_EQ(TabTitles(tabs), (QStringList{"动态显示牌", "技术分析"})) << "a closed page of the group keeps its tab";
+    tabs.SelectTabGroup("盯盘");
+    EXPECT_EQ(TabTitles(tabs), (QStringList{"技术分析", "A&&H"})) << "an open page stays";
+    EXPECT_TRUE(AddPageToTabGroup("分时走势"));
+    EXPECT_TRUE(AddPageToTabGroup("分时走势"));
+    EXPECT_EQ(GetTabGroupPages("盯盘"), (QStringList{"技术分析", "A&H", "分时走势"}));
+
+    tabs.ForgetPage("A&H");
+    EXPECT_EQ(TabTitles(tabs), QStringList{"技术分析"});
+    EXPECT_EQ(GetTabGroupPages("盯盘"), (QStringList{"技术分析", "分时走势"}));
+    tabs.ForgetPage("技术分析");
+    EXPECT_EQ(tabs.count(), 1) << "the tab of an open page stays";
+    EXPECT_EQ(GetTabGroupPages("默认分组"), QStringList{"动态显示牌"});
+
+    CTabManagerWnd restarted;
+    restarted.ShowTabGroup();
+    EXPECT_EQ(GetCurrentTabGroup(), "盯盘");
+    EXPECT_EQ(TabTitles(restarted), QStringList{"分时走势"});
 }
 
 } // namespace

@@ -142,7 +142,11 @@ void CMainFrame::CreateBars()
             [this](QWidget* frame) { m_pages->SwitchTo(*static_cast<CQXChildFrame*>(frame)); });
     connect(tabs, &CTabManagerWnd::CloseRequested, this,
             [this](QWidget* frame) { ClosePage(*static_cast<CQXChildFrame*>(frame)); });
-    connect(tabs, &CTabManagerWnd::OpenRequested, this, &CMainFrame::OpenPage);
+    // A page of the tab group that cannot be opened leaves the groups.
+    connect(tabs, &CTabManagerWnd::OpenRequested, this, [this, tabs](const QString& name) {
+        if (!OpenPage(name))
+            tabs->ForgetPage(name);
+    });
 }
 
 void CMainFrame::AddCommands()

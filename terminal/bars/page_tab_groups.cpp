@@ -1,0 +1,94 @@
+#include "bars/page_tab_groups.h"
+
+#include "foundation/app_profile.h"
+#include "foundation/data_paths.h"
+#include "platform/ini.h"
+
+namespace kav {
+namespace {
+
+constexpr char kFileName[] = "WindowTab.ini";
+constexpr char kProfileSection[] = "system";
+constexpr char kProfileKey[] = "TAB页面分组";
+constexpr char kDefaultGroup[] = "默认分组";
+
+IniFile GroupFile()
+{
+    return IniFile(GetSettingFile(kFileName));
+}
+
+QStringList PagesIn(const IniDocument& file, const QString& group)
+{
+    QStringList pages;
+    for (const IniDocument::Entry& entry : file.Entries(group)) {
+        if (!entry.value.trimmed().isEmpty() && !pages.contains(entry.value.trimmed()))
+            pages << entry.value.trimmed();
+    }
+    return pages;
+}
+
+void WritePages(IniDocument& file, const QString& group, const QStringList& pages)
+{
+    file.ClearSection(group);
+    for (qsizetype at = 0; at < pages.size(); ++at)
+        file.Set(group, QString::number(at + 1), pages[at]);
+}
+
+} // namespace
+
+QString GetCurrentTabGroup()
+{
+    const QString group = GetProfileString(kProfileSection, kProfileKey).trimmed();
+    return group.isEmpty() ? QString(kDefaultGroup) : group;
+}
+
+bool SetCurrentTabGroup(const QString& group)
+{
+    const QString name = group.trimmed();
+    return !name.isEmpty() && WriteProfileString(kProfileSection, kProfileKey, name);
+}
+
+QStringList GetTabGroups()
+{
+    QStringList groups = GroupFile().Sections();
+    groups.removeAll(QString());
+    if (const QString current = GetCurrentTabGroup(); !groups.contains(current))
+        groups << current;
+    return groups;
+}
+
+QStringList GetTabGroupPages(const QString& group)
+{
+    return PagesIn(*GroupFile().Snapshot(), group);
+}
+
+bool AddPageToTabGroup(const QString& page)
+{
+    const QString name = page.trimmed();
+    if (name.isEmpty())
+        return false;
+    const QString group = GetCurrentTabGroup();
+    return GroupFile()
+        .Edit([&](IniDocument& file) {
+            QStringList pages = PagesIn(file, group);
+            if (!pages.contains(name))
+                WritePages(file, group, pages << name);
+        })
+        .Ok();
+}
+
+bool RemovePageFromTabGroups(const QString& page)
+{
+    const QString name = page.trimmed();
+    return GroupFile()
+        .Edit([&](IniDocument& file) {
+            for (const QString& group : file.Sections()) {
+                QStringList pages = PagesIn(file, group);
+                if (pages.removeAll(name) > 0)
+                    WritePages(file, group, pages);
+            }
+        })
+        .Ok();
+}
+
+} // namespace kav
