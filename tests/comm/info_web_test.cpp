@@ -81,7 +81,7 @@ TEST(InfoWeb, APacketBecomesOneItemForEachThingItAsksFor)
     EXPECT_EQ(items[2].name, "600036");
     for (const DownloadItem& item : items)
         EXPECT_EQ(item.url, url + EncodeRequestText(stocks)) << "each item carries the whole packet";
-    EXPECT_TRUE(EncodeRequestText(stocks).startsWith("?A?A?A?A")) << "the prefix 0xFEFEFEFE";
+    EXPECT_EQ(EncodeRequestText({"\x00\x01\x10\x7F", 4}), "?A?A?A?AAABAABPH") << "behind the prefix 0xFEFEFEFE";
     EXPECT_EQ(EncodeRequestText(stocks).size(), 2 * (4 + stocks.size()));
 
     const QByteArray truncated = stocks.chopped(3);

@@ -36,7 +36,7 @@ TEST(TextHelpers, TrimCutAndEncode)
     EXPECT_EQ(CutText("浦发银行", budget).toStdString(), "浦发");
     EXPECT_EQ(budget, 4);
     EXPECT_EQ(SplitText("a,,b", ",").size(), 2);
-    EXPECT_EQ(EncodeRequestText({"\x00\x01\x10\x7F", 4}).toStdString(), "?A?A?A?AAABAABPH");
+    EXPECT_EQ(EncodeBytesAsText({"\x00\x01\x10\x7F\xFE", 5}).toStdString(), "AABAABPH?A");
 }
 
 TEST(FormulaLine, TakesOnlyOneNumericConversionFromItsFormat)

@@ -97,9 +97,4 @@ QString EncodeBytesAsText(QByteArrayView bytes)
     return text;
 }
 
-QString EncodeRequestText(QByteArrayView request)
-{
-    return EncodeBytesAsText("\xFE\xFE\xFE\xFE") + EncodeBytesAsText(request);
-}
-
 } // namespace kav

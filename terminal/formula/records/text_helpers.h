@@ -30,7 +30,4 @@ QString MakeUniqueFileName(const QString& name, const QString& folder = {});
 /// Two characters for each byte, in the signed arithmetic that the web servers decode.
 QString EncodeBytesAsText(QByteArrayView bytes);
 
-/// A packed request as the text of a web query.
-QString EncodeRequestText(QByteArrayView request);
-
 } // namespace kav
