@@ -3,6 +3,7 @@
 #include "chart/tools/line_properties.h"
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
@@ -215,6 +216,17 @@ TEST_F(LinePropertiesTest, ChineseTextSurvivesSavingAndLoading)
     ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
     ASSERT_EQ(chart.GetLineTools().size(), 1U);
     EXPECT_EQ(dynamic_cast<const CTextTool&>(*chart.GetLineTools().front()).GetText(), "突破前高，注意量能");
+}
+
+TEST_F(LinePropertiesTest, TypingOnATextOpensAnEditEighteenSpacesWide)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    ASSERT_TRUE(text.OnKeyboard({.text = "a"}, &page));
+    const auto* edit = page.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    const int space = SchemeFont(FontId::FigureText).TextWidth(" ");
+    EXPECT_EQ(edit->width(), std::max(18 * space, text.GetRect().Width()));
+    EXPECT_TRUE(edit->text().isEmpty()) << "neither the placeholder nor the key";
 }
 
 TEST_F(LinePropertiesTest, ALongTextIsCutToItsFieldOnACharacterBoundary)

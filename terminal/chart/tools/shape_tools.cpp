@@ -21,7 +21,7 @@ namespace {
 constexpr int kArcPieces = 48;
 constexpr int kTextSize = 256;
 constexpr int kTextPadding = 16;
-constexpr int kLeastEditWidth = 160;
+constexpr int kLeastEditSpaces = 18;
 constexpr char kPlaceholder[] = "请输入文本";
 
 /// Keeps every key from the chart. Enter and Esc both end the editing.
@@ -216,8 +216,12 @@ bool CTextTool::BeginEdit(CQXView* view)
     if (m_edit || !view || !view->GetWindow())
         return false;
     m_edit = new CDrawLEdit(m_text == kPlaceholder ? QString() : m_text, view->GetWindow());
-    m_edit->setGeometry(m_rect.left, m_rect.top, std::max(m_rect.Width(), kLeastEditWidth),
-                        m_edit->sizeHint().height());
+    // As wide as the text in spaces, and at least eighteen of them.
+    const Font& font = SchemeFont(FontId::FigureText);
+    m_edit->setFont(font.ToQFont());
+    const int space = font.TextWidth(" ");
+    const int width = std::max({int(m_text.size()) * space, kLeastEditSpaces * space, m_rect.Width()});
+    m_edit->setGeometry(m_rect.left, m_rect.top, width, m_edit->sizeHint().height());
     connect(m_edit, &QLineEdit::editingFinished, this, [this] { SetText(m_edit->text()); });
     m_edit->show();
     m_edit->setFocus();
