@@ -1,0 +1,173 @@
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/buttons/shade_button.h"
+#include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class CountingDialog : public CWekBaseDialog {
+public:
+    explicit CountingDialog(int helpId = 0, int* deletions = nullptr) : CWekBaseDialog(helpId), m_deletions(deletions)
+    {}
+    ~CountingDialog() override
+    {
+        if (m_deletions)
+            ++*m_deletions;
+    }
+    void ShowHelp() override
+    {
+        ++helps;
+        CWekBaseDialog::ShowHelp();
+    }
+    int helps = 0;
+
+private:
+    int* m_deletions;
+};
+
+TEST(BaseDialogTest, SkinsOnlyPlainPushButtonsAndLeavesF1Alone)
+{
+    CountingDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* plain = new QPushButton("确定");
+    auto* byDefault = new QPushButton("取消");
+    byDefault->setDefault(true);
+    auto* flat = new QPushButton("平");
+    flat->setFlat(true);
+    auto* check = new QCheckBox("下次不再提示!");
+    auto* radio = new QRadioButton("单选");
+    auto* nested = new QDialog(&dialog, Qt::Widget);
+    auto* inner = new QPushButton("里面", nested);
+    for (QWidget* child : std::initializer_list<QWidget*>{plain, byDefault, flat, check, radio, nested})
+        layout->addWidget(child);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    EXPECT_TRUE(ControlSkinner::IsSkinned(plain));
+    EXPECT_TRUE(ControlSkinner::IsSkinned(byDefault));
+    for (const QWidget* kept : std::initializer_list<const QWidget*>{flat, check, radio, inner})
+        EXPECT_FALSE(ControlSkinner::IsSkinned(kept)) << qPrintable(kept->property("text").toString());
+
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(dialog.helps, 0) << "F1 alone does nothing";
+    QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.helps, 1);
+}
+
+TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
+{
+    for (const bool escape : {false, true}) {
+        int deletions = 0;
+        DialogSlot<CountingDialog> slot;
+        auto* dialog = slot.Reset(new CountingDialog(0, &deletions));
+        QPointer<CountingDialog> watch = dialog;
+        dialog->ShowWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->accept();
+        EXPECT_FALSE(slot) << "the owner's handle is empty at once";
+        dialog->accept(); // a second close of the same window changes nothing
+        QTRY_VERIFY(watch.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(deletions, 1) << (escape ? "Escape" : "OK");
+    }
+}
+
+TEST(BaseDialogTest, HelpWithoutAnEntryShowsTheQuestionAndAppendsTheMarkerOnce)
+{
+    TempHome home;
+    CountingDialog dialog(10263);
+    const QString marker = '[' + dialog.GetHelpKey() + ']';
+    EXPECT_TRUE(dialog.GetHelpKey().endsWith("-10263"));
+
+    // Without the file nothing is made.
+    dialog.ShowHelp();
+    EXPECT_EQ(GetDataTip()->GetText(), "这是什么?");
+    EXPECT_FALSE(QFile::exists(home.Path("Setting/HelpID.cfg")));
+
+    home.WriteText("Setting/HelpID.cfg", "[其他]\r\n别的对话框\r\n");
+    dialog.ShowHelp();
+    EXPECT_EQ(GetDataTip()->GetText(), "这是什么?");
+    dialog.ShowHelp();
+    const QString file = home.ReadText("Setting/HelpID.cfg");
+    EXPECT_EQ(file.count(marker), 1) << qPrintable(file);
+    EXPECT_TRUE(file.startsWith("[其他]\r\n别的对话框\r\n"));
+
+    home.WriteText("Setting/HelpID.cfg", "[其他]\r\n别的\r\n" + marker + "\r\n这个对话框设置颜色。\r\n");
+    dialog.ShowHelp();
+    EXPECT_EQ(GetDataTip()->GetText().trimmed(), "这个对话框设置颜色。");
+    CloseDataTip();
+}
+
+TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterTheDelay)
+{
+    TempHome home;
+    CountingDialog dialog(10166);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* button = SetControlId(new QPushButton("添加"), 10066);
+    layout->addWidget(button);
+    layout->addWidget(new QCheckBox("显示"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(ControlSkinner::IsSkinned(button));
+
+    const QPoint middle = button->rect().center();
+    QTest::mouseMove(button, middle);
+    QTest::mouseMove(button, middle + QPoint(1, 0));
+    QTRY_VERIFY(home.ReadText("Setting/DialogTip.cfg").contains("10066=添加"));
+    EXPECT_FALSE(GetDataTip()->isVisible()) << "a caption alone is no tip";
+
+    const QString section = '[' + dialog.GetHelpKey() + ']';
+    home.WriteText("Setting/DialogTip.cfg", section + "\r\n10066=把股票加入当前列表\r\n");
+    QTest::mouseMove(button, middle + QPoint(2, 0));
+    QTest::mouseMove(button, middle + QPoint(3, 0));
+    EXPECT_TRUE(GetDataTip()->IsPending());
+    QTest::qWait(500);
+    EXPECT_FALSE(GetDataTip()->isVisible()) << "not before 800 ms";
+    QTRY_VERIFY_WITH_TIMEOUT(GetDataTip()->isVisible(), 1500);
+    EXPECT_EQ(GetDataTip()->GetText(), "把股票加入当前列表");
+    QTest::keyClick(&dialog, Qt::Key_A);
+    EXPECT_FALSE(GetDataTip()->isVisible()) << "a key hides it";
+}
+
+TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelUnseen)
+{
+    TempHome home;
+    const MessageStyle style{.buttons = MessageButtons::YesNo, .again = MessageAgain::Ask, .section = "下载"};
+    {
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([](CMessageBox& box) {
+            QCheckBox* again = box.findChild<QCheckBox*>();
+            ASSERT_TRUE(again);
+            again->setChecked(true);
+            FindControl<QAbstractButton>(&box, int(DialogResult::Yes))->click();
+        });
+        const MessageAnswer first = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
+        EXPECT_EQ(first.button, DialogResult::Yes);
+        EXPECT_TRUE(first.ticked);
+    }
+    EXPECT_FALSE(home.ReadText("Setting/again.ini").isEmpty());
+    test::ModalAnswerer nobody; // a box that appeared would fail here
+    const MessageAnswer second = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
+    EXPECT_EQ(int(second.button), 2);
+}
+
+} // namespace
+} // namespace kav
