@@ -3,30 +3,9 @@
 // The face of the login library. Call it on the main thread; answers come later, through the event loop.
 // Texts are GBK. A listener has to outlive the requests that name it.
 
+#include "platform/login_listener.h"
+
 namespace kav {
-
-enum class LoginReport { Success = 0, Failure = 100 };
-
-class LoginListener {
-public:
-    /// `summary` is "ErrorNo=...\r\nErrorMessage=...\r\n", and valid during the call only.
-    virtual void OnLoginReport(LoginReport, const char* /*summary*/) {}
-    virtual void OnAnalystsNews(int /*type*/, const char* /*answer*/) {}
-    /// To the main window's listener: 1032 asks the program to end.
-    virtual void OnLoginCommand(int /*command*/) {}
-
-protected:
-    ~LoginListener() = default;
-};
-
-/// The proxy of the terminal's settings. The record is copied by the call that takes it.
-struct ProxyRecord {
-    const char* user;
-    const char* password;
-    const char* host; ///< null or empty: no proxy
-    int port;
-    int type; ///< 0 and 5 SOCKS 4, 1 an HTTP tunnel, 2 SOCKS 5
-};
 
 struct AnalystsNewsRequest {
     int reqNo;

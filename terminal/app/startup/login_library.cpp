@@ -7,6 +7,7 @@
 #include "foundation/system/system_settings.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/login_listener.h"
 #include "platform/module.h"
 
 #include <QPointer>
@@ -19,25 +20,17 @@ constexpr char kSection[] = "system";
 constexpr int kBarCommand = 1; ///< the fourth argument of the library's requests
 constexpr int kExitCommand = 1032;
 
-/// The library's proxy record; its texts are GBK.
-struct ProxyRecord {
-    const char* user;
-    const char* password;
-    const char* host;
-    int port;
-    int type;
-};
-
-using SetLoginSuccCallbackFunction = LoginNotify*(LoginNotify*, int (*)());
-using PcLogInFunction = int(LoginNotify*, const char*, const char*, int, int, const ProxyRecord*);
+using SetLoginSuccCallbackFunction = LoginListener*(LoginListener*, int (*)());
+using PcLogInFunction = int(LoginListener*, const char*, const char*, int, int, const ProxyRecord*);
 using GetInfoFromServerFunction = PcLogInFunction;
-using PcLogOutFunction = int(LoginNotify*, const char*, const char*, const char*, int, int, const ProxyRecord*);
+using PcLogOutFunction = int(LoginListener*, const char*, const char*, const char*, int, int, const ProxyRecord*);
 
 QPointer<LoginLibrary> g_listener;
 std::function<void()> g_onSuccess;
 
-/// Hands the library's calls to the binder that is current.
-class Forwarder final : public LoginNotify {
+/// Hands the library's calls to the binder that is current. The library keeps the listener that it is handed, so it
+/// is one that lives as long as the process.
+class Forwarder final : public LoginListener {
 public:
     void OnLoginCommand(int command) override
     {

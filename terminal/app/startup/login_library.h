@@ -10,18 +10,6 @@
 // the user, the password and the server of a login from the shared file "Kavfrom.ini" that the library writes.
 namespace kav {
 
-/// The listener that the library calls back. The order of the functions is the library's. The library keeps the one
-/// that it is handed, so the program hands it one that lives as long as the process.
-class LoginNotify {
-public:
-    virtual void OnLoginReport(int /*result*/, const char* /*summary*/) {}
-    virtual void OnAnalystsNews(int /*type*/, const char* /*answer*/) {}
-    virtual void OnLoginCommand(int /*command*/) {}
-
-protected:
-    ~LoginNotify() = default;
-};
-
 /// What "Kavfrom.ini" holds of the last login; empty before one.
 struct LoginAccount {
     QString user{};
