@@ -419,6 +419,9 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     const QString layout = LayoutOf(panel);
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
     EXPECT_EQ(LayoutOf(panel), layout);
+    page.panelStocks.clear();
+    EXPECT_FALSE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke)));
+    EXPECT_EQ(page.panelStocks, std::vector{SampleMarkets::kVanke}) << "the same stock again still tells the page";
 
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kShanghaiIndex));
     EXPECT_EQ(after("大单BBD(亿)"), "VOL") << LayoutOf(panel).toStdString();

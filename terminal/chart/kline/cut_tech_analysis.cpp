@@ -122,6 +122,9 @@ bool CCutTechAnalysis::OnStockChanged(const StockRecord& stock)
     const bool reloading = host && host->IsReloading();
     if (!reloading && stock.stockCode == m_feed.Main().code) {
         SetStockInfo(stock);
+        // The same stock again still tells the page, whose other parts may have moved on.
+        if (View() && View()->IsCurrentPanel(this))
+            View()->OnPanelStock(stock);
         return false;
     }
     Restart(stock, GetPeriod());

@@ -79,9 +79,11 @@ public:
     }
     bool UpdateCommand(CommandState&) override { return true; }
     std::vector<CQXBase*> GetLinkedParts() const override { return linkedParts; }
+    void OnPanelStock(const StockRecord& stock) override { panelStocks.push_back(stock.stockCode); }
 
     CWekMainHost host;
     std::vector<CQXBase*> linkedParts;
+    std::vector<StockCode> panelStocks;
     std::vector<DataTipTexts> tips;
     QStringList messages;
     std::vector<MenuItems> menus;
