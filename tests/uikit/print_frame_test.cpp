@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -53,7 +55,17 @@ TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
     EXPECT_FALSE(frame.TitleField()->isEnabled());
     QSignalSpy print(&frame, &CWekPrintWnd::PrintRequested);
     frame.show();
-    frame.RunCommand(CWekPrintWnd::Print);
+    // The menu "操作" has the bar's commands; its "打印" prints and closes the preview.
+    const QMenuBar* menuBar = frame.findChild<QMenuBar*>();
+    ASSERT_TRUE(menuBar);
+    ASSERT_EQ(menuBar->actions().size(), 1);
+    QMenu* actions = menuBar->actions().at(0)->menu();
+    EXPECT_EQ(menuBar->actions().at(0)->text(), "操作");
+    QStringList texts;
+    for (const QAction* item : actions->actions())
+        texts << item->text();
+    EXPECT_EQ(texts, (QStringList{"打印", "下一页", "前一页", "放大", "缩小", "关闭"}));
+    actions->actions().at(0)->trigger();
     EXPECT_EQ(print.size(), 1);
     EXPECT_FALSE(frame.isVisible());
 }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,12 +29,17 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
             paint(target);
     });
 
+    // The menu "操作" has the bar's commands.
+    auto* menuBar = new QMenuBar(this);
+    QMenu* actions = menuBar->addMenu("操作");
     auto* bar = new QHBoxLayout;
     const auto button = [&](const QString& text, int command) {
         auto* control = new QPushButton(text, this);
         control->setAutoDefault(false);
         connect(control, &QPushButton::clicked, this, [this, command] { RunCommand(command); });
         bar->addWidget(control);
+        QAction* item = actions->addAction(text, this, [this, command] { RunCommand(command); });
+        item->setData(command);
     };
     button("打印", Print);
     button("下一页", NextPage);
@@ -57,6 +64,7 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
     }
 
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
     layout->addLayout(bar);
     layout->addWidget(m_preview, 1);
     resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 40);
