@@ -1,0 +1,80 @@
+#include "tests/e2e/session.h"
+
+namespace kav {
+namespace {
+
+struct Screen {
+    const char* name;
+    QSize size;
+    const char* scale;
+};
+
+// The pages of the day on a large screen and at a scale factor of 2. With $KAV_SCREENSHOTS their pictures are kept
+// for a look; the test makes sure that each page is there and drawn.
+class Look : public TerminalTest, public testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override { Begin({.screen = GetParam().size, .scale = GetParam().scale}); }
+
+    QString Name(const char* page) const { return QString("look-%1-%2").arg(GetParam().name, page); }
+    QRect Window() const { return {{0, 0}, GetParam().size}; }
+    /// The bottom row of the screen holds the status bar, whose "已连接" is green.
+    bool Connected(const QImage& now) const
+    {
+        const QRect statusBar(0, now.height() - now.height() / 24, now.width(), now.height() / 24);
+        return CountPixels(now, kConnectedColour, statusBar) > 10;
+    }
+    int Least() const { return GetParam().size.width() * GetParam().size.height() / 8; }
+    /// Waits for the title, then for a picture that differs from the last page and meets the condition.
+    template <typename Condition>
+    QImage Page(const char* page, const QString& title, const QImage& before, Condition condition)
+    {
+        EXPECT_TRUE(TitleHas(title)) << page << ": " << qPrintable(Title());
+        QTest::qWait(800); // for the keyboard wizard to go and the page to be drawn, since the picture is for a look
+        return ShotWhen(Name(page), [&](const QImage& now) {
+            return ChangedPixels(before, now, Window()) > Least() / 4 && DrawnPixels(now, Window()) > Least() / 4 &&
+                   condition(now);
+        });
+    }
+    QImage Page(const char* page, const QString& title, const QImage& before)
+    {
+        return Page(page, title, before, [](const QImage&) { return true; });
+    }
+    /// Lines and bars are some pixels wide at a scale of 1, and twice that at 2.
+    int Lines() const { return GetParam().scale[0] ? 1'200 : 600; }
+};
+
+TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
+{
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    // Once the start-up pictures have gone and the prices are in.
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    const QImage report =
+        ShotWhen(Name("report"), [&](const QImage& now) { return DrawnPixels(now, Window()) > Least(); });
+    Type("81");
+    const QImage ranking = Page("ranking", "综合排名", report);
+    Type("600000");
+    const QImage trend = Page("intraday", "技术分析-样甲银行", ranking,
+                              [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
+    Press("F5");
+    const QImage kline = Page("kline", "技术分析-样甲银行", trend, [&](const QImage& now) {
+        return CountPixels(now, kFallingBar, Window()) > 2 * Lines() &&
+               CountPixels(now, kRisingBar, Window()) > Lines();
+    });
+    Press("F1");
+    const QImage trades = Page("trades", "[F1", kline);
+    Press("Escape");
+    Press("F2");
+    Page("prices", "[F2", trades);
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Look,
+                         testing::Values(Screen{"1920x1080", {1920, 1080}, ""}, Screen{"scale2", {2732, 1536}, "2"}),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                             return std::string(info.param.scale[0] ? "ScaleFactor2" : "FullHd");
+                         });
+
+} // namespace
+} // namespace kav
