@@ -177,6 +177,16 @@ TEST_F(PageTest, StoredPageComesBackAndAShortRecordIsRefused)
 
     ArchiveReader cut(QByteArrayView(record).chopped(1));
     EXPECT_FALSE(Page().Deserialize(cut));
+
+    // A file of format 0 has no market list after the key text of a page's parameters.
+    constexpr qsizetype kMarketList = 2 * 4 + 4 + 4 + 2 + 1 + 6 + 32;
+    const QByteArray older = QByteArray(record).remove(kMarketList, 12 * 2);
+    ShowTrend(M::kVanke);
+    Page().SetFileFormat(0);
+    ArchiveReader old(older);
+    ASSERT_TRUE(Page().Deserialize(old));
+    EXPECT_TRUE(old.AtEnd());
+    EXPECT_EQ(Stock(), M::kBeer);
 }
 
 TEST_F(PageTest, CutPageKeepsItsPanesAndTheirSizesInItsRecord)

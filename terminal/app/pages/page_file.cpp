@@ -47,8 +47,9 @@ Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
 std::optional<int> ReadPageFileViewId(QByteArrayView content)
 {
     ArchiveReader in(content);
-    in.Skip(sizeof kViewCount + sizeof kFormat);
-    CQXView().DeserializeViewState(in);
+    in.Skip(sizeof kViewCount);
+    const quint16 format = in.U16();
+    CQXView().DeserializeViewState(in, format);
     const QString className = in.String();
     for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare}) {
         if (in.Ok() && className == GetViewClassName(viewId))
@@ -64,7 +65,7 @@ Status ReadPageFile(QByteArrayView content, CViewCutPage& view)
     ArchiveReader in(content);
     if (in.U16() != kViewCount)
         return Failure{"视图数目不符"};
-    in.Skip(sizeof kFormat);
+    view.SetFileFormat(in.U16());
     const bool viewRead = view.Deserialize(in);
     in.Skip(kPlacementSize); // a page always fills the main window
     if (!viewRead || !in.Ok())

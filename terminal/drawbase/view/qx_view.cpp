@@ -191,11 +191,11 @@ void CQXView::SerializeViewState(ArchiveWriter& out) const
     m_page.Write(out);
 }
 
-void CQXView::DeserializeViewState(ArchiveReader& in)
+void CQXView::DeserializeViewState(ArchiveReader& in, int fileFormat)
 {
     const auto panelKind = static_cast<PanelKind>(in.I32());
     const auto cutMode = static_cast<CutMode>(in.I32());
-    const PageParam page = PageParam::Read(in);
+    const PageParam page = PageParam::Read(in, fileFormat);
     if (!in.Ok())
         return;
     m_panelKind = panelKind;

@@ -284,9 +284,9 @@ public:
 
     // Page files
 
-    /// [164] Panel kind, cut mode and page parameters.
+    /// [164] Panel kind, cut mode and page parameters. A page file of format 0 has no market list in them.
     void SerializeViewState(ArchiveWriter& out) const;
-    void DeserializeViewState(ArchiveReader& in);
+    void DeserializeViewState(ArchiveReader& in, int fileFormat = 1);
     /// [165] A flag byte, then the current panel's own record.
     void SerializeCurrentPanel(ArchiveWriter& out) const;
     void DeserializeCurrentPanel(ArchiveReader& in);

@@ -505,7 +505,7 @@ void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
 
 bool CViewCutPage::Deserialize(ArchiveReader& in)
 {
-    DeserializeViewState(in);
+    DeserializeViewState(in, m_fileFormat);
     if (!in.Ok())
         return false;
     if (GetModeValue() != CutMode::None)

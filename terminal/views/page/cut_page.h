@@ -131,6 +131,9 @@ public:
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    /// The format word of the page file that Deserialize reads.
+    void SetFileFormat(int format) { m_fileFormat = format; }
+    int GetFileFormat() const { return m_fileFormat; }
     const PageRecord& GetPageRecord() const { return m_pageRecord; }
 
     QString GetViewTitle() const override;
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<ReportHosts> m_reports;
     std::unique_ptr<PageCut> m_cut;
     quint16 m_unitNumber = 0xFFFF;
+    int m_fileFormat = 2;
     StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch

@@ -156,14 +156,17 @@ bool PageCut::ReadPanes(ArchiveReader& in, int depth)
         if (marker == 0)
             continue;
         // The stored content may be of another page class than the pane that the cut made.
-        const QString className = PeekClassName(in);
+        const QString className = PeekClassName(in, m_page.GetFileFormat());
         if (!className.isEmpty() && m_panes[index] && className != m_panes[index]->GetClassName() &&
             GetViewClasses().Contains(className)) {
             delete m_panes[index].data();
             m_panes[index] = MakePane(className);
             m_splitter->insertWidget(index, m_panes[index]);
         }
-        if (!m_panes[index] || !m_panes[index]->Deserialize(in))
+        if (!m_panes[index])
+            return false;
+        m_panes[index]->SetFileFormat(m_page.GetFileFormat());
+        if (!m_panes[index]->Deserialize(in))
             return false;
     }
     return in.Ok();
@@ -194,11 +197,11 @@ CViewCutPage* PageCut::FindRootPage(const CViewCutPage& page)
     return root;
 }
 
-QString PageCut::PeekClassName(const ArchiveReader& in)
+QString PageCut::PeekClassName(const ArchiveReader& in, int fileFormat)
 {
     ArchiveReader ahead = in;
     CQXView state;
-    state.DeserializeViewState(ahead);
+    state.DeserializeViewState(ahead, fileFormat);
     if (!ahead.Ok() || state.GetModeValue() != CutMode::None)
         return {};
     const QString name = ahead.String();

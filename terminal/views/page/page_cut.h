@@ -56,7 +56,7 @@ public:
     static CViewCutPage* FindRootPage(const CViewCutPage& page);
 
     /// The class of the page whose record starts here; empty when it is itself cut.
-    static QString PeekClassName(const ArchiveReader& in);
+    static QString PeekClassName(const ArchiveReader& in, int fileFormat);
 
 private:
     CViewCutPage* MakePane(const QString& className);
