@@ -135,11 +135,15 @@ TEST_F(TradingDay, AStockOpensItsChartsAndTheKeysOfTheDayWork)
     EXPECT_TRUE(TitleHas("技术分析-例己汽车")) << qPrintable(Title());
     Press("Prior");
     EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    const QImage chart =
+        ShotWhen("kline-again", [](const QImage& now) { return CountPixels(now, kFallingBar, kChart) > 200; });
 
     Press("Escape");
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
-    // The report shows at once the quotes that it showed before, and asks for them again.
-    const QImage back = desktop.Shot("back-at-once");
+    // The report shows its quotes with its codes, those that it showed before, and asks for them again.
+    const QImage back = ShotWhen("back-at-once", [&](const QImage& now) {
+        return ChangedPixels(chart, now, kChart) > kOtherPage && DrawnPixels(now, kCodeColumn) > kFilledColumn;
+    });
     EXPECT_GT(DrawnPixels(back, kPriceColumn), kFilledColumn);
     ShotWhenFilled(kPriceColumn, "back");
     EXPECT_EQ(terminal.state(), QProcess::Running);
