@@ -16,6 +16,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewCompare>("CViewCompare");
         own.Register<CViewReport>("CViewReport");
         own.Register<CViewDetail>("CViewDetail");
+        own.Register<CViewReportAnalysis>("CViewReportAnalysis");
         own.Register<CViewMulti>("CViewMulti");
         own.Register<CViewRight>("CViewRight");
         return own;
@@ -30,6 +31,7 @@ QString GetViewClassName(int viewId)
     case ViewId::Compare: return "CViewCompare";
     case ViewId::Report: return "CViewReport";
     case ViewId::Detail: return "CViewDetail";
+    case ViewId::ReportAnalysis: return "CViewReportAnalysis";
     case ViewId::MultiChart: return "CViewMulti";
     default: return {};
     }

@@ -2,6 +2,7 @@
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/archive.h"
+#include "reports/analysis_window.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
@@ -450,6 +451,26 @@ TEST_F(PageTest, PartsShowTheirTipsInThePagesBalloon)
     EXPECT_EQ(tip.Anchor(), QPoint(std::max(0, rest.x()), std::max(0, rest.y())));
     Page().ShowTip({});
     EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(PageTest, AnalysisReportsOpenInTheirOwnPageOnceTheirGridsAreThere)
+{
+    /// An analysis grid without columns.
+    struct EmptyGrid : CQXGridTable {
+        void RefreshAfterUpdate(const PageParam& page) override { SetPageParam(page); }
+        void SetupColumns(const QString&) override {}
+    };
+    const PageParam strength{PageKind::StrengthReport, 0, {}};
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_FALSE(Page().OpenPage(strength));
+    EXPECT_EQ(Page().GetViewId(), ViewId::Report);
+
+    SetAnalysisGridFactory([](const PageParam&) -> CQXGridTable* { return new EmptyGrid; });
+    EXPECT_TRUE(Page().OpenPage(strength));
+    EXPECT_TRUE(qobject_cast<CViewReportAnalysis*>(&Page()));
+    ASSERT_TRUE(Page().HasReportHost());
+    EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), "强弱报表分析");
+    SetAnalysisGridFactory({});
 }
 
 TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)

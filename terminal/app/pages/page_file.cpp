@@ -51,7 +51,8 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content)
     const quint16 format = in.U16();
     CQXView().DeserializeViewState(in, format);
     const QString className = in.String();
-    for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare}) {
+    for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare,
+                       ViewId::ReportAnalysis}) {
         if (in.Ok() && className == GetViewClassName(viewId))
             return viewId;
     }

@@ -69,7 +69,8 @@ CViewCutPage* PageSwitcher::Open(const PageParam& page)
 {
     PageFrame* own = m_page.GetChildFrame();
     const int viewId = GetViewIdOfPage(page);
-    if (!own)
+    // No empty page for an analysis that nothing can calculate yet.
+    if (!own || (viewId == ViewId::ReportAnalysis && !ReportHosts::CanShow(page)))
         return nullptr;
     const bool staysHere = viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && m_page.IsMainPageOfFrame()
                                                           : own->GetFrameViewId() == viewId;

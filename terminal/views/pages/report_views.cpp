@@ -23,6 +23,11 @@ bool CViewReport::ShowsInPlace(const PageParam& page) const
     return GetViewIdOfPage(page) == ViewId::Report && ReportHosts::CanShow(page);
 }
 
+bool CViewReportAnalysis::ShowsInPlace(const PageParam& page) const
+{
+    return GetViewIdOfPage(page) == ViewId::ReportAnalysis && ReportHosts::CanShow(page);
+}
+
 bool CViewReport::SetPageStock(const StockRecord& stock)
 {
     return HasReportHost() && FocusReportStock(*GetTableBaseWnd(), stock.stockCode);

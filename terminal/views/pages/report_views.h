@@ -22,6 +22,17 @@ protected:
     bool ShowsInPlace(const PageParam& page) const override;
 };
 
+/// The page of the analysis reports: indicator rankings, strength, intervals, screening results and hot blocks.
+class CViewReportAnalysis : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+};
+
 /// The page of the trade details and the volume by price of one stock.
 class CViewDetail : public CViewCutPage, public GridFrame {
     Q_OBJECT
