@@ -205,6 +205,21 @@ TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
     EXPECT_TRUE(request.startsWith("GET /batch.login.php?action=logout")) << request.constData();
 }
 
+TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
+{
+    Window().OpenStockByCode("600000");
+    SaveAs("看盘");
+    ASSERT_TRUE(Window().OpenPage("看盘"));
+    ASSERT_TRUE(StateOf(BarCommand::SavePage).enabled);
+    for (const auto& [text, savable] : {std::pair{"关闭页面设置！", false}, {"打开页面设置！", true}}) {
+        test::ModalAnswerer user(DialogResult::Ok);
+        QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(user.Texts().value(0), text);
+        EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
+        EXPECT_EQ(StateOf(BarCommand::SavePage).enabled, savable);
+    }
+}
+
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(BarCommand::SystemIndication).enabled);

@@ -144,6 +144,14 @@ PageFrame* CQXChildFrame::OpenUserPage(const QString& name)
 
 // A command that began in the right-hand column, or at the frame itself, has not passed the page's view yet.
 
+void CQXChildFrame::TogglePageLock()
+{
+    m_pageEntry.noResize = !m_pageEntry.noResize;
+    m_pageEntry.notOverwritable = !m_pageEntry.notOverwritable;
+    ShowMessageBox(this, m_pageEntry.notOverwritable ? "关闭页面设置！" : "打开页面设置！", "提示",
+                   {.icon = MessageIcon::Information});
+}
+
 bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);

@@ -35,6 +35,8 @@ public:
     const StockRecord* GetCurrentStock() const;
     bool IsRightColumnShown() const;
 
+    /// Locks the page's layout and file against changes, or unlocks them, and says which.
+    void TogglePageLock();
     /// Asks for everything that the page shows, unless requests are held back.
     void RefreshPageData();
     void RefreshColors();

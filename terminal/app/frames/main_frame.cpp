@@ -33,7 +33,9 @@
 #include "views/page/cut_page.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTimer>
@@ -98,6 +100,9 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     openFile->setShortcut(QKeySequence::Open);
     connect(openFile, &QAction::triggered, this, [this] { RouteCommand(BarCommand::OpenPageFile); });
     addAction(openFile);
+
+    // Before any page sees it, since Enter means something to every page.
+    QApplication::instance()->installEventFilter(this);
 
     auto* versionList = new QAction(this);
     versionList->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F11));
@@ -313,6 +318,25 @@ void CMainFrame::ToggleFullScreen()
     GetPublicData()->SetOption(Option::FullScreen, on);
     m_bars->SetFullScreen(on);
     setWindowState(on ? Qt::WindowFullScreen | Qt::WindowMaximized : Qt::WindowMaximized);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    constexpr Qt::KeyboardModifiers kPageLock = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != kPageLock || !widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // the key press comes here too
+        return true;
+    }
+    if (CQXChildFrame* page = m_pages->GetActiveChildFrame())
+        page->TogglePageLock();
+    return true;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
