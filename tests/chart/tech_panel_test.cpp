@@ -419,6 +419,10 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     const QString layout = LayoutOf(panel);
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
     EXPECT_EQ(LayoutOf(panel), layout);
+    page.tips.push_back({.title = "样", .text = "bar"});
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa));
+    EXPECT_TRUE(page.tips.back().text.isEmpty()) << "a tip of the old stock's bars goes";
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke));
     page.panelStocks.clear();
     EXPECT_FALSE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke)));
     EXPECT_EQ(page.panelStocks, std::vector{SampleMarkets::kVanke}) << "the same stock again still tells the page";

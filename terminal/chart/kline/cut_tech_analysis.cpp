@@ -143,6 +143,8 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 {
     const StockCode before = m_feed.Main().code;
     HideCursor();
+    if (View())
+        View()->ShowTip({}); // it told of the bars that go
     SetStockInfo(stock);
     m_feed.Restart(stock.stockCode, period);
     m_bigOrders->Clear();

@@ -325,6 +325,8 @@ bool CQXView::CloseCurrentPanel()
 void CQXView::ClearPanels()
 {
     CancelTracking();
+    if (m_currentPanel)
+        ShowTip({}); // the tip was about something of the panels that go
     ClearDrawLists();
     OnPanelsCleared();
     m_currentPanel = nullptr;
