@@ -19,6 +19,7 @@
 #include "views/pages/report_views.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -471,6 +472,24 @@ TEST_F(PageTest, AnalysisReportsOpenInTheirOwnPageOnceTheirGridsAreThere)
     ASSERT_TRUE(Page().HasReportHost());
     EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), "强弱报表分析");
     SetAnalysisGridFactory({});
+}
+
+TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)
+{
+    QStringList told;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = QApplication::activeModalWidget()) {
+            told << box->findChild<QLabel*>()->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    ShowTrend(M::kPufa); // no address is set: nothing opens, and nothing is said
+    Press(Qt::Key_F9);
+    ShowTrend(M::kFuture);
+    Press(Qt::Key_F9);
+    EXPECT_EQ(told, QStringList{"该金融品种没有此类资讯！"});
 }
 
 TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)

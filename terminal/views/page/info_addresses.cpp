@@ -47,12 +47,15 @@ bool ShowF10Page(CViewCutPage& page)
     PageFrame* frame = page.GetChildFrame();
     if (!stock || !frame)
         return false;
+    if (DefaultPath(stock->stockCode.marketType).isEmpty()) {
+        page.ShowMessage("该金融品种没有此类资讯！");
+        return true;
+    }
+    // Without an address in the settings nothing is opened, and the user is not told off for it.
     DragDataInfo request = DragDataInfo::ForText(BuildF10Address(*stock));
     request.page = {PageKind::Information, static_cast<quint32>(PageKind::StockInfo), stock->stockCode};
     if (request.HasText())
         SendDragData(frame->GetFrameWindow(), DragKind::Address, request);
-    else
-        page.ShowMessage("该金融品种没有此类资讯！");
     return true;
 }
 
