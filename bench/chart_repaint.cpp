@@ -17,16 +17,27 @@ constexpr QSize kScreen(1920, 1080);
 constexpr int kShownBars = 250;
 constexpr int kAverages[] = {5, 10, 20, 60};
 
-/// A chart page with candles, four averages and volume; at the default zoom it shows a little over 250 bars.
-class Chart {
+/// The formulas of the charts below, for as long as any of them is open.
+class ChartFormulas {
 public:
-    explicit Chart(int bars)
+    ChartFormulas()
     {
         GetHostTables().AddFormula({.name = "AVERAGES",
                                     .kind = FormulaKind::Tech,
                                     .text = "A:MA(CLOSE,5);B:MA(CLOSE,10);C:MA(CLOSE,20);D:MA(CLOSE,60);",
                                     .flags = CExpression::MainChart});
         SampleFormulas::Add("VOLUME", "V:VOL,4;");
+    }
+
+private:
+    SampleFormulas m_formulas;
+};
+
+/// A chart page with candles, four averages and volume; at the default zoom it shows a little over 250 bars.
+class Chart {
+public:
+    explicit Chart(int bars)
+    {
         m_page.SetMainHost(&m_host);
         m_page.setFixedSize(kScreen);
         m_page.show();
@@ -40,29 +51,25 @@ public:
     }
     ~Chart() { m_page.ReleasePanels(); }
 
-    double MeasureRepaint()
+    void Repaint()
     {
-        return MeasureSeconds([&] {
-            m_page.InvalidateObject(nullptr);
-            QApplication::processEvents();
-        });
+        m_page.InvalidateObject(nullptr);
+        QApplication::processEvents();
     }
 
-    double MeasureCursorMove()
+    /// To one of the last 200 bars, another each time.
+    void MoveCursor()
     {
-        int step = 0;
-        return MeasureSeconds([&] {
-            step = step % 200 + 1;
-            m_panel->MoveCursorTo(m_panel->GetMainData().Count() - step, 100 + step, &m_page);
-            QApplication::processEvents();
-        });
+        m_step = m_step % 200 + 1;
+        m_panel->MoveCursorTo(m_panel->GetMainData().Count() - m_step, 100 + m_step, &m_page);
+        QApplication::processEvents();
     }
 
 private:
-    SampleFormulas m_formulas;
     CWekMainHost m_host;
     ChartWidget m_page;
     CCutTechAnalysis* m_panel;
+    int m_step = 0;
 };
 
 double MeasureCustomPlot()
@@ -101,19 +108,25 @@ double MeasureCustomPlot()
 
 KAV_BENCHMARK("chart.repaint", ChartRepaint)
 {
-    const double ours = kav::Chart(1000).MeasureRepaint();
+    const kav::ChartFormulas formulas;
+    const double ours = [] {
+        kav::Chart chart(1000);
+        return kav::MeasureSeconds([&] { chart.Repaint(); });
+    }();
     return {.ours = ours, .reference = kav::MeasureCustomPlot()};
 }
 
 KAV_BENCHMARK("chart.crosshair", ChartCrosshair)
 {
+    const kav::ChartFormulas formulas;
     kav::Chart chart(1000);
-    const double repaint = chart.MeasureRepaint();
-    return {.ours = chart.MeasureCursorMove(), .reference = repaint};
+    return kav::MeasureInTurns([&] { chart.MoveCursor(); }, [&] { chart.Repaint(); });
 }
 
 KAV_BENCHMARK("chart.history", ChartHistory)
 {
-    const double longHistory = kav::Chart(32'000).MeasureRepaint();
-    return {.ours = longHistory, .reference = kav::Chart(1000).MeasureRepaint()};
+    const kav::ChartFormulas formulas;
+    kav::Chart longHistory(32'000);
+    kav::Chart shortHistory(1000);
+    return kav::MeasureInTurns([&] { longHistory.Repaint(); }, [&] { shortHistory.Repaint(); });
 }

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -29,16 +31,36 @@ struct SilentReporter : benchmark::BenchmarkReporter {
 
 } // namespace
 
-double MeasureSeconds(const std::function<void()>& work)
+double MeasureSeconds(const std::function<void()>& work, double minSeconds)
 {
-    benchmark::RegisterBenchmark("work", [&](benchmark::State& state) {
+    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark("work", [&](benchmark::State& state) {
         for (auto _ : state)
             work();
-    })->UseRealTime();
+    });
+    benchmark->UseRealTime();
+    if (minSeconds > 0)
+        benchmark->MinTime(minSeconds);
     SilentReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     return reporter.seconds;
+}
+
+Comparison MeasureInTurns(const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    constexpr int kTurns = 21;
+    constexpr double kTurnSeconds = 0.05;
+    std::vector<double> oursTimes;
+    std::vector<double> referenceTimes;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        oursTimes.push_back(MeasureSeconds(ours, kTurnSeconds));
+        referenceTimes.push_back(MeasureSeconds(reference, kTurnSeconds));
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
+        return times[times.size() / 2];
+    };
+    return {.ours = median(oursTimes), .reference = median(referenceTimes)};
 }
 
 bool RegisterComparison(const char* name, Comparison (*run)())
