@@ -231,6 +231,45 @@ TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
     EXPECT_GT(Figure("KLINE").GetIndicator()->GetMaxValue(), 13'000);
 }
 
+TEST_F(TechPanelTest, ALiveBarPastTheWindowMovesItOnAndLeavesFivePlacesFree)
+{
+    // Five-minute bars up to the day before; the quotes of the market's day begin bars of their own.
+    panel.SetPeriod(Period::Minute5);
+    std::vector<KLineRecord> bars = SampleDayBars(400, 20240104);
+    for (KLineRecord& bar : bars)
+        bar.date = MakeMinuteKey(int(bar.date), 1500);
+    Receive(bars);
+    const CDrawTechKLine& main = Figure("KLINE");
+    const int visible = main.GetVisibleCount();
+    ASSERT_LT(visible, 400);
+    ASSERT_EQ(main.GetFirstVisible(), 400 - visible);
+
+    std::uint32_t volume = 10'000;
+    const auto quote = [&](int minute) {
+        const RealTimeEntry entry = SampleQuote(kStock, 10'100, volume += 1000, minute);
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&entry, 1})));
+    };
+    quote(7);
+    quote(8);
+    ASSERT_EQ(panel.GetMainData().Count(), 401);
+    EXPECT_EQ(main.GetFirstVisible(), 401 - visible + 5);
+    EXPECT_EQ(main.GetVisibleEnd(), 401);
+    ExpectOneWindow();
+    // Later bars fill the free places.
+    quote(9);
+    quote(12);
+    ASSERT_EQ(panel.GetMainData().Count(), 402);
+    EXPECT_EQ(main.GetFirstVisible(), 401 - visible + 5);
+
+    // A window on older bars stays on them.
+    panel.OnCommand(KLineCommand::MoveLeft);
+    const int first = main.GetFirstVisible();
+    ASSERT_LT(first + visible, 402);
+    quote(17);
+    ASSERT_EQ(panel.GetMainData().Count(), 403);
+    EXPECT_EQ(main.GetFirstVisible(), first);
+}
+
 TEST_F(TechPanelTest, ExRightsCanBeSwitchedOffAgain)
 {
     SetExRightsList(kStock, {{.date = 20240104, .bonusShares = 1}});

@@ -47,6 +47,8 @@ namespace kav {
 namespace {
 
 constexpr int kFinanceZoomLevel = 3;
+/// The empty places that a live bar past the window leaves on its right when the window moves on to it.
+constexpr int kLiveBarRoom = 5;
 
 ExRightsMode GetExRightsOption()
 {
@@ -255,12 +257,14 @@ void CCutTechAnalysis::FeedFigures(bool live)
     const int count = set.Count();
     const int visible = main.GetVisibleCount();
 
-    // The window stays on its bars, unless it showed the newest one and has to follow.
+    // The window stays on its bars, unless it showed the newest one and has to follow. A live bar that begins past
+    // it moves it on by more than the one bar, so that the bars to come have room for a while.
+    const int shown = main.GetFirstVisible();
     int first = count - visible;
-    if (m_fedCount > 0 && count > 0 && main.GetFirstVisible() + visible < m_fedCount)
-        first = main.GetFirstVisible() + FindMainDateIndex(m_fedLastDate) - (m_fedCount - 1);
+    if (m_fedCount > 0 && count > 0 && shown + visible < m_fedCount)
+        first = shown + FindMainDateIndex(m_fedLastDate) - (m_fedCount - 1);
     else if (m_fedCount > 0 && live)
-        first = std::max(first, main.GetFirstVisible());
+        first = count - shown > visible ? count - visible + kLiveBarRoom : shown;
     if (m_cursorIndex >= 0 && !live)
         m_cursorIndex = std::max(m_cursorIndex + count - m_fedCount, 0);
     m_cursorIndex = std::min(m_cursorIndex, count - 1);
