@@ -14,7 +14,6 @@ enum : CommandId {
     ShanghaiAReport = 26203,
 
     LastUserLink = 28825, ///< the links follow the home page
-    FontSchemeList = 28878,
     FirstColorScheme = 28880,
     LastColorScheme = 28888,
     FirstFontScheme = 28890,

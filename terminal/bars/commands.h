@@ -30,6 +30,7 @@ enum : CommandId {
     HomePage = 28794,
 
     // Placeholders, whose handlers put a list in their place.
+    FontSchemeList = 28878,
     SchemeList = 28879,
     TradingProgramList = 28902,
     UserPageList = 29115,

@@ -112,7 +112,7 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
     AddFontZoom(commands, BarCommand::LargerFont, 1);
     AddSchemeList(commands, {BarCommand::SchemeList, FirstColorScheme, LastColorScheme}, TemplateKind::Colors,
                   &StyleTemplates::color);
-    AddSchemeList(commands, {FontSchemeList, FirstFontScheme, LastFontScheme}, TemplateKind::Fonts,
+    AddSchemeList(commands, {BarCommand::FontSchemeList, FirstFontScheme, LastFontScheme}, TemplateKind::Fonts,
                   &StyleTemplates::font);
     AddPageStyleList(commands, frame);
     commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
