@@ -530,6 +530,26 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     EXPECT_EQ(shown(7), list[2]);
     EXPECT_EQ(multi->GetPanes()[7]->GetTechAnalysis()->GetPeriod(), Period::Month);
 
+    // Two lists page together, one stock of each at a time: intraday charts above, K-lines below.
+    const std::vector<StockCode> first{M::kPufa, M::kBeer, M::kMoutai};
+    const std::vector<StockCode> second{M::kVanke, M::kPingan, M::kFund};
+    EXPECT_FALSE(multi->SetTwoLists(M::kBeer, first, {M::kVanke}));
+    EXPECT_FALSE(multi->SetTwoLists(M::kHongKong, first, second));
+    ASSERT_TRUE(multi->SetTwoLists(M::kPingan, first, second));
+    EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
+    EXPECT_EQ(shown(0), M::kBeer);
+    EXPECT_EQ(shown(1), M::kPingan);
+    EXPECT_EQ(shown(2), M::kBeer);
+    EXPECT_FALSE(multi->GetPanes()[0]->GetTechAnalysis());
+    EXPECT_TRUE(multi->GetPanes()[3]->GetTechAnalysis());
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(0), M::kMoutai);
+    EXPECT_EQ(shown(3), M::kFund);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(1), M::kVanke);
+    Press(Qt::Key_End);
+    EXPECT_EQ(shown(0), M::kMoutai);
+
     Page().ExecuteCommand(PageCommand::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kMaxGridSide = 8;
 constexpr QSize kPeriodGrid{4, 2};
+constexpr QSize kPairGrid{2, 2};
 constexpr int kPaneBorder = 1;
 constexpr std::chrono::seconds kRankingRefresh{5};
 /// The layout byte of a K-line page's flags: the main chart alone.
@@ -111,6 +112,7 @@ void CViewMulti::DropPanes()
         pane->deleteLater();
     }
     m_stocks.clear();
+    m_secondStocks.clear();
 }
 
 void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks)
@@ -130,6 +132,33 @@ void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vec
     FillPanes();
 }
 
+bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second)
+{
+    if (first.empty() || first.size() != second.size())
+        return false;
+    auto at = std::ranges::find(first, stock);
+    if (at == first.end())
+        at = first.begin() + (std::ranges::find(second, stock) - second.begin());
+    if (at == first.end())
+        return false;
+    DropPanes();
+    HideReport();
+    m_mode = MultiMode::TwoLists;
+    m_grid = kPairGrid;
+    m_activePane = 0;
+    m_index = static_cast<int>(at - first.begin());
+    for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
+        m_panes.push_back(new ChartPane(*this));
+        m_panes.back()->installEventFilter(this);
+        m_panes.back()->show();
+    }
+    m_stocks = std::move(first);
+    m_secondStocks = std::move(second);
+    RelayoutAll();
+    FillPanes();
+    return true;
+}
+
 void CViewMulti::SetStockList(const StockRecord& stock, std::vector<StockCode> stocks)
 {
     if (std::ranges::count(stocks, stock.stockCode) == 0) {
@@ -146,7 +175,12 @@ void CViewMulti::SetStockList(const StockRecord& stock, std::vector<StockCode> s
 void CViewMulti::FillPanes()
 {
     for (int pane = 0; pane < PaneCount(); ++pane) {
-        if (m_mode == MultiMode::Stocks) {
+        if (m_mode == MultiMode::TwoLists) {
+            // Column by list, row by kind of chart.
+            const std::vector<StockCode>& list = pane % kPairGrid.width() == 0 ? m_stocks : m_secondStocks;
+            const bool kline = pane >= kPairGrid.width();
+            m_panes[pane]->OpenStock(PanePage(list[m_index], kline ? std::optional(Period::Day) : std::nullopt));
+        } else if (m_mode == MultiMode::Stocks) {
             m_panes[pane]->OpenStock(PanePage(m_stocks[(m_index + pane) % m_stocks.size()], m_stocksPeriod));
         } else {
             // The intraday chart, then the periods from five minutes on.
@@ -246,13 +280,18 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
 {
     using enum VirtualKey;
     const bool severalStocks = m_mode == MultiMode::Stocks;
+    const bool twoLists = m_mode == MultiMode::TwoLists;
     switch (key.modifiers || m_panes.empty() ? None : key.key) {
-    case Home: return severalStocks && ShowFrom(0);
-    case End: return severalStocks && ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - PaneCount()));
+    case Home: return (severalStocks || twoLists) && ShowFrom(0);
+    case End:
+        return (severalStocks || twoLists) &&
+               ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - (twoLists ? 1 : PaneCount())));
     case F5:
     case F8: return ChangePaneCharts(key.key);
     case Up:
     case Down:
+        if (twoLists)
+            return false;
         for (CViewCutPage* pane : m_panes) {
             if (pane->GetTechAnalysis())
                 pane->HandleKey(key);
@@ -337,6 +376,20 @@ bool OpenMultiChart(CViewCutPage& from, MultiMode mode)
         return false;
     view->CreateLayout(mode, *stock,
                        from.HasReportHost() ? CollectReportStocks(*from.GetTableBaseWnd()) : from.GetPageStockList());
+    view->Switcher().RememberOrigin(from);
+    frame->ActivateFrame();
+    view->RequestData();
+    return true;
+}
+
+bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vector<StockCode> second)
+{
+    const StockRecord* stock = from.GetCurrentStock();
+    PageFrame* frame =
+        stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
+    auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
+    if (!view || !view->SetTwoLists(stock->stockCode, std::move(first), std::move(second)))
+        return false;
     view->Switcher().RememberOrigin(from);
     frame->ActivateFrame();
     view->RequestData();

@@ -6,7 +6,7 @@
 namespace kav {
 
 /// What the panes of a multi-chart page show. Page files store the number.
-enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods = 2048 };
+enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods = 2048, TwoLists = 8192 };
 
 /// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
 /// page together and ask for their data in one batch. It also shows the composite ranking.
@@ -18,6 +18,10 @@ public:
 
     /// Builds the grid anew around the stock. Without a list, that of the stock's market is paged through.
     void CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks = {});
+    /// Two lists side by side, such as A shares and their H shares: the left column shows the first list, the right
+    /// one the second, both at the place of `stock`; intraday charts above, daily K-lines below. False for lists of
+    /// different or no length, or when neither holds the stock.
+    bool SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second);
     MultiMode GetMultiMode() const { return m_mode; }
     /// Columns by rows.
     QSize GetGridSize() const { return m_grid; }
@@ -63,11 +67,14 @@ private:
     int m_activePane = 0;
     QTimer m_rankingTimer;
     std::vector<StockCode> m_stocks;
-    int m_index = 0;                      ///< of the first pane's stock
-    std::optional<Period> m_stocksPeriod; ///< of several stocks; none for intraday charts
+    std::vector<StockCode> m_secondStocks; ///< the right column's list of two lists
+    int m_index = 0;                       ///< of the first pane's stock
+    std::optional<Period> m_stocksPeriod;  ///< of several stocks; none for intraday charts
 };
 
 /// Brings the multi-chart page to the front with the current stock and list of `from`.
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode);
+/// The same with two lists that page together (see CViewMulti::SetTwoLists).
+bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vector<StockCode> second);
 
 } // namespace kav
