@@ -298,12 +298,14 @@ TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
     EXPECT_GT(chart.GetBarStep(), step);
     EXPECT_EQ(volume.GetBarStep(), chart.GetBarStep());
 
-    // A stretch past the widest bars is refused and leaves the window as it was.
+    // A stretch past the widest bars or below no width at all is refused and leaves the window as it was.
     const float stretched = chart.GetBarStep();
     const int shown = chart.GetFirstVisible();
-    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, 100'000, float(chart.GetVisibleEnd())});
-    EXPECT_EQ(chart.GetBarStep(), stretched);
-    EXPECT_EQ(chart.GetFirstVisible(), shown);
+    for (const float pixels : {100'000.0F, -100'000.0F}) {
+        chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, pixels, float(chart.GetVisibleEnd())});
+        EXPECT_EQ(chart.GetBarStep(), stretched);
+        EXPECT_EQ(chart.GetFirstVisible(), shown);
+    }
     chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, 10, float(chart.GetVisibleEnd())});
     EXPECT_GT(chart.GetBarStep(), stretched);
 }

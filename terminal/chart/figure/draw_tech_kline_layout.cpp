@@ -75,9 +75,10 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
     case ZoomKind::ZoomBothEnds: {
         if (shown <= 0)
             return;
-        // A stretch past the widest bars, or one too small to change the step, leaves the figure as it is.
+        // A stretch past the widest bars or below the narrowest, or one too small to change the step, leaves the
+        // figure as it is.
         const float step = m_barStep + command.a / static_cast<float>(shown);
-        if (step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
+        if (step < kFitAllStep || step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
             return;
         SetBarStep(step);
         if (HasOption(Option::LayoutFromRight))
