@@ -2,6 +2,7 @@
 
 #include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
+#include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "foundation/data_paths.h"
 #include "platform/files.h"
@@ -9,6 +10,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "trend/trend_panels.h"
 #include "uikit/text/animated_picture.h"
 
 #include <QFile>
@@ -152,6 +154,43 @@ TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
     EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "没有连接"; }));
     start(port);
     EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "已连接"; }));
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(IndexTip, ARoundedTranslucentWindowWhoseLowerLeftCornerIsAtTheTicker)
+{
+    TempHome home;
+    SampleMarkets markets;
+    RegisterTrendPanels(); // as the program does at its start
+    QWidget owner;
+    IndexTipWindow tip(&owner);
+    const StockRecord* index = GetStockRecord(SampleMarkets::kShanghaiIndex);
+    ASSERT_TRUE(index);
+    const QPoint corner(40, 500);
+    tip.ShowIndex(*index, corner);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.size(), QSize(300, 250));
+    EXPECT_EQ(tip.pos(), corner - QPoint(0, 250)) << "its lower left corner is at the point";
+    EXPECT_NEAR(tip.windowOpacity(), 240.0 / 255, 0.01);
+    EXPECT_FALSE(tip.mask().contains({0, 0})) << "rounded corners";
+    EXPECT_TRUE(tip.mask().contains({150, 125}));
+    EXPECT_EQ(tip.GetPageParam().stock, SampleMarkets::kShanghaiIndex);
+
+    // The same window serves the next index; one that the code table lacks hides it.
+    const StockRecord* other = GetStockRecord(SampleMarkets::kShenzhenIndex);
+    ASSERT_TRUE(other);
+    tip.ShowIndex(*other, corner + QPoint(100, 0));
+    EXPECT_EQ(tip.GetPageParam().stock, SampleMarkets::kShenzhenIndex);
+    EXPECT_EQ(tip.pos().x(), 140);
+    StockRecord missing;
+    missing.stockCode = {0x1100, "999999"};
+    tip.ShowIndex(missing, corner);
+    EXPECT_FALSE(tip.isVisible());
 }
 
 } // namespace
