@@ -563,6 +563,7 @@ bool CViewCutPage::DeserializeCut(ArchiveReader& in)
     const bool read = m_cut->ReadPanes(in, depth);
     --depth;
     m_cut->ApplySizes(sizes);
+    UpdateFrameTitle();
     return read;
 }
 
@@ -624,6 +625,8 @@ void CViewCutPage::UpdateFrameTitle()
 {
     if (IsMainPageOfFrame())
         GetChildFrame()->SetPageTitle(GetViewTitle());
+    else if (CViewCutPage* root = PageCut::FindRootPage(*this))
+        root->UpdateFrameTitle();
 }
 
 bool CViewCutPage::PrintTo(QPagedPaintDevice& device)
