@@ -7,6 +7,7 @@
 #include "comm/info/info_tree.h"
 #include "comm/records/init_data.h"
 #include "comm/request_batch.h"
+#include "foundation/app_profile.h"
 #include "foundation/data_paths.h"
 #include "foundation/quote_fields.h"
 #include "platform/files.h"
@@ -53,6 +54,7 @@ public:
     std::function<QByteArray(const QByteArray&)> reply;
     int logIns = 0;
     int keepAlives = 0;
+    qint32 identity = 0;
 
 private:
     void Read(QTcpSocket* socket)
@@ -63,7 +65,7 @@ private:
             if (frame->kind == FrameKind::LogIn) {
                 ++logIns;
                 const QByteArray settingsText = ToGbk(settings);
-                const QByteArray answer = ConnectionAnswer{.flags = flags}.Build().left(20) +
+                const QByteArray answer = ConnectionAnswer{.identity = identity, .flags = flags}.Build().left(20) +
                                           ByteWriter().I32(qint32(settingsText.size())).Bytes(settingsText).Take();
                 socket->write(EncodeFrame(FrameKind::Accept, answer));
                 for (const QByteArray& packet : pushed)
@@ -201,6 +203,15 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
     QTest::qWait(20 * 11 * 5);
     EXPECT_GE(server.keepAlives - before, 3);
     EXPECT_LE(server.keepAlives - before, 6);
+}
+
+TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
+{
+    server.identity = 0x12340007;
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：连接 7"; }, 5s));
+    EXPECT_EQ(GetProfileInt("服务器标识", "行情一"), 0x12340007);
 }
 
 TEST_F(Link, ALostServerGivesWayToTheFirstAfterTheLast)

@@ -121,7 +121,7 @@ TEST_F(Connection, ALostServerGivesWayToTheNextWhichBecomesCurrent)
     AddServer("行情二");
     ASSERT_TRUE(ConnectAndLoad());
     first.kill();
-    EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情二：连接"; }));
+    EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情二：连接 1"; }));
     EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->name, "行情二");
 }
 

@@ -167,8 +167,10 @@ QString CCommDataManager::GetStatusText() const
     for (const auto& [_, record] : m_records) {
         const CCommConnection& connection = record->Connection();
         const QString failure = record->statusText.isEmpty() ? "断开" : record->statusText;
+        const QString connected =
+            record->serverNumber != 0 ? QString("连接 %1").arg(record->serverNumber) : QString("连接");
         if (connection.options.IsConfigured())
-            lines << connection.options.name + "：" + (connection.IsConnected() ? "连接" : failure);
+            lines << connection.options.name + "：" + (connection.IsConnected() ? connected : failure);
     }
     return lines.join("\r\n");
 }

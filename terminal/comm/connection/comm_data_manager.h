@@ -32,6 +32,8 @@ public:
     quint16 marketMask = 0;
     /// Why the last attempt failed.
     QString statusText;
+    /// The low half of the server's identity, which the status text shows after "连接"; 0 for none.
+    qint16 serverNumber = 0;
     /// Whether the initialisation of this connection is shown in a window; not after a change of server.
     bool showProgress = false;
 

@@ -148,6 +148,7 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
     if (!answer || !record)
         return;
     WriteProfileInt("服务器标识", record->Connection().options.name, answer->identity);
+    record->serverNumber = qint16(answer->identity & 0xFFFF);
     if (answer->flags & ConnectionAnswer::kIdentityOnly)
         return;
     if (answer->type == ConnectHongKong)
