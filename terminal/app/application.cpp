@@ -7,6 +7,7 @@
 #include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/login_library.h"
+#include "app/startup/program_registry.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/update_check.h"
 #include "app/windows/init_progress_window.h"
@@ -52,6 +53,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
     WireFolders();

@@ -5,6 +5,7 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
+#include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
 #include "bars/main_menu.h"
@@ -17,6 +18,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
+#include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -218,6 +220,15 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
         EXPECT_EQ(StateOf(BarCommand::SavePage).enabled, savable);
     }
+}
+
+TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
+{
+    EXPECT_EQ(Registry().String(kProgramPathKey, "FileFullPath"), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(Registry().String(kTradingKey, "Handle"), QString::number(Window().effectiveWinId()));
+    EXPECT_EQ(Registry().String(kTradingKey, "Title"), "Kavlo - [" + Window().windowTitle() + "]");
+    Enter("600000");
+    EXPECT_TRUE(Registry().String(kTradingKey, "Title").contains("技术分析"));
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)

@@ -10,6 +10,7 @@
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
 #include "app/startup/login_library.h"
+#include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/close_box.h"
 #include "app/windows/hide_box.h"
@@ -287,6 +288,8 @@ void CMainFrame::UpdateMainFrameTitle()
 {
     const CQXChildFrame* frame = m_pages->GetActiveChildFrame();
     setWindowTitle(frame ? GetFrameTitle() + " - " + frame->GetTitle() : GetFrameTitle());
+    if (testAttribute(Qt::WA_WState_Created) && isVisible())
+        PublishMainWindowInfo(*this, windowTitle());
 }
 
 void CMainFrame::ApplyFrameSettings()

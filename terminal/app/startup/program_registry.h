@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What the program leaves in the registry for other programs.
+namespace kav {
+
+inline constexpr char kProgramPathKey[] = R"(software\Tessaly\QXCorvel\FilePath)";
+inline constexpr char kTradingKey[] = R"(Software\Vantrel\Pellar)";
+
+/// The program's full file name under "FileFullPath". Failures are silent.
+void RegisterProgramPath();
+
+/// The main window for the broker's trading programs: "Handle" and "Name", and with a page text "Title", which is the
+/// product's name followed by " - [" and the text and "]" unless the text is that name. True when the title was
+/// written.
+bool PublishMainWindowInfo(const QWidget& mainWindow, const QString& pageText);
+
+} // namespace kav
