@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,39 @@ TEST(IndexTip, ARoundedTranslucentWindowWhoseLowerLeftCornerIsAtTheTicker)
     missing.stockCode = {0x1100, "999999"};
     tip.ShowIndex(missing, corner);
     EXPECT_FALSE(tip.isVisible());
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(StatusBar, FlashesItsAlarmUntilTheHitsAreSeen)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CStatusBarWnd bar;
+    bar.show();
+    QToolButton* alarm = nullptr;
+    for (QToolButton* button : bar.findChildren<QToolButton*>())
+        if (button->text() == "预警")
+            alarm = button;
+    ASSERT_TRUE(alarm);
+    EXPECT_FALSE(alarm->isVisible()) << "nothing to tell yet";
+
+    bar.StartAlarmFlash();
+    EXPECT_TRUE(alarm->isVisible());
+    const QColor first = alarm->palette().color(QPalette::ButtonText);
+    QTRY_VERIFY_WITH_TIMEOUT(alarm->palette().color(QPalette::ButtonText) != first, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(alarm->palette().color(QPalette::ButtonText) == first, 1000);
+
+    bar.StopAlarmFlash();
+    EXPECT_FALSE(bar.IsAlarmFlashing());
+    const QColor still = alarm->palette().color(QPalette::ButtonText);
+    QTest::qWait(600);
+    EXPECT_EQ(alarm->palette().color(QPalette::ButtonText), still);
+    EXPECT_TRUE(alarm->isVisible());
 }
 
 } // namespace

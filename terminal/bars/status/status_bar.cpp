@@ -1,5 +1,6 @@
 #include "bars/status/status_bar.h"
 
+#include "bars/commands.h"
 #include "bars/menu_bar.h"
 #include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
@@ -8,6 +9,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
+#include "platform/gui/commands.h"
 #include "uikit/text/animated_picture.h"
 
 #include <QFileInfo>
@@ -22,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kTrafficAfterglow = 400ms;
+constexpr auto kAlarmFlash = 500ms;
 
 void SetTextColor(QWidget& widget, ColorId id)
 {
@@ -44,6 +47,14 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
         if (m_manager)
             ShowMenuAbove(BuildConnectionMenu(*m_manager, window()), this, corner);
     });
+    // It opens the list of the hits.
+    m_alarm = MakeButton("预警", [this](QPoint) { PostCommand(window(), BarCommand::AlarmList); });
+    m_alarm->hide();
+    m_alarmTimer.setInterval(kAlarmFlash);
+    m_alarmTimer.callOnTimeout(this, [this] {
+        m_alarmLit = !m_alarmLit;
+        SetTextColor(*m_alarm, m_alarmLit ? ColorId::Up : ColorId::StatusBarText);
+    });
     m_indicator->setFixedWidth(fontMetrics().height());
     m_indicator->setAlignment(Qt::AlignCenter);
 
@@ -51,6 +62,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     addPermanentWidget(MakeButton("菜单", [this](QPoint corner) { emit MenuRequested(corner); }));
     addPermanentWidget(m_marketTab);
     addPermanentWidget(m_tickers, 1);
+    addPermanentWidget(m_alarm);
     addPermanentWidget(m_indicator);
     addPermanentWidget(m_connection);
     addPermanentWidget(m_clock);
@@ -116,6 +128,20 @@ void CStatusBarWnd::SetDataIndicator(Traffic traffic)
     m_indicator->setText(traffic == Traffic::Sending ? "↑" : traffic == Traffic::Received ? "↓" : "");
     if (traffic != Traffic::Idle)
         m_idleTimer.start(kTrafficAfterglow);
+}
+
+void CStatusBarWnd::StartAlarmFlash()
+{
+    m_alarm->show();
+    if (!m_alarmTimer.isActive())
+        m_alarmTimer.start();
+}
+
+void CStatusBarWnd::StopAlarmFlash()
+{
+    m_alarmTimer.stop();
+    m_alarmLit = false;
+    SetTextColor(*m_alarm, ColorId::StatusBarText);
 }
 
 QString CStatusBarWnd::GetConnectionText() const

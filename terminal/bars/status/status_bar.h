@@ -33,6 +33,11 @@ public:
     void SetMarketGroup(MarketType group);
     /// It goes back to idle by itself.
     void SetDataIndicator(Traffic traffic);
+    /// An alarm list that keeps itself hidden has new hits: "预警" appears and flashes until StopAlarmFlash.
+    void StartAlarmFlash();
+    /// The hits have been seen: "预警" stays, without flashing.
+    void StopAlarmFlash();
+    bool IsAlarmFlashing() const { return m_alarmTimer.isActive(); }
 
     IndexTickers& Tickers() const { return *m_tickers; }
     /// "home.gif" of the settings folder, or null when there is none.
@@ -57,6 +62,7 @@ private:
     IndexTickers* m_tickers;
     QLabel* m_indicator;
     QToolButton* m_connection;
+    QToolButton* m_alarm;
     QLabel* m_clock;
     CAnimatedGifCtrl* m_logo = nullptr;
     IndexTipWindow* m_tip = nullptr; ///< made on the first hover
@@ -64,6 +70,8 @@ private:
     QTimer m_clockTimer;
     QTimer m_idleTimer;
     QTimer m_requestTimer; ///< gathers the many reasons to ask for the indices' quotes into one request
+    QTimer m_alarmTimer;
+    bool m_alarmLit = false;
 };
 
 } // namespace kav
