@@ -66,6 +66,9 @@ void FrameBars::ConnectStatusBar()
 {
     connect(m_statusBar, &CStatusBarWnd::MenuRequested, m_menuBar, &CMenuBar::PopUpAbove);
     connect(m_statusBar, &CStatusBarWnd::MarketGroupChanged, m_menuBar, &CMenuBar::ApplyMarketMenu);
+    Add(BarCommand::NewsTicker, {.run = [this] { m_statusBar->ShowTicker(!m_statusBar->IsTickerShown()); },
+                                 .checked = [this] { return m_statusBar->IsTickerShown(); },
+                                 .available = [this] { return m_statusBar->GetTickerWindow() != nullptr; }});
     Add(BarCommand::IndexBarSettings, {.run = [this] {
             IndexTickers& tickers = m_statusBar->Tickers();
             if (CDlgIndexUserDef(tickers.IndexSet(), nullptr, nullptr, nullptr, &m_window).DoModal() ==

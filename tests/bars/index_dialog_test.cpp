@@ -4,6 +4,7 @@
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "foundation/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -134,6 +136,43 @@ TEST(IndexDialog, OpensFromTheTickersMenu)
     QApplication::sendEvent(&tickers, &menu);
     QTRY_COMPARE(user.Texts().size(), 2);
     EXPECT_EQ(user.Texts().at(1), "指数条设置");
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(StatusBar, HostsTheTickerThatItsCommandShowsAndHidesOverARestart)
+{
+    TempHome home;
+    SampleMarkets markets;
+    const auto ticker = [] { return new QLabel("滚动新闻"); };
+    {
+        QMainWindow window;
+        FrameBars bars(window, [] { return nullptr; });
+        window.show();
+        CommandState state{.id = BarCommand::NewsTicker};
+        EXPECT_FALSE(bars.UpdateCommand(state) && state.visible) << "no ticker, no command";
+        bars.StatusBar().SetTickerWindow(ticker());
+        ASSERT_TRUE(bars.UpdateCommand(state));
+        EXPECT_TRUE(state.visible && state.checked.value_or(false));
+        QWidget* hosted = bars.StatusBar().GetTickerWindow();
+        EXPECT_TRUE(hosted->isVisible());
+        EXPECT_TRUE(bars.StatusBar().isAncestorOf(hosted));
+        EXPECT_TRUE(bars.ExecuteCommand(BarCommand::NewsTicker));
+        EXPECT_FALSE(hosted->isVisible());
+        EXPECT_EQ(GetProfileInt("system", "滚动条是否显示", -1), 0);
+    }
+    QMainWindow window;
+    FrameBars bars(window, [] { return nullptr; });
+    window.show();
+    bars.StatusBar().SetTickerWindow(ticker());
+    EXPECT_FALSE(bars.StatusBar().IsTickerShown()) << "hidden as the user left it";
+    EXPECT_TRUE(bars.ExecuteCommand(BarCommand::NewsTicker));
+    EXPECT_TRUE(bars.StatusBar().GetTickerWindow()->isVisible());
+    EXPECT_EQ(GetProfileInt("system", "滚动条是否显示", -1), 5);
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
 #include "platform/gui/commands.h"
 #include "uikit/text/animated_picture.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTime>
@@ -25,6 +27,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kTrafficAfterglow = 400ms;
 constexpr auto kAlarmFlash = 500ms;
+constexpr char kProfileSection[] = "system";
+constexpr char kTickerShownKey[] = "滚动条是否显示";
+constexpr int kTickerShown = 5;
 
 void SetTextColor(QWidget& widget, ColorId id)
 {
@@ -61,7 +66,14 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     // All permanent, so that the empty status tips of the menus do not hide them.
     addPermanentWidget(MakeButton("菜单", [this](QPoint corner) { emit MenuRequested(corner); }));
     addPermanentWidget(m_marketTab);
-    addPermanentWidget(m_tickers, 1);
+    // The indices and, once there is one, the scrolling ticker share the room in the middle.
+    m_tickerRow = new QWidget(this);
+    auto* row = new QHBoxLayout(m_tickerRow);
+    row->setContentsMargins({});
+    row->setSpacing(0);
+    m_tickers->setParent(m_tickerRow);
+    row->addWidget(m_tickers, 1);
+    addPermanentWidget(m_tickerRow, 1);
     addPermanentWidget(m_alarm);
     addPermanentWidget(m_indicator);
     addPermanentWidget(m_connection);
@@ -128,6 +140,36 @@ void CStatusBarWnd::SetDataIndicator(Traffic traffic)
     m_indicator->setText(traffic == Traffic::Sending ? "↑" : traffic == Traffic::Received ? "↓" : "");
     if (traffic != Traffic::Idle)
         m_idleTimer.start(kTrafficAfterglow);
+}
+
+void CStatusBarWnd::SetTickerWindow(QWidget* ticker)
+{
+    if (!ticker || ticker == m_ticker)
+        return;
+    delete m_ticker;
+    m_ticker = ticker;
+    m_tickerRow->layout()->addWidget(ticker);
+    // A ticker comes shown unless the user hid it before.
+    const QString stored = GetProfileString(kProfileSection, kTickerShownKey);
+    ticker->setVisible(stored.isEmpty() || stored.toInt() != 0);
+    RecalcLayout();
+}
+
+void CStatusBarWnd::ShowTicker(bool shown)
+{
+    if (!m_ticker)
+        return;
+    m_ticker->setVisible(shown);
+    WriteProfileInt(kProfileSection, kTickerShownKey, shown ? kTickerShown : 0);
+    RecalcLayout();
+}
+
+void CStatusBarWnd::RecalcLayout()
+{
+    m_tickerRow->layout()->activate();
+    if (layout())
+        layout()->activate();
+    update();
 }
 
 void CStatusBarWnd::StartAlarmFlash()

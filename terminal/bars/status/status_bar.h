@@ -39,6 +39,16 @@ public:
     void StopAlarmFlash();
     bool IsAlarmFlashing() const { return m_alarmTimer.isActive(); }
 
+    /// Docks the scrolling ticker after the indices; the status bar takes it. Whether it shows comes from the
+    /// profile value [system] "滚动条是否显示" (0 hidden, 5 shown); without one it shows.
+    void SetTickerWindow(QWidget* ticker);
+    QWidget* GetTickerWindow() const { return m_ticker; }
+    /// Shows or hides the ticker, keeps the choice in the profile and lays the bar out again.
+    void ShowTicker(bool shown);
+    bool IsTickerShown() const { return m_ticker && !m_ticker->isHidden(); }
+    /// Lays the bar out again, as after the ticker came or went.
+    void RecalcLayout();
+
     IndexTickers& Tickers() const { return *m_tickers; }
     /// "home.gif" of the settings folder, or null when there is none.
     CAnimatedGifCtrl* GetLogo() const { return m_logo; }
@@ -63,6 +73,8 @@ private:
     QLabel* m_indicator;
     QToolButton* m_connection;
     QToolButton* m_alarm;
+    QWidget* m_tickerRow;
+    QPointer<QWidget> m_ticker;
     QLabel* m_clock;
     CAnimatedGifCtrl* m_logo = nullptr;
     IndexTipWindow* m_tip = nullptr; ///< made on the first hover
