@@ -147,6 +147,15 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
     panel.MoveCursorTo(389, 100, &page);
     page.Type(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(opened, (std::vector<QString>{"600000%s盘后资讯路径1更正", "600000%s盘后资讯路径1-"}));
+    // So does a double click on the day's mark, also beside a narrow bar.
+    const CDrawTechKLine& chart = Figure("KLINE");
+    const auto markOf = [&](int index) {
+        return QPoint(int(chart.GetBarXOfRecord(index)), chart.GetFigurePlotRect().top + 8);
+    };
+    page.DoubleClick(markOf(391));
+    page.DoubleClick(markOf(380));
+    EXPECT_EQ(opened.size(), 3U);
+    EXPECT_EQ(opened.back(), "600000%s盘后资讯路径1更正");
 
     // The module's lists replace the items too, but only its own answers of the right type.
     const auto moduleAnswer = [&](std::uint8_t id, std::uint16_t type) {

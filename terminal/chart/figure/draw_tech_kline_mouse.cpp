@@ -79,6 +79,10 @@ bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
         return false;
     if (row == MarkRow::ExRights && FindMarkedBar(*m_set, index, kBarExRights))
         return view->RunCommand(FigureMenuCommand::ExRightsTable);
+    if (row == MarkRow::Information) {
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarInfoItem);
+        return marked && m_set->host && m_set->host->OpenInfoItem(*marked);
+    }
     return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) &&
            view->RunCommand(FigureMenuCommand::Memo);
 }

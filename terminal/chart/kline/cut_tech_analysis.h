@@ -178,6 +178,8 @@ public:
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
     QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
+    /// Also Ctrl+Enter, for the cursor's day.
+    bool OpenInfoItem(int index) override;
 
     // Mouse, keys and commands (kline/commands.h)
 
@@ -212,8 +214,6 @@ private:
     /// An answer that lists the after-close information of the main stock; the days' bars are marked anew.
     bool TakeInfoItems(const Answer& answer);
     void ShowInfoItems(std::vector<InfoTitleRecord> items, bool fromService);
-    /// Ctrl+Enter: the information of the cursor's day.
-    bool OpenInfoItem();
     bool TakeBigOrderDays(const Answer& answer);
     /// The right-hand column shows the day's big orders.
     void ShowBigOrderDay(const BigTradeRecord& day) const;

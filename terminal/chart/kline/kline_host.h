@@ -43,6 +43,8 @@ public:
     virtual Rect GetPeriodBoxRect() const = 0;
     /// The titles of the user's memos of a day of the main stock.
     virtual QStringList GetMemoTitles(std::uint32_t /*date*/) const { return {}; }
+    /// Opens the after-close information of the record's day, where an information browser is set.
+    virtual bool OpenInfoItem(int /*index*/) { return false; }
 
     /// A continuous zoom for all figures; ZoomKind::EnterPan empties the zoom history.
     virtual void OnZoomCommand(const ZoomCommand& command) = 0;

@@ -106,7 +106,7 @@ bool CCutTechAnalysis::LeavePanMode()
 bool CCutTechAnalysis::OnEnter(const KeyEvent& event)
 {
     if (event.Ctrl())
-        return OpenInfoItem();
+        return OpenInfoItem(m_cursorIndex);
     if (!View())
         return false;
     if (event.Shift())

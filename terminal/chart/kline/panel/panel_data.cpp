@@ -238,12 +238,12 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
         ShowInfoItems(std::move(*items), false);
 }
 
-bool CCutTechAnalysis::OpenInfoItem()
+bool CCutTechAnalysis::OpenInfoItem(int index)
 {
     if (!InfoBrowser().open || !GetStockInfo() || !m_infoItems)
         return false;
     const std::vector<InfoTitleRecord>& items = *m_infoItems;
-    const KLineRecord* bar = m_feed.Main().At(m_cursorIndex);
+    const KLineRecord* bar = m_feed.Main().At(index);
     const auto found = bar ? std::ranges::find(items, std::int32_t(bar->date), &InfoTitleRecord::date) : items.end();
     InfoBrowser().open(*GetStockInfo(), {.keyFormat = GetInfoKeyFormat(InfoKind::AfterClose)}, items,
                        found == items.end() ? nullptr : &*found);
