@@ -32,7 +32,8 @@ public:
 
     std::size_t Size() const { return m_size; }
 
-    /// The value of the first entry with that key that `accept` takes; -1 when there is none.
+    /// The value of the first entry, in the order they were added, with that key that `accept` takes; -1 when there is
+    /// none.
     template <class Accept>
     std::int32_t Find(std::uint64_t key, Accept accept) const
     {
@@ -97,7 +98,12 @@ private:
         std::vector<Slot> old(size);
         old.swap(m_slots);
         m_shift = 64 - std::countr_zero(size);
-        for (const Slot& entry : old) {
+        // From a free slot on, each run of entries is met from its start, so the entries of one key keep their order
+        // even where a run wraps round the end.
+        const auto free = std::ranges::find_if(old, [](const Slot& entry) { return entry.value < 0; });
+        const std::size_t start = free == old.end() ? 0 : std::size_t(free - old.begin());
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            const Slot& entry = old[(start + i) % old.size()];
             if (entry.value >= 0)
                 Place(entry.key, entry.value);
         }
