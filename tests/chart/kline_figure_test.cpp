@@ -284,6 +284,22 @@ TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
     EXPECT_EQ(page.menus.size(), 1U);
 }
 
+TEST_F(KLineFigureTest, BodiesKeepAPixelOfGapUntilTheyAreWiderThanThree)
+{
+    // From level 4, whose body is 3: each level with the body it gets after the layout.
+    const std::pair<int, float> steps[] = {{5, 3}, {6, 5}, {7, 5.25F}, {6, 3.5F}, {5, 3.75F}, {4, 3}, {3, 1}};
+    chart.SetZoomLevel(4, nullptr);
+    ASSERT_EQ(chart.GetBodyWidth(), 3);
+    for (const auto& [level, body] : steps) {
+        chart.SetZoomLevel(level, nullptr);
+        EXPECT_EQ(chart.GetBarStep(), level);
+        EXPECT_FLOAT_EQ(chart.GetBodyWidth(), body) << "level " << level;
+    }
+    chart.SetZoomLevel(0, nullptr);
+    EXPECT_EQ(chart.GetVisibleEnd() - chart.GetFirstVisible(), kBarCount);
+    EXPECT_EQ(chart.GetFirstVisible(), 0);
+}
+
 TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
 {
     const CDrawTechKLine& volume = *panel.FindFigureByName("VOL");
