@@ -268,6 +268,26 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
 }
 
+TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)
+{
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    SaveAs("看盘");
+    ASSERT_TRUE(Window().OpenPage("看盘"));
+    CQXChildFrame* builtIn = Window().Pages().FindChildFrameByPageName("技术分析");
+    ASSERT_TRUE(builtIn);
+    Window().ClosePage(*builtIn);
+    ProcessEvents();
+    ASSERT_EQ(PageCount(), 2u); // the report and the user's chart page
+
+    EXPECT_FALSE(Window().Pages().FindViewById(ViewId::MultiChart, false));
+    const CQXChildFrame* made = Window().Pages().FindViewById(ViewId::TechAnalysis, false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetPageEntry().name, "技术分析");
+    EXPECT_EQ(PageCount(), 3u);
+    EXPECT_EQ(Window().Pages().FindViewById(ViewId::TechAnalysis, false), made);
+}
+
 TEST_F(Terminal, ForwardAdjustmentTogglesAndOutlastsTheRun)
 {
     Window().OpenStockByCode("600000");

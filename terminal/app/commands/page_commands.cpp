@@ -119,7 +119,7 @@ void ChoosePage(CMainFrame& frame)
 
 void OpenChartPage(CQXDocManager& pages)
 {
-    const bool existed = pages.FindViewById(ViewId::TechAnalysis, false);
+    const bool existed = pages.FindChildFrameByPageName(ViewIdToPageTypeName(ViewId::TechAnalysis));
     CQXChildFrame* page = pages.FindViewById(ViewId::TechAnalysis, true);
     if (!page)
         return;

@@ -59,7 +59,10 @@ CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
     const QString name = ViewIdToPageTypeName(viewId);
     if (CQXChildFrame* frame = FindChildFrameByPageName(name))
         return frame;
-    return open ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
+    // The user's own pages of the kind do not count, and while one is open a page of the kind is made anyway.
+    const bool userPageOpen = std::ranges::any_of(
+        m_frames, [viewId](const CQXChildFrame* frame) { return frame->GetFrameViewId() == viewId; });
+    return open || userPageOpen ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
 }
 
 std::unique_ptr<CQXChildFrame> CQXDocManager::CreateNewFrame(const CPageEntry& entry)
