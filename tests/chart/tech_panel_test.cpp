@@ -460,6 +460,11 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单净量");
     const Rect chart = Figure("大单净量").GetRect();
     EXPECT_EQ(tabs->geometry().top(), chart.bottom + 2);
+    // The strip's room is not taken for the chart's own height when the heights are measured again.
+    for (int move = 0; move < 3; ++move)
+        panel.OnChildMoved(panel);
+    EXPECT_EQ(Figure("大单净量").GetRect().Height(), chart.Height());
+    EXPECT_EQ(tabs->geometry().top(), Figure("大单净量").GetRect().bottom + 2);
     emit tabs->TabChanged(1, TabNotice::Click);
     EXPECT_EQ(after("大单金额(亿)"), "VOL") << LayoutOf(panel).toStdString();
     EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单金额(亿)");

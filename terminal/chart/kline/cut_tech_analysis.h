@@ -220,6 +220,8 @@ private:
     CDrawTechKLine* FindBigOrderFigure() const;
     /// Shows the tabs at the foot of the big-order chart, which gives up their height, or hides them.
     void PlaceBigOrderTabs();
+    /// Gives the big-order chart back the room of its tabs, so that its region's height can be measured.
+    void RestoreBigOrderChart();
     void OnBigOrderTab(int index);
     void OnFiguresChanged();
     void RequestOlderHistory();
@@ -263,6 +265,12 @@ private:
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
     std::optional<std::vector<InfoTitleRecord>> m_infoItems;
     QPointer<CWekCoolTab> m_bigOrderTabs; ///< none before the first list of the stock
+    /// The big-order chart as the tabs left it, and the bottom that its region gave it.
+    struct BigOrderCut {
+        std::int32_t id = -1;
+        Rect rect;
+        int bottom = 0;
+    } m_bigOrderCut;
     std::unique_ptr<FigureStack> m_stack;
     KLineMode m_mode;
     bool m_compact;

@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -106,9 +108,19 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
         return;
     }
     figure->MoveRect({rect.left, rect.top, rect.right, rect.bottom - height - kGap}, nullptr);
+    m_bigOrderCut = {.id = figure->GetId(), .rect = figure->GetRect(), .bottom = rect.bottom};
     m_bigOrderTabs->setGeometry(rect.left, rect.bottom - height, rect.Width(), height);
     m_bigOrderTabs->show();
     m_bigOrderTabs->raise();
+}
+
+void CCutTechAnalysis::RestoreBigOrderChart()
+{
+    const BigOrderCut cut = std::exchange(m_bigOrderCut, {});
+    CDrawTechKLine* figure = m_stack->Find(cut.id);
+    // A chart that a split bar has moved since keeps what the bar gave it.
+    if (figure && figure->GetRect() == cut.rect)
+        figure->MoveRect({cut.rect.left, cut.rect.top, cut.rect.right, cut.bottom}, nullptr);
 }
 
 void CCutTechAnalysis::OnBigOrderTab(int index)

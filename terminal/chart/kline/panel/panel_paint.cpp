@@ -50,6 +50,7 @@ bool CCutTechAnalysis::SetLayoutRect(const Rect& rect, CQXView* view)
 
 void CCutTechAnalysis::OnChildMoved(CQXBase&)
 {
+    RestoreBigOrderChart();
     m_stack->TakeHeights();
     SetLayoutRect(GetRect(), View());
 }
