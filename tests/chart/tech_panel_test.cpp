@@ -244,10 +244,13 @@ TEST_F(TechPanelTest, ALiveBarPastTheWindowMovesItOnAndLeavesFivePlacesFree)
 {
     // Five-minute bars up to the day before; the quotes of the market's day begin bars of their own.
     panel.SetPeriod(Period::Minute5);
-    std::vector<KLineRecord> bars = SampleDayBars(400, 20240104);
-    for (KLineRecord& bar : bars)
-        bar.date = MakeMinuteKey(int(bar.date), 1500);
-    Receive(bars);
+    const auto closingBars = [](int count, int lastDay) {
+        std::vector<KLineRecord> bars = SampleDayBars(count, lastDay);
+        for (KLineRecord& bar : bars)
+            bar.date = MakeMinuteKey(int(bar.date), 1500);
+        return bars;
+    };
+    Receive(closingBars(400, 20240104));
     const CDrawTechKLine& main = Figure("KLINE");
     const int visible = main.GetVisibleCount();
     ASSERT_LT(visible, 400);
@@ -277,6 +280,19 @@ TEST_F(TechPanelTest, ALiveBarPastTheWindowMovesItOnAndLeavesFivePlacesFree)
     quote(17);
     ASSERT_EQ(panel.GetMainData().Count(), 403);
     EXPECT_EQ(main.GetFirstVisible(), first);
+
+    // A window of all bars takes in the new ones.
+    ASSERT_TRUE(panel.StepZoomLevel(-panel.GetZoomLevel()));
+    ASSERT_EQ(main.GetVisibleCount(), 403);
+    quote(22);
+    ASSERT_EQ(panel.GetMainData().Count(), 404);
+    EXPECT_EQ(main.GetFirstVisible(), 0);
+    EXPECT_EQ(main.GetVisibleCount(), 404);
+    Receive(closingBars(10, GetPreviousWeekday(int(SampleDayBars(400, 20240104).front().date))));
+    ASSERT_EQ(panel.GetMainData().Count(), 414);
+    EXPECT_EQ(main.GetFirstVisible(), 0);
+    EXPECT_EQ(main.GetVisibleEnd(), 414);
+    ExpectOneWindow();
 }
 
 TEST_F(TechPanelTest, ExRightsCanBeSwitchedOffAgain)

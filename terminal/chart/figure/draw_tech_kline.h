@@ -52,6 +52,8 @@ public:
     int GetZoomLevel() const { return m_zoomLevel; }
     /// Level 0 fits all records into the plot.
     void SetZoomLevel(int level, CQXView* view);
+    /// Whether the window holds all records, whatever their number.
+    bool FitsAllBars() const { return m_fitAll; }
     /// Level 0 is of use only while there are more records than the window holds.
     bool CanZoomTo(int level) const { return level > 0 || m_dataCount >= m_visibleCount; }
     void ApplyZoomCommand(const ZoomCommand& command) override;

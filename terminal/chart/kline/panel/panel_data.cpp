@@ -261,7 +261,9 @@ void CCutTechAnalysis::FeedFigures(bool live)
     // it moves it on by more than the one bar, so that the bars to come have room for a while.
     const int shown = main.GetFirstVisible();
     int first = count - visible;
-    if (m_fedCount > 0 && count > 0 && shown + visible < m_fedCount)
+    if (main.FitsAllBars())
+        first = 0;
+    else if (m_fedCount > 0 && count > 0 && shown + visible < m_fedCount)
         first = shown + FindMainDateIndex(m_fedLastDate) - (m_fedCount - 1);
     else if (m_fedCount > 0 && live)
         first = count - shown > visible ? count - visible + kLiveBarRoom : shown;
