@@ -6,10 +6,14 @@
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
+#include "platform/gbk.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/trees/folder_dialog.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
@@ -390,6 +394,36 @@ TEST_F(GridFormula, AStoppedOrOneEntryRunStillEnds)
     EXPECT_TRUE(unowned.updatesEnabled());
     EXPECT_EQ(unowned.GetRowCount(), 1 + 3);
     EXPECT_EQ(unowned.Cell(1, Column::Code), "600000");
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(GridTable, AStockListGoesToTheFileThatTheKitsSaveDialogGives)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const QString name = home.Path("自选");
+    test::ModalAnswerer user;
+    user.Do<QDialog>([&](QDialog& dialog) {
+        auto* files = qobject_cast<CWekFileDialogBase*>(&dialog);
+        ASSERT_TRUE(files) << dialog.metaObject()->className();
+        EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+        auto* typed = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(typed);
+        typed->setText(name);
+        dialog.accept();
+    });
+    EXPECT_EQ(table.ExportStockList(), 2);
+    EXPECT_EQ(FromGbk(home.Read("自选.txt")), "4353 600000 股600000\n4353 600004 股600004\n")
+        << "with the default extension";
+
+    user.Press(DialogResult::Cancel);
+    EXPECT_EQ(table.ExportStockList(), -1);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "grid/table/grid_table.h"
 #include "platform/gbk.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/trees/folder_dialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QSaveFile>
 
 namespace kav {
@@ -31,11 +31,13 @@ bool CQXGridTable::ExportToText()
 
 int CQXGridTable::ExportStockList()
 {
-    QString path = QFileDialog::getSaveFileName(this, {}, {}, "文本文件(*.txt)");
+    // The kit's save dialog asks before it overwrites and adds ".txt" to a name without an extension.
+    CWekFileDialogBase dialog(false, "txt", {}, "文本文件(*.txt)|*.txt||", this);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    const QString path = dialog.GetPathName();
     if (path.isEmpty())
         return -1;
-    if (QFileInfo(path).suffix().isEmpty() && !QFile::exists(path + ".txt"))
-        path += ".txt";
     const int count = WriteStockList(path);
     if (count < 0)
         ShowMessageBox(this, "导出板块失败, 请重试!");

@@ -49,6 +49,8 @@ CWekFileDialogBase::CWekFileDialogBase(bool open, const QString& defaultExtensio
                                        const QString& filter, QWidget* parent)
     : QFileDialog(parent)
 {
+    // Our own widgets, so that the dialog follows the program's look and can be driven in tests.
+    setOption(DontUseNativeDialog);
     setAcceptMode(open ? AcceptOpen : AcceptSave);
     setFileMode(open ? ExistingFile : AnyFile);
     setDefaultSuffix(defaultExtension);
