@@ -539,6 +539,8 @@ TEST_F(TechPanelTest, TheDailyBigOrdersGoToTheColumnOneADay)
             texts << QString("%1%2").arg(day.key).arg(day.details.front());
         return texts.join(' ');
     };
+    answer({{0, 'z'}}, BigOrderMask::Trades);
+    EXPECT_EQ(panel.GetBigOrderDays().Count(), 0) << "a pushed record without a date is no day";
     answer({{20240103, 'a'}, {0, 'z'}, {20240103, 'b'}, {20240104, 'a'}});
     EXPECT_EQ(days(), "20240103a 20240104a") << "in a first list the first of a day counts";
     answer({{20240104, 'c'}, {20240105, 'c'}, {0, 'z'}});

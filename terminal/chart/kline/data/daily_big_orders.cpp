@@ -22,7 +22,8 @@ std::optional<BigTradeRecord> DailyBigOrders::TakeAnswer(const Answer& answer, c
         return std::nullopt;
     if (parsed->stream == BigOrderStream::Push) {
         const BigTradeRecord& day = parsed->trades.front();
-        if (!Days().empty() && day.key < Days().back().key)
+        // A record without a date is no day, also as the first one.
+        if (day.key == 0 || (!Days().empty() && day.key < Days().back().key))
             return std::nullopt;
         m_days.AddBigTrade(day);
         return Days().back();
