@@ -241,6 +241,30 @@ TEST_F(PageTest, CutPageKeepsItsPanesAndTheirSizesInItsRecord)
     EXPECT_EQ(Page().GetCut()->Splitter()->sizes().value(1), PageCut::kRightColumnWidth * Page().logicalDpiX() / 100);
 }
 
+TEST_F(PageTest, CutPageIsNamedAfterThePaneTurnedToLast)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().CutPage(CutMode::Columns));
+    PageCut* cut = Page().GetCut();
+    ASSERT_TRUE(cut->Pane(1)->CutPage(CutMode::Rows));
+    CViewCutPage* inner = cut->Pane(1)->GetCut()->Pane(1);
+    inner->SetPageStock(*GetStockRecord(M::kBeer));
+    const QString beer = GetStockRecord(M::kBeer)->GetName();
+    const QString pufa = GetStockRecord(M::kPufa)->GetName();
+
+    QApplication::setActiveWindow(&Page());
+    QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rect().center());
+    EXPECT_EQ(m_desk.Title(), beer);
+    EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);
+    // The focus leaves for a bar or a menu: the pane stays the page's, and so do its keys.
+    inner->clearFocus();
+    EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);
+
+    QTest::mouseClick(cut->Pane(0), Qt::LeftButton, {}, cut->Pane(0)->rect().center());
+    EXPECT_EQ(m_desk.Title(), pufa);
+    EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kPufa);
+}
+
 TEST_F(PageTest, CutsNestedWithoutEndAreRefused)
 {
     ShowKLine(M::kPufa);

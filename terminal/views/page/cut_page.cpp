@@ -418,6 +418,14 @@ void CViewCutPage::wheelEvent(QWheelEvent* event)
     }
 }
 
+void CViewCutPage::focusInEvent(QFocusEvent* event)
+{
+    CQXBaseView::focusInEvent(event);
+    // A cut page is named after the pane that the user turned to last.
+    if (CViewCutPage* root = PageCut::FindRootPage(*this); root && root->GetCut()->NoteActive(*this))
+        root->UpdateFrameTitle();
+}
+
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);

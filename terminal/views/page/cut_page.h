@@ -177,6 +177,7 @@ protected:
     void OnContextMenu(QPoint pos) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool ShowHistoryDay(const StockRecord& stock, int date);

@@ -73,15 +73,30 @@ CViewCutPage* PageCut::Pane(int index) const
 
 CViewCutPage* PageCut::ActivePane() const
 {
-    for (const QPointer<CViewCutPage>& pane : m_panes) {
-        if (pane && pane->isAncestorOf(QApplication::focusWidget()))
-            return pane->GetCut() ? pane->GetCut()->ActivePane() : pane.data();
+    // The focus may have gone to a bar or a menu; the pane that had it last stays the active one.
+    const QWidget* focus = QApplication::focusWidget();
+    int index = m_active;
+    for (int candidate = 0; candidate < std::ssize(m_panes); ++candidate) {
+        const CViewCutPage* pane = m_panes[candidate];
+        if (pane && focus && (pane == focus || pane->isAncestorOf(focus)))
+            index = candidate;
     }
-    for (const QPointer<CViewCutPage>& pane : m_panes) {
-        if (pane && pane->hasFocus())
-            return pane;
+    CViewCutPage* pane = m_panes[index] ? m_panes[index].data() : m_panes[0].data();
+    return pane && pane->GetCut() ? pane->GetCut()->ActivePane() : pane;
+}
+
+bool PageCut::NoteActive(const CViewCutPage& page)
+{
+    for (int index = 0; index < std::ssize(m_panes); ++index) {
+        CViewCutPage* pane = m_panes[index];
+        if (pane && (pane == &page || pane->isAncestorOf(&page))) {
+            m_active = index;
+            if (pane->GetCut())
+                pane->GetCut()->NoteActive(page);
+            return true;
+        }
     }
-    return m_panes[0];
+    return false;
 }
 
 void PageCut::Place(const QRect& rect)

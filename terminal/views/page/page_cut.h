@@ -35,8 +35,10 @@ public:
 
     CutMode Mode() const { return m_mode; }
     CViewCutPage* Pane(int index) const;
-    /// The pane with the keyboard focus, else the first.
+    /// The innermost pane with the keyboard focus, else the one that had it last, else the first.
     CViewCutPage* ActivePane() const;
+    /// Remembers the pane, at every level of nested cuts, that holds `page`; false when none does.
+    bool NoteActive(const CViewCutPage& page);
     QSplitter* Splitter() const { return m_splitter; }
 
     void Place(const QRect& rect);
@@ -65,6 +67,7 @@ private:
     CutMode m_mode;
     QPointer<QSplitter> m_splitter;
     std::array<QPointer<CViewCutPage>, 2> m_panes;
+    int m_active = 0; ///< the pane that had the focus last
 };
 
 } // namespace kav

@@ -44,6 +44,8 @@ public:
         m_frames.erase(viewId);
     }
     CViewRight* Right() const { return m_active->GetRightView(); }
+    /// What the active page last asked the main window's caption to say.
+    QString Title() const { return m_active->m_title; }
 
 private:
     class Frame : public PageFrame {
@@ -74,6 +76,9 @@ private:
         void ActivateFrame() override { m_desk.m_active = this; }
         PageFrame* GetViewById(int viewId, bool open) override { return m_desk.Find(viewId, open); }
         CViewRight* GetRightView() const override { return m_right.get(); }
+        void SetPageTitle(const QString& title) override { m_title = title; }
+
+        QString m_title;
 
     private:
         TestDesk& m_desk;
