@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <memory>
+
 namespace kav {
 
 bool IsWebUrl(const QUrl& url)
@@ -18,20 +20,39 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
         QTimer::singleShot(0, receiver, [done] { done(Failure{"not a web address"}); });
         return;
     }
-    // The manager does the transfer on a thread of its own.
+    // The manager does the transfer on a thread of its own. Redirects keep to http and https and never step down
+    // from https, which is the manager's own rule.
     auto* manager = new QNetworkAccessManager(receiver);
     QNetworkReply* reply = manager->get(QNetworkRequest(url));
-    QTimer::singleShot(limits.timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limits] {
-        if (reply->bytesAvailable() > limits.maxBytes)
-            reply->abort();
+    // Why the transfer was cut short by us; the reply itself only says that it was cancelled.
+    auto cut = std::make_shared<QString>();
+    const auto cutShort = [reply, cut](QString reason) {
+        if (cut->isEmpty())
+            *cut = std::move(reason);
+        reply->abort();
+    };
+    const QString tooLarge = QString("larger than %1 bytes").arg(limits.maxBytes);
+    QTimer::singleShot(limits.timeout, reply,
+                       [cutShort, limits] { cutShort(QString("no answer within %1 ms").arg(limits.timeout.count())); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, cutShort, tooLarge] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > limits.maxBytes)
+            cutShort(tooLarge);
     });
-    QObject::connect(reply, &QNetworkReply::finished, receiver, [manager, reply, done] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limits, cutShort, tooLarge] {
+        if (reply->bytesAvailable() > limits.maxBytes)
+            cutShort(tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, receiver, [manager, reply, done, cut, limits, tooLarge] {
         manager->deleteLater();
-        if (reply->error() == QNetworkReply::NoError)
-            done(reply->readAll());
-        else
+        if (!cut->isEmpty())
+            done(Failure{*cut});
+        else if (reply->error() != QNetworkReply::NoError)
             done(Failure{reply->errorString()});
+        else if (reply->bytesAvailable() > limits.maxBytes)
+            done(Failure{tooLarge});
+        else
+            done(reply->readAll());
     });
 }
 

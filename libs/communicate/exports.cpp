@@ -14,14 +14,23 @@ namespace {
 QHash<CommHandle, Link*> g_links;
 QHash<CommHandle, RawStream*> g_streams;
 CommHandle g_lastHandle = 0;
-/// Why links that have been released failed.
+/// Why links that have been released failed: those of the latest handles only, since a lost server is tried again
+/// and again, each time with a new handle.
 QHash<CommHandle, QString> g_lastErrors;
+constexpr CommHandle kRememberedErrors = 64;
 /// The settings file whose proxy the links take.
 QString g_iniPath;
 
 QString Text(const char* text)
 {
     return text ? FromGbk(text) : QString();
+}
+
+void KeepLastError(CommHandle handle, const Link& link)
+{
+    if (!link.LastError().isEmpty())
+        g_lastErrors.insert(handle, link.LastError());
+    g_lastErrors.removeIf([](const auto& entry) { return g_lastHandle - entry.key() >= kRememberedErrors; });
 }
 
 } // namespace
@@ -72,8 +81,7 @@ KAV_EXPORT bool WekDisconnect(CommHandle handle)
     Link* link = g_links.take(handle);
     if (!link)
         return false;
-    if (!link->LastError().isEmpty())
-        g_lastErrors.insert(handle, link->LastError());
+    KeepLastError(handle, *link);
     link->Abandon();
     link->deleteLater();
     return true;
@@ -95,8 +103,7 @@ KAV_EXPORT bool WekSendFile(CommHandle handle, int /*value*/)
     if (!link || link->Status() != ConnectStatus::Down)
         return false;
     g_links.remove(handle);
-    if (!link->LastError().isEmpty())
-        g_lastErrors.insert(handle, link->LastError());
+    KeepLastError(handle, *link);
     link->deleteLater();
     return true;
 }

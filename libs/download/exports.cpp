@@ -56,7 +56,7 @@ KAV_EXPORT int WekSetOption(int option, int value)
     return 1;
 }
 
-/// 1 for a site that was registered, the number of transfers started for a list, 0 for anything else.
+/// 1 for a site that was registered, the number of items taken from a list, 0 for anything else.
 KAV_EXPORT int OperatorA(const DownloadRequest* request)
 {
     if (!request)

@@ -11,42 +11,53 @@ int InfoFetcher::Fetch(const DownloadRequest& request)
 {
     if (!m_sites.contains(request.siteName) || request.targetFolder.isEmpty())
         return 0;
-    int started = 0;
+    int taken = 0;
     for (const DownloadItem& item : request.items) {
-        const QUrl url(item.url);
-        if (!IsSafeName(item.name) || !IsWebUrl(url))
+        if (!IsSafeName(item.name) || !IsWebUrl(QUrl(item.url)))
             continue;
         // The request is the caller's: each transfer keeps what it needs.
-        DownloadRequest kept{.targetFolder = request.targetFolder,
-                             .noticeWindow = request.noticeWindow,
-                             .notice = request.notice,
-                             .siteName = request.siteName};
-        ++m_running;
-        ++started;
-        HttpGet(
-            url, this,
-            [this, kept = std::move(kept), item](Result<QByteArray> answer) { Finish(kept, item, std::move(answer)); },
-            m_limits);
+        m_waiting.push_back({.request = {.targetFolder = request.targetFolder,
+                                         .noticeWindow = request.noticeWindow,
+                                         .notice = request.notice,
+                                         .siteName = request.siteName},
+                             .item = item});
+        ++taken;
     }
-    return started;
+    StartWaiting();
+    return taken;
 }
 
-void InfoFetcher::Finish(const DownloadRequest& request, const DownloadItem& item, Result<QByteArray> answer)
+void InfoFetcher::StartWaiting()
+{
+    while (m_running < kMaxRunning && !m_waiting.empty()) {
+        Job job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_running;
+        const QUrl url(job.item.url);
+        HttpGet(
+            url, this, [this, job = std::move(job)](Result<QByteArray> answer) { Finish(job, std::move(answer)); },
+            m_limits);
+    }
+}
+
+void InfoFetcher::Finish(const Job& job, Result<QByteArray> answer)
 {
     --m_running;
-    DownloadResult result{.name = item.name};
+    DownloadResult result{.name = job.item.name};
     if (!answer) {
         result.error = answer.Reason();
     } else {
-        const QString path = QDir(request.targetFolder).filePath(item.name);
-        MakeFolder(request.targetFolder);
+        // Written whole or not at all, so that a reader never finds half a file.
+        const QString path = QDir(job.request.targetFolder).filePath(job.item.name);
+        MakeFolder(job.request.targetFolder);
         if (const Status saved = SaveFile(path, *answer))
             result.path = path;
         else
             result.error = saved.Reason();
     }
-    if (request.notice && request.noticeWindow)
-        request.notice(result);
+    if (job.request.notice && job.request.noticeWindow)
+        job.request.notice(result);
+    StartWaiting();
 }
 
 } // namespace kav

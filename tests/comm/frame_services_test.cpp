@@ -37,6 +37,10 @@ TEST(FrameServices, TheAccountAnswerGivesTheTextsAndWarnsOfItsEnd)
     EXPECT_EQ(GetAccountTexts().first, "模拟账户");
     EXPECT_EQ(GetAccountTexts().second, "演示行情");
     EXPECT_EQ(changed.size(), 1);
+    SetAccountTexts("一,二,三");
+    EXPECT_EQ(GetAccountTexts().second, "二") << "the second field alone";
+    SetAccountTexts("一");
+    EXPECT_EQ(GetAccountTexts().second, "");
     EXPECT_TRUE(prompts.isEmpty());
     receive(30);
     ASSERT_EQ(prompts.size(), 1);

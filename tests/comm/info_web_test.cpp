@@ -22,6 +22,11 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                mostOpen = std::max(mostOpen, ++m_open);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    --m_open;
+                    socket->deleteLater();
+                });
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray request = socket->readAll();
                     paths << QString::fromLatin1(request.split(' ').value(1));
@@ -35,8 +40,11 @@ public:
     QString Address() const { return QString("127.0.0.1:%1").arg(m_server.serverPort()); }
 
     QStringList paths;
+    /// The most connections that were open at one time.
+    int mostOpen = 0;
 
 private:
+    int m_open = 0;
     QTcpServer m_server;
     QByteArray m_page;
 };
@@ -136,6 +144,28 @@ TEST(InfoWeb, TheDownloadLibraryFetchesEachItemIntoTheTemporaryFolder)
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
     EXPECT_EQ(results[0].path, home.Path("t/z"));
     EXPECT_TRUE(results[0].error.isEmpty());
+}
+
+TEST(InfoWeb, AListOfManyItemsIsFetchedWhole)
+{
+    // A list may name every stock of a market; the library takes them all and fetches them a few at a time.
+    TempHome home;
+    TinyWebServer server("page");
+    ASSERT_TRUE(GetInfoDownloader().LoadDll());
+    DownloadRequest request{
+        .targetFolder = home.Path("many"), .siteName = kInfoSiteName, .operation = DownloadOperation::FetchList};
+    constexpr int kItems = 60;
+    for (int item = 0; item < kItems; ++item)
+        request.items.push_back({QString::number(600000 + item), "http://" + server.Address() + "/"});
+    QObject window;
+    int saved = 0;
+    request.noticeWindow = &window;
+    request.notice = [&](const DownloadResult& result) { saved += result.error.isEmpty() ? 1 : 0; };
+    EXPECT_EQ(GetInfoDownloader().OperatorA(&request), kItems);
+    ASSERT_TRUE(WaitFor([&] { return saved == kItems; }, std::chrono::seconds(20))) << saved;
+    EXPECT_EQ(ReadFile(home.Path("many/600059")).ValueOr({}), "page");
+    EXPECT_EQ(server.paths.size(), kItems);
+    EXPECT_LE(server.mostOpen, 4) << "a few transfers at a time";
 }
 
 } // namespace

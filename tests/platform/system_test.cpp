@@ -92,16 +92,33 @@ TEST(Http, KeepsToItsLimits)
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         QTcpSocket* client = server.nextPendingConnection();
         QObject::connect(client, &QTcpSocket::readyRead, [client] {
-            if (client->readAll().startsWith("GET /page"))
+            const QByteArray request = client->readAll();
+            if (request.startsWith("GET /page")) {
                 client->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+            } else if (request.startsWith("GET /unannounced")) {
+                // No length: the body ends with the connection.
+                client->write("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(64 * 1024, 'x'));
+                client->disconnectFromHost();
+            } else if (request.startsWith("GET /moved")) {
+                client->write("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+            }
         });
     });
     const auto url = [&](const char* path) {
         return QUrl(QString("http://127.0.0.1:%1/").arg(server.serverPort()) + path);
     };
     EXPECT_EQ(HttpGetBlocking(url("page")).ValueOr({}), "hello");
-    EXPECT_FALSE(HttpGetBlocking(url("page"), {}, {.maxBytes = 4}));
-    EXPECT_FALSE(HttpGetBlocking(url("silence"), {}, {.timeout = 50ms}));
+    const Result<QByteArray> announced = HttpGetBlocking(url("page"), {}, {.maxBytes = 4});
+    ASSERT_FALSE(announced);
+    EXPECT_EQ(announced.Reason(), "larger than 4 bytes");
+    const Result<QByteArray> unannounced = HttpGetBlocking(url("unannounced"), {}, {.maxBytes = 1000});
+    ASSERT_FALSE(unannounced) << "the body grows past the limit without a length to say so";
+    EXPECT_EQ(unannounced.Reason(), "larger than 1000 bytes");
+    EXPECT_EQ(HttpGetBlocking(url("unannounced")).ValueOr({}).size(), 64 * 1024);
+    const Result<QByteArray> silent = HttpGetBlocking(url("silence"), {}, {.timeout = 50ms});
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(silent.Reason(), "no answer within 50 ms");
+    EXPECT_FALSE(HttpGetBlocking(url("moved"))) << "a redirect to a local file is not followed";
     EXPECT_FALSE(HttpGetBlocking(QUrl::fromLocalFile(QCoreApplication::applicationFilePath())));
 }
 

@@ -38,8 +38,9 @@ const AccountTexts& GetAccountTexts()
 
 void SetAccountTexts(const QString& text)
 {
-    const qsizetype comma = text.indexOf(',');
-    Texts() = comma < 0 ? AccountTexts{text, {}} : AccountTexts{text.left(comma), text.mid(comma + 1)};
+    // The first two fields; a third, if a server sends one, is no account text.
+    const QStringList fields = text.split(',');
+    Texts() = AccountTexts{fields.value(0), fields.value(1)};
 }
 
 QString GetServerSiteName(const CCommDataManager& manager, ConnectionKind kind)
