@@ -231,6 +231,29 @@ TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
     EXPECT_TRUE(Registry().String(kTradingKey, "Title").contains("技术分析"));
 }
 
+TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
+{
+    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "0.05";
+    std::vector<StockCode> many;
+    for (MarketType market : {0x1101, 0x1201})
+        for (const StockRecord* stock : CollectSubtypeRecords(market))
+            many.push_back(stock->stockCode);
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = many}));
+    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    Window().setWindowState(Qt::WindowNoState);
+    Window().setMinimumSize(400, 300);
+    Window().resize(400, 300);
+    ProcessEvents();
+    const CQXGridCtrl& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
+    const auto first = shown();
+    Window().RouteCommand(PageCommand::AutoPageDown);
+    EXPECT_EQ(StateOf(PageCommand::AutoPageDown).checked, true);
+    EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
+    Window().RouteCommand(PageCommand::AutoPageDown);
+    EXPECT_EQ(StateOf(PageCommand::AutoPageDown).checked, false);
+}
+
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(BarCommand::SystemIndication).enabled);

@@ -6,10 +6,15 @@
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/data_paths.h"
+#include "platform/numbers.h"
+#include "reports/table_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <span>
 
@@ -97,6 +102,36 @@ void AddKeyCommands(CommandMap& commands, CViewCutPage& view)
         add(deletion, VirtualKey::Delete, [&view] { return view.IsChartPage(); });
 }
 
+/// The milliseconds of setting 26165, one second when it has none.
+int AutoPageInterval()
+{
+    constexpr int kDefaultMs = 1000;
+    const SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    const int interval = setting ? TruncateToInt(LeadingDouble(setting->text) * 1000) : 0;
+    return interval > 0 ? interval : kDefaultMs;
+}
+
+/// A chart page turns its own pages; on a report the frame turns the grid's pages, while the page is in front.
+void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
+{
+    auto* timer = new QTimer(&frame);
+    QObject::connect(timer, &QTimer::timeout, &frame, [&frame, timer] {
+        CTableBaseWnd* report = frame.IsActiveFrame() ? frame.GetCurrentCutPage()->GetTableBaseWnd() : nullptr;
+        CQXGridCtrl* grid = report ? report->GetActiveGrid() : nullptr;
+        if (!grid) {
+            timer->stop();
+            return;
+        }
+        // As the key does: after the last page comes the first.
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &pageDown);
+    });
+    commands.Add(PageCommand::AutoPageDown,
+                 {.run = [timer] { timer->isActive() ? timer->stop() : timer->start(AutoPageInterval()); },
+                  .checked = [timer] { return timer->isActive(); },
+                  .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
+}
+
 void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     commands.Add(AppCommand::CursorFollowsMouse,
@@ -134,6 +169,7 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
 
     AddExRightsCommands(commands, frame);
     AddKeyCommands(commands, *frame.GetCurrentCutPage());
+    AddReportPaging(commands, frame);
     AddDisplayCommands(commands, frame);
 }
 
