@@ -573,6 +573,14 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     EXPECT_EQ(shown(1), M::kVanke);
     Press(Qt::Key_End);
     EXPECT_EQ(shown(0), M::kMoutai);
+    // A stock typed in goes to its place in either list; one of neither leaves the pair.
+    ASSERT_TRUE(multi->SetPageStock(*GetStockRecord(M::kPingan)));
+    EXPECT_EQ(multi->GetMultiMode(), MultiMode::TwoLists);
+    EXPECT_EQ(shown(0), M::kBeer);
+    EXPECT_EQ(shown(3), M::kPingan);
+    ASSERT_TRUE(multi->SetPageStock(*GetStockRecord(M::kHongKong)));
+    EXPECT_EQ(multi->GetMultiMode(), MultiMode::Stocks);
+    EXPECT_EQ(shown(0), M::kHongKong);
 
     Page().ExecuteCommand(PageCommand::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());

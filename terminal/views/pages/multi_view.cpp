@@ -213,6 +213,17 @@ bool CViewMulti::SetPageStock(const StockRecord& stock)
 {
     if (m_panes.empty())
         return OpenPage(MakeTrendPage({}, stock.stockCode));
+    if (m_mode == MultiMode::TwoLists) {
+        // A stock of either list goes to its place; any other leaves the pair for the charts of several stocks.
+        for (const std::vector<StockCode>* list : {&m_stocks, &m_secondStocks}) {
+            const auto at = std::ranges::find(*list, stock.stockCode);
+            if (at != list->end())
+                return ShowFrom(static_cast<int>(at - list->begin()));
+        }
+        CreateLayout(MultiMode::Stocks, stock);
+        RequestData();
+        return true;
+    }
     SetStockList(stock, m_stocks);
     return ShowFrom(m_index);
 }
