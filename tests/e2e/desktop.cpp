@@ -8,9 +8,16 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace kav {
+
+Program::Program()
+{
+    setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 Program::~Program()
 {

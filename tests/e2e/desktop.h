@@ -12,6 +12,8 @@ namespace kav {
 /// A program that a test starts; it is killed when the object goes.
 class Program : public QProcess {
 public:
+    /// It is also killed when the test process dies first, so that no server or screen outlives a killed test.
+    Program();
     ~Program() override;
     /// The first line that it prints, or nothing after the time-out.
     QString FirstLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));

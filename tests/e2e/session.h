@@ -53,6 +53,14 @@ constexpr QColor kConnectedColour{18, 186, 18};
 constexpr QRect kTrendButtonCaption{420, 28, 30, 18};
 constexpr QColor kEnabledCaption{0, 0, 0};
 
+/// Where the programs under test are: beside the tests, or in $KAV_E2E_PROGRAMS, so that a plain build of the tests
+/// can drive a sanitized build of the programs (a sanitized test runner cannot start processes reliably).
+inline QString ProgramFolder()
+{
+    const QString programs = qEnvironmentVariable("KAV_E2E_PROGRAMS");
+    return programs.isEmpty() ? ExecutableFolder() : QDir(programs).absolutePath() + '/';
+}
+
 /// What a test runs on: its own folder with a market for the server and a copy for the terminal, its own screen.
 struct SessionOptions {
     int stocks = 50;
@@ -72,7 +80,7 @@ protected:
         if (const QString missing = Desktop::Missing(); !missing.isEmpty())
             GTEST_SKIP() << qPrintable(missing);
         m_options = options;
-        const QString bin = ExecutableFolder();
+        const QString bin = ProgramFolder();
         ASSERT_TRUE(QFile::exists(bin + "kav")) << "the terminal is not built";
         ASSERT_TRUE(desktop.Start(options.screen)) << "Xvfb did not start";
 
@@ -95,7 +103,7 @@ protected:
     void StartServer(const QString& onPort)
     {
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(ExecutableFolder() + "kav-quotesim",
+        server.start(ProgramFolder() + "kav-quotesim",
                      {"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault});
         const QString listening = server.FirstLine();
         ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);
@@ -117,7 +125,7 @@ protected:
         terminal.setProcessEnvironment(environment);
         terminal.setWorkingDirectory(folder.path());
         terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        terminal.start(ExecutableFolder() + "kav", {});
+        terminal.start(ProgramFolder() + "kav", {});
     }
     void StartTerminal()
     {

@@ -6,10 +6,12 @@
 namespace kav {
 namespace {
 
-// The drawing tool bar at the left of a chart, once Ctrl+X has shown it.
-constexpr QPoint kLineTool{16, 215};
-constexpr QPoint kSaveDrawings{16, 637};
+// The drawing tool bar at the left of a chart, once Ctrl+X has shown it: twenty line tools, then save, revert, delete,
+// delete all and the list of drawings.
 constexpr QRect kDrawingBar{0, 100, 32, 600};
+constexpr QRect kDrawingButtons{4, 90, 24, 660};
+constexpr int kStraightLineButton = 4;
+constexpr int kSaveButton = 20;
 // A straight line from two points of the chart; it is drawn in red across the whole chart.
 constexpr QPoint kLineStart{120, 250};
 constexpr QPoint kLineEnd{300, 190};
@@ -23,6 +25,33 @@ constexpr QPoint kCloseManager{870, 512};
 constexpr QPoint kWindowMenu{35, 9};
 // The first row of the custom stocks' report.
 constexpr QRect kFirstCode{60, 112, 76, 18};
+
+/// The middle of each picture of a column of buttons on a light bar, from the top: runs of rows with coloured or dark
+/// pixels, at least 8 rows high.
+std::vector<QPoint> ButtonsOfColumn(const QImage& image, const QRect& column)
+{
+    // A picture of lines has empty rows between them; a gap between buttons is wider.
+    constexpr int kLargestInnerGap = 3;
+    std::vector<QPoint> buttons;
+    int first = -1;
+    int last = -1;
+    for (int y = column.top(); y <= column.bottom() + kLargestInnerGap + 1; ++y) {
+        bool drawn = false;
+        for (int x = column.left(); y <= column.bottom() && x <= column.right() && !drawn; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            drawn = pixel.saturation() > 40 || pixel.lightness() < 200;
+        }
+        if (drawn) {
+            first = first < 0 ? y : first;
+            last = y;
+        } else if (first >= 0 && y - last > kLargestInnerGap) {
+            if (last - first >= 8)
+                buttons.push_back({column.center().x(), (first + last) / 2});
+            first = -1;
+        }
+    }
+    return buttons;
+}
 
 class UserFiles : public TerminalTest {
 protected:
@@ -72,12 +101,21 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("F5");
     ShotWhen("files-kline", &HasBars);
     Press("ctrl+x");
-    ShotWhen("files-drawing-bar", [](const QImage& now) { return DrawnPixels(now, kDrawingBar) > 1'000; });
-    Click(kLineTool);
+    const QImage bar =
+        ShotWhen("files-drawing-bar", [](const QImage& now) { return DrawnPixels(now, kDrawingBar) > 1'000; });
+    const std::vector<QPoint> buttons = ButtonsOfColumn(bar, kDrawingButtons);
+    ASSERT_GT(buttons.size(), size_t(kSaveButton)) << "the drawing bar shows " << buttons.size() << " buttons";
+    Click(buttons[kStraightLineButton]);
     Drag(kLineStart, kLineEnd);
     ShotWhen("files-line", [&](const QImage& now) { return LineShown(now); });
-    Click(kSaveDrawings);
-    EXPECT_TRUE(WaitFor([&] { return QFileInfo(DrawingFile()).size() > 0; })) << "the drawing is not saved";
+    // A slow build may still be finishing the line when the first click comes.
+    const auto saved = [&] { return QFileInfo(DrawingFile()).size() > 0; };
+    for (int tries = 0; tries < 3; ++tries) {
+        Click(buttons[kSaveButton]);
+        if (WaitFor(saved, 5s))
+            break;
+    }
+    EXPECT_TRUE(saved()) << "the drawing is not saved";
 
     // A formula of the user's, written in the formula manager's editor, and shown by typing its name.
     Press("ctrl+f");

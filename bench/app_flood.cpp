@@ -1,0 +1,145 @@
+#include "app/application.h"
+#include "bench/support/comparison.h"
+#include "comm/answer.h"
+#include "comm/records/quotes.h"
+#include "comm/request_batch.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/market_table.h"
+#include "platform/paths.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kav {
+namespace {
+
+constexpr int kStocks = 5000;
+// Trades a second on the server, spread over all stocks; those of one 50 ms round that fall on the same stock make
+// one quote, so that some 5,000 quotes a second are pushed.
+constexpr int kTradesPerSecond = 5300;
+constexpr auto kWarmUp = std::chrono::seconds(5);
+constexpr auto kFlood = std::chrono::seconds(60);
+constexpr auto kTick = std::chrono::milliseconds(10);
+constexpr double kAllowedLateness = 0.050;
+
+qint64 ResidentKilobytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.simplified().split(' ').value(1).toLongLong();
+    }
+    return 0;
+}
+
+/// Counts the quotes that the server pushes, as any window that takes answers sees them.
+struct PushCounter : AnswerReceiver {
+    PushCounter() { RegisterAnswerWindow(this); }
+    ~PushCounter() override { UnregisterAnswerWindow(this); }
+    void OnAnswer(const Answer& answer) override
+    {
+        if (IsCodeListAnswer(answer))
+            quotes += qint64(ParseRealTimeAnswer(answer.bytes).size());
+    }
+    qint64 quotes = 0;
+};
+
+void RunFor(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::vector<StockCode> AllDomesticStocks()
+{
+    std::vector<StockCode> codes;
+    for (MarketType market : {kMarketShanghai, kMarketShenzhen}) {
+        if (const MarketTable* table = FindMarketTableExact(market)) {
+            for (const StockRecord* stock : table->Records())
+                codes.push_back(stock->stockCode);
+        }
+    }
+    return codes;
+}
+
+} // namespace
+
+// The terminal in this process, with its report open, while the sample server pushes quotes of 5,000 stocks at
+// 5,000 a second for a minute. The figure is how late a 10 ms timer of the event loop fires at the 99th percentile,
+// against the 50 ms that the loop may be late; memory must stay flat meanwhile.
+KAV_BENCHMARK("app.flood", AppFlood)
+{
+    const QTemporaryDir folder;
+    const QString bin = ExecutableFolder();
+    const QStringList size{QString("--stocks=%1").arg(kStocks), "--days=30"};
+    if (QProcess::execute(bin + "kav-sample", QStringList{folder.filePath("server")} + size) != 0)
+        return {};
+    QProcess server;
+    server.start(bin + "kav-quotesim",
+                 {"--home", folder.filePath("server"), "--port", "0", "--rate", QString::number(kTradesPerSecond)});
+    if (!server.waitForReadyRead(60'000))
+        return {};
+    const QString port = QString::fromLatin1(server.readLine()).trimmed().section(' ', -1);
+    if (QProcess::execute(bin + "kav-sample", QStringList{folder.filePath("terminal"), "--port", port} + size) != 0)
+        return {};
+    SetProgramFolder(folder.filePath("terminal"));
+
+    CCorvelApp terminal;
+    if (!terminal.InitInstance({}))
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (!IsKindServed(ConnectionKind::Quote) && waited.elapsed() < 30'000)
+        RunFor(std::chrono::milliseconds(100));
+    RunFor(std::chrono::seconds(2)); // the code tables of the initialisation
+    // A whole-market subscription, as a report that ranks all stocks asks for.
+    const std::vector<StockCode> stocks = AllDomesticStocks();
+    SendRequestBatch(NextRequestId(0), {}, stocks, send_flag::kAtOnce);
+    RunFor(kWarmUp);
+
+    PushCounter pushes;
+    std::vector<double> lateness;
+    QElapsedTimer clock;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(kTick);
+    qint64 last = 0;
+    tick.callOnTimeout([&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.push_back(std::max(0.0, double(now - last) / 1e9 - std::chrono::duration<double>(kTick).count()));
+        last = now;
+    });
+    const qint64 residentBefore = ResidentKilobytes();
+    clock.start();
+    tick.start();
+    RunFor(kFlood);
+    tick.stop();
+    const double seconds = double(clock.elapsed()) / 1000;
+    const qint64 residentAfter = ResidentKilobytes();
+    terminal.Exit();
+    server.kill();
+    server.waitForFinished();
+
+    if (lateness.empty())
+        return {};
+    std::ranges::sort(lateness);
+    const double p99 = lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
+    std::fprintf(stderr,
+                 "app.flood: %d stocks subscribed, %.0f quotes pushed a second; late %.1f ms at the median, %.1f ms at "
+                 "the 99th percentile, %.1f ms at most; %lld MB resident before, %lld MB after\n",
+                 int(stocks.size()), double(pushes.quotes) / seconds, lateness[lateness.size() / 2] * 1e3, p99 * 1e3,
+                 lateness.back() * 1e3, residentBefore / 1024, residentAfter / 1024);
+    return {.ours = p99, .reference = kAllowedLateness};
+}
+
+} // namespace kav
