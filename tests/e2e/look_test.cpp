@@ -9,6 +9,11 @@ struct Screen {
     const char* scale;
 };
 
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
+
 // The pages of the day on a large screen and at a scale factor of 2. With $KAV_SCREENSHOTS their pictures are kept
 // for a look; the test makes sure that each page is there and drawn.
 class Look : public TerminalTest, public testing::WithParamInterface<Screen> {

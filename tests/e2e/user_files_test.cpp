@@ -142,16 +142,24 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("p"); // 打印(P)...
     QString dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = desktop.FindWindow("打印")).isEmpty(); })) << "no print dialog";
-    ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", dialog}));
-    Press("alt+f");
-    Press("ctrl+a");
-    ASSERT_TRUE(desktop.Run({"type", "--delay", "10", pdf}));
-    desktop.Shot("files-print");
-    Press("Return");
-    EXPECT_TRUE(WaitFor([&] {
+    const auto printed = [&] {
         QFile file(pdf);
         return file.open(QIODevice::ReadOnly) && file.size() > 10'000 && file.read(5) == "%PDF-";
-    })) << "no PDF";
+    };
+    // A busy machine may take the first keys before the dialog has the focus; then it is still open, and is filled
+    // again.
+    for (int tries = 0; tries < 3 && !desktop.FindWindow("打印").isEmpty(); ++tries) {
+        ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", dialog}));
+        QTest::qWait(300);
+        Press("alt+f");
+        Press("ctrl+a");
+        ASSERT_TRUE(desktop.Run({"type", "--delay", "10", pdf}));
+        desktop.Shot("files-print");
+        Press("Return");
+        if (WaitFor(printed, 10s))
+            break;
+    }
+    EXPECT_TRUE(printed()) << "no PDF";
 
     // Exit, and start again without the server: everything is there.
     ExitTerminal();
