@@ -129,7 +129,8 @@ MenuItems TrendMenu(MarketType group)
         {{"量比指标", Page::VolumeRatioTrend},
          {"买卖力道", Page::BuySellForceTrend},
          {"成交明细\tF1", Page::TradeDetail},
-         {"价量分布\tF2", Page::PriceTable}},
+         {"价量分布\tF2", Page::PriceTable},
+         {"买卖盘明细\tCtrl+P", Page::OrderBookDetail}},
         GroupTrendItems(group),
         {{"历史回忆", HistoryReplay}, {"星空图", Page::StarField}},
     });

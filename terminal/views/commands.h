@@ -13,6 +13,7 @@ enum : CommandId {
     FirstMarket = 26202,
     LastMarket = 27933,
     FirstUserBlock = 26237,
+    OrderBookDetail = 26233, ///< the order books of a day, page kind 104
     FirstSystemBlock = 26265,
     RemoveFromBlock = 27194,
     CompositeRanking = 27331,

@@ -1,8 +1,10 @@
 #include "drawbase/view/saved_layout.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 #include "reports/analysis_window.h"
+#include "reports/detail/order_history.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
@@ -531,6 +533,30 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
 
     ASSERT_TRUE(detail.StepStock(true));
     EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
+}
+
+TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
+{
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(PageCommand::OrderBookDetail));
+    auto* detail = qobject_cast<CViewDetail*>(&Page());
+    ASSERT_TRUE(detail && detail->HasReportHost());
+    EXPECT_EQ(Kind(), PageKind::OrderHistory);
+    EXPECT_EQ(Stock(), M::kPufa);
+    const CSuperTitle& caption = detail->GetCaption();
+    EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细")) << qPrintable(caption.GetTitle());
+
+    auto* grid = qobject_cast<CGridHisBuySellOrder*>(detail->GetTableBaseWnd()->GetActiveGrid());
+    ASSERT_TRUE(grid);
+    const QDate today =
+        QDate::fromString(QString::number(FindMarketTable(M::kPufa.marketType)->Head().date), "yyyyMMdd");
+    grid->ShowDate(today.addDays(-1));
+    EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")))
+        << qPrintable(caption.GetTitle());
+    grid->ShowDate(today.addDays(1));
+    EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")));
+    grid->ShowDate(today);
+    EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细"));
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

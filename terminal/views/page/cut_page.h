@@ -138,7 +138,8 @@ public:
 
     QString GetViewTitle() const override;
     QString GetPrintTitle() const override;
-    void UpdateFrameTitle();
+    /// After the page, its stock or its report's tab or date changed.
+    virtual void UpdateFrameTitle();
     bool PrintTo(QPagedPaintDevice& device) override;
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;

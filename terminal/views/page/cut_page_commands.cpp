@@ -10,6 +10,7 @@
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
+#include "reports/detail/detail_window.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/commands.h"
@@ -126,6 +127,19 @@ void CViewCutPage::AddSwitchCommands()
         commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
                           .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
     }
+    const auto orderBookPage = [this]() -> std::optional<PageParam> {
+        const StockRecord* stock = GetCurrentStock();
+        PageParam page{PageKind::OrderHistory, 0, stock ? stock->stockCode : StockCode()};
+        if (!stock || GetPageParam().kind == PageKind::HotBlocks || !CTableBaseWndDetail::ResolveDetailKind(page))
+            return std::nullopt;
+        return page;
+    };
+    commands.Add(OrderBookDetail, {.run =
+                                       [this, orderBookPage] {
+                                           if (const std::optional<PageParam> page = orderBookPage())
+                                               m_switcher->Open(*page);
+                                       },
+                                   .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
     commands.Add(MultiStockChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
     commands.Add(MultiPeriodChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
     commands.Add(Back, {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});

@@ -64,6 +64,12 @@ void CViewDetail::RelayoutAll()
     UpdateCaption();
 }
 
+void CViewDetail::UpdateFrameTitle()
+{
+    CViewCutPage::UpdateFrameTitle();
+    UpdateCaption();
+}
+
 void CViewDetail::UpdateCaption()
 {
     const StockRecord* stock = GetCurrentStock();

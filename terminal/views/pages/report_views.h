@@ -48,6 +48,8 @@ public:
     /// Without the caption strip.
     Rect GetPageRect() const override;
     void RelayoutAll() override;
+    /// The strip names the table, and a table of a past day its date.
+    void UpdateFrameTitle() override;
     /// The strip over the tables that names the stock.
     CSuperTitle& GetCaption() const { return *m_caption; }
 
