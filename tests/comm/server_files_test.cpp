@@ -87,22 +87,25 @@ protected:
     {
         // Stands for the scan of the version blocks: the listed names, in the order of the folder.
         SetProgramVersionScan([this](const QString& wildcardPath, std::vector<ProgramFileVersion>& files) {
-            scanned = wildcardPath;
-            files = {{"Compile.dll", "R1.2"}, {"kav.exe", "R3.0"}, {"Norvik.exe", "R3.1"}};
+            scanned << wildcardPath;
+            if (wildcardPath.contains("/lib/"))
+                files = {{"libVelmir.so", "R2.0"}};
+            else
+                files = {{"Compile.dll", "R1.2"}, {"kav.exe", "R3.0"}, {"Norvik.exe", "R3.1"}};
             return true;
         });
     }
     void TearDown() override { SetProgramVersionScan({}); }
 
     TempHome home;
-    QString scanned;
+    QStringList scanned;
 };
 
 TEST_F(VersionList, ListsProgramsBeforeLibrariesUnderTheFolderOfTheUpdateList)
 {
     WriteProfileString(kUpdateSection, kVersionListUrlKey, "http://up.example/kav/exe/HqVersion.DAT");
-    const QString path = WriteProgramVersionList(home.Path("prog/"));
-    EXPECT_EQ(scanned, home.Path("prog/") + "*");
+    const QString path = WriteProgramVersionList({home.Path("prog/"), home.Path("lib/")});
+    EXPECT_EQ(scanned, QStringList({home.Path("prog/") + "*", home.Path("lib/") + "*"}));
     ASSERT_EQ(path, GetDataPath(DataPathKind::Setting) + kVersionListFile);
     const QString text = FromGbk(*ReadFile(path));
     EXPECT_TRUE(text.startsWith(";说明\r\n;按Ctrl+Shift+Alt+F11快键产生此版本信息文件\r\n"));
@@ -111,6 +114,7 @@ TEST_F(VersionList, ListsProgramsBeforeLibrariesUnderTheFolderOfTheUpdateList)
     EXPECT_GT(kav, 0);
     EXPECT_LT(kav, text.indexOf("[Norvik.exe]"));
     EXPECT_LT(text.indexOf("[Norvik.exe]"), text.indexOf("[Compile.dll]\r\nversion=R1.2\r\n"));
+    EXPECT_LT(text.indexOf("[Norvik.exe]"), text.indexOf("[libVelmir.so]\r\nversion=R2.0\r\n"));
 }
 
 TEST(SaveAnswerToFile, WritesTheGivenPathOrTempTxt)

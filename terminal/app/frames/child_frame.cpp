@@ -54,7 +54,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
-                       const QString path = WriteProgramVersionList(GetProgramDirectory());
+                       const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
                            ShowMessageBox(this, "文件产生成功: " + path, "提示");
                    }});

@@ -4,8 +4,10 @@
 #include "foundation/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/paths.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kav {
 namespace {
@@ -34,11 +36,20 @@ void SetProgramVersionScan(ProgramVersionScan scan)
     Scan() = std::move(scan);
 }
 
-QString WriteProgramVersionList(const QString& programFolder)
+QStringList ProgramFileFolders()
+{
+    return {ExecutableFolder(), ExecutableFolder() + "../lib/"};
+}
+
+QString WriteProgramVersionList(const QStringList& programFolders)
 {
     std::vector<ProgramFileVersion> files;
-    if (Scan())
-        Scan()(programFolder + "*", files);
+    for (const QString& folder : programFolders) {
+        std::vector<ProgramFileVersion> found;
+        if (Scan())
+            Scan()(folder + "*", found);
+        std::ranges::move(found, std::back_inserter(files));
+    }
     // Programs first, then libraries, each group in the order of the folder.
     std::ranges::stable_partition(files, [](const ProgramFileVersion& file) { return !IsLibrary(file.fileName); });
 

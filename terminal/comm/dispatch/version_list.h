@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -24,9 +25,11 @@ struct ProgramFileVersion {
 using ProgramVersionScan = std::function<bool(const QString& wildcardPath, std::vector<ProgramFileVersion>& files)>;
 void SetProgramVersionScan(ProgramVersionScan scan);
 
-/// Writes "HqVersion.dat" anew in the settings folder from the files of `programFolder`, programs before
-/// libraries; the path written, or empty when it could not be written.
-QString WriteProgramVersionList(const QString& programFolder);
+/// Writes "HqVersion.dat" anew in the settings folder from the files of the folders that hold the program's files,
+/// programs before libraries; the path written, or empty when it could not be written.
+QString WriteProgramVersionList(const QStringList& programFolders);
+/// Where the program's own files lie: beside the executable, and its modules also in "../lib/".
+QStringList ProgramFileFolders();
 
 /// Writes the bytes to the path, or to "temp.txt" in the settings folder when the path is empty; the path
 /// written, or empty when there is nothing to write or the file cannot be written.
