@@ -363,6 +363,21 @@ TEST_F(Answers, HongKongStaticDataFitsTheTables)
     }
 }
 
+TEST_F(Answers, AHongKongQueueCountsItsOrders)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::HongKong);
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kHongKongShare)));
+    const auto quote = ParseRealTimeAnswer(client.Take(RequestType::RealTime).value()).at(0).quote.As<HKQuoteRecord>();
+    for (int level = 0; level < kBookDepth; ++level) {
+        for (const auto& [volume, orders] : {std::pair(quote.bidVolumes[level], quote.bidOrderCounts[level]),
+                                             std::pair(quote.askVolumes[level], quote.askOrderCounts[level])}) {
+            EXPECT_EQ(orders > 0, volume > 0) << "level " << level;
+            EXPECT_LE(orders, volume);
+        }
+    }
+}
+
 TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
 {
     Serve();

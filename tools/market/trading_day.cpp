@@ -194,6 +194,14 @@ QuoteRecord TradingDay::MarketQuote() const
         record.lot = GetHKStaticAttribute(m_stock);
         std::ranges::transform(bids, record.bidVolumes.begin(), &BookLevel::volume);
         std::ranges::transform(asks, record.askVolumes.begin(), &BookLevel::volume);
+        // A queue of a few dozen shares an order, and one order at least where there are shares.
+        const auto orders = [](const BookLevel& level) {
+            constexpr std::uint32_t kSharesPerOrder = 40;
+            return std::uint16_t(level.volume ? std::min<std::uint32_t>(level.volume / kSharesPerOrder + 1, 0xFFFF)
+                                              : 0);
+        };
+        std::ranges::transform(bids, record.bidOrderCounts.begin(), orders);
+        std::ranges::transform(asks, record.askOrderCounts.begin(), orders);
         return QuoteRecord::Of(record);
     }
     if (IsIndexType(type)) {
