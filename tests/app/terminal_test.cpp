@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
@@ -26,6 +27,7 @@
 #include "tools/market/sample_writer.h"
 #include "uikit/dialogs/progress_dialog.h"
 #include "views/commands.h"
+#include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 
 #include <QElapsedTimer>
@@ -252,6 +254,23 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
     Window().RouteCommand(PageCommand::AutoPageDown);
     EXPECT_EQ(StateOf(PageCommand::AutoPageDown).checked, false);
+}
+
+TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
+{
+    BlockFileOp(kSelfBlockName, BlockOp::Replace);
+    Enter("600000");
+    Press(Qt::Key_F5);
+    const MenuItems menu = View().Menus().BuildChartMenu({});
+    const auto blocks = std::ranges::find(menu, QString("加入到板块"), &MenuItem::text);
+    ASSERT_NE(blocks, menu.end());
+    ASSERT_FALSE(blocks->children.empty());
+    const MenuItem& custom = blocks->children.front();
+    EXPECT_EQ(custom.text, kSelfBlockName);
+    ASSERT_EQ(custom.command, PageCommand::AddCustomStock);
+    SendCommand(&View(), custom.command);
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
+    EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)

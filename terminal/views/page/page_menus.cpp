@@ -107,6 +107,14 @@ MenuItems AddToBlockMenu(const StockCode& stock)
 {
     MenuItems items;
     for (const QString& block : BlockListOp(BlockListKind::User).mid(0, kMaxBlockItems)) {
+        // The custom stocks go their own way, which keeps them in step with their service and their reports.
+        if (block == kSelfBlockName) {
+            if (IsStockInBlock(stock, block))
+                items.push_back({.text = block, .run = [] {}, .enabled = false});
+            else
+                items.push_back({.text = block, .command = AddCustomStock});
+            continue;
+        }
         const auto add = [block, stock] {
             BlockFileOp(block, BlockOp::AddStockArray, {{stock}});
             RefreshSelfBlockNameSet();
