@@ -171,8 +171,6 @@ void CFlatToolBar::SetLayout(const ToolBarLayout& layout)
 QAction* CFlatToolBar::AddButton(QAction* button)
 {
     addAction(button);
-    if (QWidget* widget = widgetForAction(button))
-        widget->setMinimumSize(kButtonSize);
     return button;
 }
 

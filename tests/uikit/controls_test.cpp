@@ -10,6 +10,7 @@
 #include "uikit/trees/folder_tree.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -270,6 +271,39 @@ TEST(CommandToolBarTest, OneClickRunsTheCommandOnce)
     EXPECT_EQ(bar.LoadToolTipText(30002).size(), 79);
 }
 
+TEST(CommandToolBarTest, ANarrowBarMovesButtonsToItsExtensionInsteadOfCuttingTheirTexts)
+{
+    QMainWindow window;
+    auto* bar = new CCommandToolBarCtrl;
+    window.addToolBar(bar);
+    for (int command = 30001; command <= 30012; ++command)
+        bar->GetCommandIds().push_back(command);
+    bar->LoadButtons(":/kav/uikit/glyphs.svg", {16, 16}, {24, 24});
+    for (QAction* action : bar->actions())
+        action->setIconText("分时走势");
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto check = [bar] {
+        int shown = 0;
+        for (QAction* action : bar->actions()) {
+            const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button || !button->isVisible())
+                continue;
+            ++shown;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << "a squeezed button cuts its text";
+            EXPECT_GE(button->height(), 24);
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, 12) << "the rest wait in the extension";
+    };
+    check();
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QTest::qWait(50);
+    check();
+}
 TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
 {
     EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm"));

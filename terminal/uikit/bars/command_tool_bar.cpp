@@ -3,6 +3,8 @@
 #include "platform/gui/image_strip.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QToolButton>
 
 namespace kav {
 namespace {
@@ -15,11 +17,40 @@ CCommandToolBarCtrl::CCommandToolBarCtrl(QWidget* parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);
+    // The buttons hear of a new style after this bar; they are measured once they have it.
+    connect(this, &QToolBar::toolButtonStyleChanged, this, &CCommandToolBarCtrl::FitButtons, Qt::QueuedConnection);
+    connect(this, &QToolBar::iconSizeChanged, this, &CCommandToolBarCtrl::FitButtons, Qt::QueuedConnection);
+}
+
+void CCommandToolBarCtrl::actionEvent(QActionEvent* event)
+{
+    QToolBar::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded) {
+        FitButton(event->action());
+    } else if (event->type() == QEvent::ActionChanged && !std::exchange(m_fitPending, true)) {
+        // A new text reaches the button after this bar.
+        QMetaObject::invokeMethod(this, &CCommandToolBarCtrl::FitButtons, Qt::QueuedConnection);
+    }
+}
+
+void CCommandToolBarCtrl::FitButton(QAction* button)
+{
+    // A least size below the button's own would let a narrow bar squeeze its texts to "...".
+    if (auto* widget = qobject_cast<QToolButton*>(widgetForAction(button)))
+        widget->setMinimumSize(widget->sizeHint().expandedTo(m_leastButtonSize));
+}
+
+void CCommandToolBarCtrl::FitButtons()
+{
+    m_fitPending = false;
+    for (QAction* button : actions())
+        FitButton(button);
 }
 
 void CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize, QSize buttonSize)
 {
     clear();
+    m_leastButtonSize = buttonSize;
     setIconSize(imageSize);
     const ImageStrip strip = ImageStrip::Load(stripPath, imageSize);
     for (std::size_t i = 0; i < m_commandIds.size(); ++i) {
@@ -28,8 +59,7 @@ void CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize,
         button->setData(command);
         button->setToolTip(LoadToolTipText(command));
         connect(button, &QAction::triggered, this, [this, command] { emit SendCommand(command); });
-        if (QWidget* widget = widgetForAction(button))
-            widget->setMinimumSize(buttonSize);
+        FitButton(button);
     }
 }
 

@@ -26,12 +26,21 @@ public:
     QString LoadToolTipText(int commandId) const;
     void Cleanup();
 
+protected:
+    void actionEvent(QActionEvent* event) override;
+
 signals:
     /// For the main window.
     void SendCommand(int commandId);
 
 private:
+    /// A button keeps room for its picture and text; what does not fit goes to the bar's extension menu.
+    void FitButton(QAction* button);
+    void FitButtons();
+
     std::vector<int> m_commandIds;
+    QSize m_leastButtonSize;
+    bool m_fitPending = false;
     std::map<int, QString> m_texts;
 };
 

@@ -1,0 +1,111 @@
+#include "tests/support/wait.h"
+#include "uikit/buttons/bitmap_button.h"
+#include "uikit/support/window_helpers.h"
+#include "uikit/text/progress_bars.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+QPlainTextEdit* TextBoxOf(CQXDataTip* tip)
+{
+    return tip->findChild<QPlainTextEdit*>();
+}
+
+QString Lines(int count, const QString& line = "第一行")
+{
+    QStringList lines;
+    for (int index = 0; index < count; ++index)
+        lines << line + QString::number(index);
+    return lines.join('\r');
+}
+
+TEST(DataTipTest, SizesFollowTheTextWithinTheirLimits)
+{
+    CQXDataTip tip;
+    const QPoint point = GetWorkArea({10, 10}).topLeft() + QPoint(50, 50);
+    const TipFlags atOnce = TipFlag::AtOnce | TipFlag::AtPoint;
+
+    tip.ShowTip(point, "提示", "短", nullptr, atOnce);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_GE(tip.width(), 130) << "a short text still gives the least width";
+    EXPECT_EQ(TextBoxOf(&tip)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const int oneLine = tip.height();
+
+    tip.ShowTip(point + QPoint(1, 0), "提示", Lines(20), nullptr, atOnce);
+    QPlainTextEdit* box = TextBoxOf(&tip);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "20 lines are more than 8";
+    const int lineHeight = box->fontMetrics().lineSpacing();
+    EXPECT_GE(box->height(), 8 * lineHeight);
+    EXPECT_LT(box->height(), 9 * lineHeight) << "the box shows 8 lines";
+    EXPECT_GT(tip.height(), oneLine);
+    EXPECT_EQ(box->toPlainText().count('\n'), 19) << "every line is kept, carriage returns read as breaks";
+
+    tip.ShowTip(point + QPoint(2, 0), "提示", QString(400, QChar('X')), nullptr, atOnce);
+    EXPECT_LE(tip.width(), GetWorkArea(point).width() / 2 + 2) << "a long line is cut to half the screen";
+    tip.Hide();
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.IsPinned()) << "hiding takes the pin out";
+}
+
+TEST(DataTipTest, AHoverTipWaitsAndAMovedCursorCancelsIt)
+{
+    CQXDataTip::SetHoverDelay(100);
+    CQXDataTip tip;
+    const QPoint point = GetWorkArea({10, 10}).center();
+    QCursor::setPos(point);
+    tip.ShowTip({}, "提示", "悬停", nullptr, {});
+    EXPECT_TRUE(tip.IsPending());
+    EXPECT_FALSE(tip.isVisible());
+    QCursor::setPos(point + QPoint(5, 0));
+    QTest::qWait(250);
+    EXPECT_FALSE(tip.isVisible()) << "the cursor moved before the delay ended";
+
+    tip.ShowTip({}, "提示", "悬停", nullptr, {});
+    QTRY_VERIFY_WITH_TIMEOUT(tip.isVisible(), 1000);
+    EXPECT_FALSE(tip.IsPinned());
+    tip.Hide();
+    CQXDataTip::SetHoverDelay(800);
+}
+
+TEST(BitmapButtonTest, AMissingPictureHidesTheButton)
+{
+    QWidget owner;
+    auto* good = new CWekButton(&owner);
+    good->SetBitmaps(ButtonPicture::Close);
+    auto* missing = new CWekButton(&owner);
+    missing->SetBitmaps(":/kav/uikit/no-such-picture.svg");
+    owner.show();
+    EXPECT_TRUE(good->isVisible());
+    EXPECT_FALSE(missing->isVisible());
+}
+
+TEST(GradientProgressTest, TheBarFillsFromTheLeftAndWritesThePercentage)
+{
+    CGradientProgressCtrl bar;
+    bar.resize(255, 20);
+    bar.SetPos(0.5);
+    const QImage half = bar.grab().toImage();
+    const QColor left = half.pixelColor(3, 10);
+    const QColor right = half.pixelColor(240, 10);
+    EXPECT_GT(left.red(), 200) << "red at the left edge";
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_NE(right, left) << "the right half is the background";
+    EXPECT_LT(right.blue(), 250);
+
+    bar.SetPos(1.0);
+    const QImage full = bar.grab().toImage();
+    EXPECT_GT(full.pixelColor(250, 10).blue(), 200) << "blue at the right edge";
+    EXPECT_LT(full.pixelColor(250, 10).red(), 60);
+    bar.SetPos(-1.0);
+    EXPECT_EQ(bar.GetPos(), 0.0);
+}
+
+} // namespace
+} // namespace kav
