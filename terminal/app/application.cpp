@@ -123,6 +123,14 @@ void CCorvelApp::ConnectAnswers()
     connect(m_dispatcher.get(), &AnswerDispatcher::BlockReceived, m_mainFrame.get(), [this](const QString& block) {
         PostDragData(m_mainFrame.get(), DragKind::BlockName, DragDataInfo::ForText(block));
     });
+    // A formula file from the server is installed by the formula library, which tells the user what it took; not
+    // inside the answer's round, which its message would hold up.
+    connect(
+        m_dispatcher.get(), &AnswerDispatcher::FormulaFileReceived, m_mainFrame.get(),
+        [this](const QString& path) {
+            GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = m_mainFrame.get(), .text = path});
+        },
+        Qt::QueuedConnection);
     const auto reloadBlocks = [] {
         InitUserBlocks(true);
         LoadKeyboardOrder();

@@ -49,13 +49,16 @@ TEST_F(ServerFiles, ABlockNeedsItsMarkABareNameAndAllItsBytes)
     EXPECT_EQ(ReadFile(GetDataFile(DataPathKind::Block, "银行.blk")).ValueOr({}), "data");
 }
 
-TEST_F(ServerFiles, AModuleIsKeptInItsContainer)
+TEST_F(ServerFiles, AModuleIsKeptInItsContainerAndAFormulaFileGoesToTheFormulaLibrary)
 {
-    for (QStringView name : {u"a.dll", u"a.FUN", u"../a.dll"})
+    const QSignalSpy formulas(&dispatcher, &AnswerDispatcher::FormulaFileReceived);
+    for (QStringView name : {u"a.dll", u"a.FUN", u"../a.dll", u"../b.fun"})
         Receive({.type = RequestType::ModuleFile}, ByteWriter().Zeros(8).Text(name, 256).Take(), "0123456789");
     EXPECT_EQ(FileSize(GetDataFile(DataPathKind::ExternDll, "a.dll")), 4 + 5 + 285 + 4 + 5 + 285);
     EXPECT_EQ(FileSize(GetDataFile(DataPathKind::ExternDll, "a.FUN")), 10);
     EXPECT_FALSE(FileExists(ProgramPath("a.dll")));
+    ASSERT_EQ(formulas.size(), 1) << "the formula file alone, and only with a bare name";
+    EXPECT_EQ(formulas[0][0].toString(), GetDataFile(DataPathKind::ExternDll, "a.FUN"));
 }
 
 TEST_F(ServerFiles, AnUnreadableFinanceFileLeavesTheOldOne)

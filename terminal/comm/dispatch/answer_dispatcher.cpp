@@ -209,7 +209,10 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case StockValues: renewed = ApplyStockValues(answer.bytes); break;
     case FinanceFile: renewed = InstallFinanceFile(answer.bytes); break;
     case ExRightsFile: renewed = InstallExRightsFile(answer.bytes); break;
-    case ModuleFile: SaveServerInfoFile(answer.bytes); break;
+    case ModuleFile:
+        if (const std::optional<ServerInfoFile> file = SaveServerInfoFile(answer.bytes); file && file->isFormula)
+            emit FormulaFileReceived(file->path);
+        break;
     case BlockFile:
         if (const std::optional<QString> block = SaveServerBlockFile(answer.bytes))
             emit BlockReceived(*block);

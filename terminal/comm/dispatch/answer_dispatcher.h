@@ -43,6 +43,8 @@ signals:
     void DataRenewed();
     /// A server has sent the stocks of a block.
     void BlockReceived(const QString& name);
+    /// A server has sent a formula file, which is kept at the path; the formula library should take it in.
+    void FormulaFileReceived(const QString& path);
     /// The system blocks came anew from a server; the block lists should be read again.
     void SystemBlocksRenewed();
     /// A server's text for the user.

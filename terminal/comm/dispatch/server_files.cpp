@@ -59,18 +59,21 @@ std::optional<QString> SaveServerBlockFile(QByteArrayView answer)
     return file->name;
 }
 
-bool SaveServerInfoFile(QByteArrayView answer)
+std::optional<ServerInfoFile> SaveServerInfoFile(QByteArrayView answer)
 {
     constexpr int kNameOffset = 24;
     constexpr int kNameSize = 256;
     constexpr int kRecordHeadSize = 285;
     const std::optional<NamedFile> file = ReadNamedFile(answer, kNameOffset, kNameSize);
     if (!file || file->content.empty())
-        return false;
+        return std::nullopt;
     const QByteArrayView content = file->content;
     const QString path = GetDataPath(DataPathKind::ExternDll) + file->name;
-    if (file->name.endsWith(".fun", Qt::CaseInsensitive))
-        return SaveFile(path, content).Ok();
+    if (file->name.endsWith(".fun", Qt::CaseInsensitive)) {
+        if (!SaveFile(path, content))
+            return std::nullopt;
+        return ServerInfoFile{.path = path, .isFormula = true};
+    }
 
     const QByteArrayView head = answer.first(kRecordHeadSize);
     QByteArray stampedHead = head.toByteArray();
@@ -82,7 +85,7 @@ bool SaveServerInfoFile(QByteArrayView answer)
     ByteWriter out;
     out.I32(half).Bytes(content.first(half)).Bytes(stampedHead);
     out.I32(qint32(content.size()) - half).Bytes(content.sliced(half)).Bytes(head);
-    return SaveFile(path, out.Data()).Ok();
+    return SaveFile(path, out.Data()) ? std::optional(ServerInfoFile{.path = path}) : std::nullopt;
 }
 
 bool InstallFinanceFile(QByteArrayView answer)

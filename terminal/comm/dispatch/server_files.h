@@ -14,8 +14,14 @@ namespace kav {
 /// 0x0408: gives the name of the block that was written.
 std::optional<QString> SaveServerBlockFile(QByteArrayView answer);
 
+/// What `SaveServerInfoFile` kept.
+struct ServerInfoFile {
+    QString path;
+    /// A formula file, for the formula library to take in.
+    bool isFormula = false;
+};
 /// 0x0708: a formula file as it is; a module only inside a container, which cannot be loaded.
-bool SaveServerInfoFile(QByteArrayView answer);
+std::optional<ServerInfoFile> SaveServerInfoFile(QByteArrayView answer);
 
 /// 0x0811 and 0x0813: the whole finance or ex-rights file. The stored one stays unless the new one can be read.
 bool InstallFinanceFile(QByteArrayView answer);
