@@ -304,12 +304,15 @@ TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
         page.PrintPage(painter, page.GetPageRect());
         CQXDC dc(painter, true);
         dc.FillSolidRect({50, 50, 60, 60}, Color(0x010101));
+        dc.FillSolidRect({70, 70, 80, 80}, SchemeColor(ColorId::FigureBackground));
         dc.SetTextColor(kWhite);
         EXPECT_EQ(dc.GetTextColor(), kBlack);
     }
     EXPECT_EQ(paper.pixelColor(10, 10), Qt::black);
     EXPECT_EQ(paper.pixelColor(20, 20), Qt::white);
-    EXPECT_EQ(paper.pixelColor(55, 55), QColor(1, 1, 1));
+    // A chart's dark background prints as the paper, and a shade just above black as one just below white.
+    EXPECT_EQ(paper.pixelColor(55, 55), QColor(254, 254, 254));
+    EXPECT_EQ(paper.pixelColor(75, 75), Qt::white);
     EXPECT_EQ(paper.pixelColor(99, 99), Qt::yellow);
     EXPECT_EQ(page.Shot().pixelColor(10, 10), Qt::white);
 }

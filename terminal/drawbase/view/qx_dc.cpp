@@ -1,5 +1,9 @@
 #include "drawbase/view/qx_dc.h"
 
+#include "drawbase/settings/public_data.h"
+
+#include <algorithm>
+
 namespace kav {
 
 Color CQXDC::InkColor(Color color) const
@@ -9,7 +13,19 @@ Color CQXDC::InkColor(Color color) const
 
 Color CQXDC::FillColor(Color color) const
 {
-    return IsPrinting() && color == kBlack ? kWhite : color;
+    if (!IsPrinting())
+        return color;
+    // The paper takes the place of the scheme's backgrounds, or a dark scheme would print as a black sheet.
+    for (const ColorId background : {ColorId::Background, ColorId::FigureBackground, ColorId::OuterFrameBackground}) {
+        if (color == SchemeColor(background))
+            return kWhite;
+    }
+    // Shades just above black, such as the grid lines of the intraday and K-line charts, print as light as they
+    // look on screen.
+    constexpr int kDarkShade = 64;
+    if (std::max({color.Red(), color.Green(), color.Blue()}) < kDarkShade)
+        return Rgb(255 - color.Red(), 255 - color.Green(), 255 - color.Blue());
+    return color;
 }
 
 } // namespace kav
