@@ -2,6 +2,7 @@
 
 #include "bars/page_tab_groups.h"
 #include "platform/gui/menu_model.h"
+#include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
 #include <QContextMenuEvent>
@@ -164,12 +165,8 @@ void CTabManagerWnd::contextMenuEvent(QContextMenuEvent* event)
 
 void CTabManagerWnd::AskForNewGroup()
 {
-    auto* dialog = new QInputDialog(window());
+    QInputDialog* dialog = CreateTextPrompt(window(), "页面分组", "分组名称:");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle("页面分组");
-    dialog->setLabelText("分组名称:");
-    dialog->setOkButtonText("确定");
-    dialog->setCancelButtonText("取消");
     connect(
         dialog, &QInputDialog::textValueSelected, this,
         [this](const QString& name) {

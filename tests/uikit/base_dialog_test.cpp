@@ -8,6 +8,7 @@
 #include "uikit/tips/data_tip.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kav {
 namespace {
@@ -167,6 +170,21 @@ TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelU
     test::ModalAnswerer nobody; // a box that appeared would fail here
     const MessageAnswer second = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
     EXPECT_EQ(int(second.button), 2);
+}
+
+TEST(MessageBoxTest, ATextPromptHasTheFlatButtonsOfTheKit)
+{
+    QWidget owner;
+    const std::unique_ptr<QInputDialog> prompt(CreateTextPrompt(&owner, "添加", "代码或名称:", "600000"));
+    EXPECT_EQ(prompt->windowTitle(), "添加");
+    EXPECT_EQ(prompt->textValue(), "600000");
+    QStringList texts;
+    for (QPushButton* button : prompt->findChildren<QPushButton*>()) {
+        texts << button->text();
+        EXPECT_TRUE(ControlSkinner::IsSkinned(button)) << qPrintable(button->text());
+    }
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"取消", "确定"}));
 }
 
 } // namespace

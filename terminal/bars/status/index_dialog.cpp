@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+
 namespace kav {
 namespace {
 
@@ -115,15 +117,11 @@ void CDlgIndexUserDef::AskForStock()
     CDragListBoxEx* list = m_current;
     if (!list)
         return;
-    QInputDialog ask(this);
-    ask.setWindowTitle("添加");
-    ask.setLabelText("代码或名称:");
-    ask.setOkButtonText("确定");
-    ask.setCancelButtonText("取消");
-    if (ask.exec() != QDialog::Accepted)
+    const std::unique_ptr<QInputDialog> ask(CreateTextPrompt(this, "添加", "代码或名称:"));
+    if (ask->exec() != QDialog::Accepted)
         return;
     m_current = list; // the input dialog had the focus
-    if (!AddStock(ask.textValue().trimmed()))
+    if (!AddStock(ask->textValue().trimmed()))
         ShowMessageBox(this, "没有这个代码或名称。");
 }
 

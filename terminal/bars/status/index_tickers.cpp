@@ -222,13 +222,9 @@ void IndexTickers::contextMenuEvent(QContextMenuEvent* event)
 void IndexTickers::AskForEntry(int entry)
 {
     const StockRecord* stock = StockOf(entry);
-    auto* dialog = new QInputDialog(window());
+    QInputDialog* dialog =
+        CreateTextPrompt(window(), "指数条设置", "代码或名称:", stock ? stock->stockCode.GetTrimmedCode() : QString());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle("指数条设置");
-    dialog->setLabelText("代码或名称:");
-    dialog->setOkButtonText("确定");
-    dialog->setCancelButtonText("取消");
-    dialog->setTextValue(stock ? stock->stockCode.GetTrimmedCode() : QString());
     connect(
         dialog, &QInputDialog::textValueSelected, this,
         [this, entry](const QString& text) {

@@ -3,11 +3,13 @@
 #include "foundation/data_paths.h"
 #include "foundation/ini_helpers.h"
 #include "platform/gui/font.h"
+#include "uikit/buttons/shade_button.h"
 #include "uikit/support/control_id.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -187,6 +189,19 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, Messa
 MessageAnswer ShowMessageBoxEx(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style)
 {
     return Run(owner, text, caption, style, CMessageBox::Wording::English);
+}
+
+QInputDialog* CreateTextPrompt(QWidget* owner, const QString& caption, const QString& label, const QString& value)
+{
+    auto* prompt = new QInputDialog(owner);
+    prompt->setWindowTitle(caption);
+    prompt->setLabelText(label);
+    prompt->setOkButtonText("确定");
+    prompt->setCancelButtonText("取消");
+    prompt->setTextValue(value);
+    // The buttons exist once the texts are set; they get the flat look of every other dialog.
+    ControlSkinner::SkinChildren(prompt);
+    return prompt;
 }
 
 } // namespace kav

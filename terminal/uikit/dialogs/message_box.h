@@ -4,6 +4,8 @@
 
 class QCheckBox;
 
+class QInputDialog;
+
 namespace kav {
 
 enum class MessageButtons {
@@ -70,5 +72,8 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption = "提
 
 /// A message box that the user can switch off; it then answers Cancel without appearing.
 MessageAnswer ShowMessageBoxEx(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style);
+
+/// A one-line text prompt with "确定" and "取消" in the buttons of the kit; the owner keeps it.
+QInputDialog* CreateTextPrompt(QWidget* owner, const QString& caption, const QString& label, const QString& value = {});
 
 } // namespace kav
