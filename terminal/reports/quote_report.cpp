@@ -129,6 +129,9 @@ ColumnId CGridTableReport::GetAdjacentRankingColumn(bool forward) const
 
 void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
 {
+    // The page shown already keeps its rows, their order and its ranking; a block's stocks may have changed.
+    if (!NamesBlock(page) && page == GetPageParam() && GetRowCount() != GetFixedRowCount())
+        return;
     SetPageParam(page);
     const bool ranking = page.kind == PageKind::Ranking;
     m_rankingColumn = ranking ? Column::ChangePercent : Column::None;

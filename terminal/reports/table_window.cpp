@@ -205,9 +205,10 @@ void CTableBaseWnd::Reload()
     PageParam page = GetPageParam();
     if (const StockRecord* stock = GetCurrentStock())
         page.stock.code = stock->stockCode.code;
-    // The tabs stay; names that come from the code table follow it.
+    // The tabs stay; names that come from the code table follow it. The rows are filled again.
     if (m_tabsLoaded)
         LoadTabs(QStringList(m_tabLines));
+    m_grid->SetRowItems({});
     ShowPage(page);
 }
 

@@ -57,6 +57,27 @@ TEST_F(QuoteReport, RanksByAQuoteColumnUntilEscape)
     EXPECT_EQ(Cell(1, Column::Code), "600000");
 }
 
+TEST_F(QuoteReport, ThePageShownAgainKeepsItsRankingAndAReloadFillsItAnew)
+{
+    const PageParam ranking{PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}};
+    Show(ranking);
+    QTest::keyClick(&grid, Qt::Key_Slash);
+    AwaitAnswer();
+    ASSERT_EQ(grid.GetIndicatorSortId(), Column::Amplitude);
+    const std::vector<const StockRecord*> ranked = grid.CollectRowItems();
+
+    Show(ranking);
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::Amplitude);
+    EXPECT_EQ(grid.GetColumnId(grid.GetFixedColumnCount()), Column::Amplitude);
+    EXPECT_EQ(grid.CollectRowItems(), ranked);
+
+    window.Reload();
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::ChangePercent);
+    Show(Market(0x1101));
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(Cell(1, Column::Code), "600000");
+}
+
 TEST_F(QuoteReport, APushMarksOnlyTheCellsThatChangedAndAForeignAnswerNone)
 {
     Show(Market(0x1101));
