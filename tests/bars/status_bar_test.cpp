@@ -149,6 +149,8 @@ TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
     for (int entry = 0; entry < UserDefIndexRecord::kEntryCount; ++entry)
         EXPECT_TRUE(WaitFor([&] { return !bar.Tickers().GetText(entry).percent.isEmpty(); })) << entry;
     EXPECT_EQ(bar.GetConnectionText(), "已连接");
+    EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionTip().startsWith("模拟账户 演示行情\n行情一：连接"); }))
+        << qPrintable(bar.GetConnectionTip());
     EXPECT_EQ(BuildConnectionMenu(manager, &bar).front().text, "断开行情一");
 
     stop();

@@ -6,6 +6,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/frame_services.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
@@ -125,6 +126,10 @@ void CStatusBarWnd::WatchConnections(CCommDataManager& manager, AnswerDispatcher
             m_requestTimer.start();
     });
     connect(&dispatcher, &AnswerDispatcher::DataRenewed, &m_requestTimer, qOverload<>(&QTimer::start));
+    connect(&dispatcher, &AnswerDispatcher::AccountTextsChanged, this, [this] {
+        ShowConnectionState();
+        RecalcLayout();
+    });
     ShowConnectionState();
 }
 
@@ -191,6 +196,13 @@ QString CStatusBarWnd::GetConnectionText() const
     return m_connection->text();
 }
 
+QString CStatusBarWnd::GetConnectionTip() const
+{
+    QTextDocument tip;
+    tip.setHtml(m_connection->toolTip());
+    return tip.toPlainText();
+}
+
 QToolButton* CStatusBarWnd::MakeButton(const QString& text, std::function<void(QPoint)> onClick)
 {
     auto* button = new QToolButton(this);
@@ -229,8 +241,15 @@ void CStatusBarWnd::ShowConnectionState()
     const bool connected = m_manager && m_manager->CountConnected() > 0;
     const QString servers = m_manager ? m_manager->GetStatusText() : QString();
     m_connection->setText(connected ? "已连接" : servers.isEmpty() ? "脱机" : "没有连接");
-    // Servers choose part of this text, so it must not count as markup.
-    m_connection->setToolTip(servers.isEmpty() ? QString() : Qt::convertFromPlainText(QString(servers).remove('\r')));
+    // The account that the quote server named heads the servers' states.
+    const AccountTexts& account = GetAccountTexts();
+    QStringList lines;
+    if (const QString texts = QStringList{account.first, account.second}.join(' ').trimmed(); !texts.isEmpty())
+        lines << texts;
+    if (!servers.isEmpty())
+        lines << QString(servers).remove('\r');
+    // Servers choose these texts, so they must not count as markup.
+    m_connection->setToolTip(servers.isEmpty() ? QString() : Qt::convertFromPlainText(lines.join('\n')));
     SetTextColor(*m_connection, connected ? ColorId::Down : servers.isEmpty() ? ColorId::StatusBarText : ColorId::Up);
 }
 

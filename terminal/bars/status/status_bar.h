@@ -53,6 +53,8 @@ public:
     /// "home.gif" of the settings folder, or null when there is none.
     CAnimatedGifCtrl* GetLogo() const { return m_logo; }
     QString GetConnectionText() const;
+    /// The account texts and the state of each server, as plain text.
+    QString GetConnectionTip() const;
 
 signals:
     /// The "菜单" button, whose top left corner is at that point of the screen, was clicked.
