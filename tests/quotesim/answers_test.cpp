@@ -435,6 +435,23 @@ TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kOpenFunds)));
 }
 
+TEST_F(Answers, AListedFundHasItsNetValueAndABondItsInterest)
+{
+    constexpr StockCode kListedFund{0x1104, "510050"};
+    constexpr StockCode kBond{0x1203, "101213"};
+    Serve();
+    Client& client = Connect(ConnectionKind::Quote);
+    const auto quote = [&](const StockCode& code) {
+        client.Send(BuildStockRequest(Head(RequestType::RealTime, code)));
+        return ParseRealTimeAnswer(client.Take(RequestType::RealTime).value()).at(0);
+    };
+    const RealTimeEntry fund = quote(kListedFund);
+    const double value = fund.quote.As<StockQuoteRecord>().valueOrInterest / 10'000.0;
+    EXPECT_NEAR(value, 1.0 * Today(kListedFund).DayBar().close / GetPriceUnit(kListedFund), 0.03 * value);
+    const RealTimeEntry bond = quote(kBond);
+    EXPECT_GT(bond.quote.As<StockQuoteRecord>().valueOrInterest, 0);
+}
+
 TEST_F(Answers, AFundsMinuteLinesFollowItsDay)
 {
     const StockCode share =

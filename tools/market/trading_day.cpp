@@ -215,7 +215,23 @@ QuoteRecord TradingDay::MarketQuote() const
         record.adl = 2 * rising - kIndexMembers;
         return QuoteRecord::Of(record);
     }
-    return QuoteRecord::Of(StockQuoteRecord{open, high, low, close, volume, float(m_value), bids, asks});
+    StockQuoteRecord record{open, high, low, close, volume, float(m_value), bids, asks};
+    if (IsDomesticSubtype(type, kSubtypeBond))
+        record.valueOrInterest = RoundToInt(Dice(m_stock, 1).Between(0.1, 3.0) * 100); // yuan x 100
+    else
+        record.valueOrInterest = ListedFundValue();
+    return QuoteRecord::Of(record);
+}
+
+qint32 TradingDay::ListedFundValue() const
+{
+    constexpr MarketType kSubtypeListedFund = 0x8;
+    constexpr double kScale = 10'000;
+    if (!IsDomesticSubtype(m_stock.marketType, kSubtypeFund) &&
+        !IsDomesticSubtype(m_stock.marketType, kSubtypeListedFund))
+        return 0;
+    // The price trades a little off the value.
+    return RoundToInt(kScale * m_bar.close / m_subtype.priceUnit * (1 + Dice(m_stock, 2).Between(-0.02, 0.02)));
 }
 
 /// A fund is quoted by its net value, which the day's trades stand in for, and the sums that it has paid out.

@@ -44,6 +44,8 @@ private:
     BookSide BookAt(const TickRecord& trade, bool bids) const;
     QuoteRecord MarketQuote() const;
     OpenFundQuoteRecord OpenFundQuote() const;
+    /// A listed fund's net value x 10000; 0 for anything else.
+    qint32 ListedFundValue() const;
 
     StockCode m_stock;
     MarketSubtype m_subtype;
