@@ -338,7 +338,8 @@ int main(int argc, char** argv)
     kav::Gallery gallery;
     const QStringList arguments = app.arguments();
     const qsizetype shot = arguments.indexOf("--screenshot");
-    gallery.resize(gallery.sizeHint().boundedTo(app.primaryScreen()->availableSize()));
+    // A picture shows every control at its full size, even where the screen is smaller.
+    gallery.resize(shot > 0 ? gallery.sizeHint() : gallery.sizeHint().boundedTo(app.primaryScreen()->availableSize()));
     gallery.show();
     if (shot > 0 && shot + 1 < arguments.size()) {
         const QString file = arguments[shot + 1];
