@@ -97,6 +97,22 @@ TEST(Splitter, LocksHoldTheBarsAndAPaneKeepsItsWidth)
     EXPECT_GT(grid.Pane(0, 1)->width(), 300);
 }
 
+TEST(Splitter, LeastSizesGivenBeforeTheViewsHoldForThem)
+{
+    CQXSplitterWnd splitter;
+    splitter.resize(402, 302);
+    ASSERT_TRUE(splitter.CreateStatic(1, 2));
+    splitter.SetColumnInfo(0, 0, 150);
+    auto* view = new QLineEdit;
+    ASSERT_TRUE(splitter.CreateView(0, 0, view));
+    splitter.CreateView(0, 1, new QLineEdit);
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    EXPECT_GE(view->minimumWidth(), 150);
+    Drag(splitter.findChildren<QSplitter*>().at(1)->handle(1), -200);
+    EXPECT_GE(view->width(), 150) << "the bar stops at the least width";
+}
+
 TEST(Splitter, AKeyFromAPaneGoesToThePage)
 {
     Grid grid(1, 2);

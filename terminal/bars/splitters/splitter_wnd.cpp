@@ -89,6 +89,9 @@ bool CQXSplitterWnd::CreateView(int row, int column, QWidget* view, QSize ideal)
     if (!line || !view || column < 0 || column >= m_columns || !IsEmptyPane(line->widget(column)))
         return false;
     delete line->replaceWidget(column, view);
+    // The least sizes given before hold for the view too.
+    view->setMinimumSize(std::max(view->minimumWidth(), m_columnInfo[column].second),
+                         std::max(view->minimumHeight(), m_rowInfo[row].second));
     if (ideal.width() > 0)
         m_columnInfo[column].first = ideal.width();
     if (ideal.height() > 0)
