@@ -81,20 +81,22 @@ CTableBaseWndReportAnalysis::CTableBaseWndReportAnalysis(QWidget* parent, CQXGri
 void CTableBaseWndReportAnalysis::ShowPage(const PageParam& page)
 {
     if (page.kind != m_gridKind) {
-        if (CQXGridTable* grid = MakeGrid(page)) {
-            m_gridKind = page.kind;
-            CQXGridTable* previous = GetActiveGrid();
-            const bool hadFocus = previous->hasFocus();
-            grid->setParent(this);
-            WatchGrid(grid);
-            SetActiveGrid(grid);
-            grid->show();
-            if (hadFocus)
-                grid->setFocus();
-            // A key that the old grid is still handling may have led here.
-            previous->hide();
-            previous->deleteLater();
-        }
+        CQXGridTable* grid = MakeGrid(page);
+        // The grid of another kind would show the page as its own: the report shown stays.
+        if (!grid)
+            return;
+        m_gridKind = page.kind;
+        CQXGridTable* previous = GetActiveGrid();
+        const bool hadFocus = previous->hasFocus();
+        grid->setParent(this);
+        WatchGrid(grid);
+        SetActiveGrid(grid);
+        grid->show();
+        if (hadFocus)
+            grid->setFocus();
+        // A key that the old grid is still handling may have led here.
+        previous->hide();
+        previous->deleteLater();
     }
     ShowOneTab(GetAnalysisTabTitle(page), page, MarketTabsFor(page));
 }

@@ -30,7 +30,7 @@ public:
     static CTableBaseWndReportAnalysis* Create(const PageParam& page, QWidget* parent);
 
     bool Suits(const PageParam& page) const override { return IsAnalysisPage(page); }
-    /// A page of another kind gets a grid of its own.
+    /// A page of another kind gets a grid of its own; one of a kind that no grid serves is not shown.
     void ShowPage(const PageParam& page) override;
 
     void OnCalcProgress(const CalcProgress& progress) override;

@@ -95,5 +95,22 @@ TEST_F(AnalysisWindow, ShowsOneNamedTabGivesEachKindItsGridAndPassesTheReportsOn
     EXPECT_EQ(window->GetPageParam().stock.marketType, 29923);
 }
 
+TEST_F(AnalysisWindow, APageThatNoGridServesLeavesTheReportShown)
+{
+    std::vector<NotedGrid*> made;
+    SetAnalysisGridFactory([&](const PageParam& page) -> CQXGridTable* {
+        return page.kind == PageKind::StrengthReport ? made.emplace_back(new NotedGrid) : nullptr;
+    });
+    const PageParam strength = AnalysisPage(PageKind::StrengthReport);
+    std::unique_ptr<CTableBaseWnd> window(CreateTableWindow(strength, &page));
+    ASSERT_NE(window, nullptr);
+    window->ShowPage(strength);
+    window->ShowPage(AnalysisPage(PageKind::HotBlocks));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(window->GetActiveGrid(), made[0]);
+    EXPECT_EQ(window->GetPageParam().kind, PageKind::StrengthReport);
+    EXPECT_EQ(window->GetTitle(), "强弱报表分析");
+}
+
 } // namespace
 } // namespace kav
