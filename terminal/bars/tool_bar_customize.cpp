@@ -58,8 +58,14 @@ CCustomizeDialog::CCustomizeDialog(CFlatToolBar& bar, ToolBarText textOption, in
     connect(m_available, &QListWidget::itemDoubleClicked, this, &CCustomizeDialog::AddSelected);
     connect(m_current, &QListWidget::itemDoubleClicked, this, &CCustomizeDialog::RemoveSelected);
 
+    // The keys of the labels go to their lists.
+    const auto caption = [](const QString& text, QWidget* list) {
+        auto* label = new QLabel(text);
+        label->setBuddy(list);
+        return label;
+    };
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel("可用工具栏按钮(&V):"));
+    left->addWidget(caption("可用工具栏按钮(&V):", m_available));
     left->addWidget(m_available, 1);
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -67,7 +73,7 @@ CCustomizeDialog::CCustomizeDialog(CFlatToolBar& bar, ToolBarText textOption, in
     middle->addWidget(remove);
     middle->addStretch(1);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel("当前工具栏按钮(&T):"));
+    right->addWidget(caption("当前工具栏按钮(&T):", m_current));
     right->addWidget(m_current, 1);
     auto* side = new QVBoxLayout;
     side->addWidget(close);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -289,6 +290,10 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
         user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "自定义工具栏 - 主工具条");
             EXPECT_EQ(dialog.Available().count(), 1) << "only a separator is left to add";
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text().contains('&'))
+                    EXPECT_NE(label->buddy(), nullptr) << "without one the label shows its '&'";
+            }
             dialog.Current().setCurrentRow(0);
             dialog.RemoveSelected(); // 返回
             EXPECT_EQ(tools.CommandToIndex(PageCommand::Back), -1) << "the bar follows at once";
