@@ -47,6 +47,8 @@ constexpr QColor kRisingBar{255, 60, 60};
 constexpr QPoint kChangeHeader{246, 94};
 constexpr QPoint kShanghaiTab{294, 729};
 constexpr QPoint kShenzhenTab{348, 729};
+// The selected row of a report, which no chart has.
+constexpr QColor kSelectedRow{13, 38, 63};
 // The colour of "已连接".
 constexpr QColor kConnectedColour{18, 186, 18};
 // The caption of the tool bar's 分时 button, dark when it can be pressed and grey when not.
@@ -211,10 +213,16 @@ protected:
         }
         return dark;
     }
-    static bool HasPriceLine(const QImage& now) { return CountPixels(now, kPriceLine, kPriceChart) > 300; }
+    /// A chart is shown, not a report whose white figures could pass for a price line.
+    static bool ShowsChart(const QImage& now) { return CountPixels(now, kSelectedRow, kChart) < 500; }
+    static bool HasPriceLine(const QImage& now)
+    {
+        return ShowsChart(now) && CountPixels(now, kPriceLine, kPriceChart) > 300;
+    }
     static bool HasBars(const QImage& now)
     {
-        return CountPixels(now, kFallingBar, kPriceChart) > 300 && CountPixels(now, kRisingBar, kPriceChart) > 200;
+        return ShowsChart(now) && CountPixels(now, kFallingBar, kPriceChart) > 300 &&
+               CountPixels(now, kRisingBar, kPriceChart) > 200;
     }
 
     QTemporaryDir folder;
