@@ -1,33 +1,15 @@
 #include "views/page/report_hosts.h"
 
-#include "reports/analysis_window.h"
-#include "reports/composite_ranking.h"
-#include "reports/detail/detail_window.h"
+#include "reports/table_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_switcher.h"
 
 namespace kav {
-namespace {
-
-CTableBaseWnd* CreateHost(const PageParam& page, QWidget* parent)
-{
-    if (IsDetailPage(page))
-        return new CTableBaseWndDetail(parent);
-    if (IsCompositeRankingPage(page))
-        return new CompositeRankingWindow(parent);
-    if (IsAnalysisPage(page))
-        return CTableBaseWndReportAnalysis::Create(page, parent);
-    return new CTableBaseWnd(parent);
-}
-
-} // namespace
-
 bool ReportHosts::CanShow(const PageParam& page)
 {
-    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page) ||
-           (IsAnalysisPage(page) && HasAnalysisGrids());
+    return IsTablePage(page);
 }
 
 CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
@@ -35,7 +17,7 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
     const auto kept = std::ranges::find_if(m_hosts, [&](const CTableBaseWnd* host) { return host->Suits(shown); });
     if (kept != m_hosts.end())
         return *kept;
-    CTableBaseWnd* host = CreateHost(shown, &m_page);
+    CTableBaseWnd* host = CreateTableWindow(shown, &m_page);
     if (!host)
         return nullptr;
     m_hosts.push_back(host);
