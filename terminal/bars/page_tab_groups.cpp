@@ -52,6 +52,9 @@ QStringList GetTabGroups()
 {
     QStringList groups = GroupFile().Sections();
     groups.removeAll(QString());
+    // The default group can always be chosen again, even while it holds no page.
+    if (!groups.contains(kDefaultGroup))
+        groups.prepend(kDefaultGroup);
     if (const QString current = GetCurrentTabGroup(); !groups.contains(current))
         groups << current;
     return groups;

@@ -389,5 +389,15 @@ TEST(PageTabs, ListTheGroupInUseAndForgetAPageThatCannotOpen)
     EXPECT_EQ(TabTitles(restarted), QStringList{"分时走势"});
 }
 
+TEST(PageTabs, TheDefaultGroupStaysOfferedWhileItHoldsNoPage)
+{
+    TempHome home;
+    EXPECT_EQ(GetTabGroups(), QStringList{"默认分组"});
+    CTabManagerWnd tabs;
+    tabs.SelectTabGroup("盯盘");
+    EXPECT_EQ(GetCurrentTabGroup(), "盯盘");
+    EXPECT_EQ(GetTabGroups(), (QStringList{"默认分组", "盯盘"})) << "the way back";
+}
+
 } // namespace
 } // namespace kav
