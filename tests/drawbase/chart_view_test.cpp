@@ -307,6 +307,8 @@ TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
         dc.FillSolidRect({70, 70, 80, 80}, SchemeColor(ColorId::FigureBackground));
         dc.SetTextColor(kWhite);
         EXPECT_EQ(dc.GetTextColor(), kBlack);
+        dc.SetTextColor(Rgb(18, 18, 19));
+        EXPECT_EQ(dc.GetTextColor(), Rgb(237, 237, 236));
     }
     EXPECT_EQ(paper.pixelColor(10, 10), Qt::black);
     EXPECT_EQ(paper.pixelColor(20, 20), Qt::white);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -420,6 +421,31 @@ TEST_F(PageTest, PageIsSavedAsAPictureAndPrintedOnOneSheet)
         ASSERT_TRUE(Page().PrintTo(pdf));
     }
     EXPECT_TRUE(m_home.Read("page.pdf").contains("/Count 1"));
+
+    // On paper the footer is black on white: a line across the sheet, the page number below it on the left.
+    QImage sheet(1200, 900, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        Page().DrawSheet(painter, Rect::From(sheet.rect()));
+    }
+    const auto dark = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 64; };
+    const int footer = sheet.height() * 9 / 10;
+    int lineRow = -1;
+    for (int y = footer; y < sheet.height() && lineRow < 0; ++y) {
+        int across = 0;
+        for (int x = 0; x < sheet.width(); ++x)
+            across += dark(x, y) ? 1 : 0;
+        lineRow = across > sheet.width() * 9 / 10 ? y : -1;
+    }
+    ASSERT_GE(lineRow, 0);
+    int number = 0;
+    for (int y = lineRow + 1; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width() / 4; ++x)
+            number += dark(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(number, 20);
+    EXPECT_EQ(sheet.pixelColor(sheet.width() - 1, sheet.height() - 1), Qt::white);
 }
 
 TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)

@@ -6,9 +6,30 @@
 
 namespace kav {
 
+namespace {
+
+/// Shades just above black, such as the grid lines of the intraday and K-line charts, print as light as they look
+/// on screen.
+constexpr int kDarkShade = 64;
+
+bool IsDarkShade(Color color)
+{
+    return std::max({color.Red(), color.Green(), color.Blue()}) < kDarkShade;
+}
+
+Color Inverted(Color color)
+{
+    return Rgb(255 - color.Red(), 255 - color.Green(), 255 - color.Blue());
+}
+
+} // namespace
+
 Color CQXDC::InkColor(Color color) const
 {
-    return IsPrinting() && color == kWhite ? kBlack : color;
+    if (!IsPrinting())
+        return color;
+    // Black ink stays black: it is what white ink becomes.
+    return color == kWhite ? kBlack : color != kBlack && IsDarkShade(color) ? Inverted(color) : color;
 }
 
 Color CQXDC::FillColor(Color color) const
@@ -20,12 +41,7 @@ Color CQXDC::FillColor(Color color) const
         if (color == SchemeColor(background))
             return kWhite;
     }
-    // Shades just above black, such as the grid lines of the intraday and K-line charts, print as light as they
-    // look on screen.
-    constexpr int kDarkShade = 64;
-    if (std::max({color.Red(), color.Green(), color.Blue()}) < kDarkShade)
-        return Rgb(255 - color.Red(), 255 - color.Green(), 255 - color.Blue());
-    return color;
+    return IsDarkShade(color) ? Inverted(color) : color;
 }
 
 } // namespace kav

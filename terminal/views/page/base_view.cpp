@@ -19,6 +19,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -166,7 +168,8 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
                     sheet.bottom - margins.bottom};
     Rect body = area;
     {
-        CQXDC dc(painter, true);
+        // The title and the footer are drawn for the paper already: black stays black.
+        CQXDC dc(painter);
         const CanvasState state(dc);
         dc.SetTextColor(Rgb(0, 0, 0));
         dc.SelectFont(SchemeFont(FontId::PrintTitle));
@@ -174,8 +177,10 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         const Rect header{area.left, area.top, area.right, area.top + 2 * line};
         const Rect footer{area.left, area.bottom - 2 * line, area.right, area.bottom};
         dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
-        dc.FillSolidRect({area.left, header.bottom - 1, area.right, header.bottom}, Rgb(0, 0, 0));
-        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + 1}, Rgb(0, 0, 0));
+        // A line of the printer's own resolution would be lost in the small picture of the preview.
+        const int rule = std::max(1, line / 16);
+        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, Rgb(0, 0, 0));
+        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, Rgb(0, 0, 0));
         dc.SelectFont(SchemeFont(FontId::PrintFooter));
         dc.DrawText(GetPrintFooter(1, 1), footer, kTextLeft);
         dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);

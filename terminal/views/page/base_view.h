@@ -41,6 +41,8 @@ public:
     bool SavePicture(const QString& path);
     /// One sheet with header and footer; false when the device cannot be used.
     virtual bool PrintTo(QPagedPaintDevice& device);
+    /// The page under its title and above the footer, within the print margins of `sheet`.
+    void DrawSheet(QPainter& painter, const Rect& sheet);
     virtual QString GetPrintTitle() const;
     static QString GetPrintFooter(int page, int pageCount);
     /// The open print preview of this page, or null.
@@ -58,7 +60,6 @@ private:
     int NewsHeight() const;
     int BarHeight() const;
     void LayoutBars();
-    void DrawSheet(QPainter& painter, const Rect& sheet);
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnPrintFrameClosed();
