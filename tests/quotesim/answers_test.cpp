@@ -656,6 +656,34 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     }));
 }
 
+TEST_F(Answers, TheBigOrdersOfTheLastDaysComeOneARecord)
+{
+    constexpr int kAsked = 50;
+    Serve();
+    Client& client = Connect();
+    ByteWriter body;
+    body.U32(0).U16(0x0105).U16(2).I32(0).U16(kAsked).U16(0);
+    kShare.Write(body);
+    client.Send(BuildRequest(Head(RequestType::PushRegistration, kShare), body));
+    const QByteArray answer = client.Take(RequestType::PushRegistration).value();
+    ByteReader in = ByteReader(answer).At(20);
+    ASSERT_EQ(in.U16(), 0x0105);
+    ASSERT_EQ(in.I16(), kAsked);
+    ASSERT_EQ(answer.size(), 24 + kAsked * 608);
+    const std::vector<KLineRecord> bars = market->Bars(kShare, BarKind::Day);
+    for (int day = 0; day < kAsked; day += 7) {
+        ByteReader record = ByteReader(answer).At(24 + day * 608);
+        const KLineRecord& bar = bars[bars.size() - kAsked + day];
+        EXPECT_EQ(record.U32(), bar.date);
+        record.Skip(20);
+        const float bought = record.F32();
+        const float sold = record.F32();
+        EXPECT_GT(bought, 0);
+        EXPECT_GT(sold, 0);
+        EXPECT_LT(bought + sold, float(bar.volume));
+    }
+}
+
 TEST_F(Answers, BigOrdersArePushedForTheRegisteredStock)
 {
     Serve(400);
