@@ -247,8 +247,7 @@ QByteArray BuildBigOrderDays(const RequestHead& head, std::span<const KLineRecor
     constexpr int kNetAmountSlot = 12; // yuan, which the chart takes in thousands
     constexpr int kRetailSlot = 18;
     constexpr int kSlots = kRecordSize / 4;
-    const double unit = GetPriceUnit(head.stock);
-    const double lot = head.stock.IsIndex() ? 1 : 100;
+    constexpr double kYuanPerAmount = 1000; // a bar's amount is in thousands
     ByteWriter out = BeginPacket(head);
     out.U32(0).U16(kBigOrderDayHistory).I16(std::int16_t(bars.size()));
     for (const KLineRecord& bar : bars) {
@@ -259,8 +258,9 @@ QByteArray BuildBigOrderDays(const RequestHead& head, std::span<const KLineRecor
         std::array<float, kSlots> values{};
         values[kBoughtSlot] = float(bought);
         values[kSoldSlot] = float(sold);
-        values[kNetAmountSlot] = float((bought - sold) * lot * bar.close / unit);
-        values[kRetailSlot] = float(-1000 * (bought - sold) / std::max(1.0, double(bar.volume)));
+        const double share = (bought - sold) / std::max(1.0, double(bar.volume));
+        values[kNetAmountSlot] = float(share * bar.amount * kYuanPerAmount);
+        values[kRetailSlot] = float(-1000 * share);
         out.I32(std::int32_t(bar.date));
         for (int slot = 1; slot < kSlots; ++slot)
             out.F32(values[slot]);
