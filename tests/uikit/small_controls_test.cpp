@@ -79,6 +79,19 @@ TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
     EXPECT_EQ(tip.Anchor(), QPoint(0, 0));
 }
 
+TEST(StockTipTest, ADarkGradientWithAnEngravedRuleUnderTheTitle)
+{
+    StockToolTip tip;
+    tip.ShowTip({100, 100}, "浦发银行", "一行");
+    const QImage picture = tip.grab().toImage();
+    const int x = tip.width() - 20;
+    EXPECT_GE(picture.pixelColor(x, 1).red(), 68) << "the top of the gradient";
+    EXPECT_LT(picture.pixelColor(x, tip.height() - 2).red(), 52) << "darker at the bottom";
+    EXPECT_GE(picture.pixelColor(x, tip.height() - 2).red(), 49);
+    EXPECT_EQ(picture.pixelColor(40, 31), QColor(43, 42, 42));
+    EXPECT_EQ(picture.pixelColor(40, 32), QColor(83, 82, 82));
+}
+
 TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
 {
     CSuperTitle strip;

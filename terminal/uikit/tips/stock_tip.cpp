@@ -1,7 +1,9 @@
 #include "uikit/tips/stock_tip.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -11,11 +13,31 @@ namespace {
 
 const QColor kTitleColour(235, 209, 0);
 const QColor kTextColour(227, 227, 227);
-const QColor kFace(40, 40, 40);
-const QColor kFrame(120, 120, 120);
+const QColor kFaceTop(70, 70, 70);
+const QColor kFaceBottom(49, 49, 49);
+const QColor kRuleShadow(43, 42, 42);
+const QColor kRuleLight(83, 82, 82);
 /// The pointer takes this much of the left edge.
 constexpr int kPointerWidth = 15;
-constexpr int kPadding = 8;
+constexpr int kCornerRadius = 4;
+constexpr int kTextLeft = 28;
+constexpr int kTextRightGap = 13;
+constexpr int kTitleTop = 5;
+constexpr int kTitleBottom = 30;
+constexpr int kTextTop = 37;
+constexpr int kTextBottomGap = 5;
+/// Requests closer together than this only move the tip; the pending show keeps its time.
+constexpr int kRequestGapMs = 100;
+
+/// One line, vertically centred, when it fits; wrapped from the top otherwise.
+void DrawFitted(QPainter& painter, const QRect& box, const QString& text)
+{
+    const bool fits = !text.contains('\n') && painter.fontMetrics().horizontalAdvance(text) <= box.width();
+    painter.drawText(box,
+                     fits ? Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine
+                          : Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     text);
+}
 
 } // namespace
 
@@ -71,8 +93,13 @@ void StockToolTip::ShowTip(QPoint anchor, const QString& title, const QString& t
     setGeometry(QRect(corner, size));
     // Without a compositor the see-through corners and the space beside the pointer would show black.
     setMask(QRegion(Shape().toFillPolygon().toPolygon()));
-    update();
-    m_timer.start();
+    // One stamp for all tips of the program.
+    static QElapsedTimer lastRequest;
+    if (!lastRequest.isValid() || lastRequest.elapsed() > kRequestGapMs) {
+        lastRequest.start();
+        update();
+        m_timer.start();
+    }
 }
 
 void StockToolTip::Hide()
@@ -94,7 +121,7 @@ void StockToolTip::OnTimer()
 QPainterPath StockToolTip::Shape() const
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(kPointerWidth + 0.5, 0.5, -0.5, -0.5), 10, 10);
+    shape.addRoundedRect(QRectF(rect()).adjusted(kPointerWidth, 0, 0, 0), kCornerRadius, kCornerRadius);
     if (m_pointer) {
         QPainterPath pointer;
         pointer.moveTo(0, 10);
@@ -109,30 +136,25 @@ QPainterPath StockToolTip::Shape() const
 void StockToolTip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(kPointerWidth + 0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = Shape();
-    painter.fillPath(shape, kFace);
-    painter.setPen(kFrame);
-    painter.drawPath(shape);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    QLinearGradient face(0, 0, 0, height());
+    face.setColorAt(0, kFaceTop);
+    face.setColorAt(1, kFaceBottom);
+    painter.fillRect(rect(), face);
 
-    const QRect inner = frame.toRect().adjusted(kPadding, 4, -kPadding, -4);
-    const QFontMetrics titleMetrics(TitleFont());
-    const QRect titleBox(inner.left(), inner.top(), inner.width(), titleMetrics.height() + 4);
-    painter.setFont(TitleFont());
-    painter.setPen(kTitleColour);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
-    // The engraved line under the title.
-    const int lineY = titleBox.bottom() + 2;
-    painter.setPen(QColor(20, 20, 20));
-    painter.drawLine(inner.left(), lineY, inner.right(), lineY);
-    painter.setPen(QColor(90, 90, 90));
-    painter.drawLine(inner.left(), lineY + 1, inner.right(), lineY + 1);
+    const QRect titleBox(QPoint(kTextLeft, kTitleTop), QPoint(width() - kTextRightGap - 1, kTitleBottom - 1));
+    const QRect textBox(QPoint(kTextLeft, kTextTop),
+                        QPoint(width() - kTextRightGap - 1, height() - kTextBottomGap - 1));
     painter.setFont(TextFont());
     painter.setPen(kTextColour);
-    painter.drawText(QRect(inner.left(), lineY + 4, inner.width(), inner.bottom() - lineY - 3),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    DrawFitted(painter, textBox, m_text);
+    // The engraved line under the title.
+    painter.setPen(kRuleShadow);
+    painter.drawLine(titleBox.left(), kTitleBottom + 1, titleBox.right(), kTitleBottom + 1);
+    painter.setPen(kRuleLight);
+    painter.drawLine(titleBox.left(), kTitleBottom + 2, titleBox.right(), kTitleBottom + 2);
+    painter.setFont(TitleFont());
+    painter.setPen(kTitleColour);
+    DrawFitted(painter, titleBox, m_title);
 }
 
 void StockToolTip::mousePressEvent(QMouseEvent* event)
