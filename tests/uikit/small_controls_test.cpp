@@ -1,5 +1,6 @@
 #include "foundation/stock_code.h"
 #include "tests/support/screenshot.h"
+#include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/text/colour_text.h"
 #include "uikit/text/hyperlink.h"
@@ -100,6 +101,7 @@ TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
     EXPECT_EQ(strip.GetTitle(), "日线");
     strip.AddTipField(10221, "上证指数", 80);
     strip.AddButton(10224, "添加");
+    EXPECT_TRUE(ControlSkinner::IsSkinned(strip.Item(10224))) << "the buttons look like every dialog's";
     strip.SetItemText(10221, "深证成指");
     EXPECT_EQ(static_cast<QLabel*>(strip.Item(10221))->text(), "深证成指");
     strip.ShowItem(10224, false);

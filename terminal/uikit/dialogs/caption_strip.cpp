@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "platform/gui/font.h"
+#include "uikit/buttons/shade_button.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QHBoxLayout>
@@ -61,6 +62,8 @@ QWidget* CSuperTitle::AddButton(int id, const QString& text)
 {
     auto* button = new QPushButton(text, this);
     button->setFocusPolicy(Qt::NoFocus);
+    // The flat look of every dialog's buttons.
+    ControlSkinner::SkinControl(button);
     connect(button, &QPushButton::clicked, this, [this, id] { emit Command(id); });
     layout()->addWidget(button);
     m_items.emplace_back(id, button);
