@@ -207,8 +207,10 @@ TEST_F(PageTest, CutPageKeepsItsPanesAndTheirSizesInItsRecord)
     EXPECT_EQ(StockCode::FromRecord(cut->Pane(1)->GetCurrentStock()), M::kPufa);
     EXPECT_TRUE(cut->Pane(1)->GetTechAnalysis());
     cut->Pane(1)->SetPageStock(*GetStockRecord(M::kBeer));
-    // A pane asks with the other, or one of their answers would come from a cycle that is no longer current.
-    EXPECT_EQ(cut->Pane(0)->GetLinkedParts(), std::vector{cut->Pane(1)->GetCurrentPanel()});
+    // A pane asks with the other and the page's right-hand column, or one of their answers would come from a cycle
+    // that is no longer current.
+    EXPECT_EQ(cut->Pane(0)->GetLinkedParts(),
+              (std::vector<CQXBase*>{m_desk.Right()->GetRightMainManager(), cut->Pane(1)->GetCurrentPanel()}));
     cut->Splitter()->setSizes({150, 400});
     const QList<int> sizes = cut->Splitter()->sizes();
     ArchiveWriter out;
@@ -259,12 +261,15 @@ TEST_F(PageTest, CutPageIsNamedAfterThePaneTurnedToLast)
     QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rect().center());
     EXPECT_EQ(m_desk.Title(), beer);
     EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);
+    // The right-hand column follows that pane too.
+    EXPECT_EQ(StockCode::FromRecord(m_desk.Right()->GetCurrentStock()), M::kBeer);
     // The focus leaves for a bar or a menu: the pane stays the page's, and so do its keys.
     inner->clearFocus();
     EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);
 
     QTest::mouseClick(cut->Pane(0), Qt::LeftButton, {}, cut->Pane(0)->rect().center());
     EXPECT_EQ(m_desk.Title(), pufa);
+    EXPECT_EQ(StockCode::FromRecord(m_desk.Right()->GetCurrentStock()), M::kPufa);
     EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kPufa);
 }
 

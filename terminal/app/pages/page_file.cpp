@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_cut.h"
 #include "views/view_classes.h"
 
 namespace kav {
@@ -15,6 +16,8 @@ constexpr quint16 kFormat = 2;
 constexpr int kPlacementSize = 44;
 constexpr int kShowMaximized = 3;
 constexpr int kNoPosition = -1;
+/// The four size words and the unit number of a cut page's record.
+constexpr int kCutRecordHead = 4 * sizeof(quint32) + sizeof(quint16);
 
 void WritePlacement(ArchiveWriter& out, const QRect& rect)
 {
@@ -49,7 +52,15 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content)
     ArchiveReader in(content);
     in.Skip(sizeof kViewCount);
     const quint16 format = in.U16();
-    CQXView().DeserializeViewState(in, format);
+    CQXView state;
+    state.DeserializeViewState(in, format);
+    // A cut page is of the class of its panes: the first pane's record follows its sizes, unit number and marker.
+    for (int depth = 0; in.Ok() && state.GetModeValue() != CutMode::None; ++depth) {
+        in.Skip(kCutRecordHead);
+        if (depth >= PageCut::kMaxDepth || in.U8() == 0)
+            return std::nullopt;
+        state.DeserializeViewState(in, format);
+    }
     const QString className = in.String();
     for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare,
                        ViewId::ReportAnalysis}) {

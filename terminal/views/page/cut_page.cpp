@@ -189,9 +189,16 @@ CViewRight* CViewCutPage::GetPartnerView() const
 
 void CViewCutPage::SyncPartner()
 {
+    // The right-hand column of a cut page follows the pane that the user turned to last.
+    if (CViewCutPage* root = PageCut::FindRootPage(*this)) {
+        if (root->GetCut()->ActivePane() == this)
+            root->SyncPartner();
+        return;
+    }
     CViewRight* partner = GetPartnerView();
-    if (const StockRecord* stock = partner && IsChartPage() ? GetCurrentStock() : nullptr)
-        partner->FollowChart(*stock, GetPanelKind());
+    const CViewCutPage* shown = m_cut ? m_cut->ActivePane() : this;
+    if (const StockRecord* stock = partner && shown && shown->IsChartPage() ? shown->GetCurrentStock() : nullptr)
+        partner->FollowChart(*stock, shown->GetPanelKind());
 }
 
 void CViewCutPage::RelayoutAll()
@@ -320,6 +327,8 @@ void CViewCutPage::RequestData()
         // One cycle for all panes: an answer of an older cycle counts as stale.
         RequestCycle cycle = RequestCycle::Next();
         MakeDataRequest(cycle);
+        if (CViewRight* partner = GetPartnerView())
+            partner->MakeDataRequest(cycle);
         if (CWekMainHost* host = GetMainHost())
             host->AddHostRequests(cycle);
         cycle.Send();
@@ -344,11 +353,13 @@ void CViewCutPage::MakeDataRequest(RequestCycle& cycle)
 std::vector<CQXBase*> CViewCutPage::GetLinkedParts() const
 {
     std::vector<CQXBase*> parts;
-    CViewRight* partner = GetPartnerView();
+    // The panes of a cut page ask together, and with the page's right-hand column, so that none of their answers
+    // goes stale.
+    const CViewCutPage* root = PageCut::FindRootPage(*this);
+    CViewRight* partner = (root ? root : this)->GetPartnerView();
     if (CQXBase* column = partner ? partner->GetRightMainManager() : nullptr)
         parts.push_back(column);
-    // The panes of a cut page ask together, so that none of their answers goes stale.
-    if (const CViewCutPage* root = PageCut::FindRootPage(*this)) {
+    if (root) {
         root->GetCut()->CollectPanels(parts);
         std::erase(parts, GetCurrentPanel());
     }
@@ -370,6 +381,8 @@ void CViewCutPage::OnCommData(const CommEvent& event)
             if (CViewCutPage* pane = m_cut->Pane(index))
                 pane->OnCommData(event);
         }
+        if (CViewRight* partner = GetPartnerView())
+            partner->OnCommData(event);
         return;
     }
     if (CTableBaseWnd* host = GetTableBaseWnd()) {
@@ -422,8 +435,10 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
 {
     CQXBaseView::focusInEvent(event);
     // A cut page is named after the pane that the user turned to last.
-    if (CViewCutPage* root = PageCut::FindRootPage(*this); root && root->GetCut()->NoteActive(*this))
+    if (CViewCutPage* root = PageCut::FindRootPage(*this); root && root->GetCut()->NoteActive(*this)) {
         root->UpdateFrameTitle();
+        root->SyncPartner();
+    }
 }
 
 void CViewCutPage::OnContextMenu(QPoint pos)

@@ -3,10 +3,9 @@
 #include "drawbase/view/qx_view.h"
 
 #include <QPointer>
+#include <QSplitter>
 
 #include <array>
-
-class QSplitter;
 
 namespace kav {
 
