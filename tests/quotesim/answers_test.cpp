@@ -1,4 +1,5 @@
 // The server's answers, read with the terminal's own readers, so that both sides agree on each layout.
+#include "chart/kline/data/big_order_feed.h"
 #include "comm/answer.h"
 #include "comm/connection/frames.h"
 #include "comm/connection/server_sites.h"
@@ -26,6 +27,7 @@
 #include "tests/support/wait.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
 
 #include <QTcpSocket>
@@ -713,6 +715,64 @@ TEST_F(Answers, BigOrdersArePushedForTheRegisteredStock)
     QTest::qWait(200);
     client.Clear();
     EXPECT_FALSE(client.Take(RequestType::PushRegistration, std::chrono::milliseconds(500)));
+}
+
+TEST_F(Answers, TheKLineGetsTheBigOrderFiguresOfEachDay)
+{
+    Serve();
+    Client& client = Connect();
+    const RequestHead head = Head(RequestType::PushRegistration, kShare);
+    const std::vector<KLineRecord> bars = market->Bars(kShare, BarKind::Day);
+    ASSERT_GT(bars.size(), 20u);
+    const auto ask = [&](qint32 start, int barCount) {
+        client.Send(BigOrderFeed::BuildHistoryRequest(head, {.start = start, .barCount = barCount}));
+        BigOrderFeed feed;
+        EXPECT_TRUE(feed.TakeAnswer(Answer(client.Take(RequestType::PushRegistration).value()), kShare));
+        return feed.GetDays();
+    };
+
+    // Every day of the history, each under its bar's date, and of the figures that the formulas read.
+    const std::map<std::uint32_t, ExtendedRecord> days = ask(0, 2000);
+    ASSERT_EQ(days.size(), bars.size());
+    std::set<float> netVolumes;
+    for (const KLineRecord& bar : bars) {
+        ASSERT_TRUE(days.contains(bar.date)) << bar.date;
+        const ExtendedRecord& day = days.at(bar.date);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(day[0]), bar.date);
+        EXPECT_GE(day[6], 0);
+        EXPECT_GE(day[7], 0);
+        EXPECT_LE(day[6] + day[7], bar.volume / 3.0 + 1);
+        // The net amount comes in yuan and is read in thousands, as the bar's amount.
+        EXPECT_GE(day[13], 0);
+        EXPECT_GE(day[14], 0);
+        EXPECT_LE((day[13] + day[14]) / 1000, bar.amount / 3.0 + 1);
+        EXPECT_NEAR(day[12], (day[13] - day[14]) / 1000, 1 + std::abs(day[12]) * 1e-5);
+        netVolumes.insert(day[6] - day[7]);
+    }
+    EXPECT_GT(netVolumes.size(), bars.size() / 2) << "each day has figures of its own";
+
+    // Today's figures are those of the minute series at its last minute.
+    const std::vector<BigOrderMinute> minutes = BigOrderSeries(Today(kShare));
+    const ExtendedRecord& today = days.at(Today(kShare).DayBar().date);
+    EXPECT_NEAR(100 * (today[6] - today[7]) / Today(kShare).DayBar().volume, minutes.back().netVolume, 0.01);
+    EXPECT_NEAR(today[18], minutes.back().retailCount, 0.01);
+
+    // Older history is asked by the bars that the chart already has.
+    const std::map<std::uint32_t, ExtendedRecord> older = ask(10, 5);
+    ASSERT_EQ(older.size(), 5u);
+    EXPECT_EQ(older.rbegin()->first, bars[bars.size() - 11].date);
+    EXPECT_EQ(older.rbegin()->second, days.at(older.rbegin()->first));
+
+    // As the stock trades, the figures of its day are pushed.
+    Serve(400);
+    Connect().Send(BigOrderFeed::BuildPushRegistration(head));
+    BigOrderFeed feed;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<QByteArray> bytes =
+            clients.back().Take(RequestType::PushRegistration, std::chrono::milliseconds(100));
+        return bytes && BigOrderFeed::IsPush(Answer(*bytes)) && feed.TakeAnswer(Answer(*bytes), kShare);
+    }));
+    EXPECT_EQ(feed.GetDays().size(), 1u);
 }
 
 } // namespace

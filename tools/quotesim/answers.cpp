@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
+#include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
 
 #include <algorithm>
@@ -230,6 +231,8 @@ QByteArray Registration(const Request& request)
     }
     if (asked->kind == kBlockIndexPage)
         return BuildBlockIndexPage(request.market, request.head, request.packet);
+    if (asked->kind == kBigOrderDaysKind)
+        return BuildBigOrderDays(request.market, request.head, request.packet);
     const TradingDay* day = request.market.Today(request.head.stock);
     if (day && asked->kind == kBigOrderDayHistory) {
         // The last bars that the chart asked for, at most as many as one answer counts.

@@ -5,6 +5,7 @@
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
 #include "tools/quotesim/answers.h"
+#include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
 
 #include <QTcpSocket>
@@ -79,6 +80,8 @@ void Session::PushTrades(const std::set<StockCode>& traded)
             SendAnswers({BuildBlockIndexAnswer(registration.head, mask, kRegistrationPush, days)});
         else if (mask == kBigOrderPushMask)
             SendAnswers(BuildBigOrderPushes(registration.head, days));
+        else if (mask == kBigOrderDayPushMask)
+            SendAnswers(BuildBigOrderDayPushes(registration.head, days));
     }
 }
 
