@@ -2,10 +2,13 @@
 #include "tests/support/temp_home.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kav {
 namespace {
@@ -30,6 +33,17 @@ TEST_F(ColumnFormat, FlagsReadBackAsTheirListEntries)
                                                {0x800, 3}, {0x600, 4}, {0xC00, 5}};
     for (auto [flags, index] : decorations)
         EXPECT_EQ(CColumnFormatDlg::DecorationIndexOf(flags), index) << flags;
+}
+
+TEST_F(ColumnFormat, TheLabelsKeysGoToTheControlsUnderThem)
+{
+    std::map<QString, QWidget*> buddies;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().contains('&'))
+            buddies[label->text()] = label->buddy();
+    }
+    EXPECT_EQ(buddies["可用字段选自(&T):"], Combo(0));
+    EXPECT_EQ(buddies["可用字段(&V):"], List());
 }
 
 TEST_F(ColumnFormat, AnUnsetColumnIsWrittenWithFlagsOfItsOwn)

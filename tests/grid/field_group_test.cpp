@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kav {
 namespace {
 
@@ -70,6 +72,20 @@ TEST_F(FieldGroups, AddingMarksTheFieldOnceAndANewSetLeadsWithTheIdentifyingColu
     EXPECT_EQ(CFieldGroupDlg::OrderForNewSet({other, Column::Name, Column::RowNumber}),
               (Ids{Column::RowNumber, Column::Name, other}));
     EXPECT_EQ(CFieldGroupDlg::OrderForNewSet({other}), (Ids{Column::Code, Column::Name, other}));
+}
+
+TEST_F(FieldGroups, TheLabelsKeysGoToTheControlsUnderThem)
+{
+    dialog.emplace("股票");
+    std::map<QString, QWidget*> buddies;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text().contains('&'))
+            buddies[label->text()] = label->buddy();
+    }
+    EXPECT_EQ(buddies["可用字段选自(&T):"], dialog->findChildren<QComboBox*>().at(0));
+    EXPECT_EQ(buddies["可用字段(&V):"], List(0));
+    EXPECT_EQ(buddies["字段分组列表(&C):"], Sets());
+    EXPECT_EQ(buddies["按此顺序显示这些字段(&O):"], List(1));
 }
 
 TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesIt)

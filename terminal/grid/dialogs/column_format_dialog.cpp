@@ -121,12 +121,18 @@ CColumnFormatDlg::CColumnFormatDlg(QWidget* parent) : CWekBaseDialog(kHelpId, pa
     setWindowTitle("设置列格式");
     auto* layout = new QHBoxLayout(this);
 
+    // The keys of the labels go to the controls under them.
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel("可用字段选自(&T):", this));
     m_groups = new QComboBox(this);
-    left->addWidget(m_groups);
-    left->addWidget(new QLabel("可用字段(&V):", this));
     m_columns = new QListWidget(this);
+    left->addWidget(caption("可用字段选自(&T):", m_groups));
+    left->addWidget(m_groups);
+    left->addWidget(caption("可用字段(&V):", m_columns));
     m_columns->viewport()->installEventFilter(this);
     left->addWidget(m_columns, 1);
     m_allFields = new QCheckBox("选中以上全部字段(&E)", this);

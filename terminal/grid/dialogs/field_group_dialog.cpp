@@ -99,13 +99,19 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     m_chosen->setDragDropMode(QAbstractItemView::InternalMove);
     m_sets = new QComboBox(this);
 
-    grid->addWidget(new QLabel("可用字段选自(&T):", this), 0, 0);
+    // The keys of the labels go to the controls under them.
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    grid->addWidget(caption("可用字段选自(&T):", m_groups), 0, 0);
     grid->addWidget(m_groups, 1, 0);
-    grid->addWidget(new QLabel("可用字段(&V):", this), 2, 0);
+    grid->addWidget(caption("可用字段(&V):", m_available), 2, 0);
     grid->addWidget(m_available, 3, 0);
-    grid->addWidget(new QLabel("字段分组列表(&C):", this), 0, 2);
+    grid->addWidget(caption("字段分组列表(&C):", m_sets), 0, 2);
     grid->addWidget(m_sets, 1, 2);
-    grid->addWidget(new QLabel("按此顺序显示这些字段(&O):", this), 2, 2);
+    grid->addWidget(caption("按此顺序显示这些字段(&O):", m_chosen), 2, 2);
     grid->addWidget(m_chosen, 3, 2);
 
     const auto button = [this](const QString& text, auto action) {
