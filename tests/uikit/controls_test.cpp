@@ -329,8 +329,13 @@ TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
     bad.show();
     QTest::mouseClick(&bad, Qt::LeftButton);
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0][0].toString().startsWith("Unable to open hyperlink:"));
+    EXPECT_EQ(failed[0][0].toString(),
+              "Unable to open hyperlink:\n\nThe operating system denied\naccess to the specified file.");
     EXPECT_FALSE(bad.IsVisited());
+    EXPECT_EQ(CHyperLink::OpenFailure("/no/such/notice.htm", true), 2);
+    EXPECT_EQ(CHyperLink::OpenFailure("https://example.com", false), 31);
+    EXPECT_EQ(CHyperLink::OpenErrorText(26), "A sharing violation occurred. ");
+    EXPECT_EQ(CHyperLink::OpenErrorText(4), "Unknown Error (4) occurred.");
     CHyperLink::SetOpener({});
 }
 

@@ -121,6 +121,21 @@ TEST_F(PaletteTest, TheGridHoldsTheStandardColours)
     EXPECT_EQ(palette.CellOf(Rgb(1, 2, 3)), -1);
 }
 
+TEST_F(PaletteTest, AColourOutsideTheTableShowsInASunkenSwatchInsideARaisedFrame)
+{
+    CWekDropColorPalettePopup odd(Rgb(1, 2, 3));
+    odd.resize(300, 200);
+    const QImage image = odd.grab().toImage();
+    const QColor shadow = GetGdiSet().shadow.ToQColor();
+    const QRect more = odd.MoreRect();
+    const QRect swatch(more.right() - 20, more.top(), 21, more.height());
+    EXPECT_EQ(image.pixelColor(swatch.left(), swatch.center().y()), shadow);
+    EXPECT_EQ(image.pixelColor(swatch.right(), swatch.center().y()), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(swatch.center()), QColor(1, 2, 3));
+    EXPECT_EQ(image.pixelColor(image.width() - 1, 100), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(image.width() - 2, 100), shadow) << "the frame's inner edge";
+}
+
 TEST_F(PaletteTest, APickAnswersOnceAndArrowsThenEscapeCancel)
 {
     QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.CellRect(8 * 3 + 4).center());

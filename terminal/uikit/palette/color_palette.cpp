@@ -163,6 +163,14 @@ void CWekDropColorPalettePopup::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.drawLine(client.bottomLeft(), client.bottomRight());
     painter.drawLine(client.topRight(), client.bottomRight());
+    // One pixel in, face at the top left and shadow at the bottom right.
+    const QRect inner = client.adjusted(1, 1, -1, -1);
+    painter.setPen(gdi.face.ToQColor());
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(gdi.shadow.ToQColor());
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
 
     const auto& colors = StandardPaletteColors();
     for (int cell = 0; cell < 48; ++cell) {
@@ -184,6 +192,12 @@ void CWekDropColorPalettePopup::paintEvent(QPaintEvent*)
     QRect more = MoreRect();
     if (CellOf(m_selected) < 0) {
         const QRect swatch(more.right() + 1 - kSwatchWidth, more.top(), kSwatchWidth, more.height());
+        painter.setPen(gdi.shadow.ToQColor());
+        painter.drawLine(swatch.topLeft(), swatch.topRight());
+        painter.drawLine(swatch.topLeft(), swatch.bottomLeft());
+        painter.setPen(Qt::white);
+        painter.drawLine(swatch.bottomLeft(), swatch.bottomRight());
+        painter.drawLine(swatch.topRight(), swatch.bottomRight());
         painter.fillRect(swatch.adjusted(4, 4, -4, -4), m_selected.ToQColor());
         painter.setPen(gdi.shadow.ToQColor());
         painter.drawRect(swatch.adjusted(4, 4, -5, -5));

@@ -1,6 +1,7 @@
 #include "uikit/text/hyperlink.h"
 
 #include "platform/gui/desktop.h"
+#include "platform/http.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QDesktopServices>
@@ -71,6 +72,33 @@ bool CHyperLink::GotoURL(const QString& target, bool localFile)
     return OpenUrl(target);
 }
 
+int CHyperLink::OpenFailure(const QString& target, bool localFile)
+{
+    if (localFile)
+        return QFileInfo(target).isFile() ? 31 : 2;
+    return IsWebUrl(QUrl(target.trimmed())) ? 31 : 5;
+}
+
+QString CHyperLink::OpenErrorText(int code)
+{
+    switch (code) {
+    case 0: return "The operating system is out\nof memory or resources.";
+    case 2: return "The specified file was not found.";
+    case 3: return "The specified path was not found.";
+    case 5: return "The operating system denied\naccess to the specified file.";
+    case 8: return "There was not enough memory to complete the operation.";
+    case 11: return "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
+    case 26: return "A sharing violation occurred. ";
+    case 27: return "The filename association is\nincomplete or invalid.";
+    case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
+    case 29: return "The DDE transaction failed.";
+    case 30: return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+    case 31: return "There is no application associated\nwith the given filename extension.";
+    case 32: return "The specified dynamic-link library was not found.";
+    default: return QString("Unknown Error (%1) occurred.").arg(code);
+    }
+}
+
 void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
@@ -82,7 +110,7 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
         Refresh();
         return;
     }
-    const QString message = "Unable to open hyperlink:\n\n" + target;
+    const QString message = "Unable to open hyperlink:\n\n" + OpenErrorText(OpenFailure(target, m_localFile));
     emit OpenFailed(message);
     if (!isSignalConnected(QMetaMethod::fromSignal(&CHyperLink::OpenFailed)))
         ShowMessageBox(this, message, "提示");

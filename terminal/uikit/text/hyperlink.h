@@ -29,6 +29,11 @@ public:
     using Opener = std::function<bool(const QString& target, bool localFile)>;
     static void SetOpener(Opener opener);
     static bool GotoURL(const QString& target, bool localFile = false);
+    /// Why a target did not open: 2 a local file that is gone, 5 a target that is no web address,
+    /// 31 nothing on the desktop opens it.
+    static int OpenFailure(const QString& target, bool localFile);
+    /// The text shown for a failure code; an unknown code is named by its number.
+    static QString OpenErrorText(int code);
 
 signals:
     /// The target could not be opened; the text is the one shown to the user.
