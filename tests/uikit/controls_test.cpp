@@ -9,6 +9,7 @@
 #include "uikit/trees/folder_dialog.h"
 #include "uikit/trees/folder_tree.h"
 
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -184,6 +185,20 @@ TEST(FolderDialogTest, OkReturnsTheChosenFolder)
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(chosen, QDir::toNativeSeparators(folder));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
+{
+    TempHome home;
+    const QString full = QFileInfo(home.Write("数据/日线/x.txt", "x")).path();
+    const QString empty = QFileInfo(home.Write("空/x.txt", "x")).path();
+    CShellFolderTree tree;
+    tree.FillRoot(full);
+    const QAbstractItemModel& model = *tree.model();
+    const auto index = [&](const QString& path) { return static_cast<const QFileSystemModel&>(model).index(path); };
+    EXPECT_TRUE(model.hasChildren(index(QFileInfo(full).path())));
+    EXPECT_FALSE(model.hasChildren(index(full))) << "a file is no folder";
+    EXPECT_FALSE(model.hasChildren(index(empty)));
 }
 
 TEST(FolderDialogTest, FileFiltersReadTheCallersForm)

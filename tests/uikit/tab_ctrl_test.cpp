@@ -32,6 +32,10 @@ TEST(DrawTabCtrlTest, TabsHangFromTheTopLineAndTheSelectedOneIsOnTop)
     // Where the selected tab overlaps its neighbours, it is drawn over them.
     const QRect selected = tabs.tabRect(1);
     EXPECT_EQ(picture.pixelColor(selected.left() + 2, selected.top() + 3), QColor(0, 0, 200));
+    // The first tab closes on the left edge down to seven twelfths of its height.
+    const int edge = tabs.tabRect(0).height() * 7 / 12 - 1;
+    EXPECT_EQ(picture.pixelColor(0, edge - 1), GetGdiSet().shadow.ToQColor());
+    EXPECT_NE(picture.pixelColor(0, edge + 2), GetGdiSet().shadow.ToQColor());
 }
 
 TEST(KavListTest, OnlyTheFirstSelectedRowIsBlue)

@@ -82,6 +82,11 @@ void CWekDrawTabCtrl::paintEvent(QPaintEvent*)
         painter.setPen(selected ? selText : text);
         painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, tabText(index));
     };
+    // The first tab closes on the left edge with a short upright line.
+    if (count() > 0) {
+        painter.setPen(border);
+        painter.drawLine(0, 0, 0, tabRect(0).height() * 7 / 12 - 1);
+    }
     for (int index = 0; index < count(); ++index)
         if (index != currentIndex())
             drawTab(index);

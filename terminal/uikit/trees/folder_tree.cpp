@@ -1,11 +1,41 @@
 #include "uikit/trees/folder_tree.h"
 
+#include <QDirIterator>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 
 namespace kav {
+namespace {
 
-CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
+/// Folders of the machine; only a folder that holds folders offers to open.
+class FolderModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        if (!parent.isValid())
+            return true;
+        if (parent.column() > 0 || !QFileSystemModel::hasChildren(parent))
+            return false;
+        const QString path = filePath(parent);
+        const auto known = m_holdsFolders.constFind(path);
+        if (known != m_holdsFolders.constEnd())
+            return *known;
+        // The first sub-folder is enough; the rest is read when the folder opens.
+        const bool holds = QDirIterator(path, QDir::AllDirs | QDir::NoDotAndDotDot).hasNext();
+        m_holdsFolders.insert(path, holds);
+        return holds;
+    }
+
+private:
+    mutable QHash<QString, bool> m_holdsFolders;
+};
+
+} // namespace
+
+CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model(new FolderModel(this))
 {
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setReadOnly(true);
