@@ -1,5 +1,6 @@
 // The server's answers, read with the terminal's own readers, so that both sides agree on each layout.
 #include "chart/kline/data/big_order_feed.h"
+#include "chart/kline/kline_data_set.h"
 #include "comm/answer.h"
 #include "comm/connection/frames.h"
 #include "comm/connection/server_sites.h"
@@ -13,6 +14,9 @@
 #include "datastore/answers/local_answers.h"
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_records.h"
+#include "formula/language/evaluator.h"
+#include "formula/language/host_tables.h"
+#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -757,6 +761,31 @@ TEST_F(Answers, TheKLineGetsTheBigOrderFiguresOfEachDay)
     EXPECT_NEAR(100 * (today[6] - today[7]) / Today(kShare).DayBar().volume, minutes.back().netVolume, 0.01);
     EXPECT_NEAR(today[18], minutes.back().retailCount, 0.01);
 
+    // The chart's formulas read them as its bars' figures.
+    ASSERT_TRUE(LoadFormulaLibrary());
+    KLineDataSet set;
+    set.records = bars;
+    set.source.LoadDayRecords(bars, {.volume = 1, .amount = 1, .price = 1000});
+    BigOrderFeed feed;
+    client.Send(BigOrderFeed::BuildHistoryRequest(head, {.barCount = 2000}));
+    ASSERT_TRUE(feed.TakeAnswer(Answer(client.Take(RequestType::PushRegistration).value()), kShare));
+    feed.LoadInto(set);
+    const auto shown = [&](const char* name) {
+        const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+        EXPECT_TRUE(formula) << name;
+        return formula ? FormulaEvaluator(formula->Compile().formula, set.source).Value(0) : EvalSeries();
+    };
+    const EvalSeries net = shown("大单净量");
+    const EvalSeries amount = shown("大单金额(亿)");
+    const EvalSeries retail = shown("散户数量");
+    for (int bar = 0; bar < int(bars.size()); ++bar) {
+        const ExtendedRecord& day = days.at(bars[bar].date);
+        EXPECT_NEAR(net.At(bar), 100 * (day[6] - day[7]) / bars[bar].volume, 1e-3) << bar;
+        EXPECT_NEAR(amount.At(bar), day[12] / 100000, 1e-6) << bar;
+        EXPECT_NEAR(retail.At(bar), day[18], 1e-4) << bar;
+    }
+    EXPECT_NE(net.At(int(bars.size()) - 1), 0);
+
     // Older history is asked by the bars that the chart already has.
     const std::map<std::uint32_t, ExtendedRecord> older = ask(10, 5);
     ASSERT_EQ(older.size(), 5u);
@@ -766,7 +795,7 @@ TEST_F(Answers, TheKLineGetsTheBigOrderFiguresOfEachDay)
     // As the stock trades, the figures of its day are pushed.
     Serve(400);
     Connect().Send(BigOrderFeed::BuildPushRegistration(head));
-    BigOrderFeed feed;
+    feed.Clear();
     ASSERT_TRUE(WaitFor([&] {
         const std::optional<QByteArray> bytes =
             clients.back().Take(RequestType::PushRegistration, std::chrono::milliseconds(100));
