@@ -1,3 +1,4 @@
+#include "platform/gui/font.h"
 #include "tests/support/screenshot.h"
 #include "uikit/lists/cell_list.h"
 #include "uikit/lists/multiline_list.h"
@@ -33,6 +34,26 @@ TEST(TintListTest, ACellColourBeatsItsColumnAndHeadingsFollowPositions)
     list.Header()->SetBackColor(171, 199, 235, 8);
     EXPECT_EQ(list.Header()->GradientAt(1), Rgb(163, 191, 227));
     EXPECT_EQ(list.Header()->GradientAt(40), Rgb(0, 0, 0));
+}
+
+TEST(TintListTest, HeaderAndRowsHaveFontsOfTheirOwn)
+{
+    const auto font = [](int height, const QString& face) {
+        StoredFont stored;
+        stored.height = height;
+        stored.faceName = face;
+        return stored.ToQFont();
+    };
+    CTintListCtrl list;
+    EXPECT_EQ(list.Header()->font(), font(12, "宋体"));
+    EXPECT_EQ(list.font(), font(12, "宋体"));
+    list.SetItemFont(0, -14, "Arial");
+    EXPECT_EQ(list.font(), font(-14, "Arial"));
+    EXPECT_EQ(list.Header()->font(), font(12, "宋体")) << "the rows' font stays out of the header";
+    list.SetItemFont(0, 16, {});
+    EXPECT_EQ(list.font(), font(16, "Arial")) << "no face keeps the face";
+    list.SetHeaderFont(-14, 0);
+    EXPECT_EQ(list.Header()->font(), font(-14, "宋体"));
 }
 
 TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)

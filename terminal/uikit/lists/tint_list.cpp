@@ -1,5 +1,7 @@
 #include "uikit/lists/tint_list.h"
 
+#include "platform/gui/font.h"
+
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -38,6 +40,17 @@ CTintHeaderCtrl::CTintHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, 
 {
     setSectionsClickable(false);
     setHighlightSections(false);
+    SetFont(12, 0);
+}
+
+void CTintHeaderCtrl::SetFont(int height, int width)
+{
+    StoredFont stored;
+    stored.height = height;
+    stored.width = width;
+    stored.faceName = "宋体";
+    setFont(stored.ToQFont());
+    updateGeometry();
 }
 
 void CTintHeaderCtrl::SetBackColor(int red, int green, int blue, int step)
@@ -114,6 +127,7 @@ CTintListCtrl::CTintListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(ne
     setLineWidth(1);
     SetFrameColor(m_frameColor);
     setColumnCount(0);
+    SetItemFontSize(m_itemFontHeight, m_itemFontWidth);
 }
 
 void CTintListCtrl::InsertColumn(int position, const QString& heading, Qt::Alignment alignment, int width)
@@ -195,6 +209,25 @@ void CTintListCtrl::SetItemFont(const QFont& font)
 {
     setFont(font);
     m_header->setFont(m_header->font());
+    doItemsLayout();
+}
+
+void CTintListCtrl::SetItemFont(int width, int height, const QString& faceName)
+{
+    if (!faceName.isEmpty())
+        m_itemFace = faceName;
+    SetItemFontSize(height, width);
+}
+
+void CTintListCtrl::SetItemFontSize(int height, int width)
+{
+    m_itemFontHeight = height;
+    m_itemFontWidth = width;
+    StoredFont stored;
+    stored.height = height;
+    stored.width = width;
+    stored.faceName = m_itemFace;
+    setFont(stored.ToQFont());
     doItemsLayout();
 }
 

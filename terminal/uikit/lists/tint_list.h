@@ -23,6 +23,8 @@ public:
     void SetTextColor(Color color) { m_text = color; }
     void SetFrameColor(Color color) { m_frame = color; }
     void SetDrawFrame(bool on) { m_drawFrame = on; }
+    /// "宋体" of this height; negative is the height of the characters, positive that of the line.
+    void SetFont(int height, int width);
     /// The colour of the pixel row `y` of the gradient; no channel goes below 0.
     Color GradientAt(int y) const;
 
@@ -69,6 +71,10 @@ public:
     void SetRowHeight(int height);
     int RowHeight() const { return m_rowHeight; }
     void SetItemFont(const QFont& font);
+    /// The rows' font; an empty face keeps the face in force ("宋体" at first).
+    void SetItemFont(int width, int height, const QString& faceName);
+    void SetItemFontSize(int height, int width);
+    void SetHeaderFont(int height, int width) { m_header->SetFont(height, width); }
     void DeleteAllItems();
 
 protected:
@@ -82,6 +88,9 @@ private:
     Color m_frameColor = Rgb(255, 0, 0);
     std::vector<std::pair<int, Color>> m_columnColors;
     std::map<std::pair<int, int>, Color> m_cellColors;
+    int m_itemFontHeight = 12;
+    int m_itemFontWidth = 0;
+    QString m_itemFace = "宋体";
 };
 
 } // namespace kav
