@@ -77,6 +77,14 @@ TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)
     const QImage filled = Screenshot(list);
     EXPECT_GT(CountPixels(filled, QColor(0, 0, 128)), 100);
     EXPECT_GT(CountPixels(filled, QColor(10, 0, 255)), 10) << "the second row ends in the dotted line";
+    const QImage header = Screenshot(*list.Header());
+    int blue = 0;
+    for (int y = 0; y < header.height(); ++y)
+        for (int x = 0; x < header.width(); ++x) {
+            const QColor pixel = header.pixelColor(x, y);
+            blue += pixel.blue() > pixel.red() + 80 && pixel.blue() > pixel.green() + 80;
+        }
+    EXPECT_GT(blue, 10) << "blue headings";
 }
 
 TEST(MultilineListTest, EveryRowKeepsItsOwnLines)

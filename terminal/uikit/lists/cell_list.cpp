@@ -14,6 +14,7 @@ constexpr int kSpacing = 2;
 constexpr int kNoImageRoom = kSpacing + 8;
 /// The dotted line under every second row.
 const QColor kPairLine(10, 0, 255);
+const QColor kHeadingText(0, 0, 255);
 
 class CellDelegate : public QStyledItemDelegate {
 public:
@@ -82,13 +83,12 @@ void CRukHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->drawLine(rect.left(), rect.bottom() - 1, rect.right(), rect.bottom() - 1);
     painter->setPen(gdi.highlight.ToQColor());
     painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    painter->setPen(gdi.buttonText.ToQColor());
-    const auto alignment =
-        Qt::Alignment(model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt()) &
-        Qt::AlignHorizontal_Mask;
-    painter->drawText(rect.adjusted(kSpacing + 2, 0, -2, -3),
-                      (alignment ? alignment : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine,
-                      model()->headerData(logicalIndex, orientation()).toString());
+    // Headings are blue and centred, whatever the alignment of their column.
+    painter->setPen(kHeadingText);
+    const QRect box = rect.adjusted(kSpacing, 0, 0, -3);
+    painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                      painter->fontMetrics().elidedText(model()->headerData(logicalIndex, orientation()).toString(),
+                                                        Qt::ElideRight, box.width()));
 }
 
 CCellListCtrl::CCellListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(new CRukHeaderCtrl(this))
