@@ -3,6 +3,7 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/tabs/tab_ctrl.h"
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,21 @@ TEST(DrawTabCtrlTest, TabsHangFromTheTopLineAndTheSelectedOneIsOnTop)
     EXPECT_NE(picture.pixelColor(0, edge + 2), GetGdiSet().shadow.ToQColor());
 }
 
+/// Collects the areas that a widget paints.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget* widget, QRegion& painted) : m_painted(painted) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
+
 TEST(KavListTest, OnlyTheFirstSelectedRowIsBlue)
 {
     CKavListCtrlBase list;
@@ -53,6 +69,15 @@ TEST(KavListTest, OnlyTheFirstSelectedRowIsBlue)
     const QRect third = list.visualItemRect(list.topLevelItem(2)).translated(list.viewport()->pos());
     EXPECT_GT(CountPixels(picture, QColor(49, 106, 197), second), second.width() * second.height() / 2);
     EXPECT_EQ(CountPixels(picture, QColor(49, 106, 197), third), 0);
+
+    // Dropping the first selected row makes the next one blue, although its own selection stays.
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QRegion painted;
+    PaintSpy spy(list.viewport(), painted);
+    list.topLevelItem(1)->setSelected(false);
+    QTest::qWait(50);
+    EXPECT_TRUE(painted.contains(list.visualItemRect(list.topLevelItem(2)).center()));
 }
 
 } // namespace

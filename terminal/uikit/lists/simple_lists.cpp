@@ -48,6 +48,13 @@ int CKavListCtrlBase::FirstSelectedRow() const
     return -1;
 }
 
+void CKavListCtrlBase::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    CWekListCtrlBase::selectionChanged(selected, deselected);
+    // The blue row can move to a row whose own selection did not change.
+    viewport()->update();
+}
+
 CSimpleListCtrl::CSimpleListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);

@@ -13,6 +13,9 @@ public:
 
     /// The row that gets the selection colours; -1 without one.
     int FirstSelectedRow() const;
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 };
 
 /// A report list with full-row selection and movable columns in the list background colour of the kit.
