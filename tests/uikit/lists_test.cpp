@@ -4,8 +4,10 @@
 #include "uikit/lists/multiline_list.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/palette/color_palette.h"
+#include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/support/gdi_set.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +56,17 @@ TEST(TintListTest, HeaderAndRowsHaveFontsOfTheirOwn)
     EXPECT_EQ(list.font(), font(16, "Arial")) << "no face keeps the face";
     list.SetHeaderFont(-14, 0);
     EXPECT_EQ(list.Header()->font(), font(-14, "宋体"));
+}
+
+TEST(TintListTest, TintedAndMultiLineListsScrollWithTheKitsDarkBars)
+{
+    const CSkinScrollBar skinned(Qt::Vertical);
+    CTintListCtrl tinted;
+    EXPECT_EQ(tinted.verticalScrollBar()->style(), skinned.style());
+    EXPECT_EQ(tinted.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    CMultilineListCtrl lines;
+    EXPECT_EQ(lines.verticalScrollBar()->style(), skinned.style());
+    EXPECT_EQ(lines.horizontalScrollBar()->style(), skinned.style());
 }
 
 TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)

@@ -1,5 +1,7 @@
 #include "uikit/lists/multiline_list.h"
 
+#include "uikit/scroll/skin_scroll_bar.h"
+
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -63,6 +65,7 @@ CMultilineListCtrl::CMultilineListCtrl(QWidget* parent) : QTreeWidget(parent)
     setUniformRowHeights(true);
     setItemDelegate(new MultilineDelegate(this));
     SetColors(m_background, m_selected, m_separator);
+    CSkinScrollCover::AttachBoth(this);
 }
 
 bool CMultilineListCtrl::SetLineStyle(int index, int lines, const QFont& font)

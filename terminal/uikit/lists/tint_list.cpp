@@ -1,6 +1,7 @@
 #include "uikit/lists/tint_list.h"
 
 #include "platform/gui/font.h"
+#include "uikit/scroll/skin_scroll_bar.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -128,6 +129,9 @@ CTintListCtrl::CTintListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(ne
     SetFrameColor(m_frameColor);
     setColumnCount(0);
     SetItemFontSize(m_itemFontHeight, m_itemFontWidth);
+    // The dark bars of the kit; the list never scrolls sideways.
+    CSkinScrollCover::AttachBoth(this);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void CTintListCtrl::InsertColumn(int position, const QString& heading, Qt::Alignment alignment, int width)
