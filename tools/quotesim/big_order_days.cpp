@@ -56,7 +56,13 @@ BigOrderDay BigOrderDayOf(const TradingDay& day)
     double buyValue = 0;
     double sellValue = 0;
     double tradedValue = 0;
-    for (const MinuteItem& item : day.Minutes()) {
+    // The minutes as `TradingDay::Minutes` gives them, without their books: a minute's last price and the volume of
+    // the day so far. A minute without trades would add nothing.
+    const std::vector<TickRecord> ticks = day.Ticks();
+    for (std::size_t index = 0; index < ticks.size(); ++index) {
+        if (index + 1 < ticks.size() && ticks[index + 1].minute == ticks[index].minute)
+            continue;
+        const MinuteItem item{.price = ticks[index].price, .volume = ticks[index].volume};
         const int side = (item.price > before.price) - (item.price < before.price);
         const double volume = double(item.volume) - before.volume;
         const double big = volume / 3;
