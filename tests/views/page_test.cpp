@@ -3,6 +3,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
+#include "platform/gui/commands.h"
 #include "reports/analysis_window.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
@@ -13,6 +14,7 @@
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/commands.h"
+#include "views/page/chart_tools.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -261,8 +263,17 @@ TEST_F(PageTest, CutPageIsNamedAfterThePaneTurnedToLast)
     QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rect().center());
     EXPECT_EQ(m_desk.Title(), beer);
     EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);
-    // The right-hand column follows that pane too.
+    // The right-hand column follows that pane too, and so do the commands of menus and bars.
     EXPECT_EQ(StockCode::FromRecord(m_desk.Right()->GetCurrentStock()), M::kBeer);
+    EXPECT_EQ(Page().GetCommandPage(), inner);
+    CommandState exportChart{.id = ChartToolCommand::ExportChart};
+    EXPECT_TRUE(QueryCommand(Page().GetCommandPage(), exportChart) && exportChart.enabled);
+    // A period chosen there changes that pane's chart and leaves the page cut.
+    ASSERT_TRUE(SendCommand(Page().GetCommandPage(), PageCommand::FirstPeriod + static_cast<int>(Period::Week) - 1));
+    EXPECT_EQ(inner->GetTechAnalysis()->GetPeriod(), Period::Week);
+    EXPECT_EQ(cut->Pane(0)->GetTechAnalysis()->GetPeriod(), Period::Day);
+    EXPECT_TRUE(Page().IsCut());
+    EXPECT_FALSE(Page().GetCurrentPanel());
     // The focus leaves for a bar or a menu: the pane stays the page's, and so do its keys.
     inner->clearFocus();
     EXPECT_EQ(StockCode::FromRecord(Page().GetCurrentStock()), M::kBeer);

@@ -175,8 +175,11 @@ void CMainFrame::AddCommands()
 
 QWidget* CMainFrame::CommandOrigin()
 {
-    if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
-        return frame->GetCurrentCutPage();
+    if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame()) {
+        // On a cut page the commands are for the pane that the user turned to; those it leaves go up to the page.
+        CViewCutPage* page = frame->GetCurrentCutPage();
+        return page ? page->GetCommandPage() : nullptr;
+    }
     return this;
 }
 

@@ -244,6 +244,12 @@ const StockRecord* CViewCutPage::GetCurrentStock() const
     return pane ? pane->GetCurrentStock() : CQXBaseView::GetCurrentStock();
 }
 
+CViewCutPage* CViewCutPage::GetCommandPage()
+{
+    CViewCutPage* pane = m_cut ? m_cut->ActivePane() : nullptr;
+    return pane ? pane : this;
+}
+
 bool CViewCutPage::EnableAutoPageTimer(bool on)
 {
     if (!GetCurrentPanel())

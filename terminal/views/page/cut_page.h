@@ -85,6 +85,8 @@ public:
     void SetUnitNumber(quint16 number) { m_unitNumber = number; }
     /// A cut page shows the stock of its active pane.
     const StockRecord* GetCurrentStock() const override;
+    /// Where the commands of menus and bars start: the active pane of a cut page, else the page itself.
+    CViewCutPage* GetCommandPage();
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
 

@@ -4,6 +4,7 @@
 #include "reports/detail/detail_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_params.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
@@ -41,7 +42,8 @@ void PageSwitcher::RememberOrigin(const CViewCutPage& origin)
 
 CViewCutPage* PageSwitcher::HandOver(PageFrame& frame, const PageParam& page)
 {
-    CViewCutPage* target = frame.GetCurrentCutPage();
+    // A cut page shows what it is handed in the pane that the user turned to.
+    CViewCutPage* target = frame.GetCurrentCutPage() ? frame.GetCurrentCutPage()->GetCommandPage() : nullptr;
     if (!target)
         return nullptr;
     if (target == &m_page) {
@@ -72,8 +74,9 @@ CViewCutPage* PageSwitcher::Open(const PageParam& page)
     // No empty page for an analysis that nothing can calculate yet.
     if (!own || (viewId == ViewId::ReportAnalysis && !ReportHosts::CanShow(page)))
         return nullptr;
-    const bool staysHere = viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && m_page.IsMainPageOfFrame()
-                                                          : own->GetFrameViewId() == viewId;
+    const bool framesPage = m_page.IsMainPageOfFrame() || PageCut::FindRootPage(m_page) == own->GetCurrentCutPage();
+    const bool staysHere =
+        viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && framesPage : own->GetFrameViewId() == viewId;
     PageFrame* frame = staysHere ? own : own->GetViewById(viewId, true);
     return frame ? HandOver(*frame, page) : nullptr;
 }
