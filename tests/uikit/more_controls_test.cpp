@@ -7,6 +7,7 @@
 #include "uikit/text/hyperlink.h"
 
 #include <QLineEdit>
+#include <QMovie>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -97,6 +98,39 @@ TEST(AnimatedPictureTest, StillPicturesAndAnimations)
     EXPECT_EQ(control.FrameCount(), 1);
     EXPECT_FALSE(control.Load(home.Write("bad.gif", "GIF89a junk")));
     EXPECT_EQ(control.FrameCount(), 0);
+}
+
+/// Three 1 x 1 frames, each shown for `delay` hundredths of a second.
+QByteArray ThreeFrameGif(char delay)
+{
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 19);
+    for (const char code : {'\x44', '\x4C', '\x44'}) {
+        gif += QByteArray("\x21\xF9\x04\x00", 4) + delay + QByteArray("\x00\x00\x00", 3);
+        gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02", 12) + code + QByteArray("\x01\x00", 2);
+    }
+    return gif + ';';
+}
+
+TEST(AnimatedPictureTest, ShortFramesPlayAtATenthOfASecondAndOthersAtTheirOwnDelay)
+{
+    TempHome home;
+    const auto framesIn = [&](char delay, int ms) {
+        CAnimatedGifCtrl control;
+        EXPECT_TRUE(control.Load(home.Write(QString("d%1.gif").arg(int(delay)), ThreeFrameGif(delay))));
+        EXPECT_TRUE(control.IsAnimated());
+        QSignalSpy frames(control.movie(), &QMovie::frameChanged);
+        control.Play();
+        QTest::qWait(ms);
+        control.Stop();
+        return frames.size();
+    };
+    // 0 and 4 hundredths count as short; 6 hundredths is played as it is.
+    for (const char delay : {'\x00', '\x04'}) {
+        const int shown = framesIn(delay, 450);
+        EXPECT_GE(shown, 3) << int(delay);
+        EXPECT_LE(shown, 6) << int(delay);
+    }
+    EXPECT_GE(framesIn('\x06', 450), 6) << "and the three frames start again";
 }
 
 } // namespace

@@ -6,8 +6,8 @@ class QMovie;
 
 namespace kav {
 
-/// Shows a picture file; an animated GIF plays its frames. Decoding and timing are Qt's and run on the
-/// main thread, so the control can go at any moment.
+/// Shows a picture file; an animated GIF plays its frames, each for its own delay, and a frame of 40 ms or
+/// less (or none) for 100 ms. Decoding and timing run on the main thread, so the control can go at any moment.
 class CAnimatedGifCtrl : public QLabel {
     Q_OBJECT
 
@@ -22,7 +22,11 @@ public:
     int FrameCount() const;
 
 private:
+    void HoldShortFrame();
+
     QMovie* m_movie = nullptr;
+    bool m_holding = false;
+    bool m_playing = false;
 };
 
 } // namespace kav
