@@ -234,15 +234,6 @@ QByteArray Registration(const Request& request)
     if (asked->kind == kBigOrderDaysKind)
         return BuildBigOrderDays(request.market, request.head, request.packet);
     const TradingDay* day = request.market.Today(request.head.stock);
-    if (day && asked->kind == kBigOrderDayHistory) {
-        // The last bars that the chart asked for, at most as many as one answer counts.
-        constexpr int kBarCountOffset = 32;
-        constexpr int kMostDays = 32'000;
-        const std::vector<KLineRecord> bars = request.market.Bars(request.head.stock, BarKind::Day);
-        const int count = std::clamp(int(ByteReader(request.packet).At(kBarCountOffset).U16()), 1, kMostDays);
-        const std::span<const KLineRecord> all(bars);
-        return BuildBigOrderDays(request.head, all.last(std::min(all.size(), std::size_t(count))));
-    }
     if (!day || ParseBigOrderRegistration(request.packet) != BigOrderStream::MinuteHistory)
         return {};
     return BuildBigOrderHistory(request.head, BigOrderSeries(*day));

@@ -238,36 +238,6 @@ std::vector<BigOrderMinute> BigOrderSeries(const TradingDay& day)
     return minutes;
 }
 
-QByteArray BuildBigOrderDays(const RequestHead& head, std::span<const KLineRecord> bars)
-{
-    // The slots of the record's 32-bit values that the big-order formulas read.
-    constexpr int kRecordSize = 608;
-    constexpr int kBoughtSlot = 6;
-    constexpr int kSoldSlot = 7;
-    constexpr int kNetAmountSlot = 12; // yuan, which the chart takes in thousands
-    constexpr int kRetailSlot = 18;
-    constexpr int kSlots = kRecordSize / 4;
-    constexpr double kYuanPerAmount = 1000; // a bar's amount is in thousands
-    ByteWriter out = BeginPacket(head);
-    out.U32(0).U16(kBigOrderDayHistory).I16(std::int16_t(bars.size()));
-    for (const KLineRecord& bar : bars) {
-        Dice dice(head.stock, bar.date);
-        const double lean = bar.close > bar.open ? 0.04 : bar.close < bar.open ? -0.04 : 0;
-        const double bought = (dice.Between(0.15, 0.3) + lean) * bar.volume;
-        const double sold = (dice.Between(0.15, 0.3) - lean) * bar.volume;
-        std::array<float, kSlots> values{};
-        values[kBoughtSlot] = float(bought);
-        values[kSoldSlot] = float(sold);
-        const double share = (bought - sold) / std::max(1.0, double(bar.volume));
-        values[kNetAmountSlot] = float(share * bar.amount * kYuanPerAmount);
-        values[kRetailSlot] = float(-1000 * share);
-        out.I32(std::int32_t(bar.date));
-        for (int slot = 1; slot < kSlots; ++slot)
-            out.F32(values[slot]);
-    }
-    return out.Take();
-}
-
 std::vector<QByteArray> BuildBigOrderPushes(const RequestHead& head, std::span<const TradingDay* const> stocks)
 {
     // A push names its one stock in the head.

@@ -41,10 +41,6 @@ QByteArray BuildBlockIndexPage(const LiveMarket& market, const RequestHead& head
 
 /// A third of each minute's volume counts as big orders, on the side to which the price moved.
 std::vector<BigOrderMinute> BigOrderSeries(const TradingDay& day);
-inline constexpr quint16 kBigOrderDayHistory = 0x0105;
-/// 0x0F02 of kind 0x0105: a 608-byte big-order record for each of the bars, in their order. A part of each day's
-/// volume was bought and sold in big orders, more bought on a day that rose.
-QByteArray BuildBigOrderDays(const RequestHead& head, std::span<const KLineRecord> bars);
 /// The pushed big-order minute (0xF200, mask 8) of each stock: its newest, one packet a stock.
 std::vector<QByteArray> BuildBigOrderPushes(const RequestHead& head, std::span<const TradingDay* const> stocks);
 
