@@ -24,6 +24,13 @@ TEST(TintListTest, ACellColourBeatsItsColumnAndHeadingsFollowPositions)
     list.InsertColumn(1, "现价", Qt::AlignRight);
     EXPECT_EQ(list.headerItem()->text(1), "现价");
     EXPECT_EQ(list.headerItem()->text(2), "名称");
+    EXPECT_FALSE(list.SetColumn(3, QString("x")));
+    EXPECT_FALSE(list.SetColumn(-1, QString("x")));
+    EXPECT_TRUE(list.SetColumn(2, QString("简称"), Qt::AlignHCenter));
+    EXPECT_EQ(list.headerItem()->text(2), "简称");
+    EXPECT_EQ(list.headerItem()->textAlignment(2), int(Qt::AlignHCenter));
+    EXPECT_TRUE(list.SetColumn(2, std::nullopt, Qt::AlignRight));
+    EXPECT_EQ(list.headerItem()->text(2), "简称") << "no heading keeps the heading";
     list.SetTextColor(Color(0xC8C8C8));
     list.AddColumnTextColor(1, Color(0x00FFFF));
     list.AddColumnTextColor(1, Color(0x0000FF));

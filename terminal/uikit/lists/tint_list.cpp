@@ -160,6 +160,21 @@ void CTintListCtrl::InsertColumn(int position, const QString& heading, Qt::Align
     setColumnWidth(position, width);
 }
 
+bool CTintListCtrl::SetColumn(int index, const std::optional<QString>& heading, std::optional<Qt::Alignment> alignment)
+{
+    if (index < 0 || index >= columnCount())
+        return false;
+    QTreeWidgetItem* head = headerItem();
+    if (heading)
+        head->setText(index, *heading);
+    if (alignment) {
+        head->setTextAlignment(index, static_cast<int>(*alignment));
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            topLevelItem(row)->setTextAlignment(index, static_cast<int>(*alignment));
+    }
+    return true;
+}
+
 int CTintListCtrl::InsertItem(int row, const QString& text)
 {
     row = std::clamp(row, 0, topLevelItemCount());

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace kav {
@@ -54,6 +55,8 @@ public:
     CTintHeaderCtrl* Header() const { return m_header; }
     /// Heading and alignment are kept by position, also for a column inserted between others.
     void InsertColumn(int position, const QString& heading, Qt::Alignment alignment = Qt::AlignLeft, int width = 80);
+    /// Changes the heading and the alignment of a column, each when given; false for a column that is not there.
+    bool SetColumn(int index, const std::optional<QString>& heading, std::optional<Qt::Alignment> alignment = {});
     int InsertItem(int row, const QString& text);
     void SetItemText(int row, int column, const QString& text);
 
