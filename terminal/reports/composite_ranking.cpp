@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kGridsPerRow = 3;
 constexpr int kValueColumn = 2;
+/// The high byte of the answer's list mask; its bit 0 (the amount list's) also asks for the next refresh.
+constexpr int kRefreshByte = 17;
 
 constexpr RankingList kLists[] = {
     {"今日涨幅排名", 0x01, 1000, true, true},     {"快速涨幅排名", 0x04, 100, true, true},
@@ -150,6 +152,8 @@ void CompositeRankingWindow::OnCommData(const Answer& answer)
         grid->FillRankingList(*lists);
     if (CQXGridTable* active = GetActiveGrid(); !active->GetFocusStock())
         active->MoveFocusCell(active->GetFirstVisibleCell());
+    if (answer.bytes.size() > kRefreshByte && answer.bytes[kRefreshByte] & 1)
+        emit RefreshWanted();
 }
 
 void CompositeRankingWindow::RecalcLayout()

@@ -65,6 +65,10 @@ public:
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation) override { return nullptr; }
     void RecalcLayout() override;
 
+signals:
+    /// An accepted answer that asks to be asked again: bit 0 of its byte 17.
+    void RefreshWanted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,8 @@
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include <QSignalSpy>
+
 namespace kav {
 namespace {
 
@@ -164,6 +166,27 @@ TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)
     EXPECT_EQ(&Grid(), window.Grids()[4]);
     EXPECT_EQ(Grid().GetFocusCell().row, 1);
     EXPECT_TRUE(window.Grids()[0]->GetSelectedRows().empty());
+}
+
+TEST_F(CompositeRanking, OnlyAnAcceptedAnswerWithTheAmountListAsksForTheNextRefresh)
+{
+    Open(3, 2, {1000, 400});
+    window.ShowPage({Ranking, page_flags::kCompositeRanking, {0x1101, ""}});
+    QSignalSpy refresh(&window, &CompositeRankingWindow::RefreshWanted);
+    const auto answer = [](quint16 mask) {
+        RankingsAnswer lists{.listMask = mask, .rowsPerList = 1};
+        lists.rows.resize(std::popcount(mask), {kStock, 0, 1000});
+        return lists;
+    };
+
+    Deliver(BuildRankingsAnswer(AskedHead(), answer(0x00FF)));
+    EXPECT_EQ(refresh.count(), 0);
+    RequestHead stale = AskedHead();
+    AskedHead();
+    Deliver(BuildRankingsAnswer(stale, answer(RankingsRequest::kAllLists)));
+    EXPECT_EQ(refresh.count(), 0);
+    Deliver(BuildRankingsAnswer(AskedHead(), answer(RankingsRequest::kAllLists)));
+    EXPECT_EQ(refresh.count(), 1);
 }
 
 } // namespace

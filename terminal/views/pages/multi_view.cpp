@@ -81,10 +81,13 @@ CViewMulti::CViewMulti(QWidget* parent) : CViewCutPage(parent)
     // Rankings are not pushed.
     m_rankingTimer.setInterval(kRankingRefresh);
     m_rankingTimer.callOnTimeout(this, [this] {
-        if (HasReportHost() && GetChildFrame() && GetChildFrame()->IsActiveFrame())
-            RequestData();
-        else
+        if (!HasReportHost()) {
             m_rankingTimer.stop();
+        } else if (GetChildFrame() && GetChildFrame()->IsActiveFrame()) {
+            // The next answer starts the timer again: without one the page stops asking.
+            m_rankingTimer.stop();
+            RequestData();
+        }
     });
 }
 
@@ -246,10 +249,18 @@ QString CViewMulti::GetViewTitle() const
     return m_mode == MultiMode::Stocks ? "多股票组合" : m_mode == MultiMode::Periods ? "多周期组合" : "多图组合";
 }
 
+void CViewMulti::StartRankingRefresh()
+{
+    if (!m_rankingTimer.isActive())
+        m_rankingTimer.start();
+}
+
 void CViewMulti::RequestData()
 {
     if (HasReportHost()) {
-        m_rankingTimer.start();
+        if (auto* ranking = qobject_cast<CompositeRankingWindow*>(GetTableBaseWnd()))
+            connect(ranking, &CompositeRankingWindow::RefreshWanted, this, &CViewMulti::StartRankingRefresh,
+                    Qt::UniqueConnection);
         CViewCutPage::RequestData();
         return;
     }

@@ -60,6 +60,7 @@ private:
     void FillPanes();
     bool ShowFrom(int index);
     bool ChangePaneCharts(VirtualKey key);
+    void StartRankingRefresh();
 
     MultiMode m_mode = MultiMode::None;
     QSize m_grid{0, 0};
