@@ -2,8 +2,10 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
+#include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
@@ -34,6 +36,7 @@ void WireFolders()
             files.push_back({std::move(entry.fileName), std::move(entry.version)});
         return found;
     });
+    SetInfoProviderReset([] { SetCurrentInfoProvider({}, false); });
     SetInitRequestSource({
         .infoPath =
             [](quint8 id) {

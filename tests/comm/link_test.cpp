@@ -266,7 +266,13 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
                               "行情-新站=127.0.0.1:%1\r\n")
                           .arg(next.Port());
     server.flags = 0x2001;
-    ASSERT_TRUE(Connect());
+    int providerResets = 0;
+    SetInfoProviderReset([&] { ++providerResets; });
+    const bool connected = Connect();
+    SetInfoProviderReset({});
+    ASSERT_TRUE(connected);
+    // The main settings make the information provider be chosen anew.
+    EXPECT_EQ(providerResets, 1);
     // The quote server's flags say that it keeps bars of the longer periods ready.
     EXPECT_EQ(GetDataOptionWord(), 0x2001);
     EXPECT_TRUE(IsDataKindEnabled(7));

@@ -29,6 +29,12 @@ constexpr quint16 kLastAnswerType = 0x8FFF;
 constexpr RequestType kNeverCached[] = {UncachedNotice, DataDownload, CodeList,         ShortCodeList,
                                         WatchCodeList,  UncachedPush, OtherUncachedPush};
 
+std::function<void()>& InfoProviderReset()
+{
+    static std::function<void()> reset;
+    return reset;
+}
+
 ServerSettingsReceiver ServerListReceiver()
 {
     const auto drop = [] {
@@ -40,7 +46,7 @@ ServerSettingsReceiver ServerListReceiver()
         if (CServerSiteList::WriteServerEntry({server.name, server.host, server.port, account}) && server.port != 0)
             CServerSiteList::SaveServer(server.name, ConnectionKind(server.connectionKind));
     };
-    return {.dropServerLists = drop, .storeServer = store};
+    return {.clearInfoProvider = InfoProviderReset(), .dropServerLists = drop, .storeServer = store};
 }
 
 QString ExpiryNotice(ByteReader body)
@@ -56,6 +62,11 @@ QString ExpiryNotice(ByteReader body)
 }
 
 } // namespace
+
+void SetInfoProviderReset(std::function<void()> reset)
+{
+    InfoProviderReset() = std::move(reset);
+}
 
 AnswerDispatcher::AnswerDispatcher(CCommDataManager& manager, QObject* parent) : QObject(parent), m_manager(manager)
 {
