@@ -29,6 +29,7 @@
 #include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
+#include "views/view_id.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -222,6 +223,30 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
         EXPECT_EQ(StateOf(BarCommand::SavePage).enabled, savable);
     }
+}
+
+TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
+{
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(StockShown(), "600000");
+    ASSERT_TRUE(StateOf(BarCommand::CompareStocks).enabled);
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(BarCommand::CompareStocks);
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), pages + 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
+    EXPECT_EQ(StockShown(), "600000");
+    const PageParam& page = View().GetPageParam();
+    EXPECT_EQ(page.kind, PageKind::StockKLine);
+    EXPECT_EQ(page.flags & 0xFF, 6u);
+    EXPECT_EQ((page.flags >> 16) & 0xFF, 3u);
+
+    // Once open, the same page is used again.
+    Window().OpenStockByCode("000001");
+    Window().RouteCommand(BarCommand::CompareStocks);
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), pages + 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }
 
 TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)

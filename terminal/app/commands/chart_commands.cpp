@@ -2,6 +2,8 @@
 #include "app/commands/frame_commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
+#include "app/frames/main_frame.h"
 #include "bars/main_menu.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
@@ -10,6 +12,7 @@
 #include "reports/table_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
+#include "views/view_id.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -153,6 +156,31 @@ void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
                   .available = [&frame] { return frame.GetRightView() != nullptr; }});
 }
 
+/// Opens the comparison page on the current stock, stepping through the same stocks as this page.
+void CompareStocks(CQXChildFrame& frame)
+{
+    const StockRecord* stock = frame.GetCurrentStock();
+    CViewCutPage* view = frame.GetCurrentCutPage();
+    if (!stock || !view)
+        return;
+    std::vector<StockCode> stocks = view->GetPageStockList();
+    PageParam page = view->GetPageParam();
+    page.stock = stock->stockCode;
+    page.kind = page.stock.IsIndex() ? PageKind::IndexKLine : PageKind::StockKLine;
+    // Day bars, with the third byte of the word at 3; the other two bytes stay as they were.
+    constexpr quint32 kCompareLayout = 3u << 16;
+    page.flags = (page.flags & 0xFF00FF00u) | quint32(Period::Day) | kCompareLayout;
+
+    CQXDocManager& pages = frame.MainFrame().Pages();
+    CQXChildFrame* compare = pages.FindViewById(ViewId::Compare, true);
+    if (!compare)
+        return;
+    pages.SwitchTo(*compare);
+    CViewCutPage* target = compare->GetCurrentCutPage();
+    target->SetPageStockList(page, std::move(stocks));
+    target->ShowPage(page);
+}
+
 } // namespace
 
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
@@ -171,6 +199,8 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
     AddKeyCommands(commands, *frame.GetCurrentCutPage());
     AddReportPaging(commands, frame);
     AddDisplayCommands(commands, frame);
+    commands.Add(BarCommand::CompareStocks, {.run = [&frame] { CompareStocks(frame); },
+                                             .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
 }
 
 } // namespace kav
