@@ -101,8 +101,11 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("F5");
     ShotWhen("files-kline", &HasBars);
     Press("ctrl+x");
-    const QImage bar =
-        ShotWhen("files-drawing-bar", [](const QImage& now) { return DrawnPixels(now, kDrawingBar) > 1'000; });
+    // A busy machine may show the bar before all of its buttons are painted.
+    const QImage bar = ShotWhen("files-drawing-bar", [](const QImage& now) {
+        return DrawnPixels(now, kDrawingBar) > 1'000 &&
+               ButtonsOfColumn(now, kDrawingButtons).size() > size_t(kSaveButton);
+    });
     const std::vector<QPoint> buttons = ButtonsOfColumn(bar, kDrawingButtons);
     ASSERT_GT(buttons.size(), size_t(kSaveButton)) << "the drawing bar shows " << buttons.size() << " buttons";
     Click(buttons[kStraightLineButton]);
