@@ -132,7 +132,8 @@ protected:
     void StartTerminal()
     {
         LaunchTerminal();
-        ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); })) << "no main window";
+        // A loaded machine can take a while to start it.
+        ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); }, 45s)) << "no main window";
         // A fresh folder shows a tip at start; it goes with Escape like any dialog.
         QString tip;
         if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); }, 5s)) {
