@@ -122,9 +122,15 @@ TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
     OrderBookLevels book{code};
     book.asks[4] = {4'005, 7};
     Deliver(BuildRecordList(Head(RequestType::OrderBookList, code), std::vector{book}));
-    DeliverQuote({code, {}, QuoteRecord::Of(FuturesQuoteRecord{.volume = 56'789, .ask = {4'001, 3}})});
+    DeliverQuote({code, QuoteCommonBlock{.outerVolume = 40, .innerVolume = 25},
+                  QuoteRecord::Of(FuturesQuoteRecord{.volume = 56'789, .bid = {4'000, 300}, .ask = {4'001, 100}})});
     EXPECT_EQ(Value(Upper(), "卖⑤") + Value(Upper(), "卖⑤", 18) + Value(Upper(), "卖①"), "+4005+7+4001");
     EXPECT_EQ(Value(Upper(), "总手"), "+5.68万");
+    // The four figures at the bottom stand under their captions.
+    QStringList bottom;
+    for (const char* caption : {"委比", "委差", "外盘", "内盘"})
+        bottom << Value(Upper(), caption, 1);
+    EXPECT_EQ(bottom, (QStringList{"+50.00%", "+200", "+40", "+25"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/server_files.h"
 #include "comm/records/big_orders.h"
+#include "comm/records/init_data.h"
 #include "comm/records/kline.h"
 #include "comm/records/quotes.h"
 #include "comm/records/ticks.h"
@@ -94,7 +95,10 @@ private:
         if (frame.kind == FrameKind::Challenge)
             m_socket.write(EncodeFrame(FrameKind::LogIn,
                                        LogInFrame{m_typeWord, "user", LogInFrame::Prove("word", frame.body)}.Build()));
-        m_accepted |= frame.kind == FrameKind::Accept;
+        if (frame.kind == FrameKind::Accept) {
+            m_accepted = true;
+            m_acceptance = frame.body;
+        }
         m_keepAlives += frame.kind == FrameKind::KeepAlive;
         if (frame.kind != FrameKind::Data)
             return;
@@ -113,6 +117,7 @@ private:
     bool m_accepted = false;
 
 public:
+    QByteArray m_acceptance; ///< what the server said to the log-in
     int m_keepAlives = 0;
     void KeepAlive() { m_socket.write(EncodeFrame(FrameKind::KeepAlive)); }
 
@@ -159,6 +164,21 @@ protected:
     std::optional<QuoteServer> server;
     std::deque<Client> clients;
 };
+
+TEST_F(Answers, TheLogInAnswerSaysWhetherHongKongQuotesAreLate)
+{
+    std::set<int> markets;
+    for (const int delay : {0, 2}) {
+        Serve().SetHongKongDelay(delay);
+        const std::optional<ConnectionAnswer> answer = ConnectionAnswer::Parse(Connect().m_acceptance);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->delay, delay);
+        EXPECT_EQ(bool(answer->flags & ConnectionAnswer::kHongKongDelayed), delay > 0);
+        // The markets that the connection serves stay as they were.
+        markets.insert(answer->flags & ~ConnectionAnswer::kHongKongDelayed);
+    }
+    EXPECT_EQ(markets.size(), 1u);
+}
 
 TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
 {
@@ -570,6 +590,7 @@ TEST_F(Answers, TheBrokerQueueNamesSeatsOfTheBrokerFile)
         ByteReader in = ByteReader(*entry).At(16);
         const int count = in.I32();
         ASSERT_GT(count, 0);
+        EXPECT_LE(count, 80);
         std::set<int> sides;
         for (ByteReader record : in.Records(count, 8)) {
             EXPECT_TRUE(FindBroker(record.Text(4))) << push;

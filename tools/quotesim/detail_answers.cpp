@@ -145,7 +145,9 @@ QByteArray BuildDayBooks(const RequestHead& head, const TradingDay& day, int tak
 
 QByteArray BuildBrokerQueue(const RequestHead& head, std::span<const TradingDay* const> stocks)
 {
-    constexpr int kLevels = 3;
+    // Deep enough for a queue of several pages, and never above the 80 records that a terminal keeps.
+    constexpr int kLevels = 5;
+    constexpr int kMostAtLevel = 8;
     std::vector<QString> seats;
     for (const BrokerRecord& broker : GetBrokerTable().Brokers())
         seats.insert(seats.end(), broker.seats.begin(), broker.seats.end());
@@ -160,7 +162,7 @@ QByteArray BuildBrokerQueue(const RequestHead& head, std::span<const TradingDay*
         std::vector<std::tuple<QString, quint16, qint16>> queue;
         for (const quint16 side : {1, 0}) {
             for (qint16 level = 1; level <= kLevels && !seats.empty(); ++level) {
-                for (int brokers = 1 + dice.Below(4); brokers > 0; --brokers)
+                for (int brokers = 1 + dice.Below(kMostAtLevel); brokers > 0; --brokers)
                     queue.emplace_back(seats[dice.Below(int(seats.size()))], side, level);
             }
         }

@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
+
 int main(int argc, char** argv)
 {
     const QStringList faults{"none", "drop", "silent", "truncate", "overcount", "stale", "garbage", "refuse"};
@@ -15,7 +17,11 @@ int main(int argc, char** argv)
     parser.addOptions({{"home", "The folder with the market.", "DIR"},
                        {"port", "The port; 0 takes any free one.", "P", QString::number(kav::kSamplePort)},
                        {"rate", "Trades a second.", "N", "40"},
-                       {"fault", "Misbehave: " + faults.join(", ") + '.', "KIND", faults.front()}});
+                       {"fault", "Misbehave: " + faults.join(", ") + '.', "KIND", faults.front()},
+                       {"hk-delay",
+                        "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "
+                        "leaves its Hong Kong queue panel empty.",
+                        "N", "0"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
         parser.showHelp(2);
@@ -27,6 +33,7 @@ int main(int argc, char** argv)
         return 1;
     }
     kav::QuoteServer server(market, parser.value("rate").toInt(), kav::Fault(faults.indexOf(parser.value("fault"))));
+    server.SetHongKongDelay((std::max(parser.value("hk-delay").toInt(), 0) + 9) / 10);
     if (!server.Listen(parser.value("port").toUShort())) {
         QTextStream(stderr) << "Cannot listen on port " << parser.value("port") << '\n';
         return 1;

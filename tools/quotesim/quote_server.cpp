@@ -20,7 +20,7 @@ QuoteServer::QuoteServer(LiveMarket& market, int tradesPerSecond, Fault fault)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, [this, fault] {
         while (QTcpSocket* socket = m_listener.nextPendingConnection())
-            new Session(socket, m_market, fault, this);
+            new Session(socket, m_market, fault, this, m_hongKongDelay);
     });
     m_timer.callOnTimeout(this, &QuoteServer::PlayTrades);
 }

@@ -29,6 +29,9 @@ class QuoteServer : public QObject {
 public:
     QuoteServer(LiveMarket& market, int tradesPerSecond, Fault fault = Fault::None);
 
+    /// Tells each new connection that Hong Kong quotes come this many tens of minutes late; 0 says they are live.
+    void SetHongKongDelay(int tensOfMinutes) { m_hongKongDelay = tensOfMinutes; }
+
     /// Port 0 takes any free one.
     bool Listen(quint16 port);
     quint16 Port() const { return m_listener.serverPort(); }
@@ -38,6 +41,7 @@ private:
 
     LiveMarket& m_market;
     int m_tradesPerSecond;
+    int m_hongKongDelay = 0;
     QTcpServer m_listener;
     QTimer m_timer;
     QElapsedTimer m_running;

@@ -38,8 +38,8 @@ RequestHead ReadHead(QByteArrayView request)
 
 } // namespace
 
-Session::Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent)
-    : QObject(parent), m_socket(socket), m_market(market), m_fault(fault)
+Session::Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent, int hongKongDelay)
+    : QObject(parent), m_socket(socket), m_market(market), m_fault(fault), m_hongKongDelay(hongKongDelay)
 {
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -109,7 +109,11 @@ void Session::OnLogIn(QByteArrayView body)
     }
     m_group = kind->group;
     m_user = logIn.userId;
-    const ConnectionAnswer answer{kind->typeWord, 0, kServerIdentity, kind->typeWord, MaskOf(kind->kind)};
+    ConnectionAnswer answer{kind->typeWord, 0, kServerIdentity, kind->typeWord, MaskOf(kind->kind)};
+    if (m_hongKongDelay > 0) {
+        answer.delay = qint8(std::min(m_hongKongDelay, 127));
+        answer.flags |= ConnectionAnswer::kHongKongDelayed;
+    }
     m_socket->write(EncodeFrame(FrameKind::Accept, answer.Build()));
 }
 

@@ -15,7 +15,8 @@ class Session : public QObject {
     Q_OBJECT
 
 public:
-    Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent);
+    /// A Hong Kong delay above 0, in tens of minutes, is announced in the answer to the log-in.
+    Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent, int hongKongDelay = 0);
 
     /// The stocks of its quote subscription.
     std::vector<StockCode> WatchedStocks() const;
@@ -43,6 +44,7 @@ private:
     QTcpSocket* m_socket;
     const LiveMarket& m_market;
     Fault m_fault;
+    int m_hongKongDelay;
     FrameSplitter m_frames;
     std::optional<MarketType> m_group; ///< once logged in
     QString m_user;

@@ -21,7 +21,16 @@ enum { CurrentVolume = 5, Turnover = 6, VolumeRatio = 8, PrevClose = 10, Amount 
 }
 
 namespace DepthRow {
-enum { BestAsk = 4, BestBid = 5, Latest = 10, CurrentVolume = 15, Volumes = 18, AveragePrice = 28, Amount = 33 };
+enum {
+    BestAsk = 4,
+    BestBid = 5,
+    Latest = 10,
+    CurrentVolume = 15,
+    Volumes = 18,
+    AveragePrice = 28,
+    Amount = 33,
+    Imbalance = 37, ///< each of the four figures at the bottom sits under its caption
+};
 }
 
 constexpr int kStatsReferenceOffset = 28;
@@ -167,6 +176,14 @@ void CDrawRDepthQuoteInfo::ShowQuoteData(const StockRecord& stock, const ShownQu
     SetValues({amount >= kTenThousand ? FormatNumberText(amount, 0, kTenThousand, prices.Decimals()) + "亿"
                                       : FormatNumberText(amount, 0, 1, 1) + "万"},
               DepthRow::Amount);
+    // The book's balance and the day's outer and inner volumes, as the futures table gives them.
+    const std::int64_t bids = quote.bid.volume;
+    const std::int64_t asks = quote.ask.volume;
+    const QString values[] = {ImbalanceText(bids, asks), FormatIntNumberText(bids - asks, 0, lot, 0),
+                              FormatUIntNumberText(shown.common.outerVolume, 0, lot, 0),
+                              FormatUIntNumberText(shown.common.innerVolume, 0, lot, 0)};
+    for (int i = 0; i < std::ssize(values); ++i)
+        SetCellText(0, DepthRow::Imbalance + 2 * i, values[i]);
 }
 
 CDrawRPriceStats::CDrawRPriceStats()
