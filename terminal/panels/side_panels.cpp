@@ -1,5 +1,6 @@
 #include "panels/side_panels.h"
 
+#include "drawbase/view/qx_view.h"
 #include "panels/column/right_manager.h"
 #include "panels/quote/data_window.h"
 #include "panels/table/basic_info.h"
@@ -9,7 +10,11 @@ namespace kav {
 void RegisterSidePanels()
 {
     RegisterPanelFactory(PanelSlot::RightManager, [](const PanelSetup& setup) {
-        return std::make_unique<CCutRMainManager>(setup.kind, setup.stock, &setup.view);
+        // A column that stands beside a chart page of its own is made for the kind of chart that the page shows,
+        // so that a K-line page opened from a file starts with the tab of a K-line page.
+        const CQXView* chart = setup.view.GetMainChartView();
+        const PanelKind kind = chart && chart != &setup.view ? chart->GetPanelKind() : setup.kind;
+        return std::make_unique<CCutRMainManager>(kind, setup.stock, &setup.view);
     });
     RegisterPanelFactory(PanelSlot::RightBasicInfo, [](const PanelSetup& setup) {
         auto table = std::make_unique<CDrawRBasicInfo>();

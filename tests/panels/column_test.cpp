@@ -345,6 +345,30 @@ TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
     EXPECT_FALSE(page.GetDrawList().Contains(&chart));
 }
 
+TEST_F(ColumnTest, AColumnBesideAChartPageStartsWithTheTabOfThatChart)
+{
+    RegisterSidePanels();
+    /// The column of its own beside a chart page, as a page opened from a file has it.
+    class Beside : public TestChartPage {
+    public:
+        explicit Beside(CQXView& chart) : m_chart(chart) {}
+        CQXView* GetMainChartView() override { return &m_chart; }
+
+    private:
+        CQXView& m_chart;
+    };
+    for (const auto& [kind, tab] :
+         {std::pair{PanelKind::KLine, RightTab::Trend}, {PanelKind::Trend, RightTab::Trades}}) {
+        page.SetPanelKind(kind);
+        Beside beside(page);
+        auto* made = dynamic_cast<CCutRMainManager*>(beside.ShowRightMainManager(GetStockRecord(M::kPufa)));
+        ASSERT_TRUE(made && made->GetBottomPanel());
+        made->SwitchRightPanel(kind);
+        EXPECT_EQ(made->GetBottomPanel()->GetCurrentTab(), tab) << int(kind);
+        beside.ReleasePanels();
+    }
+}
+
 TEST_F(ColumnTest, AViewMakesItsOwnBasicTableOnDemand)
 {
     RegisterSidePanels();
