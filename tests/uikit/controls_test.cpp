@@ -201,6 +201,29 @@ TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
     EXPECT_FALSE(model.hasChildren(index(empty)));
 }
 
+TEST(FolderDialogTest, TheStartFolderIsScrolledIntoViewOnceItsParentsHaveLoaded)
+{
+    // Many folders sort before it in a short tree, and they are read only after the dialog was made.
+    TempHome home;
+    QString folder;
+    for (int i = 0; i < 40; ++i)
+        folder = QFileInfo(home.Write(QString("数据/目录%1/x.txt").arg(i, 2, 10, QChar('0')), "x")).path();
+    CFolderBrowseDlg dialog(nullptr, nullptr, folder);
+    dialog.resize(300, 200);
+    dialog.show();
+    const CShellFolderTree& tree = *dialog.Tree();
+    const auto shown = [&] {
+        const QModelIndex current = tree.currentIndex();
+        return current.isValid() && tree.viewport()->rect().contains(tree.visualRect(current));
+    };
+    const auto& model = static_cast<const QFileSystemModel&>(*tree.model());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(model.index(QFileInfo(folder).path())), 40, 5000);
+    // The rows are sorted a moment after they arrive.
+    QTest::qWait(300);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder));
+}
+
 TEST(FolderDialogTest, FileFiltersReadTheCallersForm)
 {
     EXPECT_EQ(CWekFileDialogBase::NameFilters("文本文件|*.txt|全部|*.txt;*.csv||"),

@@ -46,6 +46,18 @@ TEST(PrintFrameTest, TypedMarginsRedrawThePagesAndEscapeTellsTheOpener)
     EXPECT_EQ(closed.size(), 1);
 }
 
+TEST(PrintFrameTest, TheTitleFieldHasRoomAtTheFirstSize)
+{
+    QPrinter printer;
+    CWekPrintWnd frame(&printer, {});
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    frame.show();
+    QCoreApplication::processEvents();
+    const QLineEdit& title = *frame.TitleField();
+    EXPECT_GE(title.width(), title.fontMetrics().horizontalAdvance(QString(12, QChar(0x65E5))));
+    EXPECT_LE(title.geometry().right(), frame.width());
+}
+
 TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
 {
     QPrinter printer;

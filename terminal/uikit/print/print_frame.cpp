@@ -15,6 +15,11 @@
 #include <QVBoxLayout>
 
 namespace kav {
+namespace {
+
+constexpr int kTitleChars = 24;
+
+} // namespace
 
 CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> paint, bool marginsEditable,
                            QWidget* parent)
@@ -55,6 +60,8 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
         bar->addWidget(field);
     }
     bar->addWidget(new QLabel("我自己输入打印标题:", this));
+    // Room for a title of twenty characters or so.
+    m_title->setMinimumWidth(fontMetrics().averageCharWidth() * kTitleChars);
     bar->addWidget(m_title, 1);
     m_left->setText(QString::number(GetPrintMargins().left));
     m_top->setText(QString::number(GetPrintMargins().top));
@@ -67,7 +74,7 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
     layout->setMenuBar(menuBar);
     layout->addLayout(bar);
     layout->addWidget(m_preview, 1);
-    resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 40);
+    resize(std::max(fontMetrics().averageCharWidth() * 120, sizeHint().width()), fontMetrics().height() * 40);
 }
 
 CWekPrintWnd::~CWekPrintWnd()

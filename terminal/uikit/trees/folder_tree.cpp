@@ -45,6 +45,9 @@ CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model
         hideColumn(column);
     setSelectionMode(SingleSelection);
     setUniformRowHeights(true);
+    // Rows arrive and are sorted in batches after the folder has been read.
+    connect(m_model, &QFileSystemModel::rowsInserted, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
 }
 
 void CShellFolderTree::FillRoot(const QString& startFolder)
@@ -66,7 +69,18 @@ bool CShellFolderTree::SelectPath(const QString& folder)
         expand(up);
     setCurrentIndex(index);
     scrollTo(index);
+    m_reveal = m_model->filePath(index);
     return true;
+}
+
+void CShellFolderTree::RevealChosen()
+{
+    if (m_reveal.isEmpty())
+        return;
+    const QModelIndex index = m_model->index(m_reveal);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        expand(up);
+    scrollTo(index);
 }
 
 QString CShellFolderTree::SelectedPath() const
@@ -78,6 +92,8 @@ QString CShellFolderTree::SelectedPath() const
 void CShellFolderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
+    if (m_model->filePath(current) != m_reveal)
+        m_reveal.clear();
     if (const QString path = SelectedPath(); !path.isEmpty())
         emit PathSelected(path);
 }

@@ -27,7 +27,11 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    /// The folders load in the background: the chosen one is scrolled into view again as rows arrive.
+    void RevealChosen();
+
     QFileSystemModel* m_model;
+    QString m_reveal; ///< the folder to scroll to as its parents load; empty once the user moves on
 };
 
 } // namespace kav

@@ -2,14 +2,18 @@
 //
 //     uikit-gallery [--screenshot file.png]
 //
-// With --screenshot the window is saved as soon as it is shown and the program ends.
+// With --screenshot the window is saved as soon as it is shown and the program ends. What the controls
+// report to their holders is written to the log pane at the bottom, and to the standard output.
 
+#include "platform/archive.h"
 #include "uikit/bars/command_tool_bar.h"
 #include "uikit/bars/dialog_bar.h"
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/buttons/drop_menu_button.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/cell_list.h"
 #include "uikit/lists/drag_list_box.h"
 #include "uikit/lists/list_ctrl_base.h"
@@ -17,9 +21,15 @@
 #include "uikit/lists/simple_lists.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/palette/color_palette.h"
+#include "uikit/print/print_frame.h"
+#include "uikit/print/print_margins.h"
 #include "uikit/scroll/skin_scroll_bar.h"
+#include "uikit/support/control_id.h"
+#include "uikit/support/menu.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tabs/market_tabs.h"
 #include "uikit/tabs/tab_ctrl.h"
+#include "uikit/tabs/tab_right.h"
 #include "uikit/text/chat_text.h"
 #include "uikit/text/colour_text.h"
 #include "uikit/text/edit.h"
@@ -27,6 +37,7 @@
 #include "uikit/text/progress_bars.h"
 #include "uikit/tips/page_box.h"
 #include "uikit/trees/check_tree.h"
+#include "uikit/trees/folder_dialog.h"
 #include "uikit/trees/folder_tree.h"
 
 #include <QApplication>
@@ -34,15 +45,32 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace kav {
 namespace {
+
+QPlainTextEdit* g_log = nullptr;
+
+/// One line of the log pane: a notification and its arguments.
+void Log(const QString& line)
+{
+    if (g_log)
+        g_log->appendPlainText(line);
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
 
 QGroupBox* Group(const QString& title, QWidget* content)
 {
@@ -65,6 +93,14 @@ QWidget* Buttons()
     layout->addWidget(new QCheckBox("下次不再提示!"));
     auto* link = new CHyperLink("https://example.com/");
     layout->addWidget(link);
+    // A link may open web addresses only; this one names a program and must be refused.
+    auto* program = new CHyperLink("运行 /usr/bin/xterm");
+    program->SetURL("/usr/bin/xterm");
+    layout->addWidget(program);
+    for (CHyperLink* each : {link, program})
+        QObject::connect(each, &CHyperLink::OpenFailed, [each](const QString& message) {
+            Log(QString("链接 %1 未打开: %2").arg(each->GetURL(), QString(message).replace('\n', ' ')));
+        });
     auto* text = new CText;
     text->setText("600000");
     text->SetBackColor(Rgb(247, 247, 255));
@@ -82,20 +118,41 @@ QWidget* Buttons()
     return panel;
 }
 
+QWidget* RightTabs();
+
 QWidget* Tabs()
 {
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
     auto* strip = new CWekCoolTab;
-    for (const char* text : {"上证A股", "深证A股", "自选股", "板块"})
+    strip->BuildMarketTabs(FixedTab::Domestic);
+    for (const char* text : {"上证A股", "深证A股"})
         strip->AddItem(text);
+    // The last tab reports a click even while it is selected.
+    strip->InsertItem(TabFlag::NotifyWhenSelected, -1, "自选股");
     strip->SetCurSel(1);
     strip->setFixedHeight(strip->GetBarRect().Height());
+    QObject::connect(strip, &CWekCoolTab::TabChanged, [](int index, TabNotice notice) {
+        Log(QString("标签 TabChanged(%1, %2)").arg(index).arg(static_cast<int>(notice)));
+    });
+    QObject::connect(strip, &CWekCoolTab::FixedTabClicked, [](int id, Qt::MouseButton button) {
+        // The codes of a fixed tab's action: -3 for the left button, -5 for the right.
+        Log(QString("固定标签 FixedTabClicked(%1, %2)").arg(id).arg(button == Qt::LeftButton ? -3 : -5));
+    });
     layout->addWidget(strip);
+    auto* store = new QPushButton("存储标签");
+    QObject::connect(store, &QPushButton::clicked, [strip] {
+        ArchiveWriter out;
+        strip->Serialize(out);
+        Log("存储标签: " + QString::fromLatin1(out.Take().toHex(' ')));
+    });
+    layout->addWidget(store);
     auto* tools = new CCommandToolBarCtrl;
     tools->GetCommandIds() = {1, 2, 3, 4, 5};
     tools->SetCommandTexts({{1, "右\n右"}, {2, "下\n下"}, {3, "左\n左"}, {4, "上\n上"}, {5, "关闭\n关闭"}});
     tools->LoadButtons(":/kav/uikit/glyphs.svg", {9, 9}, {20, 20});
+    QObject::connect(tools, &CCommandToolBarCtrl::SendCommand,
+                     [](int command) { Log(QString("工具栏 SendCommand(%1)").arg(command)); });
     layout->addWidget(tools);
     auto* address = new QWidget;
     auto* addressRow = new QHBoxLayout(address);
@@ -120,10 +177,45 @@ QWidget* Tabs()
         sheetTabs->addTab(name);
     sheetTabs->setCurrentIndex(1);
     layout->addWidget(sheetTabs);
+    layout->addWidget(RightTabs());
     auto* scroll = new CSkinScrollBar(Qt::Horizontal);
     scroll->setRange(0, 100000);
     scroll->setValue(30000);
+    QObject::connect(scroll, &CNotifyScrollBar::scrolled, [](ScrollCode code, int position) {
+        // A drag reports every position; the log keeps the arrows' steps and where the thumb was let go.
+        if (code != ScrollCode::ThumbTrack)
+            Log(QString("滚动条 scrolled(%1, %2)").arg(static_cast<int>(code)).arg(position));
+    });
+    QObject::connect(scroll, &QScrollBar::sliderReleased,
+                     [scroll] { Log(QString("滚动条 拖动到 %1").arg(scroll->value())); });
     layout->addWidget(scroll);
+    return panel;
+}
+
+/// The right column's strip, which follows the stock of an intraday page.
+QWidget* RightTabs()
+{
+    auto* panel = new QWidget;
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new CTabRight;
+    strip->UpdateForStock(false, PanelKind::Trend, kMarketShanghai | kSubtypeAShare);
+    strip->setFixedHeight(strip->GetBarRect().Height());
+    row->addWidget(strip, 1);
+    const auto show = [strip](const QString& name, MarketType market) {
+        strip->UpdateForStock(false, PanelKind::Trend, market);
+        strip->setFixedHeight(strip->GetBarRect().Height());
+        QStringList texts;
+        for (int i = 0; i < strip->GetItemCount(); ++i)
+            texts << strip->GetItemText(i);
+        Log(QString("右侧标签 %1: %2").arg(name, texts.join(" ")));
+    };
+    for (auto [name, market] :
+         {std::pair{"600000", MarketType(kMarketShanghai | kSubtypeAShare)}, std::pair{"EURUSD", MarketType(0x8100)}}) {
+        auto* button = new QPushButton(name);
+        QObject::connect(button, &QPushButton::clicked, [show, name, market] { show(name, market); });
+        row->addWidget(button);
+    }
     return panel;
 }
 
@@ -137,6 +229,12 @@ QWidget* CheckList()
         list->InsertItem(row, name, row), list->SetItemText(row, 1, QString::number(1000 + row)), ++row;
     list->SetCheck(1, true);
     list->SetCheck(3, true);
+    QObject::connect(list, &CWekListCtrlBase::CheckToggled, [](int row, bool checked) {
+        Log(QString("勾选列表 CheckToggled(%1, %2)").arg(row).arg(checked));
+    });
+    QObject::connect(list, &CWekListCtrlBase::Notify, [](int code, const QVariant& value) {
+        Log(QString("勾选列表 Notify(%1, %2)").arg(code).arg(value.toString()));
+    });
     return list;
 }
 
@@ -174,8 +272,17 @@ QWidget* DragList()
 {
     auto* list = new CDragListBoxEx;
     list->SetMode(DragListMode::IndicatorList);
-    for (const char* name : {"MACD", "KDJ", "RSI", "BOLL"})
-        list->AddString(name, 1);
+    qint64 data = 10;
+    for (const char* name : {"MACD", "KDJ", "RSI"})
+        list->AddString(name, data++);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [list] {
+        QTimer::singleShot(0, list, [list] {
+            QStringList rows;
+            for (int row = 0; row < list->count(); ++row)
+                rows << QString("%1=%2").arg(list->GetText(row)).arg(list->GetItemData(row));
+            Log("拖动列表: " + rows.join(", "));
+        });
+    });
     return list;
 }
 
@@ -198,6 +305,8 @@ QWidget* TintList()
         list->SetItemText(row, 2, rows[row][2]);
     }
     list->SetCellColor(2, 2, Rgb(255, 60, 60));
+    // A cell of a coloured column: its own colour wins.
+    list->SetCellColor(1, 1, Rgb(255, 60, 60));
     return list;
 }
 
@@ -236,6 +345,12 @@ QWidget* MultiLine()
     list->InsertItem(1);
     list->SetCellLine(1, 0, 0, "央行公开市场操作", Rgb(255, 255, 0));
     list->SetCellLine(1, 0, 1, "净投放资金", Rgb(200, 200, 200));
+    // Enough rows that each must keep its own lines far down the list.
+    for (int row = 2; row < 400; ++row) {
+        list->InsertItem(row);
+        list->SetCellLine(row, 0, 0, QString("第 %1 条").arg(row), Rgb(255, 255, 0));
+        list->SetCellLine(row, 0, 1, QString("行 %1 的第二行").arg(row), Rgb(200, 200, 200));
+    }
     return list;
 }
 
@@ -250,6 +365,12 @@ QWidget* Trees()
     tree->InsertItem("深圳", day);
     tree->InsertItem("分钟线数据");
     tree->expandAll();
+    QObject::connect(tree, &CNotifyTreeCtrl::CheckChanged, [](QTreeWidgetItem* item, bool checked) {
+        Log(QString("勾选树 %1 CheckChanged(%2, %3)")
+                .arg(CNotifyTreeCtrl::kCheckChangedMessage)
+                .arg(item->text(0))
+                .arg(checked));
+    });
     layout->addWidget(tree);
     auto* bar = new COrvinCoolOutBarCtrl;
     for (const char* name : {"行情", "资讯", "功能"}) {
@@ -260,6 +381,8 @@ QWidget* Trees()
         bar->AddFolderBar(name, folder);
     }
     bar->SetSelFolder(1);
+    QObject::connect(bar, &COrvinCoolOutBarCtrl::Notify,
+                     [](int code, int value) { Log(QString("文件夹栏 Notify(%1, %2)").arg(code).arg(value)); });
     layout->addWidget(bar);
     return panel;
 }
@@ -276,6 +399,152 @@ QWidget* Palette()
     auto* palette = new CWekDropColorPalettePopup(Rgb(255, 0, 0), new QWidget, false);
     palette->setFixedSize(palette->sizeHint());
     return palette;
+}
+
+/// A small dialog of its own number, whose buttons have tips in "DialogTip.cfg" and whose help has no entry.
+class TipDialog : public CWekBaseDialog {
+public:
+    static constexpr int kHelpId = 9001;
+
+    explicit TipDialog(QWidget* parent) : CWekBaseDialog(kHelpId, parent)
+    {
+        setWindowTitle("提示与帮助");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel("停在按钮上看它的提示, Shift+F1 看帮助."));
+        auto* row = new QHBoxLayout;
+        row->addWidget(CreateButton("导出数据", 1101));
+        row->addWidget(CreateButton("清除记录", 1102));
+        layout->addLayout(row);
+        layout->addLayout(CreateOkCancelRow());
+    }
+};
+
+/// The buttons that open the kit's dialogs and windows, each logging how it ended.
+class Actions : public QWidget {
+public:
+    explicit Actions(QWidget* owner) : m_owner(owner)
+    {
+        auto* grid = new QGridLayout(this);
+        int index = 0;
+        const auto add = [&](const QString& text, auto run) {
+            auto* button = new QPushButton(text);
+            connect(button, &QPushButton::clicked, this, run);
+            grid->addWidget(button, index / 2, index % 2);
+            ++index;
+        };
+        add("浏览文件夹...", [this] { BrowseFolder(); });
+        add("无模式对话框", [this] { OpenModeless(); });
+        add("提示与帮助", [this] { OpenTips(); });
+        add("不再提示", [this] { AskOnce(); });
+        add("计算进度", [this] { StartCalculation(); });
+        add("打印预览", [this] { OpenPreview(); });
+    }
+
+private:
+    void BrowseFolder()
+    {
+        QString chosen;
+        CFolderBrowseDlg dialog(m_owner, &chosen, QDir::tempPath());
+        const DialogResult result = dialog.DoModal();
+        Log(QString("浏览文件夹: %1 %2").arg(static_cast<int>(result)).arg(chosen));
+    }
+
+    void OpenModeless()
+    {
+        if (m_modeless)
+            return m_modeless->ShowWindow();
+        auto* dialog = new CWekBaseDialog(0, m_owner);
+        dialog->setWindowTitle("无模式对话框");
+        auto* layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel("确定或 Esc 关闭它."));
+        auto* ok = new QPushButton("确定");
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        layout->addWidget(ok);
+        connect(dialog, &QObject::destroyed, this, [this] { Log(QString("无模式对话框已释放 (%1)").arg(++m_freed)); });
+        connect(dialog, &QDialog::finished, this, [this](int result) {
+            Log(QString("无模式对话框结束 %1, 指针%2").arg(result).arg(m_modeless ? "仍在" : "已清空"));
+        });
+        m_modeless.Reset(dialog)->ShowWindow();
+    }
+
+    void OpenTips()
+    {
+        if (!m_tips)
+            m_tips.Reset(new TipDialog(m_owner));
+        m_tips->ShowWindow();
+    }
+
+    void AskOnce()
+    {
+        const MessageAnswer answer = ShowMessageBoxEx(m_owner, "今天的数据已经下载完毕.", "提示",
+                                                      {.again = MessageAgain::Show, .section = "Gallery"});
+        Log(QString("不再提示: 答 %1, 勾选=%2").arg(static_cast<int>(answer.button)).arg(answer.ticked));
+    }
+
+    void StartCalculation()
+    {
+        if (m_progress)
+            return m_progress->ShowWindow();
+        auto* dialog = m_progress.Reset(new CProgressDlg(m_owner));
+        dialog->SetKind(CProgressDlg::ConfirmedCalculation);
+        dialog->SetText("正在计算...");
+        dialog->EnableStop(true);
+        connect(dialog, &CProgressDlg::StopRequested, this, [] { Log("计算进度: StopRequested"); });
+        auto* job = new QTimer(this);
+        connect(job, &QTimer::timeout, this, [this, job] {
+            if (!m_progress) {
+                Log("计算进度: 作业结束");
+                job->deleteLater();
+                return;
+            }
+            const std::uint32_t done = m_step++ % 100;
+            m_progress->OnProgress(done, 100, false, QString("正在计算第 %1 只...").arg(done));
+        });
+        job->start(200);
+        dialog->ShowWindow();
+    }
+
+    void OpenPreview()
+    {
+        auto* printer = new QPrinter;
+        auto* preview = new CWekPrintWnd(
+            printer,
+            [](QPrinter* target) {
+                QPainter painter(target);
+                const PrintMargins& margins = GetPrintMargins();
+                // Margins are hundredths of an inch.
+                const double dots = target->resolution() / 100.0;
+                const QRect page = target->pageLayout().paintRectPixels(target->resolution());
+                const QRect box(QPoint(int(margins.left * dots), int(margins.top * dots)),
+                                QPoint(page.width() - 1, page.height() - 1));
+                painter.drawRect(box);
+                painter.drawText(box.adjusted(20, 20, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                                 margins.title.isEmpty() ? "控件一览" : margins.title);
+            },
+            true, m_owner);
+        connect(preview, &QObject::destroyed, this, [printer] { delete printer; });
+        connect(preview, &CWekPrintWnd::PrintFrameClosed, this, [] { Log("打印预览关闭: WEK PRINT ONPRINT"); });
+        preview->show();
+    }
+
+    QWidget* m_owner;
+    DialogSlot<CWekBaseDialog> m_modeless;
+    DialogSlot<TipDialog> m_tips;
+    DialogSlot<CProgressDlg> m_progress;
+    int m_freed = 0;
+    std::uint32_t m_step = 0;
+};
+
+/// The markets of a fixed tab, offered as its menu does in the terminal.
+void ShowMarkets(const MarketTabMenu& menu, QPoint point)
+{
+    CWekMenu popup;
+    int id = 1;
+    for (MarketType market : menu.markets)
+        popup.AppendMenu(id++, QString("市场 %1").arg(market, 4, 16, QChar('0')));
+    Log(QString("市场菜单 %1, %2 项").arg(menu.title).arg(menu.markets.size()));
+    Log(QString("市场菜单选了 %1").arg(popup.TrackPopupMenu(point)));
 }
 
 class Gallery : public CWekBaseDialog {
@@ -307,12 +576,29 @@ public:
         grid->addWidget(Group("数据框与消息", boxes), 2, 1);
         grid->addWidget(Group("勾选树与文件夹栏", Trees()), 2, 2);
         grid->addWidget(Group("文件夹", Folders()), 2, 3);
+        grid->addWidget(Group("对话框", new Actions(this)), 3, 0);
+        g_log = new QPlainTextEdit;
+        g_log->setReadOnly(true);
+        g_log->setMaximumBlockCount(500);
+        g_log->setFixedHeight(g_log->fontMetrics().lineSpacing() * 7);
+        grid->addWidget(Group("通知记录", g_log), 3, 1, 1, 3);
     }
 
 private:
+    /// The page under a data box, which logs the keys that reach it.
+    class BoxPage : public QWidget {
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            Log(QString("数据框下的页面收到键 %1").arg(QKeySequence(event->key()).toString()));
+        }
+        void mousePressEvent(QMouseEvent*) override { setFocus(); }
+    };
+
     static QWidget* DataBoxPage()
     {
-        auto* page = new QWidget;
+        auto* page = new BoxPage;
+        page->setFocusPolicy(Qt::ClickFocus);
         page->setAutoFillBackground(true);
         QPalette dark = page->palette();
         dark.setColor(QPalette::Window, QColor(0x17, 0x18, 0x19));
@@ -320,10 +606,16 @@ private:
         page->setMinimumSize(110, 200);
         auto* box = new CCutPageBox(page);
         box->move(6, 6);
+        QObject::connect(box, &CCutPageBox::Released, [box] {
+            Log(QString("数据框 Released, %1 × %2%3")
+                    .arg(box->width())
+                    .arg(box->height())
+                    .arg(box->IsCollapsed() ? ", 已收起" : ""));
+        });
         // The box shows figures only once its window is on screen.
         QTimer::singleShot(0, box, [box] {
             // Each figure follows its sign character.
-            box->SetData({" 14:35", " 10.52", "+0.13", " 10.47", " 12345"}, CCutPageBox::Kind::Stock);
+            box->SetData({" 14:35", "+10.52", "+0.13", "-10.47", " 12345"}, CCutPageBox::Kind::Stock);
         });
         return page;
     }
@@ -335,6 +627,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kav::SetMarketMenuHandler(kav::ShowMarkets);
     kav::Gallery gallery;
     const QStringList arguments = app.arguments();
     const qsizetype shot = arguments.indexOf("--screenshot");
