@@ -17,16 +17,33 @@ bool OpenUrl(const QString& address)
     return IsWebUrl(url) && QDesktopServices::openUrl(url);
 }
 
-bool PlaySound(const QString& path)
+namespace {
+
+QPointer<QSoundEffect>& Player()
+{
+    static QPointer<QSoundEffect> player;
+    return player;
+}
+
+} // namespace
+
+bool PlaySound(const QString& path, bool loop)
 {
     if (!FileExists(path))
         return false;
-    static QPointer<QSoundEffect> player;
+    QPointer<QSoundEffect>& player = Player();
     if (!player)
         player = new QSoundEffect(QCoreApplication::instance());
     player->setSource(QUrl::fromLocalFile(ResolvePath(path)));
+    player->setLoopCount(loop ? QSoundEffect::Infinite : 1);
     player->play();
     return true;
+}
+
+void StopSound()
+{
+    if (QSoundEffect* player = Player())
+        player->stop();
 }
 
 } // namespace kav

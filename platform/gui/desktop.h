@@ -7,7 +7,8 @@ namespace kav {
 /// Opens an http or https address in the user's browser, and refuses anything else.
 bool OpenUrl(const QString& address);
 
-/// Starts playing a WAV file. False if there is no such file.
-bool PlaySound(const QString& path);
+/// Starts playing a WAV file, once or over and over until StopSound. False if there is no such file.
+bool PlaySound(const QString& path, bool loop = false);
+void StopSound();
 
 } // namespace kav

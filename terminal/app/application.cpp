@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
@@ -69,6 +70,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
+    m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);

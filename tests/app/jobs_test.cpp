@@ -31,7 +31,7 @@ protected:
     const SampleMarkets m_markets;
     QWidget m_window;
     BackgroundJobs m_jobs{m_window};
-    CompileDataChannel m_channel{m_window};
+    CompileDataChannel m_channel{m_window, m_jobs};
 };
 
 TEST_F(Jobs, ProgressIsShownInTheJobDialog)

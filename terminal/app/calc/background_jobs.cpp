@@ -1,5 +1,7 @@
 #include "app/calc/background_jobs.h"
 
+#include "app/startup/update_check.h"
+
 #include "foundation/run_log.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
@@ -109,6 +111,11 @@ void BackgroundJobs::ShowImportProgress(int percent)
     CProgressDlg& dialog = OpenDialog();
     dialog.SetText(QString("导入中: %1%...").arg(shown));
     dialog.SetPos(shown / 100.0);
+}
+
+void BackgroundJobs::CheckForUpdate()
+{
+    CheckProgramUpdate(&m_mainWindow, false);
 }
 
 bool BackgroundJobs::RunSelfUpdate()

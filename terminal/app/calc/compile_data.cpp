@@ -1,12 +1,25 @@
 #include "app/calc/compile_data.h"
 
+#include "app/calc/background_jobs.h"
+#include "app/calc/watched_stocks.h"
+#include "datastore/disk_comm.h"
+#include "datastore/files/intraday_file.h"
+#include "datastore/kline_files.h"
+#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/data_paths.h"
 #include "foundation/stock_record.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/gui/desktop.h"
+#include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
+#include "views/pages/report_views.h"
 
-#include <QDate>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <unordered_set>
@@ -14,7 +27,9 @@
 namespace kav {
 namespace {
 
-constexpr int kCalcStopKind = 3;
+constexpr int kCountOffset = 16;
+constexpr int kResultGridId = 1001;
+constexpr char kAlarmSoundFile[] = "AlarmSound.wav";
 
 QString TwoDigits(int value)
 {
@@ -23,13 +38,21 @@ QString TwoDigits(int value)
 
 } // namespace
 
-CompileDataChannel::CompileDataChannel(QWidget& mainWindow) : m_mainWindow(mainWindow) {}
+CompileDataChannel::CompileDataChannel(QWidget& mainWindow, BackgroundJobs& jobs)
+    : m_mainWindow(mainWindow), m_jobs(jobs), m_blockStats(jobs)
+{}
 
 CompileDataChannel::~CompileDataChannel()
 {
     GetFormulaCalc().StopCalcThread();
     GetFormulaCalc().StopMonitorThread();
+    StopAlarmSound();
     m_calcDialog.Reset();
+}
+
+PageFrame* CompileDataChannel::ActiveFrame() const
+{
+    return m_activeFrame ? m_activeFrame() : nullptr;
 }
 
 const StockRecord* CompileDataChannel::FindStock(const QString& code)
@@ -55,6 +78,50 @@ int CompileDataChannel::PriceDecimals(const StockCode& stock)
 int CompileDataChannel::MarketPriceUnit(MarketType type)
 {
     return GetMarketPriceUnit(type);
+}
+
+const StockRecord* CompileDataChannel::FindStockByCodeText(const StockCode& stock)
+{
+    return FindStockRecord(stock.GetTrimmedCode(), kAnyMarket, SearchBy::Code, Fallback::None);
+}
+
+const StockRecord* CompileDataChannel::LookupStockEntry(const StockCode& stock)
+{
+    return kav::GetStockRecord(stock, Fallback::None);
+}
+
+QStringList CompileDataChannel::GetStockBlocks(const StockCode& stock)
+{
+    return FindBlocksOfStock(stock);
+}
+
+std::optional<FormulaQuote> CompileDataChannel::LatestQuote(const QString& code)
+{
+    const StockRecord* record = FindStock(code);
+    return record ? GetCurrentQuoteRecord(record->stockCode) : std::nullopt;
+}
+
+std::optional<std::vector<KLineRecord>> CompileDataChannel::ReadLocalData(QByteArrayView request) const
+{
+    if (!m_store || !m_store->IsConnect())
+        return std::nullopt;
+    ByteReader in(request);
+    const int count = in.At(kCountOffset).U16();
+    ByteReader codeAt = in.At(RequestHead::kSize);
+    const StockCode stock = StockCode::Read(codeAt);
+    if (!codeAt.Ok())
+        return std::nullopt;
+    std::vector<KLineRecord> bars = ReadLocalDataToBlock(stock);
+    if (count > 0 && count < std::ssize(bars))
+        bars.erase(bars.begin(), bars.end() - count);
+    return bars;
+}
+
+const StockRecord* CompileDataChannel::CurrentStock() const
+{
+    PageFrame* frame = ActiveFrame();
+    CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    return page ? page->GetCurrentStock() : nullptr;
 }
 
 std::vector<StockCode> CompileDataChannel::ReadBlockStocks(const QString& block)
@@ -96,14 +163,169 @@ std::vector<StockRecord> CompileDataChannel::BuildRangeStockList(const std::vect
     return stocks;
 }
 
-CalcReport* CompileDataChannel::Reply() const
+void CompileDataChannel::AddWatchedStockSource(QObject* source)
 {
-    return dynamic_cast<CalcReport*>(m_replyWindow.data());
+    std::erase_if(m_watchedSources, [](const QPointer<QObject>& each) { return each.isNull(); });
+    if (source &&
+        std::ranges::none_of(m_watchedSources, [source](const QPointer<QObject>& each) { return each == source; }))
+        m_watchedSources.emplace_back(source);
 }
 
-CalcReport* CompileDataChannel::AlarmWindow() const
+void CompileDataChannel::SendWatchedStockRequests() const
 {
-    return dynamic_cast<CalcReport*>(m_alarmWindow.data());
+    std::vector<const WatchedStockSource*> sources;
+    for (const QPointer<QObject>& source : m_watchedSources) {
+        if (const auto* watched = dynamic_cast<const WatchedStockSource*>(source.data()))
+            sources.push_back(watched);
+    }
+    if (RequestList requests = BuildWatchedStockRequests(sources); !requests.empty())
+        SendRequestBatch(0, std::move(requests), {}, send_flag::kAlsoLocal);
+}
+
+QStringList CompileDataChannel::SendBlockNames(QObject* requester)
+{
+    const QStringList names = BlockListOp(BlockListKind::Files);
+    if (auto* receiver = dynamic_cast<BlockListReceiver*>(requester))
+        receiver->OnBlockNames(names);
+    return names;
+}
+
+QStringList CompileDataChannel::SendUserBlockNames()
+{
+    const QStringList names = BlockListOp(BlockListKind::User);
+    if (auto* receiver = dynamic_cast<BlockListReceiver*>(m_blockListWindow.data()))
+        receiver->OnBlockNames(names);
+    return names;
+}
+
+std::vector<const StockRecord*> CompileDataChannel::AppendCurrentStock(std::vector<const StockRecord*> stocks,
+                                                                       QObject* receiver) const
+{
+    PageFrame* frame = ActiveFrame();
+    CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (page)
+        page->AppendCurrentStock(stocks);
+    if (auto* window = dynamic_cast<BlockListReceiver*>(receiver); window && !stocks.empty())
+        window->OnStockList(stocks);
+    return stocks;
+}
+
+void CompileDataChannel::ShowJobText(const QString& text)
+{
+    m_jobs.ShowText(text);
+}
+
+void CompileDataChannel::ShowImportProgress(int percent)
+{
+    m_jobs.ShowImportProgress(percent);
+}
+
+void CompileDataChannel::RunBlockManager(QWidget* parent)
+{
+    if (m_dialogs.runBlockManager)
+        m_dialogs.runBlockManager(parent ? parent : &m_mainWindow, kBlockManagerFromFormulas);
+}
+
+void CompileDataChannel::RunBlockRange(QWidget* parent)
+{
+    if (m_dialogs.runBlockRange)
+        m_dialogs.runBlockRange(parent ? parent : &m_mainWindow);
+}
+
+void CompileDataChannel::RunResultBlockManager()
+{
+    if (m_resultGrid && m_dialogs.runBlockManager)
+        m_dialogs.runBlockManager(m_resultGrid, kBlockManagerOverResults);
+}
+
+AlarmListWindow* CompileDataChannel::AlarmList(AlarmListKind kind) const
+{
+    return m_dialogs.alarmList ? m_dialogs.alarmList(kind) : nullptr;
+}
+
+void CompileDataChannel::RefreshMarketRadar(bool whole)
+{
+    if (AlarmListWindow* list = AlarmList(AlarmListKind::MarketRadar))
+        list->RefreshAlarms(whole);
+    if (!whole)
+        emit AlarmsChanged();
+}
+
+void CompileDataChannel::ShowMarketRadar(bool show)
+{
+    AlarmListWindow* list = AlarmList(AlarmListKind::MarketRadar);
+    if (list && (show || list->ShowsItself()))
+        list->ShowList();
+    else
+        emit AlarmsChanged();
+}
+
+void CompileDataChannel::RunMarketRadarSettings(QWidget* parent)
+{
+    if (m_dialogs.runAlarmSettings)
+        m_dialogs.runAlarmSettings(parent ? parent : &m_mainWindow, AlarmListKind::MarketRadar, "市场雷达设置");
+}
+
+void CompileDataChannel::RefreshConditionAlarms(bool whole)
+{
+    AlarmListWindow* list = AlarmList(AlarmListKind::ConditionAlarm);
+    if (m_dialogs.judgeConditionAlarms)
+        m_dialogs.judgeConditionAlarms(whole);
+    if (list && list->IsListMode())
+        list->RefreshAlarms(whole);
+    emit AlarmsChanged();
+}
+
+void CompileDataChannel::ShowConditionAlarms(bool show)
+{
+    AlarmListWindow* list = AlarmList(AlarmListKind::ConditionAlarm);
+    if (list && (show || list->ShowsItself()))
+        list->ShowList();
+    else
+        emit AlarmsChanged();
+}
+
+void CompileDataChannel::RunConditionAlarmSettings(QWidget* parent)
+{
+    if (m_dialogs.runAlarmSettings)
+        m_dialogs.runAlarmSettings(parent ? parent : &m_mainWindow, AlarmListKind::ConditionAlarm, "条件预警设置");
+}
+
+CQXGridCtrl* CompileDataChannel::CreateResultGrid(QWidget* parent)
+{
+    if (!m_formulaManager || !parent)
+        return nullptr;
+    delete m_resultGrid.data();
+    auto* grid = new CQXGridCtrl(parent);
+    grid->setObjectName(QString::number(kResultGridId));
+    grid->setGeometry(m_formulaManager->rect());
+    grid->setFocusPolicy(Qt::TabFocus);
+    grid->show();
+    m_resultGrid = grid;
+    return grid;
+}
+
+void CompileDataChannel::ClearResultGrid()
+{
+    if (m_resultGrid)
+        m_resultGrid->DeleteNonFixedRows();
+}
+
+QWidget* CompileDataChannel::OpenKeyboardWizard(QWidget* window, const QKeyEvent& key)
+{
+    if (!window || key.text().isEmpty())
+        return nullptr;
+    return kav::OpenKeyboardWizard(window, key.text(), window->rect().translated(window->mapToGlobal(QPoint())));
+}
+
+CalcReport* CompileDataChannel::Reply() const
+{
+    return dynamic_cast<CalcReport*>(m_runReply.data());
+}
+
+AlarmJudge* CompileDataChannel::Judge() const
+{
+    return dynamic_cast<AlarmJudge*>(m_alarmWindow.data());
 }
 
 CProgressDlg* CompileDataChannel::CalcDialog() const
@@ -111,21 +333,24 @@ CProgressDlg* CompileDataChannel::CalcDialog() const
     return m_calcDialog.Get();
 }
 
-bool CompileDataChannel::Start(CalcRequest request)
+bool CompileDataChannel::Start(CalcRequest request, QObject* reply, int stopKind, bool withDialog)
 {
     std::vector<StockRecord> stocks = request.range ? BuildRangeStockList(*request.range) : std::vector<StockRecord>();
+    m_runReply = reply;
     if (GetFormulaCalc().StartFormulaCalc(
             {.request = std::move(request), .report = this, .stocks = std::move(stocks)}) != 1) {
         CloseCalculation();
         return false;
     }
+    if (!withDialog)
+        return true;
     CProgressDlg* dialog = m_calcDialog.Get();
     if (!dialog) {
         dialog = m_calcDialog.Reset(new CProgressDlg(&m_mainWindow));
-        dialog->SetKind(kCalcStopKind);
         // "终止" closes the window; the calculation ends at its next step.
         connect(dialog, &QDialog::rejected, this, [] { GetFormulaCalc().StopCalcThread(); });
     }
+    dialog->SetKind(stopKind);
     dialog->SetText("进行中...");
     dialog->SetPos(0);
     dialog->ShowWindow();
@@ -135,23 +360,81 @@ bool CompileDataChannel::Start(CalcRequest request)
 
 bool CompileDataChannel::StartCalculation(CalcRequest request)
 {
-    return Start(std::move(request));
+    return Start(std::move(request), m_replyWindow, CProgressDlg::Calculation, true);
 }
 
-bool CompileDataChannel::StartStockPicking(CalcRequest request)
+bool CompileDataChannel::StartStockPicking(CalcRequest request, bool quiet)
 {
     if (!request.range || BuildRangeStockList(*request.range).empty()) {
         ShowMessageBox(&m_mainWindow, "股票范围里没有股票列表，不能选股！");
         return false;
     }
-    return Start(std::move(request));
+    return Start(std::move(request), m_formulaManager, CProgressDlg::ConfirmedCalculation, !quiet);
+}
+
+bool CompileDataChannel::UpdateRangeQuotes(const CalcRequest& request)
+{
+    const std::vector<StockRecord> stocks =
+        request.range ? BuildRangeStockList(*request.range) : std::vector<StockRecord>();
+    if (stocks.empty()) {
+        ShowMessageBox(&m_mainWindow, "股票范围里没有股票列表，不能更新行情数据！");
+        return false;
+    }
+    std::vector<StockCode> codes;
+    codes.reserve(stocks.size());
+    for (const StockRecord& stock : stocks)
+        codes.push_back(stock.stockCode);
+    for (const QByteArray& packet : BuildCodeListRequest(codes, NextRequestId(1), ConnectionKind::NotSet))
+        SendPacket(packet, 0);
+    return true;
+}
+
+bool CompileDataChannel::RunReportAnalysis(int command, const CalcRequest& asked)
+{
+    PageFrame* frame = ActiveFrame();
+    if (!frame)
+        return false;
+    if (!dynamic_cast<CViewReportAnalysis*>(frame->GetCurrentCutPage()))
+        frame->OnHostCommand(command);
+    PageFrame* analysis = frame->GetViewById(ViewId::ReportAnalysis, true);
+    CViewCutPage* page = analysis ? analysis->GetCurrentCutPage() : nullptr;
+    CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr;
+    auto* source = dynamic_cast<CalcRequestSource*>(grid);
+    std::optional<CalcRequest> request = source ? source->OfferCalcRequest(command, asked) : std::nullopt;
+    if (!request)
+        return false;
+    if (!request->range || BuildRangeStockList(*request->range).empty()) {
+        ShowMessageBox(&m_mainWindow, "股票范围里没有股票列表，不能选股！");
+        return false;
+    }
+    return Start(std::move(*request), grid, CProgressDlg::ConfirmedCalculation, true);
+}
+
+bool CompileDataChannel::OpenReportAnalysis(int command, const CalcRequest& asked)
+{
+    PageFrame* frame = ActiveFrame();
+    CViewCutPage* current = frame ? frame->GetCurrentCutPage() : nullptr;
+    PageFrame* analysis = frame ? frame->GetViewById(ViewId::ReportAnalysis, true) : nullptr;
+    CViewCutPage* page = analysis ? analysis->GetCurrentCutPage() : nullptr;
+    if (!page)
+        return false;
+    PageParam param = current ? current->GetPageParam() : PageParam{};
+    param.kind = PageKind::IntervalReport;
+    // The interval reports keep their command in the market word, with no code.
+    param.stock = {MarketType(command), ""};
+    page->OpenStock(param, {.withStock = false});
+    analysis->ActivateFrame();
+    return RunReportAnalysis(command, asked);
 }
 
 void CompileDataChannel::StopCalculation()
 {
     GetFormulaCalc().StopCalcThread();
-    if (CProgressDlg* dialog = m_calcDialog.Get())
+    if (CProgressDlg* dialog = m_calcDialog.Get()) {
+        dialog->SetNoConfirmation(true);
         dialog->SetText("终止...");
+    }
 }
 
 void CompileDataChannel::CloseCalculation()
@@ -174,11 +457,34 @@ int CompileDataChannel::StartConditionMonitor(std::vector<MonitorPlan> plans)
 void CompileDataChannel::StopConditionMonitor()
 {
     GetFormulaCalc().StopMonitorThread();
+    emit AlarmsChanged();
 }
 
 bool CompileDataChannel::IsPlanActive(int plan)
 {
     return GetFormulaCalc().IsPlanActive(plan);
+}
+
+void CompileDataChannel::ReopenAlarmSettings()
+{
+    if (AlarmJudge* judge = Judge(); judge && judge->IsJudgeVisible())
+        judge->ReopenAlarmSettings();
+    else
+        emit AlarmSetupRequested();
+}
+
+void CompileDataChannel::PlayAlarmSound()
+{
+    if (m_soundPlaying)
+        return;
+    m_soundPlaying = PlaySound(GetDataPath(DataPathKind::Setting) + kAlarmSoundFile, true);
+}
+
+void CompileDataChannel::StopAlarmSound()
+{
+    if (!std::exchange(m_soundPlaying, false))
+        return;
+    StopSound();
 }
 
 void CompileDataChannel::OnCalcProgress(const CalcProgress& progress)
@@ -226,15 +532,19 @@ QString CompileDataChannel::FormatAlarmNotice(const ConditionAlarmHit& hit)
 
 bool CompileDataChannel::OnConditionAlarm(const ConditionAlarmHit& hit)
 {
-    if (CalcReport* alarms = AlarmWindow())
-        return alarms->OnConditionAlarm(hit);
-    emit PromptPosted(FormatAlarmNotice(hit));
-    return true;
+    AlarmJudge* judge = Judge();
+    const int answer = judge ? judge->JudgeAlarm(hit) : kAlarmPrompt | kAlarmKeep;
+    if (answer & kAlarmSound)
+        PlayAlarmSound();
+    if (answer & kAlarmPrompt)
+        emit PromptPosted(FormatAlarmNotice(hit));
+    emit AlarmsChanged();
+    return (answer & kAlarmKeep) != 0;
 }
 
 void CompileDataChannel::OnMonitorEnded()
 {
-    if (CalcReport* alarms = AlarmWindow())
+    if (auto* alarms = dynamic_cast<CalcReport*>(m_alarmWindow.data()))
         alarms->OnMonitorEnded();
 }
 

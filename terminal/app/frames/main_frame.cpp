@@ -69,8 +69,8 @@ void ApplyDataTipStyle()
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(ReadBaseTitle()),
       m_notices(new NoticeWindow(this)), m_hotKey(new GlobalHotKey(this)),
-      m_jobs(std::make_unique<BackgroundJobs>(*this)), m_compileData(std::make_unique<CompileDataChannel>(*this)),
-      m_updateCheck(new ServerUpdateCheck(*this))
+      m_jobs(std::make_unique<BackgroundJobs>(*this)),
+      m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
 {
     setMinimumSize(kMinimumSize);
     resize(kRestoredSize);
@@ -87,6 +87,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
     connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, &NoticeWindow::PostPromptText);
     connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
     connect(m_login, &LoginLibrary::ExitRequested, this, &CMainFrame::ExitRequested);

@@ -1,0 +1,37 @@
+#include "app/calc/watched_stocks.h"
+
+#include "formula/calc/channel_windows.h"
+
+#include <QtEndian>
+
+namespace kav {
+namespace {
+
+constexpr int kCountOffset = 16;
+
+} // namespace
+
+RequestList BuildWatchedStockRequests(const std::vector<const WatchedStockSource*>& sources)
+{
+    std::vector<StockCode> stocks;
+    for (const WatchedStockSource* source : sources) {
+        if (source)
+            std::ranges::copy(source->WatchedStocks(), std::back_inserter(stocks));
+    }
+    RequestList requests;
+    if (stocks.empty())
+        return requests;
+    for (int kind = int(ConnectionKind::Quote); kind <= int(ConnectionKind::Foreign); ++kind) {
+        for (QByteArray& list : BuildCodeListRequest(stocks, 0, ConnectionKind(kind), RequestType::WatchCodeList)) {
+            if (ByteReader(list).At(kCountOffset).U16() == 0)
+                continue;
+            QByteArray quotes = list;
+            qToLittleEndian(quint16(RequestType::RealTime), quotes.data());
+            requests.push_back(std::move(list));
+            requests.push_back(std::move(quotes));
+        }
+    }
+    return requests;
+}
+
+} // namespace kav

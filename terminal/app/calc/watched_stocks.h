@@ -1,0 +1,14 @@
+#pragma once
+
+#include "comm/request_batch.h"
+
+// The stocks that stay watched whatever page is in front: those of the alarm lists and of the news ticker.
+namespace kav {
+
+class WatchedStockSource;
+
+/// For each quote connection, from Shanghai and Shenzhen to the foreign markets, the watch list of the joined stocks
+/// (0x0A03) and their quotes (0x0201). Nothing when no source has a stock.
+RequestList BuildWatchedStockRequests(const std::vector<const WatchedStockSource*>& sources);
+
+} // namespace kav

@@ -1,0 +1,289 @@
+#include "app/calc/background_jobs.h"
+#include "app/calc/compile_data.h"
+#include "app/calc/watched_stocks.h"
+#include "comm/request_head.h"
+#include "datastore/disk_comm.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/data_paths.h"
+#include "platform/files.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using test::ModalAnswerer;
+
+QByteArray OneStockRequest(const StockCode& stock, qint16 count)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::CodeList, .count = quint16(count)}.Write(out);
+    stock.Write(out);
+    return out.Take();
+}
+
+class CompileData : public testing::Test {
+protected:
+    const TempHome m_home;
+    const SampleMarkets m_markets;
+    QWidget m_window;
+    BackgroundJobs m_jobs{m_window};
+    CompileDataChannel m_channel{m_window, m_jobs};
+};
+
+TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
+{
+    constexpr int kStored = 5;
+    QByteArray file;
+    for (int i = 0; i < kStored; ++i)
+        file += QByteArray(BigOrderRecord::kSize, char('a' + i));
+    const QString path = GetBigOrderFilePath(SampleMarkets::kPufa);
+    ASSERT_TRUE(path.endsWith("/大单数据/600000.HIS")) << path.toStdString();
+    ASSERT_TRUE(m_home.Write(QDir(m_home.Path()).relativeFilePath(path), file).size() > 0);
+
+    struct Case {
+        qint16 count;
+        std::optional<QByteArray> firstBytes; ///< the first byte of each record handed out
+    };
+    for (const Case& item : {Case{0, "abcde"}, Case{-2, "de"}, Case{-4, "bcde"}, Case{-5, "abcde"}, Case{-9, "abcde"},
+                             Case{5, "abcde"}, Case{7, "abcde"}, Case{2, std::nullopt}, Case{4, std::nullopt}}) {
+        const std::optional<std::vector<BigOrderRecord>> records =
+            CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
+        ASSERT_EQ(records.has_value(), item.firstBytes.has_value()) << item.count;
+        if (!records)
+            continue;
+        QByteArray firsts;
+        for (const BigOrderRecord& record : *records)
+            firsts += record.bytes.front();
+        EXPECT_EQ(firsts, *item.firstBytes) << item.count;
+    }
+    EXPECT_FALSE(CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kBeer, 0))); // no file
+    EXPECT_FALSE(CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kPufa, 0).left(24)));
+}
+
+TEST_F(CompileData, LocalDataIsReadOnlyWhileTheStoreIsOpen)
+{
+    const QByteArray request = OneStockRequest(SampleMarkets::kPufa, 2);
+    EXPECT_FALSE(m_channel.ReadLocalData(request));
+    CQXDiskComm store;
+    m_channel.SetLocalStore(&store);
+    EXPECT_FALSE(m_channel.ReadLocalData(request));
+    store.Connect();
+    const std::optional<std::vector<KLineRecord>> bars = m_channel.ReadLocalData(request);
+    ASSERT_TRUE(bars);
+    EXPECT_LE(bars->size(), 2u);
+    EXPECT_FALSE(m_channel.ReadLocalData(request.left(RequestHead::kSize)));
+}
+
+TEST_F(CompileData, LookUpsWithoutTheDefaultStock)
+{
+    EXPECT_EQ(CompileDataChannel::FindStockByCodeText({0x1201, "600519"})->stockCode, SampleMarkets::kMoutai);
+    EXPECT_FALSE(CompileDataChannel::FindStockByCodeText({0x1101, "999999"}));
+    EXPECT_EQ(CompileDataChannel::LookupStockEntry(SampleMarkets::kVanke)->stockCode, SampleMarkets::kVanke);
+    EXPECT_FALSE(CompileDataChannel::LookupStockEntry({0x1201, "600519"}));
+    // The code of another market is not the stock.
+    EXPECT_EQ(CompileDataChannel::FindStock("999999")->stockCode, (StockCode{0x1101, "000001"}));
+}
+
+class StatsWindow : public QObject, public BlockStatsWindow {
+public:
+    void OnBlockStatsListed(const std::vector<BlockStatEntry>& entries) override { listed = int(entries.size()); }
+    void OnBlockStatsExpanded(int entry) override { expanded.push_back(entry); }
+    void OnBlockStatsDone(int entry) override { done.push_back(entry); }
+    void OnBlockStatsAbandoned() override { ++abandoned; }
+
+    int listed = -1;
+    std::vector<int> expanded;
+    std::vector<int> done;
+    int abandoned = 0;
+};
+
+TEST_F(CompileData, BlockStatisticsListExpandAndCalculate)
+{
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {.stocks = {SampleMarkets::kPufa}}));
+    ASSERT_TRUE(
+        BlockFileOp("白酒", BlockOp::AddStockArray, {.stocks = {SampleMarkets::kMoutai, SampleMarkets::kPufa}}));
+    ASSERT_TRUE(BlockFileOp("白酒", BlockOp::Register, {.section = "行业板块", .system = true}));
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Register, {.section = "行业板块", .system = true}));
+
+    BlockStatistics& stats = m_channel.BlockStats();
+    StatsWindow window;
+    stats.SetWindow(&window);
+    stats.ListCategories();
+    const std::vector<BlockStatEntry>& entries = stats.Entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(window.listed, std::ssize(entries));
+    EXPECT_EQ(entries[0].name, BlockStatistics::kAllBlocks);
+    const auto industry = std::ranges::find(entries, QString("行业板块"), &BlockStatEntry::name);
+    ASSERT_NE(industry, entries.end());
+    EXPECT_TRUE(industry->blocks.empty());
+
+    // Entries that are not listed are refused, as is the first, which has its blocks already.
+    for (int entry : {0, -1, int(entries.size())})
+        EXPECT_FALSE(stats.ExpandCategory(entry)) << entry;
+    EXPECT_FALSE(stats.Calculate(int(entries.size())));
+    const int index = int(industry - entries.begin());
+    ASSERT_TRUE(stats.ExpandCategory(index));
+    EXPECT_EQ(window.expanded, std::vector<int>{index});
+    ASSERT_EQ(entries[index].blocks.size(), 2u);
+    EXPECT_EQ(entries[index].blocks[0].stocks.size(), 2u);
+
+    ASSERT_TRUE(stats.Calculate(index));
+    ASSERT_TRUE(WaitFor([&] { return !window.done.empty(); }));
+    EXPECT_EQ(window.done, std::vector<int>{index});
+    const BlockStatEntry& entry = entries[index];
+    EXPECT_EQ(entry.rangeStocks.size(), 2u); // each stock once
+    EXPECT_EQ(entry.values.size(), 2u);
+    EXPECT_EQ(entry.series.size(), 2u);
+
+    // A count past the stocks reports the end again, and stores nothing.
+    stats.OnConditionStats({.index = 3, .values = {1.0, 2.0}});
+    EXPECT_EQ(window.done, (std::vector<int>{index, index}));
+    EXPECT_EQ(entry.values.size(), 2u);
+
+    stats.Clear();
+    EXPECT_TRUE(stats.Entries().empty());
+    stats.OnConditionStats({.index = 0, .values = {1.0}}); // no entry any more
+}
+
+TEST_F(CompileData, BlockStatisticsShowTheirStepsInTheJobWindow)
+{
+    StatsWindow window;
+    BlockStatistics& stats = m_channel.BlockStats();
+    stats.SetWindow(&window);
+    m_channel.ShowJobText("准备...");
+    ASSERT_TRUE(m_jobs.Dialog());
+    struct Case {
+        int percent;
+        const char* text;
+        double bar;
+    };
+    for (const Case& item : {Case{0, "单股计算...", 0.0}, Case{50, "单股计算...", 0.5}, Case{100, "板块统计...", 0.0},
+                             Case{150, "板块统计...", 0.5}, Case{200, "板块统计...", 1.0}}) {
+        stats.ShowProgress(item.percent);
+        EXPECT_EQ(m_jobs.Dialog()->GetText(), item.text) << item.percent;
+        EXPECT_DOUBLE_EQ(m_jobs.Dialog()->GetPos(), item.bar) << item.percent;
+    }
+    EXPECT_EQ(window.abandoned, 0);
+    m_channel.ShowJobText({});
+    EXPECT_FALSE(m_jobs.Dialog());
+    stats.ShowProgress(10);
+    EXPECT_EQ(window.abandoned, 1);
+    EXPECT_FALSE(m_jobs.Dialog());
+}
+
+class Judge : public QObject, public AlarmJudge {
+public:
+    int JudgeAlarm(const ConditionAlarmHit&) override { return answer; }
+    int answer = 0;
+};
+
+TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
+{
+    // A second of silence, 8 kHz, 16-bit mono.
+    ByteWriter wav;
+    constexpr quint32 kData = 16000;
+    wav.Bytes("RIFF").U32(36 + kData).Bytes("WAVEfmt ").U32(16).U16(1).U16(1).U32(8000).U32(16000).U16(2).U16(16);
+    wav.Bytes("data").U32(kData).Zeros(kData);
+    m_home.Write("Setting/AlarmSound.wav", wav.Take());
+
+    Judge judge;
+    m_channel.SetAlarmWindow(&judge);
+    const QSignalSpy notices(&m_channel, &CompileDataChannel::PromptPosted);
+    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmsChanged);
+    const ConditionAlarmHit hit{.time = 12311459, .stock = SampleMarkets::kPufa, .name = "MA金叉", .text = "上穿"};
+    struct Case {
+        int answer;
+        bool keep;
+        bool prompt;
+        bool sound;
+    };
+    for (const Case& item :
+         {Case{0, false, false, false}, Case{kAlarmPrompt, false, true, false},
+          Case{kAlarmKeep | kAlarmSound, true, false, true}, Case{kAlarmSound, false, false, true}}) {
+        const qsizetype before = notices.size();
+        judge.answer = item.answer;
+        EXPECT_EQ(m_channel.OnConditionAlarm(hit), item.keep) << item.answer;
+        EXPECT_EQ(notices.size() - before, item.prompt ? 1 : 0) << item.answer;
+        EXPECT_EQ(m_channel.IsAlarmSoundPlaying(), item.sound) << item.answer;
+    }
+    EXPECT_EQ(indicators.size(), 4);
+    EXPECT_EQ(notices[0][0].toString(), "股票600000预警提示信息开始\r\n\r\n预警条件:MA金叉\r\n预警时间:12-31 14:59\r\n"
+                                        "预警描述:上穿\r\n\r\n股票600000预警提示信息终止\r\n\r\n");
+    m_channel.StopAlarmSound();
+    EXPECT_FALSE(m_channel.IsAlarmSoundPlaying());
+    m_channel.StopAlarmSound(); // once is enough
+}
+
+TEST_F(CompileData, AnEmptyRangeIsRefusedWithTheMessageOfItsRequest)
+{
+    const CalcRequest empty{.flags = kCalcScreening, .range = std::vector<NamedValue>{}};
+    {
+        ModalAnswerer user(DialogResult::Ok);
+        user.Press(DialogResult::Ok);
+        EXPECT_FALSE(m_channel.StartStockPicking(empty));
+        EXPECT_FALSE(m_channel.UpdateRangeQuotes(empty));
+        EXPECT_EQ(user.Texts(),
+                  (QStringList{"股票范围里没有股票列表，不能选股！", "股票范围里没有股票列表，不能更新行情数据！"}));
+    }
+    EXPECT_FALSE(m_channel.CalcDialog());
+    EXPECT_FALSE(GetFormulaCalc().CalcThreadState() == CalcState::Running);
+
+    // The quick screening runs without a window.
+    const CalcRequest shanghai{.flags = kCalcScreening,
+                               .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
+                               .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
+    EXPECT_TRUE(m_channel.StartStockPicking(shanghai, true));
+    EXPECT_FALSE(m_channel.CalcDialog());
+    EXPECT_TRUE(m_channel.UpdateRangeQuotes(shanghai));
+    GetFormulaCalc().StopCalcThread();
+    EXPECT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
+}
+
+struct Seen {
+    RequestType type;
+    ConnectionKind kind;
+    int count;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+class Watched : public QObject, public WatchedStockSource {
+public:
+    explicit Watched(std::vector<StockCode> stocks) : m_stocks(std::move(stocks)) {}
+    std::vector<StockCode> WatchedStocks() const override { return m_stocks; }
+
+private:
+    std::vector<StockCode> m_stocks;
+};
+
+TEST_F(CompileData, WatchedStocksAreAskedForByConnection)
+{
+    EXPECT_TRUE(BuildWatchedStockRequests({}).empty());
+    const Watched none({});
+    EXPECT_TRUE(BuildWatchedStockRequests({&none}).empty());
+
+    const Watched alarms({SampleMarkets::kPufa, SampleMarkets::kFuture});
+    const Watched ticker({SampleMarkets::kMoutai, SampleMarkets::kPufa});
+    const RequestList requests = BuildWatchedStockRequests({&alarms, &ticker});
+    std::vector<Seen> seen;
+    for (const QByteArray& packet : requests) {
+        ByteReader in(packet);
+        const RequestHead head = RequestHead::Read(in);
+        seen.push_back({head.type, head.kind, head.count});
+    }
+    const std::vector<Seen> expected = {{RequestType::WatchCodeList, ConnectionKind::Quote, 2},
+                                        {RequestType::RealTime, ConnectionKind::Quote, 2},
+                                        {RequestType::WatchCodeList, ConnectionKind::Futures, 1},
+                                        {RequestType::RealTime, ConnectionKind::Futures, 1}};
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(requests[0].mid(2), requests[1].mid(2)); // the same list under another type
+}
+
+} // namespace
+} // namespace kav
