@@ -49,6 +49,7 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 {
+    SetHiddenModeFlag(commandLine.managerMode);
     if (TerminateProgramProcess(0))
         CloseRunningUpdater();
     ListenToOtherPrograms();
@@ -74,13 +75,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
-    FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
+    if (!IsManagerMode()) // nothing shows in the hidden mode but its own back office
+        FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
     ConnectAnswers();
     LoadCustomStocks();
     m_mainFrame->Login().SetLoginSucceeded([this] { OnLoginSucceeded(); });
     connect(&m_infoRequests, &QTimer::timeout, this, [this] { m_mainFrame->Login().RequestInfo(); });
 
-    SetHiddenModeFlag(commandLine.managerMode);
     if (!IsManagerMode()) {
         // Without a window manager a maximised window keeps its size, so it is given the screen first.
         m_mainFrame->setGeometry(m_mainFrame->screen()->availableGeometry());

@@ -82,6 +82,7 @@ enum : CommandId {
     SystemSettings = 30000,
     Connect = 30004,
     Disconnect = 30005,
+    DisconnectInformation = 30035,
     FinanceData = 30019,
     TipOfTheDay = 30020,
     UpdateProgram = 30021,
@@ -95,6 +96,7 @@ enum : CommandId {
     ProfitCalculator = 30059,
     IntervalStatistics = 30065,
     HistoryReplay = 30071,
+    HelpTopics = 30448,
 
     NewPage = 40502,
     SavePage = 40504,

@@ -196,7 +196,10 @@ MenuItems FinanceNewsMenu()
 MenuItems ToolsMenu()
 {
     return Join({
-        {{"连接主站...", Connect}, {"断开连接", Disconnect}, {"通讯设置...", CommSettings}},
+        {{"连接主站...", Connect},
+         {"断开连接", Disconnect},
+         {"断开资讯连接", DisconnectInformation},
+         {"通讯设置...", CommSettings}},
         {{"数据下载...", DownloadData},
          {"数据维护...", MaintainData},
          {"财务/除权数据...", FinanceData},
@@ -220,7 +223,10 @@ MenuItems ToolsMenu()
 MenuItems HelpMenu()
 {
     return Join({
-        {{"说明书", Manual}, {"每日提示", TipOfTheDay}, SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}})},
+        {{"帮助主题(&H)", HelpTopics},
+         {"说明书", Manual},
+         {"每日提示", TipOfTheDay},
+         SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}})},
         {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级...", UpdateProgram}},
         {{"关于", About}},
     });

@@ -2,6 +2,7 @@
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
@@ -179,7 +180,8 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
             }
         }
         commands.erase(BarCommand::Exit);
-        commands.erase(BarCommand::HomePage); // it would start a browser
+        commands.erase(BarCommand::HomePage);   // it would start a browser
+        commands.erase(BarCommand::HelpTopics); // its yes-or-no question cannot be closed; a test of its own has it
         EXPECT_GT(commands.size(), 40u);
         for (CommandId command : commands) {
             View().OpenPage(page);
@@ -187,6 +189,119 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
             ProcessEvents();
         }
     }
+}
+
+TEST_F(Terminal, AStockOfAnotherMarketGoesToTheChartPage)
+{
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    ASSERT_EQ(Page().GetCurrentStock()->stockCode.marketType, 0x1101);
+    const StockRecord* shanghai = FindStockRecord("600001", 0x1101);
+    const StockRecord* index = FindStockRecord("1A0001");
+    const StockRecord* hongKong = FindStockRecord("00001", kGroupHongKong | 0x100);
+    ASSERT_TRUE(shanghai && index && hongKong);
+    DragDataInfo block = DragDataInfo::ForStock(hongKong->stockCode);
+    block.page.keyText = "自选板块";
+    for (const DragDataInfo& left :
+         {DragDataInfo::ForStock(shanghai->stockCode), DragDataInfo::ForStock(index->stockCode), block,
+          DragDataInfo::ForText("600001")}) {
+        EXPECT_FALSE(OpenStockInMatchingPage(Page(), DragKind::Stock, left)) << left.GetText().toStdString();
+        EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    }
+    EXPECT_FALSE(
+        OpenStockInMatchingPage(Page(), DragKind::StockOnFittingPage, DragDataInfo::ForStock(hongKong->stockCode)));
+
+    // Through the channel, as the keyboard wizard and the index bar send it.
+    SendDragData(&Window(), DragKind::Stock, DragDataInfo::ForStock(hongKong->stockCode));
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(StockShown(), "00001");
+    EXPECT_EQ(PageCount(), 2u);
+}
+
+TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(WriteLoopbackServers(port));
+    const auto shownWindows = [] {
+        QStringList shown;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !qobject_cast<const QMainWindow*>(window))
+                shown << window->metaObject()->className();
+        }
+        return shown;
+    };
+    for (const bool hidden : {false, true}) {
+        ASSERT_TRUE(Start({.managerMode = hidden}));
+        const bool appeared = WaitFor([&] { return !shownWindows().isEmpty(); }, std::chrono::seconds(3));
+        EXPECT_EQ(appeared, !hidden) << shownWindows().join(' ').toStdString();
+        EXPECT_EQ(Window().isVisible(), !hidden);
+    }
+}
+
+/// Counts the presses of F12 and Backspace that reach a widget.
+class KeyCounter final : public QObject {
+public:
+    explicit KeyCounter(QObject& watched) { watched.installEventFilter(this); }
+    std::map<int, int> presses;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_F12 || key->key() == Qt::Key_Backspace))
+            ++presses[key->key()];
+        return false;
+    }
+};
+
+TEST_F(Terminal, FrameKeysGoBeforeThePage)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    const KeyCounter page(*focus);
+    const std::size_t pages = PageCount();
+    Press(Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    Press(Qt::Key_F12); // an order, which nothing here places
+    Press(Qt::Key_F12, Qt::ShiftModifier);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(page.presses, (std::map<int, int>{{Qt::Key_F12, 1}, {Qt::Key_Backspace, 1}}));
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Terminal, HelpAndFeedbackFollowTheirFiles)
+{
+    {
+        test::ModalAnswerer user(DialogResult::No);
+        Window().RouteCommand(BarCommand::HelpTopics);
+        EXPECT_EQ(user.Texts(), QStringList{"帮助文件不存在，是否下载？"});
+    }
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+        Window().RouteCommand(BarCommand::HelpTopics);
+        EXPECT_EQ(user.Texts().value(1), "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！");
+    }
+
+    for (const QString& refused : {"", "http://example.com/", "a@b?x=1", "mailto:a@b:c"}) {
+        WriteProfileString("system", "28793", refused);
+        CommandState state{.id = BarCommand::SendFeedback};
+        EXPECT_FALSE(QueryCommand(&View(), state)) << refused.toStdString();
+    }
+    WriteProfileString("system", "28793", "kefu@example.com");
+    CommandState state{.id = BarCommand::SendFeedback};
+    EXPECT_TRUE(QueryCommand(&View(), state));
+}
+
+TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
+{
+    CommandState state{.id = BarCommand::DisconnectInformation};
+    ASSERT_TRUE(QueryCommand(&View(), state));
+    EXPECT_FALSE(state.enabled); // nothing is connected
 }
 
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)

@@ -24,8 +24,32 @@ bool HasServer()
     });
 }
 
+CommThreadData* InformationConnection()
+{
+    return GetCommDataManager().GetRecord(ConnectionKind::Information);
+}
+
+bool IsInformationConnected()
+{
+    const CommThreadData* record = InformationConnection();
+    return record && record->Connection().IsConnected();
+}
+
+/// The information server alone; the quote servers stay.
+void DisconnectInformation()
+{
+    if (CommThreadData* record = InformationConnection()) {
+        record->Disconnect();
+        emit GetCommDataManager().StatusChanged();
+    }
+}
+
 void Connect(CMainFrame& frame)
 {
+    if (IsConnected()) {
+        ShowMessageBox(&frame, "主站已连接", "提示", {.icon = MessageIcon::Information});
+        return;
+    }
     if (!TestCommLibrary())
         return;
     if (HasServer())
@@ -52,6 +76,9 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
 {
     commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); }, .enabled = [] { return !IsConnected(); }});
     commands.Add(BarCommand::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
+    commands.Add(BarCommand::DisconnectInformation, {.run = DisconnectInformation,
+                                                     .enabled = IsInformationConnected,
+                                                     .available = [] { return InformationConnection() != nullptr; }});
     commands.Add(BarCommand::CommSettings, {.run = [&frame] { ChangeCommSettings(GetCommDataManager(), &frame); }});
     commands.Add(BarCommand::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
 }

@@ -5,20 +5,76 @@
 #include "app/startup/update_check.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
+#include "comm/connection/comm_data_manager.h"
+#include "comm/sender.h"
+#include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
 #include "foundation/app_profile.h"
+#include "foundation/data_paths.h"
+#include "platform/files.h"
 #include "platform/gui/desktop.h"
+#include "platform/paths.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/dialogs/module_version.h"
+#include "uikit/dialogs/progress_dialog.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrl>
+
 namespace kav {
 namespace {
+
+constexpr char kHelpFile[] = "help.chm";
 
 /// The profile keeps a link's address under the number of its command.
 QString LinkAddress(CommandId id)
 {
     return GetProfileString("system", QString::number(id));
+}
+
+/// The feedback goes to the address of the setting [system] "28793", with the program's name and version as the
+/// subject. Null for anything but a plain mail address.
+QUrl FeedbackAddress()
+{
+    QString address = LinkAddress(BarCommand::SendFeedback).trimmed();
+    address.remove(QRegularExpression("^mailto:", QRegularExpression::CaseInsensitiveOption));
+    static const QRegularExpression kPlainAddress(R"(^[^@\s:?&/]+@[^@\s:?&/]+$)");
+    if (!kPlainAddress.match(address).hasMatch())
+        return {};
+    QUrl url("mailto:" + address);
+    const std::optional<ModuleVersionBlock> version = ReadModuleVersionBlock(QCoreApplication::applicationFilePath());
+    if (version)
+        url.setQuery("SUBJECT=" + QUrl::toPercentEncoding(version->name + ' ' + version->version));
+    return url;
+}
+
+/// Shows the help file of the settings folder, or offers to fetch it from the server.
+void ShowHelpTopics(CMainFrame& frame)
+{
+    if (const QString path = GetSettingFile(kHelpFile); FileExists(path)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(path)));
+        return;
+    }
+    if (!AskYesNo(&frame, "帮助文件不存在，是否下载？", "提示", MessageIcon::Warning))
+        return;
+    const QByteArray request =
+        GetCommDataManager().CountConnected() > 0 ? LoadDownloadConfig(kHelpFile, NextRequestId()) : QByteArray();
+    if (request.isEmpty() || !SendPacket(request, send_flag::kAtOnce)) {
+        ShowMessageBox(&frame, "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
+                       {.icon = MessageIcon::Warning});
+        return;
+    }
+    static DialogSlot<CProgressDlg> progress;
+    CProgressDlg* dialog = progress.Reset(new CProgressDlg(&frame));
+    dialog->SetKind(CProgressDlg::BlockRefresh);
+    dialog->SetText("正在下载帮助，正常情况下请别退出...");
+    dialog->EnableStop(true);
+    dialog->show();
 }
 
 void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
@@ -57,6 +113,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
                  {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
                   .checked = [] { return HasOption(Option::HelpMode); }});
 
+    commands.Add(BarCommand::HelpTopics, {.run = [&frame] { ShowHelpTopics(frame); }});
+    commands.Add(BarCommand::SendFeedback, {.run = [] { QDesktopServices::openUrl(FeedbackAddress()); },
+                                            .available = [] { return !FeedbackAddress().isEmpty(); }});
     commands.AddRange(BarCommand::HomePage, AppCommand::LastUserLink,
                       {.run = [](CommandId id) { OpenUrl(LinkAddress(id)); },
                        .available = [](CommandId id) { return !LinkAddress(id).isEmpty(); }});

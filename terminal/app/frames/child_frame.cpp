@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
 #include "comm/dispatch/version_list.h"
@@ -15,6 +16,7 @@
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
@@ -34,6 +36,7 @@ bool OpensKeyboardWizard(const QKeyEvent& event)
 CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CViewCutPage* view)
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
+    InitOnFirstFrame(*this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);
@@ -164,6 +167,9 @@ bool CQXChildFrame::UpdateCommand(CommandState& state)
 
 int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
+    // A stock of another market than the page shows goes to the chart page, unless Ctrl asks for this page.
+    if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) && OpenStockInMatchingPage(*this, kind, data))
+        return 0;
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenUrl(data.text);

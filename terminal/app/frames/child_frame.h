@@ -2,6 +2,7 @@
 
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
+#include "platform/owner_token.h"
 #include "views/config/page_config.h"
 #include "views/page_frame.h"
 
@@ -34,6 +35,8 @@ public:
     /// The stock of the chart, or of the report's current row; null when there is none.
     const StockRecord* GetCurrentStock() const;
     bool IsRightColumnShown() const;
+    /// The owner of the requests that the frame sends itself.
+    quint32 GetOwnerToken() const { return m_owner.Value(); }
 
     /// Locks the page's layout and file against changes, or unlocks them, and says which.
     void TogglePageLock();
@@ -79,6 +82,7 @@ private:
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;
+    OwnerToken m_owner;
 };
 
 } // namespace kav

@@ -21,6 +21,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
@@ -85,7 +86,13 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, this, &CMainFrame::UpdateMainFrameTitle);
     connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, this, &CMainFrame::OnAnswer);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
-    connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, &NoticeWindow::PostPromptText);
+    // In the hidden mode a server's notice, such as that no server could be reached, goes to the run log only.
+    connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, [this](const QString& text) {
+        if (IsManagerMode())
+            LogError(log_module::kProgram, "WekControl", text);
+        else
+            m_notices->PostPromptText(text);
+    });
     connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
@@ -335,15 +342,25 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     const auto* key = static_cast<const QKeyEvent*>(event);
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != kPageLock || !widget || widget->window() != this)
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool pageLock = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == kPageLock;
+    // F12 places an order from every page, before a page can give the key a meaning of its own.
+    const bool placeOrder = key->key() == Qt::Key_F12 && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
+    const bool swallowed = key->key() == Qt::Key_Backspace && modifiers == kPageLock;
+    if (!pageLock && !placeOrder && !swallowed)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // the key press comes here too
         return true;
     }
-    if (CQXChildFrame* page = m_pages->GetActiveChildFrame())
-        page->TogglePageLock();
+    if (pageLock) {
+        if (CQXChildFrame* page = m_pages->GetActiveChildFrame())
+            page->TogglePageLock();
+    } else if (placeOrder) {
+        RouteCommand(BarCommand::PlaceOrder);
+    }
     return true;
 }
 

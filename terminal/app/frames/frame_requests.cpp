@@ -1,0 +1,131 @@
+#include "app/frames/frame_requests.h"
+
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
+#include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/run_log.h"
+#include "platform/bytes.h"
+#include "platform/paths.h"
+#include "views/page/cut_page.h"
+#include "views/view_id.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace kav {
+namespace {
+
+constexpr int kServerTimeRequestSize = 48;
+constexpr quint32 kMachineNumberOffset = 1234500001;
+constexpr int kClientIdLength = 10;
+
+bool g_firstFrameDone = false;
+
+/// Group and sub-type, which decide whether a page of one market can show a stock of another.
+bool IsSameMarketKind(MarketType a, MarketType b)
+{
+    return GetMarketGroup(a) == GetMarketGroup(b) && GetMarketSubtypeIndex(a) == GetMarketSubtypeIndex(b);
+}
+
+/// The machine's own number, in the place of a disk's serial number: the first four bytes of its unique id.
+quint32 MachineNumber()
+{
+    const QByteArray id = QSysInfo::machineUniqueId();
+    quint32 number = 0;
+    for (int i = 0; i < 4 && i < id.size(); ++i)
+        number |= quint32(quint8(id[i])) << (8 * i);
+    return number;
+}
+
+QString NewClientId()
+{
+    const QUuid guid = QUuid::createUuid();
+    return QString("%1%2").arg(guid.data1, 0, 16).arg(guid.data2, 0, 16).toUpper().left(kClientIdLength);
+}
+
+} // namespace
+
+bool InitOnFirstFrame(CQXChildFrame&)
+{
+    if (std::exchange(g_firstFrameDone, true))
+        return false;
+    // The code tables, blocks, settings and connections are there before any frame; what is left is what the
+    // wizard searches beside the code tables.
+    LoadFormerStockNames(false);
+    return true;
+}
+
+QByteArray BuildServerTimeRequest(quint32 owner)
+{
+    ByteWriter out;
+    RequestHead{
+        .type = RequestType::ServerTime, .requestId = 0, .kind = ConnectionKind::Quote, .owner = owner, .count = 1}
+        .Write(out);
+    out.PadTo(kServerTimeRequestSize);
+    return out.Take();
+}
+
+void RequestServerTime(CQXChildFrame& frame)
+{
+    SendPacket(BuildServerTimeRequest(frame.GetOwnerToken()), send_flag::kAlsoLocal, ConnectionKind::Quote);
+}
+
+bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragDataInfo& info)
+{
+    if (kind != DragKind::Stock || info.stock.IsEmpty() || !info.page.keyText.isEmpty())
+        return false;
+    if (GetPublicData()->Style().TestStyleFlags(PageStyleFlag::FramedTables))
+        return false;
+    if (info.stock.IsIndex() || GetMarketKey(info.stock.marketType) == kMarketLongName)
+        return false;
+    const StockRecord* stock = GetStockRecord(info.stock);
+    if (!stock)
+        return false;
+    if (const StockRecord* shown = frame.GetCurrentStock();
+        shown && IsSameMarketKind(shown->stockCode.marketType, stock->stockCode.marketType))
+        return false;
+
+    const StockRecord chosen = *stock; // the code table may change while the page is made
+    CQXChildFrame* target = nullptr;
+    {
+        const auto resume = qScopeGuard([enabled = IsRequestSendEnabled()] { SetRequestSendEnabled(enabled); });
+        SetRequestSendEnabled(false);
+        target = frame.MainFrame().Pages().FindViewById(ViewId::TechAnalysis, true);
+    }
+    if (!target)
+        return false;
+    target->MainFrame().Pages().SwitchTo(*target);
+    if (CViewCutPage* page = target->GetCurrentCutPage())
+        page->SetPageStock(chosen);
+    target->RefreshPageData();
+    return true;
+}
+
+QString ClientIdFileName(quint32 machineNumber)
+{
+    return QString::number(machineNumber - kMachineNumberOffset, 16).toUpper() + ".dat";
+}
+
+QString GetClientId(int bufferSize)
+{
+    const QString candidate = NewClientId();
+    const QString path = ProgramPath(ClientIdFileName(MachineNumber()));
+    const int limit = std::max(bufferSize - 1, 0);
+    // Opened as it is, or made empty; never cut short, so that the id outlives every run.
+    if (QFile file(path); file.open(QIODevice::ReadWrite)) {
+        if (const QByteArray stored = file.read(limit); !stored.isEmpty())
+            return QString::fromLatin1(stored);
+        if (file.write(candidate.toLatin1()) != candidate.size() || !file.flush())
+            LogError(log_module::kProgram, "QXChildFrame", "客户标识无法写入: " + path);
+    } else {
+        LogError(log_module::kProgram, "QXChildFrame", "客户标识无法打开: " + path); // the id holds for this run
+    }
+    return candidate.left(limit);
+}
+
+} // namespace kav

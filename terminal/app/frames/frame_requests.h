@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/drag_data.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace kav {
+
+class CQXChildFrame;
+
+/// Once a run, as the first page frame is made: what needs both the code tables and a main window. False when it
+/// has run before.
+bool InitOnFirstFrame(CQXChildFrame& frame);
+
+/// The 48-byte question for the quote server's time: a request head of type 0x0902 for the Shanghai and Shenzhen
+/// connection, with one empty stock, then zeros.
+QByteArray BuildServerTimeRequest(quint32 owner);
+/// Asks the quote server for its time, which the answer dispatch keeps (AnswerDispatcher::ServerTime).
+void RequestServerTime(CQXChildFrame& frame);
+
+/// A stock dragged onto a page that shows another market goes to the chart page, which comes to the front. False
+/// when the request is left to the page: another kind, a block text, an index, or a stock of the page's own market.
+bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragDataInfo& info);
+
+/// The terminal's own id on this machine, 10 characters, which the research-report links send as "client_id".
+/// It is made once from a new GUID and kept in a file of the program folder; the id is cut to `bufferSize` - 1
+/// characters, as the file may hold more.
+QString GetClientId(int bufferSize = 11);
+/// The name of that file: the machine's number less 1234500001, in hexadecimal, and ".dat".
+QString ClientIdFileName(quint32 machineNumber);
+
+} // namespace kav
