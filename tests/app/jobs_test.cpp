@@ -54,6 +54,25 @@ TEST_F(Jobs, ProgressIsShownInTheJobDialog)
     EXPECT_EQ(busy->load(), 0);
 }
 
+TEST_F(Jobs, StoppingABusyJobFromItsWindowAsksFirst)
+{
+    const BackgroundJobs::BusyFlag busy = m_jobs.Begin();
+    ASSERT_TRUE(m_jobs.Dialog());
+    {
+        ModalAnswerer user(DialogResult::No);
+        m_jobs.Dialog()->reject();
+        EXPECT_EQ(user.Texts(), QStringList{"当前正在处理，是否终止？"});
+    }
+    EXPECT_EQ(busy->load(), 1);
+    ASSERT_TRUE(WaitFor([&] { return !m_jobs.Dialog(); })); // closed either way
+    m_jobs.Begin();
+    {
+        ModalAnswerer user(DialogResult::Yes);
+        m_jobs.Dialog()->reject();
+    }
+    EXPECT_EQ(busy->load(), 0);
+}
+
 TEST_F(Jobs, ASecondJobOnlyStopsTheFirstWhenTheUserSaysSo)
 {
     std::atomic<int> steps = 0;

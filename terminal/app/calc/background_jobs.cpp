@@ -31,6 +31,8 @@ CProgressDlg& BackgroundJobs::OpenDialog()
     if (!m_dialog) {
         auto* dialog = m_dialog.Reset(new CProgressDlg(&m_mainWindow));
         dialog->SetKind(kJobStopKind);
+        // While the job works, "终止" asks first.
+        dialog->SetBusyQuery([busy = m_busy] { return busy->load() != 0; });
         // "终止" closes the window and asks the job to end at its next step.
         connect(dialog, &QDialog::rejected, this, [busy = m_busy] { busy->store(0); });
         dialog->ShowWindow();
