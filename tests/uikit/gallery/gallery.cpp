@@ -53,6 +53,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -201,6 +202,8 @@ QWidget* RightTabs()
     auto* strip = new CTabRight;
     strip->UpdateForStock(false, PanelKind::Trend, kMarketShanghai | kSubtypeAShare);
     strip->setFixedHeight(strip->GetBarRect().Height());
+    // Room for the eight tabs of a Shanghai share.
+    strip->setMinimumWidth(strip->fontMetrics().horizontalAdvance(QString(20, QChar(0x4E00))));
     row->addWidget(strip, 1);
     const auto show = [strip](const QString& name, MarketType market) {
         strip->UpdateForStock(false, PanelKind::Trend, market);
@@ -553,7 +556,9 @@ public:
     {
         setWindowTitle("控件一览");
         SetAnimated(false);
-        auto* grid = new QGridLayout(this);
+        // On a screen smaller than the whole set, the window scrolls.
+        auto* content = new QWidget;
+        auto* grid = new QGridLayout(content);
         grid->addWidget(Group("按钮与文字", Buttons()), 0, 0);
         grid->addWidget(Group("标签与工具", Tabs()), 0, 1);
         grid->addWidget(Group("颜色", Palette()), 0, 2);
@@ -582,9 +587,21 @@ public:
         g_log->setMaximumBlockCount(500);
         g_log->setFixedHeight(g_log->fontMetrics().lineSpacing() * 7);
         grid->addWidget(Group("通知记录", g_log), 3, 1, 1, 3);
+        m_scroller = new QScrollArea;
+        m_scroller->setWidget(content);
+        m_scroller->setWidgetResizable(true);
+        m_scroller->setFrameShape(QFrame::NoFrame);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_scroller);
     }
 
+    /// The size that shows every control without scrolling.
+    QSize WholeSize() const { return m_scroller->widget()->sizeHint(); }
+
 private:
+    QScrollArea* m_scroller;
+
     /// The page under a data box, which logs the keys that reach it.
     class BoxPage : public QWidget {
     protected:
@@ -632,7 +649,8 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const qsizetype shot = arguments.indexOf("--screenshot");
     // A picture shows every control at its full size, even where the screen is smaller.
-    gallery.resize(shot > 0 ? gallery.sizeHint() : gallery.sizeHint().boundedTo(app.primaryScreen()->availableSize()));
+    gallery.resize(shot > 0 ? gallery.WholeSize()
+                            : gallery.WholeSize().boundedTo(app.primaryScreen()->availableSize()));
     gallery.show();
     if (shot > 0 && shot + 1 < arguments.size()) {
         const QString file = arguments[shot + 1];
