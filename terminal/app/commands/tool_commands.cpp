@@ -6,6 +6,7 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
@@ -53,6 +54,19 @@ QUrl FeedbackAddress()
     return url;
 }
 
+/// Asks the first connected server that takes the request for the help file, which the store keeps.
+bool SendHelpFileRequest()
+{
+    const QByteArray request = LoadDownloadConfig(kHelpFile, NextRequestId());
+    for (const KindInfo& info : kKindInfos) {
+        if (GetCommDataManager().FindConnectedConnection(info.kind) &&
+            SendPacket(request, send_flag::kAtOnce | send_flag::kOwnConnectionOnly, info.kind))
+            return true;
+    }
+    ReleaseRequestId();
+    return false;
+}
+
 /// Shows the help file of the settings folder, or offers to fetch it from the server.
 void ShowHelpTopics(CMainFrame& frame)
 {
@@ -62,9 +76,7 @@ void ShowHelpTopics(CMainFrame& frame)
     }
     if (!AskYesNo(&frame, "帮助文件不存在，是否下载？", "提示", MessageIcon::Warning))
         return;
-    const QByteArray request =
-        GetCommDataManager().CountConnected() > 0 ? LoadDownloadConfig(kHelpFile, NextRequestId()) : QByteArray();
-    if (request.isEmpty() || !SendPacket(request, send_flag::kAtOnce)) {
+    if (!SendHelpFileRequest()) {
         ShowMessageBox(&frame, "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
                        {.icon = MessageIcon::Warning});
         return;
