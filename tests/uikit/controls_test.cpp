@@ -9,12 +9,15 @@
 #include "uikit/trees/folder_dialog.h"
 #include "uikit/trees/folder_tree.h"
 
+#include <QApplication>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,40 @@ TEST(FolderDialogTest, TheStartFolderIsScrolledIntoViewOnceItsParentsHaveLoaded)
     QTest::qWait(300);
     EXPECT_TRUE(shown());
     EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder));
+}
+
+TEST(FolderDialogTest, TheTreeStaysWhereTheUserScrolledWhenAnotherFolderOpens)
+{
+    TempHome home;
+    QString folder;
+    for (int i = 0; i < 40; ++i)
+        folder = QFileInfo(home.Write(QString("数据/目录%1/x.txt").arg(i, 2, 10, QChar('0')), "x")).path();
+    const QString first = QFileInfo(home.Write("数据/目录00/子/x.txt", "x")).path();
+    CFolderBrowseDlg dialog(nullptr, nullptr, folder);
+    dialog.resize(300, 200);
+    dialog.show();
+    CShellFolderTree& tree = *dialog.Tree();
+    auto& model = static_cast<QFileSystemModel&>(*tree.model());
+    const QModelIndex parent = model.index(QFileInfo(folder).path());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(parent), 40, 5000);
+    QTest::qWait(300);
+
+    // The wheel takes the view up to the first folder, which the user opens.
+    QScrollBar& bar = *tree.verticalScrollBar();
+    const QPoint centre = tree.viewport()->rect().center();
+    for (int turn = 0; turn < 20 && bar.value() > 0; ++turn) {
+        QWheelEvent wheel(centre, tree.viewport()->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree.viewport(), &wheel);
+    }
+    const QModelIndex opened = model.index(QFileInfo(first).path());
+    tree.scrollTo(opened);
+    const int scrolled = bar.value();
+    tree.expand(opened);
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(opened), 1, 5000);
+    QTest::qWait(300);
+    EXPECT_EQ(bar.value(), scrolled);
+    EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder)) << "the choice stays";
 }
 
 TEST(FolderDialogTest, FileFiltersReadTheCallersForm)

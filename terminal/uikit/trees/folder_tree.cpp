@@ -4,6 +4,8 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kav {
 namespace {
@@ -48,6 +50,25 @@ CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model
     // Rows arrive and are sorted in batches after the folder has been read.
     connect(m_model, &QFileSystemModel::rowsInserted, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
     connect(m_model, &QFileSystemModel::layoutChanged, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
+    // Once the user scrolls, the view is theirs.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_reveal.clear(); });
+}
+
+bool CShellFolderTree::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: m_reveal.clear(); break;
+    default: break;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void CShellFolderTree::keyPressEvent(QKeyEvent* event)
+{
+    m_reveal.clear();
+    QTreeView::keyPressEvent(event);
 }
 
 void CShellFolderTree::FillRoot(const QString& startFolder)

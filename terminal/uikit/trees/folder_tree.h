@@ -25,13 +25,15 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     /// The folders load in the background: the chosen one is scrolled into view again as rows arrive.
     void RevealChosen();
 
     QFileSystemModel* m_model;
-    QString m_reveal; ///< the folder to scroll to as its parents load; empty once the user moves on
+    QString m_reveal; ///< the folder to scroll to as its parents load; empty once the user scrolls or moves on
 };
 
 } // namespace kav
