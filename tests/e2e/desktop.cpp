@@ -3,6 +3,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -92,6 +93,15 @@ QString Desktop::FindWindow(const QString& title) const
 QString Desktop::WindowTitle(const QString& window) const
 {
     return RunXdotool(Environment(), {"getwindowname", window});
+}
+
+QRect Desktop::WindowGeometry(const QString& window) const
+{
+    // Lines such as "X=0", "WIDTH=1366".
+    QMap<QString, int> values;
+    for (const QString& line : RunXdotool(Environment(), {"getwindowgeometry", "--shell", window}).split('\n'))
+        values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+    return {values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")};
 }
 
 bool Desktop::Run(const QStringList& arguments) const

@@ -34,6 +34,8 @@ public:
     /// The id of the first window whose title contains the text, or nothing.
     QString FindWindow(const QString& title) const;
     QString WindowTitle(const QString& window) const;
+    /// Where the window lies on the screen, frame excluded.
+    QRect WindowGeometry(const QString& window) const;
     /// Runs xdotool with the arguments; false when it fails.
     bool Run(const QStringList& arguments) const;
 

@@ -7,6 +7,7 @@ struct Screen {
     const char* name;
     QSize size;
     const char* scale;
+    const char* test;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out)
@@ -25,8 +26,18 @@ protected:
     /// The bottom row of the screen holds the status bar, whose "已连接" is green.
     bool Connected(const QImage& now) const
     {
+        // Thin strokes at a scale of 2 leave few pixels of the exact colour, so its shades count as well.
         const QRect statusBar(0, now.height() - now.height() / 24, now.width(), now.height() / 24);
-        return CountPixels(now, kConnectedColour, statusBar) > 10;
+        const QImage part = now.copy(statusBar);
+        int shades = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QColor pixel = part.pixelColor(x, y);
+                shades += std::abs(pixel.red() - kConnectedColour.red()) < 48 &&
+                          std::abs(pixel.green() - kConnectedColour.green()) < 48 &&
+                          std::abs(pixel.blue() - kConnectedColour.blue()) < 48;
+            }
+        return shades > 10;
     }
     int Least() const { return GetParam().size.width() * GetParam().size.height() / 8; }
     /// Waits for the title, then for a picture that differs from the last page and meets the condition.
@@ -50,6 +61,10 @@ protected:
 
 TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
 {
+    // The whole window is on the screen, the status bar included.
+    const QRect placed = desktop.WindowGeometry(window);
+    EXPECT_TRUE(Window().contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
     QImage shot;
     ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
     // Once the start-up pictures have gone and the prices are in.
@@ -76,10 +91,11 @@ TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Look,
-                         testing::Values(Screen{"1920x1080", {1920, 1080}, ""}, Screen{"scale2", {2732, 1536}, "2"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return std::string(info.param.scale[0] ? "ScaleFactor2" : "FullHd");
-                         });
+                         testing::Values(Screen{"1366x768", {1366, 768}, "", "Small"},
+                                         Screen{"1920x1080", {1920, 1080}, "", "FullHd"},
+                                         Screen{"scale2", {2732, 1536}, "2", "ScaleFactor2"},
+                                         Screen{"scale2-small", {1600, 1000}, "2", "ScaleFactor2OnASmallScreen"}),
+                         [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.test); });
 
 } // namespace
 } // namespace kav

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +81,19 @@ TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
     actions->actions().at(0)->trigger();
     EXPECT_EQ(print.size(), 1);
     EXPECT_FALSE(frame.isVisible());
+}
+
+TEST(PrintFrameTest, ThePreviewFitsOnTheScreen)
+{
+    QPrinter printer;
+    CWekPrintWnd frame(&printer, {});
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    frame.show();
+    const QSize room = frame.screen()->availableGeometry().size();
+    // The test screen is narrower than the buttons and fields in one row.
+    EXPECT_LE(frame.minimumSizeHint().width(), room.width());
+    EXPECT_LE(frame.width(), room.width());
+    EXPECT_LE(frame.height(), room.height());
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -73,8 +74,10 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
       m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
 {
-    setMinimumSize(kMinimumSize);
-    resize(kRestoredSize);
+    // A small screen, or a large scale factor, leaves less room than the window would like.
+    const QSize room = screen()->availableGeometry().size();
+    setMinimumSize(kMinimumSize.boundedTo(room));
+    resize(kRestoredSize.boundedTo(room));
 
     auto* client = new QStackedWidget;
     setCentralWidget(client);

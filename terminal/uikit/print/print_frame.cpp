@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -53,16 +54,17 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
     button("缩小", ZoomOut);
     button("关闭", Close);
     const int digits = fontMetrics().horizontalAdvance("00000") + 12;
+    auto* fields = new QHBoxLayout;
     for (auto [label, field] : {std::pair{"左边距:", m_left}, std::pair{"上边距:", m_top}}) {
-        bar->addWidget(new QLabel(label, this));
+        fields->addWidget(new QLabel(label, this));
         field->setValidator(new QIntValidator(-9999, 99999, field));
         field->setFixedWidth(digits);
-        bar->addWidget(field);
+        fields->addWidget(field);
     }
-    bar->addWidget(new QLabel("我自己输入打印标题:", this));
+    fields->addWidget(new QLabel("我自己输入打印标题:", this));
     // Room for a title of twenty characters or so.
     m_title->setMinimumWidth(fontMetrics().averageCharWidth() * kTitleChars);
-    bar->addWidget(m_title, 1);
+    fields->addWidget(m_title, 1);
     m_left->setText(QString::number(GetPrintMargins().left));
     m_top->setText(QString::number(GetPrintMargins().top));
     for (QLineEdit* field : {m_left, m_top, m_title}) {
@@ -70,11 +72,19 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
         connect(field, &QLineEdit::textEdited, this, &CWekPrintWnd::StoreFields);
     }
 
+    // The fields go under the buttons when one row would not fit on the screen.
+    auto* rows = new QBoxLayout(QBoxLayout::LeftToRight);
+    rows->addLayout(bar);
+    rows->addLayout(fields, 1);
+    const QSize room = screen()->availableGeometry().size();
+    if (rows->minimumSize().width() > room.width())
+        rows->setDirection(QBoxLayout::TopToBottom);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addLayout(bar);
+    layout->addLayout(rows);
     layout->addWidget(m_preview, 1);
-    resize(std::max(fontMetrics().averageCharWidth() * 120, sizeHint().width()), fontMetrics().height() * 40);
+    resize(QSize(std::max(fontMetrics().averageCharWidth() * 120, sizeHint().width()), fontMetrics().height() * 40)
+               .boundedTo(room));
 }
 
 CWekPrintWnd::~CWekPrintWnd()
