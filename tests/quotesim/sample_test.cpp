@@ -61,13 +61,16 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
         // An open fund's record carries its net value in place of the day's prices.
         EXPECT_EQ(high, GetMarketKey(code.marketType) == kOpenFunds ? day.DayBar().high : day.Quote().quote.High());
         EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
-        // Ticks and minutes carry the running total, in Hong Kong their own volumes.
+        // Ticks and minutes carry the running total, in Hong Kong their own volumes; a forex minute counts its ticks.
         const quint32 shares = day.DayBar().volume * quint32(GetLotSizeOfStock(code));
         const auto sum = [](const auto& records) {
             return std::accumulate(records.begin(), records.end(), 0u,
                                    [](quint32 total, const auto& each) { return total + each.volume; });
         };
-        if (IsHongKong(code.marketType)) {
+        if (IsForex(code.marketType)) {
+            EXPECT_EQ(day.Ticks().back().volume, shares) << qPrintable(code.GetCode());
+            EXPECT_EQ(sum(day.Minutes()), day.Ticks().size()) << qPrintable(code.GetCode());
+        } else if (IsHongKong(code.marketType)) {
             EXPECT_EQ(sum(day.Ticks()), shares) << qPrintable(code.GetCode());
             EXPECT_EQ(sum(day.Minutes()), shares) << qPrintable(code.GetCode());
         } else {

@@ -304,13 +304,15 @@ std::vector<MinuteItem> TradingDay::Minutes() const
     std::vector<MinuteItem> minutes;
     for (size_t i = 0; i < m_trades.size(); ++i) {
         const TickRecord& trade = m_trades[i];
+        // Hong Kong minutes carry their own volume, forex minutes their count of ticks, the others the day's total.
+        const bool forex = IsForex(m_stock.marketType);
         while (std::ssize(minutes) <= trade.minute) {
             minutes.push_back(minutes.empty() ? MinuteItem() : minutes.back());
-            if (IsHongKong(m_stock.marketType))
+            if (forex || IsHongKong(m_stock.marketType))
                 minutes.back().volume = 0;
         }
         MinuteItem& item = minutes.back();
-        item.volume += trade.volume;
+        item.volume += forex ? 1 : trade.volume;
         if (i + 1 < m_trades.size() && m_trades[i + 1].minute == trade.minute)
             continue;
         const int rising = RisingMembers(trade.price, m_prevClose);
