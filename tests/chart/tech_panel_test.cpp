@@ -504,6 +504,25 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(panel.GetBigOrderTabs());
 }
 
+TEST_F(TechPanelTest, InTheLastRegionTheBigOrderTabsGoUnderTheTimeAxis)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kPingan));
+    CWekCoolTab* tabs = panel.GetBigOrderTabs();
+    ASSERT_TRUE(tabs);
+    // In the last region the tabs go under the time axis, and no figure of the region runs under them.
+    const CDrawTechKLine& last = Figure("MACD");
+    const int axisRoom = last.GetRect().bottom - last.GetFigurePlotRect().bottom;
+    page.Shot();
+    page.Drag(Figure("大单净量").GetLegendRect().Center(), last.GetRect().Center());
+    ASSERT_TRUE(LayoutOf(panel).endsWith("MACD+大单净量")) << LayoutOf(panel).toStdString();
+    ASSERT_TRUE(panel.GetBigOrderTabs());
+    for (const QString name : {"MACD", "大单净量"}) {
+        EXPECT_LE(Figure(name).GetRect().bottom, tabs->geometry().top()) << name.toStdString();
+        EXPECT_GE(tabs->geometry().top() - Figure(name).GetFigurePlotRect().bottom, axisRoom) << name.toStdString();
+    }
+}
+
 /// Keeps the days that the chart hands the right-hand column.
 struct BigOrderDaySpy : CQXBase, BigTradeReceiver {
     void OnBigTrade(const BigTradeRecord& day) override { shown.push_back(day.key); }

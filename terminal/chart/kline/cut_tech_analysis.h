@@ -265,12 +265,14 @@ private:
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
     std::optional<std::vector<InfoTitleRecord>> m_infoItems;
     QPointer<CWekCoolTab> m_bigOrderTabs; ///< none before the first list of the stock
-    /// The big-order chart as the tabs left it, and the bottom that its region gave it.
+    /// A figure of the big-order chart's region as the tabs left it, and the bottom that its region gave it.
     struct BigOrderCut {
         std::int32_t id = -1;
         Rect rect;
         int bottom = 0;
-    } m_bigOrderCut;
+    };
+    std::vector<BigOrderCut> m_bigOrderCuts;
+    int m_bigOrderStripTop = -1; ///< when the tabs lie under the time axis, at the foot of the panel
     std::unique_ptr<FigureStack> m_stack;
     KLineMode m_mode;
     bool m_compact;

@@ -76,6 +76,9 @@ CDrawTechKLine* CCutTechAnalysis::FindBigOrderFigure() const
 
 void CCutTechAnalysis::PlaceBigOrderTabs()
 {
+    // The regions have just been laid out afresh.
+    m_bigOrderCuts.clear();
+    m_bigOrderStripTop = -1;
     const StockCode& code = m_feed.Main().code;
     CDrawTechKLine* figure = FindBigOrderFigure();
     QWidget* window = View() ? View()->GetWindow() : nullptr;
@@ -107,8 +110,16 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
         m_bigOrderTabs->hide();
         return;
     }
-    figure->MoveRect({rect.left, rect.top, rect.right, rect.bottom - height - kGap}, nullptr);
-    m_bigOrderCut = {.id = figure->GetId(), .rect = figure->GetRect(), .bottom = rect.bottom};
+    // The whole region makes room, so that no figure drawn with the chart lies under the tabs. The last region
+    // keeps the time axis right under its plots, and the tabs go below the axis.
+    const int region = m_stack->RegionOf(figure);
+    for (CDrawTechKLine* member : region >= 0 ? m_stack->Region(region) : FigureStack::Figures{figure}) {
+        const Rect kept = member->GetRect();
+        member->MoveRect({kept.left, kept.top, kept.right, kept.bottom - height - kGap}, nullptr);
+        m_bigOrderCuts.push_back({.id = member->GetId(), .rect = member->GetRect(), .bottom = kept.bottom});
+    }
+    if (region == m_stack->RegionCount() - 1)
+        m_bigOrderStripTop = rect.bottom - height;
     m_bigOrderTabs->setGeometry(rect.left, rect.bottom - height, rect.Width(), height);
     m_bigOrderTabs->show();
     m_bigOrderTabs->raise();
@@ -116,11 +127,13 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
 
 void CCutTechAnalysis::RestoreBigOrderChart()
 {
-    const BigOrderCut cut = std::exchange(m_bigOrderCut, {});
-    CDrawTechKLine* figure = m_stack->Find(cut.id);
-    // A chart that a split bar has moved since keeps what the bar gave it.
-    if (figure && figure->GetRect() == cut.rect)
-        figure->MoveRect({cut.rect.left, cut.rect.top, cut.rect.right, cut.bottom}, nullptr);
+    m_bigOrderStripTop = -1;
+    for (const BigOrderCut& cut : std::exchange(m_bigOrderCuts, {})) {
+        CDrawTechKLine* figure = m_stack->Find(cut.id);
+        // A chart that a split bar has moved since keeps what the bar gave it.
+        if (figure && figure->GetRect() == cut.rect)
+            figure->MoveRect({cut.rect.left, cut.rect.top, cut.rect.right, cut.bottom}, nullptr);
+    }
 }
 
 void CCutTechAnalysis::OnBigOrderTab(int index)

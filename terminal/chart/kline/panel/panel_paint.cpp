@@ -65,7 +65,8 @@ Rect CCutTechAnalysis::GetCursorArea() const
 Rect CCutTechAnalysis::GetTimeAxisRect() const
 {
     const Rect area = GetCursorArea();
-    return {area.left, area.bottom + 1, area.right, GetRect().bottom};
+    const int bottom = m_bigOrderStripTop > area.bottom ? m_bigOrderStripTop - 1 : GetRect().bottom;
+    return {area.left, area.bottom + 1, area.right, bottom};
 }
 
 Rect CCutTechAnalysis::GetPeriodBoxRect() const
