@@ -1,15 +1,21 @@
+#include "app/application.h"
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/calc/watched_stocks.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
 #include "comm/request_head.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/data_paths.h"
 #include "platform/files.h"
+#include "reports/analysis_window.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "tools/market/sample_writer.h"
+#include "views/pages/report_views.h"
 
 #include <QSignalSpy>
 
@@ -283,6 +289,73 @@ TEST_F(CompileData, WatchedStocksAreAskedForByConnection)
                                         {RequestType::RealTime, ConnectionKind::Futures, 1}};
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(requests[0].mid(2), requests[1].mid(2)); // the same list under another type
+}
+
+/// An analysis grid that runs one calculation over the Shanghai A shares.
+class OfferingGrid : public CQXGridTable, public CalcRequestSource, public CalcReport {
+public:
+    void RefreshAfterUpdate(const PageParam&) override {}
+    void SetupColumns(const QString&) override {}
+    std::optional<CalcRequest> OfferCalcRequest(int command, const CalcRequest&) override
+    {
+        commands.push_back(command);
+        return CalcRequest{.flags = kCalcSingle,
+                           .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
+                           .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
+    }
+    void OnCalcProgress(const CalcProgress&) override { ++progress; }
+    void OnCalcFinished(quint16 flags) override { finished = flags; }
+
+    std::vector<int> commands;
+    int progress = 0;
+    int finished = -1;
+};
+
+class CompileDataInTheProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 40}));
+        RemoveFile(GetSettingFile("Communication.ini"));
+        SetAnalysisGridFactory([this](const PageParam&) -> CQXGridTable* {
+            auto* grid = new OfferingGrid;
+            m_grid = grid;
+            return grid;
+        });
+        m_app = std::make_unique<CCorvelApp>();
+        ASSERT_TRUE(m_app->InitInstance({}) && QTest::qWaitForWindowActive(&m_app->MainFrame()));
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        ProcessEvents();
+        SetAnalysisGridFactory({});
+        DestroyAllMarketTables();
+    }
+
+    const TempHome m_home;
+    std::unique_ptr<CCorvelApp> m_app;
+    QPointer<OfferingGrid> m_grid;
+};
+
+TEST_F(CompileDataInTheProgram, AReportAnalysisRunsForTheGridOfItsPage)
+{
+    CompileDataChannel& channel = m_app->MainFrame().CompileData();
+    EXPECT_TRUE(channel.CurrentStock()); // the report in front has a stock in focus
+    ASSERT_TRUE(channel.OpenReportAnalysis(29923, {}));
+    CQXChildFrame* front = m_app->MainFrame().Pages().GetActiveChildFrame();
+    ASSERT_TRUE(front);
+    EXPECT_TRUE(dynamic_cast<CViewReportAnalysis*>(front->GetCurrentCutPage()));
+    ASSERT_TRUE(m_grid);
+    EXPECT_EQ(m_grid->commands.back(), 29923);
+    ASSERT_TRUE(channel.CalcDialog());
+    EXPECT_EQ(channel.CalcDialog()->GetKind(), CProgressDlg::ConfirmedCalculation);
+    ASSERT_TRUE(WaitFor([&] { return m_grid && m_grid->finished >= 0; }));
+    EXPECT_EQ(m_grid->finished, kCalcSingle);
+    EXPECT_GT(m_grid->progress, 0);
+    ProcessEvents();
+    EXPECT_FALSE(channel.CalcDialog());
 }
 
 } // namespace
