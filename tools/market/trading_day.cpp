@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kTradesPerMinute = 3;
 constexpr int kIndexMembers = 1200;
+constexpr int kFlatMembers = kIndexMembers / 25;
 constexpr int kOpenInterest = 120'000;
 constexpr double kLeadUnit = 10'000;
 
@@ -206,9 +207,9 @@ QuoteRecord TradingDay::MarketQuote() const
     }
     if (IsIndexType(type)) {
         const auto rising = qint16(RisingMembers(close, m_prevClose));
-        IndexQuoteRecord record{
-            open,         high, low, close, volume, float(m_value / 100), rising, qint16(kIndexMembers - rising),
-            kIndexMembers};
+        // A few members always stand at their previous close.
+        const auto falling = qint16(std::max(kIndexMembers - kFlatMembers - rising, 0));
+        IndexQuoteRecord record{open, high, low, close, volume, float(m_value / 100), rising, falling, kIndexMembers};
         record.bidVolume = quint32(TotalVolume(bids));
         record.askVolume = quint32(TotalVolume(asks));
         record.lead = Lead(close, m_prevClose);
