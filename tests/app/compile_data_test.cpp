@@ -227,6 +227,79 @@ TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
     m_channel.StopAlarmSound(); // once is enough
 }
 
+class AlarmList : public AlarmListWindow {
+public:
+    void RefreshAlarms(bool whole) override { refreshes.push_back(whole); }
+    bool IsListMode() const override { return listMode; }
+    bool ShowsItself() const override { return showsItself; }
+    void ShowList() override { ++shown; }
+
+    std::vector<bool> refreshes;
+    bool listMode = true;
+    bool showsItself = false;
+    int shown = 0;
+};
+
+TEST_F(CompileData, AlarmListsAreRefreshedAndShownAsTheirSettingsSay)
+{
+    // Nothing is registered yet: the requests do nothing.
+    m_channel.RunBlockManager(nullptr);
+    m_channel.RunResultBlockManager();
+    m_channel.RefreshConditionAlarms(true);
+    m_channel.ShowMarketRadar(true);
+
+    AlarmList radar;
+    AlarmList conditions;
+    std::vector<bool> judged;
+    std::vector<int> managerModes;
+    m_channel.SetWatchDialogs(
+        {.runBlockManager = [&](QWidget*, int mode) { managerModes.push_back(mode); },
+         .alarmList = [&](AlarmListKind kind) { return kind == AlarmListKind::MarketRadar ? &radar : &conditions; },
+         .judgeConditionAlarms = [&](bool whole) { judged.push_back(whole); }});
+    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmsChanged);
+
+    m_channel.RefreshMarketRadar(true);
+    m_channel.RefreshMarketRadar(false);
+    EXPECT_EQ(radar.refreshes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(indicators.size(), 1); // only the new hits change the indicators
+    m_channel.ShowMarketRadar(false);
+    EXPECT_EQ(radar.shown, 0);
+    radar.showsItself = true;
+    m_channel.ShowMarketRadar(false);
+    EXPECT_EQ(radar.shown, 1);
+
+    conditions.listMode = false;
+    m_channel.RefreshConditionAlarms(true);
+    conditions.listMode = true;
+    m_channel.RefreshConditionAlarms(false);
+    EXPECT_EQ(judged, (std::vector<bool>{true, false}));
+    EXPECT_EQ(conditions.refreshes, std::vector<bool>{false});
+    m_channel.ShowConditionAlarms(true);
+    EXPECT_EQ(conditions.shown, 1);
+    EXPECT_EQ(indicators.size(), 4);
+
+    m_channel.RunBlockManager(nullptr);
+    m_channel.RunResultBlockManager(); // there is no result grid
+    EXPECT_EQ(managerModes, std::vector<int>{kBlockManagerFromFormulas});
+}
+
+TEST_F(CompileData, TheResultGridSitsOverTheFormulaManager)
+{
+    QWidget parent;
+    EXPECT_FALSE(m_channel.CreateResultGrid(&parent)); // no formula manager
+    QWidget manager;
+    manager.resize(300, 200);
+    m_channel.SetFormulaManagerWindow(&manager);
+    CQXGridCtrl* grid = m_channel.CreateResultGrid(&parent);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->parentWidget(), &parent);
+    EXPECT_EQ(grid->geometry(), QRect(0, 0, 300, 200));
+    grid->SetRowCount(5);
+    grid->SetFixedRowCount(1);
+    m_channel.ClearResultGrid();
+    EXPECT_EQ(grid->GetRowCount(), 1);
+}
+
 TEST_F(CompileData, AnEmptyRangeIsRefusedWithTheMessageOfItsRequest)
 {
     const CalcRequest empty{.flags = kCalcScreening, .range = std::vector<NamedValue>{}};

@@ -21,6 +21,15 @@ QString RenameLastElements(const QString& path)
 
 } // namespace
 
+std::optional<StockRequest> StockRequest::Read(QByteArrayView request)
+{
+    ByteReader in(request);
+    const qint16 count = in.At(kCountOffset).I16();
+    ByteReader codeAt = in.At(RequestHead::kSize);
+    const StockCode stock = StockCode::Read(codeAt);
+    return codeAt.Ok() ? std::optional(StockRequest{stock, count}) : std::nullopt;
+}
+
 QString GetBigOrderFilePath(const StockCode& stock)
 {
     const QString minutes = BuildDataFilePath(stock, DataFileKind::Minute5);
@@ -29,13 +38,11 @@ QString GetBigOrderFilePath(const StockCode& stock)
 
 std::optional<std::vector<BigOrderRecord>> ReadBigOrders(QByteArrayView request)
 {
-    ByteReader in(request);
-    const int count = in.At(kCountOffset).I16();
-    ByteReader codeAt = in.At(RequestHead::kSize);
-    const StockCode stock = StockCode::Read(codeAt);
-    if (!codeAt.Ok())
+    const std::optional<StockRequest> asked = StockRequest::Read(request);
+    if (!asked)
         return std::nullopt;
-    const QString path = GetBigOrderFilePath(stock);
+    const int count = asked->count;
+    const QString path = GetBigOrderFilePath(asked->stock);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -16,6 +16,15 @@ struct BigOrderRecord {
     std::array<char, kSize> bytes{};
 };
 
+/// A one-stock request of the formula library: the stock that follows the head, and the head's count word.
+struct StockRequest {
+    StockCode stock{};
+    qint16 count = 0;
+
+    /// Nothing for a request too short for its head and stock.
+    static std::optional<StockRequest> Read(QByteArrayView request);
+};
+
 /// The file of the stock's big orders.
 QString GetBigOrderFilePath(const StockCode& stock);
 

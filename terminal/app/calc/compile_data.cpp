@@ -27,7 +27,6 @@
 namespace kav {
 namespace {
 
-constexpr int kCountOffset = 16;
 constexpr int kResultGridId = 1001;
 constexpr char kAlarmSoundFile[] = "AlarmSound.wav";
 
@@ -105,13 +104,11 @@ std::optional<std::vector<KLineRecord>> CompileDataChannel::ReadLocalData(QByteA
 {
     if (!m_store || !m_store->IsConnect())
         return std::nullopt;
-    ByteReader in(request);
-    const int count = in.At(kCountOffset).U16();
-    ByteReader codeAt = in.At(RequestHead::kSize);
-    const StockCode stock = StockCode::Read(codeAt);
-    if (!codeAt.Ok())
+    const std::optional<StockRequest> asked = StockRequest::Read(request);
+    if (!asked)
         return std::nullopt;
-    std::vector<KLineRecord> bars = ReadLocalDataToBlock(stock);
+    const int count = quint16(asked->count);
+    std::vector<KLineRecord> bars = ReadLocalDataToBlock(asked->stock);
     if (count > 0 && count < std::ssize(bars))
         bars.erase(bars.begin(), bars.end() - count);
     return bars;
@@ -251,13 +248,18 @@ void CompileDataChannel::RefreshMarketRadar(bool whole)
         emit AlarmsChanged();
 }
 
-void CompileDataChannel::ShowMarketRadar(bool show)
+void CompileDataChannel::ShowAlarmList(AlarmListKind kind, bool show)
 {
-    AlarmListWindow* list = AlarmList(AlarmListKind::MarketRadar);
+    AlarmListWindow* list = AlarmList(kind);
     if (list && (show || list->ShowsItself()))
         list->ShowList();
     else
         emit AlarmsChanged();
+}
+
+void CompileDataChannel::ShowMarketRadar(bool show)
+{
+    ShowAlarmList(AlarmListKind::MarketRadar, show);
 }
 
 void CompileDataChannel::RunMarketRadarSettings(QWidget* parent)
@@ -278,11 +280,7 @@ void CompileDataChannel::RefreshConditionAlarms(bool whole)
 
 void CompileDataChannel::ShowConditionAlarms(bool show)
 {
-    AlarmListWindow* list = AlarmList(AlarmListKind::ConditionAlarm);
-    if (list && (show || list->ShowsItself()))
-        list->ShowList();
-    else
-        emit AlarmsChanged();
+    ShowAlarmList(AlarmListKind::ConditionAlarm, show);
 }
 
 void CompileDataChannel::RunConditionAlarmSettings(QWidget* parent)

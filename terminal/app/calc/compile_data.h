@@ -204,6 +204,7 @@ private:
     PageFrame* ActiveFrame() const;
     bool Start(CalcRequest request, QObject* reply, int stopKind, bool withDialog);
     AlarmListWindow* AlarmList(AlarmListKind kind) const;
+    void ShowAlarmList(AlarmListKind kind, bool show);
     void PlayAlarmSound();
 
     QWidget& m_mainWindow;
