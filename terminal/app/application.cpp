@@ -29,9 +29,11 @@
 #include "panels/hongkong/quote_delay.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace kav {
@@ -103,6 +105,11 @@ bool CCorvelApp::OpenFirstPage(const QString& pageFile)
     CQXChildFrame* frame = m_mainFrame->Pages().OpenDocumentFile(pageFile);
     if (frame)
         frame->RefreshPageData();
+    else // the program ends without a page, so the user hears why
+        ShowMessageBox(
+            m_mainFrame.get(),
+            QString("页面文件\"%1\"无法打开，它不是页面文件或已经损坏。").arg(QFileInfo(pageFile).fileName()), "提示",
+            {.icon = MessageIcon::Warning});
     return frame;
 }
 

@@ -580,12 +580,22 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
         SaveFile(path, whole.left(size));
         EXPECT_FALSE(Window().Pages().OpenUserPage("看盘")) << size;
     }
-    test::ModalAnswerer user(DialogResult::Ok);
-    EXPECT_FALSE(Window().OpenPage("看盘"));
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(Window().OpenPage("看盘"));
+    }
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(GetPageConfig().PageExists("看盘"), PageSource::User);
     EXPECT_TRUE(IsRequestSendEnabled());
+
+    // Named on the command line, it ends the start with a word why, and stays too.
+    test::ModalAnswerer told(DialogResult::Ok);
+    m_app.reset();
+    m_app = std::make_unique<CCorvelApp>();
+    EXPECT_FALSE(m_app->InitInstance({.pageFile = path}));
+    EXPECT_EQ(told.Texts(), QStringList{"页面文件\"看盘.qte\"无法打开，它不是页面文件或已经损坏。"});
+    EXPECT_TRUE(FileExists(path));
 }
 
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
