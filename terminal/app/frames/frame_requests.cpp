@@ -10,6 +10,7 @@
 #include "platform/bytes.h"
 #include "platform/paths.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_switcher.h"
 #include "views/view_id.h"
 
 #include <QFile>
@@ -101,7 +102,7 @@ bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragData
         return false;
     target->MainFrame().Pages().SwitchTo(*target);
     if (CViewCutPage* page = target->GetCurrentCutPage())
-        page->SetPageStock(chosen);
+        page->Switcher().ShowStock(chosen); // a chart stays the sort of chart it is; a new page shows the intraday
     target->RefreshPageData();
     return true;
 }
