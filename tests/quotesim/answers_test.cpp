@@ -476,6 +476,18 @@ TEST_F(Answers, AListedFundHasItsNetValueAndABondItsInterest)
     EXPECT_NEAR(value, 1.0 * Today(kListedFund).DayBar().close / GetPriceUnit(kListedFund), 0.03 * value);
     const RealTimeEntry bond = quote(kBond);
     EXPECT_GT(bond.quote.As<StockQuoteRecord>().valueOrInterest, 0);
+
+    // A bond's average price, read as the quote table reads it (amount over the volume in hundreds of lots of ten,
+    // times ten), lies within the day: Shanghai sends its lot of ten, Shenzhen's lot of ten is the terminal's own.
+    for (const auto& [code, lot] : {std::pair{StockCode{0x1103, "010107"}, 10}, {kBond, 1}}) {
+        const auto record = quote(code).quote.As<StockQuoteRecord>();
+        EXPECT_EQ(std::max(record.lot, 1), lot);
+        ASSERT_GT(record.volume, 0u);
+        constexpr int kDisplayLot = 10;
+        const double average = 10.0 * record.amount * GetPriceUnit(code) / (record.volume * 100.0 / kDisplayLot);
+        EXPECT_GE(average, record.low) << code.GetTrimmedCode().toStdString();
+        EXPECT_LE(average, record.high) << code.GetTrimmedCode().toStdString();
+    }
 }
 
 TEST_F(Answers, AFundsMinuteLinesFollowItsDay)

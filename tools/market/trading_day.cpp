@@ -16,6 +16,7 @@ namespace {
 constexpr int kTradesPerMinute = 3;
 constexpr int kIndexMembers = 1200;
 constexpr int kFlatMembers = kIndexMembers / 25;
+constexpr int kShanghaiBondLot = 10;
 constexpr int kOpenInterest = 120'000;
 constexpr double kLeadUnit = 10'000;
 
@@ -217,10 +218,14 @@ QuoteRecord TradingDay::MarketQuote() const
         return QuoteRecord::Of(record);
     }
     StockQuoteRecord record{open, high, low, close, volume, float(m_value), bids, asks};
-    if (IsDomesticSubtype(type, kSubtypeBond))
+    if (IsDomesticSubtype(type, kSubtypeBond)) {
         record.valueOrInterest = RoundToInt(Dice(m_stock, 1).Between(0.1, 3.0) * 100); // yuan x 100
-    else
+        // Shanghai trades bonds in lots of ten; Shenzhen's lot of ten is the terminal's own.
+        if (IsShanghai(type))
+            record.lot = kShanghaiBondLot;
+    } else {
         record.valueOrInterest = ListedFundValue();
+    }
     return QuoteRecord::Of(record);
 }
 
