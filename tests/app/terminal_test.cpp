@@ -193,6 +193,7 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
 
 TEST_F(Terminal, AStockOfAnotherMarketGoesToTheChartPage)
 {
+    EXPECT_FALSE(InitOnFirstFrame(Page())); // the first frame ran it, and it runs once
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
     ASSERT_EQ(Page().GetCurrentStock()->stockCode.marketType, 0x1101);
     const StockRecord* shanghai = FindStockRecord("600001", 0x1101);

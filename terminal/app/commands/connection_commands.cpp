@@ -74,7 +74,10 @@ void Reinitialise(CMainFrame& frame, AnswerDispatcher& dispatcher)
 
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher)
 {
-    commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); }, .enabled = [] { return !IsConnected(); }});
+    // The menu offers it only while nothing is connected; a caption button, or a link that came up after the menu
+    // opened, still gets the word that it is connected.
+    commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); },
+                                       .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
     commands.Add(BarCommand::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
     commands.Add(BarCommand::DisconnectInformation, {.run = DisconnectInformation,
                                                      .enabled = IsInformationConnected,
