@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -58,6 +59,16 @@ CommSettingsDialog::CommSettingsDialog(QWidget* owner) : QDialog(owner), m_site(
     layout->addWidget(CreateAccountBox(), 1, 0);
     layout->addWidget(CreateProxyBox(), 1, 1);
     layout->addWidget(buttons, 2, 0, 1, 2);
+
+    // A short screen, or a large scale factor, leaves the table fewer rows, so that the buttons stay in view.
+    constexpr int kLeastRows = 2;
+    const int least = m_servers->horizontalHeader()->sizeHint().height() +
+                      kLeastRows * m_servers->verticalHeader()->defaultSectionSize() + 2 * m_servers->frameWidth();
+    if (const int excess = minimumSizeHint().height() - screen()->availableGeometry().height(); excess > 0) {
+        m_servers->setMinimumHeight(std::max(m_servers->minimumHeight() - excess, least));
+        m_servers->parentWidget()->updateGeometry(); // the box, whose size the dialog's layout keeps
+        layout->activate();
+    }
 }
 
 QWidget* CommSettingsDialog::CreateServerBox()
