@@ -128,10 +128,14 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     return nullptr;
 }
 
-KAV_EXPORT bool WekOpenCompile(QWidget* owner, CompileMode mode)
+KAV_EXPORT bool WekOpenCompile(QWidget* owner, CompileMode mode, QWidget** opened)
 {
-    if (mode == CompileMode::FormulaManager)
-        return Show(new FormulaManager(FormulaKind::Tech, owner));
+    if (mode == CompileMode::FormulaManager) {
+        QWidget* manager = Show(new FormulaManager(FormulaKind::Tech, owner));
+        if (opened)
+            *opened = manager;
+        return true;
+    }
     RegisterFunctions(GetHostTables());
     LoadFormulas();
     return true;

@@ -5,6 +5,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "comm/request_head.h"
+#include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/data_paths.h"
@@ -15,8 +16,10 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "views/commands.h"
 #include "views/pages/report_views.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -201,6 +204,7 @@ TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
 
     Judge judge;
     m_channel.SetAlarmWindow(&judge);
+    m_channel.SetAlarmWindow(nullptr); // leaves the judge in place
     const QSignalSpy notices(&m_channel, &CompileDataChannel::PromptPosted);
     const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmsChanged);
     const ConditionAlarmHit hit{.time = 12311459, .stock = SampleMarkets::kPufa, .name = "MA金叉", .text = "上穿"};
@@ -320,9 +324,40 @@ TEST_F(CompileData, AnEmptyRangeIsRefusedWithTheMessageOfItsRequest)
                                .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
     EXPECT_TRUE(m_channel.StartStockPicking(shanghai, true));
     EXPECT_FALSE(m_channel.CalcDialog());
-    EXPECT_TRUE(m_channel.UpdateRangeQuotes(shanghai));
     GetFormulaCalc().StopCalcThread();
     EXPECT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
+}
+
+/// Takes every packet that would go to a server.
+class RecordingRoute final : public ServerRoute {
+public:
+    RecordingRoute() { SetServerRoute(this); }
+    ~RecordingRoute() override { SetServerRoute(nullptr); }
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        packets.emplace_back(packet.toByteArray());
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    std::vector<QByteArray> packets;
+};
+
+TEST_F(CompileData, TheQuotesOfARangeAreAskedForInOneList)
+{
+    RecordingRoute route;
+    const CalcRequest shanghai{.flags = kCalcScreening, .range = std::vector<NamedValue>{{"上海A股", 0x1101}}};
+    const std::vector<StockRecord> stocks = CompileDataChannel::BuildRangeStockList(*shanghai.range);
+    ASSERT_FALSE(stocks.empty());
+    const std::uint8_t before = NextRequestId(0);
+    ASSERT_TRUE(m_channel.UpdateRangeQuotes(shanghai));
+    ASSERT_EQ(route.packets.size(), 1u);
+    ByteReader in(route.packets.front());
+    const RequestHead head = RequestHead::Read(in);
+    EXPECT_EQ(head.type, RequestType::RealTime);
+    EXPECT_EQ(head.requestId, std::uint8_t(before + 1));
+    ASSERT_EQ(head.count, stocks.size());
+    EXPECT_EQ(StockCode::Read(in), stocks.front().stockCode);
 }
 
 struct Seen {
@@ -356,10 +391,15 @@ TEST_F(CompileData, WatchedStocksAreAskedForByConnection)
         const RequestHead head = RequestHead::Read(in);
         seen.push_back({head.type, head.kind, head.count});
     }
+    // Every connection gets its list, so that one whose stocks are gone stops watching them.
     const std::vector<Seen> expected = {{RequestType::WatchCodeList, ConnectionKind::Quote, 2},
                                         {RequestType::RealTime, ConnectionKind::Quote, 2},
                                         {RequestType::WatchCodeList, ConnectionKind::Futures, 1},
-                                        {RequestType::RealTime, ConnectionKind::Futures, 1}};
+                                        {RequestType::RealTime, ConnectionKind::Futures, 1},
+                                        {RequestType::WatchCodeList, ConnectionKind::Information, 0},
+                                        {RequestType::WatchCodeList, ConnectionKind::Forex, 0},
+                                        {RequestType::WatchCodeList, ConnectionKind::HongKong, 0},
+                                        {RequestType::WatchCodeList, ConnectionKind::Foreign, 0}};
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(requests[0].mid(2), requests[1].mid(2)); // the same list under another type
 }
@@ -411,6 +451,26 @@ protected:
     std::unique_ptr<CCorvelApp> m_app;
     QPointer<OfferingGrid> m_grid;
 };
+
+TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResultGrid)
+{
+    CompileDataChannel& channel = m_app->MainFrame().CompileData();
+    QWidget parent;
+    EXPECT_FALSE(channel.CreateResultGrid(&parent));
+    const QWidgetList before = QApplication::topLevelWidgets();
+    ASSERT_TRUE(m_app->MainFrame().RouteCommand(PageCommand::FormulaManager));
+    QWidget* manager = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!before.contains(window) && window->isVisible())
+            manager = window;
+    }
+    ASSERT_TRUE(manager);
+    CQXGridCtrl* grid = channel.CreateResultGrid(&parent);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->geometry(), manager->rect());
+    delete manager;
+    EXPECT_FALSE(channel.CreateResultGrid(&parent)); // the manager is gone
+}
 
 TEST_F(CompileDataInTheProgram, AReportAnalysisRunsForTheGridOfItsPage)
 {

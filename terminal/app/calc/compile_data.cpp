@@ -382,7 +382,9 @@ bool CompileDataChannel::UpdateRangeQuotes(const CalcRequest& request)
     codes.reserve(stocks.size());
     for (const StockRecord& stock : stocks)
         codes.push_back(stock.stockCode);
-    for (const QByteArray& packet : BuildCodeListRequest(codes, NextRequestId(1), ConnectionKind::NotSet))
+    // Quotes of the whole list, over the connection that the packet names.
+    for (const QByteArray& packet :
+         BuildCodeListRequest(codes, NextRequestId(1), ConnectionKind::NotSet, RequestType::RealTime))
         SendPacket(packet, 0);
     return true;
 }

@@ -86,8 +86,12 @@ public:
 
     /// 24: every block, to the window that asks.
     static QStringList SendBlockNames(QObject* requester);
-    /// 34: the window that 46 sends the user's blocks to.
-    void SetBlockListWindow(QObject* window) { m_blockListWindow = window; }
+    /// 34: the window that 46 sends the user's blocks to; a null window leaves it as it is.
+    void SetBlockListWindow(QObject* window)
+    {
+        if (window)
+            m_blockListWindow = window;
+    }
     /// 46: the custom-stock block and the user's blocks, also to the block-list window when one is set.
     QStringList SendUserBlockNames();
     /// 32: the stocks with that of the page in front appended; a receiver that is given gets them when there are any.
@@ -163,8 +167,12 @@ public:
 
     // The condition monitor (slot B), whose hits go to the alarm window.
 
-    /// 28: the alarm judge of the formula library.
-    void SetAlarmWindow(QObject* window) { m_alarmWindow = window; }
+    /// 28: the alarm judge of the formula library; a null window leaves the judge as it is.
+    void SetAlarmWindow(QObject* window)
+    {
+        if (window)
+            m_alarmWindow = window;
+    }
     /// 25: 0 once it runs, 1 when it ran already, -1 when it could not start.
     int StartConditionMonitor(std::vector<MonitorPlan> plans);
     /// 26

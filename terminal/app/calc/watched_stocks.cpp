@@ -22,13 +22,15 @@ RequestList BuildWatchedStockRequests(const std::vector<const WatchedStockSource
     if (stocks.empty())
         return requests;
     for (int kind = int(ConnectionKind::Quote); kind <= int(ConnectionKind::Foreign); ++kind) {
+        // A connection none of whose markets is watched still gets its list, empty, so that it stops watching what
+        // it watched before; only a list with stocks is followed by their quotes.
         for (QByteArray& list : BuildCodeListRequest(stocks, 0, ConnectionKind(kind), RequestType::WatchCodeList)) {
-            if (ByteReader(list).At(kCountOffset).U16() == 0)
-                continue;
+            const bool hasStocks = ByteReader(list).At(kCountOffset).U16() != 0;
             QByteArray quotes = list;
             qToLittleEndian(quint16(RequestType::RealTime), quotes.data());
             requests.push_back(std::move(list));
-            requests.push_back(std::move(quotes));
+            if (hasStocks)
+                requests.push_back(std::move(quotes));
         }
     }
     return requests;

@@ -8,7 +8,7 @@ namespace kav {
 class WatchedStockSource;
 
 /// For each quote connection, from Shanghai and Shenzhen to the foreign markets, the watch list of the joined stocks
-/// (0x0A03) and their quotes (0x0201). Nothing when no source has a stock.
+/// that it serves (0x0A03), followed by their quotes (0x0201) when it serves any. Nothing when no source has a stock.
 RequestList BuildWatchedStockRequests(const std::vector<const WatchedStockSource*>& sources);
 
 } // namespace kav

@@ -1,3 +1,4 @@
+#include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
@@ -99,8 +100,12 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
         const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
         return page && page->GetCurrentCutPage()->IsChartPage();
     };
-    commands.Add(PageCommand::FormulaManager,
-                 {.run = [&frame] { GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager); }});
+    // The calculations that the formula manager starts report to it, and their result grid sits on it.
+    commands.Add(PageCommand::FormulaManager, {.run = [&frame] {
+                     QWidget* manager = nullptr;
+                     if (GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager, &manager))
+                         frame.CompileData().SetFormulaManagerWindow(manager);
+                 }});
     commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
     commands.Add(BarCommand::SystemIndication,
                  {.run = open(ExpressKind::ChooseSystemIndication, "系统指示"), .enabled = onChartPage});

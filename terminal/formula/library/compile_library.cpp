@@ -29,9 +29,9 @@ QWidget* CCompileDll::OpenExpress(ExpressKind kind, const ExpressRequest& reques
     return m_openExpress ? m_openExpress(kind, &request) : nullptr;
 }
 
-bool CCompileDll::OpenCompile(QWidget* owner, CompileMode mode)
+bool CCompileDll::OpenCompile(QWidget* owner, CompileMode mode, QWidget** opened)
 {
-    return m_openCompile && m_openCompile(owner, mode);
+    return m_openCompile && m_openCompile(owner, mode, opened);
 }
 
 void CCompileDll::CloseCompile()

@@ -73,7 +73,8 @@ enum class CompileMode {
 
 // The exports of the module.
 using WekOpenExpressFunction = QWidget*(ExpressKind, const ExpressRequest*);
-using WekOpenCompileFunction = bool(QWidget*, CompileMode);
+/// `opened`, when given, receives the window that the call opened (the formula manager), or stays as it was.
+using WekOpenCompileFunction = bool(QWidget* owner, CompileMode mode, QWidget** opened);
 using WekCloseCompileFunction = void();
 /// 1 when done, 0 when not (a text that does not compile, an unknown formula).
 using WekOnMessageFunction = int(const FormulaMessage*);
@@ -95,7 +96,7 @@ public:
     /// The window that it opened, if any. Loads the module when need be.
     QWidget* OpenExpress(ExpressKind kind, const ExpressRequest& request);
     /// These do nothing until the module is loaded.
-    bool OpenCompile(QWidget* owner, CompileMode mode);
+    bool OpenCompile(QWidget* owner, CompileMode mode, QWidget** opened = nullptr);
     void CloseCompile();
     int OnMessage(const FormulaMessage& message);
     void SetControlColor(quint32 first, quint32 second);
