@@ -4,6 +4,8 @@
 #include "app/calc/watched_stocks.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "bars/frame_bars.h"
+#include "bars/status/status_bar.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
@@ -206,7 +208,7 @@ TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
     m_channel.SetAlarmWindow(&judge);
     m_channel.SetAlarmWindow(nullptr); // leaves the judge in place
     const QSignalSpy notices(&m_channel, &CompileDataChannel::PromptPosted);
-    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmsChanged);
+    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmIndicatorChanged);
     const ConditionAlarmHit hit{.time = 12311459, .stock = SampleMarkets::kPufa, .name = "MA金叉", .text = "上穿"};
     struct Case {
         int answer;
@@ -260,7 +262,7 @@ TEST_F(CompileData, AlarmListsAreRefreshedAndShownAsTheirSettingsSay)
         {.runBlockManager = [&](QWidget*, int mode) { managerModes.push_back(mode); },
          .alarmList = [&](AlarmListKind kind) { return kind == AlarmListKind::MarketRadar ? &radar : &conditions; },
          .judgeConditionAlarms = [&](bool whole) { judged.push_back(whole); }});
-    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmsChanged);
+    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmIndicatorChanged);
 
     m_channel.RefreshMarketRadar(true);
     m_channel.RefreshMarketRadar(false);
@@ -280,7 +282,9 @@ TEST_F(CompileData, AlarmListsAreRefreshedAndShownAsTheirSettingsSay)
     EXPECT_EQ(conditions.refreshes, std::vector<bool>{false});
     m_channel.ShowConditionAlarms(true);
     EXPECT_EQ(conditions.shown, 1);
-    EXPECT_EQ(indicators.size(), 4);
+    ASSERT_EQ(indicators.size(), 4);
+    for (const QList<QVariant>& flash : indicators)
+        EXPECT_TRUE(flash[0].toBool()); // new hits flash "预警"
 
     m_channel.RunBlockManager(nullptr);
     m_channel.RunResultBlockManager(); // there is no result grid
@@ -470,6 +474,17 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
     EXPECT_EQ(grid->geometry(), manager->rect());
     delete manager;
     EXPECT_FALSE(channel.CreateResultGrid(&parent)); // the manager is gone
+}
+
+TEST_F(CompileDataInTheProgram, AnAlarmFlashesTheStatusBarUntilTheMonitorStops)
+{
+    CompileDataChannel& channel = m_app->MainFrame().CompileData();
+    const CStatusBarWnd& bar = m_app->MainFrame().Bars().StatusBar();
+    EXPECT_FALSE(bar.IsAlarmFlashing());
+    EXPECT_TRUE(channel.OnConditionAlarm({.time = 3051405, .stock = {0x1101, "600000"}, .name = "MA金叉"}));
+    EXPECT_TRUE(bar.IsAlarmFlashing());
+    channel.StopConditionMonitor();
+    EXPECT_FALSE(bar.IsAlarmFlashing());
 }
 
 TEST_F(CompileDataInTheProgram, AReportAnalysisRunsForTheGridOfItsPage)

@@ -245,7 +245,7 @@ void CompileDataChannel::RefreshMarketRadar(bool whole)
     if (AlarmListWindow* list = AlarmList(AlarmListKind::MarketRadar))
         list->RefreshAlarms(whole);
     if (!whole)
-        emit AlarmsChanged();
+        emit AlarmIndicatorChanged(true);
 }
 
 void CompileDataChannel::ShowAlarmList(AlarmListKind kind, bool show)
@@ -254,7 +254,7 @@ void CompileDataChannel::ShowAlarmList(AlarmListKind kind, bool show)
     if (list && (show || list->ShowsItself()))
         list->ShowList();
     else
-        emit AlarmsChanged();
+        emit AlarmIndicatorChanged(true);
 }
 
 void CompileDataChannel::ShowMarketRadar(bool show)
@@ -275,7 +275,7 @@ void CompileDataChannel::RefreshConditionAlarms(bool whole)
         m_dialogs.judgeConditionAlarms(whole);
     if (list && list->IsListMode())
         list->RefreshAlarms(whole);
-    emit AlarmsChanged();
+    emit AlarmIndicatorChanged(true);
 }
 
 void CompileDataChannel::ShowConditionAlarms(bool show)
@@ -457,7 +457,7 @@ int CompileDataChannel::StartConditionMonitor(std::vector<MonitorPlan> plans)
 void CompileDataChannel::StopConditionMonitor()
 {
     GetFormulaCalc().StopMonitorThread();
-    emit AlarmsChanged();
+    emit AlarmIndicatorChanged(false);
 }
 
 bool CompileDataChannel::IsPlanActive(int plan)
@@ -538,7 +538,7 @@ bool CompileDataChannel::OnConditionAlarm(const ConditionAlarmHit& hit)
         PlayAlarmSound();
     if (answer & kAlarmPrompt)
         emit PromptPosted(FormatAlarmNotice(hit));
-    emit AlarmsChanged();
+    emit AlarmIndicatorChanged(true);
     return (answer & kAlarmKeep) != 0;
 }
 

@@ -201,8 +201,9 @@ public:
 
 signals:
     void PromptPosted(const QString& text);
-    /// The status bar's alarm indicators are to be refreshed.
-    void AlarmsChanged();
+    /// The status bar's "预警": flashing for new hits ("Compile Data" 0 to the status bar), steady once the alarms
+    /// have been looked after (1).
+    void AlarmIndicatorChanged(bool newHits);
     /// The alarm set-up is asked for (command 29869).
     void AlarmSetupRequested();
 

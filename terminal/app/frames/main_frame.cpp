@@ -97,6 +97,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
             m_notices->PostPromptText(text);
     });
     connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_compileData.get(), &CompileDataChannel::AlarmIndicatorChanged, &m_bars->StatusBar(),
+            [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
