@@ -1,4 +1,5 @@
 #include "comm/records/trend.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/finance/finance_data.h"
 #include "panels/quote/data_window.h"
 #include "panels/quote/stock_info.h"
@@ -145,6 +146,21 @@ TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
     const int narrow = window.GetRect().Width();
     window.ShowValues({" 0105", " 09:30", "+123456789.00"}, &page);
     EXPECT_GT(window.GetRect().Width(), narrow);
+
+    // The table follows the cross-hair on screen, and stays off the paper, which shows no cross-hair.
+    QImage paper(400, 400, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    const QImage blank = paper;
+    {
+        CQXDC printing(&paper, true);
+        window.DrawOverlay(printing, &page);
+    }
+    EXPECT_EQ(paper, blank);
+    {
+        CQXDC screen(&paper);
+        window.DrawOverlay(screen, &page);
+    }
+    EXPECT_NE(paper, blank);
 }
 
 } // namespace

@@ -134,6 +134,9 @@ void CDrawRDataWindow::FitRect(CQXView* view)
 
 void CDrawRDataWindow::DrawOverlay(CQXDC& dc, CQXView*)
 {
+    // It goes with the cross-hair, which paper does not show either.
+    if (dc.IsPrinting())
+        return;
     dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
     dc.FrameRect(m_rect, SchemeColor(ColorId::FigureBorder));
     dc.SelectFont(TableFont());
