@@ -39,20 +39,23 @@ QString LinkAddress(CommandId id)
     return GetProfileString("system", QString::number(id));
 }
 
-/// The feedback goes to the address of the setting [system] "28793", with the program's name and version as the
-/// subject. Null for anything but a plain mail address.
-QUrl FeedbackAddress()
+/// The feedback goes to the address of the setting [system] "28793"; empty for anything but a plain mail address.
+QString FeedbackAddress()
 {
     QString address = LinkAddress(BarCommand::SendFeedback).trimmed();
     address.remove(QRegularExpression("^mailto:", QRegularExpression::CaseInsensitiveOption));
     static const QRegularExpression kPlainAddress(R"(^[^@\s:?&/]+@[^@\s:?&/]+$)");
-    if (!kPlainAddress.match(address).hasMatch())
-        return {};
-    QUrl url("mailto:" + address);
-    const std::optional<ModuleVersionBlock> version = ReadModuleVersionBlock(QCoreApplication::applicationFilePath());
-    if (version)
+    return kPlainAddress.match(address).hasMatch() ? address : QString();
+}
+
+/// A mail to the feedback address, with the program's name and version as its subject.
+void SendFeedback()
+{
+    QUrl url("mailto:" + FeedbackAddress());
+    if (const std::optional<ModuleVersionBlock> version =
+            ReadModuleVersionBlock(QCoreApplication::applicationFilePath()))
         url.setQuery("SUBJECT=" + QUrl::toPercentEncoding(version->name + ' ' + version->version));
-    return url;
+    QDesktopServices::openUrl(url);
 }
 
 /// Asks the first connected server that takes the request for the help file, which the store keeps.
@@ -131,8 +134,8 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
                   .checked = [] { return HasOption(Option::HelpMode); }});
 
     commands.Add(BarCommand::HelpTopics, {.run = [&frame] { ShowHelpTopics(frame); }});
-    commands.Add(BarCommand::SendFeedback, {.run = [] { QDesktopServices::openUrl(FeedbackAddress()); },
-                                            .available = [] { return !FeedbackAddress().isEmpty(); }});
+    commands.Add(BarCommand::SendFeedback,
+                 {.run = SendFeedback, .available = [] { return !FeedbackAddress().isEmpty(); }});
     commands.AddRange(BarCommand::HomePage, AppCommand::LastUserLink,
                       {.run = [](CommandId id) { OpenUrl(LinkAddress(id)); },
                        .available = [](CommandId id) { return !LinkAddress(id).isEmpty(); }});
