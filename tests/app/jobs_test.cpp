@@ -13,6 +13,9 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +110,17 @@ TEST_F(Jobs, TheSelfUpdateNeedsItsProgramBeforeTheProgramEnds)
         EXPECT_FALSE(m_jobs.RunSelfUpdate());
     }
     EXPECT_EQ(exits.size(), 0);
+
+    // An old set-up program is dated now, started, and then the program ends.
+    const QString setup = m_home.Write("KavSetup.exe", "#!/bin/sh\nexit 0\n");
+    QFile file(setup);
+    ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(m_jobs.RunSelfUpdate());
+    EXPECT_GT(QFileInfo(setup).lastModified(), old.addDays(29));
+    EXPECT_TRUE(WaitFor([&] { return exits.size() == 1; }));
 }
 
 TEST_F(Jobs, BlockStocksAreCopiedOnlyWhenTheyFit)

@@ -128,7 +128,11 @@ bool BackgroundJobs::RunSelfUpdate()
         ShowMessageBox(&m_mainWindow, "升级程序不存在，请重新下载。", "提示", {.icon = MessageIcon::Warning});
         return false;
     }
-    QFile(setup.filePath()).setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    // A file's times can be set only while it is open.
+    if (QFile file(setup.filePath());
+        !file.open(QIODevice::ReadOnly) ||
+        !file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime))
+        LogError(log_module::kProgram, "升级程序的时间无法更新：" + setup.filePath());
     if (!StartProgram(setup.filePath(), {}, ProgramFolder())) {
         LogError(log_module::kProgram, "升级程序无法启动：" + setup.filePath());
         ShowMessageBox(&m_mainWindow, "升级程序无法启动。", "提示", {.icon = MessageIcon::Warning});
