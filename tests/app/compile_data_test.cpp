@@ -332,6 +332,31 @@ TEST_F(CompileData, AnEmptyRangeIsRefusedWithTheMessageOfItsRequest)
     EXPECT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
 }
 
+class ReplyWindow : public QObject, public CalcReport {
+public:
+    void OnCalcFinished(quint16) override { ++finished; }
+    int finished = 0;
+};
+
+TEST_F(CompileData, ACalculationThatCannotStartLeavesTheReportsOfTheOneBefore)
+{
+    ReplyWindow first;
+    ReplyWindow second;
+    m_channel.SetReplyWindow(&first);
+    const CalcRequest shanghai{.flags = kCalcScreening,
+                               .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
+                               .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
+    ASSERT_TRUE(m_channel.StartCalculation(shanghai));
+    EXPECT_TRUE(m_channel.CalcDialog());
+    m_channel.SetReplyWindow(&second);
+    // Of no stocks: the one that runs is stopped, and this one does not start.
+    EXPECT_FALSE(m_channel.StartCalculation({.flags = kCalcSingle, .range = std::vector<NamedValue>{}}));
+    EXPECT_FALSE(m_channel.CalcDialog()); // closed, as for a calculation that failed
+    ASSERT_TRUE(WaitFor([&] { return first.finished + second.finished > 0; }));
+    EXPECT_EQ(first.finished, 1);
+    EXPECT_EQ(second.finished, 0);
+}
+
 /// Takes every packet that would go to a server.
 class RecordingRoute final : public ServerRoute {
 public:

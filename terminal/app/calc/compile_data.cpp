@@ -334,12 +334,12 @@ CProgressDlg* CompileDataChannel::CalcDialog() const
 bool CompileDataChannel::Start(CalcRequest request, QObject* reply, int stopKind, bool withDialog)
 {
     std::vector<StockRecord> stocks = request.range ? BuildRangeStockList(*request.range) : std::vector<StockRecord>();
-    m_runReply = reply;
     if (GetFormulaCalc().StartFormulaCalc(
-            {.request = std::move(request), .report = this, .stocks = std::move(stocks)}) != 1) {
-        CloseCalculation();
+            {.request = std::move(request), .report = this, .stocks = std::move(stocks)}) != 1)
         return false;
-    }
+    // Reports come queued, so none of the new run arrives before this; one that could not start leaves the reports
+    // of the run before it where they went.
+    m_runReply = reply;
     if (!withDialog)
         return true;
     CProgressDlg* dialog = m_calcDialog.Get();
@@ -358,7 +358,12 @@ bool CompileDataChannel::Start(CalcRequest request, QObject* reply, int stopKind
 
 bool CompileDataChannel::StartCalculation(CalcRequest request)
 {
-    return Start(std::move(request), m_replyWindow, CProgressDlg::Calculation, true);
+    // A calculation that cannot start closes the dialog, as the formula library expects; a refused screening leaves
+    // the dialog of the calculation that runs.
+    if (Start(std::move(request), m_replyWindow, CProgressDlg::Calculation, true))
+        return true;
+    CloseCalculation();
+    return false;
 }
 
 bool CompileDataChannel::StartStockPicking(CalcRequest request, bool quiet)
