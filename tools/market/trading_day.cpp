@@ -13,7 +13,6 @@
 namespace kav {
 namespace {
 
-constexpr int kTradesPerMinute = 3;
 constexpr int kIndexMembers = 1200;
 constexpr int kFlatMembers = kIndexMembers / 25;
 constexpr int kShanghaiBondLot = 10;
@@ -106,6 +105,16 @@ TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord&
     }
     std::partial_sum(weights.begin(), weights.end(), weights.begin());
 
+    // Live trades go on at the day's pace: the same deviation from trade to trade, and the lots of its last hour.
+    double squares = 0;
+    for (int i = 1; i < count; ++i)
+        squares += (prices[i] - prices[i - 1]) * (prices[i] - prices[i - 1]);
+    m_tradeMove = count > 1 ? std::sqrt(squares / (count - 1)) : 0;
+    const int lateFrom = std::max(count - 60 * kTradesPerMinute, 0);
+    const double lateShare = (weights.back() - (lateFrom ? weights[lateFrom - 1] : 0)) / weights.back();
+    m_tradeLots = std::max(1.0, lateShare * bar.volume / (count - lateFrom));
+    m_livePrice = prices.back();
+
     for (int i = 0; i < count; ++i) {
         constexpr int kSpan = 60 / kTradesPerMinute;
         const auto lotsSoFar = Saturate<quint32>(std::round(weights[i] / weights.back() * bar.volume));
@@ -119,11 +128,14 @@ void TradingDay::Trade(int minute, int second)
 {
     if (m_trades.empty())
         return;
-    const int steps = RoundToInt(m_dice.Bell() * std::max(0.6, 0.0002 * m_bar.close / m_step));
-    const int price = m_bar.close + steps * m_step;
-    const bool withinLimits = price > 0 && std::abs(price - m_prevClose) <= m_prevClose / 10;
-    const double lots = 1 + m_dice.Between(0, 0.4) * m_bar.volume / (kTradesPerMinute * (minute + 1));
-    AddTrade(minute, second, withinLimits ? price : m_bar.close, Saturate<quint32>(lots) * m_lot);
+    const double walked = m_livePrice + m_tradeMove * m_dice.Bell();
+    const int price = std::max(RoundToInt(walked / m_step), 1) * m_step;
+    // Within the day's price limits; a move beyond them is not taken.
+    if (std::abs(price - m_prevClose) <= m_prevClose / 10)
+        m_livePrice = walked;
+    const int traded = std::max(RoundToInt(m_livePrice / m_step), 1) * m_step;
+    const double lots = m_tradeLots * m_dice.Between(0.5, 1.5);
+    AddTrade(minute, second, traded, std::max(Saturate<quint32>(std::round(lots)), 1u) * m_lot);
 }
 
 void TradingDay::AddTrade(int minute, int second, int price, quint32 volume)

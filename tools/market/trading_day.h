@@ -19,8 +19,13 @@ public:
     /// gives the same trades, so only bars need to be stored.
     TradingDay(const StockCode& stock, int prevClose, const KLineRecord& bar, int lastMinute);
 
-    /// One more trade, at a price next to the last.
+    /// One more trade, which goes on from the day so far: its price moves from the last as the day's trades moved
+    /// from one to the next, and its volume is that of the day's late trades.
     void Trade(int minute, int second);
+    /// How many trades a minute the made-up day has; live trades keep to it.
+    static constexpr int kTradesPerMinute = 3;
+    /// The deviation of the price from one trade to the next in the made-up day, in price units.
+    double TradeMove() const { return m_tradeMove; }
 
     const StockCode& Stock() const { return m_stock; }
     RealTimeEntry Quote() const;
@@ -57,6 +62,9 @@ private:
     KLineRecord m_bar;
     double m_value = 0;
     quint32 m_boughtVolume = 0;
+    double m_tradeMove = 0;
+    double m_tradeLots = 1;
+    double m_livePrice = 0; ///< the walk of live trades before rounding to a price step
 };
 
 } // namespace kav

@@ -20,7 +20,9 @@ LiveMarket::LiveMarket()
         const std::vector<KLineRecord> bars = ReadLocalDataToBlock(code);
         const auto date = quint32(GetMarketDate(code.marketType));
         const KLineRecord bar = !bars.empty() && bars.back().date == date ? bars.back() : KLineRecord{.date = date};
-        m_stocks.emplace(code, Stock{TradingDay(code, record->prevClose, bar, subtype.currentMinute), subtype});
+        const int firstLive = (subtype.currentMinute + 1) * 60;
+        m_stocks.emplace(code, Stock{TradingDay(code, record->prevClose, bar, subtype.currentMinute), subtype,
+                                     NextTradeAfter(firstLive - 1)});
         m_codes.push_back(code);
     }
 }
@@ -79,12 +81,25 @@ std::vector<RealTimeEntry> LiveMarket::Select(const StockSelection& selection) c
     return quotes;
 }
 
-void LiveMarket::Trade(const StockCode& code, int elapsedSeconds)
+int LiveMarket::NextTradeAfter(int second)
 {
-    Stock& stock = m_stocks.at(code);
-    const int minute = stock.subtype.currentMinute + 1 + elapsedSeconds / 60;
-    const bool afterClose = minute > stock.subtype.dayMinutes;
-    stock.today.Trade(afterClose ? stock.subtype.dayMinutes : minute, afterClose ? 59 : elapsedSeconds % 60);
+    constexpr int kSpan = 60 / TradingDay::kTradesPerMinute;
+    return (second / kSpan + 1) * kSpan + m_dice.Below(kSpan);
+}
+
+std::vector<StockCode> LiveMarket::Advance(int elapsedSeconds)
+{
+    std::vector<StockCode> traded;
+    for (auto& [code, stock] : m_stocks) {
+        const int now = (stock.subtype.currentMinute + 1) * 60 + elapsedSeconds;
+        const int closing = (stock.subtype.dayMinutes + 1) * 60;
+        if (stock.nextTrade > now || stock.nextTrade >= closing || stock.today.DayBar().volume == 0)
+            continue;
+        for (; stock.nextTrade <= now && stock.nextTrade < closing; stock.nextTrade = NextTradeAfter(stock.nextTrade))
+            stock.today.Trade(stock.nextTrade / 60, stock.nextTrade % 60);
+        traded.push_back(code);
+    }
+    return traded;
 }
 
 } // namespace kav

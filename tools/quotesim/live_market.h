@@ -25,17 +25,23 @@ public:
     std::vector<KLineRecord> Bars(const StockCode& code, BarKind kind) const;
     std::vector<RealTimeEntry> Select(const StockSelection& selection) const;
 
-    /// Adds a trade, so many seconds after the moment at which the folder's day stopped.
-    void Trade(const StockCode& code, int elapsedSeconds);
+    /// Lets the market trade until so many seconds after the moment at which the folder's day stopped, each stock
+    /// at the pace of its day so far, and returns the stocks that traded. A market trades no more once it has closed.
+    std::vector<StockCode> Advance(int elapsedSeconds);
 
 private:
     struct Stock {
         TradingDay today;
         MarketSubtype subtype;
+        int nextTrade = 0; ///< in seconds since the start of the day
     };
+
+    /// A moment within the next third of a minute, as the day's trades fall.
+    int NextTradeAfter(int second);
 
     std::map<StockCode, Stock> m_stocks;
     std::vector<StockCode> m_codes;
+    Dice m_dice{StockCode(), 0};
 };
 
 } // namespace kav

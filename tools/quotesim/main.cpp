@@ -16,7 +16,13 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOptions({{"home", "The folder with the market.", "DIR"},
                        {"port", "The port; 0 takes any free one.", "P", QString::number(kav::kSamplePort)},
-                       {"rate", "Trades a second.", "N", "40"},
+                       {"rate",
+                        "Quotes pushed a second, over all stocks (0: the market stands still). Each stock trades at "
+                        "the pace of its stored day, about three trades a market minute; the quotes of new trades go "
+                        "first, those that a client shows before the others, and the rest of the rate repeats quotes "
+                        "as they stand, of stocks picked at random, so that a larger rate spreads over more stocks. "
+                        "Picks that fall on one stock within a twentieth of a second make one quote.",
+                        "N", "40"},
                        {"fault", "Misbehave: " + faults.join(", ") + '.', "KIND", faults.front()},
                        {"hk-delay",
                         "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "

@@ -2,21 +2,23 @@
 
 #include "tools/quotesim/session.h"
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
 constexpr std::chrono::milliseconds kPushInterval(50);
 /// The market's clock runs this much faster than the wall's, so that a chart can be seen to grow.
 constexpr int kTimeLapse = 3;
-/// Of the trades, this share goes to stocks that some client shows.
+/// Of the quotes that carry no new trade, this share goes to stocks that some client shows.
 constexpr double kWatchedShare = 0.6;
 /// A chart's single stock would otherwise get them all.
 constexpr double kBusyWatchList = 20;
 
 } // namespace
 
-QuoteServer::QuoteServer(LiveMarket& market, int tradesPerSecond, Fault fault)
-    : m_market(market), m_tradesPerSecond(tradesPerSecond)
+QuoteServer::QuoteServer(LiveMarket& market, int quotesPerSecond, Fault fault)
+    : m_market(market), m_quotesPerSecond(quotesPerSecond)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, [this, fault] {
         while (QTcpSocket* socket = m_listener.nextPendingConnection())
@@ -34,22 +36,39 @@ bool QuoteServer::Listen(quint16 port)
 
 void QuoteServer::PlayTrades()
 {
+    if (m_quotesPerSecond <= 0)
+        return;
     const QList<Session*> sessions = findChildren<Session*>(Qt::FindDirectChildrenOnly);
     std::vector<StockCode> watched;
     for (const Session* session : sessions)
         std::ranges::copy(session->WatchedStocks(), std::back_inserter(watched));
-    const double watchedChance = kWatchedShare * std::min(1.0, double(watched.size()) / kBusyWatchList);
+    const std::set<StockCode> shown(watched.begin(), watched.end());
 
+    // Each stock trades at its own pace, whatever the rate; the rate says how many quotes go out.
     const qint64 elapsed = m_running.elapsed();
-    std::set<StockCode> traded;
-    for (; m_tradeCount < elapsed * m_tradesPerSecond / 1000; ++m_tradeCount) {
-        const std::vector<StockCode>& pool = m_dice.Chance(watchedChance) ? watched : m_market.Codes();
-        const StockCode& code = pool[m_dice.Below(int(pool.size()))];
-        m_market.Trade(code, int(elapsed * kTimeLapse / 1000));
-        traded.insert(code);
+    for (const StockCode& code : m_market.Advance(int(elapsed * kTimeLapse / 1000))) {
+        if (std::ranges::find(m_unpushed, code) == m_unpushed.end())
+            m_unpushed.push_back(code);
     }
+    const qint64 due = elapsed * m_quotesPerSecond / 1000 - m_quoteCount;
+    std::set<StockCode> pushed;
+    // New trades first, those that a client shows before the others.
+    std::stable_partition(m_unpushed.begin(), m_unpushed.end(),
+                          [&](const StockCode& code) { return shown.contains(code); });
+    const auto fresh = std::min<qint64>(due, std::ssize(m_unpushed));
+    pushed.insert(m_unpushed.begin(), m_unpushed.begin() + fresh);
+    m_unpushed.erase(m_unpushed.begin(), m_unpushed.begin() + fresh);
+    // The rest of the rate repeats quotes as they stand, over more stocks, so that the stream keeps its rate.
+    const double watchedChance = kWatchedShare * std::min(1.0, double(watched.size()) / kBusyWatchList);
+    for (qint64 repeat = fresh; repeat < due; ++repeat) {
+        const std::vector<StockCode>& pool = m_dice.Chance(watchedChance) ? watched : m_market.Codes();
+        pushed.insert(pool[m_dice.Below(int(pool.size()))]);
+    }
+    m_quoteCount += std::max<qint64>(due, 0);
+    if (pushed.empty())
+        return;
     for (Session* session : sessions)
-        session->PushTrades(traded);
+        session->PushTrades(pushed);
 }
 
 } // namespace kav

@@ -27,7 +27,8 @@ class QuoteServer : public QObject {
     Q_OBJECT
 
 public:
-    QuoteServer(LiveMarket& market, int tradesPerSecond, Fault fault = Fault::None);
+    /// Pushes so many quotes a second, over all stocks; at 0 the market stands still.
+    QuoteServer(LiveMarket& market, int quotesPerSecond, Fault fault = Fault::None);
 
     /// Tells each new connection that Hong Kong quotes come this many tens of minutes late; 0 says they are live.
     void SetHongKongDelay(int tensOfMinutes) { m_hongKongDelay = tensOfMinutes; }
@@ -40,12 +41,14 @@ private:
     void PlayTrades();
 
     LiveMarket& m_market;
-    int m_tradesPerSecond;
+    int m_quotesPerSecond;
     int m_hongKongDelay = 0;
     QTcpServer m_listener;
     QTimer m_timer;
     QElapsedTimer m_running;
-    qint64 m_tradeCount = 0;
+    qint64 m_quoteCount = 0;
+    /// Stocks that have traded since their last push, in the order of their trades.
+    std::vector<StockCode> m_unpushed;
     Dice m_dice{StockCode(), 0};
 };
 
