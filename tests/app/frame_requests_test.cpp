@@ -37,6 +37,7 @@ TEST(ClientId, ALongerFileGivesWhatFitsAndStaysWhole)
     home.WriteText(file, "0123456789ABCDEFGHIJ");
     EXPECT_EQ(GetClientId(), "0123456789");
     EXPECT_EQ(GetClientId(5), "0123");
+    EXPECT_EQ(GetClientId(1), "");
     EXPECT_EQ(home.ReadText(file), "0123456789ABCDEFGHIJ");
 }
 

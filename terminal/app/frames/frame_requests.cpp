@@ -119,8 +119,8 @@ QString GetClientId(int bufferSize)
     const int limit = std::max(bufferSize - 1, 0);
     // Opened as it is, or made empty; never cut short, so that the id outlives every run.
     if (QFile file(path); file.open(QIODevice::ReadWrite)) {
-        if (const QByteArray stored = file.read(limit); !stored.isEmpty())
-            return QString::fromLatin1(stored);
+        if (file.size() > 0) // what was kept is the id, however little of it the caller takes
+            return QString::fromLatin1(file.read(limit));
         if (file.write(candidate.toLatin1()) != candidate.size() || !file.flush())
             LogError(log_module::kProgram, "QXChildFrame", "客户标识无法写入: " + path);
     } else {
