@@ -211,6 +211,18 @@ TEST_F(Terminal, AStockOfAnotherMarketGoesToTheChartPage)
     EXPECT_FALSE(
         OpenStockInMatchingPage(Page(), DragKind::StockOnFittingPage, DragDataInfo::ForStock(hongKong->stockCode)));
 
+    // A page style with framed tables keeps every stock on the page that was asked.
+    PageStyle& style = GetPublicData()->Style();
+    const auto [id, tabs] = std::pair(style.GetStyleId(), style.GetWindowTabFlag());
+    m_home.WriteText("Setting/WindowStyle.ini", QString("[页面风格]\r\n[framed]\r\n风格ID=1\r\n"
+                                                        "[before]\r\n风格ID=%1\r\n是否显示窗口tab=%2\r\n")
+                                                    .arg(id)
+                                                    .arg(tabs));
+    ASSERT_TRUE(style.SelectStyle("framed"));
+    EXPECT_FALSE(OpenStockInMatchingPage(Page(), DragKind::Stock, DragDataInfo::ForStock(hongKong->stockCode)));
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    ASSERT_TRUE(style.SelectStyle("before"));
+
     // Through the channel, as the keyboard wizard and the index bar send it.
     SendDragData(&Window(), DragKind::Stock, DragDataInfo::ForStock(hongKong->stockCode));
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
