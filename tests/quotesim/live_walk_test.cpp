@@ -132,6 +132,13 @@ TEST(LiveWalk, EachMarketGoesOnAtThePaceAndSizeOfItsStoredDay)
                     storedWidest, walkedWidest);
 
         EXPECT_DOUBLE_EQ(walked.ticksPerMinute, TradingDay::kTradesPerMinute) << qPrintable(name);
+        // A terminal counts a forex tick where the price moves, so each of the three must move it.
+        if (IsForex(code.marketType)) {
+            for (size_t i = 1; i < ticks.size(); ++i) {
+                if (ticks[i].minute >= live)
+                    EXPECT_NE(ticks[i].price, ticks[i - 1].price) << qPrintable(name) << " at " << i;
+            }
+        }
         EXPECT_LE(walked.busiestMinute, stored.busiestMinute) << qPrintable(name);
         if (stored.minuteMove > 0) {
             EXPECT_GT(walked.minuteMove, stored.minuteMove / 2.5) << qPrintable(name);

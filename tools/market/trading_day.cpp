@@ -133,7 +133,11 @@ void TradingDay::Trade(int minute, int second)
     // Within the day's price limits; a move beyond them is not taken.
     if (std::abs(price - m_prevClose) <= m_prevClose / 10)
         m_livePrice = walked;
-    const int traded = std::max(RoundToInt(m_livePrice / m_step), 1) * m_step;
+    int traded = std::max(RoundToInt(m_livePrice / m_step), 1) * m_step;
+    // A forex tick is a new price: one that the walk leaves where it stood goes a step either way, and the next comes
+    // back to the walk.
+    if (IsForex(m_stock.marketType) && traded == m_bar.close)
+        traded = std::max(traded + (m_dice.Chance(0.5) ? m_step : -m_step), m_step);
     const double lots = m_tradeLots * m_dice.Between(0.5, 1.5);
     AddTrade(minute, second, traded, std::max(Saturate<quint32>(std::round(lots)), 1u) * m_lot);
 }
