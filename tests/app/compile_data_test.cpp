@@ -13,6 +13,7 @@
 #include "foundation/data_paths.h"
 #include "platform/files.h"
 #include "reports/analysis_window.h"
+#include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -39,14 +40,7 @@ QByteArray OneStockRequest(const StockCode& stock, qint16 count)
     return out.Take();
 }
 
-class CompileData : public testing::Test {
-protected:
-    const TempHome m_home;
-    const SampleMarkets m_markets;
-    QWidget m_window;
-    BackgroundJobs m_jobs{m_window};
-    CompileDataChannel m_channel{m_window, m_jobs};
-};
+class CompileData : public ChannelFixture {};
 
 TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
 {

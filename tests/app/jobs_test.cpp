@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/version.h"
+#include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -28,14 +29,7 @@ namespace {
 using test::ModalAnswerer;
 using namespace std::chrono_literals;
 
-class Jobs : public testing::Test {
-protected:
-    const TempHome m_home;
-    const SampleMarkets m_markets;
-    QWidget m_window;
-    BackgroundJobs m_jobs{m_window};
-    CompileDataChannel m_channel{m_window, m_jobs};
-};
+class Jobs : public ChannelFixture {};
 
 TEST_F(Jobs, ProgressIsShownInTheJobDialog)
 {

@@ -262,10 +262,15 @@ void CompileDataChannel::ShowMarketRadar(bool show)
     ShowAlarmList(AlarmListKind::MarketRadar, show);
 }
 
-void CompileDataChannel::RunMarketRadarSettings(QWidget* parent)
+void CompileDataChannel::RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title)
 {
     if (m_dialogs.runAlarmSettings)
-        m_dialogs.runAlarmSettings(parent ? parent : &m_mainWindow, AlarmListKind::MarketRadar, "市场雷达设置");
+        m_dialogs.runAlarmSettings(parent ? parent : &m_mainWindow, kind, title);
+}
+
+void CompileDataChannel::RunMarketRadarSettings(QWidget* parent)
+{
+    RunAlarmSettings(parent, AlarmListKind::MarketRadar, "市场雷达设置");
 }
 
 void CompileDataChannel::RefreshConditionAlarms(bool whole)
@@ -285,8 +290,7 @@ void CompileDataChannel::ShowConditionAlarms(bool show)
 
 void CompileDataChannel::RunConditionAlarmSettings(QWidget* parent)
 {
-    if (m_dialogs.runAlarmSettings)
-        m_dialogs.runAlarmSettings(parent ? parent : &m_mainWindow, AlarmListKind::ConditionAlarm, "条件预警设置");
+    RunAlarmSettings(parent, AlarmListKind::ConditionAlarm, "条件预警设置");
 }
 
 CQXGridCtrl* CompileDataChannel::CreateResultGrid(QWidget* parent)

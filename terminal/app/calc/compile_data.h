@@ -214,6 +214,7 @@ private:
     bool Start(CalcRequest request, QObject* reply, int stopKind, bool withDialog);
     AlarmListWindow* AlarmList(AlarmListKind kind) const;
     void ShowAlarmList(AlarmListKind kind, bool show);
+    void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title);
     void PlayAlarmSound();
 
     QWidget& m_mainWindow;

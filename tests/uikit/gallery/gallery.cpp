@@ -82,6 +82,17 @@ QGroupBox* Group(const QString& title, QWidget* content)
     return box;
 }
 
+/// Two controls side by side, for one group.
+QWidget* SideBySide(QWidget* left, QWidget* right)
+{
+    auto* pair = new QWidget;
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(left);
+    row->addWidget(right);
+    return pair;
+}
+
 QWidget* Buttons()
 {
     auto* panel = new QWidget;
@@ -563,22 +574,12 @@ public:
         grid->addWidget(Group("标签与工具", Tabs()), 0, 1);
         grid->addWidget(Group("颜色", Palette()), 0, 2);
         grid->addWidget(Group("勾选列表", CheckList()), 0, 3);
-        auto* lists = new QWidget;
-        auto* listRow = new QHBoxLayout(lists);
-        listRow->setContentsMargins(0, 0, 0, 0);
-        listRow->addWidget(DragList());
-        listRow->addWidget(TwoColourList());
         grid->addWidget(Group("隔行列表", ShadedList()), 1, 0);
-        grid->addWidget(Group("拖动列表与选中色列表", lists), 1, 1);
+        grid->addWidget(Group("拖动列表与选中色列表", SideBySide(DragList(), TwoColourList())), 1, 1);
         grid->addWidget(Group("彩色列表", TintList()), 1, 2);
         grid->addWidget(Group("单元格列表", CellLists()), 1, 3);
-        auto* boxes = new QWidget;
-        auto* boxRow = new QHBoxLayout(boxes);
-        boxRow->setContentsMargins(0, 0, 0, 0);
-        boxRow->addWidget(DataBoxPage());
-        boxRow->addWidget(ChatBox());
         grid->addWidget(Group("多行列表", MultiLine()), 2, 0);
-        grid->addWidget(Group("数据框与消息", boxes), 2, 1);
+        grid->addWidget(Group("数据框与消息", SideBySide(DataBoxPage(), ChatBox())), 2, 1);
         grid->addWidget(Group("勾选树与文件夹栏", Trees()), 2, 2);
         grid->addWidget(Group("文件夹", Folders()), 2, 3);
         grid->addWidget(Group("对话框", new Actions(this)), 3, 0);
