@@ -204,13 +204,20 @@ TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
     EXPECT_FALSE(model.hasChildren(index(empty)));
 }
 
+/// Forty sibling folders below 数据, each with a file; gives the last of them.
+QString WriteFortyFolders(const TempHome& home)
+{
+    QString folder;
+    for (int i = 0; i < 40; ++i)
+        folder = QFileInfo(home.Write(QString("数据/目录%1/x.txt").arg(i, 2, 10, QChar('0')), "x")).path();
+    return folder;
+}
+
 TEST(FolderDialogTest, TheStartFolderIsScrolledIntoViewOnceItsParentsHaveLoaded)
 {
     // Many folders sort before it in a short tree, and they are read only after the dialog was made.
     TempHome home;
-    QString folder;
-    for (int i = 0; i < 40; ++i)
-        folder = QFileInfo(home.Write(QString("数据/目录%1/x.txt").arg(i, 2, 10, QChar('0')), "x")).path();
+    const QString folder = WriteFortyFolders(home);
     CFolderBrowseDlg dialog(nullptr, nullptr, folder);
     dialog.resize(300, 200);
     dialog.show();
@@ -230,9 +237,7 @@ TEST(FolderDialogTest, TheStartFolderIsScrolledIntoViewOnceItsParentsHaveLoaded)
 TEST(FolderDialogTest, TheTreeStaysWhereTheUserScrolledWhenAnotherFolderOpens)
 {
     TempHome home;
-    QString folder;
-    for (int i = 0; i < 40; ++i)
-        folder = QFileInfo(home.Write(QString("数据/目录%1/x.txt").arg(i, 2, 10, QChar('0')), "x")).path();
+    const QString folder = WriteFortyFolders(home);
     const QString first = QFileInfo(home.Write("数据/目录00/子/x.txt", "x")).path();
     CFolderBrowseDlg dialog(nullptr, nullptr, folder);
     dialog.resize(300, 200);
