@@ -16,10 +16,12 @@ CMenuBar::CMenuBar(QWidget& window, CommandOrigin origin) : QMenuBar(&window), m
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu, position] { FillMenu(*menu, BuildMainMenu(m_group)[position].children, m_origin()); });
     }
-    // They belong to the window, so that they also work while this bar is hidden.
+    // They belong to the window, so that they also work while this bar is hidden. An accelerator runs at once, in
+    // the order of the keys: were it posted, the keys that follow it in a busy event queue (Down after Ctrl+Z) would
+    // already have moved the page on before it reads the current stock.
     for (const Accelerator& accelerator : GetAccelerators()) {
         connect(new QShortcut(QKeySequence(accelerator.keys), &window), &QShortcut::activated, this,
-                [this, command = accelerator.command] { PostCommand(m_origin(), command); });
+                [this, command = accelerator.command] { SendCommand(m_origin(), command); });
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -174,6 +175,36 @@ TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
         QTest::keyClick(window.page, key, Qt::AltModifier);
     ProcessEvents();
     EXPECT_THAT(sent, ElementsAre(29935, 29947, 29955, 29996));
+}
+
+// A page whose Down key moves its current row at once, as a report does.
+struct RowPage : Page {
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Down)
+            ++row;
+    }
+    int row = 1;
+};
+
+TEST_F(Bars, AnAcceleratorActsOnThePageAsItWasWhenItsKeyCame)
+{
+    Window window;
+    auto* page = new RowPage;
+    window.page = page;
+    window.setCentralWidget(page);
+    std::vector<int> added;
+    page->Add(PageCommand::AddCustomStock, {.run = [&] { added.push_back(page->row); }});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A busy program takes the keys that queued up in one go, with no turn of the event loop between them.
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(page, Qt::Key_Down);
+        QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
+    }
+    ProcessEvents();
+    EXPECT_THAT(added, ElementsAre(2, 3, 4));
 }
 
 TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
