@@ -635,6 +635,28 @@ TEST_F(Answers, EachListIsPushedAsItsStocksTrade)
     }
 }
 
+TEST_F(Answers, AZeroBidServerBlanksTheBidOfEveryOtherForexQuote)
+{
+    constexpr StockCode kForex{0x8100, "EURUSD"};
+    Serve(2000, Fault::ZeroBid);
+    Client& client = Connect(GetMarketKindOfCode(kForex));
+    client.Send(BuildStockRequest(Head(RequestType::CodeList, kForex)));
+    std::vector<std::int32_t> bids;
+    while (bids.size() < 4) {
+        const std::optional<QByteArray> answer = client.Take(RequestType::CodeList);
+        ASSERT_TRUE(answer);
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(*answer)) {
+            ASSERT_EQ(entry.code, kForex);
+            const ForexQuoteRecord quote = entry.quote.As<ForexQuoteRecord>();
+            EXPECT_GT(quote.ask, 0);
+            EXPECT_GT(quote.latest, 0);
+            bids.push_back(quote.bid);
+        }
+    }
+    for (std::size_t i = 0; i < bids.size(); ++i)
+        EXPECT_EQ(bids[i] == 0, i % 2 == 1) << i;
+}
+
 TEST_F(Answers, TheListsOfOneTypeInOneBatchAddUp)
 {
     Serve(2000);

@@ -9,25 +9,29 @@
 
 int main(int argc, char** argv)
 {
-    const QStringList faults{"none", "drop", "silent", "truncate", "overcount", "stale", "garbage", "refuse"};
+    const QStringList faults{"none",  "drop",    "silent", "truncate", "overcount",
+                             "stale", "garbage", "refuse", "zero-bid"};
     const QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Serves the market of a folder that kav-sample wrote, on loopback.");
     parser.addHelpOption();
-    parser.addOptions({{"home", "The folder with the market.", "DIR"},
-                       {"port", "The port; 0 takes any free one.", "P", QString::number(kav::kSamplePort)},
-                       {"rate",
-                        "Quotes pushed a second, over all stocks (0: the market stands still). Each stock trades at "
-                        "the pace of its stored day, about three trades a market minute; the quotes of new trades go "
-                        "first, those that a client shows before the others, and the rest of the rate repeats quotes "
-                        "as they stand, of stocks picked at random, so that a larger rate spreads over more stocks. "
-                        "Picks that fall on one stock within a twentieth of a second make one quote.",
-                        "N", "40"},
-                       {"fault", "Misbehave: " + faults.join(", ") + '.', "KIND", faults.front()},
-                       {"hk-delay",
-                        "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "
-                        "leaves its Hong Kong queue panel empty.",
-                        "N", "0"}});
+    parser.addOptions(
+        {{"home", "The folder with the market.", "DIR"},
+         {"port", "The port; 0 takes any free one.", "P", QString::number(kav::kSamplePort)},
+         {"rate",
+          "Quotes pushed a second, over all stocks (0: the market stands still). Each stock trades at "
+          "the pace of its stored day, about three trades a market minute; the quotes of new trades go "
+          "first, those that a client shows before the others, and the rest of the rate repeats quotes "
+          "as they stand, of stocks picked at random, so that a larger rate spreads over more stocks. "
+          "Picks that fall on one stock within a twentieth of a second make one quote.",
+          "N", "40"},
+         {"fault",
+          "Misbehave: " + faults.join(", ") + ". zero-bid pushes every other quote of a forex pair with a bid of 0.",
+          "KIND", faults.front()},
+         {"hk-delay",
+          "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "
+          "leaves its Hong Kong queue panel empty.",
+          "N", "0"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
         parser.showHelp(2);

@@ -20,6 +20,7 @@ enum class Fault {
     Stale,     ///< answers under another request id
     Garbage,   ///< sends random bytes behind each answer's type
     Refuse,    ///< refuses the log-in
+    ZeroBid,   ///< pushes every other quote of a forex pair with a bid of 0
 };
 
 /// Serves a market on loopback, on every kind of connection and to any account, and keeps it trading.

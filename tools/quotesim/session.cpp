@@ -4,6 +4,7 @@
 #include "comm/containers.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
 #include "tools/quotesim/answers.h"
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace kav {
 namespace {
@@ -204,6 +206,19 @@ void Session::Push(const Subscription& subscription, const std::set<StockCode>& 
     for (const StockCode& code : stocks) {
         if (subscription.stocks.contains(code))
             days.push_back(m_market.Today(code));
+    }
+    const RequestType type = subscription.head.type;
+    if (m_fault == Fault::ZeroBid && !days.empty() &&
+        (type == RequestType::CodeList || type == RequestType::WatchCodeList)) {
+        std::vector<RealTimeEntry> entries;
+        for (const TradingDay* day : days) {
+            RealTimeEntry& entry = entries.emplace_back(day->Quote());
+            constexpr int kForexBid = offsetof(ForexQuoteRecord, bid) / sizeof(std::int32_t);
+            if (IsForex(entry.code.marketType) && m_forexQuotes++ % 2)
+                entry.quote.fields[kForexBid] = 0;
+        }
+        SendAnswers({BuildRealTimeAnswer(subscription.head, entries)});
+        return;
     }
     if (const QByteArray push = days.empty() ? QByteArray() : BuildPush(subscription.head, days); !push.isEmpty())
         SendAnswers({push});

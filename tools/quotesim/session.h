@@ -51,6 +51,7 @@ private:
     std::map<RequestType, Subscription> m_subscriptions;
     std::map<quint32, Subscription> m_registrations; ///< by mask
     Dice m_dice{StockCode(), 0};
+    int m_forexQuotes = 0; ///< pushed so far, for `Fault::ZeroBid`
 };
 
 } // namespace kav
