@@ -57,7 +57,7 @@ TEST_P(ServerFault, TheTerminalGoesOnAndKeepsItsHistoryTrue)
 
 INSTANTIATE_TEST_SUITE_P(EachFault, ServerFault,
                          testing::Values("none", "drop", "silent", "truncate", "overcount", "stale", "garbage",
-                                         "refuse"));
+                                         "refuse", "zero-bid"));
 
 } // namespace
 } // namespace kav
