@@ -7,6 +7,7 @@
 #include "foundation/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/lists/drag_list_box.h"
 
@@ -134,7 +135,7 @@ TEST(IndexDialog, OpensFromTheTickersMenu)
     QContextMenuEvent menu(QContextMenuEvent::Mouse, tickers.GetEntryRect(1).center(),
                            tickers.mapToGlobal(tickers.GetEntryRect(1).center()));
     QApplication::sendEvent(&tickers, &menu);
-    QTRY_COMPARE(user.Texts().size(), 2);
+    EXPECT_TRUE(WaitFor([&] { return user.Texts().size() == 2; }));
     EXPECT_EQ(user.Texts().at(1), "指数条设置");
 }
 

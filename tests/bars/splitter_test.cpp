@@ -1,4 +1,5 @@
 #include "bars/splitters/splitter_wnd.h"
+#include "tests/support/wait.h"
 
 #include <QLineEdit>
 #include <QSplitter>
@@ -70,11 +71,11 @@ TEST(Splitter, TheRatioIsKeptAndTheCurrentPaneZoomsAndComesBack)
     const int left = grid.Pane(0, 0)->width();
     grid.splitter.ToggleCurrentPane();
     EXPECT_FALSE(grid.Pane(0, 0)->isVisible());
-    QTRY_VERIFY(grid.Pane(0, 1)->width() > 390);
+    EXPECT_TRUE(WaitFor([&] { return grid.Pane(0, 1)->width() > 390; }));
     Drag(grid.Bar(0), 30);
     grid.splitter.ToggleCurrentPane();
     EXPECT_TRUE(grid.Pane(0, 0)->isVisible());
-    QTRY_COMPARE(grid.Pane(0, 0)->width(), left);
+    EXPECT_TRUE(WaitFor([&] { return grid.Pane(0, 0)->width() == left; }));
 }
 
 TEST(Splitter, LocksHoldTheBarsAndAPaneKeepsItsWidth)

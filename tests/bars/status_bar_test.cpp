@@ -218,8 +218,8 @@ TEST(StatusBar, FlashesItsAlarmUntilTheHitsAreSeen)
     bar.StartAlarmFlash();
     EXPECT_TRUE(alarm->isVisible());
     const QColor first = alarm->palette().color(QPalette::ButtonText);
-    QTRY_VERIFY_WITH_TIMEOUT(alarm->palette().color(QPalette::ButtonText) != first, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(alarm->palette().color(QPalette::ButtonText) == first, 1000);
+    EXPECT_TRUE(WaitFor([&] { return alarm->palette().color(QPalette::ButtonText) != first; }));
+    EXPECT_TRUE(WaitFor([&] { return alarm->palette().color(QPalette::ButtonText) == first; }));
 
     bar.StopAlarmFlash();
     EXPECT_FALSE(bar.IsAlarmFlashing());

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/palette/color_palette.h"
 
@@ -168,7 +169,7 @@ TEST_F(SettingsPages, AColourRowOpensThePaletteUnderItself)
         EXPECT_EQ(palette->LineStyleRect().isEmpty(), !example.lineButton);
         QSignalSpy changed(&list, &CSettingListBox::RowChanged);
         example.answer(*palette, user);
-        QTRY_COMPARE(list.OpenPalette(), nullptr);
+        EXPECT_TRUE(WaitFor([&] { return list.OpenPalette() == nullptr; }));
         QCoreApplication::processEvents();
         const Color after = data.GetColorItem(example.id)->color;
         EXPECT_EQ(after, example.expected.value_or(before));
@@ -305,9 +306,9 @@ TEST_F(SettingsPages, APressOnTheSwatchOpensThePaletteAndOnTheTextOnlySelects)
     QCoreApplication::processEvents();
     EXPECT_EQ(list.OpenPalette(), nullptr);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {rect.left() + 6, rect.center().y()});
-    QTRY_VERIFY(list.OpenPalette() && list.OpenPalette()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return list.OpenPalette() && list.OpenPalette()->isVisible(); }));
     QTest::keyClick(list.OpenPalette(), Qt::Key_Escape);
-    QTRY_COMPARE(list.OpenPalette(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return list.OpenPalette() == nullptr; }));
 }
 
 TEST_F(SettingsPages, TheListRemovesTheRowsOwnRecordAndHandsOnlyValuesOn)

@@ -86,7 +86,7 @@ TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
             dialog->accept();
         EXPECT_FALSE(slot) << "the owner's handle is empty at once";
         dialog->accept(); // a second close of the same window changes nothing
-        QTRY_VERIFY(watch.isNull());
+        EXPECT_TRUE(WaitFor([&] { return watch.isNull(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(deletions, 1) << (escape ? "Escape" : "OK");
     }
@@ -134,7 +134,7 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     const QPoint middle = button->rect().center();
     QTest::mouseMove(button, middle);
     QTest::mouseMove(button, middle + QPoint(1, 0));
-    QTRY_VERIFY(home.ReadText("Setting/DialogTip.cfg").contains("10066=添加"));
+    EXPECT_TRUE(WaitFor([&] { return home.ReadText("Setting/DialogTip.cfg").contains("10066=添加"); }));
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a caption alone is no tip";
 
     const QString section = '[' + dialog.GetHelpKey() + ']';
@@ -144,7 +144,7 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     EXPECT_TRUE(GetDataTip()->IsPending());
     QTest::qWait(500);
     EXPECT_FALSE(GetDataTip()->isVisible()) << "not before 800 ms";
-    QTRY_VERIFY_WITH_TIMEOUT(GetDataTip()->isVisible(), 1500);
+    EXPECT_TRUE(WaitFor([&] { return GetDataTip()->isVisible(); }));
     EXPECT_EQ(GetDataTip()->GetText(), "把股票加入当前列表");
     QTest::keyClick(&dialog, Qt::Key_A);
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a key hides it";

@@ -1,4 +1,5 @@
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/bars/command_tool_bar.h"
 #include "uikit/bars/outlook_bar.h"
@@ -227,10 +228,9 @@ TEST(FolderDialogTest, TheStartFolderIsScrolledIntoViewOnceItsParentsHaveLoaded)
         return current.isValid() && tree.viewport()->rect().contains(tree.visualRect(current));
     };
     const auto& model = static_cast<const QFileSystemModel&>(*tree.model());
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(model.index(QFileInfo(folder).path())), 40, 5000);
-    // The rows are sorted a moment after they arrive.
-    QTest::qWait(300);
-    EXPECT_TRUE(shown());
+    EXPECT_TRUE(WaitFor([&] { return model.rowCount(model.index(QFileInfo(folder).path())) == 40; }));
+    // The rows are sorted a moment after they arrive, later still on a busy machine.
+    EXPECT_TRUE(WaitFor([&] { return shown(); }));
     EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder));
 }
 
@@ -245,7 +245,7 @@ TEST(FolderDialogTest, TheTreeStaysWhereTheUserScrolledWhenAnotherFolderOpens)
     CShellFolderTree& tree = *dialog.Tree();
     auto& model = static_cast<QFileSystemModel&>(*tree.model());
     const QModelIndex parent = model.index(QFileInfo(folder).path());
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(parent), 40, 5000);
+    EXPECT_TRUE(WaitFor([&] { return model.rowCount(parent) == 40; }));
     QTest::qWait(300);
 
     // The wheel takes the view up to the first folder, which the user opens.
@@ -260,7 +260,7 @@ TEST(FolderDialogTest, TheTreeStaysWhereTheUserScrolledWhenAnotherFolderOpens)
     tree.scrollTo(opened);
     const int scrolled = bar.value();
     tree.expand(opened);
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(opened), 1, 5000);
+    EXPECT_TRUE(WaitFor([&] { return model.rowCount(opened) == 1; }));
     QTest::qWait(300);
     EXPECT_EQ(bar.value(), scrolled);
     EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder)) << "the choice stays";

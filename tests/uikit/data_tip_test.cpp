@@ -68,7 +68,7 @@ TEST(DataTipTest, AHoverTipWaitsAndAMovedCursorCancelsIt)
     EXPECT_FALSE(tip.isVisible()) << "the cursor moved before the delay ended";
 
     tip.ShowTip({}, "提示", "悬停", nullptr, {});
-    QTRY_VERIFY_WITH_TIMEOUT(tip.isVisible(), 1000);
+    EXPECT_TRUE(WaitFor([&] { return tip.isVisible(); }));
     EXPECT_FALSE(tip.IsPinned());
     tip.Hide();
     CQXDataTip::SetHoverDelay(800);
