@@ -5,7 +5,9 @@
 #include "comm/records/quotes.h"
 #include "datastore/local_store_link.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/market_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
@@ -41,10 +43,11 @@ protected:
     void OnAnswer(const Answer& answer) override { answers[answer.head.type] = answer.bytes.toByteArray(); }
 
     /// Starts a server and lists it under that name.
-    QProcess& AddServer(const QString& name, const QString& fault = "none")
+    QProcess& AddServer(const QString& name, const QString& fault = "none", const QStringList& options = {})
     {
         QProcess& server = servers.emplace_back();
-        server.start(ExecutableFolder() + "kav-quotesim", {"--home", market.path(), "--port=0", "--fault", fault});
+        server.start(ExecutableFolder() + "kav-quotesim",
+                     QStringList{"--home", market.path(), "--port=0", "--fault", fault} + options);
         EXPECT_TRUE(server.waitForReadyRead());
         CServerSiteList::WriteServerEntry(
             {name, "127.0.0.1", server.readLine().trimmed().split(' ').last().toUShort()});
@@ -158,6 +161,46 @@ TEST_F(Connection, SpoiltAnswersLeaveTheTablesAsTheyWere)
         EXPECT_EQ(home.Read("InitDat/4352.int"), table) << qPrintable(fault);
         EXPECT_EQ(home.Read("Setting/curfinance.fin"), finance) << qPrintable(fault);
     }
+}
+
+TEST_F(Connection, TheNextTradingDayIsPushedAndTheStoreStartsItAfresh)
+{
+    ASSERT_EQ(
+        QProcess::execute(ExecutableFolder() + "kav-sample", {market.path(), "--stocks=5", "--days=30", "--closed"}),
+        0);
+    AddServer("行情一", "none", {"--next-day-after", "4"});
+    ASSERT_TRUE(ConnectAndLoad());
+    EXPECT_EQ(GetMarketDate(kStock.marketType), 20250805);
+    Ask(BuildStockRequest(Head(RequestType::RealTime)));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::RealTime); }));
+    const RealTimeEntry closing = ParseRealTimeAnswer(answers[RequestType::RealTime]).at(0);
+    const qint32 close = closing.quote.Latest();
+
+    // Only a push can bring a new date while the terminal stays connected.
+    ASSERT_TRUE(WaitFor([] { return GetMarketDate(kStock.marketType) == 20250806; }, 10s));
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("收到==主推初始化包"));
+    EXPECT_EQ(GetStockRecord(kStock)->prevClose, close);
+    ByteReader saved(home.Read("InitDat/4352.int"));
+    EXPECT_EQ(MarketHead::ReadImage(saved.Skip(4))->date, 20250806);
+    EXPECT_EQ(ByteReader(home.Read("FenshiDat/4352.fen")).At(4).I32(), 20250806);
+
+    // The next quote is of the new day, which the K-line answers count after the one before.
+    answers.clear();
+    Ask(BuildStockRequest(Head(RequestType::RealTime)));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::RealTime); }));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::CodeList); }, 15s));
+    const RealTimeEntry opening = ParseRealTimeAnswer(answers[RequestType::CodeList]).at(0);
+    EXPECT_LT(opening.common.minute, 3);
+    EXPECT_GT(opening.quote.Open(), 0);
+    EXPECT_LT(opening.quote.Volume(), closing.quote.Volume());
+    Ask(BuildKLineRequest(Head(RequestType::KLineHistory), {.start = 0, .barCount = 3, .code = kStock}));
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::KLineHistory); }));
+    const std::vector<KLineRecord> bars = ParseKLineAnswer(answers[RequestType::KLineHistory]).value().bars;
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[1].date, 20250805u);
+    EXPECT_EQ(bars[1].close, close);
+    EXPECT_EQ(bars[2].date, 20250806u);
+    EXPECT_EQ(bars[2].open, opening.quote.Open());
 }
 
 TEST(Frames, ArriveWholeHoweverTheStreamIsCut)

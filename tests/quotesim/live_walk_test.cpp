@@ -1,5 +1,6 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/dates.h"
 #include "foundation/market_subtype.h"
 #include "tests/support/temp_home.h"
 #include "tools/market/instruments.h"
@@ -169,6 +170,62 @@ TEST(LiveWalk, AClosedMarketTradesNoMore)
         EXPECT_LE(market.Today(code)->LastTrade().minute, subtype.dayMinutes) << qPrintable(code.GetCode());
     }
     EXPECT_TRUE(market.Advance(kDay + 60).empty());
+    DestroyAllMarketTables();
+}
+
+TEST(LiveWalk, AClosedMarketMovesOnToItsNextWeekdayFromTheLastClose)
+{
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 2, .dayCount = 20, .closed = true}));
+    constexpr StockCode kShare{0x1101, "600000"};
+    constexpr int kWait = 30;
+    LiveMarket market;
+    const std::vector<KLineRecord> history = market.Bars(kShare, BarKind::Day);
+    ASSERT_EQ(history.back().date, 20250805u);
+    EXPECT_TRUE(market.Advance(kWait - 1).empty()) << "the day is over";
+    EXPECT_TRUE(market.MoveToNextDay(kWait - 1, kWait).empty());
+
+    // Two days of the clock apart, every market closes in between; a Friday is followed by a Monday.
+    constexpr int kTwoDays = 2 * 24 * 60 * 60;
+    const int dates[] = {20250806, 20250807, 20250808, 20250811};
+    int moment = kWait;
+    for (size_t day = 0; day < std::size(dates); ++day, moment += kTwoDays) {
+        const int closed = market.Today(kShare)->DayBar().close;
+        const std::vector<MarketType> moved = market.MoveToNextDay(moment, kWait);
+        EXPECT_EQ(moved.size(), CollectMarketTables().size() - 2) << "all but the two reserved markets";
+        EXPECT_EQ(GetMarketDate(kShare.marketType), dates[day]);
+        EXPECT_EQ(GetStockRecord(kShare)->prevClose, closed);
+        EXPECT_EQ(GetMarketSubtype(kShare.marketType)->currentMinute, 0);
+        EXPECT_EQ(market.Today(kShare)->LastTrade().price, 0) << "not open yet";
+        EXPECT_EQ(market.Bars(kShare, BarKind::Day).size(), history.size() + day);
+
+        // The open's minute has the first trade, and then the day goes on three trades a minute.
+        constexpr int kMinutes = 20;
+        for (int second = 1; second < kMinutes * 60; ++second)
+            market.Advance(moment + second);
+        const TradingDay& today = *market.Today(kShare);
+        const std::vector<TickRecord> ticks = today.Ticks();
+        ASSERT_EQ(ticks.size(), size_t(TradingDay::kTradesPerMinute * kMinutes)) << dates[day];
+        EXPECT_EQ(ticks.front().minute, 0);
+        EXPECT_EQ(today.DayBar().date, quint32(dates[day]));
+        EXPECT_EQ(today.DayBar().open, ticks.front().price);
+        EXPECT_LE(std::abs(today.DayBar().open - closed), 12 * today.TradeMove() + PriceStep(kShare.marketType));
+        EXPECT_EQ(today.Minutes().size(), size_t(kMinutes));
+
+        // The day before is one day back now, with its trades as they were.
+        const std::vector<KLineRecord> bars = market.Bars(kShare, BarKind::Day);
+        ASSERT_EQ(bars.size(), history.size() + day + 1);
+        EXPECT_EQ(bars.back(), today.DayBar());
+        EXPECT_EQ(bars[bars.size() - 2].close, closed);
+        const std::optional<TradingDay> before = market.Day(kShare, -1);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->DayBar(), bars[bars.size() - 2]);
+        EXPECT_EQ(before->Ticks().back().price, closed);
+        EXPECT_EQ(market.Day(kShare, int(bars[bars.size() - 2].date))->DayBar(), before->DayBar());
+        const std::vector<KLineRecord> minutes = market.Bars(kShare, BarKind::Minute5);
+        EXPECT_EQ(DayOfBarKey(minutes.back().date), dates[day]);
+        EXPECT_EQ(minutes.back().close, today.DayBar().close);
+    }
     DestroyAllMarketTables();
 }
 

@@ -48,13 +48,13 @@ Result<std::vector<Instrument>> ChooseInstruments(const SampleOptions& options)
     return instruments;
 }
 
-bool InstallCodeTable(const std::vector<Instrument>& instruments)
+bool InstallCodeTable(const std::vector<Instrument>& instruments, double dayProgress)
 {
     std::vector<StockRecord> records;
     for (const Instrument& instrument : instruments)
         records.push_back(instrument.record);
     bool saved = true;
-    for (const MarketBlock& block : GroupIntoMarkets(std::move(records), kLastDate, kDayProgress)) {
+    for (const MarketBlock& block : GroupIntoMarkets(std::move(records), kLastDate, dayProgress)) {
         const MarketTable* table = ImportMarketBlock(EncodeMarketBlock(block));
         saved &= table && SaveMarketFile(*table);
     }
@@ -177,13 +177,14 @@ Status WriteSampleMarket(const SampleOptions& options)
     InitStockManager();
     InitLocalDataFolders();
     // Once for the price units and lots that the history needs, and again with the closes that it gave.
-    written &= InstallCodeTable(*instruments) && WriteHongKongFiles(*instruments) && WriteInfoPathFile();
+    const double dayProgress = options.closed ? 1 : kDayProgress;
+    written &= InstallCodeTable(*instruments, dayProgress) && WriteHongKongFiles(*instruments) && WriteInfoPathFile();
     for (Instrument& instrument : *instruments) {
         if (instrument.bars.empty())
             InventHistory(instrument, kLastDate, options.dayCount, options.seed);
         SettleRecord(instrument);
     }
-    written &= InstallCodeTable(*instruments);
+    written &= InstallCodeTable(*instruments, dayProgress);
 
     for (Instrument& instrument : *instruments) {
         const StockCode& stock = instrument.record.stockCode;

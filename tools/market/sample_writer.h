@@ -13,6 +13,8 @@ struct SampleOptions {
     quint16 port = kSamplePort;
     /// Takes the domestic code table and what history there is from CSV files; see `ImportCsvFolder`.
     QString csvFolder{};
+    /// Ends the last day at its close, where it is otherwise still trading.
+    bool closed = false;
 };
 
 /// Makes the port on loopback the server of every kind of connection, in the program folder's "Communication.ini".

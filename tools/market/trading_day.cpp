@@ -92,6 +92,7 @@ TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord&
 {
     if (bar.volume == 0 || bar.low > bar.high) {
         m_bar = bar; // a day without trades, a suspension, keeps its prices
+        m_suspended = true;
         return;
     }
     const int count = (std::max(lastMinute, 1) + 1) * kTradesPerMinute;
@@ -126,7 +127,7 @@ TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord&
 
 void TradingDay::Trade(int minute, int second)
 {
-    if (m_trades.empty())
+    if (m_suspended)
         return;
     const double walked = m_livePrice + m_tradeMove * m_dice.Bell();
     const int price = std::max(RoundToInt(walked / m_step), 1) * m_step;
@@ -140,6 +141,24 @@ void TradingDay::Trade(int minute, int second)
         traded = std::max(traded + (m_dice.Chance(0.5) ? m_step : -m_step), m_step);
     const double lots = m_tradeLots * m_dice.Between(0.5, 1.5);
     AddTrade(minute, second, traded, std::max(Saturate<quint32>(std::round(lots)), 1u) * m_lot);
+}
+
+TradingDay TradingDay::NextDay(int date) const
+{
+    constexpr double kOpeningGap = 3; // in moves from trade to trade
+    TradingDay next = *this;
+    next.m_dice = Dice(m_stock, quint64(date));
+    next.m_trades.clear();
+    next.m_value = 0;
+    next.m_boughtVolume = 0;
+    if (m_suspended) {
+        next.m_bar.date = quint32(date);
+        return next;
+    }
+    next.m_bar = {.date = quint32(date), .extra = m_bar.extra};
+    next.m_prevClose = std::max(m_bar.close, 1);
+    next.m_livePrice = next.m_prevClose + kOpeningGap * m_tradeMove * next.m_dice.Bell();
+    return next;
 }
 
 void TradingDay::AddTrade(int minute, int second, int price, quint32 volume)

@@ -22,6 +22,10 @@ public:
     /// One more trade, which goes on from the day so far: its price moves from the last as the day's trades moved
     /// from one to the next, and its volume is that of the day's late trades.
     void Trade(int minute, int second);
+    /// The next trading day, on that date, before its first trade. Its first trade is the open, a few trades' moves
+    /// from this day's close, and it trades at this day's pace. A suspended security stays suspended.
+    TradingDay NextDay(int date) const;
+    bool IsSuspended() const { return m_suspended; }
     /// How many trades a minute the made-up day has; live trades keep to it.
     static constexpr int kTradesPerMinute = 3;
     /// The deviation of the price from one trade to the next in the made-up day, in price units.
@@ -65,6 +69,7 @@ private:
     double m_tradeMove = 0;
     double m_tradeLots = 1;
     double m_livePrice = 0; ///< the walk of live trades before rounding to a price step
+    bool m_suspended = false;
 };
 
 } // namespace kav

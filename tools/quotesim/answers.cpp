@@ -53,15 +53,7 @@ OrderBookLevels BookOf(const TradingDay& day)
 
 QByteArray CodeTables(const Request& request)
 {
-    std::vector<MarketBlock> blocks;
-    for (const MarketTable* table : CollectGroupTables(request.group)) {
-        MarketBlock block{table->Head()};
-        for (const StockRecord* record : table->Records())
-            block.records.push_back(*record);
-        if (!block.records.empty())
-            blocks.push_back(std::move(block));
-    }
-    return blocks.empty() ? QByteArray() : BuildCodeTableAnswer(request.head, blocks);
+    return BuildCodeTables(request.head, request.group);
 }
 
 QByteArray Finance(const Request& request)
@@ -478,6 +470,21 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
 };
 
 } // namespace
+
+QByteArray BuildCodeTables(const RequestHead& head, MarketType group, std::span<const MarketType> markets, bool pushed)
+{
+    std::vector<MarketBlock> blocks;
+    for (const MarketTable* table : CollectGroupTables(group)) {
+        if (!markets.empty() && std::ranges::find(markets, table->GetMarketType()) == markets.end())
+            continue;
+        MarketBlock block{table->Head()};
+        for (const StockRecord* record : table->Records())
+            block.records.push_back(*record);
+        if (!block.records.empty())
+            blocks.push_back(std::move(block));
+    }
+    return blocks.empty() ? QByteArray() : BuildCodeTableAnswer(head, blocks, pushed);
+}
 
 QByteArray BuildServerTime(const RequestHead& head)
 {

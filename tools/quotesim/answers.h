@@ -8,6 +8,11 @@ namespace kav {
 /// connection that it came over.
 QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView request, MarketType group);
 
+/// The code tables of those markets of the group (0x0101); empty when the group has none of them. A pushed one is
+/// marked as such.
+QByteArray BuildCodeTables(const RequestHead& head, MarketType group, std::span<const MarketType> markets = {},
+                           bool pushed = false);
+
 /// 0x0902: the time now, in seconds since 1970.
 QByteArray BuildServerTime(const RequestHead& head);
 

@@ -10,6 +10,25 @@
 #include <algorithm>
 
 namespace kav {
+namespace {
+
+int NextWeekday(int yyyymmdd)
+{
+    QDate date = ToQDate(yyyymmdd).addDays(1);
+    while (date.dayOfWeek() > Qt::Friday)
+        date = date.addDays(1);
+    return ToYyyymmdd(date);
+}
+
+/// The bars of the day in that base kind; none for a day without trades.
+std::vector<KLineRecord> BarsOf(const TradingDay& day, BarKind kind)
+{
+    if (day.DayBar().volume == 0)
+        return {};
+    return kind == BarKind::Day ? std::vector{day.DayBar()} : day.MinuteBars(kind == BarKind::Minute5 ? 5 : 1);
+}
+
+} // namespace
 
 LiveMarket::LiveMarket()
 {
@@ -21,8 +40,9 @@ LiveMarket::LiveMarket()
         const auto date = quint32(GetMarketDate(code.marketType));
         const KLineRecord bar = !bars.empty() && bars.back().date == date ? bars.back() : KLineRecord{.date = date};
         const int firstLive = (subtype.currentMinute + 1) * 60;
-        m_stocks.emplace(code, Stock{TradingDay(code, record->prevClose, bar, subtype.currentMinute), subtype,
-                                     NextTradeAfter(firstLive - 1)});
+        m_stocks.emplace(code, Stock{TradingDay(code, record->prevClose, bar, subtype.currentMinute),
+                                     FindMarketTable(code.marketType)->GetMarketType(), subtype,
+                                     NextTradeAfter(firstLive - 1), firstLive});
         m_codes.push_back(code);
     }
 }
@@ -41,13 +61,19 @@ std::optional<TradingDay> LiveMarket::Day(const StockCode& code, int day) const
         return std::nullopt;
     if (day == 0 || day == int(today->DayBar().date))
         return *today;
+    const Stock& stock = m_stocks.at(today->Stock());
     const std::vector<KLineRecord> bars = Bars(code, BarKind::Day);
+    // Today's bar is among them once it has traded.
+    const qsizetype last = std::ssize(bars) - (today->DayBar().volume == 0 ? 0 : 1);
     const qsizetype index =
-        day < 0 ? std::ssize(bars) - 1 + day : std::ranges::find(bars, quint32(day), &KLineRecord::date) - bars.begin();
+        day < 0 ? last + day : std::ranges::find(bars, quint32(day), &KLineRecord::date) - bars.begin();
     if (index < 1 || index >= std::ssize(bars))
         return std::nullopt;
-    return TradingDay(today->Stock(), bars[index - 1].close, bars[index],
-                      m_stocks.at(today->Stock()).subtype.dayMinutes);
+    const auto kept =
+        std::ranges::find(stock.before, bars[index].date, [](const TradingDay& each) { return each.DayBar().date; });
+    if (kept != stock.before.end())
+        return *kept;
+    return TradingDay(today->Stock(), bars[index - 1].close, bars[index], stock.subtype.dayMinutes);
 }
 
 std::vector<KLineRecord> LiveMarket::Bars(const StockCode& code, BarKind kind) const
@@ -55,11 +81,15 @@ std::vector<KLineRecord> LiveMarket::Bars(const StockCode& code, BarKind kind) c
     const TradingDay* today = Today(code);
     if (!today || kind == BarKind::Second)
         return {};
+    const Stock& stock = m_stocks.at(today->Stock());
     std::vector<KLineRecord> bars = ReadLocalData({.baseKind = kind, .code = today->Stock()}, KLineReadMode::Whole);
-    if (today->DayBar().volume == 0)
+    // The days in memory stand in for what the files have of them.
+    std::vector<KLineRecord> live;
+    for (const TradingDay& day : stock.before)
+        std::ranges::copy(BarsOf(day, kind), std::back_inserter(live));
+    std::ranges::copy(BarsOf(*today, kind), std::back_inserter(live));
+    if (live.empty())
         return bars;
-    const std::vector<KLineRecord> live =
-        kind == BarKind::Day ? std::vector{today->DayBar()} : today->MinuteBars(kind == BarKind::Minute5 ? 5 : 1);
     std::erase_if(bars, [&](const KLineRecord& bar) { return bar.date >= live.front().date; });
     bars.insert(bars.end(), live.begin(), live.end());
     return bars;
@@ -91,15 +121,50 @@ std::vector<StockCode> LiveMarket::Advance(int elapsedSeconds)
 {
     std::vector<StockCode> traded;
     for (auto& [code, stock] : m_stocks) {
-        const int now = (stock.subtype.currentMinute + 1) * 60 + elapsedSeconds;
+        const int now = stock.startSecond + elapsedSeconds;
         const int closing = (stock.subtype.dayMinutes + 1) * 60;
-        if (stock.nextTrade > now || stock.nextTrade >= closing || stock.today.DayBar().volume == 0)
+        if (stock.nextTrade > now || stock.nextTrade >= closing || stock.today.IsSuspended())
             continue;
         for (; stock.nextTrade <= now && stock.nextTrade < closing; stock.nextTrade = NextTradeAfter(stock.nextTrade))
             stock.today.Trade(stock.nextTrade / 60, stock.nextTrade % 60);
         traded.push_back(code);
     }
     return traded;
+}
+
+std::vector<MarketType> LiveMarket::MoveToNextDay(int elapsedSeconds, int waitSeconds)
+{
+    // A market has closed when the last of its stocks has.
+    std::map<MarketType, int> closings;
+    for (const auto& [code, stock] : m_stocks) {
+        const int closing = std::max((stock.subtype.dayMinutes + 1) * 60 - stock.startSecond, 0);
+        closings[stock.market] = std::max(closings[stock.market], closing);
+    }
+    std::vector<MarketType> moved;
+    for (const auto& [market, closing] : closings) {
+        if (elapsedSeconds >= closing + waitSeconds)
+            moved.push_back(market);
+    }
+    for (const MarketType market : moved) {
+        MarketTable& table = *FindMarketTableExact(market);
+        const int date = NextWeekday(table.GetDate());
+        for (auto& [code, stock] : m_stocks) {
+            if (stock.market != market)
+                continue;
+            stock.before.push_back(std::exchange(stock.today, stock.today.NextDay(date)));
+            stock.startSecond = -elapsedSeconds;
+            // The open's minute has the first trade.
+            stock.nextTrade = NextTradeAfter(-60 / TradingDay::kTradesPerMinute);
+            if (const int close = stock.before.back().DayBar().close; close > 0)
+                table.UpdateRecord(code, close, std::nullopt);
+        }
+        MarketHead head = table.Head();
+        head.date = date;
+        for (MarketSubtype& subtype : head.subtypes)
+            subtype.currentMinute = 0;
+        table.SetHead(std::move(head));
+    }
+    return moved;
 }
 
 } // namespace kav

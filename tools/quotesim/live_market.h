@@ -8,7 +8,8 @@
 
 namespace kav {
 
-/// The market of a program folder, with its last trading day going on in memory. It changes no file.
+/// The market of a program folder, with its last trading day going on in memory, and the days after it once the
+/// market moves on to them. It changes no file.
 class LiveMarket {
 public:
     /// Loads the code table and the last bars of the program folder.
@@ -21,19 +22,26 @@ public:
     const TradingDay* Today(const StockCode& code) const;
     /// `day` is a date, or 0 for today, -1 for the trading day before it, and so on.
     std::optional<TradingDay> Day(const StockCode& code, int day) const;
-    /// Base bars, oldest first, with today's as they stand now.
+    /// Base bars, oldest first, with those of the days in memory as they stand now.
     std::vector<KLineRecord> Bars(const StockCode& code, BarKind kind) const;
     std::vector<RealTimeEntry> Select(const StockSelection& selection) const;
 
     /// Lets the market trade until so many seconds after the moment at which the folder's day stopped, each stock
     /// at the pace of its day so far, and returns the stocks that traded. A market trades no more once it has closed.
     std::vector<StockCode> Advance(int elapsedSeconds);
+    /// Moves each market whose day closed at least `waitSeconds` before `elapsedSeconds` (counted as by `Advance`)
+    /// to its next weekday, which opens at once, and returns them. Their tables in the code table get the new date
+    /// and the closes of the day that ended as previous closes.
+    std::vector<MarketType> MoveToNextDay(int elapsedSeconds, int waitSeconds);
 
 private:
     struct Stock {
         TradingDay today;
+        MarketType market; ///< of its table in the code table
         MarketSubtype subtype;
-        int nextTrade = 0; ///< in seconds since the start of the day
+        int nextTrade = 0;                ///< in seconds since the start of the day
+        int startSecond = 0;              ///< the second of the day at which `Advance` counts 0
+        std::vector<TradingDay> before{}; ///< the days that ended in memory, oldest first
     };
 
     /// A moment within the next third of a minute, as the day's trades fall.

@@ -31,7 +31,13 @@ int main(int argc, char** argv)
          {"hk-delay",
           "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "
           "leaves its Hong Kong queue panel empty.",
-          "N", "0"}});
+          "N", "0"},
+         {"next-day-after",
+          "Move each market on to its next weekday N seconds after it has closed, or after the start when its "
+          "day is over already. Every logged-in client is then pushed the market's code table with the new date, "
+          "and the new day opens near the last close and trades at the pace of the day before, which answers "
+          "count among the past days from then on. Without it a closed market stays closed.",
+          "N"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
         parser.showHelp(2);
@@ -44,6 +50,8 @@ int main(int argc, char** argv)
     }
     kav::QuoteServer server(market, parser.value("rate").toInt(), kav::Fault(faults.indexOf(parser.value("fault"))));
     server.SetHongKongDelay((std::max(parser.value("hk-delay").toInt(), 0) + 9) / 10);
+    if (parser.isSet("next-day-after"))
+        server.SetNextDayAfter(std::max(parser.value("next-day-after").toInt(), 0));
     if (!server.Listen(parser.value("port").toUShort())) {
         QTextStream(stderr) << "Cannot listen on port " << parser.value("port") << '\n';
         return 1;

@@ -46,7 +46,15 @@ void QuoteServer::PlayTrades()
 
     // Each stock trades at its own pace, whatever the rate; the rate says how many quotes go out.
     const qint64 elapsed = m_running.elapsed();
-    for (const StockCode& code : m_market.Advance(int(elapsed * kTimeLapse / 1000))) {
+    const int marketSeconds = int(elapsed * kTimeLapse / 1000);
+    if (m_nextDayAfter >= 0) {
+        if (const std::vector<MarketType> moved = m_market.MoveToNextDay(marketSeconds, m_nextDayAfter * kTimeLapse);
+            !moved.empty()) {
+            for (Session* session : sessions)
+                session->PushCodeTables(moved);
+        }
+    }
+    for (const StockCode& code : m_market.Advance(marketSeconds)) {
         if (std::ranges::find(m_unpushed, code) == m_unpushed.end())
             m_unpushed.push_back(code);
     }
@@ -65,6 +73,8 @@ void QuoteServer::PlayTrades()
         pushed.insert(pool[m_dice.Below(int(pool.size()))]);
     }
     m_quoteCount += std::max<qint64>(due, 0);
+    // A stock that has not traded today has no quote to tell.
+    std::erase_if(pushed, [this](const StockCode& code) { return m_market.Today(code)->LastTrade().price == 0; });
     if (pushed.empty())
         return;
     for (Session* session : sessions)

@@ -34,6 +34,9 @@ public:
     /// Tells each new connection that Hong Kong quotes come this many tens of minutes late; 0 says they are live.
     void SetHongKongDelay(int tensOfMinutes) { m_hongKongDelay = tensOfMinutes; }
 
+    /// Lets each market move on to its next weekday so many seconds after it has closed; below 0 it never does.
+    void SetNextDayAfter(int seconds) { m_nextDayAfter = seconds; }
+
     /// Port 0 takes any free one.
     bool Listen(quint16 port);
     quint16 Port() const { return m_listener.serverPort(); }
@@ -44,6 +47,7 @@ private:
     LiveMarket& m_market;
     int m_quotesPerSecond;
     int m_hongKongDelay = 0;
+    int m_nextDayAfter = -1;
     QTcpServer m_listener;
     QTimer m_timer;
     QElapsedTimer m_running;

@@ -87,6 +87,14 @@ void Session::PushTrades(const std::set<StockCode>& traded)
     }
 }
 
+void Session::PushCodeTables(std::span<const MarketType> markets)
+{
+    if (!m_group)
+        return;
+    if (QByteArray push = BuildCodeTables({.type = RequestType::CodeTable}, *m_group, markets, true); !push.isEmpty())
+        SendAnswers({std::move(push)});
+}
+
 void Session::OnFrame(const Frame& frame)
 {
     if (frame.kind == FrameKind::LogIn)

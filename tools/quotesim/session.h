@@ -21,6 +21,8 @@ public:
     /// The stocks of its quote subscription.
     std::vector<StockCode> WatchedStocks() const;
     void PushTrades(const std::set<StockCode>& traded);
+    /// Tells a logged-in client the new code tables of those markets of its group, which have moved to another day.
+    void PushCodeTables(std::span<const MarketType> markets);
 
 private:
     struct Subscription {

@@ -17,11 +17,12 @@ int main(int argc, char** argv)
                        {"days", "Days of history.", "N", QString::number(options.dayCount)},
                        {"seed", "The same seed gives the same market.", "N", QString::number(options.seed)},
                        {"port", "The port of the quote server on loopback.", "P", QString::number(options.port)},
-                       {"from", "Take codes, bars and ex-rights from CSV files.", "CSVDIR"}});
+                       {"from", "Take codes, bars and ex-rights from CSV files.", "CSVDIR"},
+                       {"closed", "End the last day with its close, so that every market has closed."}});
     parser.process(application);
 
-    options = {parser.value("stocks").toInt(), parser.value("days").toInt(), parser.value("seed").toULongLong(),
-               parser.value("port").toUShort(), parser.value("from")};
+    options = {parser.value("stocks").toInt(),  parser.value("days").toInt(), parser.value("seed").toULongLong(),
+               parser.value("port").toUShort(), parser.value("from"),         parser.isSet("closed")};
     constexpr int kMostShares = 5000;
     if (parser.positionalArguments().size() != 1 || options.shareCount < 1 || options.shareCount > kMostShares ||
         options.dayCount < 2 || options.port == 0)

@@ -36,10 +36,10 @@ std::vector<MarketBlock> ParseCodeTableAnswer(QByteArrayView packet)
     return blocks;
 }
 
-QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks)
+QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks, bool pushed)
 {
     ByteWriter out = BeginPacket(head);
-    out.U16(quint16(blocks.size())).PadTo(kBodyOffset);
+    out.U16(quint16(blocks.size())).U16(pushed ? 1 : 0);
     for (const MarketBlock& block : blocks)
         out.Bytes(EncodeMarketBlock(block));
     return out.Take();

@@ -26,7 +26,8 @@ struct ConnectionAnswer {
 
 /// The blocks that can be read; one that cannot is skipped. Safe on any thread.
 std::vector<MarketBlock> ParseCodeTableAnswer(QByteArrayView packet);
-QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks);
+/// A table that the server sends of its own accord, not as an answer, is marked as pushed.
+QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks, bool pushed = false);
 
 /// A record of 0x0801; see `ParseRecordList`.
 struct StockFinance {
