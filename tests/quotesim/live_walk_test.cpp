@@ -201,7 +201,10 @@ TEST(LiveWalk, AClosedMarketMovesOnToItsNextWeekdayFromTheLastClose)
 
         // The open's minute has the first trade, and then the day goes on three trades a minute.
         constexpr int kMinutes = 20;
-        for (int second = 1; second < kMinutes * 60; ++second)
+        // It opens a quarter of a minute after the new code table.
+        constexpr int kOpen = 15;
+        EXPECT_TRUE(market.Advance(moment + kOpen - 1).empty());
+        for (int second = kOpen; second < kOpen + kMinutes * 60; ++second)
             market.Advance(moment + second);
         const TradingDay& today = *market.Today(kShare);
         const std::vector<TickRecord> ticks = today.Ticks();

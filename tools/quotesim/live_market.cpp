@@ -12,6 +12,9 @@
 namespace kav {
 namespace {
 
+/// A new day's code table goes out this long before its open, since a client takes a moment to install it.
+constexpr int kSecondsBeforeOpen = 15;
+
 int NextWeekday(int yyyymmdd)
 {
     QDate date = ToQDate(yyyymmdd).addDays(1);
@@ -152,7 +155,7 @@ std::vector<MarketType> LiveMarket::MoveToNextDay(int elapsedSeconds, int waitSe
             if (stock.market != market)
                 continue;
             stock.before.push_back(std::exchange(stock.today, stock.today.NextDay(date)));
-            stock.startSecond = -elapsedSeconds;
+            stock.startSecond = -elapsedSeconds - kSecondsBeforeOpen;
             // The open's minute has the first trade.
             stock.nextTrade = NextTradeAfter(-60 / TradingDay::kTradesPerMinute);
             if (const int close = stock.before.back().DayBar().close; close > 0)
