@@ -6,10 +6,12 @@
 #include "chart/kline/data/daily_big_orders.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
+#include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/dates.h"
 #include "foundation/finance/ex_rights.h"
 #include "platform/archive.h"
@@ -238,6 +240,41 @@ TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
     EXPECT_EQ(panel.GetMainData().records.back().close, 13'000);
     EXPECT_NE(Figure("MACD").GetIndicator()->GetValuesText(399, " "), before);
     EXPECT_GT(Figure("KLINE").GetIndicator()->GetMaxValue(), 13'000);
+}
+
+TEST_F(TechPanelTest, TheMarketsNextDayAppendsADailyBarThatItsQuotesGoOnWith)
+{
+    const KLineRecord friday = panel.GetMainData().records.back();
+    ASSERT_EQ(friday.date, std::uint32_t(SampleMarkets::kDate));
+    const auto push = [&](const StockQuoteRecord& record) {
+        const RealTimeEntry entry{kStock, {.minute = 1}, QuoteRecord::Of(record)};
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&entry, 1})));
+    };
+    // A quote of Friday as its bar stands, which is the first one and only sets the day's totals.
+    push({.open = friday.open, .high = friday.high, .low = friday.low, .latest = friday.close, .volume = 50'000});
+    ASSERT_EQ(panel.GetMainData().records.back(), friday);
+    // The server pushes the code table of Monday, as the dispatcher installs it.
+    MarketBlock block = SampleMarkets::Blocks().front();
+    block.head.date = 20240108;
+    const RequestHead head{.type = RequestType::CodeTable};
+    for (MarketBlock& parsed : ParseCodeTableAnswer(BuildCodeTableAnswer(head, {&block, 1}, true)))
+        ASSERT_TRUE(InstallMarketBlock(std::move(parsed)));
+
+    push({.open = 10'120, .high = 10'150, .low = 10'110, .latest = 10'130, .volume = 3'000, .amount = 30'000});
+    const std::vector<KLineRecord>& bars = panel.GetMainData().records;
+    ASSERT_EQ(bars.size(), 401u);
+    EXPECT_EQ(bars[399], friday);
+    EXPECT_EQ(bars.back().date, 20240108u);
+    EXPECT_EQ(std::tuple(bars.back().open, bars.back().high, bars.back().low, bars.back().close),
+              std::tuple(10'120, 10'150, 10'110, 10'130));
+    EXPECT_EQ(bars.back().volume, 30u);
+
+    // Later quotes of the day change its bar.
+    push({.open = 10'120, .high = 10'150, .low = 10'020, .latest = 10'040, .volume = 5'000, .amount = 50'000});
+    ASSERT_EQ(bars.size(), 401u);
+    EXPECT_EQ(std::tuple(bars.back().open, bars.back().low, bars.back().close), std::tuple(10'120, 10'020, 10'040));
+    EXPECT_EQ(bars[399], friday);
+    EXPECT_EQ(Figure("KLINE").GetVisibleEnd(), 401);
 }
 
 TEST_F(TechPanelTest, ALiveBarPastTheWindowMovesItOnAndLeavesFivePlacesFree)

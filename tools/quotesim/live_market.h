@@ -30,8 +30,8 @@ public:
     /// at the pace of its day so far, and returns the stocks that traded. A market trades no more once it has closed.
     std::vector<StockCode> Advance(int elapsedSeconds);
     /// Moves each market whose day closed at least `waitSeconds` before `elapsedSeconds` (counted as by `Advance`)
-    /// to its next weekday, which opens a quarter of a minute later, and returns them. Their tables in the code table get the new date
-    /// and the closes of the day that ended as previous closes.
+    /// to its next weekday, which opens a quarter of a minute later, and returns them. Their tables in the code table
+    /// get the new date and the closes of the day that ended as previous closes.
     std::vector<MarketType> MoveToNextDay(int elapsedSeconds, int waitSeconds);
 
 private:
