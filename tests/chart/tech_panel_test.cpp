@@ -23,6 +23,9 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QtEndian>
+
+#include <limits>
 #include <set>
 
 namespace kav {
@@ -405,6 +408,24 @@ TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
     EXPECT_EQ(LayoutOf(other), "KLINE+MA+净值/VOL/MACD+KDJ");
     EXPECT_EQ(other.GetPeriod(), Period::Month);
     EXPECT_EQ(other.GetZoomLevel(), 9);
+}
+
+TEST_F(TechPanelTest, AStoredEdgeFarOffScreenLaysOutNoMoreBarsThanAWindowHolds)
+{
+    ArchiveWriter out;
+    panel.Serialize(out);
+    QByteArray stored = out.Take();
+    // The record begins with the object's id and rectangle: left, top, right, bottom.
+    constexpr int kRightEdge = 12;
+    qToLittleEndian(std::numeric_limits<qint32>::max(), stored.data() + kRightEdge);
+
+    CCutTechAnalysis& other = Open(SampleMarkets::kBeer);
+    ArchiveReader in(stored);
+    other.Deserialize(in);
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(LayoutOf(other), LayoutOf(panel));
+    EXPECT_GT(other.FindFigureByName("KLINE")->GetVisibleCount(), 0);
+    EXPECT_LE(other.FindFigureByName("KLINE")->GetVisibleCount(), 1 << 21);
 }
 
 TEST_F(TechPanelTest, SubChartsAreDraggedByTheirTitles)

@@ -48,9 +48,17 @@ void WriteRect(ByteWriter& out, const Rect& rect)
     out.I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
 }
 
+/// Farther than any drawing of a chart reaches. A stored rectangle that goes beyond it is damaged: it is pulled back,
+/// so that no layout walks through billions of pixels and no width overflows.
+constexpr std::int32_t kFarthestCoordinate = 1 << 20;
+
 Rect ReadRect(ByteReader& in)
 {
-    return {in.I32(), in.I32(), in.I32(), in.I32()};
+    const auto coordinate = [&in] { return std::clamp(in.I32(), -kFarthestCoordinate, kFarthestCoordinate); };
+    const int left = coordinate();
+    const int top = coordinate();
+    const int right = coordinate();
+    return {left, top, right, coordinate()};
 }
 
 bool SaveAsBitmap(const QString& path, const QImage& picture)
