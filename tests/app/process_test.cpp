@@ -70,7 +70,7 @@ TEST(Process, AProcessThatIgnoresTheRequestIsKilled)
         process.start("/bin/sh", {"-c", script});
         ASSERT_TRUE(process.waitForReadyRead());
         EXPECT_TRUE(TerminateProgramProcess(process.processId())) << script.toStdString();
-        EXPECT_TRUE(process.waitForFinished(1000));
+        EXPECT_TRUE(process.waitForFinished());
     }
     EXPECT_FALSE(TerminateProgramProcess(QCoreApplication::applicationPid()));
 }

@@ -39,9 +39,12 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kav {
 namespace {
@@ -247,7 +250,9 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
     };
     for (const bool hidden : {false, true}) {
         ASSERT_TRUE(Start({.managerMode = hidden}));
-        const bool appeared = WaitFor([&] { return !shownWindows().isEmpty(); }, std::chrono::seconds(3));
+        // Hidden, nothing may show up within three seconds; shown, the window comes however long it takes.
+        const bool appeared = WaitFor([&] { return !shownWindows().isEmpty(); },
+                                      hidden ? std::chrono::seconds(3) : std::chrono::seconds(20));
         EXPECT_EQ(appeared, !hidden) << shownWindows().join(' ').toStdString();
         EXPECT_EQ(Window().isVisible(), !hidden);
     }
@@ -329,12 +334,15 @@ TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
     WriteProfileString("system", "WebSite", QString("http://127.0.0.1:%1/").arg(site.serverPort()));
 
     const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
-    QElapsedTimer clock;
-    clock.start();
+    // A busy machine delays the program's own time-out as much as this timer, and timers that are due fire in the
+    // order of their times: the exit must come first.
+    std::optional<bool> exitedThen;
+    QTimer::singleShot(1500, Qt::PreciseTimer, &site, [&] { exitedThen = exited.size() == 1; });
     m_app->Exit();
     EXPECT_EQ(exited.size(), 0);
     ASSERT_TRUE(WaitFor([&] { return exited.size() == 1; }));
-    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_TRUE(WaitFor([&] { return exitedThen.has_value(); }));
+    EXPECT_TRUE(*exitedThen) << "the exit waits longer than it should for the site";
     EXPECT_TRUE(request.startsWith("GET /batch.login.php?action=logout")) << request.constData();
 }
 
@@ -702,7 +710,7 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
 
     // The servers forget the page's earlier stocks first: an empty list and a cancel of the pushes of each kind.
     Page().RefreshPageData();
-    QTest::qWait(300); // longer than the batch timer
+    ASSERT_TRUE(WaitFor([&] { return route.batchSizes.size() >= 2; })) << "the batch timer's batch";
     ASSERT_EQ(route.batchSizes.size(), 2u);
     EXPECT_TRUE(std::ranges::all_of(route.others, [](quint16 type) { return type == 0x0F02; }));
     EXPECT_GT(route.batchSizes.back(), 4); // every chart of the page, in one batch

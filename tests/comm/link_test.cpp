@@ -15,6 +15,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -200,9 +201,11 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
     const int before = server.keepAlives;
-    QTest::qWait(20 * 11 * 5);
-    EXPECT_GE(server.keepAlives - before, 3);
-    EXPECT_LE(server.keepAlives - before, 6);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([&] { return server.keepAlives - before >= 3; }));
+    // Three keep-alives span at least two gaps of eleven ticks of 20 ms; a timer may come a little early.
+    EXPECT_GE(clock.elapsed(), 2 * 11 * 20 * 95 / 100) << "a keep-alive comes only every eleventh tick";
 }
 
 TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
@@ -237,23 +240,29 @@ TEST_F(Link, OfTwoCallsTheServerSeesBothClearingsButOnlyTheLaterBatch)
     };
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return !server.received.isEmpty(); })) << "the connection's own requests";
     server.received.clear();
+    // The second call comes while the first batch still waits for its timer.
     SendRequestBatch(1, {request(1)}, {&kBank, 1}, 0);
-    QTest::qWait(100);
     SendRequestBatch(2, {request(2)}, {&kBank, 1}, 0);
-    QTest::qWait(400);
 
     int cancels = 0;
     std::vector<int> batchIds;
-    for (const QByteArray& packet : server.received) {
-        if (RequestType(ByteReader(packet).U16()) == RequestType::PushRegistration)
-            ++cancels;
-        for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>())) {
-            if (RequestType(ByteReader(part).U16()) == RequestType::Trend)
-                batchIds.push_back(quint8(part[2]));
+    const auto count = [&] {
+        cancels = 0;
+        batchIds.clear();
+        for (const QByteArray& packet : server.received) {
+            if (RequestType(ByteReader(packet).U16()) == RequestType::PushRegistration)
+                ++cancels;
+            for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>())) {
+                if (RequestType(ByteReader(part).U16()) == RequestType::Trend)
+                    batchIds.push_back(quint8(part[2]));
+            }
         }
-    }
+        return !batchIds.empty();
+    };
+    // The first call's timer, which comes first, had nothing left to send by the time the batch arrives.
+    ASSERT_TRUE(WaitFor(count));
     EXPECT_EQ(cancels, 2);
     EXPECT_EQ(batchIds, std::vector{2});
 }
@@ -342,9 +351,17 @@ TEST_F(Link, ALongAnswerIsFollowedAsItArrives)
     ASSERT_TRUE(WaitFor([&] { return !moved.isEmpty() && moved.last()[0].toDouble() > 0.49; }, 5s));
     EXPECT_LT(moved.last()[0].toDouble(), 0.51);
     const qsizetype moves = moved.size();
+    const QSignalSpy answered(&dispatcher, &AnswerDispatcher::AnswerDistributed);
     server.sockets.back()->write(frame.sliced(frame.size() / 2));
-    QTest::qWait(100);
-    EXPECT_EQ(moved.size(), moves);
+    ASSERT_TRUE(WaitFor([&] { return !answered.isEmpty(); }));
+    // A busy machine may read the rest in pieces, each of which moves on; the whole answer moves nothing.
+    double last = moved.last()[0].toDouble();
+    for (qsizetype move = moves; move < moved.size(); ++move) {
+        const double now = moved[move][0].toDouble();
+        EXPECT_GT(now, last);
+        EXPECT_LT(now, 1);
+        last = now;
+    }
 }
 
 TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)

@@ -1,8 +1,7 @@
 #include "comm/answer.h"
 #include "comm/containers.h"
 #include "comm/request_batch.h"
-
-#include <QTest>
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ TEST_F(RequestRoad, LaterCallReplacesPendingBatchButBothClear)
     SendRequestBatch(2, {Request(kBank, 2)}, {&kBank, 1}, 0);
     SendRequestBatch(2, {Request(kHongKongShare, 2)}, {}, send_flag::kIncremental | send_flag::kKeepPendingOfSameId);
     EXPECT_EQ(sent.size(), 2 * kClearingPackets);
-    QTest::qWait(250);
+    ASSERT_TRUE(WaitFor([&] { return sent.size() > 2 * kClearingPackets; }));
     ASSERT_EQ(sent.size(), 2 * kClearingPackets + 1);
     const auto entries = SplitBatch(sent.back().second).value();
     ASSERT_EQ(entries.size(), 7u);

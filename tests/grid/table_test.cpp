@@ -16,8 +16,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kav {
 namespace {
@@ -157,7 +160,7 @@ TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStoc
     const auto firstRow = [&] { return table.GetCurrentPage()->first; };
     const int start = firstRow();
     QTest::keyClick(&table, Qt::Key_Minus);
-    ASSERT_TRUE(WaitFor([&] { return firstRow() != start; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(WaitFor([&] { return firstRow() != start; }));
     QTest::keyClick(&table, Qt::Key_Minus);
     const int stopped = firstRow();
     QTest::qWait(1500);
@@ -249,10 +252,16 @@ TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
     push(200);
     ASSERT_TRUE(changed());
     QTest::qWait(1000);
+    ASSERT_TRUE(changed());
     push(300);
-    ASSERT_TRUE(WaitFor([&] { return !changed(); }, std::chrono::seconds(5)));
+    // A redraw timer started again by this push could not come before this one, which a busy machine delays
+    // as much as the table's own; timers that are due fire in the order of their times.
+    std::optional<bool> markedThen;
+    QTimer::singleShot(1500, Qt::PreciseTimer, &table, [&] { markedThen = changed(); });
+    ASSERT_TRUE(WaitFor([&] { return !changed(); }));
     EXPECT_GE(clock.elapsed(), 1900);
-    EXPECT_LT(clock.elapsed(), 2900) << "the later pushes do not put the redraw off";
+    ASSERT_TRUE(WaitFor([&] { return markedThen.has_value(); }));
+    EXPECT_FALSE(*markedThen) << "the later pushes do not put the redraw off";
 }
 
 TEST_F(GridTable, RowsFilledAgainShowTheirLastQuoteUntilTheNextAnswer)

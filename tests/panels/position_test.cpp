@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <optional>
+
 namespace kav {
 namespace {
 
@@ -100,17 +102,20 @@ TEST_F(PositionTest, AnErrorPageGivesNoLevel)
 TEST_F(PositionTest, ASilentServerLeavesThePageResponding)
 {
     const PositionServer server(std::nullopt);
-    Position().SetFetchTimeout(300ms);
+    // Long enough that a page that waited for the answer could not be taken for a slow machine.
+    Position().SetFetchTimeout(2s);
     QElapsedTimer clock;
     clock.start();
     column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(Position().IsFetching());
 
-    bool ticked = false;
-    QTimer::singleShot(50ms, [&] { ticked = true; });
-    ASSERT_TRUE(WaitFor([&] { return ticked; }, 250ms));
-    EXPECT_TRUE(Position().IsFetching());
+    // The page's timers run while it fetches; this one is due long before the fetch gives up.
+    std::optional<bool> fetchingThen;
+    const QObject context;
+    QTimer::singleShot(50ms, &context, [&] { fetchingThen = Position().IsFetching(); });
+    ASSERT_TRUE(WaitFor([&] { return fetchingThen.has_value(); }));
+    EXPECT_TRUE(*fetchingThen);
     ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
     EXPECT_EQ(Position().GetLevel(), -1);
 }

@@ -38,7 +38,7 @@ public:
             return;
         // The server picks a free display and names it on its output.
         m_server.start(program, {"-displayfd", "1", "-nolisten", "tcp"});
-        if (!m_server.waitForReadyRead(5000))
+        if (!m_server.waitForReadyRead(20'000))
             return;
         m_display = ":" + QString::fromLatin1(m_server.readLine()).trimmed();
         for (int i = 0; i < 100 && !m_connection; ++i) {

@@ -88,6 +88,13 @@ public:
         return answer;
     }
     void Clear() { m_answers.clear(); }
+    /// Waits until the server has dealt with everything sent before: it answers a keep-alive in turn.
+    bool Settle()
+    {
+        const int before = m_keepAlives;
+        KeepAlive();
+        return WaitFor([&] { return m_keepAlives > before; });
+    }
 
 private:
     void OnFrame(const Frame& frame)
@@ -200,13 +207,16 @@ TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
     EXPECT_NEAR(ByteReader(*time).At(16).I32(), QDateTime::currentSecsSinceEpoch(), 60);
 
     std::map<QString, QByteArray> files;
-    while (const std::optional<QByteArray> file =
-               client.Take(RequestType::FileUpdate, std::chrono::milliseconds(300))) {
+    for (int taken = 0; taken < 2; ++taken) {
+        const std::optional<QByteArray> file = client.Take(RequestType::FileUpdate);
+        ASSERT_TRUE(file);
         const std::optional<InfoAnswer> answer = ParseInfoAnswer(*file);
         ASSERT_TRUE(answer);
         EXPECT_EQ(PacketTypeWord(*file), quint16(RequestType::FileUpdate));
         files[answer->request.path] = answer->data;
     }
+    ASSERT_TRUE(client.Settle());
+    EXPECT_FALSE(client.Take(RequestType::FileUpdate, std::chrono::milliseconds(300)));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files["broker.ini"], home->Read("Setting/broker.ini"));
     EXPECT_EQ(files["hkstatic.dat"], home->Read("Setting/hkstatic.dat"));
@@ -228,6 +238,7 @@ TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)
                                                                             {"../Setting/Kavfrom.ini", false},
                                                                             {"welcome.htm", false}}) {
         client.Send(LoadDownloadConfig(path, 5, true));
+        ASSERT_TRUE(client.Settle());
         const std::optional<QByteArray> answer = client.Take(RequestType::FileUpdate, std::chrono::milliseconds(500));
         EXPECT_EQ(answer.has_value(), served) << qPrintable(path);
         if (answer)
@@ -289,7 +300,7 @@ TEST_F(Answers, EmptySlotsAndListsAndKeepAlivesAreTakenInStride)
     client.Send(BuildStockRequest(Head(RequestType::CodeList, kShare), std::span(listed).subspan(1, 1)));
     EXPECT_TRUE(client.Take(RequestType::CodeList));
     client.Send(BuildStockRequest(Head(RequestType::CodeList, kShare), {}));
-    QTest::qWait(200);
+    ASSERT_TRUE(client.Settle());
     client.Clear();
     EXPECT_FALSE(client.Take(RequestType::CodeList, std::chrono::milliseconds(500)));
     client.Send(BuildStockRequest(Head(RequestType::RealTime, {}), {}));
@@ -412,6 +423,7 @@ TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
         // As the small order-book grid asks: the stock, then how many trades it has room for.
         QByteArray request = BuildDayDetailRequest(Head(type, code), {.code = code, .window = {0, take}});
         client.Send(request);
+        EXPECT_TRUE(client.Settle());
         return client.Take(type, std::chrono::milliseconds(500));
     };
     const QByteArray hongKong = ask(RequestType::HKOrders, kHongKongShare, 5).value();
@@ -672,7 +684,7 @@ TEST_F(Answers, TheListsOfOneTypeInOneBatchAddUp)
     }
     // A new packet's list takes the place of the old.
     client.Send(lists[1]);
-    QTest::qWait(200);
+    ASSERT_TRUE(client.Settle());
     client.Clear();
     EXPECT_FALSE(client.Take(RequestType::OrderBookList, std::chrono::milliseconds(500)));
 }
@@ -771,7 +783,7 @@ TEST_F(Answers, BigOrdersArePushedForTheRegisteredStock)
     ByteWriter cancel;
     RequestHead{.type = RequestType::PushRegistration, .count = 2}.Write(cancel);
     client.Send(cancel.U32(0).U16(0xF200).U16(1).Zeros(8).Take());
-    QTest::qWait(200);
+    ASSERT_TRUE(client.Settle());
     client.Clear();
     EXPECT_FALSE(client.Take(RequestType::PushRegistration, std::chrono::milliseconds(500)));
 }

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "tests/support/wait.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/figures/price_figures.h"
 
@@ -86,7 +87,8 @@ TEST_F(StockTrend, QuickPagingSendsOneRequest)
     for (int press = 0; press < 5; ++press)
         page.Type(Qt::Key_PageDown);
     EXPECT_EQ(page.spy.cycles, 0);
-    QTest::qWait(400);
+    ASSERT_TRUE(WaitFor([&] { return page.spy.cycles > 0; }));
+    QTest::qWait(2 * CCutStockTrend::kRequestDelay.count());
     EXPECT_EQ(page.spy.cycles, 1);
     EXPECT_EQ(Heads().front().stock, Markets::kMoutai);
     EXPECT_EQ(panel.GetTrendData().Stock().stockCode, Markets::kMoutai);

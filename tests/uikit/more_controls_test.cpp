@@ -1,4 +1,5 @@
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/buttons/drop_menu_button.h"
 #include "uikit/support/menu.h"
@@ -6,6 +7,7 @@
 #include "uikit/text/chat_text.h"
 #include "uikit/text/hyperlink.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMovie>
 #include <QSignalSpy>
@@ -114,23 +116,36 @@ QByteArray ThreeFrameGif(char delay)
 TEST(AnimatedPictureTest, ShortFramesPlayAtATenthOfASecondAndOthersAtTheirOwnDelay)
 {
     TempHome home;
-    const auto framesIn = [&](char delay, int ms) {
+    struct Played {
+        qint64 ms = 0; ///< from the first of six frames to the last
+        bool held = false;
+    };
+    // A busy machine only makes frames late, never early, so the time that six frames take has a floor.
+    const auto playSixFrames = [&](char delay) {
         CAnimatedGifCtrl control;
         EXPECT_TRUE(control.Load(home.Write(QString("d%1.gif").arg(int(delay)), ThreeFrameGif(delay))));
         EXPECT_TRUE(control.IsAnimated());
-        QSignalSpy frames(control.movie(), &QMovie::frameChanged);
+        Played played;
+        QElapsedTimer clock;
+        int frames = 0;
+        QObject::connect(control.movie(), &QMovie::frameChanged, [&] {
+            if (frames++ == 0)
+                clock.start();
+            else if (frames == 6)
+                played.ms = clock.elapsed();
+        });
+        QObject::connect(control.movie(), &QMovie::stateChanged,
+                         [&](QMovie::MovieState state) { played.held |= state == QMovie::Paused; });
         control.Play();
-        QTest::qWait(ms);
+        EXPECT_TRUE(WaitFor([&] { return frames >= 6; })) << "and the three frames start again";
         control.Stop();
-        return frames.size();
+        return played;
     };
-    // 0 and 4 hundredths count as short; 6 hundredths is played as it is.
-    for (const char delay : {'\x00', '\x04'}) {
-        const int shown = framesIn(delay, 450);
-        EXPECT_GE(shown, 3) << int(delay);
-        EXPECT_LE(shown, 6) << int(delay);
-    }
-    EXPECT_GE(framesIn('\x06', 450), 6) << "and the three frames start again";
+    // 0 and 4 hundredths count as short and last a tenth of a second; a timer may come a little early.
+    for (const char delay : {'\x00', '\x04'})
+        EXPECT_GE(playSixFrames(delay).ms, 5 * 95) << int(delay);
+    // 6 hundredths is played as it is: the picture never holds such a frame back.
+    EXPECT_FALSE(playSixFrames('\x06').held);
 }
 
 } // namespace

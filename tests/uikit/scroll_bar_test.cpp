@@ -1,3 +1,4 @@
+#include "tests/support/wait.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 
 #include <QTest>
@@ -19,12 +20,13 @@ TEST(SkinScrollBarTest, AHeldArrowRepeatsAndTheThumbDragsOverAHundredThousandRow
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
 
     const QPoint rightArrow(bar.width() - CSkinScrollBar::kThickness / 2, bar.height() / 2);
+    const auto linesDown = [&] {
+        return std::ranges::count_if(seen, [](const auto& event) { return event.first == ScrollCode::LineDown; });
+    };
     QTest::mousePress(&bar, Qt::LeftButton, {}, rightArrow);
-    QTest::qWait(900);
+    EXPECT_TRUE(WaitFor([&] { return linesDown() > 2; })) << "holding the arrow repeats";
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, rightArrow);
-    const auto lines =
-        std::ranges::count_if(seen, [](const auto& event) { return event.first == ScrollCode::LineDown; });
-    EXPECT_GT(lines, 2) << "holding the arrow repeats";
+    const auto lines = linesDown();
     EXPECT_EQ(bar.value(), int(lines));
 
     seen.clear();

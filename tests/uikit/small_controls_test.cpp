@@ -1,5 +1,6 @@
 #include "foundation/stock_code.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/text/colour_text.h"
@@ -62,13 +63,11 @@ TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
     tip.SetCursorSource([&] { return cursor; });
     tip.ShowTip(cursor, "浦发银行", "一行\n第二行");
     EXPECT_FALSE(tip.isVisible());
-    QTest::qWait(StockToolTip::kDelayMs + 100);
-    EXPECT_TRUE(tip.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return tip.isVisible(); }));
     EXPECT_EQ(tip.geometry().topLeft(), cursor);
     EXPECT_TRUE(tip.HasPointer());
     cursor += QPoint(3, 0);
-    QTest::qWait(StockToolTip::kDelayMs + 100);
-    EXPECT_FALSE(tip.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return !tip.isVisible(); }));
 
     // Near the right edge it goes to the left of the anchor, without a pointer; negative points count as 0.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -1,4 +1,5 @@
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 #include "uikit/lists/simple_lists.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/tabs/tab_ctrl.h"
@@ -76,8 +77,7 @@ TEST(KavListTest, OnlyTheFirstSelectedRowIsBlue)
     QRegion painted;
     PaintSpy spy(list.viewport(), painted);
     list.topLevelItem(1)->setSelected(false);
-    QTest::qWait(50);
-    EXPECT_TRUE(painted.contains(list.visualItemRect(list.topLevelItem(2)).center()));
+    EXPECT_TRUE(WaitFor([&] { return painted.contains(list.visualItemRect(list.topLevelItem(2)).center()); }));
 }
 
 } // namespace

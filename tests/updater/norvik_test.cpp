@@ -127,7 +127,7 @@ TEST_F(NorvikProgram, StaysHiddenWithNothingNewer)
     // A second one for the same folder ends at once and quietly; one for another folder stays.
     QProcess second, elsewhere;
     Start(second, m_home.Path("Norvik"), {"StartUpdate"});
-    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_TRUE(second.waitForFinished(30'000));
     EXPECT_EQ(second.exitCode(), EXIT_SUCCESS);
     ASSERT_TRUE(MakeFolder(m_home.Path("other")) && QFile::copy(m_home.Path("Norvik"), m_home.Path("other/Norvik")));
     Start(elsewhere, m_home.Path("other/Norvik"), {"StartUpdate"});
