@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/port_hold.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "trend/trend_panels.h"
@@ -154,8 +155,9 @@ TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
     EXPECT_EQ(BuildConnectionMenu(manager, &bar).front().text, "断开行情一");
 
     stop();
+    const PortHold hold(port); // for the server's return
     EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "没有连接"; }));
-    start(port);
+    EXPECT_EQ(start(port), port);
     EXPECT_TRUE(WaitFor([&] { return bar.GetConnectionText() == "已连接"; }));
 }
 

@@ -36,7 +36,24 @@ public:
     /// under /whole/, without ranges), and the log-in that the proxies want (empty for none).
     bool Start(Kind kind, const QString& root = {}, const QString& user = {}, const QString& password = {})
     {
-        m_port = FreePort();
+        // The port is free when it is chosen, but another program may take it before the server does, which then
+        // ends at once: it tries another.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (StartOn(FreePort(), kind, root, user, password))
+                return true;
+            if (!m_missing.isEmpty() || m_process.state() != QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
+
+    quint16 Port() const { return m_port; }
+    const QString& Missing() const { return m_missing; }
+
+private:
+    bool StartOn(quint16 free, Kind kind, const QString& root, const QString& user, const QString& password)
+    {
+        m_port = free;
         const QString port = QString::number(m_port);
         switch (kind) {
         case Kind::Nginx:
@@ -67,10 +84,6 @@ public:
         return false;
     }
 
-    quint16 Port() const { return m_port; }
-    const QString& Missing() const { return m_missing; }
-
-private:
     static quint16 FreePort()
     {
         QTcpServer probe;
