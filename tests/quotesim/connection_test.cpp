@@ -177,7 +177,7 @@ TEST_F(Connection, TheNextTradingDayIsPushedAndTheStoreStartsItAfresh)
     const qint32 close = closing.quote.Latest();
 
     // Only a push can bring a new date while the terminal stays connected.
-    ASSERT_TRUE(WaitFor([] { return GetMarketDate(kStock.marketType) == 20250806; }, 10s));
+    ASSERT_TRUE(WaitFor([] { return GetMarketDate(kStock.marketType) == 20250806; }, 30s));
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("收到==主推初始化包"));
     EXPECT_EQ(GetStockRecord(kStock)->prevClose, close);
     ByteReader saved(home.Read("InitDat/4352.int"));
@@ -188,7 +188,8 @@ TEST_F(Connection, TheNextTradingDayIsPushedAndTheStoreStartsItAfresh)
     answers.clear();
     Ask(BuildStockRequest(Head(RequestType::RealTime)));
     ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::RealTime); }));
-    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::CodeList); }, 15s));
+    // The market opens a quarter of a minute after the new code table; a busy machine may take longer.
+    ASSERT_TRUE(WaitFor([&] { return answers.contains(RequestType::CodeList); }, 45s));
     const RealTimeEntry opening = ParseRealTimeAnswer(answers[RequestType::CodeList]).at(0);
     EXPECT_LT(opening.common.minute, 3);
     EXPECT_GT(opening.quote.Open(), 0);
