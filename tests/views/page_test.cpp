@@ -2,6 +2,7 @@
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "grid/table/grid_table.h"
 #include "platform/archive.h"
 #include "platform/gui/commands.h"
 #include "reports/analysis_window.h"
@@ -87,6 +88,9 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     Press(Qt::Key_Escape);
     EXPECT_EQ(Kind(), PageKind::QuoteReport);
     EXPECT_EQ(Stock(), M::kBeer);
+    // The row of that stock is the one selected, not it and the row that was selected before.
+    const CQXGridTable& grid = *Page().GetTableBaseWnd()->GetActiveGrid();
+    EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
 }
 
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)

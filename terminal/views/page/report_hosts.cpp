@@ -81,8 +81,9 @@ bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock)
         grid.SetRowItems(grid.CollectRowItems());
     }
     const int row = grid.FindRowByStock(stock);
+    // The row that was selected before goes dark: a report has one selected row.
     if (row >= 0)
-        grid.MoveFocusCell({row, grid.GetFocusCell().column}, true);
+        grid.MoveFocusCell({row, grid.GetFocusCell().column});
     return row >= 0;
 }
 
