@@ -29,6 +29,22 @@ TEST_F(TrendMerge, VolumesAndAveragesFollowTheMarket)
     }
 }
 
+TEST_F(TrendMerge, AForexAverageKeepsItsLevelWhenQuotesArePushed)
+{
+    // A pair trades without volume, so its average line stands at the day's first price, pushed minutes too.
+    const auto quote = [](int latest) { return QuoteRecord::Of(ForexQuoteRecord{.open = 10'500, .latest = latest}); };
+    StockTrendData data;
+    data.Reset(SampleMarkets::Stock(SampleMarkets::kForex, {}, 9000));
+    data.TakeMinutes({.quote = quote(10'600), .items = {{10'500, 3}, {10'600, 2}}});
+    ASSERT_EQ(data.Slots().Value(Average, 1), 10'500);
+    data.TakeQuote({SampleMarkets::kForex, {.minute = 1}, quote(10'700)});
+    data.TakeQuote({SampleMarkets::kForex, {.minute = 3}, quote(10'400)});
+    ASSERT_EQ(data.Filled(), 4);
+    for (int slot = 0; slot < data.Filled(); ++slot)
+        EXPECT_EQ(data.Slots().Value(Average, slot), 10'500) << "slot " << slot;
+    EXPECT_EQ(data.Slots().Value(Price, 3), 10'400);
+}
+
 TEST_F(TrendMerge, TradePushesAndIntervalStatistics)
 {
     StockTrendData data;

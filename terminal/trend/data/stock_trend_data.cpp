@@ -69,6 +69,13 @@ void StockTrendData::SetAverage(int slot, std::int32_t withoutVolume)
     m_slots.Set(Average, slot, m_totalVolume > 0 ? m_totalAmount / m_totalVolume + 0.5 : withoutVolume);
 }
 
+/// A forex pair never has volume: its pushed minutes keep the first price that the answer's minutes stand at, or
+/// the line would drop to the previous close wherever the pushes take over.
+std::int32_t StockTrendData::PushedAverageWithoutVolume() const
+{
+    return IsForex(Market()) ? FirstPrice() : Reference();
+}
+
 void StockTrendData::TakeMinutes(const MinuteSeries& day)
 {
     m_quote = day.quote;
@@ -246,7 +253,7 @@ std::optional<int> StockTrendData::TakeMinutePush(const TickRecord& tick)
     else
         m_totalVolume += volume;
     AddToMinute(slot, tick.price, volume);
-    SetAverage(slot, Reference());
+    SetAverage(slot, PushedAverageWithoutVolume());
     SetVolumeRatio(slot, slot - DayOffset());
     return firstChanged;
 }
@@ -259,7 +266,7 @@ void StockTrendData::AppendTick(const RealTimeEntry& entry)
     m_slots.Set(Minute, slot, entry.common.minute);
     const double volume = IsForex(Market()) ? 0 : TakeCumulativeVolume(entry.quote.Volume());
     SetMinute(slot, entry.quote.Latest(), volume, IfFirst(slot, FirstPrice()));
-    SetAverage(slot, Reference());
+    SetAverage(slot, PushedAverageWithoutVolume());
     SetVolumeRatio(slot, entry.common.minute);
     SetBookAndInterest(slot, entry.quote);
     m_slots.SetFilled(slot + 1);
@@ -298,7 +305,7 @@ std::optional<int> StockTrendData::TakeQuote(const RealTimeEntry& entry)
     if (HasRateAverage())
         m_slots.Set(Average, slot, LeadPrice(m_quote.As<IndexQuoteRecord>().lead, Reference()));
     else
-        SetAverage(slot, Reference());
+        SetAverage(slot, PushedAverageWithoutVolume());
     SetVolumeRatio(slot, slot - DayOffset());
     SetBookAndInterest(slot, m_quote);
     return firstChanged;

@@ -46,6 +46,7 @@ public:
 private:
     double TakeItemVolume(std::uint32_t volume);
     void SetAverage(int slot, std::int32_t withoutVolume);
+    std::int32_t PushedAverageWithoutVolume() const;
     void FillDay(int first, const DayTrend& day, int count);
     void SetLot(const QuoteRecord& quote);
     int SlotForPush(int slot);
