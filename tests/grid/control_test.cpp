@@ -1,4 +1,5 @@
 #include "drawbase/settings/public_data.h"
+#include "foundation/app_profile.h"
 #include "foundation/data_paths.h"
 #include "foundation/ini_helpers.h"
 #include "grid/control/cell_text.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace kav {
 namespace {
@@ -156,6 +159,19 @@ TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
     EXPECT_GT(grid.GetFirstVisibleCell().column, 1);
     EXPECT_EQ(grid.GetCellRect(1, 0), name) << "the fixed column stays";
     EXPECT_EQ(grid.GetCellRect(0, grid.GetFirstVisibleCell().column).left(), name.right() + 1);
+}
+
+TEST_F(GridControl, SizesFromADamagedProfileStayWithinAScreen)
+{
+    for (const int stored : {std::numeric_limits<int>::max(), 1 << 30, -7}) {
+        for (const char* key : {kGridHeaderHeightKey, kGridRowHeightKey, "表格列宽度"})
+            WriteProfileInt(kGridProfileSection, key, stored);
+        TestGrid grid(&frame, 10);
+        for (const int size : {grid.GetRowHeight(0), grid.GetRowHeight(1), grid.GetColumnWidth(0)}) {
+            EXPECT_GT(size, 0) << stored;
+            EXPECT_LE(size, 4100) << stored;
+        }
+    }
 }
 
 TEST_F(GridControl, PastesAndSaves)

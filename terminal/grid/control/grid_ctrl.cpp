@@ -8,11 +8,21 @@
 #include <algorithm>
 
 namespace kav {
+namespace {
+
+/// No cell is larger than a screen; a stored size beyond that comes from a damaged profile.
+constexpr int kLargestStoredSize = 4096;
+
+int StoredSize(const char* key, int fallback)
+{
+    return std::clamp(GetProfileInt(kGridProfileSection, key, fallback), 1, kLargestStoredSize);
+}
+
+} // namespace
 
 CQXGridCtrl::CQXGridCtrl(QWidget* parent)
-    : QWidget(parent), m_headerHeight(std::max(GetProfileInt(kGridProfileSection, kGridHeaderHeightKey, 23), 1) + 4),
-      m_rowHeight(std::max(GetProfileInt(kGridProfileSection, kGridRowHeightKey, 20), 1)),
-      m_columnWidth(std::max(GetProfileInt(kGridProfileSection, "表格列宽度", 49), 1))
+    : QWidget(parent), m_headerHeight(StoredSize(kGridHeaderHeightKey, 23) + 4),
+      m_rowHeight(StoredSize(kGridRowHeightKey, 20)), m_columnWidth(StoredSize("表格列宽度", 49))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
