@@ -215,6 +215,23 @@ TEST_F(Formulas, EveryStockFormulaCompiles)
         EXPECT_TRUE(formula.Compile().formula) << qPrintable(formula.name);
 }
 
+TEST_F(Formulas, AFaultIsDescribedWithTheTextAtFault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"A:MA(CLOSE,N);", "未定义的名称\"N\""},
+        {"1+", "\"+\"后面缺少运算对象"},
+        {"(1+2", "缺少右括号\")\""},
+        {"1 2", "无法识别\"2\""},
+        {"A:1;A:2;", "名称\"A\"重复定义"},
+        {"MA(CLOSE)", "\" MA \"函数参数错误! MA(X,N): X最近N周期的简单平均"},
+    };
+    for (const auto& [text, described] : cases) {
+        const CompileResult compiled = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = text}.Compile();
+        ASSERT_FALSE(compiled.errors.empty()) << text;
+        EXPECT_EQ(DescribeFormulaError(compiled.errors.front()), described) << text;
+    }
+}
+
 TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
 {
     CExpression changed = *GetHostTables().FindFormula(FormulaKind::Tech, "MACD");

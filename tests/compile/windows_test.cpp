@@ -9,6 +9,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -94,6 +95,7 @@ TEST_F(FormulaWindows, TheEditorPointsAtAnErrorAndStoresOnlyWhatCompiles)
     editor->accept();
     Screenshot(*editor, "formula-editor");
     EXPECT_EQ(text->textCursor().blockNumber(), 1);
+    EXPECT_EQ(editor->findChild<QLabel*>("message")->text(), "未定义的名称\"NOPE\"");
     EXPECT_FALSE(GetHostTables().FindFormula(FormulaKind::Tech, "中价"));
 
     text->setPlainText("中价:(HIGH+LOW)/2;");

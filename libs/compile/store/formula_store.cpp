@@ -130,8 +130,9 @@ Result<QStringList> InstallFormulaFile(const QString& path)
             return Failure{QString("公式名称不可用: %1").arg(formula.name)};
         const CompileResult compiled = formula.Compile();
         if (!compiled.formula)
-            return Failure{QString("%1: %2").arg(formula.name, compiled.errors.empty() ? QString("没有公式内容")
-                                                                                       : compiled.errors[0].message)};
+            return Failure{QString("%1: %2").arg(formula.name, compiled.errors.empty()
+                                                                   ? QString("没有公式内容")
+                                                                   : DescribeFormulaError(compiled.errors[0]))};
     }
     QStringList names;
     for (const CExpression& formula : *formulas) {
@@ -140,6 +141,36 @@ Result<QStringList> InstallFormulaFile(const QString& path)
         names << formula.name;
     }
     return names;
+}
+
+QString DescribeFormulaError(const FormulaError& error)
+{
+    constexpr int kShownChars = 20;
+    using enum FormulaErrorCode;
+    const QString text = error.message.size() > kShownChars ? error.message.left(kShownChars) + "…" : error.message;
+    switch (error.code) {
+    case UndefinedName: return QString("未定义的名称\"%1\"").arg(text);
+    case UnexpectedText: return QString("无法识别\"%1\"").arg(text);
+    case MissingAddend:
+    case MissingSubtrahend:
+    case MissingFactor:
+    case MissingDivisor:
+    case MissingExponent:
+    case MissingComparand:
+    case MissingListItem:
+    case MissingOrOperand:
+    case MissingAndOperand:
+    case MissingNotOperand: return QString("\"%1\"后面缺少运算对象").arg(text);
+    case MissingVariableValue:
+    case MissingOutputValue: return QString("\"%1\"后面缺少内容").arg(text);
+    case UnclosedParenthesis: return "缺少右括号\")\"";
+    case UnclosedBar: return "缺少配对的\"|\"";
+    case UnclosedComment: return "注释没有结束";
+    case UnclosedQuote: return "缺少配对的引号";
+    case DuplicateName: return QString("名称\"%1\"重复定义").arg(text);
+    case BadPeriod: return QString("周期\"%1\"不正确").arg(text);
+    default: return text.isEmpty() ? QString("公式有错误") : error.message;
+    }
 }
 
 } // namespace kav

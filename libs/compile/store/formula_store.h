@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formula/language/compiled_formula.h"
 #include "formula/language/expression.h"
 #include "platform/result.h"
 
@@ -21,6 +22,9 @@ bool DeleteUserFormula(const CExpression& formula);
 
 /// Stores each formula of the host tables whose common flag is not the one in its file.
 Status SaveCommonFlags();
+
+/// The compiler names a fault by its code and the text at fault; the user reads a sentence.
+QString DescribeFormulaError(const FormulaError& error);
 
 /// Takes every formula of a formula file as one of the user's; their names, or why none was taken.
 Result<QStringList> InstallFormulaFile(const QString& path);

@@ -67,6 +67,7 @@ FormulaEditor::FormulaEditor(CExpression formula, QWidget* owner)
     m_text->setObjectName("text");
     m_text->setMinimumSize(QSize(36, 12) * fontMetrics().height());
     m_notes->setMaximumHeight(4 * fontMetrics().height());
+    m_message->setObjectName("message");
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
 
@@ -131,7 +132,7 @@ bool FormulaEditor::Check()
     QTextCursor cursor = m_text->textCursor();
     cursor.setPosition(int(CutToGbkLength(m_formula.text, std::max(error.start, 0)).size()));
     m_text->setTextCursor(cursor);
-    return Complain(error.message, m_text);
+    return Complain(DescribeFormulaError(error), m_text);
 }
 
 bool FormulaEditor::Complain(const QString& text, QWidget* field)
