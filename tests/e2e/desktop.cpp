@@ -48,8 +48,10 @@ QString Desktop::Missing()
 bool Desktop::Start(QSize screen)
 {
     // The server takes the first display number that has neither a socket nor a lock file, and tells it on the
-    // descriptor that it is given; that choice cannot race with other tests.
-    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+    // descriptor that it is given; that choice cannot race with other tests. Without -noreset the server starts
+    // afresh whenever its last client goes (an xdotool call, a killed terminal), and refuses a terminal that
+    // connects at that moment.
+    m_server.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0",
                             QString("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten", "tcp"});
     const QString number = m_server.FirstLine();
     bool isNumber = false;
@@ -66,6 +68,8 @@ QProcessEnvironment Desktop::Environment() const
     environment.insert("DISPLAY", m_display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("WAYLAND_DISPLAY");
+    // The test runner silences the platform's messages for itself; the programs it starts should say why they fail.
+    environment.remove("QT_LOGGING_RULES");
     return environment;
 }
 
