@@ -37,7 +37,7 @@ public:
         if (program.isEmpty())
             return;
         // The server picks a free display and names it on its output.
-        m_server.start(program, {"-displayfd", "1", "-nolisten", "tcp"});
+        m_server.start(program, {"-displayfd", "1", "-noreset", "-nolisten", "tcp"});
         if (!m_server.waitForReadyRead(20'000))
             return;
         m_display = ":" + QString::fromLatin1(m_server.readLine()).trimmed();

@@ -50,7 +50,8 @@ protected:
                 GTEST_SKIP() << program << " is not installed";
         }
         m_display.setProcessChannelMode(QProcess::SeparateChannels);
-        m_display.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_display.start("/usr/bin/Xvfb",
+                        {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         ASSERT_TRUE(WaitFor([&] { return m_display.canReadLine(); }));
         m_environment.insert("DISPLAY", ':' + QString(m_display.readLine()).trimmed());
         m_environment.insert("QT_QPA_PLATFORM", "xcb");
