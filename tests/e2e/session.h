@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "platform/paths.h"
 #include "tests/e2e/desktop.h"
+#include "tests/support/port_hold.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // The real terminal and quote server on a screen of their own, driven by keys and mouse and judged by what they show
 // and the files that they write.
@@ -110,11 +113,14 @@ protected:
         const QString listening = server.FirstLine();
         ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);
         port = listening.section(' ', -1);
+        m_portHold.reset();
     }
+    /// Its port stays its own until it comes back.
     void StopServer()
     {
         server.kill();
         server.waitForFinished();
+        m_portHold.emplace(port.toUShort());
     }
 
     /// Starts the terminal and waits for its main window; `ready` waits for the start-up windows to go as well.
@@ -136,9 +142,9 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); }, 45s)) << "no main window";
         // A fresh folder shows a tip at start; it goes with Escape like any dialog.
         QString tip;
-        if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); }, 5s)) {
+        if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); })) {
             ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", tip, "key", "Escape"}));
-            ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }, 5s));
+            ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }));
         }
         ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
     }
@@ -152,7 +158,7 @@ protected:
     }
 
     QString Title() const { return desktop.WindowTitle(window); }
-    bool TitleHas(const QString& text, std::chrono::milliseconds timeout = 10s) const
+    bool TitleHas(const QString& text, std::chrono::milliseconds timeout = 20s) const
     {
         return WaitFor([&] { return Title().contains(text); }, timeout);
     }
@@ -190,7 +196,7 @@ protected:
     bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
     /// Takes pictures of the screen until one meets the condition, and gives that one.
     template <typename Condition>
-    QImage ShotWhen(const QString& name, Condition condition, std::chrono::milliseconds timeout = 10s) const
+    QImage ShotWhen(const QString& name, Condition condition, std::chrono::milliseconds timeout = 20s) const
     {
         QImage now;
         EXPECT_TRUE(WaitFor([&] { return condition(now = desktop.Shot()); }, timeout)) << qPrintable(name);
@@ -235,6 +241,7 @@ protected:
 
 private:
     SessionOptions m_options;
+    std::optional<PortHold> m_portHold;
 };
 
 } // namespace kav

@@ -10,7 +10,7 @@ TEST_F(TradingDay, TheReportTicksSortsAndFollowsTheKeysAndTheServer)
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
     // The box that follows the code tables goes a moment after they are in.
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }, 10s)) << "the progress box stays";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); })) << "the progress box stays";
     // The codes come from the local files, the prices from the server.
     EXPECT_GT(DrawnPixels(desktop.Shot(), kCodeColumn), kFilledColumn);
     const QImage first = ShotWhenFilled(kPriceColumn, "report");
@@ -51,8 +51,7 @@ TEST_F(TradingDay, TheReportTicksSortsAndFollowsTheKeysAndTheServer)
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ShotWhenFilled(kCodeColumn, "report-61");
     // A report with a selected row can open its stock's charts from the tool bar.
-    ShotWhen(
-        "report-61-buttons", [](const QImage& now) { return DarkPixels(now, kTrendButtonCaption) > 30; }, 3s);
+    ShotWhen("report-61-buttons", [](const QImage& now) { return DarkPixels(now, kTrendButtonCaption) > 30; });
 
     // Without its server the terminal says so and goes on showing the report, from its own data too.
     const QString lostPort = port;

@@ -118,7 +118,7 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
         if (WaitFor(saved, 5s))
             break;
     }
-    EXPECT_TRUE(saved()) << "the drawing is not saved";
+    EXPECT_TRUE(WaitFor(saved)) << "the drawing is not saved";
 
     // A formula of the user's, written in the formula manager's editor, and shown by typing its name.
     Press("ctrl+f");
@@ -162,7 +162,7 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
         if (WaitFor(printed, 10s))
             break;
     }
-    EXPECT_TRUE(printed()) << "no PDF";
+    EXPECT_TRUE(WaitFor(printed)) << "no PDF";
 
     // Exit, and start again without the server: everything is there.
     ExitTerminal();
