@@ -13,19 +13,24 @@
 #include "bars/main_menu.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
+#include "datastore/files/intraday_file.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/data_paths.h"
+#include "foundation/market_table.h"
+#include "panels/quote/trade_detail.h"
 #include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/progress_dialog.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
@@ -147,6 +152,75 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     Enter("61");
     EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(PageCount(), 2u);
+}
+
+/// The objects of the view and their children.
+std::vector<CQXBase*> AllObjects(const CQXView& view)
+{
+    std::vector<CQXBase*> all;
+    std::vector<CQXBase*> objects = view.GetDrawList().Objects();
+    while (!objects.empty()) {
+        all.push_back(objects.back());
+        objects.pop_back();
+        std::ranges::copy(all.back()->GetChildren(), std::back_inserter(objects));
+    }
+    return all;
+}
+
+/// The previous closes that the objects of the view keep of the stock.
+std::set<std::int32_t> KeptPrevCloses(const CQXView& view, const StockCode& code)
+{
+    std::set<std::int32_t> closes;
+    for (const CQXBase* object : AllObjects(view)) {
+        if (const StockRecord* stock = object->GetStockInfo(); stock && stock->stockCode == code)
+            closes.insert(stock->prevClose);
+    }
+    return closes;
+}
+
+TEST_F(Terminal, TheMarketsNextDayReachesTheChartsAndTheirColumn)
+{
+    constexpr StockCode kStock{0x1101, "600000"};
+    // The market's table of the next day, as a server pushes it and the dispatcher installs it, with the day's
+    // close as the previous close.
+    const auto nextDay = [&](int date, std::int32_t prevClose) {
+        const MarketTable& table = *FindMarketTable(kStock.marketType);
+        MarketBlock next{table.Head()};
+        next.head.date = date;
+        for (const StockRecord* record : table.Records()) {
+            next.records.push_back(*record);
+            if (record->stockCode == kStock)
+                next.records.back().prevClose = prevClose;
+        }
+        ASSERT_TRUE(InstallMarketBlock(std::move(next)));
+        UpdateMarketCodeTable(table, false);
+        Window().OnDataRenewed();
+        ProcessEvents();
+    };
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    const CCutStockTrend& trend = dynamic_cast<const CCutStockTrend&>(*View().GetCurrentPanel());
+    const std::vector<CQXBase*> column = AllObjects(*Page().GetRightView());
+    const auto trades = std::ranges::find_if(
+        column, [](CQXBase* object) { return dynamic_cast<CDrawRTradeDetail*>(object) != nullptr; });
+    ASSERT_NE(trades, column.end());
+    ASSERT_TRUE(WaitFor([&] { return static_cast<CDrawRTradeDetail*>(*trades)->GetRowsInUse() > 0; }));
+    const std::int32_t close = GetStockRecord(kStock)->prevClose;
+    ASSERT_EQ(trend.GetTrendData().Reference(), close);
+
+    // The intraday chart and the trade list start the day afresh, on the new previous close.
+    nextDay(20250806, close + 120);
+    EXPECT_EQ(trend.GetTrendData().Reference(), close + 120);
+    EXPECT_EQ(trend.GetTrendData().Filled(), 0);
+    EXPECT_EQ(static_cast<CDrawRTradeDetail*>(*trades)->GetRowsInUse(), 0);
+    EXPECT_EQ(KeptPrevCloses(*Page().GetRightView(), kStock), std::set{close + 120});
+
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    nextDay(20250807, close + 240);
+    EXPECT_EQ(View().GetCurrentStock()->prevClose, close + 240);
+    EXPECT_EQ(KeptPrevCloses(View(), kStock), std::set{close + 240});
+    EXPECT_EQ(KeptPrevCloses(*Page().GetRightView(), kStock), std::set{close + 240});
 }
 
 void CollectCommands(const MenuItems& items, std::set<CommandId>& commands)

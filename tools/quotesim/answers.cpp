@@ -406,7 +406,9 @@ QByteArray StockInfoIndex(const Request& request)
         const qsizetype dayIndex = intraday ? std::ssize(days) - 1 : std::ssize(days) - 1 - (seed + 5 * item) % 40;
         if (dayIndex < 0)
             continue;
-        InfoTitleRecord record{.date = qint32(days[dayIndex].date),
+        // The items of the session are today's, before its first trade too.
+        InfoTitleRecord record{.date = intraday ? GetMarketDate(request.head.stock.marketType)
+                                                : qint32(days[dayIndex].date),
                                .time = intraday ? 93000 + 10000 * item : 170000,
                                .title = kNewsTitles[(seed + item) % std::size(kNewsTitles)]};
         record.Write(items);

@@ -266,6 +266,7 @@ void CMainFrame::OnDataRenewed()
         CViewCutPage* view = frame->GetCurrentCutPage();
         if (CTableBaseWnd* report = view->GetTableBaseWnd())
             report->Reload();
+        view->RenewStock();
         view->UpdateFrameTitle();
     }
     m_bars->UpdateCommands();

@@ -182,6 +182,26 @@ void CViewCutPage::OnPanelStock(const StockRecord& stock)
     UpdateFrameTitle();
 }
 
+void CViewCutPage::RenewStock()
+{
+    if (m_cut) {
+        for (int index = 0; index < 2; ++index) {
+            if (CViewCutPage* pane = m_cut->Pane(index))
+                pane->RenewStock();
+        }
+    }
+    const StockRecord* shown = GetCurrentPanel() ? GetCurrentStock() : nullptr;
+    const StockRecord* renewed = shown ? GetStockRecord(shown->stockCode) : nullptr;
+    if (!renewed)
+        return;
+    // The panel takes the same stock again, and the other objects keep copies of its record.
+    const StockRecord stock = *renewed;
+    GetCurrentPanel()->OnStockChanged(stock);
+    BroadcastStock(stock);
+    if (CViewRight* partner = GetPartnerView())
+        partner->BroadcastStock(stock);
+}
+
 CViewRight* CViewCutPage::GetPartnerView() const
 {
     return IsMainPageOfFrame() ? GetChildFrame()->GetRightView() : nullptr;

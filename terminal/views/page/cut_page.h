@@ -142,6 +142,9 @@ public:
     QString GetPrintTitle() const override;
     /// After the page, its stock or its report's tab or date changed.
     virtual void UpdateFrameTitle();
+    /// After a new code table: gives the chart, its objects and the right-hand column the stock's renewed record,
+    /// with the previous close of a new day.
+    void RenewStock();
     bool PrintTo(QPagedPaintDevice& device) override;
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
