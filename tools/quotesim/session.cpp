@@ -89,7 +89,7 @@ void Session::PushTrades(const std::set<StockCode>& traded)
 
 void Session::PushCodeTables(std::span<const MarketType> markets)
 {
-    if (!m_group)
+    if (!m_group || m_fault == Fault::Silent)
         return;
     if (QByteArray push = BuildCodeTables({.type = RequestType::CodeTable}, *m_group, markets, true); !push.isEmpty())
         SendAnswers({std::move(push)});
