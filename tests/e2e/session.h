@@ -74,6 +74,9 @@ struct SessionOptions {
     QSize screen = Desktop::kScreen;
     /// QT_SCALE_FACTOR of the terminal, when it is not 1.
     QString scale;
+    /// At 0 or more the folders' last day is over, and the server moves on to the next one so many seconds after its
+    /// start.
+    int nextDayAfter = -1;
 };
 
 class TerminalTest : public testing::Test {
@@ -90,7 +93,9 @@ protected:
         ASSERT_TRUE(desktop.Start(options.screen)) << "Xvfb did not start";
 
         // The server keeps a market of its own, as the terminal writes what it receives into its folder.
-        const QStringList size{QString("--stocks=%1").arg(options.stocks), QString("--days=%1").arg(options.days)};
+        QStringList size{QString("--stocks=%1").arg(options.stocks), QString("--days=%1").arg(options.days)};
+        if (options.nextDayAfter >= 0)
+            size << "--closed";
         ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("server")} + size), 0);
         StartServer("0");
         ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("terminal"), "--port", port} + size), 0);
@@ -108,8 +113,10 @@ protected:
     void StartServer(const QString& onPort)
     {
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(ProgramFolder() + "kav-quotesim",
-                     {"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault});
+        QStringList arguments{"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault};
+        if (m_options.nextDayAfter >= 0)
+            arguments << "--next-day-after" << QString::number(m_options.nextDayAfter);
+        server.start(ProgramFolder() + "kav-quotesim", arguments);
         const QString listening = server.FirstLine();
         ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);
         port = listening.section(' ', -1);
