@@ -355,7 +355,7 @@ TEST_F(Link, ALongAnswerIsFollowedAsItArrives)
     server.sockets.back()->write(frame.sliced(frame.size() / 2));
     ASSERT_TRUE(WaitFor([&] { return !answered.isEmpty(); }));
     // A busy machine may read the rest in pieces, each of which moves on; the whole answer moves nothing.
-    double last = moved.last()[0].toDouble();
+    double last = moved[moves - 1][0].toDouble();
     for (qsizetype move = moves; move < moved.size(); ++move) {
         const double now = moved[move][0].toDouble();
         EXPECT_GT(now, last);
