@@ -8,10 +8,12 @@
 #include "comm/records/init_data.h"
 #include "comm/request_batch.h"
 #include "foundation/app_profile.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/data_paths.h"
 #include "foundation/quote_fields.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -335,6 +337,93 @@ TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
     manager.ReconnectAll();
     ASSERT_TRUE(WaitFor([&] { return progress.IsShown() && texts.size() > 7; }, 5s));
     EXPECT_EQ(texts.last()[0].toString(), "登陆失败,服务器行情一:服务器拒绝连接");
+}
+
+/// The Shanghai and Shenzhen tables of the sample markets on another day.
+QByteArray CodeTables(std::int32_t date, bool pushed, std::size_t markets = 2)
+{
+    std::vector<MarketBlock> blocks = SampleMarkets::Blocks();
+    blocks.resize(markets);
+    for (MarketBlock& block : blocks)
+        block.head.date = date;
+    return BuildCodeTableAnswer({.type = RequestType::CodeTable}, blocks, pushed);
+}
+
+QByteArray EmptyNotice()
+{
+    ByteWriter notice;
+    RequestHead{.type = RequestType::Notice, .count = 1}.Write(notice);
+    return notice.Zeros(4).Take();
+}
+
+TEST_F(Link, APushedCodeTableLeavesTheLogInWaitingForItsOwn)
+{
+    const SampleMarkets markets;
+    AddServer("行情一", server);
+    InitProgress& progress = dispatcher.Progress();
+    const QSignalSpy texts(&progress, &InitProgress::TextChanged);
+    const QSignalSpy closed(&progress, &InitProgress::Closed);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(WaitFor([&] { return !server.received.isEmpty(); }, 5s));
+    const auto finished = [&] {
+        return std::ranges::count_if(
+            texts, [](const QList<QVariant>& text) { return text[0].toString() == "行情一:处理代码表完成"; });
+    };
+
+    server.sockets.back()->write(EncodeFrame(FrameKind::Data, CodeTables(20240108, true)));
+    ASSERT_TRUE(WaitFor([&] { return finished() == 1; }, 5s));
+    EXPECT_EQ(GetMarketDate(kMarketShanghai), 20240108);
+    // Longer than the dialog stays once the initialisation is over.
+    QTest::qWait(1500);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(progress.IsShown());
+
+    server.sockets.back()->write(EncodeFrame(FrameKind::Data, CodeTables(20240108, false)));
+    ASSERT_TRUE(WaitFor([&] { return !closed.isEmpty(); }, 5s));
+    EXPECT_EQ(finished(), 2);
+}
+
+TEST_F(Link, WhatComesBehindACodeTableWaitsUntilTheTableIsIn)
+{
+    const SampleMarkets markets;
+    struct Seen {
+        MarketType market;
+        std::int32_t shanghaiDate;
+        std::int32_t shenzhenDate;
+        bool shanghaiReady;
+        bool shenzhenReady;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&](MarketType market) {
+        seen.push_back({market, GetMarketDate(kMarketShanghai), GetMarketDate(kMarketShenzhen),
+                        dispatcher.IsCodeTableReady(kMarketShanghai), dispatcher.IsCodeTableReady(kMarketShenzhen)});
+    };
+    QObject::connect(&dispatcher, &AnswerDispatcher::MarketImported, look);
+    QObject::connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, [&](const Answer& answer) {
+        if (answer.head.type == RequestType::Notice)
+            look(0);
+    });
+
+    dispatcher.OnAnswerData(CodeTables(20240108, true), kQuote);
+    EXPECT_FALSE(dispatcher.IsCodeTableReady(kMarketShanghai));
+    EXPECT_FALSE(dispatcher.IsCodeTableReady(kMarketShenzhen));
+    dispatcher.OnAnswerData(EmptyNotice(), kQuote);
+    // In one batch too, and behind a table of Shanghai alone, after which Shenzhen is not left waiting.
+    const QByteArray parts[] = {EmptyNotice(), CodeTables(20240109, true, 1), EmptyNotice()};
+    dispatcher.OnAnswerData(BuildBatch(parts), kQuote);
+    EXPECT_TRUE(seen.empty());
+
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 6; }, 5s));
+    constexpr std::int32_t kOld = SampleMarkets::kDate;
+    EXPECT_EQ(seen, (std::vector<Seen>{{kMarketShanghai, 20240108, kOld, true, false},
+                                       {kMarketShenzhen, 20240108, 20240108, true, true},
+                                       {0, 20240108, 20240108, true, true},
+                                       {0, 20240108, 20240108, true, true},
+                                       {kMarketShanghai, 20240109, 20240108, true, false},
+                                       {0, 20240109, 20240108, true, true}}));
+    EXPECT_TRUE(dispatcher.IsCodeTableReady(kMarketShanghai));
+    EXPECT_TRUE(dispatcher.IsCodeTableReady(kMarketShenzhen));
 }
 
 TEST_F(Link, ALongAnswerIsFollowedAsItArrives)

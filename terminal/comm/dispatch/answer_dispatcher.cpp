@@ -95,6 +95,13 @@ void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
     }
 }
 
+bool AnswerDispatcher::IsCodeTableReady(MarketType exchange) const
+{
+    if (exchange == kMarketShanghai)
+        return m_shanghaiReady;
+    return exchange != kMarketShenzhen || m_shenzhenReady;
+}
+
 QString AnswerDispatcher::ServerPrefix(ConnectionKind kind) const
 {
     const CommThreadData* record = m_manager.GetRecord(kind);
@@ -194,7 +201,18 @@ void AnswerDispatcher::Dispatch(QByteArrayView packet, ConnectionKind kind, int 
     } else if (type == Batch) {
         for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>()))
             Dispatch(part, kind, depth + 1);
-    } else if (FindKindInfo(type)) {
+    } else if (m_tablesInFlight > 0 || !m_heldAnswers.empty()) {
+        // A quote behind a new code table belongs to the table's day: it waits until the table is in.
+        m_heldAnswers.push_back({packet.toByteArray(), kind});
+    } else {
+        Distribute(packet, kind);
+    }
+}
+
+void AnswerDispatcher::Distribute(QByteArrayView packet, ConnectionKind kind)
+{
+    const auto type = RequestType(ByteReader(packet).U16());
+    if (FindKindInfo(type)) {
         OnServerConnected(packet, kind);
     } else {
         Answer answer(packet, kind == ConnectionKind::NotSet);
@@ -204,6 +222,16 @@ void AnswerDispatcher::Dispatch(QByteArrayView packet, ConnectionKind kind, int 
             CacheAnswer(packet);
         SendToAnswerWindows(answer);
         emit AnswerDistributed(answer);
+    }
+}
+
+void AnswerDispatcher::ReleaseHeldAnswers()
+{
+    // An answer handed on may bring another code table, which holds back the rest again.
+    while (m_tablesInFlight == 0 && !m_heldAnswers.empty()) {
+        const HeldAnswer held = std::move(m_heldAnswers.front());
+        m_heldAnswers.pop_front();
+        Distribute(held.packet, held.kind);
     }
 }
 
@@ -299,6 +327,13 @@ void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kin
     m_progress.SetPos(0.05);
     // A non-zero reserved word marks a table that the server pushed of its own accord.
     const bool pushed = ByteReader(packet).At(18).U16() != 0;
+    ++m_tablesInFlight;
+    for (const MarketType market : ListCodeTableMarkets(packet)) {
+        if (GetMarketExchange(market) == kMarketShanghai)
+            m_shanghaiReady = m_shenzhenReady = false;
+        else if (GetMarketExchange(market) == kMarketShenzhen)
+            m_shenzhenReady = false;
+    }
     m_importWorker.Post(
         [this, self = QPointer<QObject>(this), packet = packet.toByteArray(), prefix, pushed](std::stop_token) {
             PostToMainThread(self, [this, blocks = ParseCodeTableAnswer(packet), prefix, pushed] {
@@ -324,7 +359,12 @@ void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const 
     int installed = 0;
     for (std::size_t done = 0; done < blocks.size(); ++done) {
         const MarketHead head = blocks[done].head;
-        if (const MarketTable* table = InstallMarketBlock(std::move(blocks[done]))) {
+        const MarketTable* table = InstallMarketBlock(std::move(blocks[done]));
+        if (GetMarketExchange(head.type) == kMarketShanghai)
+            m_shanghaiReady = true;
+        else if (GetMarketExchange(head.type) == kMarketShenzhen)
+            m_shenzhenReady = true;
+        if (table) {
             if (table->GetMarketType() == kMarketShanghai)
                 AddCategorySubtypes();
             SaveMarketFile(*table);
@@ -348,7 +388,13 @@ void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const 
     m_progress.SetPos(1);
     m_progress.SetText(prefix + "处理代码表完成");
     emit DataRenewed();
-    EndInitStep();
+    // A table that the server pushed answers no request: the log-in may still be waiting for its own.
+    if (!pushed)
+        EndInitStep();
+    // A table of Shanghai alone must not leave Shenzhen's flag down for good.
+    if (--m_tablesInFlight == 0)
+        m_shanghaiReady = m_shenzhenReady = true;
+    ReleaseHeldAnswers();
 }
 
 } // namespace kav

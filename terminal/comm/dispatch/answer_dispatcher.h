@@ -7,6 +7,7 @@
 #include "platform/owner_token.h"
 #include "platform/worker.h"
 
+#include <deque>
 #include <functional>
 
 namespace kav {
@@ -39,6 +40,9 @@ public:
 
     /// How the initialisation of the connections that the user started is coming along.
     InitProgress& Progress() { return m_progress; }
+    /// False for kMarketShanghai or kMarketShenzhen while a new code table of that exchange is on its way in
+    /// (one of Shanghai holds back Shenzhen too, until a Shenzhen table follows it or no table is left to come).
+    bool IsCodeTableReady(MarketType exchange) const;
 
 signals:
     /// Every answer, behind the registered windows; for direct connections only.
@@ -65,6 +69,9 @@ private:
     void OnCommEvent(ConnectionKind kind, const CommEvent& event);
     void OnServerConnected(QByteArrayView packet, ConnectionKind kind);
     void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
+    void Distribute(QByteArrayView packet, ConnectionKind kind);
+    /// Hands on, in the order of their coming, the answers that waited for the code tables before them.
+    void ReleaseHeldAnswers();
     void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
     void QueueInitPacket(QByteArrayView packet, ConnectionKind kind);
     /// The code tables that were asked for have come, or will not.
@@ -82,6 +89,16 @@ private:
     InitProgress m_progress;
     /// Requests for code tables that have not been answered.
     int m_pendingInitSteps = 0;
+    /// Code-table packets that have been read off the line but are not in the code table yet.
+    int m_tablesInFlight = 0;
+    struct HeldAnswer {
+        QByteArray packet;
+        ConnectionKind kind;
+    };
+    bool m_shanghaiReady = true;
+    bool m_shenzhenReady = true;
+    /// What came behind such a packet: it was sent for the table that the packet brings.
+    std::deque<HeldAnswer> m_heldAnswers;
     Worker m_importWorker{"code-tables"};
 };
 

@@ -36,6 +36,21 @@ std::vector<MarketBlock> ParseCodeTableAnswer(QByteArrayView packet)
     return blocks;
 }
 
+std::vector<MarketType> ListCodeTableMarkets(QByteArrayView packet)
+{
+    constexpr int kTypeOffset = 20;
+    std::vector<MarketType> markets;
+    ByteReader in(packet);
+    for (int count = RequestHead::Read(in).count; count > 0 && in.Ok(); --count) {
+        const std::optional<qsizetype> size = MarketBlockSize(ByteReader(in).Rest());
+        if (!size)
+            break;
+        markets.push_back(ByteReader(in).Skip(kTypeOffset).U16());
+        in.Skip(*size);
+    }
+    return markets;
+}
+
 QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks, bool pushed)
 {
     ByteWriter out = BeginPacket(head);

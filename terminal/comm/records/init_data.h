@@ -26,6 +26,8 @@ struct ConnectionAnswer {
 
 /// The blocks that can be read; one that cannot is skipped. Safe on any thread.
 std::vector<MarketBlock> ParseCodeTableAnswer(QByteArrayView packet);
+/// The market types of the blocks, as far as they can be told apart; nothing is checked beyond that.
+std::vector<MarketType> ListCodeTableMarkets(QByteArrayView packet);
 /// A table that the server sends of its own accord, not as an answer, is marked as pushed.
 QByteArray BuildCodeTableAnswer(const RequestHead& head, std::span<const MarketBlock> blocks, bool pushed = false);
 
