@@ -80,12 +80,22 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
     EXPECT_TRUE(AnswerLocalRequest(BuildDayTrendRequest(Head(0x0304), {kPufa, -1})) == day);
     EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0605))).isEmpty());
     EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0601))) == ticks);
+    SaveReceivedAnswer(BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
+    const QByteArray massRequest =
+        BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}});
+    const auto massTrades = [&] {
+        return ParseMassDataAnswer(AnswerLocalRequest(massRequest)).value_or(MassDataAnswer()).trades.size();
+    };
+    EXPECT_EQ(massTrades(), 1u);
 
     MarketBlock nextDay = SampleMarkets::Blocks().front();
     nextDay.head.date = 20240108;
     InstallMarketBlock(nextDay);
     EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 0);
     EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))).isEmpty());
+    // The big trades of the day before are gone once they are read.
+    EXPECT_EQ(massTrades(), 0u);
+    EXPECT_EQ(FileSize(home.Path("data/国内股票-上证证券/OTHER/901.MSS")), 0);
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)

@@ -33,10 +33,18 @@ QString GetRankingsFilePath(MarketType type, int minutes)
 
 std::vector<MassTrade> ReadMassDataFile(MarketType type)
 {
-    const QByteArray content = ReadFile(MassDataFileName(type, DataFileKind::MassData)).ValueOr({});
+    const QString path = MassDataFileName(type, DataFileKind::MassData);
+    const QByteArray content = ReadFile(path).ValueOr({});
     ByteReader in(content);
-    if (in.I32() != kVersion || in.I32() != GetMarketDate(type) || in.I32() != kFormatWord ||
-        in.Skip(4).Remaining() % MassTrade::kSize != 0)
+    const bool known = in.I32() == kVersion;
+    const std::int32_t date = in.I32();
+    const std::int32_t today = GetMarketDate(type);
+    if (known && in.Ok() && today > 0 && date != today) {
+        // The big trades of an earlier day: they are over, whoever asks.
+        SaveFile(path, {});
+        return {};
+    }
+    if (!known || date != today || in.I32() != kFormatWord || in.Skip(4).Remaining() % MassTrade::kSize != 0)
         return {};
     return ReadRecords<MassTrade>(in, in.Remaining() / MassTrade::kSize);
 }
