@@ -85,7 +85,12 @@ protected:
                 },
         });
     }
-    void TearDown() override { SetInitRequestSource({}); }
+    void TearDown() override
+    {
+        SetInitRequestSource({});
+        // An empty source keeps the index stocks, which have a setter of their own.
+        SetUserIndexStockSource({});
+    }
 
     TempHome home;
     QStringList files;

@@ -97,6 +97,8 @@ struct GridTable : testing::Test {
 TEST_F(GridTable, TheWarningColumnMarksTheCodesOfTheReportInformationAnswer)
 {
     home.WriteText("Setting/infopath.ini", "[甲]\r\n上证报表资讯路径=report/warn.txt;%s;txt\r\n");
+    // The marked codes are the program's, and an earlier test may have left some.
+    ASSERT_TRUE(LoadReportInfoSet("000000"));
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600006"});
     TestTable table;
     table.SetRowItems(Pointers(stocks));

@@ -61,6 +61,8 @@ TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
     QPoint cursor(100, 100);
     StockToolTip tip;
     tip.SetCursorSource([&] { return cursor; });
+    // The tips of the program share the time of the last request, which another test may just have made.
+    QTest::qWait(StockToolTip::kRequestGapMs + 10);
     tip.ShowTip(cursor, "浦发银行", "一行\n第二行");
     EXPECT_FALSE(tip.isVisible());
     EXPECT_TRUE(WaitFor([&] { return tip.isVisible(); }));

@@ -26,8 +26,6 @@ constexpr int kTitleTop = 5;
 constexpr int kTitleBottom = 30;
 constexpr int kTextTop = 37;
 constexpr int kTextBottomGap = 5;
-/// Requests closer together than this only move the tip; the pending show keeps its time.
-constexpr int kRequestGapMs = 100;
 
 /// One line, vertically centred, when it fits; wrapped from the top otherwise.
 void DrawFitted(QPainter& painter, const QRect& box, const QString& text)

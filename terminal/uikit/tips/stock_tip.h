@@ -15,6 +15,9 @@ class StockToolTip : public QWidget {
 
 public:
     static constexpr int kDelayMs = 300;
+    /// Requests closer together than this, to any tip of the program, only move the tip; the pending show keeps its
+    /// time.
+    static constexpr int kRequestGapMs = 100;
     static constexpr int kMaxLineWidth = 200;
 
     explicit StockToolTip(QWidget* owner = nullptr);
