@@ -7,6 +7,7 @@
 #include "comm/containers.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/server_files.h"
+#include "comm/dispatch/special_answers.h"
 #include "comm/records/big_orders.h"
 #include "comm/records/init_data.h"
 #include "comm/records/kline.h"
@@ -19,6 +20,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/library/compile_library.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
@@ -28,10 +30,12 @@
 #include "grid/columns/column_id.h"
 #include "grid/table/block_index.h"
 #include "panels/hongkong/data_tables.h"
+#include "platform/numbers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
 
@@ -727,6 +731,116 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
         const auto parsed = push ? ParseBlockIndexAnswer(Answer(*push)) : std::nullopt;
         return parsed && parsed->kind == BlockIndexKind::Push && !parsed->entries.empty();
     }));
+}
+
+/// The blocks of the folder's block list as a terminal numbers them, with their members' days.
+std::vector<std::pair<StockCode, std::vector<const TradingDay*>>> BlockListOf(const LiveMarket& market)
+{
+    std::vector<std::pair<StockCode, std::vector<const TradingDay*>>> blocks;
+    const QStringList names = BlockListOp(BlockListKind::Files);
+    for (int position = 0; position < names.size(); ++position) {
+        std::vector<const TradingDay*> members;
+        for (const StockCode& code : ReadBlockCodes(names[position])) {
+            if (const TradingDay* day = market.Today(code))
+                members.push_back(day);
+        }
+        blocks.emplace_back(BlockMarketCode(position), members);
+    }
+    return blocks;
+}
+
+TEST_F(Answers, TheBlocksOfTheBlockListAreQuotedFromTheirMembers)
+{
+    Serve();
+    Client& client = Connect();
+    const auto blocks = BlockListOf(*market);
+    // The custom-stock block comes first and is the user's own; the sample's blocks follow.
+    ASSERT_EQ(blocks.size(), std::size(kBlockTrades) + 1);
+    ASSERT_TRUE(blocks[0].second.empty());
+    std::vector<StockCode> asked{{kMarketLongName | 1, "BK0099"}};
+    std::map<StockCode, RealTimeEntry> expected;
+    for (const auto& [code, members] : blocks) {
+        asked.push_back(code);
+        if (members.empty())
+            continue;
+        // Each price is the base moved by the members' average change; the volumes add up.
+        double change = 0;
+        double amount = 0;
+        quint32 volume = 0;
+        for (const TradingDay* day : members) {
+            const StockQuoteRecord quote = day->Quote().quote.As<StockQuoteRecord>();
+            change += double(quote.latest) / day->PrevClose() - 1;
+            volume += quote.volume;
+            amount += quote.amount;
+        }
+        StockQuoteRecord record{.latest = RoundToInt(kBlockBase * (1 + change / double(members.size()))),
+                                .volume = volume,
+                                .amount = float(amount)};
+        expected[code] = {code, {}, QuoteRecord::Of(record)};
+    }
+    ASSERT_FALSE(expected.empty());
+
+    // Asked for one by one and sorted as a market, the blocks that the server knows are answered, each behind its
+    // previous close, which the terminal's own records of its blocks lack.
+    // The terminal's records of its block list, which the others here do not expect in the code table.
+    ASSERT_TRUE(InitUserBlocks(true));
+    const auto emptied = qScopeGuard([] { FindMarketTableExact(kMarketLongName)->ReplaceRecords({}); });
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, asked[0]), asked));
+    SortedPageRequest sorted{.selection = {.kind = kMarketLongName | 1}, .rowCount = 20, .columnId = Column::Last};
+    client.Send(BuildSortedPageRequest(Head(RequestType::SortedReport, {}), sorted));
+    for (const RequestType type : {RequestType::RealTime, RequestType::SortedReport}) {
+        const std::optional<QByteArray> values = client.Take(RequestType::StockValues);
+        ASSERT_TRUE(values);
+        ASSERT_TRUE(ApplyStockValues(*values) || type == RequestType::SortedReport);
+        const std::optional<QByteArray> answer = client.Take(type);
+        ASSERT_TRUE(answer) << std::hex << int(type);
+        const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(*answer);
+        ASSERT_EQ(entries.size(), expected.size()) << std::hex << int(type);
+        for (const RealTimeEntry& entry : entries) {
+            ASSERT_TRUE(expected.contains(entry.code)) << qPrintable(entry.code.GetCode());
+            const StockQuoteRecord want = expected[entry.code].quote.As<StockQuoteRecord>();
+            const StockQuoteRecord got = entry.quote.As<StockQuoteRecord>();
+            EXPECT_EQ(got.latest, want.latest) << qPrintable(entry.code.GetCode());
+            EXPECT_EQ(got.volume, want.volume);
+            EXPECT_FLOAT_EQ(got.amount, want.amount);
+            EXPECT_LE(got.low, std::min(got.open, got.latest));
+            EXPECT_GE(got.high, std::max(got.open, got.latest));
+            EXPECT_EQ(GetStockRecord(entry.code)->prevClose, kBlockBase);
+        }
+        if (type == RequestType::SortedReport) {
+            EXPECT_EQ(ParseSortedListTotal(*answer), int(expected.size()));
+            EXPECT_TRUE(std::ranges::is_sorted(entries, std::greater(),
+                                               [](const RealTimeEntry& entry) { return entry.quote.Latest(); }));
+        }
+    }
+}
+
+TEST_F(Answers, ABlockKeepsItsHighAndLowAndIsPushedAsItsMembersTrade)
+{
+    const auto blocks = BlockListOf(*market);
+    const auto& [code, members] = blocks.at(1);
+    ASSERT_FALSE(members.empty());
+    const StockQuoteRecord now = QuoteBlock(code, members).quote.As<StockQuoteRecord>();
+    StockQuoteRecord wider = now;
+    wider.high = now.high + 50;
+    wider.low = now.low - 50;
+    const RealTimeEntry before{code, {}, QuoteRecord::Of(wider)};
+    const StockQuoteRecord after = QuoteBlock(code, members, before).quote.As<StockQuoteRecord>();
+    EXPECT_EQ(after.high, wider.high);
+    EXPECT_EQ(after.low, wider.low);
+    EXPECT_EQ(after.latest, now.latest);
+    // Members that have not traded count for nothing.
+    EXPECT_EQ(QuoteBlock(code, {}).quote.Latest(), 0);
+
+    Serve(2000);
+    Client& client = Connect();
+    client.Send(BuildStockRequest(Head(RequestType::CodeList, code), std::vector{code}));
+    const std::optional<QByteArray> push = client.Take(RequestType::CodeList);
+    ASSERT_TRUE(push);
+    const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(*push);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].code, code);
+    EXPECT_GT(entries[0].quote.Latest(), 0);
 }
 
 TEST_F(Answers, TheBigOrdersOfTheLastDaysComeOneARecord)

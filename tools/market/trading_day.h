@@ -32,6 +32,7 @@ public:
     double TradeMove() const { return m_tradeMove; }
 
     const StockCode& Stock() const { return m_stock; }
+    int PrevClose() const { return m_prevClose; }
     RealTimeEntry Quote() const;
     const KLineRecord& DayBar() const { return m_bar; }
     std::vector<TickRecord> Ticks() const;

@@ -1,5 +1,6 @@
 #include "tools/quotesim/answers.h"
 
+#include "comm/containers.h"
 #include "comm/records/big_orders.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
@@ -93,9 +94,25 @@ std::vector<StockCode> ListedStocks(const Request& request)
     return ParseStockRequest(request.packet).value_or(std::vector<StockCode>());
 }
 
+/// Quotes of blocks go behind their previous close, which the terminal's records of its blocks lack.
+QByteArray WithBlockValues(const Request& request, std::span<const RealTimeEntry> quotes, QByteArray answer)
+{
+    constexpr qsizetype kLargestEntry = 0xFFFF;
+    std::vector<StockCode> blocks;
+    for (const RealTimeEntry& entry : quotes) {
+        if (IsLongNameMarket(entry.code.marketType))
+            blocks.push_back(entry.code);
+    }
+    QByteArray values = BuildBlockValues(request.head, blocks);
+    if (values.isEmpty() || answer.isEmpty() || answer.size() > kLargestEntry)
+        return answer;
+    return BuildBatch(std::array{std::move(values), std::move(answer)});
+}
+
 QByteArray Quotes(const Request& request)
 {
-    return BuildRealTimeAnswer(request.head, request.market.Select({.stocks = ListedStocks(request)}));
+    const std::vector<RealTimeEntry> quotes = request.market.Select({.stocks = ListedStocks(request)});
+    return WithBlockValues(request, quotes, BuildRealTimeAnswer(request.head, quotes));
 }
 
 QByteArray Books(const Request& request)
@@ -119,7 +136,8 @@ QByteArray SortedPage(const Request& request)
 {
     const SortedPageRequest asked = ParseSortedPageRequest(request.packet).value_or(SortedPageRequest());
     const std::vector<RealTimeEntry> all = request.market.Select(asked.selection);
-    return BuildRealTimeAnswer(request.head, RankQuotes(all, asked), int(all.size()));
+    const std::vector<RealTimeEntry> page = RankQuotes(all, asked);
+    return WithBlockValues(request, page, BuildRealTimeAnswer(request.head, page, int(all.size())));
 }
 
 /// The value by which a stock stands in the ranking of that mask bit; bits 0 and 1, 2 and 3, 4 and 5 share theirs.

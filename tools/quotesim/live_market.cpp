@@ -2,12 +2,15 @@
 
 #include "datastore/kline_files.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
+#include "tools/market/instruments.h"
 
 #include <algorithm>
+#include <set>
 
 namespace kav {
 namespace {
@@ -48,6 +51,72 @@ LiveMarket::LiveMarket()
                                      NextTradeAfter(firstLive - 1), firstLive});
         m_codes.push_back(code);
     }
+    LoadBlocks();
+}
+
+void LiveMarket::LoadBlocks()
+{
+    const QStringList names = BlockListOp(BlockListKind::Files);
+    for (int position = 0; position < names.size(); ++position) {
+        Block block{BlockMarketCode(position)};
+        for (const StockCode& code : ReadBlockCodes(names[position])) {
+            const TradingDay* day = Today(code);
+            if (day && IsDomesticShare(code.marketType) && !std::ranges::count(block.members, day))
+                block.members.push_back(day);
+        }
+        // The user's own blocks, which the server does not know, stay unanswered.
+        if (!block.members.empty())
+            m_blocks.push_back(std::move(block));
+    }
+    std::vector<StockCode> changed;
+    UpdateBlocks(m_codes, changed);
+}
+
+const LiveMarket::Block* LiveMarket::FindBlock(const StockCode& code) const
+{
+    if (!IsLongNameMarket(code.marketType))
+        return nullptr;
+    const auto found =
+        std::ranges::find(m_blocks, code.GetCode(), [](const Block& block) { return block.code.GetCode(); });
+    return found == m_blocks.end() ? nullptr : &*found;
+}
+
+void LiveMarket::UpdateBlocks(std::span<const StockCode> stocks, std::vector<StockCode>& changed, bool newDay)
+{
+    const std::set<StockCode> moved(stocks.begin(), stocks.end());
+    for (Block& block : m_blocks) {
+        if (std::ranges::none_of(block.members, [&](const TradingDay* day) { return moved.contains(day->Stock()); }))
+            continue;
+        RealTimeEntry quote = QuoteBlock(block.code, block.members, newDay ? RealTimeEntry() : block.quote);
+        if (quote != block.quote) {
+            block.quote = std::move(quote);
+            changed.push_back(block.code);
+        }
+    }
+}
+
+std::optional<RealTimeEntry> LiveMarket::QuoteOf(const StockCode& code) const
+{
+    if (const TradingDay* today = Today(code))
+        return today->Quote();
+    const Block* block = FindBlock(code);
+    return block ? std::optional(block->quote) : std::nullopt;
+}
+
+std::optional<StockCode> LiveMarket::Find(const StockCode& code) const
+{
+    if (const TradingDay* today = Today(code))
+        return today->Stock();
+    const Block* block = FindBlock(code);
+    return block ? std::optional(block->code) : std::nullopt;
+}
+
+bool LiveMarket::HasTraded(const StockCode& code) const
+{
+    if (const TradingDay* today = Today(code))
+        return today->LastTrade().price != 0;
+    const Block* block = FindBlock(code);
+    return block && block->quote.quote.Latest() > 0;
 }
 
 const TradingDay* LiveMarket::Today(const StockCode& code) const
@@ -103,13 +172,15 @@ std::vector<RealTimeEntry> LiveMarket::Select(const StockSelection& selection) c
     std::vector<StockCode> codes = selection.stocks;
     if (selection.kind == StockSelection::kBlock)
         codes = ReadBlockCodes(selection.blockName);
+    else if (IsLongNameMarket(selection.kind))
+        std::ranges::transform(m_blocks, std::back_inserter(codes), &Block::code);
     else if (selection.kind != StockSelection::kList)
         std::ranges::copy_if(m_codes, std::back_inserter(codes),
                              [&](const StockCode& code) { return selection.CoversMarket(code.marketType); });
     std::vector<RealTimeEntry> quotes;
     for (const StockCode& code : codes) {
-        if (const TradingDay* today = Today(code))
-            quotes.push_back(today->Quote());
+        if (std::optional<RealTimeEntry> quote = QuoteOf(code))
+            quotes.push_back(std::move(*quote));
     }
     return quotes;
 }
@@ -132,6 +203,7 @@ std::vector<StockCode> LiveMarket::Advance(int elapsedSeconds)
             stock.today.Trade(stock.nextTrade / 60, stock.nextTrade % 60);
         traded.push_back(code);
     }
+    UpdateBlocks(std::vector(traded), traded);
     return traded;
 }
 
@@ -167,6 +239,14 @@ std::vector<MarketType> LiveMarket::MoveToNextDay(int elapsedSeconds, int waitSe
             subtype.currentMinute = 0;
         table.SetHead(std::move(head));
     }
+    // The blocks of those markets start their day over, as their members do.
+    std::vector<StockCode> newDay;
+    for (const auto& [code, stock] : m_stocks) {
+        if (std::ranges::count(moved, stock.market))
+            newDay.push_back(code);
+    }
+    std::vector<StockCode> changed;
+    UpdateBlocks(newDay, changed, true);
     return moved;
 }
 

@@ -3,6 +3,7 @@
 #include "comm/records/kline.h"
 #include "comm/records/quotes.h"
 #include "tools/market/trading_day.h"
+#include "tools/quotesim/block_quotes.h"
 
 #include <map>
 
@@ -14,12 +15,21 @@ class LiveMarket {
 public:
     /// Loads the code table and the last bars of the program folder.
     LiveMarket();
+    // The blocks point to the days of their members.
+    LiveMarket(const LiveMarket&) = delete;
+    LiveMarket& operator=(const LiveMarket&) = delete;
 
     bool IsEmpty() const { return m_stocks.empty(); }
     const std::vector<StockCode>& Codes() const { return m_codes; }
 
     /// Null for an unknown stock.
     const TradingDay* Today(const StockCode& code) const;
+    /// A stock's quote, or a block's (see block_quotes.h); nothing for an unknown code.
+    std::optional<RealTimeEntry> QuoteOf(const StockCode& code) const;
+    /// The code by which the market knows a stock or a block; nothing for an unknown one.
+    std::optional<StockCode> Find(const StockCode& code) const;
+    /// Whether it has a quote to tell: a stock or a block that has traded today.
+    bool HasTraded(const StockCode& code) const;
     /// `day` is a date, or 0 for today, -1 for the trading day before it, and so on.
     std::optional<TradingDay> Day(const StockCode& code, int day) const;
     /// Base bars, oldest first, with those of the days in memory as they stand now.
@@ -27,7 +37,8 @@ public:
     std::vector<RealTimeEntry> Select(const StockSelection& selection) const;
 
     /// Lets the market trade until so many seconds after the moment at which the folder's day stopped, each stock
-    /// at the pace of its day so far, and returns the stocks that traded. A market trades no more once it has closed.
+    /// at the pace of its day so far, and returns the stocks that traded, and the blocks whose quote has changed. A
+    /// market trades no more once it has closed.
     std::vector<StockCode> Advance(int elapsedSeconds);
     /// Moves each market whose day closed at least `waitSeconds` before `elapsedSeconds` (counted as by `Advance`)
     /// to its next weekday, which opens a quarter of a minute later, and returns them. Their tables in the code table
@@ -44,11 +55,23 @@ private:
         std::vector<TradingDay> before{}; ///< the days that ended in memory, oldest first
     };
 
+    struct Block {
+        StockCode code;
+        std::vector<const TradingDay*> members; ///< those that the market has
+        RealTimeEntry quote{};
+    };
+
     /// A moment within the next third of a minute, as the day's trades fall.
     int NextTradeAfter(int second);
+    void LoadBlocks();
+    const Block* FindBlock(const StockCode& code) const;
+    /// Quotes again the blocks with a member among the stocks, and appends those whose quote has changed. With
+    /// `newDay` their quotes start over.
+    void UpdateBlocks(std::span<const StockCode> stocks, std::vector<StockCode>& changed, bool newDay = false);
 
     std::map<StockCode, Stock> m_stocks;
     std::vector<StockCode> m_codes;
+    std::vector<Block> m_blocks; ///< in the order of the block list
     Dice m_dice{StockCode(), 0};
 };
 

@@ -74,7 +74,7 @@ void QuoteServer::PlayTrades()
     }
     m_quoteCount += std::max<qint64>(due, 0);
     // A stock that has not traded today has no quote to tell.
-    std::erase_if(pushed, [this](const StockCode& code) { return m_market.Today(code)->LastTrade().price == 0; });
+    std::erase_if(pushed, [this](const StockCode& code) { return !m_market.HasTraded(code); });
     if (pushed.empty())
         return;
     for (Session* session : sessions)

@@ -195,8 +195,9 @@ void Session::Subscribe(QByteArrayView request, bool replace)
     ByteReader in(request);
     Subscription subscription{RequestHead::Read(in)};
     for (const StockCode& code : ParseStockRequest(request).value_or(std::vector<StockCode>())) {
-        if (const TradingDay* day = m_market.Today(code); day && GetMarketGroup(code.marketType) == m_group)
-            subscription.stocks.insert(day->Stock());
+        if (const std::optional<StockCode> known = m_market.Find(code);
+            known && GetMarketGroup(code.marketType) == m_group)
+            subscription.stocks.insert(*known);
     }
     // Nothing else asks for the short form and the broker queue, so their subscribers start with the present state.
     if (subscription.head.type == RequestType::ShortCodeList || subscription.head.type == RequestType::HKBrokerQueue)
@@ -211,20 +212,27 @@ void Session::Subscribe(QByteArrayView request, bool replace)
 void Session::Push(const Subscription& subscription, const std::set<StockCode>& stocks)
 {
     std::vector<const TradingDay*> days;
+    std::vector<RealTimeEntry> blocks;
     for (const StockCode& code : stocks) {
-        if (subscription.stocks.contains(code))
-            days.push_back(m_market.Today(code));
+        if (!subscription.stocks.contains(code))
+            continue;
+        if (const TradingDay* day = m_market.Today(code))
+            days.push_back(day);
+        else if (std::optional<RealTimeEntry> block = m_market.QuoteOf(code))
+            blocks.push_back(std::move(*block));
     }
     const RequestType type = subscription.head.type;
-    if (m_fault == Fault::ZeroBid && !days.empty() &&
-        (type == RequestType::CodeList || type == RequestType::WatchCodeList)) {
+    // Blocks have nothing but their quote.
+    const bool quotes = type == RequestType::CodeList || type == RequestType::WatchCodeList;
+    if (quotes && (!blocks.empty() || (m_fault == Fault::ZeroBid && !days.empty()))) {
         std::vector<RealTimeEntry> entries;
         for (const TradingDay* day : days) {
             RealTimeEntry& entry = entries.emplace_back(day->Quote());
             constexpr int kForexBid = offsetof(ForexQuoteRecord, bid) / sizeof(std::int32_t);
-            if (IsForex(entry.code.marketType) && m_forexQuotes++ % 2)
+            if (m_fault == Fault::ZeroBid && IsForex(entry.code.marketType) && m_forexQuotes++ % 2)
                 entry.quote.fields[kForexBid] = 0;
         }
+        entries.insert(entries.end(), blocks.begin(), blocks.end());
         SendAnswers({BuildRealTimeAnswer(subscription.head, entries)});
         return;
     }

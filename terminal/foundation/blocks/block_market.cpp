@@ -18,7 +18,7 @@ constexpr MarketType kBlockType = kMarketLongName | 1;
 
 StockRecord BlockRecord(const QString& name, int position)
 {
-    return {.stockCode = StockCode(kBlockType, Sprintf("BK%04d", (position + 1) % 10000)),
+    return {.stockCode = BlockMarketCode(position),
             .name = CutToGbkLength(name, StockRecord::kNameBytes),
             .pinyin = MakePinyinInitials(name),
             .longName = CutToGbkLength(name, StockRecord::kLongNameBytes)};
@@ -31,6 +31,11 @@ void UpdateHead(MarketTable& table, int date)
 }
 
 } // namespace
+
+StockCode BlockMarketCode(int position)
+{
+    return StockCode(kBlockType, Sprintf("BK%04d", (position + 1) % 10000));
+}
 
 bool InitUserBlocks(bool force)
 {

@@ -3,9 +3,14 @@
 // The hot-block report lists blocks as if they were stocks: market 0x1400 of the code table holds one
 // record per block, with the code "BK" and four digits and the block's name.
 
+#include "foundation/stock_code.h"
+
 namespace kav {
 
 class MarketTable;
+
+/// The code of the block at that position of the block list (from 0): "BK" and four digits, the first "BK0001".
+StockCode BlockMarketCode(int position);
 
 /// Makes sure that the user's definitions name the custom-stock block, and builds the block market
 /// from the block files. Without `force`, a table built from today's "block.def" is kept and only
