@@ -2,6 +2,7 @@
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
 #include "foundation/app_profile.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/data_paths.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/files.h"
@@ -59,6 +60,30 @@ TEST_F(ServerFiles, AModuleIsKeptInItsContainerAndAFormulaFileGoesToTheFormulaLi
     EXPECT_FALSE(FileExists(ProgramPath("a.dll")));
     ASSERT_EQ(formulas.size(), 1) << "the formula file alone, and only with a bare name";
     EXPECT_EQ(formulas[0][0].toString(), GetDataFile(DataPathKind::ExternDll, "a.FUN"));
+}
+
+TEST_F(ServerFiles, AStocksValuesAreRenewedOnlyWhenBothHaveChanged)
+{
+    const StockRecord before = *GetStockRecord(SampleMarkets::kPufa);
+    const QSignalSpy renewed(&dispatcher, &AnswerDispatcher::DataRenewed);
+    const auto send = [&](qint32 prevClose, quint32 avgVolume5) {
+        ByteWriter out = BeginPacket({.type = RequestType::StockValues});
+        out.I16(1).U16(0).Zeros(16);
+        SampleMarkets::kPufa.Write(out);
+        out.I32(prevClose).U32(avgVolume5);
+        dispatcher.OnAnswerData(out.Take(), ConnectionKind::Quote);
+        return GetStockRecord(SampleMarkets::kPufa);
+    };
+    const StockRecord* onlyClose = send(before.prevClose + 7, before.avgVolume5);
+    EXPECT_EQ(onlyClose->prevClose, before.prevClose);
+    const StockRecord* onlyVolume = send(before.prevClose, before.avgVolume5 + 7);
+    EXPECT_EQ(onlyVolume->avgVolume5, before.avgVolume5);
+    EXPECT_TRUE(renewed.isEmpty());
+
+    const StockRecord* both = send(before.prevClose + 7, before.avgVolume5 + 7);
+    EXPECT_EQ(both->prevClose, before.prevClose + 7);
+    EXPECT_EQ(both->avgVolume5, before.avgVolume5 + 7);
+    EXPECT_EQ(renewed.size(), 1);
 }
 
 TEST_F(ServerFiles, AnUnreadableFinanceFileLeavesTheOldOne)

@@ -98,10 +98,10 @@ std::vector<StockCode> ListedStocks(const Request& request)
 QByteArray WithBlockValues(const Request& request, std::span<const RealTimeEntry> quotes, QByteArray answer)
 {
     constexpr qsizetype kLargestEntry = 0xFFFF;
-    std::vector<StockCode> blocks;
+    std::vector<BlockValues> blocks;
     for (const RealTimeEntry& entry : quotes) {
         if (IsLongNameMarket(entry.code.marketType))
-            blocks.push_back(entry.code);
+            blocks.push_back({entry.code, request.market.BlockAverageVolume(entry.code)});
     }
     QByteArray values = BuildBlockValues(request.head, blocks);
     if (values.isEmpty() || answer.isEmpty() || answer.size() > kLargestEntry)

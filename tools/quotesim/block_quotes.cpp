@@ -60,7 +60,7 @@ RealTimeEntry QuoteBlock(const StockCode& block, std::span<const TradingDay* con
     return {block, common, QuoteRecord::Of(record)};
 }
 
-QByteArray BuildBlockValues(const RequestHead& head, std::span<const StockCode> blocks)
+QByteArray BuildBlockValues(const RequestHead& head, std::span<const BlockValues> blocks)
 {
     constexpr int kCodeOffset = 16;
     if (blocks.empty())
@@ -69,10 +69,10 @@ QByteArray BuildBlockValues(const RequestHead& head, std::span<const StockCode> 
     values.type = RequestType::StockValues;
     ByteWriter out = BeginPacket(values);
     out.I16(qint16(blocks.size())).U16(0);
-    for (const StockCode& block : blocks) {
+    for (const BlockValues& block : blocks) {
         out.Zeros(kCodeOffset);
-        block.Write(out);
-        out.I32(kBlockBase).U32(0);
+        block.code.Write(out);
+        out.I32(kBlockBase).U32(std::max(block.avgVolume5, 1u));
     }
     return out.Take();
 }

@@ -16,9 +16,15 @@ inline constexpr qint32 kBlockBase = 1000; ///< in price units of the block mark
 RealTimeEntry QuoteBlock(const StockCode& block, std::span<const TradingDay* const> members,
                          const RealTimeEntry& before = {});
 
-/// 0x0105: the blocks' previous close, the base, which the terminal keeps in its record of each; the records that it
-/// makes of its block list have none. The five-day volume stays 0: the terminal's block market has no trading
-/// minutes by which a volume ratio could be told. Empty without blocks.
-QByteArray BuildBlockValues(const RequestHead& head, std::span<const StockCode> blocks);
+/// What the server tells of a block in a 0x0105.
+struct BlockValues {
+    StockCode code;
+    quint32 avgVolume5 = 0; ///< the sum of its members' five-day average volumes, at least 1
+};
+
+/// 0x0105: the blocks' previous close, the base, and their five-day volume, which the terminal keeps in its record of
+/// each; the records that it makes of its block list have neither. The terminal takes an entry only when both values
+/// differ from its record's, so the volume is never 0. Empty without blocks.
+QByteArray BuildBlockValues(const RequestHead& head, std::span<const BlockValues> blocks);
 
 } // namespace kav

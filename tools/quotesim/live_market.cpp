@@ -7,6 +7,7 @@
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/dates.h"
+#include "platform/numbers.h"
 #include "tools/market/instruments.h"
 
 #include <algorithm>
@@ -109,6 +110,17 @@ std::optional<StockCode> LiveMarket::Find(const StockCode& code) const
         return today->Stock();
     const Block* block = FindBlock(code);
     return block ? std::optional(block->code) : std::nullopt;
+}
+
+quint32 LiveMarket::BlockAverageVolume(const StockCode& code) const
+{
+    const Block* block = FindBlock(code);
+    double volume = 0;
+    for (const TradingDay* day : block ? block->members : std::vector<const TradingDay*>()) {
+        if (const StockRecord* record = GetStockRecord(day->Stock()))
+            volume += record->avgVolume5;
+    }
+    return Saturate<quint32>(volume);
 }
 
 bool LiveMarket::HasTraded(const StockCode& code) const

@@ -28,6 +28,8 @@ public:
     std::optional<RealTimeEntry> QuoteOf(const StockCode& code) const;
     /// The code by which the market knows a stock or a block; nothing for an unknown one.
     std::optional<StockCode> Find(const StockCode& code) const;
+    /// The sum of the five-day average volumes of a block's members; 0 for an unknown block.
+    quint32 BlockAverageVolume(const StockCode& block) const;
     /// Whether it has a quote to tell: a stock or a block that has traded today.
     bool HasTraded(const StockCode& code) const;
     /// `day` is a date, or 0 for today, -1 for the trading day before it, and so on.

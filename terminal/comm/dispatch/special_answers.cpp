@@ -56,7 +56,8 @@ bool ApplyStockValues(QByteArrayView answer)
         const qint32 prevClose = entry.I32();
         const quint32 avgVolume5 = entry.U32();
         MarketTable* table = stock ? FindMarketTable(stock->stockCode.marketType) : nullptr;
-        if (table && (stock->prevClose != prevClose || stock->avgVolume5 != avgVolume5))
+        // Both must have changed: a server that renews only one of them has not renewed the stock.
+        if (table && stock->prevClose != prevClose && stock->avgVolume5 != avgVolume5)
             changed |= table->UpdateRecord(stock->stockCode, prevClose, avgVolume5);
     }
     return changed;
