@@ -1,5 +1,8 @@
 #include "foundation/app_profile.h"
+#include "foundation/blocks/block_market.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/stock_record.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "views/config/page_config.h"
 #include "views/page/info_addresses.h"
@@ -65,6 +68,20 @@ TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
     EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
     EXPECT_FALSE(ResolveMarketPage(26267, current));
     EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+}
+
+TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    home.WriteText("Block/block.def", "[行业]\r\n银行=\r\n");
+    home.WriteText("Block/银行.blk", "");
+    ASSERT_TRUE(InitUserBlocks(true));
+    const std::optional<PageParam> blocks = ResolveMarketPage(27209, MakeMarketPage(0x1101));
+    ASSERT_TRUE(blocks);
+    EXPECT_EQ(blocks->stock.marketType, 0x1401) << "the type word of the block market's first sub-type";
+    EXPECT_EQ(blocks->stock.marketType, GetStockRecord(BlockMarketCode(0))->stockCode.marketType);
+    EXPECT_FALSE(ResolveMarketPage(27210, MakeMarketPage(0x1101))) << "the market has one sub-type";
 }
 
 TEST(InfoAddresses, TemplateIsNoFormatString)

@@ -166,8 +166,14 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
         const std::optional<MarketType> market = FindSubtypeTypeByIdAll(command);
         return market ? std::optional(MakeMarketPage(*market)) : std::nullopt;
     }
-    if (kBlockIndexTypes.Contains(command) && FindMarketTableExact(kMarketLongName))
-        return MakeMarketPage(static_cast<MarketType>(kMarketLongName + command - kBlockIndexTypes.first));
+    if (kBlockIndexTypes.Contains(command)) {
+        // The block market's sub-types, by their number; a number that it lacks opens nothing.
+        const MarketTable* blocks = FindMarketTableExact(kMarketLongName);
+        const auto number = std::size_t(command - kBlockIndexTypes.first);
+        if (blocks && number < blocks->Head().subtypes.size())
+            return MakeMarketPage(blocks->Head().subtypes[number].type);
+        return std::nullopt;
+    }
     if (kRankings.Contains(command)) {
         const MarketType market = current.stock.marketType == kAnyMarket ? kShanghaiA : current.stock.marketType;
         return PageParam{PageKind::Ranking, page_flags::kChangeRanking + (command - kRankings.first),
