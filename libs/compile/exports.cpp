@@ -6,6 +6,7 @@
 #include "libs/compile/windows/formula_manager.h"
 #include "libs/compile/wizard/keyboard_wizard.h"
 #include "platform/module.h"
+#include "uikit/dialogs/base_dialog.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QApplication>
@@ -17,8 +18,11 @@ using namespace kav;
 
 namespace {
 
+/// Nobody keeps these windows, so each deletes itself when it is closed; else every opening would leave a hidden
+/// window behind, with its native surface.
 QWidget* Show(CWekBaseDialog* dialog)
 {
+    DialogSlot<CWekBaseDialog>().Reset(dialog);
     dialog->setModal(true);
     dialog->ShowWindow();
     return dialog;

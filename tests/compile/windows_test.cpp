@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kav {
 namespace {
 
@@ -208,6 +210,37 @@ TEST_F(FormulaWindows, ChoosersSendTheChoiceAndThePickerReturnsIt)
     EXPECT_EQ(owner.received, "");
     GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = &owner, .chosen = &chosen});
     EXPECT_EQ(chosen.name, "KDJ");
+}
+
+TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)
+{
+    // A terminal stays open all day: windows that nobody keeps must not pile up hidden under their owner.
+    const auto express = [&](ExpressKind kind) {
+        return [&, kind] { return GetCompileDll().OpenExpress(kind, {.owner = &owner, .name = "MACD"}); };
+    };
+    const std::pair<const char*, std::function<QWidget*()>> openings[] = {
+        {"manager",
+         [&] {
+             QWidget* opened = nullptr;
+             return GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened) ? opened : nullptr;
+         }},
+        {"finder", express(ExpressKind::FindFormula)},
+        {"chooser", express(ExpressKind::ChooseIndicator)},
+        {"editor", express(ExpressKind::EditFormula)},
+        {"new formula", express(ExpressKind::NewFormula)},
+        {"parameters", express(ExpressKind::AdjustParameters)},
+    };
+    for (const auto& [what, open] : openings) {
+        SCOPED_TRACE(what);
+        for (int round = 0; round < 5; ++round) {
+            const QPointer<QWidget> window = open();
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(window->isVisible());
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(WaitFor([&] { return !window; }, std::chrono::seconds(2))) << "round " << round;
+        }
+        EXPECT_TRUE(owner.findChildren<QDialog*>().isEmpty());
+    }
 }
 
 } // namespace
