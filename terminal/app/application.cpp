@@ -22,7 +22,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/system/run_log.h"
@@ -30,6 +29,7 @@
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 #include "views/config/page_config.h"
 
 #include <QApplication>
@@ -198,8 +198,7 @@ void CCorvelApp::ListenToOtherPrograms()
 int CCorvelApp::Run()
 {
     if (m_mainFrame->isVisible())
-        QMetaObject::invokeMethod(
-            this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
     try {
         return QApplication::exec();
     } catch (const std::exception&) {
