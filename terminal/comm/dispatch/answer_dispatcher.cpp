@@ -7,11 +7,11 @@
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_tree.h"
 #include "comm/records/init_data.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/quote_fields.h"
-#include "foundation/run_log.h"
-#include "foundation/server_settings.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/server_settings.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 
 #include <QTimer>
