@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "column/side_panels.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
@@ -10,7 +11,6 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
-#include "panels/side_panels.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"

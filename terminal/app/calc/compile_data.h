@@ -5,7 +5,7 @@
 #include "app/calc/watch_dialogs.h"
 #include "comm/request_batch.h"
 #include "formula/calc/formula_calc.h"
-#include "foundation/formula_quote.h"
+#include "foundation/records/formula_quote.h"
 #include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/progress_dialog.h"
 

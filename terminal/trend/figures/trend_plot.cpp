@@ -2,7 +2,7 @@
 
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/no_data.h"
+#include "foundation/records/no_data.h"
 
 #include <cmath>
 #include <limits>
