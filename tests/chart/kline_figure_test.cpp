@@ -305,6 +305,33 @@ TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
     EXPECT_EQ(page.menus.size(), 1U);
 }
 
+TEST_F(KLineFigureTest, ZoomCommandsFitTheDrawingRectangleAndMoveTheCursor)
+{
+    // Fitting bars takes the whole drawing rectangle, bands included, and ends the window at its cursor.
+    chart.ApplyZoomCommand({ZoomKind::FitBars, 20, 380});
+    EXPECT_FLOAT_EQ(chart.GetBarStep(), static_cast<float>(chart.GetDrawingRect().Width() - 2) / 20);
+    EXPECT_EQ(chart.GetCursorIndex(), 380);
+    EXPECT_EQ(chart.GetVisibleEnd(), 381);
+
+    // A continuous zoom keeps the bar at the window's end, and never a cursor past the data.
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, -200, 300});
+    EXPECT_EQ(chart.GetCursorIndex(), 300);
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, -200, float(chart.GetDataCount() + 5)});
+    EXPECT_EQ(chart.GetCursorIndex(), chart.GetDataCount() - 1);
+
+    // Only a figure in K-line mode follows the option's scale side.
+    CFigurePainter& painter = *chart.GetPainter();
+    const bool right = HasOption(Option::ScaleOnRight);
+    const std::uint32_t other = right ? PainterStyle::LeftScale : PainterStyle::RightScale;
+    chart.ToggleFigureFlag(FigureFlag::KLine);
+    painter.ModifyStyle(other, PainterStyle::LeftScale | PainterStyle::RightScale);
+    chart.RecalAxisScalePos();
+    EXPECT_EQ(painter.TestStyle(PainterStyle::RightBand), !right);
+    chart.ToggleFigureFlag(FigureFlag::KLine);
+    chart.RecalAxisScalePos();
+    EXPECT_EQ(painter.TestStyle(PainterStyle::RightBand), right);
+}
+
 TEST_F(KLineFigureTest, BodiesKeepAPixelOfGapUntilTheyAreWiderThanThree)
 {
     // From level 4, whose body is 3: each level with the body it gets after the layout.
