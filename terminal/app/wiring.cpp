@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include "app/calc/compile_data.h"
+#include "app/frames/main_frame.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
 #include "comm/dispatch/answer_dispatcher.h"
@@ -7,6 +9,11 @@
 #include "comm/dispatch/version_list.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/channels/alarm_channel.h"
+#include "drawbase/channels/block_channel.h"
+#include "drawbase/channels/calc_channel.h"
+#include "drawbase/channels/result_grid_channel.h"
+#include "drawbase/channels/wizard_channel.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
@@ -47,6 +54,25 @@ void WireFolders()
         .fileUpdate = [](const QString& name, quint8 id,
                          bool skipState) { return LoadDownloadConfig(name, id, skipState); },
     });
+}
+
+void WireMainFrame(CMainFrame& frame)
+{
+    CompileDataChannel& channel = frame.CompileData();
+    SetBlockChannel(&channel.Blocks());
+    SetAlarmChannel(&channel.Alarms());
+    SetCalcChannel(&channel.Calculations());
+    SetResultGridChannel(&channel.ResultGrid());
+    SetWizardChannel(&channel);
+}
+
+void UnwireMainFrame()
+{
+    SetBlockChannel(nullptr);
+    SetAlarmChannel(nullptr);
+    SetCalcChannel(nullptr);
+    SetResultGridChannel(nullptr);
+    SetWizardChannel(nullptr);
 }
 
 } // namespace kav
