@@ -16,6 +16,7 @@
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
 #include "bars/page_tabs.h"
+#include "column/hongkong/quote_delay.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -24,9 +25,8 @@
 #include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "grid/control/grid_ctrl.h"
-#include "panels/hongkong/quote_delay.h"
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
@@ -205,6 +205,7 @@ int CCorvelApp::Run()
     try {
         return QApplication::exec();
     } catch (const std::exception&) {
+        // The description names the loop as the run log has always named it, so that readers of old logs find it.
         if (!m_exiting)
             LogError(log_module::kProgram, "WekControl", "CQXControlApp::Run()!");
         return EXIT_FAILURE;

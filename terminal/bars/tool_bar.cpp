@@ -2,7 +2,7 @@
 
 #include "bars/commands.h"
 #include "bars/tool_bar_customize.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
 #include "platform/gui/menu_model.h"
 #include "views/commands.h"

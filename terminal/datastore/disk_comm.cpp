@@ -3,7 +3,7 @@
 #include "datastore/answers/received_answers.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/store_paths.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/system/block_convert.h"
 
 #include <QFileInfo>

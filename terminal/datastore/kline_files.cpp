@@ -2,8 +2,8 @@
 
 #include "datastore/period_merge.h"
 #include "datastore/store_paths.h"
-#include "foundation/quote_fields.h"
-#include "foundation/run_log.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "datastore/store_paths.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -142,6 +142,90 @@ std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode)
     if (!file->open(QFile::ReadWrite | QFile::Unbuffered | (create ? QFile::Truncate : QFile::ExistingOnly)))
         return nullptr;
     return file;
+}
+
+// The markets' names and the short forms of futures contracts.
+
+namespace {
+
+constexpr std::pair<MarketType, const char*> kMarketNames[] = {
+    {0x1100, "国内股票-上证证券"}, {0x1200, "国内股票-深证证券"}, {0x2100, "港股-主板市场"},
+    {0x2200, "港股-创业板市场"},   {0x2300, "港股-指数市场"},     {0x4100, "期货-大连期货"},
+    {0x4200, "期货-上海期货"},     {0x4300, "期货-郑州期货"},     {0x4400, "期货-黄金期货"},
+    {0x4500, "期货-股指期货"},     {0x4600, "期货-自定义"},       {0x4610, "期货-大宗钢铁"},
+    {0x5110, "国际指数-澳洲"},     {0x5120, "国际指数-欧洲"},     {0x5130, "国际指数-美洲"},
+    {0x5140, "国际指数-泰国"},     {0x5150, "国际指数-印尼"},     {0x5160, "国际指数-日韩"},
+    {0x5170, "国际指数-新加坡"},   {0x5180, "国际指数-菲律宾"},   {0x5190, "国际指数-中国大陆"},
+    {0x51A0, "国际指数-中国台湾"}, {0x51B0, "国际指数-马来西亚"}, {0x5210, "外盘-场内铜"},
+    {0x5220, "外盘-场内铝"},       {0x5230, "外盘-场内镍"},       {0x5240, "外盘-场内铅"},
+    {0x5250, "外盘-场内锌"},       {0x5260, "外盘-场外铝"},       {0x5270, "外盘-场外"},
+    {0x5300, "外盘-CBOT"},         {0x5400, "外盘-NYMEX"},        {0x5500, "外盘-COMEX"},
+    {0x5600, "外盘-TOCOM"},        {0x5700, "外盘-IPE"},          {0x5800, "外盘-NYBOT"},
+    {0x5900, "外盘-贵金属"},       {0x5A00, "外盘-期指"},         {0x5B00, "外盘-SICOM"},
+    {0x5C00, "外盘-LIBOR"},        {0x5F10, "外盘-黄金期货"},     {0x5F20, "外盘-综合源"},
+    {0x5F30, "外盘-新加坡"},       {0x8100, "外汇-基本汇率"},     {0x8200, "外汇-交叉汇率"},
+    {0x8300, "外汇-期汇"},
+};
+
+constexpr MarketType kDalian = 0x4100;
+constexpr MarketType kShanghaiFutures = 0x4200;
+constexpr MarketType kZhengzhou = 0x4300;
+constexpr MarketType kGold = 0x4400;
+constexpr MarketType kIndexFutures = 0x4500;
+constexpr MarketType kCustomFutures = 0x4600;
+constexpr MarketType kSteel = 0x4610;
+
+bool IsLetter(const QString& code, qsizetype at)
+{
+    return at < code.size() && code[at].unicode() < 0x80 && code[at].isLetter();
+}
+
+bool IsEvenDigit(const QString& code, qsizetype at)
+{
+    return at < code.size() && code[at].isDigit() && code[at].digitValue() % 2 == 0;
+}
+
+/// The product's letters and the delivery month; contracts that run for two years mark the even years with "A".
+QString ShortContractName(MarketType type, const QString& code)
+{
+    const MarketType market = GetMarketKey(type);
+    if (market == kCustomFutures || market == kSteel) {
+        if (code.size() < 2)
+            return {};
+        return code.chopped(2).removeIf([](QChar c) { return c.isDigit(); }) + code.right(2);
+    }
+    if (market == kDalian) {
+        if (!IsLetter(code, 0))
+            return {};
+        const bool evenYear = code[0] == 'A' && IsEvenDigit(code, 2);
+        return code[0] + code.mid(code.size() > 3 ? 3 : 1, 3) + (evenYear ? "A" : "");
+    }
+    if (!IsLetter(code, 0) && !IsLetter(code, 1))
+        return {};
+    const QString product = code.left(2);
+    if (market == kZhengzhou) {
+        const bool evenYear = (product == "WS" || product == "SR") && IsEvenDigit(code, 2);
+        return product + code.mid(code.size() > 4 ? 3 : 2, 2) + (evenYear ? "A" : "");
+    }
+    if (market == kShanghaiFutures || market == kIndexFutures || (market == kGold && GetMarketSubtypeIndex(type) != 1))
+        return product + code.mid(code.size() > 4 ? 4 : 2, 2);
+    return {};
+}
+
+} // namespace
+
+QString GetMarketClassName(MarketType type)
+{
+    const auto found = std::ranges::find(kMarketNames, GetMarketKey(type), &std::pair<MarketType, const char*>::first);
+    return found == std::end(kMarketNames) ? QString::number(GetMarketKey(type), 16) : QString(found->second);
+}
+
+std::optional<StockCode> ConvertFuturesCode(const StockCode& code)
+{
+    if (!IsFutures(code.marketType))
+        return std::nullopt;
+    const QString name = ShortContractName(code.marketType, code.GetTrimmedCode());
+    return name.isEmpty() ? std::nullopt : std::optional(StockCode(code.marketType, name));
 }
 
 } // namespace kav

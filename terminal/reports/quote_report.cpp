@@ -4,7 +4,7 @@
 #include "drawbase/settings/setting_items.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "grid/control/stock_sort.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"

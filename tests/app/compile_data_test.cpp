@@ -11,7 +11,7 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"

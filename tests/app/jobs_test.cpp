@@ -5,7 +5,7 @@
 #include "app/windows/init_progress_window.h"
 #include "comm/dispatch/init_progress.h"
 #include "foundation/blocks/block_files.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/version.h"

@@ -7,7 +7,7 @@
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "bars/tool_bar_customize.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"

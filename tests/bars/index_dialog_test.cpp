@@ -4,7 +4,7 @@
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"

@@ -4,7 +4,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"

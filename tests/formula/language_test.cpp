@@ -1,6 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/server_settings.h"
+#include "foundation/settings/server_settings.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"

@@ -2,7 +2,7 @@
 #include "comm/records/ticks.h"
 #include "datastore/kline_files.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "reports/commands.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"

@@ -1,7 +1,7 @@
 #include "drawbase/view/saved_layout.h"
-#include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
 #include "platform/gui/commands.h"

@@ -1,6 +1,6 @@
 #include "tools/market/csv_import.h"
 
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "tools/market/history.h"
 
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "tools/market/dice.h"
 

@@ -3,7 +3,7 @@
 #include "comm/records/quotes.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/finance/ex_rights.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 namespace kav {
 

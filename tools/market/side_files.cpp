@@ -2,9 +2,9 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "tools/market/dice.h"

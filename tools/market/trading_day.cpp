@@ -2,8 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
 #include "foundation/hongkong/hk_static.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
 

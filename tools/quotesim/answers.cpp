@@ -9,7 +9,7 @@
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numbers.h"

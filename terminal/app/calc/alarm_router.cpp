@@ -3,7 +3,7 @@
 #include "app/calc/channel_host.h"
 #include "app/calc/watched_stocks.h"
 #include "formula/calc/formula_calc.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 
 #include <algorithm>

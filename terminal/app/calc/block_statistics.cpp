@@ -5,7 +5,7 @@
 #include "formula/calc/formula_calc.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 namespace kav {
 

@@ -6,7 +6,7 @@
 #include "app/calc/channel_host.h"
 #include "app/calc/result_grid_router.h"
 #include "drawbase/channels/wizard_channel.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 #include <optional>
 #include <vector>

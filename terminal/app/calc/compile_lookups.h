@@ -2,9 +2,9 @@
 
 #include "app/calc/big_orders.h"
 #include "formula/records/named_value.h"
-#include "foundation/formula_quote.h"
-#include "foundation/kline_record.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/formula_quote.h"
+#include "foundation/records/kline_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 #include "bars/main_menu.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "views/commands.h"

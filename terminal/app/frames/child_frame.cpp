@@ -10,7 +10,7 @@
 #include "comm/web/info_web.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"

@@ -1,7 +1,7 @@
 #include "bars/status/index_set.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 

@@ -8,9 +8,9 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/frame_services.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gui/commands.h"
 #include "uikit/text/animated_picture.h"
 

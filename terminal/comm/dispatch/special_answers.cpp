@@ -3,10 +3,10 @@
 #include "comm/dispatch/init_requests.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/records/packet_body.h"
-#include "foundation/quote_fields.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/records/quote_record.h"
 
 // Real-time quotes, rankings and their pushes.
 

@@ -5,7 +5,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 #include "platform/paths.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formula/records/named_value.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <QStringList>
 

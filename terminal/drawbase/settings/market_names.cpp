@@ -1,7 +1,7 @@
 #include "drawbase/settings/market_names.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 
 namespace kav {
 namespace {

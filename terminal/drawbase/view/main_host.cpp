@@ -5,7 +5,7 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/server_settings.h"
+#include "foundation/settings/server_settings.h"
 #include "platform/gui/commands.h"
 
 #include <QScopedValueRollback>

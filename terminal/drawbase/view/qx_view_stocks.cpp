@@ -3,7 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 
 #include <algorithm>
 #include <array>

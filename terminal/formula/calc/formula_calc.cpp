@@ -1,7 +1,7 @@
 #include "formula/calc/calc_run.h"
 
 #include "formula/data/local_provider.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/numbers.h"
 
 #include <QCoreApplication>

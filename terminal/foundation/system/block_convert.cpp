@@ -1,8 +1,8 @@
 #include "foundation/system/block_convert.h"
 
-#include "foundation/run_log.h"
-#include "foundation/stock_code.h"
-#include "foundation/text_utils.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/system/run_log.h"
+#include "foundation/system/text_utils.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/ini_document.h"

@@ -1,5 +1,5 @@
 #include "drawbase/settings/scheme_templates.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"

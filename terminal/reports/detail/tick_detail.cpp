@@ -2,7 +2,7 @@
 
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/quote_fields.h"
+#include "foundation/records/quote_fields.h"
 #include "platform/numbers.h"
 
 namespace kav {

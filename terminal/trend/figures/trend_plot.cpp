@@ -1,7 +1,7 @@
 #include "trend/figures/trend_plot.h"
 
 #include "drawbase/settings/public_data.h"
-#include "foundation/no_data.h"
+#include "foundation/records/no_data.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "trend/figures/price_figures.h"
 
 namespace kav {

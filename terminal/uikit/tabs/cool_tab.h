@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawbase/settings/font_id.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 #include "uikit/tabs/tab_item.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "views/commands.h"
 #include "views/page/page_params.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawbase/hotkeys/hot_key_target.h"
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
 
 namespace kav {
 
