@@ -17,6 +17,7 @@
 #include "views/commands.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_cut.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/pages/chart_page.h"
@@ -127,6 +128,55 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     }
     EXPECT_FALSE(Type("58"));
     EXPECT_FALSE(Type("999999"));
+}
+
+/// Takes the commands that a page sends up to its frame.
+class CommandRecorder : public QWidget, public CommandTarget {
+public:
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState&) override { return false; }
+
+    std::vector<CommandId> commands;
+};
+
+TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
+{
+    // The old code of the Shanghai composite, and a block index as the block lists name them.
+    std::vector<MarketBlock> blocks = SampleMarkets::Blocks();
+    blocks[0].records.push_back(SampleMarkets::Stock({0x1101, "000001"}, "上证老码"));
+    blocks[0] = SampleMarkets::Block("上证", blocks[0].records);
+    ImportMarketBlock(EncodeMarketBlock(blocks[0]));
+    ImportMarketBlock(
+        EncodeMarketBlock(SampleMarkets::Block("板块", {SampleMarkets::Stock({0x1401, "BK0001"}, "板块银行")})));
+
+    ShowTrend(M::kPufa);
+    EXPECT_FALSE(Type("BK0001"));
+    EXPECT_EQ(Stock(), M::kPufa);
+
+    CommandRecorder frame;
+    Page().setParent(&frame);
+    Press(Qt::Key_F10);
+    ShowTrend({0x1101, "000001"});
+    Press(Qt::Key_F10);
+    Page().setParent(nullptr);
+    EXPECT_EQ(std::ranges::count(frame.commands, CommandId(PageCommand::StockInfoPage)), 1);
+
+    // A chart of a past day takes only the keys that move about in it; Esc also puts away the floating quote.
+    ShowKLine(M::kPufa);
+    QWidget floating;
+    floating.show();
+    SetFloatingStockWindow(&floating);
+    Page().AddPanelStyle(PanelStyle::History, true);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_TRUE(floating.isVisible());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(floating.isVisible());
+    SetFloatingStockWindow(nullptr);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)
