@@ -10,6 +10,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
@@ -211,6 +212,13 @@ TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
 TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
 {
     ShowTrend(M::kPufa);
+    // The button stands on the news panel, and the tab strip runs between it and a margin at the left.
+    const QWidget* button = Page().findChild<CWekButton*>();
+    const int newsTop = Page().height() - Page().height() / 4;
+    ASSERT_TRUE(button && Page().GetTabStrip());
+    EXPECT_EQ(button->geometry(), QRect(Page().width() - 92, newsTop - 16, 42, 16));
+    EXPECT_EQ(Page().GetTabStrip()->geometry().left(), 70);
+    EXPECT_EQ(Page().GetTabStrip()->geometry().right(), Page().width() - 93);
     const int withNews = Page().GetPageRect().Height();
     Page().ExecuteCommand(PageCommand::ToggleNews);
     EXPECT_EQ(Page().GetPageRect().Height(), withNews + Page().height() / 4);
