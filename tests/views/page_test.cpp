@@ -129,6 +129,11 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     }
     EXPECT_FALSE(Type("58"));
     EXPECT_FALSE(Type("999999"));
+
+    // A page that takes another kind for the stock keeps none of the old page's flags.
+    Page().ShowPage({PageKind::ShanghaiIndicator1, 0x01020330, M::kShanghaiIndex});
+    Page().SetPageStock(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(Page().GetPageParam(), (PageParam{PageKind::StockTrend, 48, M::kPufa}));
 }
 
 /// Takes the commands that a page sends up to its frame.
