@@ -677,6 +677,11 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     auto* multi = qobject_cast<CViewMulti*>(&Page());
     ASSERT_TRUE(multi);
     EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
+    // The panes do not go onto one sheet.
+    for (const CommandId print : {PageCommand::PrintSetup, PageCommand::Print, PageCommand::PrintPreview}) {
+        CommandState state{.id = print};
+        EXPECT_TRUE(multi->UpdateCommand(state) && !state.enabled) << print;
+    }
     const auto shown = [&](int pane) { return multi->GetPanes()[pane]->GetCurrentStock()->stockCode; };
     Press(Qt::Key_PageDown);
     EXPECT_EQ(shown(0), list[4]);
