@@ -1,8 +1,8 @@
 #include "app/wiring.h"
 #include "comm/request_type.h"
 #include "datastore/info/info_config.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
 #include "tests/support/temp_home.h"
 
