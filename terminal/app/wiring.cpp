@@ -24,6 +24,16 @@
 
 namespace kav {
 
+QByteArray BuildInitInfoPathRequest(quint8 requestId)
+{
+    // The path key is named after a market; without one it is empty, and nothing would be asked.
+    constexpr MarketType kDomesticMarkets = 0x1100;
+    return GetInfoFilePath({.type = RequestType::InfoPath,
+                            .requestId = requestId,
+                            .stock = StockCode(kDomesticMarkets, ""),
+                            .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
+}
+
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
@@ -45,12 +55,7 @@ void WireFolders()
     });
     SetInfoProviderReset([] { SetCurrentInfoProvider({}, false); });
     SetInitRequestSource({
-        .infoPath =
-            [](quint8 id) {
-                return GetInfoFilePath({.type = RequestType::InfoPath,
-                                        .requestId = id,
-                                        .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
-            },
+        .infoPath = BuildInitInfoPathRequest,
         .fileUpdate = [](const QString& name, quint8 id,
                          bool skipState) { return LoadDownloadConfig(name, id, skipState); },
     });
