@@ -43,6 +43,7 @@ CCorvelApp::CCorvelApp() = default;
 CCorvelApp::~CCorvelApp()
 {
     GetCommDataManager().CloseAll();
+    UnwireMainFrame();
     m_mainFrame.reset();
     SetCustomStocks(nullptr);
     m_customStocks.reset();
@@ -74,6 +75,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
     m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
+    WireMainFrame(*m_mainFrame);
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);

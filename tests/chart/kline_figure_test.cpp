@@ -205,7 +205,9 @@ TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)
         panel.ApplyIndicator(formula);
         const CFigurePainter& painter = *panel.FindFigureByName(formula)->GetPainter();
         const Rect band = painter.GetScaleRect().Deflated(5, 0);
-        const QRect foot(band.left, painter.GetPlotRect().bottom - 1, band.Width(), 1);
+        // The factor stands in a box at the lowest row of the scale.
+        const int rows = 3 * SchemeFont(FontId::ScaleFactor).Height();
+        const QRect foot(band.left, painter.GetPlotRect().bottom - rows, band.Width(), rows);
         return CountPixels(page.Shot("figure_factor"), SchemeColor(ColorId::FigureBorder).ToQColor(), foot);
     };
     EXPECT_EQ(factorPixels("SMALL"), 0);

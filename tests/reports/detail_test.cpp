@@ -160,6 +160,13 @@ TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)
     Screenshot(window, "composite_ranking");
     EXPECT_EQ(window.Grids()[3]->GetItemText(1, 2), "--2.00%");
     EXPECT_EQ(window.Grids()[1]->GetItemText(2, 2), "--30.00%");
+    EXPECT_EQ(window.Grids()[1]->GetGridTitle(), "快速涨幅排名");
+    // The quick lists are named after the minutes that the answer counts them over.
+    answer.minutes = 5;
+    Deliver(BuildRankingsAnswer(AskedHead(), answer));
+    EXPECT_EQ(window.Grids()[1]->GetGridTitle(), "5分钟涨幅排名");
+    EXPECT_EQ(window.Grids()[4]->GetGridTitle(), "5分钟跌幅排名");
+    EXPECT_EQ(window.Grids()[0]->GetGridTitle(), "今日涨幅排名");
 
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right})
         QTest::keyClick(&Grid(), key);
