@@ -29,6 +29,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
@@ -58,6 +59,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
