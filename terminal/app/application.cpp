@@ -29,6 +29,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
@@ -43,6 +44,7 @@ CCorvelApp::CCorvelApp() = default;
 CCorvelApp::~CCorvelApp()
 {
     GetCommDataManager().CloseAll();
+    UnwireMainFrame();
     m_mainFrame.reset();
     SetCustomStocks(nullptr);
     m_customStocks.reset();
@@ -57,6 +59,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
@@ -74,6 +77,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
     m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
+    WireMainFrame(*m_mainFrame);
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);

@@ -829,39 +829,39 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
 {
     CompileDataChannel& channel = Window().CompileData();
     ResultWindow results;
-    channel.SetReplyWindow(&results);
+    channel.Calculations().SetReplyWindow(&results);
     const CalcRequest request{.flags = kCalcSingle,
                               .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
                               .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
-    ASSERT_TRUE(channel.StartCalculation(request));
-    ASSERT_TRUE(channel.CalcDialog());
-    EXPECT_TRUE(channel.CalcDialog()->GetText().startsWith("进行中"));
+    ASSERT_TRUE(channel.Calculations().StartCalculation(request));
+    ASSERT_TRUE(channel.Calculations().CalcDialog());
+    EXPECT_TRUE(channel.Calculations().CalcDialog()->GetText().startsWith("进行中"));
     ASSERT_TRUE(WaitFor([&] { return results.finished >= 0; }));
     EXPECT_EQ(results.finished, request.flags);
     ASSERT_FALSE(results.totals.empty());
     EXPECT_EQ(results.totals.front(), std::ssize(CollectSubtypeRecords(0x1101)));
     EXPECT_GT(results.passed, 0); // every closing price is above 0
     ProcessEvents();
-    EXPECT_FALSE(channel.CalcDialog());
+    EXPECT_FALSE(channel.Calculations().CalcDialog());
 
     // One formula for one stock, at once.
     ExchangeRequest exchange{.stock = {0x1101, "600000"}, .formulaName = "ma1", .line = "MA1", .endDate = 20991231};
-    EXPECT_EQ(CompileDataChannel::RunReportCalculation(exchange), ExchangeRequest::Done);
+    EXPECT_EQ(channel.Calculations().RunReportCalculation(exchange), ExchangeRequest::Done);
     EXPECT_FALSE(exchange.outputs[0].empty());
 
     // Without an alarm window, the monitor's hits become notices.
-    const QSignalSpy notices(&channel, &CompileDataChannel::PromptPosted);
+    const QSignalSpy notices(&channel.Alarms(), &AlarmRouter::PromptPosted);
     const MonitorPlan plan{.definition = {.condition = request.condition, .endDate = 20991231},
                            .stocks = {*GetStockRecord({0x1101, "600000"})}};
-    ASSERT_EQ(channel.StartConditionMonitor({plan}), 0);
+    ASSERT_EQ(channel.Alarms().StartConditionMonitor({plan}), 0);
     ASSERT_TRUE(WaitFor([&] { return !notices.isEmpty(); }));
     EXPECT_TRUE(notices[0][0].toString().startsWith("股票600000预警提示信息开始"));
-    EXPECT_TRUE(CompileDataChannel::IsPlanActive(0));
-    channel.StopConditionMonitor();
+    EXPECT_TRUE(channel.Alarms().IsPlanActive(0));
+    channel.Alarms().StopConditionMonitor();
     ASSERT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
 
     // The program does not wait for a calculation, nor for a connection that is being made.
-    ASSERT_TRUE(channel.StartCalculation(request));
+    ASSERT_TRUE(channel.Calculations().StartCalculation(request));
     GetCommDataManager().ReconnectAll();
     const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
     QElapsedTimer clock;

@@ -98,6 +98,49 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
     EXPECT_EQ(FileSize(home.Path("data/国内股票-上证证券/OTHER/901.MSS")), 0);
 }
 
+TEST_F(Store, ARenewedListOfTheSameDayKeepsTheQuotesOfTheStocksItStillLists)
+{
+    constexpr StockCode kMoutai = SampleMarkets::kMoutai;
+    constexpr StockCode kNew{0x1101, "603999"};
+    const std::vector quotes{Quote(kPufa, 10'100), Quote(kMoutai, 1'700'500)};
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), quotes));
+    const QByteArray minutes = BuildMinuteSeries(Head(0x0301), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
+    SaveReceivedAnswer(minutes);
+
+    // Beer is gone, a new stock comes in front of Moutai, and the count changes.
+    MarketBlock renewed = SampleMarkets::Blocks().front();
+    std::erase_if(renewed.records, [](const StockRecord& stock) { return stock.stockCode == SampleMarkets::kBeer; });
+    renewed.records.push_back(SampleMarkets::Stock(kNew, "新股"));
+    renewed = SampleMarkets::Block("上证", renewed.records);
+    InstallMarketBlock(renewed);
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+    EXPECT_EQ(ReadStoredQuote(kMoutai)->quote.Latest(), 1'700'500);
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 0);
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))) == minutes);
+    CloseAllIntradayFiles();
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))) == minutes);
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kNew, 20'000)}));
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 20'000);
+}
+
+TEST_F(Store, ADamagedMarketFileLeavesTheIntradayFileUntilAGoodTableComes)
+{
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
+    CloseAllIntradayFiles();
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTableExact(kMarketShanghai)));
+    const QByteArray fen = home.Read("FenshiDat/4352.fen");
+    home.Write("InitDat/4352.int", home.Read("InitDat/4352.int").replace(30, 4, ByteWriter().I32(20241305).Data()));
+
+    DestroyAllMarketTables();
+    LoadMarketFiles();
+    OpenAllIntradayFiles();
+    EXPECT_EQ(home.Read("FenshiDat/4352.fen"), fen);
+    InstallMarketBlock(SampleMarkets::Blocks().front());
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+}
+
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)
 {
     SaveReceivedAnswer(

@@ -78,8 +78,9 @@ PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
 {
     const bool keepsKind = IsKLinePage(from.kind) || (from.kind == PageKind::StockTrend && !stock.IsIndex());
+    // A page that changes its kind for the stock starts with the plain display, and none of the old page's flags.
     if (!keepsKind)
-        return MakeTrendPage(from, stock);
+        return MakeTrendPage({}, stock);
     PageParam page = from;
     page.stock = stock;
     return page;
