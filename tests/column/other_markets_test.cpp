@@ -1,7 +1,9 @@
+#include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/column/column_fixture.h"
 #include "uikit/tips/data_tip.h"
@@ -51,6 +53,19 @@ TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
     const auto& warrant = ShowTab<CDrawRTable>(RightTab::WarrantQuote);
     EXPECT_EQ(Value(warrant, "交易单位"), " 500");
     EXPECT_EQ(warrant.GetItemDef(13).caption + '|' + warrant.GetItemDef(14).caption, " 溢价 %|认股价");
+    // The premium is a price of the warrant, marked against its previous close.
+    HKQuoteRecord premium{.latest = 400, .lot = 500};
+    premium.yieldOrPremium = 300;
+    DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(premium)});
+    EXPECT_EQ(Value(warrant, "溢价 %"), "-0.300");
+}
+
+TEST_F(HongKongTest, TheTwoGroupSheetHasTenRowsInEach)
+{
+    IniFile(GetStyleFilePath()).SetInt("港股风格", "风格ID", PageStyleFlag::HongKongLayout);
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("港股风格"));
+    const CDrawRHKDataSheet sheet{HKVariant::Share};
+    EXPECT_EQ(sheet.GetRowsPerGroup(), 10);
 }
 
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
