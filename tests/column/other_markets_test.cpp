@@ -103,10 +103,23 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     out.I32(40'000).I32(40'100).I32(29);
     for (int i = 0; i < 29; ++i)
         out.FullText(QString::number(1000 + i), 4).U16(i < 28).I16(i / 10);
-    Deliver(out.Take());
+    const QByteArray queue = out.Take();
+    Deliver(queue);
 
     ASSERT_EQ(brokers.GetItems().size(), 31u);
     EXPECT_EQ(brokers.GetItems()[11].text, "-1s");
+    {
+        // An entry that claims more than 80 brokers is kept in nothing, and the list is rebuilt empty.
+        ByteWriter tooMany = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+        M::kHongKong.Write(tooMany.I32(1));
+        tooMany.I32(40'000).I32(40'100).I32(81);
+        for (int i = 0; i < 81; ++i)
+            tooMany.FullText(QString::number(2000 + i), 4).U16(1).I16(0);
+        Deliver(tooMany.Take());
+        EXPECT_TRUE(brokers.GetItems().empty());
+        Deliver(queue);
+        ASSERT_EQ(brokers.GetItems().size(), 31u);
+    }
     page.Shot("column_hk_brokers");
     EXPECT_TRUE(brokers.GetItemRect(30).IsEmpty());
     page.Click({230, brokers.GetRect().top + 5});
