@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
@@ -65,6 +66,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadSettings();
     // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
     m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
