@@ -15,7 +15,9 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "bars/frame_bars.h"
 #include "bars/page_tabs.h"
+#include "bars/status/status_bar.h"
 #include "column/hongkong/quote_delay.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
@@ -25,8 +27,10 @@
 #include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "grid/control/grid_ctrl.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/focus_return.h"
@@ -43,6 +47,7 @@ CCorvelApp::CCorvelApp() = default;
 
 CCorvelApp::~CCorvelApp()
 {
+    SetDamagedFileListener({});
     GetCommDataManager().CloseAll();
     UnwireMainFrame();
     m_mainFrame.reset();
@@ -59,6 +64,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
+    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
@@ -76,6 +83,11 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
+    // What could not be read at start-up, or later, is named in one line of the status bar: no box.
+    SetDamagedFileListener([bar = QPointer(&m_mainFrame->Bars().StatusBar())](const QString& text) {
+        if (bar)
+            bar->ShowNotice(text);
+    });
     m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
     WireMainFrame(*m_mainFrame);
     // The first pages get their tabs in one go.

@@ -15,12 +15,14 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 
@@ -139,6 +141,31 @@ TEST_F(Store, ADamagedMarketFileLeavesTheIntradayFileUntilAGoodTableComes)
     InstallMarketBlock(SampleMarkets::Blocks().front());
     UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
     EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+}
+
+TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
+{
+    const KLineRequestBlock block{.barCount = 100, .code = kPufa};
+    KLineRecord upsideDown = Bar(20240103, 10);
+    std::swap(upsideDown.high, upsideDown.low);
+    const std::vector stored{Bar(20240102, 10),   upsideDown,        Bar(20240104, 0),  Bar(20240105, 11),
+                             Bar(0x7FFFFFFF, 12), Bar(20240108, 12), Bar(20240108, 13), Bar(20240105, 14),
+                             Bar(20240109, -1),   Bar(20240110, 15)};
+    ASSERT_TRUE(SaveKLineFile(block, stored));
+    const QByteArray file = ReadFile(GetKLineFilePath(block)).ValueOr({});
+    QStringList told;
+    SetDamagedFileListener([&](const QString& text) { told << text; });
+
+    const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15)};
+    for (int read = 0; read < 2; ++read)
+        EXPECT_TRUE(ReadLocalData(block, KLineReadMode::Whole) == expected);
+    ProcessEvents();
+    SetDamagedFileListener({});
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("600000.day"), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);
+    EXPECT_EQ(ReadFile(GetKLineFilePath(block)).ValueOr({}), file);
+    EXPECT_TRUE(DropImpossibleBars(expected) == expected);
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)

@@ -48,6 +48,9 @@ public:
     bool IsTickerShown() const { return m_ticker && !m_ticker->isHidden(); }
     /// Lays the bar out again, as after the ticker came or went.
     void RecalcLayout();
+    /// One line beside the indices for a while, such as the name of a file that could not be read; the whole text is
+    /// its tip.
+    void ShowNotice(const QString& text);
 
     IndexTickers& Tickers() const { return *m_tickers; }
     /// "home.gif" of the settings folder, or null when there is none.
@@ -78,6 +81,8 @@ private:
     QWidget* m_tickerRow;
     QPointer<QWidget> m_ticker;
     QLabel* m_clock;
+    QLabel* m_notice;
+    QTimer m_noticeTimer;
     CAnimatedGifCtrl* m_logo = nullptr;
     IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;
