@@ -12,6 +12,8 @@
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace kav {
 namespace {
@@ -146,6 +149,50 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     RemoveTree(m_home.Path("Setting/tempath"));
     Publish(Http({}), {{"new", "1"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
     expectRefusal("更新文件失败");
+}
+
+TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
+{
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"download",
+         [&] {
+             Publish(Http({}), {{"new", "1"}});
+             RemoveFile(m_home.Path("site/1.0.0.10/pack.zip"));
+         }},
+        {"signature",
+         [&] {
+             Publish(Http({}), {{"new", "1"}});
+             m_home.Write("site/1.0.0.10/pack.zip.sig", QByteArray(crypto_sign_BYTES, 1));
+         }},
+        {"member outside",
+         [&] {
+             Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
+         }},
+        {"old version",
+         [&] {
+             Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
+         }},
+    };
+    for (const auto& [what, fail] : failures) {
+        SCOPED_TRACE(what);
+        fail();
+        QProcess terminal;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KAV_FAKE_TERMINAL", QDir::cleanPath(m_home.Path()));
+        terminal.setProcessEnvironment(environment);
+        terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
+        ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
+
+        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::Installed);
+        EXPECT_FALSE(terminal.waitForFinished(500));
+        EXPECT_FALSE(FileExists(m_home.Path("terminal-closed")));
+        EXPECT_FALSE(FileExists(m_home.Path("new")));
+
+        terminal.kill();
+        terminal.waitForFinished();
+        RemoveFile(m_home.Path("terminal-ready"));
+        RemoveTree(m_home.Path("Setting/tempath"));
+    }
 }
 
 TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
