@@ -120,6 +120,14 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");
     tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
     EXPECT_EQ(tabs.GetItemCount(), 0);
+
+    // A Hong Kong share has its static data, a warrant the warrant's.
+    tabs.UpdateForStock(false, PanelKind::Trend, 0x2101);
+    EXPECT_NE(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
+    EXPECT_TRUE(Texts(tabs).contains("静"));
+    tabs.UpdateForStock(false, PanelKind::KLine, 0x2103);
+    EXPECT_NE(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
+    EXPECT_EQ(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
 }
 
 } // namespace
