@@ -26,6 +26,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/system/run_log.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -229,6 +230,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // What the session changed in the column definitions goes to the column-property file.
+    FreeColumnGroups();
     m_infoRequests.stop();
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();

@@ -24,6 +24,8 @@
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "grid/columns/column_registry.h"
 #include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -394,6 +396,15 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     CommandState state{.id = BarCommand::DisconnectInformation};
     ASSERT_TRUE(QueryCommand(&View(), state));
     EXPECT_FALSE(state.enabled); // nothing is connected
+}
+
+TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
+{
+    GetColumnDef(Column::Last)->width = 17;
+    m_app->Exit();
+    EXPECT_TRUE(ReadIniString(GetColumnGroupName(Column::Last), QString::number(Column::Last),
+                              GetSettingFile("ColProperty.cfg"))
+                    .endsWith(";17"));
 }
 
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
