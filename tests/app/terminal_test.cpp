@@ -10,7 +10,10 @@
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
+#include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -554,6 +557,19 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     }
     ASSERT_EQ(PageCount(), 1u);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
+{
+    CStatusBarWnd& bar = Window().Bars().StatusBar();
+    bar.SetMarketGroup(kGroupHongKong);
+    CUserDefIndexSet other;
+    other.Load();
+    other.GetCurrentIndex(kGroupDomestic).entries[3].CopyFrom(GetStockRecord({0x1101, "600000"}));
+    other.SetCurrentMarket(kGroupHongKong);
+    Window().RouteCommand(AppCommand::NewChartPage);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentMarket(), kGroupDomestic);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentIndex().entries[3].stockCode, StockCode(0x1101, "600000"));
 }
 
 TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)
