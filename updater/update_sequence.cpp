@@ -159,7 +159,7 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
     if (installed)
         installed = InstallFiles(unpackFolder, m_folders);
     if (!installed) {
-        WriteDownloadLog(installed.Reason());
+        WriteDownloadLog(installed.Reason() + "\r\n");
         return GiveUp(kInstallFailed, {}, stop);
     }
     RemoveTree(WorkPath());
