@@ -95,9 +95,10 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
     InstallMarketBlock(nextDay);
     EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 0);
     EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))).isEmpty());
-    // The big trades of the day before are gone once they are read.
+    // The big trades of the day before are gone once they are read, and the file starts the new day.
     EXPECT_EQ(massTrades(), 0u);
-    EXPECT_EQ(FileSize(home.Path("data/国内股票-上证证券/OTHER/901.MSS")), 0);
+    const QByteArray mass = ReadFile(home.Path("data/国内股票-上证证券/OTHER/901.MSS")).ValueOr({});
+    EXPECT_EQ(mass, ByteWriter().I32(20031005).I32(20240108).I32(2003).I32(0).Data());
 }
 
 TEST_F(Store, ARenewedListOfTheSameDayKeepsTheQuotesOfTheStocksItStillLists)

@@ -54,6 +54,14 @@ TEST_F(CoolTabTest, TheSelectedTabNotifiesOnlyWhenItAsksTo)
     Click(*strip.GetItemRecord(0));
     EXPECT_EQ(chosen, (std::vector{2, 0, 0}));
     EXPECT_EQ(strip.SetCurSel(0), CWekCoolTab::kNoTab);
+
+    std::vector<std::pair<int, int>> rightClicks;
+    QObject::connect(&strip, &CWekCoolTab::TabRightClicked,
+                     [&](int index, int previous) { rightClicks.emplace_back(index, previous); });
+    Click(*strip.GetItemRecord(2), Qt::RightButton);
+    QTest::mouseClick(&strip, Qt::RightButton, {}, {strip.width() - 120, strip.height() / 2});
+    EXPECT_EQ(rightClicks, (std::vector<std::pair<int, int>>{{2, 0}, {-7, -7}}));
+    EXPECT_EQ(strip.GetCurSel(), 2);
 }
 
 TEST_F(CoolTabTest, ScrollsTheSelectedTabIntoSight)
