@@ -462,8 +462,8 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     EXPECT_EQ(StockShown(), "600000");
     const PageParam& page = View().GetPageParam();
     EXPECT_EQ(page.kind, PageKind::StockKLine);
-    EXPECT_EQ(page.flags & 0xFF, 6u);
-    EXPECT_EQ((page.flags >> 16) & 0xFF, 3u);
+    EXPECT_EQ(page.ChartPeriod(), Period::Day);
+    EXPECT_EQ(page.ChartKind(), 3);
 
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
