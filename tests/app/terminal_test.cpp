@@ -29,6 +29,8 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -399,6 +401,20 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     CommandState state{.id = BarCommand::DisconnectInformation};
     ASSERT_TRUE(QueryCommand(&View(), state));
     EXPECT_FALSE(state.enabled); // nothing is connected
+}
+
+TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime)
+{
+    m_app.reset();
+    ASSERT_TRUE(SaveFile(GetSettingFile("WindowStyle.ini"), {}));
+    ASSERT_TRUE(Start());
+    const auto logged = [] {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"无界面风格设置"));
+    };
+    const qsizetype before = logged();
+    for (int opening = 0; opening < 2; ++opening)
+        EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+    EXPECT_EQ(logged(), before + 2);
 }
 
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
