@@ -168,7 +168,7 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
     // The old programs stay when the new ones cannot be put in place, and a terminal that ran runs again.
     const bool started = (installed || terminal) && StartProgram(program, {}, ProgramFolder());
     if (!installed) {
-        WriteDownloadLog(installed.Reason());
+        WriteDownloadLog(installed.Reason() + "\r\n");
         return GiveUp(kInstallFailed, {}, stop);
     }
     RemoveTree(WorkPath());

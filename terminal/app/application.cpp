@@ -29,6 +29,7 @@
 #include "foundation/codes/market_files.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -241,6 +242,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // What the session changed in the column definitions goes to the column-property file.
+    FreeColumnGroups();
     m_infoRequests.stop();
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();

@@ -10,7 +10,10 @@
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
+#include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -24,6 +27,10 @@
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "grid/columns/column_registry.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -396,6 +403,29 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     EXPECT_FALSE(state.enabled); // nothing is connected
 }
 
+TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime)
+{
+    m_app.reset();
+    ASSERT_TRUE(SaveFile(GetSettingFile("WindowStyle.ini"), {}));
+    ASSERT_TRUE(Start());
+    const auto logged = [] {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"无界面风格设置"));
+    };
+    const qsizetype before = logged();
+    for (int opening = 0; opening < 2; ++opening)
+        EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+    EXPECT_EQ(logged(), before + 2);
+}
+
+TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
+{
+    GetColumnDef(Column::Last)->width = 17;
+    m_app->Exit();
+    EXPECT_TRUE(ReadIniString(GetColumnGroupName(Column::Last), QString::number(Column::Last),
+                              GetSettingFile("ColProperty.cfg"))
+                    .endsWith(";17"));
+}
+
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
 {
     QTcpServer site; // it never answers
@@ -448,8 +478,8 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     EXPECT_EQ(StockShown(), "600000");
     const PageParam& page = View().GetPageParam();
     EXPECT_EQ(page.kind, PageKind::StockKLine);
-    EXPECT_EQ(page.flags & 0xFF, 6u);
-    EXPECT_EQ((page.flags >> 16) & 0xFF, 3u);
+    EXPECT_EQ(page.ChartPeriod(), Period::Day);
+    EXPECT_EQ(page.ChartKind(), 3);
 
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
@@ -543,6 +573,19 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     }
     ASSERT_EQ(PageCount(), 1u);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
+{
+    CStatusBarWnd& bar = Window().Bars().StatusBar();
+    bar.SetMarketGroup(kGroupHongKong);
+    CUserDefIndexSet other;
+    other.Load();
+    other.GetCurrentIndex(kGroupDomestic).entries[3].CopyFrom(GetStockRecord({0x1101, "600000"}));
+    other.SetCurrentMarket(kGroupHongKong);
+    Window().RouteCommand(AppCommand::NewChartPage);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentMarket(), kGroupDomestic);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentIndex().entries[3].stockCode, StockCode(0x1101, "600000"));
 }
 
 TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)

@@ -47,7 +47,7 @@ TEST(AxisLayout, BottomLabelsStandAtLabelledTicksAndAreDroppedWhenTooClose)
     AxisFrame frame = Plot(500);
     frame.m_xMax = 100;
     AxisDrawing wide;
-    AddBottomLabels(wide, frame, {}, Monospace);
+    DrawBottomLabels(wide, frame, {}, Monospace);
     EXPECT_EQ(Texts(wide), (std::vector<QString>{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}));
     EXPECT_EQ(Xs(wide).front(), 60);
     EXPECT_EQ(Xs(wide)[1], 110);
@@ -56,7 +56,7 @@ TEST(AxisLayout, BottomLabelsStandAtLabelledTicksAndAreDroppedWhenTooClose)
     frame.m_xMax = 10000000;
     frame.m_xDecimals = 1;
     AxisDrawing narrow;
-    AddBottomLabels(narrow, frame, {}, Monospace);
+    DrawBottomLabels(narrow, frame, {}, Monospace);
     EXPECT_EQ(Texts(narrow),
               (std::vector<QString>{"0.0", "2000000.0", "4000000.0", "6000000.0", "8000000.0", "10000000.0"}));
 
@@ -64,7 +64,7 @@ TEST(AxisLayout, BottomLabelsStandAtLabelledTicksAndAreDroppedWhenTooClose)
     frame.m_xMax = 100;
     frame.m_xDecimals = 0;
     AxisDrawing skipped;
-    AddBottomLabels(skipped, frame, {}, Monospace);
+    DrawBottomLabels(skipped, frame, {}, Monospace);
     EXPECT_EQ(Texts(skipped).front(), "10");
     EXPECT_EQ(Texts(skipped).back(), "90");
 }
@@ -78,7 +78,7 @@ TEST(AxisLayout, CallAuctionLabelsStartAtTheOpenAndFollowTheColumnsAfterIt)
     frame.x10 = 80;
     std::vector<std::pair<int, bool>> asked;
     AxisDrawing drawing;
-    AddBottomLabels(
+    DrawBottomLabels(
         drawing, frame,
         [&](int position, bool last) {
             asked.emplace_back(position, last);
@@ -111,7 +111,7 @@ TEST(AxisLayout, IntradayLabelsAreColouredByTheirSideOfTheMiddle)
     frame.m_valueDivisor = 1000;
     frame.m_valueDecimals = 2;
     AxisDrawing left;
-    AddLeftLabels(left, frame, ColorId::KLineYAxisText);
+    DrawLeftLabels(left, frame);
     ASSERT_EQ(left.texts.size(), 11U);
     EXPECT_EQ(left.texts[0].text, "11.00");
     EXPECT_EQ(left.texts[0].color, ColorId::Up);
@@ -123,7 +123,7 @@ TEST(AxisLayout, IntradayLabelsAreColouredByTheirSideOfTheMiddle)
     EXPECT_EQ(left.texts[10].at, QPoint(57, 220));
 
     AxisDrawing right;
-    AddRightLabels(right, frame, ColorId::KLineYAxisText);
+    DrawRightLabels(right, frame);
     EXPECT_EQ(right.texts[0].text, "10.00%");
     EXPECT_EQ(right.texts[10].text, "10.00%");
     EXPECT_EQ(right.texts[0].at, QPoint(563, 20));
@@ -131,11 +131,11 @@ TEST(AxisLayout, IntradayLabelsAreColouredByTheirSideOfTheMiddle)
     // Without the first and last bits the ends are not labelled; logarithmic modes have no right-hand labels.
     frame.m_style = 0;
     AxisDrawing inner;
-    AddLeftLabels(inner, frame, ColorId::KLineYAxisText);
+    DrawLeftLabels(inner, frame);
     EXPECT_EQ(inner.texts.size(), 9U);
     frame.m_axisMode = 4;
     AxisDrawing logarithmic;
-    AddRightLabels(logarithmic, frame, ColorId::KLineYAxisText);
+    DrawRightLabels(logarithmic, frame);
     EXPECT_TRUE(logarithmic.texts.empty());
 }
 
@@ -150,7 +150,7 @@ TEST(AxisLayout, AKLineScaleTooWideForItsBandIsDividedAndSaysByWhat)
     EXPECT_EQ(MeasureValueText(frame, false, Monospace), 54 + 3);
     EXPECT_EQ(LabelScaleFactor(frame, frame.m_bandLeft, Monospace), 1000);
     AxisDrawing drawing;
-    AddLeftScale(drawing, frame, ColorId::KLineYAxisText, Monospace);
+    DrawLeftScale(drawing, frame, ColorId::KLineYAxisText, Monospace);
     ASSERT_FALSE(drawing.texts.empty());
     EXPECT_EQ(drawing.texts.front().text, "111111"); // the first labelled row, below the unlabelled top
     EXPECT_EQ(drawing.texts.back().text, "x千");
@@ -180,19 +180,19 @@ TEST(AxisLayout, APercentageScaleShowsTheChangeFromTheBase)
     frame.percentScale = true;
     frame.percentBase = frame.m_refValue = 10;
     AxisDrawing left;
-    AddLeftScale(left, frame, ColorId::KLineYAxisText, Monospace);
+    DrawLeftScale(left, frame, ColorId::KLineYAxisText, Monospace);
     EXPECT_EQ(Texts(left), (std::vector<QString>{"10.00", "0.00", "-10.00"}));
     EXPECT_EQ(left.texts[0].color, ColorId::Up);
     EXPECT_EQ(left.texts[1].color, ColorId::Flat);
     EXPECT_EQ(left.texts[2].color, ColorId::Down);
     AxisDrawing right;
-    AddRightScale(right, frame, ColorId::KLineYAxisText, Monospace);
+    DrawRightScale(right, frame, ColorId::KLineYAxisText, Monospace);
     EXPECT_EQ(Texts(right), (std::vector<QString>{"10.00%", "0.00%", "10.00%"}));
     EXPECT_EQ(right.texts[2].color, ColorId::Down);
 
     frame.m_style |= AxisStyle::ValuesOnRight;
     AxisDrawing values;
-    AddLeftScale(values, frame, ColorId::KLineYAxisText, Monospace);
+    DrawLeftScale(values, frame, ColorId::KLineYAxisText, Monospace);
     EXPECT_EQ(Texts(values), (std::vector<QString>{"11", "10", "9"}));
 }
 
@@ -204,7 +204,7 @@ TEST(AxisLayout, FixedScaleValuesAreLabelledOnTheRightExceptTheMinimum)
     frame.m_maxValue = 100;
     frame.m_scaleValues = {0, 20, 80};
     AxisDrawing drawing;
-    AddRightScale(drawing, frame, ColorId::KLineYAxisText, Monospace);
+    DrawRightScale(drawing, frame, ColorId::KLineYAxisText, Monospace);
     EXPECT_EQ(Texts(drawing), (std::vector<QString>{"20", "80"}));
     EXPECT_EQ(drawing.texts[0].at, QPoint(610, 100));
     const auto dotted = std::ranges::count_if(drawing.lines, [](const AxisLine& line) {
@@ -213,7 +213,7 @@ TEST(AxisLayout, FixedScaleValuesAreLabelledOnTheRightExceptTheMinimum)
     EXPECT_EQ(dotted, 2);
     // They replace the rows of the grid.
     AxisDrawing grid;
-    AddGrid(grid, frame, 0x2 | 0x10);
+    DrawGrid(grid, frame, 0x2 | 0x10);
     EXPECT_TRUE(grid.lines.empty());
 }
 
@@ -223,7 +223,7 @@ TEST(AxisLayout, GridLinesFollowTheModeTheFlagsAndTheMiddleLine)
     frame.kline = true;
     frame.m_axisMode = 8;
     AxisDrawing quarters;
-    AddGrid(quarters, frame, 0x2);
+    DrawGrid(quarters, frame, 0x2);
     std::vector<int> ys;
     for (const AxisLine& line : quarters.lines)
         ys.push_back(line.from.y());
@@ -231,14 +231,14 @@ TEST(AxisLayout, GridLinesFollowTheModeTheFlagsAndTheMiddleLine)
 
     frame.m_style = AxisStyle::IntradayLabels;
     AxisDrawing middle;
-    AddGrid(middle, frame, 0x2);
+    DrawGrid(middle, frame, 0x2);
     ASSERT_EQ(middle.lines.size(), 5U);
     EXPECT_EQ(middle.lines[2].color, ColorId::TrendGridHorizontal3);
     EXPECT_EQ(middle.lines[2].from, QPoint(60, 120));
 
     // A K-line figure needs 0x2, an intraday one 0x10.
     AxisDrawing none;
-    AddGrid(none, frame, 0x10);
+    DrawGrid(none, frame, 0x10);
     EXPECT_TRUE(none.lines.empty());
 }
 
@@ -247,7 +247,7 @@ TEST(AxisLayout, VerticalGridLinesNeedTheirFlagAndStandByColumns)
     AxisFrame frame = Plot(480);
     frame.m_xDivisions = 16;
     AxisDrawing single;
-    AddGrid(single, frame, 0x8);
+    DrawGrid(single, frame, 0x8);
     ASSERT_EQ(single.lines.size(), 1U); // only column 8; the even ones need the double-line style
     EXPECT_EQ(single.lines[0].from, QPoint(300, 21));
     EXPECT_EQ(single.lines[0].to, QPoint(300, 219));
@@ -255,10 +255,10 @@ TEST(AxisLayout, VerticalGridLinesNeedTheirFlagAndStandByColumns)
 
     frame.m_style = AxisStyle::DoubleVerticalGrid;
     AxisDrawing doubled;
-    AddGrid(doubled, frame, 0x8);
+    DrawGrid(doubled, frame, 0x8);
     EXPECT_EQ(doubled.lines.size(), 1U + 2 * 6);
     AxisDrawing off;
-    AddGrid(off, frame, 0x2 | 0x10);
+    DrawGrid(off, frame, 0x2 | 0x10);
     EXPECT_TRUE(std::ranges::none_of(off.lines, [](const AxisLine& line) { return line.from.x() == line.to.x(); }));
 
     // The call-auction area is filled and its horizontal lines have their own colours.
@@ -266,12 +266,45 @@ TEST(AxisLayout, VerticalGridLinesNeedTheirFlagAndStandByColumns)
     frame.m_xDivisions = 9;
     frame.m_yDivisions = 2;
     AxisDrawing auction;
-    AddGrid(auction, frame, 0x8 | 0x10);
+    DrawGrid(auction, frame, 0x8 | 0x10);
     ASSERT_TRUE(auction.auctionArea);
     EXPECT_TRUE(*auction.auctionArea == (Rect{61, 21, 100, 219}));
     EXPECT_TRUE(std::ranges::any_of(auction.lines, [](const AxisLine& line) {
         return line.color == ColorId::CallAuctionLine1 && line.from == QPoint(61, 120) && line.to == QPoint(100, 120);
     }));
+}
+
+TEST(AxisLayout, TheStylePicksTheScalePartsAndTheAxes)
+{
+    AxisFrame frame = Plot();
+    frame.kline = true;
+    frame.m_minValue = 0;
+    frame.m_maxValue = 100;
+    frame.m_bandLeft = frame.m_bandRight = 200;
+    frame.m_style = AxisStyle::LeftLabels | AxisStyle::RightLabels;
+    const auto sides = [&] {
+        AxisDrawing drawing;
+        DrawAxes(drawing, frame, ColorId::KLineYAxisText, {}, Monospace);
+        std::pair<int, int> counted;
+        for (const AxisText& text : drawing.texts)
+            ++(text.at.x() < frame.m_left ? counted.first : counted.second);
+        return counted;
+    };
+    EXPECT_EQ(sides(), std::pair(9, 9));
+    frame.m_noScaleLabels = true;
+    EXPECT_EQ(sides(), std::pair(9, 0));
+    // An intraday figure has no K-line scale on the right.
+    frame.m_noScaleLabels = false;
+    frame.kline = false;
+    EXPECT_EQ(sides(), std::pair(9, 0));
+
+    frame.m_bandBottom = 20;
+    AxisDrawing bottom;
+    DrawBottomText(bottom, frame, 2, "日线");
+    DrawBottomText(bottom, frame, 0, "周线");
+    EXPECT_EQ(bottom.texts[0].at, QPoint(552, 231));
+    EXPECT_EQ(bottom.texts[1].at, QPoint(68, 231));
+    EXPECT_EQ(bottom.texts[1].alignH, 0);
 }
 
 TEST(AxisLayout, TheCursorValueAndItsDistanceFromTheMiddle)

@@ -214,6 +214,10 @@ TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)
     EXPECT_GT(factorPixels("HUGE"), 10);
     EXPECT_EQ(GetUnitText(1000), "x千");
     EXPECT_EQ(GetUnitText(3000), "越界");
+    // An indicator's scale has a label at its top, the main chart's not.
+    ASSERT_TRUE(panel.FindFigureByName("HUGE"));
+    EXPECT_TRUE(panel.FindFigureByName("HUGE")->GetPainter()->TestStyle(PainterStyle::FirstLabel));
+    EXPECT_FALSE(chart.GetPainter()->TestStyle(PainterStyle::FirstLabel));
 }
 
 TEST_F(KLineFigureTest, TheScaleAndTheLegendTakeTheirClicksWithoutActing)

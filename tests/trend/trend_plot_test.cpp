@@ -32,7 +32,7 @@ TEST(TrendPlotAxes, ColumnsOfHalfHoursAndTheCallAuctionBeforeThem)
     // The labels: the auction's start, the open at point 10, and then every half hour.
     std::vector<int> positions;
     AxisDrawing drawing;
-    AddBottomLabels(
+    DrawBottomLabels(
         drawing, auction,
         [&](int position, bool) {
             positions.push_back(position);

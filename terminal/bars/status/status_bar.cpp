@@ -158,6 +158,12 @@ void CStatusBarWnd::SetMarketGroup(MarketType group)
     emit MarketGroupChanged(group);
 }
 
+void CStatusBarWnd::ReloadIndexSet()
+{
+    m_tickers->IndexSet().Load();
+    SetMarketGroup(kGroupDomestic);
+}
+
 void CStatusBarWnd::SetDataIndicator(Traffic traffic)
 {
     m_indicator->setText(traffic == Traffic::Sending ? "↑" : traffic == Traffic::Received ? "↓" : "");

@@ -31,6 +31,8 @@ public:
     void WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher);
     /// The market tab: it chooses the four indices.
     void SetMarketGroup(MarketType group);
+    /// Reads the indices of every group again and turns to the domestic ones, as each new page has it.
+    void ReloadIndexSet();
     /// It goes back to idle by itself.
     void SetDataIndicator(Traffic traffic);
     /// An alarm list that keeps itself hidden has new hits: "预警" appears and flashes until StopAlarmFlash.

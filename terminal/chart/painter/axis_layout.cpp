@@ -23,6 +23,14 @@ constexpr int kAlignRight = 2;
 constexpr int kAlignTop = 0;
 constexpr int kAlignMiddle = 4;
 
+std::int64_t IntPow(std::int64_t base, int exponent)
+{
+    std::int64_t power = 1;
+    for (int step = 0; step < exponent; ++step)
+        power *= base;
+    return power;
+}
+
 QString FormatFixed(double value, int decimals)
 {
     return QString::number(value, 'f', std::clamp(decimals, 0, 9));
@@ -179,14 +187,10 @@ std::int64_t LabelScaleFactor(const AxisFrame& frame, int band, const TextWidth&
     const double average = static_cast<double>(w) / n;
     if (average <= 0 || excess < 1)
         return 0;
-    const int digits = std::min(static_cast<int>(std::ceil(excess / average)), kLargestFactorDigits + 1);
-    std::int64_t factor = 1;
-    for (int digit = 0; digit < digits; ++digit)
-        factor *= 10;
-    return factor;
+    return IntPow(10, std::min(static_cast<int>(std::ceil(excess / average)), kLargestFactorDigits + 1));
 }
 
-void AddGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartFlags)
+void DrawGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDisplayFlags)
 {
     const int top = frame.m_top + 1;
     const int bottom = frame.m_bottom - 1;
@@ -196,7 +200,7 @@ void AddGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartFlags)
         vertical(x + 1, ColorId::TrendGridVertical2);
     };
     const bool auction = frame.x10 && frame.m_xDivisions > 1;
-    if ((chartFlags & kVerticalGrid) != 0) {
+    if ((chartDisplayFlags & kVerticalGrid) != 0) {
         if (auction) {
             const int x10 = *frame.x10;
             out.auctionArea = Rect{frame.m_left + 1, frame.m_top + 1, x10, frame.m_bottom - 1};
@@ -216,7 +220,7 @@ void AddGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartFlags)
     }
 
     const int c = frame.m_yDivisions;
-    const bool wanted = (chartFlags & (frame.kline ? kKLineHorizontalGrid : kTrendHorizontalGrid)) != 0;
+    const bool wanted = (chartDisplayFlags & (frame.kline ? kKLineHorizontalGrid : kTrendHorizontalGrid)) != 0;
     if (!frame.m_scaleValues.empty() || c == 0 || !wanted)
         return;
     const int mode = frame.m_axisMode;
@@ -245,7 +249,7 @@ void AddGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartFlags)
     }
 }
 
-void AddBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& timeText, const TextWidth& width)
+void DrawBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& timeText, const TextWidth& width)
 {
     const bool timeAxis = frame.TestStyle(AxisStyle::TimeAxis);
     const bool auction = frame.x10.has_value() && frame.m_xDivisions > 1;
@@ -324,18 +328,18 @@ void AddIntradayLabels(AxisDrawing& out, const AxisFrame& frame, bool right)
 
 } // namespace
 
-void AddLeftLabels(AxisDrawing& out, const AxisFrame& frame, ColorId)
+void DrawLeftLabels(AxisDrawing& out, const AxisFrame& frame)
 {
     AddIntradayLabels(out, frame, false);
 }
 
-void AddRightLabels(AxisDrawing& out, const AxisFrame& frame, ColorId)
+void DrawRightLabels(AxisDrawing& out, const AxisFrame& frame)
 {
     if (frame.m_axisMode == 0 || frame.m_axisMode == 1)
         AddIntradayLabels(out, frame, true);
 }
 
-void AddLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width)
+void DrawLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width)
 {
     if (frame.m_minValue == 0 && frame.m_maxValue == 0)
         return;
@@ -375,7 +379,7 @@ void AddLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, c
     }
 }
 
-void AddRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width)
+void DrawRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width)
 {
     if (frame.m_minValue == 0 && frame.m_maxValue == 0)
         return;
@@ -414,26 +418,48 @@ void AddRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, 
     }
 }
 
-AxisDrawing LayOutAxes(const AxisFrame& frame, std::uint32_t chartFlags, ColorId textColor, const TimeText& timeText,
-                       const TextWidth& width)
+void DrawScaleParts(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TimeText& timeText,
+                    const TextWidth& width)
+{
+    if (frame.TestStyle(AxisStyle::BottomLabels))
+        DrawBottomLabels(out, frame, timeText, width);
+    if (!frame.TestStyle(AxisStyle::LeftLabels))
+        return;
+    if (frame.TestStyle(AxisStyle::IntradayLabels))
+        DrawLeftLabels(out, frame);
+    else
+        DrawLeftScale(out, frame, textColor, width);
+}
+
+void DrawAxes(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TimeText& timeText,
+              const TextWidth& width)
+{
+    DrawScaleParts(out, frame, textColor, timeText, width);
+    if (frame.m_noScaleLabels || !frame.TestStyle(AxisStyle::RightLabels))
+        return;
+    if (frame.TestStyle(AxisStyle::IntradayLabels))
+        DrawRightLabels(out, frame);
+    else if (frame.kline)
+        DrawRightScale(out, frame, textColor, width);
+}
+
+void DrawBottomText(AxisDrawing& out, const AxisFrame& frame, int align, const QString& text)
+{
+    const int x = align == kAlignRight ? frame.m_right - 8 : frame.m_left + 8;
+    out.texts.push_back({.at = {x, frame.m_bandBottom / 2 + frame.m_bottom + 1},
+                         .text = text,
+                         .color = ColorId::KLineYAxisText,
+                         .font = FontId::XAxis,
+                         .alignH = align,
+                         .alignV = kAlignMiddle});
+}
+
+AxisDrawing LayOutAxes(const AxisFrame& frame, std::uint32_t chartDisplayFlags, ColorId textColor,
+                       const TimeText& timeText, const TextWidth& width)
 {
     AxisDrawing out;
-    AddGrid(out, frame, chartFlags);
-    if (frame.TestStyle(AxisStyle::BottomLabels))
-        AddBottomLabels(out, frame, timeText, width);
-    const bool intraday = frame.TestStyle(AxisStyle::IntradayLabels);
-    if (frame.TestStyle(AxisStyle::LeftLabels)) {
-        if (intraday)
-            AddLeftLabels(out, frame, textColor);
-        else
-            AddLeftScale(out, frame, textColor, width);
-    }
-    if (frame.TestStyle(AxisStyle::RightLabels)) {
-        if (intraday)
-            AddRightLabels(out, frame, textColor);
-        else if (frame.kline)
-            AddRightScale(out, frame, textColor, width);
-    }
+    DrawGrid(out, frame, chartDisplayFlags);
+    DrawAxes(out, frame, textColor, timeText, width);
     return out;
 }
 

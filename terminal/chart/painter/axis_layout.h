@@ -50,6 +50,7 @@ struct AxisFrame {
     int m_gapBottom = 4;
     int m_bandLeft = 0;
     int m_bandRight = 0;
+    int m_bandBottom = 0;
     double m_minValue = 0;
     double m_maxValue = 0;
     double m_refValue = 0;
@@ -72,6 +73,8 @@ struct AxisFrame {
     ColorId m_gridHorizontalColor = ColorId::TrendGridHorizontal;
     /// The owner is a K-line figure (not one in fill mode): the scale factor and the logarithmic grids apply.
     bool kline = false;
+    /// The right-hand scale of a K-line figure is left without labels.
+    bool m_noScaleLabels = false;
     /// The owner belongs to the main region, whose scale shows the change against `percentBase` unless the style
     /// asks for values.
     bool percentScale = false;
@@ -129,16 +132,26 @@ int MeasureValueText(const AxisFrame& frame, bool withLength, const TextWidth& w
 /// The power of ten by which the labels are divided so that the widest fits the band `band`; 0 for none.
 std::int64_t LabelScaleFactor(const AxisFrame& frame, int band, const TextWidth& width);
 
-void AddGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartFlags);
-void AddBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& timeText, const TextWidth& width);
-void AddLeftLabels(AxisDrawing& out, const AxisFrame& frame, ColorId textColor);
-void AddRightLabels(AxisDrawing& out, const AxisFrame& frame, ColorId textColor);
-void AddLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width);
-void AddRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width);
+void DrawGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDisplayFlags);
+void DrawBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& timeText, const TextWidth& width);
+/// The intraday labels: symmetric about the middle, coloured by their side of it; on the right in percent.
+void DrawLeftLabels(AxisDrawing& out, const AxisFrame& frame);
+void DrawRightLabels(AxisDrawing& out, const AxisFrame& frame);
+/// The K-line scales, with their scale factor and their logarithmic and ratio modes.
+void DrawLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width);
+void DrawRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TextWidth& width);
+/// The bottom labels and the left-hand scale, by the style.
+void DrawScaleParts(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TimeText& timeText,
+                    const TextWidth& width);
+/// The right-hand scale, by the style.
+void DrawAxes(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, const TimeText& timeText,
+              const TextWidth& width);
+/// A text in the middle of the bottom band, 8 pixels in from the plot's right (`align` 2) or left end.
+void DrawBottomText(AxisDrawing& out, const AxisFrame& frame, int align, const QString& text);
 
-/// The frame's scale parts and axes, by its style, with the grid first: what a figure draws around its plot.
-AxisDrawing LayOutAxes(const AxisFrame& frame, std::uint32_t chartFlags, ColorId textColor, const TimeText& timeText,
-                       const TextWidth& width);
+/// The grid, the scale parts and the axes of a figure, by its style: what a figure draws around its plot.
+AxisDrawing LayOutAxes(const AxisFrame& frame, std::uint32_t chartDisplayFlags, ColorId textColor,
+                       const TimeText& timeText, const TextWidth& width);
 
 /// The value and the percentage under a cursor at `y`: the percentage is the distance from the middle of the range.
 /// Empty texts when the point lies outside the range.

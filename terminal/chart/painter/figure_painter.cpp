@@ -108,6 +108,7 @@ AxisFrame CFigurePainter::GetAxisFrame() const
     frame.m_rectRight = m_rect.right;
     frame.m_bandLeft = m_plot.left - m_rect.left;
     frame.m_bandRight = m_rect.right - m_plot.right;
+    frame.m_bandBottom = m_rect.bottom - m_plot.bottom;
     frame.m_minValue = m_scale.bottom;
     frame.m_maxValue = m_scale.top;
     frame.m_valueDivisor = m_scale.divisor;
@@ -120,10 +121,9 @@ AxisFrame CFigurePainter::GetAxisFrame() const
     frame.m_axisMode = m_axisMode;
     frame.m_gridHorizontalColor = ColorId::KLineGridHorizontal;
     frame.kline = !m_owner.TestFigureFlag(FigureFlag::Fill);
-    if (const std::optional<double> base = m_scale.percentBase) {
+    if (IsPercentScale()) {
         frame.percentScale = true;
-        frame.percentBase = *base;
-        frame.m_refValue = *base;
+        frame.percentBase = frame.m_refValue = *m_scale.percentBase;
     }
     return frame;
 }

@@ -103,6 +103,8 @@ public:
     /// Not limited to the plot, but to what can safely be drawn.
     int ValueToPixel(double value) const;
     double PixelToValue(int y) const;
+    /// The scale shows the change against its base: that of the main region, unless it is asked for values.
+    bool IsPercentScale() const { return m_scale.percentBase.has_value(); }
     /// The painter's geometry and scale as the grid and the labels read them.
     AxisFrame GetAxisFrame() const;
     /// The value and the percentage texts of a cursor at `y`; none outside the range.

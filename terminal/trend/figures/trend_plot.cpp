@@ -115,6 +115,7 @@ AxisFrame TrendPlot::GetAxisFrame() const
     frame.m_rectRight = m_outer.right;
     frame.m_bandLeft = m_box.left - m_outer.left;
     frame.m_bandRight = m_outer.right - m_box.right;
+    frame.m_bandBottom = m_outer.bottom - m_box.bottom;
     frame.m_minValue = axis.minimum;
     frame.m_maxValue = axis.maximum;
     frame.m_refValue = axis.reference.value_or(0);
@@ -173,26 +174,18 @@ void TrendPlot::DrawFrame(Canvas& dc) const
     dc.SelectBrush({SchemeColor(ColorId::Background)});
     dc.RoundRect(m_box, kCorner);
     AxisDrawing grid;
-    AddGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());
+    DrawGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());
     DrawAxisParts(dc, grid);
 }
 
 void TrendPlot::DrawScales(Canvas& dc) const
 {
     AxisFrame frame = GetAxisFrame();
+    // The time axis comes apart, with the owner's texts.
     frame.m_style &= ~(AxisStyle::BottomLabels | AxisStyle::TimeAxis);
     AxisDrawing labels;
-    if (axis.maximum > axis.minimum || axis.reference) {
-        const TrendAxis& own = axis;
-        if (frame.TestStyle(AxisStyle::IntradayLabels)) {
-            if (frame.TestStyle(AxisStyle::LeftLabels))
-                AddLeftLabels(labels, frame, own.textColor);
-            if (frame.TestStyle(AxisStyle::RightLabels))
-                AddRightLabels(labels, frame, own.textColor);
-        } else if (frame.TestStyle(AxisStyle::LeftLabels)) {
-            AddLeftScale(labels, frame, own.textColor, SchemeTextWidth);
-        }
-    }
+    if (axis.maximum > axis.minimum || axis.reference)
+        DrawAxes(labels, frame, axis.textColor, {}, SchemeTextWidth);
     DrawAxisParts(dc, labels);
 }
 
@@ -201,7 +194,7 @@ void TrendPlot::DrawTimeAxis(Canvas& dc, const TimeText& label) const
     if (!m_bands.timeAxis)
         return;
     AxisDrawing labels;
-    AddBottomLabels(labels, GetAxisFrame(), label, SchemeTextWidth);
+    DrawBottomLabels(labels, GetAxisFrame(), label, SchemeTextWidth);
     for (AxisText& text : labels.texts)
         text.color = axis.textColor;
     DrawAxisParts(dc, labels);
