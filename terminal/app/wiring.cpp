@@ -21,6 +21,7 @@
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
+#include "watch/watch_dialogs.h"
 
 namespace kav {
 
@@ -64,6 +65,7 @@ void WireMainFrame(CMainFrame& frame)
 {
     CompileDataChannel& channel = frame.CompileData();
     SetBlockChannel(&channel.Blocks());
+    channel.Blocks().SetDialogs(&GetWatchDialogs());
     SetAlarmChannel(&channel.Alarms());
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
