@@ -1,15 +1,22 @@
 #include "app/wiring.h"
 
 #include "app/calc/compile_data.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "bars/frame_bars.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "column/hongkong/quote_delay.h"
 #include "column/side_panels.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
+#include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
+#include "datastore/local_store_link.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -39,7 +46,7 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     RegisterKLinePanels();
-    RegisterLineTools();
+    SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterSidePanels();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
@@ -61,9 +68,33 @@ void WireFolders()
     });
 }
 
-void WireMainFrame(CMainFrame& frame)
+void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 {
+    SetLocalStore(&store);
+    SetHongKongDelayQuery([link = QPointer(&dispatcher)] { return link && link->HKQuoteDelay() != 0; });
+}
+
+void UnwireConnections()
+{
+    SetLocalStore(nullptr);
+    SetHongKongDelayQuery({});
+}
+
+void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
+{
+    SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
+    SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
+        std::vector<StockCode> codes;
+        if (tickers) {
+            for (const StockRecord& index : tickers->IndexSet().CollectAllIndexStocks())
+                codes.push_back(index.stockCode);
+        }
+        return codes;
+    });
+
     CompileDataChannel& channel = frame.CompileData();
+    channel.SetLocalStore(&store.Store());
     SetBlockChannel(&channel.Blocks());
     SetAlarmChannel(&channel.Alarms());
     SetCalcChannel(&channel.Calculations());
@@ -73,6 +104,8 @@ void WireMainFrame(CMainFrame& frame)
 
 void UnwireMainFrame()
 {
+    SetActiveHostQuery({});
+    SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
     SetAlarmChannel(nullptr);
     SetCalcChannel(nullptr);
