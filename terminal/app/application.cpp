@@ -15,6 +15,7 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "bars/frame_bars.h"
 #include "bars/page_tabs.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
@@ -24,10 +25,14 @@
 #include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
@@ -58,6 +63,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
+    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
@@ -226,6 +234,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // What the session changed in the column definitions goes to the column-property file.
+    FreeColumnGroups();
     m_infoRequests.stop();
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();

@@ -25,6 +25,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/system/damaged_files.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
@@ -93,6 +94,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         return codes;
     });
 
+    // What could not be read at start-up, or later, is named in one line of the status bar: no box.
+    SetDamagedFileListener([bar = QPointer(&frame.Bars().StatusBar())](const QString& text) {
+        if (bar)
+            bar->ShowNotice(text);
+    });
+
     CompileDataChannel& channel = frame.CompileData();
     channel.SetLocalStore(&store.Store());
     SetBlockChannel(&channel.Blocks());
@@ -104,6 +111,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 
 void UnwireMainFrame()
 {
+    SetDamagedFileListener({});
     SetActiveHostQuery({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);

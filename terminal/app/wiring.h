@@ -20,8 +20,8 @@ void WireFolders();
 void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store);
 /// Takes them back before the dispatcher and the store go.
 void UnwireConnections();
-/// The hooks that the main window and its parts answer: the page in front, the index stocks of the status bar and the
-/// channels of "Compile Data".
+/// The hooks that the main window and its parts answer: the page in front, the index stocks and the notices of the
+/// status bar, and the channels of "Compile Data".
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store);
 /// Takes them back before the main window goes.
 void UnwireMainFrame();

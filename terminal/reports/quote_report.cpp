@@ -66,8 +66,16 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
     if (NamesBlock(page))
         return ReadBlockStocksByName(page.keyText);
     std::vector<MarketType> markets{page.stock.marketType};
+    // A page of one market may name further markets after it (the world indexes of several regions); a page of
+    // none names all of its markets there.
     if (markets.front() == kAnyMarket)
-        markets.assign(page.marketTypes.begin(), page.marketTypes.end());
+        markets.clear();
+    for (MarketType market : page.marketTypes) {
+        if (market != kAnyMarket && std::ranges::find(markets, market) == markets.end())
+            markets.push_back(market);
+    }
+    if (markets.empty())
+        return {};
     if (markets.front() == kShenzhenA)
         markets.insert(markets.end(), {kSmallBoard, kGrowthBoard});
     std::vector<const StockRecord*> stocks;

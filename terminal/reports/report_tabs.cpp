@@ -10,6 +10,7 @@
 #include "uikit/tabs/tab_item.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kav {
 namespace {
@@ -124,6 +125,12 @@ QString GetPageTabName(const PageParam& page)
 {
     if (NamesBlock(page))
         return page.keyText.isEmpty() ? kSelfBlockName : page.keyText;
+    // The fixed reports of several markets are named for all of them, not for the first.
+    if (page.stock.marketType != kAnyMarket && page.marketTypes.front() != kAnyMarket) {
+        static const std::map<MarketType, QString> kListNames{{0x5191, "全球指数"}, {0x230A, "所有港股"}};
+        if (const auto found = kListNames.find(page.stock.marketType); found != kListNames.end())
+            return found->second;
+    }
     const QString name = SubtypeName(page.stock.marketType);
     return name.isEmpty() ? "报价表" : name;
 }

@@ -50,7 +50,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     SetActiveGrid(grid);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CTableBaseWnd::OnActiveTabChanged);
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
-        if (index != CWekCoolTab::kNoTab && index != previous)
+        if (index != CWekCoolTab::kBesideTabs && index != previous)
             OnActiveTabChanged(index);
     });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);

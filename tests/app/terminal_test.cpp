@@ -10,7 +10,10 @@
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
+#include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -24,6 +27,8 @@
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "grid/columns/column_registry.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
@@ -397,6 +402,15 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     EXPECT_FALSE(state.enabled); // nothing is connected
 }
 
+TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
+{
+    GetColumnDef(Column::Last)->width = 17;
+    m_app->Exit();
+    EXPECT_TRUE(ReadIniString(GetColumnGroupName(Column::Last), QString::number(Column::Last),
+                              GetSettingFile("ColProperty.cfg"))
+                    .endsWith(";17"));
+}
+
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
 {
     QTcpServer site; // it never answers
@@ -544,6 +558,19 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     }
     ASSERT_EQ(PageCount(), 1u);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
+{
+    CStatusBarWnd& bar = Window().Bars().StatusBar();
+    bar.SetMarketGroup(kGroupHongKong);
+    CUserDefIndexSet other;
+    other.Load();
+    other.GetCurrentIndex(kGroupDomestic).entries[3].CopyFrom(GetStockRecord({0x1101, "600000"}));
+    other.SetCurrentMarket(kGroupHongKong);
+    Window().RouteCommand(AppCommand::NewChartPage);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentMarket(), kGroupDomestic);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentIndex().entries[3].stockCode, StockCode(0x1101, "600000"));
 }
 
 TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)

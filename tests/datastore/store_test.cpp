@@ -15,12 +15,15 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 
@@ -93,9 +96,77 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
     InstallMarketBlock(nextDay);
     EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 0);
     EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))).isEmpty());
-    // The big trades of the day before are gone once they are read.
+    // The big trades of the day before are gone once they are read, and the file starts the new day.
     EXPECT_EQ(massTrades(), 0u);
-    EXPECT_EQ(FileSize(home.Path("data/国内股票-上证证券/OTHER/901.MSS")), 0);
+    const QByteArray mass = ReadFile(home.Path("data/国内股票-上证证券/OTHER/901.MSS")).ValueOr({});
+    EXPECT_EQ(mass, ByteWriter().I32(20031005).I32(20240108).I32(2003).I32(0).Data());
+}
+
+TEST_F(Store, ARenewedListOfTheSameDayKeepsTheQuotesOfTheStocksItStillLists)
+{
+    constexpr StockCode kMoutai = SampleMarkets::kMoutai;
+    constexpr StockCode kNew{0x1101, "603999"};
+    const std::vector quotes{Quote(kPufa, 10'100), Quote(kMoutai, 1'700'500)};
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), quotes));
+    const QByteArray minutes = BuildMinuteSeries(Head(0x0301), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
+    SaveReceivedAnswer(minutes);
+
+    // Beer is gone, a new stock comes in front of Moutai, and the count changes.
+    MarketBlock renewed = SampleMarkets::Blocks().front();
+    std::erase_if(renewed.records, [](const StockRecord& stock) { return stock.stockCode == SampleMarkets::kBeer; });
+    renewed.records.push_back(SampleMarkets::Stock(kNew, "新股"));
+    renewed = SampleMarkets::Block("上证", renewed.records);
+    InstallMarketBlock(renewed);
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+    EXPECT_EQ(ReadStoredQuote(kMoutai)->quote.Latest(), 1'700'500);
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 0);
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))) == minutes);
+    CloseAllIntradayFiles();
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))) == minutes);
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kNew, 20'000)}));
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 20'000);
+}
+
+TEST_F(Store, ADamagedMarketFileLeavesTheIntradayFileUntilAGoodTableComes)
+{
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
+    CloseAllIntradayFiles();
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTableExact(kMarketShanghai)));
+    const QByteArray fen = home.Read("FenshiDat/4352.fen");
+    home.Write("InitDat/4352.int", home.Read("InitDat/4352.int").replace(30, 4, ByteWriter().I32(20241305).Data()));
+
+    DestroyAllMarketTables();
+    LoadMarketFiles();
+    OpenAllIntradayFiles();
+    EXPECT_EQ(home.Read("FenshiDat/4352.fen"), fen);
+    InstallMarketBlock(SampleMarkets::Blocks().front());
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+}
+
+TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
+{
+    const KLineRequestBlock block{.barCount = 100, .code = kPufa};
+    KLineRecord upsideDown = Bar(20240103, 10);
+    std::swap(upsideDown.high, upsideDown.low);
+    const std::vector stored{Bar(20240102, 10),   upsideDown,        Bar(20240104, 0),  Bar(20240105, 11),
+                             Bar(0x7FFFFFFF, 12), Bar(20240108, 12), Bar(20240108, 13), Bar(20240105, 14),
+                             Bar(20240109, -1),   Bar(20240110, 15)};
+    ASSERT_TRUE(SaveKLineFile(block, stored));
+    const QByteArray file = ReadFile(GetKLineFilePath(block)).ValueOr({});
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+
+    const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15)};
+    for (int read = 0; read < 2; ++read)
+        EXPECT_TRUE(ReadLocalData(block, KLineReadMode::Whole) == expected);
+    ProcessEvents();
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("600000.day"), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);
+    EXPECT_EQ(ReadFile(GetKLineFilePath(block)).ValueOr({}), file);
+    EXPECT_TRUE(DropImpossibleBars(expected) == expected);
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)

@@ -57,14 +57,22 @@ TEST(DetailKind, FollowsTheKeyAndTheStock)
     }
 }
 
-TEST_F(DetailTable, TradesOpenOnTheLastPage)
+TEST_F(DetailTable, TradesOpenOnTheLastPageAndPricesOnTheFirst)
 {
     Show({TradeDetail, 0, kStock});
     Screenshot(window, "detail_ticks");
     ASSERT_GT(Grid().Pages().PageCount(), 1);
     EXPECT_EQ(Grid().Pages().CurrentIndex(), Grid().Pages().PageCount() - 1);
-    Show({PriceVolume, 0, kStock});
+
+    // The highest price comes first, and the table begins with it, whatever the number of levels.
+    std::vector<TickRecord> ticks;
+    for (int step = 0; step < 60; ++step)
+        ticks.push_back(Tick(10'000 + 10 * step, 100 + 10 * step));
+    Load(PriceVolume, ticks);
     Screenshot(window, "detail_prices");
+    ASSERT_GT(Grid().Pages().PageCount(), 1);
+    EXPECT_EQ(Grid().Pages().CurrentIndex(), 0);
+    EXPECT_EQ(std::abs(Numbers(Column::SpreadPrice).front()), 10.59); // signed by the previous close
 }
 
 TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)

@@ -108,6 +108,19 @@ TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
     }
 }
 
+TEST_F(QuoteReport, AMarketWithFurtherMarketsListsThemAll)
+{
+    // The world indexes: those of its own region and of the further regions that the page names.
+    PageParam page = Market(0x5191);
+    page.marketTypes = {0x5110, 0x5181};
+    Show(page);
+    QStringList codes;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        codes << Cell(row, Column::Code).trimmed();
+    EXPECT_EQ(codes, (QStringList{"SIMAU", "SIMCN", "SIMPH"})); // by code
+    EXPECT_EQ(window.GetTitle(), "全球指数");
+}
+
 TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
 {
     BlockOpArgs members;

@@ -31,6 +31,10 @@ const Market& MarketOf(MarketType type)
         {kBlockIndexes, "板块指数", 100, 1, {{570, 690}, {780, 900}}},
         {0x4680, "股指期货", 10, 2, {{555, 690}, {780, 915}}},
         {0x5100, "全球指数", 100, 1, {{1290, 240}}},
+        // The regions of the world-index report (行情报价 -> 全球股指报价).
+        {0x5110, "澳洲指数", 100, 1, {{420, 780}}},
+        {0x5180, "菲律宾指数", 100, 1, {{570, 930}}},
+        {0x5190, "中国大陆指数", 100, 1, {{570, 900}}},
         {0x8100, "基本汇率", 10000, 1, {{0, 1439}}},
     };
     const Market* found = std::ranges::find(kMarkets, GetMarketKey(type), &Market::key);
@@ -71,7 +75,9 @@ constexpr Listed kListed[] = {
     {{kOpenFunds, "F00002"}, "仿真开基", 0.96},     {{kOpenFunds, "F00003"}, "样本开基", 2.31},
     {{0x4680, "IF2509"}, "虚构股指", 4000},         {{0x4501, "IC2509"}, "虚构中证", 6100},
     {{0x5100, "SIMUS"}, "虚构美股", 41000},         {{0x5100, "SIMEU"}, "虚构欧股", 5200},
-    {{0x8100, "EURUSD"}, "虚构欧元", 1.15},         {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
+    {{0x5110, "SIMAU"}, "虚构澳指", 8600},          {{0x5181, "SIMPH"}, "虚构菲指", 6300},
+    {{0x5191, "SIMCN"}, "虚构中华", 3800},          {{0x8100, "EURUSD"}, "虚构欧元", 1.15},
+    {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
 };
 
 /// One for each block of `kBlockTrades`, in that order.

@@ -269,7 +269,8 @@ bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
         m_block.localCount = LimitBarCount(m_block.localCount + count);
     } else if (&set == &Main()) {
         m_awaitingHistory = false;
-        m_block.start = count == 0 ? kHistoryComplete : parsed->newStart.value_or(std::max(m_block.start, 0) + count);
+        // Only "no data" ends the history; an empty answer leaves the start where it was, or where 0x0409 puts it.
+        m_block.start = parsed->newStart.value_or(std::max(m_block.start, 0) + count);
     }
     if (count == 0)
         return false;
