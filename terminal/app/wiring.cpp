@@ -35,10 +35,9 @@ namespace kav {
 QByteArray BuildInitInfoPathRequest(quint8 requestId)
 {
     // The path key is named after a market; without one it is empty, and nothing would be asked.
-    constexpr MarketType kDomesticMarkets = 0x1100;
     return GetInfoFilePath({.type = RequestType::InfoPath,
                             .requestId = requestId,
-                            .stock = StockCode(kDomesticMarkets, ""),
+                            .stock = StockCode(kMarketShanghai, ""),
                             .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
 }
 

@@ -28,8 +28,8 @@ constexpr std::pair<MarketType, const char*> kTitles[] = {{0x1101, "上海Ａ股
                                                           {0x1103, "上海国债报价表"}, {0x1201, "深圳Ａ股报价表"},
                                                           {0x1202, "深圳Ｂ股报价表"}, {0x1203, "深圳国债报价表"}};
 
-constexpr MarketType kShenzhenA = 0x1201;
-constexpr MarketType kIndexFutures = 0x4501;
+constexpr MarketType kShenzhenA = kMarketShenzhen | kSubtypeAShare;
+constexpr MarketType kIndexFuturesContracts = kMarketIndexFutures | 0x1;
 
 /// A star at either end stands for at least one character.
 bool MatchesBlock(const QString& pattern, const QString& block)
@@ -77,14 +77,14 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
     if (markets.empty())
         return {};
     if (markets.front() == kShenzhenA)
-        markets.insert(markets.end(), {kSmallBoard, kGrowthBoard});
+        markets.insert(markets.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
     std::vector<const StockRecord*> stocks;
     for (MarketType market : markets) {
         if (market != kAnyMarket)
             std::ranges::copy(CollectSubtypeRecords(market), std::back_inserter(stocks));
     }
     // The index futures are listed with the index that they follow.
-    if (const StockRecord* index = markets.front() == kIndexFutures ? FindStockRecord("000300") : nullptr)
+    if (const StockRecord* index = markets.front() == kIndexFuturesContracts ? FindStockRecord("000300") : nullptr)
         stocks.push_back(index);
     return stocks;
 }

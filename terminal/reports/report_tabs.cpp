@@ -15,8 +15,6 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kHongKongFutures = 0x4680;
-
 QString SubtypeName(MarketType type)
 {
     const MarketTable* table = FindMarketTable(IsCategoryType(type) ? kMarketShanghai : type);
@@ -46,9 +44,9 @@ QString GetReportTabTitle(const PageParam& page)
     const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
     if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
         return QString::number(kGroupDomestic, 16);
-    if (GetMarketKey(market) == kHongKongFutures)
+    if (GetMarketKey(market) == kMarketHongKongFutures)
         return QString::number(kGroupHongKong, 16);
-    return QString::number(IsOpenFund(market) ? kMarketOpenFunds : GetMarketGroup(market), 16);
+    return QString::number(IsOpenFund(market) ? kMarketOpenFund : GetMarketGroup(market), 16);
 }
 
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)

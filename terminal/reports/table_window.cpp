@@ -145,8 +145,7 @@ bool CTableBaseWnd::KeepsTabsFor(const PageParam& page) const
         return some.kind == PageKind::DdeToday || some.kind == PageKind::DdeMultiDay;
     };
     const bool staysInGroup = IsSameMarket(page.stock.marketType, shown.stock.marketType) || NamesBlock(page);
-    return staysInGroup && (page.kind == shown.kind || !isDde(page)) &&
-           GetMarketGroup(shown.stock.marketType) != kGroupFutures;
+    return staysInGroup && (page.kind == shown.kind || !isDde(page)) && !IsFutures(shown.stock.marketType);
 }
 
 bool CTableBaseWnd::LoadSavedTabs()

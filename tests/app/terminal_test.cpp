@@ -29,6 +29,8 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
@@ -402,6 +404,20 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     EXPECT_FALSE(state.enabled); // nothing is connected
 }
 
+TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime)
+{
+    m_app.reset();
+    ASSERT_TRUE(SaveFile(GetSettingFile("WindowStyle.ini"), {}));
+    ASSERT_TRUE(Start());
+    const auto logged = [] {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"无界面风格设置"));
+    };
+    const qsizetype before = logged();
+    for (int opening = 0; opening < 2; ++opening)
+        EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+    EXPECT_EQ(logged(), before + 2);
+}
+
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
 {
     GetColumnDef(Column::Last)->width = 17;
@@ -463,8 +479,8 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     EXPECT_EQ(StockShown(), "600000");
     const PageParam& page = View().GetPageParam();
     EXPECT_EQ(page.kind, PageKind::StockKLine);
-    EXPECT_EQ(page.flags & 0xFF, 6u);
-    EXPECT_EQ((page.flags >> 16) & 0xFF, 3u);
+    EXPECT_EQ(page.ChartPeriod(), Period::Day);
+    EXPECT_EQ(page.ChartKind(), 3);
 
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");

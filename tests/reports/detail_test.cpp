@@ -38,8 +38,8 @@ protected:
 
 TEST(DetailKind, FollowsTheKeyAndTheStock)
 {
-    constexpr MarketType kShare = 0x1101;
-    constexpr MarketType kIndex = 0x1100;
+    constexpr MarketType kShare = kMarketShanghai | kSubtypeAShare;
+    constexpr MarketType kIndex = kMarketShanghai;
     const std::tuple<PageKind, MarketType, Qt::Key, PageKind> cases[] = {
         {TradeDetail, kIndex, Qt::Key_F2, IndexFiveMinuteDetail},
         {TradeDetail, kIndex, Qt::Key_F1, IndexMinuteDetail},

@@ -163,7 +163,7 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
 
 TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
 {
-    const StockCode code{kMarketBlockIndexes, "991001"};
+    const StockCode code{kMarketBlockIndex, "991001"};
     MarketTable* table = RegisterMarketTable(code.marketType);
     table->SetHead({.type = code.marketType,
                     .subtypes = {{.type = code.marketType, .count = 1, .priceUnit = 100, .decimals = 2}}});
@@ -198,7 +198,7 @@ TEST_F(QuoteReport, AFundsFiguresCarryTheirSignWhereTheMarketSaysSo)
     home.WriteText("Setting/KAVFund.ini", "[INFO]\r\n000001=10048=0\00210053=1.2\002=3\r\n");
     home.WriteText("Setting/KAVJJ.ini", "[BuyState]\r\n2=暂停\r\n");
     StockRecord fund;
-    fund.stockCode = {kMarketOpenFunds, "000001"};
+    fund.stockCode = {kMarketOpenFund, "000001"};
     const auto texts = FormatFundCells(fund, {.change = 3, .buyState = 2, .changePercent = 0x1000'0003});
     // The sample lists open funds with a price unit of 10,000.
     EXPECT_EQ(texts[Column::FuturesBid], "++0.0003");

@@ -395,10 +395,10 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
     const PanelFactory starField = RegisterPanelFactory(PanelSlot::StarField, factory);
     const PanelFactory gann = RegisterPanelFactory(PanelSlot::Gann, factory);
     EXPECT_TRUE(shown(PageCommand::StarField));
-    const quint32 kept = Page().GetPageParam().flags & 0xFF00FF00;
+    const quint32 kept = Page().GetPageParam().flags & (page_flags::kSecondByteMask | page_flags::kHighByteMask);
     Page().ExecuteCommand(PageCommand::FirstGannChart + 2);
     EXPECT_EQ(Kind(), PageKind::Gann);
-    EXPECT_EQ(Page().GetPageParam().flags, (kept & 0xFF000000) | 114);
+    EXPECT_EQ(Page().GetPageParam().flags, (kept & page_flags::kHighByteMask) | 114);
     Page().ExecuteCommand(PageCommand::StarField);
     EXPECT_EQ(Kind(), PageKind::StarField);
     EXPECT_EQ(Page().GetPageParam().stock, M::kPufa);

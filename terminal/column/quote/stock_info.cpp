@@ -28,7 +28,7 @@ public:
     Figures(const StockRecord& stock, const ShownQuote& shown)
         : quote(shown.quote.As<StockQuoteRecord>()), common(shown.common), prices(stock.stockCode, shown.reference),
           m_stock(stock), m_shown(shown), m_finance(GetFinanceRecord(stock.stockCode)),
-          m_rawLot(GetLotSizeOfStock(stock.stockCode, quote.lot & 0xFFFF)), m_lot(DisplayLot())
+          m_rawLot(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot))), m_lot(DisplayLot())
     {}
 
     QString Volume(std::uint32_t shares) const { return FormatUIntNumberText(shares, 0, m_lot, 0); }

@@ -13,8 +13,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDeepestNesting = 4;
-constexpr quint16 kFirstAnswerType = 0x0100;
-constexpr quint16 kLastAnswerType = 0x8FFF;
+constexpr std::uint16_t kFirstAnswerType = 0x0100;
+constexpr std::uint16_t kLastAnswerType = 0x8FFF;
 constexpr int kUnpackedSizeOffset = 8;
 
 bool Unpack(QByteArrayView packet, const InflateAdmission& admit, UnpackedAnswers& out, int depth)

@@ -15,7 +15,7 @@
 namespace kav {
 namespace {
 
-constexpr quint16 kClientMark = 0x2A09;
+constexpr std::uint16_t kClientMark = 0x2A09;
 
 InitRequestSource& Source()
 {

@@ -42,7 +42,7 @@ const TabTitles kTitles[] = {
 };
 
 constexpr int kMargin = 3;
-constexpr MarketType kIndexFuturesFamily = 0x4660;
+constexpr MarketType kIndexFuturesFamily = kMarketBlockIndex;
 constexpr int kHongKongWarrant = 3;
 
 constexpr PanelKind kIntradayKinds[] = {PanelKind::Trend, PanelKind::IndexTrend, PanelKind::IndexAdlBbi,

@@ -52,11 +52,10 @@ constexpr PageTitles kPageTitles[] = {
 TitleMarket TitleMarketOf(MarketType type)
 {
     constexpr int kHkWarrantSubtype = 3;
-    constexpr MarketType kHkIndexExchange = 0x2300;
     if (IsHongKong(type) && GetMarketSubtypeIndex(type) == kHkWarrantSubtype)
         return TitleMarket::HkWarrant;
     if (IsHongKong(type))
-        return GetMarketExchange(type) == kHkIndexExchange ? TitleMarket::HkIndex : TitleMarket::HongKong;
+        return GetMarketExchange(type) == kMarketHongKongIndex ? TitleMarket::HkIndex : TitleMarket::HongKong;
     if (IsFuturesOrForeign(type))
         return TitleMarket::Futures;
     return IsForex(type) ? TitleMarket::Forex : TitleMarket::Stock;

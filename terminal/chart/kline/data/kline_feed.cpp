@@ -23,7 +23,7 @@ constexpr int kBarCountLimit = 0x7FFF;
 constexpr int kHistoryStepBars = 100;
 constexpr int kTradingDaysPerWeek = 5;
 /// Its volumes come in hundredths.
-constexpr MarketType kMarketWithScaledVolume = 0x4660;
+constexpr MarketType kMarketWithScaledVolume = kMarketBlockIndex;
 constexpr int kScaledVolumeUnit = 100;
 
 int LimitBarCount(std::int64_t count)
