@@ -5,6 +5,7 @@
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
 #include "platform/gui/commands.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis_window.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
@@ -175,14 +176,13 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     ShowKLine(M::kPufa);
     QWidget floating;
     floating.show();
-    SetFloatingStockWindow(&floating);
+    const ScopedHook<QWidget*> floatingWindow(SetFloatingStockWindow, &floating);
     Page().AddPanelStyle(PanelStyle::History, true);
     Press(Qt::Key_F5);
     EXPECT_EQ(Kind(), PageKind::StockKLine);
     EXPECT_TRUE(floating.isVisible());
     Press(Qt::Key_Escape);
     EXPECT_FALSE(floating.isVisible());
-    SetFloatingStockWindow(nullptr);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)
@@ -601,12 +601,11 @@ TEST_F(PageTest, AnalysisReportsOpenInTheirOwnPageOnceTheirGridsAreThere)
     EXPECT_FALSE(Page().OpenPage(strength));
     EXPECT_EQ(Page().GetViewId(), ViewId::Report);
 
-    SetAnalysisGridFactory([](const PageParam&) -> CQXGridTable* { return new EmptyGrid; });
+    const ScopedHook grids(SetAnalysisGridFactory, [](const PageParam&) -> CQXGridTable* { return new EmptyGrid; });
     EXPECT_TRUE(Page().OpenPage(strength));
     EXPECT_TRUE(qobject_cast<CViewReportAnalysis*>(&Page()));
     ASSERT_TRUE(Page().HasReportHost());
     EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), "强弱报表分析");
-    SetAnalysisGridFactory({});
 }
 
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)

@@ -35,13 +35,10 @@ CQXChildFrame* Logged(const Result<CQXChildFrame*>& frame, const QString& name)
 } // namespace
 
 CQXDocManager::CQXDocManager(CMainFrame& mainFrame, QStackedWidget& client) : m_mainFrame(mainFrame), m_client(client)
-{
-    SetActiveHostQuery([this] { return GetActiveChildFrame(); });
-}
+{}
 
 CQXDocManager::~CQXDocManager()
 {
-    SetActiveHostQuery({});
     m_history.clear();
     m_frames.clear();
     // With them go the closed frames that still wait for their deletion.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -228,9 +229,9 @@ int WriteBlockFile(const QString& name, const QString& folder, BlockOp op, const
     return ChangeBlock(name.trimmed(), MemberFilePath(name, folder), folder, op, args);
 }
 
-void SetBlockHooks(BlockHooks hooks)
+BlockHooks SetBlockHooks(BlockHooks hooks)
 {
-    g_hooks = std::move(hooks);
+    return std::exchange(g_hooks, std::move(hooks));
 }
 
 void UpdateBlockDefinitions()

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <map>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -62,9 +63,9 @@ QPointer<QWidget>& FloatingStockWindow()
 
 } // namespace
 
-void SetFloatingStockWindow(QWidget* window)
+QWidget* SetFloatingStockWindow(QWidget* window)
 {
-    FloatingStockWindow() = window;
+    return std::exchange(FloatingStockWindow(), window).data();
 }
 
 QWidget* GetFloatingStockWindow()
