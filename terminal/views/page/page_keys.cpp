@@ -138,7 +138,7 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
     case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
     case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
-    case HotKeyAction::ToggleKLine: switcher.ToggleKLine(); return true;
+    case HotKeyAction::ToggleKLine: return switcher.ToggleKLine();
     case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
