@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -791,9 +792,6 @@ namespace {
 /// Takes every packet that would go to a server.
 class CountingRoute final : public ServerRoute {
 public:
-    CountingRoute() { SetServerRoute(this); }
-    ~CountingRoute() override { SetServerRoute(nullptr); }
-
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
     {
         const auto word = [&](qsizetype at) {
@@ -810,6 +808,7 @@ public:
 
     std::vector<int> batchSizes;
     std::vector<quint16> others;
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)

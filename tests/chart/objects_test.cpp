@@ -6,6 +6,7 @@
 #include "chart/objects/series_scan.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/archive.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/support/wait.h"
 
@@ -111,10 +112,9 @@ struct Tool : CLineTool {
 
 class ChartObjects : public ChartTest {
 protected:
-    ~ChartObjects() override { SetLineToolFactory(previousTools); }
-
-    LineToolFactory previousTools = SetLineToolFactory(
-        [](LineToolKind kind, const Rect& rect, CQXMinuteFigure&) { return std::make_unique<Tool>(kind, rect); });
+    const ScopedHook<LineToolFactory> tools{
+        SetLineToolFactory,
+        [](LineToolKind kind, const Rect& rect, CQXMinuteFigure&) { return std::make_unique<Tool>(kind, rect); }};
     Panel& panel = page.Open<Panel>();
 };
 

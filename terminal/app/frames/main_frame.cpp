@@ -135,15 +135,6 @@ void CMainFrame::PostPromptText(const QString& text)
 void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
-    // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
-    SetUserIndexStockSource([tickers = QPointer(&m_bars->StatusBar().Tickers())] {
-        std::vector<StockCode> codes;
-        if (tickers) {
-            for (const StockRecord& index : tickers->IndexSet().CollectAllIndexStocks())
-                codes.push_back(index.stockCode);
-        }
-        return codes;
-    });
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);

@@ -3,6 +3,7 @@
 
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -276,6 +277,8 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
     ArchiveReader in(*bytes);
     in.Skip(sizeof kFileHeader);
     CQXMinuteFigure::Deserialize(in);
+    if (!in.Ok())
+        ReportDamagedFile(path, "只显示能读出的画线");
     return in.Ok();
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -61,9 +62,9 @@ QString ExpiryNotice(ByteReader body)
 
 } // namespace
 
-void SetInfoProviderReset(std::function<void()> reset)
+std::function<void()> SetInfoProviderReset(std::function<void()> reset)
 {
-    InfoProviderReset() = std::move(reset);
+    return std::exchange(InfoProviderReset(), std::move(reset));
 }
 
 AnswerDispatcher::AnswerDispatcher(CCommDataManager& manager, QObject* parent) : QObject(parent), m_manager(manager)
