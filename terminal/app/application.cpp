@@ -15,8 +15,8 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "bars/frame_bars.h"
 #include "bars/page_tabs.h"
-#include "column/hongkong/quote_delay.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -24,10 +24,14 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
 #include "views/config/page_config.h"
@@ -43,7 +47,9 @@ CCorvelApp::CCorvelApp() = default;
 CCorvelApp::~CCorvelApp()
 {
     GetCommDataManager().CloseAll();
+    UnwireMainFrame();
     m_mainFrame.reset();
+    UnwireConnections();
     SetCustomStocks(nullptr);
     m_customStocks.reset();
     GetCompileDll().CloseCompile();
@@ -57,6 +63,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
+    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
@@ -67,13 +76,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadKeyboardOrder();
 
     m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
-    SetHongKongDelayQuery([link = QPointer(m_dispatcher.get())] { return link && link->HKQuoteDelay() != 0; });
     m_storeLink = std::make_unique<LocalStoreLink>(
         *m_dispatcher, [] { return GetPublicData()->SettingInt(SettingKey::ReadLocalData) != 0; });
+    WireConnections(*m_dispatcher, *m_storeLink);
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
-    m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
+    WireMainFrame(*m_mainFrame, *m_storeLink);
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
@@ -224,6 +233,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // What the session changed in the column definitions goes to the column-property file.
+    FreeColumnGroups();
     m_infoRequests.stop();
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();

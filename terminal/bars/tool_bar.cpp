@@ -83,7 +83,7 @@ std::vector<Button> ButtonsOf(ToolBarId id)
                                    {PageCommand::SaveDrawings, "保存画线"},
                                    {PageCommand::RevertDrawings, "恢复保存的画线"},
                                    {PageCommand::DeleteDrawing, "删除画线"},
-                                   {PageCommand::DeleteAllDrawings, "删除所有画线"},
+                                   {PageCommand::DeleteAllDrawings, "清除所有画线"},
                                    {PageCommand::ListDrawings, "画线列表"}});
     return buttons;
 }

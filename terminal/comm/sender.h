@@ -8,6 +8,7 @@ using SendFlags = std::uint32_t;
 
 namespace send_flag {
 inline constexpr SendFlags kAlsoLocal = 0x0001;
+inline constexpr SendFlags kMultiDay = 0x0002; ///< the earlier days of an intraday chart: only the server answers
 inline constexpr SendFlags kLocalOnly = 0x0008;
 inline constexpr SendFlags kNoStockLists = 0x0100;
 inline constexpr SendFlags kForceBatchFlag = 0x0200;
@@ -40,8 +41,8 @@ public:
 };
 
 /// Neither is owned; null takes it away.
-void SetServerRoute(ServerRoute* route);
-void SetLocalStore(LocalStore* store);
+ServerRoute* SetServerRoute(ServerRoute* route);
+LocalStore* SetLocalStore(LocalStore* store);
 
 /// Off while a page is loaded or a frame is built; requests made meanwhile are dropped.
 void SetRequestSendEnabled(bool enabled);

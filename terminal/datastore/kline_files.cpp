@@ -3,9 +3,12 @@
 #include "datastore/period_merge.h"
 #include "datastore/store_paths.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace kav {
@@ -45,9 +48,40 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
                              {.multiplier = block.multiplier});
 }
 
+std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
+{
+    const auto possible = [](const KLineRecord& bar) {
+        return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low;
+    };
+    std::erase_if(bars, std::not_fn(possible));
+    // Of the dates, the longest run that rises keeps the most bars: a damaged date, however far off, costs one bar.
+    std::vector<std::size_t> tails; // of each length of run, the bar that ends the lowest such run
+    std::vector<std::ptrdiff_t> before(bars.size(), -1);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const auto place =
+            std::ranges::lower_bound(tails, bars[i].date, {}, [&](std::size_t j) { return bars[j].date; });
+        // Of bars of one date, the first stays.
+        if (place != tails.end() && bars[*place].date == bars[i].date)
+            continue;
+        if (place != tails.begin())
+            before[i] = std::ptrdiff_t(*(place - 1));
+        if (place == tails.end())
+            tails.push_back(i);
+        else
+            *place = i;
+    }
+    std::vector<KLineRecord> rising(tails.size());
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()), slot = std::ssize(rising) - 1; i >= 0;
+         i = before[std::size_t(i)], --slot)
+        rising[std::size_t(slot)] = bars[std::size_t(i)];
+    return rising;
+}
+
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
+    if (content && content->size() % KLineRecord::kFileSize != 0)
+        ReportDamagedFile(path, "长度不是整条记录");
     if (!content || content->size() % KLineRecord::kFileSize != 0)
         return std::nullopt;
     const RecordRange records(*content, KLineRecord::kFileSize);
@@ -55,6 +89,10 @@ std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
     bars.reserve(records.size());
     for (ByteReader record : records)
         bars.push_back(KLineRecord::ReadFile(record));
+    const std::size_t stored = bars.size();
+    bars = DropImpossibleBars(std::move(bars));
+    if (bars.size() != stored)
+        ReportDamagedFile(path, QString("舍去%1根不可能的K线").arg(stored - bars.size()));
     return bars;
 }
 

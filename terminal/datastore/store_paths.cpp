@@ -149,31 +149,53 @@ std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode)
 namespace {
 
 constexpr std::pair<MarketType, const char*> kMarketNames[] = {
-    {0x1100, "国内股票-上证证券"}, {0x1200, "国内股票-深证证券"}, {0x2100, "港股-主板市场"},
-    {0x2200, "港股-创业板市场"},   {0x2300, "港股-指数市场"},     {0x4100, "期货-大连期货"},
-    {0x4200, "期货-上海期货"},     {0x4300, "期货-郑州期货"},     {0x4400, "期货-黄金期货"},
-    {0x4500, "期货-股指期货"},     {0x4600, "期货-自定义"},       {0x4610, "期货-大宗钢铁"},
-    {0x5110, "国际指数-澳洲"},     {0x5120, "国际指数-欧洲"},     {0x5130, "国际指数-美洲"},
-    {0x5140, "国际指数-泰国"},     {0x5150, "国际指数-印尼"},     {0x5160, "国际指数-日韩"},
-    {0x5170, "国际指数-新加坡"},   {0x5180, "国际指数-菲律宾"},   {0x5190, "国际指数-中国大陆"},
-    {0x51A0, "国际指数-中国台湾"}, {0x51B0, "国际指数-马来西亚"}, {0x5210, "外盘-场内铜"},
-    {0x5220, "外盘-场内铝"},       {0x5230, "外盘-场内镍"},       {0x5240, "外盘-场内铅"},
-    {0x5250, "外盘-场内锌"},       {0x5260, "外盘-场外铝"},       {0x5270, "外盘-场外"},
-    {0x5300, "外盘-CBOT"},         {0x5400, "外盘-NYMEX"},        {0x5500, "外盘-COMEX"},
-    {0x5600, "外盘-TOCOM"},        {0x5700, "外盘-IPE"},          {0x5800, "外盘-NYBOT"},
-    {0x5900, "外盘-贵金属"},       {0x5A00, "外盘-期指"},         {0x5B00, "外盘-SICOM"},
-    {0x5C00, "外盘-LIBOR"},        {0x5F10, "外盘-黄金期货"},     {0x5F20, "外盘-综合源"},
-    {0x5F30, "外盘-新加坡"},       {0x8100, "外汇-基本汇率"},     {0x8200, "外汇-交叉汇率"},
-    {0x8300, "外汇-期汇"},
+    {kMarketShanghai, "国内股票-上证证券"},
+    {kMarketShenzhen, "国内股票-深证证券"},
+    {kMarketHongKongMain, "港股-主板市场"},
+    {kMarketHongKongGrowth, "港股-创业板市场"},
+    {kMarketHongKongIndex, "港股-指数市场"},
+    {kMarketDalian, "期货-大连期货"},
+    {kMarketShanghaiFutures, "期货-上海期货"},
+    {kMarketZhengzhou, "期货-郑州期货"},
+    {kMarketGoldFutures, "期货-黄金期货"},
+    {kMarketIndexFutures, "期货-股指期货"},
+    {kMarketCustomFutures, "期货-自定义"},
+    {kMarketSteel, "期货-大宗钢铁"},
+    {kMarketWorldIndexAustralia, "国际指数-澳洲"},
+    {kMarketWorldIndexEurope, "国际指数-欧洲"},
+    {kMarketWorldIndexAmerica, "国际指数-美洲"},
+    {kMarketWorldIndexThailand, "国际指数-泰国"},
+    {kMarketWorldIndexIndonesia, "国际指数-印尼"},
+    {kMarketWorldIndexJapanKorea, "国际指数-日韩"},
+    {kMarketWorldIndexSingapore, "国际指数-新加坡"},
+    {kMarketWorldIndexPhilippines, "国际指数-菲律宾"},
+    {kMarketWorldIndexMainland, "国际指数-中国大陆"},
+    {kMarketWorldIndexTaiwan, "国际指数-中国台湾"},
+    {kMarketWorldIndexMalaysia, "国际指数-马来西亚"},
+    {kMarketMetalsCopper, "外盘-场内铜"},
+    {kMarketMetalsAluminium, "外盘-场内铝"},
+    {kMarketMetalsNickel, "外盘-场内镍"},
+    {kMarketMetalsLead, "外盘-场内铅"},
+    {kMarketMetalsZinc, "外盘-场内锌"},
+    {kMarketMetalsOffFloorAluminium, "外盘-场外铝"},
+    {kMarketMetalsOffFloor, "外盘-场外"},
+    {kMarketCbot, "外盘-CBOT"},
+    {kMarketNymex, "外盘-NYMEX"},
+    {kMarketComex, "外盘-COMEX"},
+    {kMarketTocom, "外盘-TOCOM"},
+    {kMarketIpe, "外盘-IPE"},
+    {kMarketNybot, "外盘-NYBOT"},
+    {kMarketPreciousMetals, "外盘-贵金属"},
+    {kMarketForeignIndexFutures, "外盘-期指"},
+    {kMarketSicom, "外盘-SICOM"},
+    {kMarketLibor, "外盘-LIBOR"},
+    {kMarketForeignGold, "外盘-黄金期货"},
+    {kMarketForeignComposite, "外盘-综合源"},
+    {kMarketForeignSingapore, "外盘-新加坡"},
+    {kMarketForexBasic, "外汇-基本汇率"},
+    {kMarketForexCross, "外汇-交叉汇率"},
+    {kMarketForexForward, "外汇-期汇"},
 };
-
-constexpr MarketType kDalian = 0x4100;
-constexpr MarketType kShanghaiFutures = 0x4200;
-constexpr MarketType kZhengzhou = 0x4300;
-constexpr MarketType kGold = 0x4400;
-constexpr MarketType kIndexFutures = 0x4500;
-constexpr MarketType kCustomFutures = 0x4600;
-constexpr MarketType kSteel = 0x4610;
 
 bool IsLetter(const QString& code, qsizetype at)
 {
@@ -189,12 +211,12 @@ bool IsEvenDigit(const QString& code, qsizetype at)
 QString ShortContractName(MarketType type, const QString& code)
 {
     const MarketType market = GetMarketKey(type);
-    if (market == kCustomFutures || market == kSteel) {
+    if (market == kMarketCustomFutures || market == kMarketSteel) {
         if (code.size() < 2)
             return {};
         return code.chopped(2).removeIf([](QChar c) { return c.isDigit(); }) + code.right(2);
     }
-    if (market == kDalian) {
+    if (market == kMarketDalian) {
         if (!IsLetter(code, 0))
             return {};
         const bool evenYear = code[0] == 'A' && IsEvenDigit(code, 2);
@@ -203,11 +225,12 @@ QString ShortContractName(MarketType type, const QString& code)
     if (!IsLetter(code, 0) && !IsLetter(code, 1))
         return {};
     const QString product = code.left(2);
-    if (market == kZhengzhou) {
+    if (market == kMarketZhengzhou) {
         const bool evenYear = (product == "WS" || product == "SR") && IsEvenDigit(code, 2);
         return product + code.mid(code.size() > 4 ? 3 : 2, 2) + (evenYear ? "A" : "");
     }
-    if (market == kShanghaiFutures || market == kIndexFutures || (market == kGold && GetMarketSubtypeIndex(type) != 1))
+    if (market == kMarketShanghaiFutures || market == kMarketIndexFutures ||
+        (market == kMarketGoldFutures && GetMarketSubtypeIndex(type) != 1))
         return product + code.mid(code.size() > 4 ? 4 : 2, 2);
     return {};
 }

@@ -239,6 +239,18 @@ TEST_F(Bars, EveryButtonHasAnIcon)
     }
 }
 
+TEST_F(Bars, TheDrawingBarEndsWithClearingAllDrawings)
+{
+    const Window window;
+    const QList<CFlatToolBar*> bars = window.findChildren<CFlatToolBar*>();
+    const auto drawing = std::ranges::find(bars, ToolBarId::Drawing, &CFlatToolBar::GetId);
+    ASSERT_NE(drawing, bars.end());
+    const QList<QAction*> buttons = (*drawing)->actions();
+    const auto clear = std::ranges::find_if(buttons, [](const QAction* button) { return button->data() == 30102; });
+    ASSERT_NE(clear, buttons.end());
+    EXPECT_EQ((*clear)->text(), "清除所有画线");
+}
+
 TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)
 {
     CTabManagerWnd tabs;

@@ -69,6 +69,19 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
     EXPECT_NE(record.entries[0].stockCode.marketType, 0);
 }
 
+TEST(IndexDialog, AnEmptyFirstTickerBringsBackTheDefaultsOverTheOthers)
+{
+    TempHome home;
+    SampleMarkets markets;
+    UserDefIndexRecord record;
+    record.entries[1].CopyFrom(GetStockRecord(SampleMarkets::kMoutai));
+    record.entries[2].CopyFrom(GetStockRecord(SampleMarkets::kPingan));
+    record.FillDefaults();
+    EXPECT_EQ(record.entries[0].stockCode, SampleMarkets::kShanghaiIndex);
+    EXPECT_EQ(record.entries[1].stockCode, SampleMarkets::kShenzhenIndex);
+    EXPECT_EQ(record.entries[2].stockCode, SampleMarkets::kPingan) << "no default in the code table";
+}
+
 TEST(IndexDialog, KeepsWhatTheCallerGivesAndCancelChangesNothing)
 {
     TempHome home;

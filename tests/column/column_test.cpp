@@ -13,6 +13,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/column/column_fixture.h"
 
@@ -29,7 +30,7 @@ struct CommandSpy : CWekMainHost {
     std::vector<std::tuple<CommandId, int, QString>> seen;
 };
 
-using Requests = std::vector<std::pair<int, qsizetype>>;
+using Requests = std::vector<std::pair<RequestType, qsizetype>>;
 
 /// The type and size of each packet that the panel asks for.
 Requests RequestsOf(CQXBase& panel)
@@ -38,18 +39,18 @@ Requests RequestsOf(CQXBase& panel)
     panel.MakeDataRequest(cycle);
     Requests requests;
     for (const QByteArray& packet : cycle.packets)
-        requests.emplace_back(PacketTypeWord(packet), packet.size());
+        requests.emplace_back(RequestType(PacketTypeWord(packet)), packet.size());
     return requests;
 }
 
 TEST_F(ColumnTest, AsksForWhatItShows)
 {
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::Trades);
-    EXPECT_EQ(RequestsOf(*column), (Requests{{0x0201, 28}, {0x0603, 36}}));
+    EXPECT_EQ(RequestsOf(*column), (Requests{{RequestType::RealTime, 28}, {RequestType::LatestTicks, 36}}));
     SwitchTo(M::kHongKong);
-    EXPECT_EQ(RequestsOf(Trades()), (Requests{{0x0603, 36}, {0x0A06, 28}}));
+    EXPECT_EQ(RequestsOf(Trades()), (Requests{{RequestType::LatestTicks, 36}, {RequestType::TickPush, 28}}));
     page.SetPanelMode(PanelMode::History);
-    EXPECT_EQ(RequestsOf(*column).back(), (Requests::value_type{0x0604, 44}));
+    EXPECT_EQ(RequestsOf(*column).back(), (Requests::value_type{RequestType::HistoryTicks, 44}));
 }
 
 TEST_F(ColumnTest, TheTradeListFollowsItsEndAndScrollsByRows)
@@ -78,9 +79,10 @@ TEST_F(ColumnTest, HongKongTradesCarryTheirOwnVolumeAndType)
     SwitchTo(M::kHongKong);
     const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'},
                                         {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
-    SetHongKongDelayQuery([] { return true; });
-    DeliverTicks(M::kHongKong, ticks);
-    SetHongKongDelayQuery({});
+    {
+        const ScopedHook delayed(SetHongKongDelayQuery, [] { return true; });
+        DeliverTicks(M::kHongKong, ticks);
+    }
     EXPECT_EQ(Trades().GetRowsInUse(), 0);
 
     DeliverTicks(M::kHongKong, ticks);
@@ -251,7 +253,7 @@ TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
 {
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
     auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
-    EXPECT_EQ(RequestsOf(chart), (Requests{{0x0601, 28}}));
+    EXPECT_EQ(RequestsOf(chart), (Requests{{RequestType::Ticks, 28}}));
     DeliverTicks(M::kPufa,
                  {{0, 0, 0, 10'000, 1'000, 9'990, 10'000},
                   {1, 0, 0, 9'980, 1'500, 9'980, 9'990},
@@ -328,7 +330,7 @@ TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
     EXPECT_EQ(chart.GetName(), "[K线趋势]");
     EXPECT_EQ(chart.GetPeriod(), Period::Day);
     const Requests requests = RequestsOf(*column);
-    EXPECT_TRUE(std::ranges::count(requests, int(RequestType::KLineHistory), &Requests::value_type::first));
+    EXPECT_TRUE(std::ranges::count(requests, RequestType::KLineHistory, &Requests::value_type::first));
     EXPECT_TRUE(page.GetDrawList().Contains(&chart));
     EXPECT_GT(chart.GetRect().Height(), 100);
     const RequestHead head{.type = RequestType::KLineHistory,
@@ -378,7 +380,7 @@ TEST_F(ColumnTest, AViewMakesItsOwnBasicTableOnDemand)
     EXPECT_TRUE(page.GetDrawList().Contains(table));
     EXPECT_EQ(table->GetRowsInUse(), 0);
     EXPECT_TRUE(table->IsOwnStock(M::kPufa));
-    EXPECT_EQ(RequestsOf(*table), (Requests{{0x0201, 28}}));
+    EXPECT_EQ(RequestsOf(*table), (Requests{{RequestType::RealTime, 28}}));
 
     CDrawRBasicInfo loose;
     EXPECT_FALSE(loose.AttachToView(nullptr));

@@ -1,8 +1,11 @@
+#include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/column/column_fixture.h"
 #include "uikit/tips/data_tip.h"
 
@@ -51,14 +54,28 @@ TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
     const auto& warrant = ShowTab<CDrawRTable>(RightTab::WarrantQuote);
     EXPECT_EQ(Value(warrant, "交易单位"), " 500");
     EXPECT_EQ(warrant.GetItemDef(13).caption + '|' + warrant.GetItemDef(14).caption, " 溢价 %|认股价");
+    // The premium is a price of the warrant, marked against its previous close.
+    HKQuoteRecord premium{.latest = 400, .lot = 500};
+    premium.yieldOrPremium = 300;
+    DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(premium)});
+    EXPECT_EQ(Value(warrant, "溢价 %"), "-0.300");
+}
+
+TEST_F(HongKongTest, TheTwoGroupSheetHasTenRowsInEach)
+{
+    IniFile(GetStyleFilePath()).SetInt("港股风格", "风格ID", PageStyleFlag::HongKongLayout);
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("港股风格"));
+    const CDrawRHKDataSheet sheet{HKVariant::Share};
+    EXPECT_EQ(sheet.GetRowsPerGroup(), 10);
 }
 
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
 {
     const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
-    SetHongKongDelayQuery([] { return true; });
-    DeliverShare();
-    SetHongKongDelayQuery({});
+    {
+        const ScopedHook delayed(SetHongKongDelayQuery, [] { return true; });
+        DeliverShare();
+    }
     EXPECT_EQ(queues.GetBidShare(), 0.5);
     DeliverShare();
     EXPECT_EQ(queues.GetBidShare(), 0.75);
@@ -88,10 +105,23 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     out.I32(40'000).I32(40'100).I32(29);
     for (int i = 0; i < 29; ++i)
         out.FullText(QString::number(1000 + i), 4).U16(i < 28).I16(i / 10);
-    Deliver(out.Take());
+    const QByteArray queue = out.Take();
+    Deliver(queue);
 
     ASSERT_EQ(brokers.GetItems().size(), 31u);
     EXPECT_EQ(brokers.GetItems()[11].text, "-1s");
+    {
+        // An entry that claims more than 80 brokers is kept in nothing, and the list is rebuilt empty.
+        ByteWriter tooMany = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+        M::kHongKong.Write(tooMany.I32(1));
+        tooMany.I32(40'000).I32(40'100).I32(81);
+        for (int i = 0; i < 81; ++i)
+            tooMany.FullText(QString::number(2000 + i), 4).U16(1).I16(0);
+        Deliver(tooMany.Take());
+        EXPECT_TRUE(brokers.GetItems().empty());
+        Deliver(queue);
+        ASSERT_EQ(brokers.GetItems().size(), 31u);
+    }
     page.Shot("column_hk_brokers");
     EXPECT_TRUE(brokers.GetItemRect(30).IsEmpty());
     page.Click({230, brokers.GetRect().top + 5});

@@ -13,6 +13,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -278,10 +279,10 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
                           .arg(next.Port());
     server.flags = 0x2001;
     int providerResets = 0;
-    SetInfoProviderReset([&] { ++providerResets; });
-    const bool connected = Connect();
-    SetInfoProviderReset({});
-    ASSERT_TRUE(connected);
+    {
+        const ScopedHook reset(SetInfoProviderReset, [&] { ++providerResets; });
+        ASSERT_TRUE(Connect());
+    }
     // The main settings make the information provider be chosen anew.
     EXPECT_EQ(providerResets, 1);
     // The quote server's flags say that it keeps bars of the longer periods ready.

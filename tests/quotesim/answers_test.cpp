@@ -50,7 +50,7 @@ constexpr StockCode kShare{0x1101, "600000"};
 constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
-constexpr StockCode kBlockIndex{kBlockIndexes, "BK0001"};
+constexpr StockCode kBlockIndex{kMarketBlockIndex, "BK0001"};
 constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
@@ -463,7 +463,7 @@ TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
 
 TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
 {
-    constexpr StockCode kFund{kOpenFunds, "F00001"};
+    constexpr StockCode kFund{kMarketOpenFund, "F00001"};
     Serve();
     Client& client = Connect(ConnectionKind::Futures);
     client.Send(BuildStockRequest(Head(RequestType::RealTime, kFund)));
@@ -474,7 +474,7 @@ TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
     EXPECT_EQ(fund.change, fund.netValue - prevClose);
     EXPECT_NEAR(fund.changePercent, 100.0 * GetPriceUnit(kFund) * fund.change / prevClose, 1);
     EXPECT_GT(fund.accumulatedValue, fund.netValue);
-    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kOpenFunds)));
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kMarketOpenFund)));
 }
 
 TEST_F(Answers, AListedFundHasItsNetValueAndABondItsInterest)
@@ -699,7 +699,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     Client& client = Connect();
     std::vector<StockCode> indexes;
     for (const StockCode& code : market->Codes()) {
-        if (GetMarketKey(code.marketType) == kBlockIndexes)
+        if (GetMarketKey(code.marketType) == kMarketBlockIndex)
             indexes.push_back(code);
     }
     ASSERT_EQ(indexes.size(), std::size(kBlockTrades));
@@ -714,7 +714,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     EXPECT_GT(list.entries[0].volume, 0u);
 
     client.Send(BuildBlockIndexSortedRequest(
-        head, {.selection = {.kind = kBlockIndexes}, .rowCount = 10, .columnId = Column::ChangePercent}));
+        head, {.selection = {.kind = kMarketBlockIndex}, .rowCount = 10, .columnId = Column::ChangePercent}));
     const BlockIndexAnswer page =
         ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
     ASSERT_EQ(page.kind, BlockIndexKind::SortedPage);

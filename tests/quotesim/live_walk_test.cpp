@@ -32,7 +32,7 @@ QString MarketOf(MarketType type)
         return "index";
     if (IsDomesticSubtype(type, kSubtypeBond))
         return "bond";
-    if (IsDomesticSubtype(type, kSubtypeFund) || GetMarketKey(type) == kOpenFunds || IsDomesticSubtype(type, 0x8))
+    if (IsDomesticSubtype(type, kSubtypeFund) || GetMarketKey(type) == kMarketOpenFund || IsDomesticSubtype(type, 0x8))
         return "fund";
     return "share";
 }

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/wait.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/figures/price_figures.h"
@@ -147,6 +148,8 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     page.Type(Qt::Key_Down);
     ASSERT_EQ(Types(), "0304 0304");
     EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.back())->day, -2);
+    // The earlier days come from the server alone, as a multi-day batch.
+    EXPECT_EQ(page.spy.flags & (send_flag::kAlsoLocal | send_flag::kMultiDay), send_flag::kMultiDay);
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240102, 9700)));
@@ -168,6 +171,7 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(panel.GetExtraDays(), 9);
     panel.OnCommand(TrendCommand::TodayOnly);
     EXPECT_EQ(Types(), "0301");
+    EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
 }
 
 TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
@@ -285,15 +289,16 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
 {
     const CCutStockTrend& panel = Open();
     int time = 100015;
-    SetTrendInfoService({.read = [&](const Answer&) {
-        return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, time, " 公告 "}});
-    }});
-    RequestHead head = Heads().front();
-    head.type = RequestType::InfoIndex;
-    Deliver(BeginPacket(head).Take());
-    time = 103000;
-    Deliver(BeginPacket(head).Take());
-    SetTrendInfoService({});
+    {
+        const ScopedHook news(SetTrendInfoService, {.read = [&](const Answer&) {
+                                  return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, time, " 公告 "}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+        time = 103000;
+        Deliver(BeginPacket(head).Take());
+    }
     EXPECT_EQ(panel.GetTrendData().FindInfoMarkNear(30), -1);
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});

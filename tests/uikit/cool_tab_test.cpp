@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
@@ -24,7 +25,6 @@ protected:
         strip.show();
         QObject::connect(&strip, &CWekCoolTab::TabChanged, [this](int index) { chosen.push_back(index); });
     }
-    ~CoolTabTest() override { SetMarketMenuHandler({}); }
 
     void Click(const CoolTabItem& tab, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -54,6 +54,14 @@ TEST_F(CoolTabTest, TheSelectedTabNotifiesOnlyWhenItAsksTo)
     Click(*strip.GetItemRecord(0));
     EXPECT_EQ(chosen, (std::vector{2, 0, 0}));
     EXPECT_EQ(strip.SetCurSel(0), CWekCoolTab::kNoTab);
+
+    std::vector<std::pair<int, int>> rightClicks;
+    QObject::connect(&strip, &CWekCoolTab::TabRightClicked,
+                     [&](int index, int previous) { rightClicks.emplace_back(index, previous); });
+    Click(*strip.GetItemRecord(2), Qt::RightButton);
+    QTest::mouseClick(&strip, Qt::RightButton, {}, {strip.width() - 120, strip.height() / 2});
+    EXPECT_EQ(rightClicks, (std::vector<std::pair<int, int>>{{2, 0}, {-7, -7}}));
+    EXPECT_EQ(strip.GetCurSel(), 2);
 }
 
 TEST_F(CoolTabTest, ScrollsTheSelectedTabIntoSight)
@@ -82,7 +90,7 @@ TEST_F(CoolTabTest, MarketTabsAreBuiltOnceAndOpenTheirMenus)
 
     std::vector<MarketTabMenu> menus;
     std::vector<int> clicked;
-    SetMarketMenuHandler([&](const MarketTabMenu& menu, QPoint) { menus.push_back(menu); });
+    const ScopedHook handler(SetMarketMenuHandler, [&](const MarketTabMenu& menu, QPoint) { menus.push_back(menu); });
     QObject::connect(&strip, &CWekCoolTab::FixedTabClicked, [&](int id) { clicked.push_back(id); });
     Click(strip.GetLeftItems()[1]);
     Click(strip.GetLeftItems()[2], Qt::RightButton);
@@ -120,6 +128,14 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");
     tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
     EXPECT_EQ(tabs.GetItemCount(), 0);
+
+    // A Hong Kong share has its static data, a warrant the warrant's.
+    tabs.UpdateForStock(false, PanelKind::Trend, 0x2101);
+    EXPECT_NE(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
+    EXPECT_TRUE(Texts(tabs).contains("静"));
+    tabs.UpdateForStock(false, PanelKind::KLine, 0x2103);
+    EXPECT_NE(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
+    EXPECT_EQ(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
 }
 
 } // namespace

@@ -30,11 +30,7 @@ double TradeValue(MarketType type, int price, double shares);
 /// Shares of the domestic exchanges, which have finance figures, ex-rights days and price limits.
 bool IsDomesticShare(MarketType type);
 
-inline constexpr MarketType kSectorIndexes = 0x120E;
-inline constexpr MarketType kHongKongWarrants = 0x2400;
-inline constexpr MarketType kOpenFunds = 0x4650;
-/// One index for each block of shares.
-inline constexpr MarketType kBlockIndexes = 0x4660;
+inline constexpr MarketType kSectorIndexes = kMarketShenzhen | kSubtypeOtherIndex;
 /// The trades after which the sample's blocks are named, each with an index.
 inline constexpr const char* kBlockTrades[] = {"银行", "科技", "医药", "电力"};
 

@@ -234,7 +234,7 @@ QByteArray Registration(const Request& request)
         std::vector<const TradingDay*> indexes;
         for (const StockCode& code : asked->codes) {
             if (const TradingDay* day = request.market.Today(code);
-                day && GetMarketKey(code.marketType) == kBlockIndexes)
+                day && GetMarketKey(code.marketType) == kMarketBlockIndex)
                 indexes.push_back(day);
         }
         return BuildBlockIndexAnswer(request.head, 0, kBlockIndexList, indexes);

@@ -107,7 +107,7 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(PageCommand::FormulaManager, {.run = [&frame] {
                      QWidget* manager = nullptr;
                      if (GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager, &manager))
-                         frame.CompileData().SetFormulaManagerWindow(manager);
+                         frame.CompileData().ResultGrid().SetFormulaManagerWindow(manager);
                  }});
     commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
     commands.Add(BarCommand::SystemIndication,

@@ -5,6 +5,8 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
+#include "bars/frame_bars.h"
+#include "bars/status/status_bar.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
@@ -37,6 +39,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
     InitOnFirstFrame(*this);
+    m_mainFrame.Bars().StatusBar().ReloadIndexSet();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);

@@ -96,8 +96,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
         else
             m_notices->PostPromptText(text);
     });
-    connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
-    connect(m_compileData.get(), &CompileDataChannel::AlarmIndicatorChanged, &m_bars->StatusBar(),
+    connect(&m_compileData->Alarms(), &AlarmRouter::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
@@ -135,15 +135,6 @@ void CMainFrame::PostPromptText(const QString& text)
 void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
-    // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
-    SetUserIndexStockSource([tickers = QPointer(&m_bars->StatusBar().Tickers())] {
-        std::vector<StockCode> codes;
-        if (tickers) {
-            for (const StockRecord& index : tickers->IndexSet().CollectAllIndexStocks())
-                codes.push_back(index.stockCode);
-        }
-        return codes;
-    });
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
@@ -428,8 +419,8 @@ void CMainFrame::PrepareExit()
 {
     m_exiting = true;
     m_hotKey->Unregister();
-    m_compileData->StopCalculation();
-    m_compileData->StopConditionMonitor();
+    m_compileData->Calculations().StopCalculation();
+    m_compileData->Alarms().StopConditionMonitor();
     m_jobs->StopAndWait();
     m_bars->SaveLayout();
     if (m_tray)

@@ -3,6 +3,7 @@
 
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -135,7 +136,10 @@ int CQXMinuteFigure::PlaceLineTool(const LineToolInfo& info, QPoint pos, CQXView
     if (!tool)
         return 0;
     tool->SetDisplayName(info.name);
-    SelectLineTool(&AppendLineTool(std::move(tool)));
+    CLineTool& placed = AppendLineTool(std::move(tool));
+    SelectLineTool(&placed);
+    // The press is the drawing's grip, for one that is carried whole.
+    placed.HitTestHandle(pos, &view, HitMode::Press);
     m_toolHandle = info.dragHandle;
     view.SetDrawTool(DrawTool::Placed);
     return kLineToolHandle;
@@ -273,6 +277,8 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
     ArchiveReader in(*bytes);
     in.Skip(sizeof kFileHeader);
     CQXMinuteFigure::Deserialize(in);
+    if (!in.Ok())
+        ReportDamagedFile(path, "只显示能读出的画线");
     return in.Ok();
 }
 

@@ -136,7 +136,7 @@ void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote
         values << FormatUIntNumberText(shown.common.HKPriceEarnings(), 0, 100, 2)
                << plain(quote.yieldOrPremium, prices.Unit());
     } else {
-        values << PriceFormat(stock.stockCode, 0).Price(quote.yieldOrPremium)
+        values << prices.Price(quote.yieldOrPremium)
                << plain(GetHKStaticRecord(stock.stockCode).value_or(HKStaticRecord()).strikePrice, 1);
     }
     values << prices.Price(quote.volume != 0 ? RoundToInt(1.0 * quote.amount * prices.Unit() / quote.volume)
@@ -224,7 +224,7 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant)
                          {"月最低"},
                          {"52周最高"},
                          {"52周最低"}},
-                .rowsPerGroup = (SheetRow::Count + groups - 1) / groups,
+                .rowsPerGroup = SheetRow::Count / groups,
                 .groups = groups});
 }
 

@@ -194,7 +194,8 @@ void CDrawRHKBrokerQueue::OnData(const CommEvent& event, CQXView*)
     ByteReader in = ByteReader(*entry).At(kBrokerCountOffset);
     const int count = in.I32();
     m_seats.clear();
-    for (ByteReader record : in.Records(std::min(count, kMaxBrokers), kBrokerRecordSize)) {
+    // An entry with more brokers than a queue can hold is dropped whole, and the list shows none.
+    for (ByteReader record : in.Records(count >= 1 && count <= kMaxBrokers ? count : 0, kBrokerRecordSize)) {
         const QString number = record.Text(kSeatBytes);
         if (static_cast<Side>(record.U16()) == m_side)
             m_seats.push_back({number, record.I16()});

@@ -161,7 +161,7 @@ void CDrawRDepthQuoteInfo::ShowQuoteData(const StockRecord& stock, const ShownQu
 {
     const auto quote = shown.quote.As<FuturesQuoteRecord>();
     const PriceFormat prices(stock.stockCode, quote.prevSettlement > 0 ? quote.prevSettlement : shown.reference);
-    const int lot = GetLotSizeOfStock(stock.stockCode, quote.lot & 0xFFFF);
+    const int lot = GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot));
     const std::int32_t amount = quote.openInterest; // these markets keep the amount there, in ten thousands
 
     SetValues({prices.Price(quote.ask.price), prices.Price(quote.bid.price)}, DepthRow::BestAsk);

@@ -77,10 +77,10 @@ std::optional<QStringList> EtfTableValues(const StockRecord& stock, const EtfQuo
                                           std::int64_t reference)
 {
     const MarketType market = record.code.marketType;
-    if (GetMarketGroup(market) != kGroupDomestic || GetMarketSubtypeIndex(market) != kSubtypeEtf)
+    if (!IsDomesticSubtype(market, kSubtypeEtf))
         return std::nullopt;
     const PriceFormat prices(stock.stockCode, reference >= 1 ? reference : std::int64_t(kEtfScale) * stock.prevClose);
-    const int lot = std::max(GetLotSizeOfStock(stock.stockCode, record.etf.lot & 0xFFFF), 1);
+    const int lot = std::max(GetLotSizeOfStock(stock.stockCode, LotOfWord(record.etf.lot)), 1);
     const auto price = [&](std::int64_t value) { return prices.Price(value * kEtfScale); };
     const auto volume = [&](std::uint32_t shares) { return FormatUIntNumberText(shares, 0, lot, 0); };
 

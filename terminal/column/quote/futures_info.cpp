@@ -12,7 +12,7 @@ constexpr char kObjectName[] = "[期货-右小图基本信息]";
 class LotFormat {
 public:
     LotFormat(const StockRecord& stock, const FuturesQuoteRecord& quote)
-        : m_lot(GetLotSizeOfStock(stock.stockCode, quote.lot & 0xFFFF))
+        : m_lot(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot)))
     {}
 
     QString Volume(std::uint32_t volume) const { return FormatUIntNumberText(volume, 0, m_lot, 0); }

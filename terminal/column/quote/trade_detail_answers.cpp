@@ -18,7 +18,6 @@ namespace {
 
 enum Column { kTime, kPrice, kVolume, kCount, kTradeKind };
 
-constexpr MarketType kHongKongIndexes = 0x2300;
 constexpr std::size_t kTradesFromTickTrend = 18;
 constexpr std::uint32_t kOrdinaryHongKongTrade = 'A';
 
@@ -171,7 +170,7 @@ bool CDrawRTradeDetail::IsNewTrade(const TickRecord& tick, int lot)
         if (tick.price == m_last.price)
             return false;
     } else if (m_mode != Mode::Futures && m_mode != Mode::TimesAndPrices && tick.volume == 0 &&
-               GetMarketKey(Market()) != kHongKongIndexes) {
+               GetMarketKey(Market()) != kMarketHongKongIndex) {
         return false;
     }
     if (IsHongKong(Market()) || IsForeign(Market()) || m_mode == Mode::Prices)

@@ -6,9 +6,9 @@
 
 namespace kav {
 
-inline constexpr MarketType kCompactQuoteMarket = 0x4660;
-inline constexpr MarketType kDepthQuoteMarket = 0x4680;
-inline constexpr MarketType kWorldIndexMarket = 0x5100;
-inline constexpr MarketType kTimedQuoteMarket = 0x5F10;
+inline constexpr MarketType kCompactQuoteMarket = kMarketBlockIndex;
+inline constexpr MarketType kDepthQuoteMarket = kMarketHongKongFutures;
+inline constexpr MarketType kWorldIndexMarket = kMarketWorldIndex;
+inline constexpr MarketType kTimedQuoteMarket = kMarketForeignGold;
 
 } // namespace kav

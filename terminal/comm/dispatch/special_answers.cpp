@@ -89,7 +89,9 @@ bool ApplyServerConfig(QByteArrayView answer)
     ByteReader in = ByteReader(answer).At(kBodyOffset);
     const QString name = in.Text(kNameSize);
     const QByteArrayView content = in.Bytes(in.I32());
-    if (!in.Ok() || !IsSafeName(name))
+    // The log-in and connection settings are the user's: no server may rewrite them, as with the files it sends.
+    const bool userOnly = QStringList{"Kavfrom.ini", "Communication.ini"}.contains(name.trimmed(), Qt::CaseInsensitive);
+    if (!in.Ok() || !IsSafeName(name) || userOnly)
         return false;
 
     const IniFile file(GetDataPath(DataPathKind::Setting) + name);

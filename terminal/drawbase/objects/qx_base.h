@@ -59,7 +59,7 @@ private:
 ///
 /// Objects are QObjects so that they can be held by QPointer and own timers, but they are owned
 /// by smart pointers and never by a QObject parent. An object that may have a handler running is
-/// released with DeleteLater. Numbers in brackets are the operations' numbers in the object table.
+/// released with DeleteLater.
 ///
 /// Painting has two layers. Draw paints the page picture, which is kept until Invalidate is called.
 /// DrawOverlay paints over that picture on every update: the crosshair, the values at the cursor

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -18,9 +19,6 @@ namespace {
 using Stocks = std::vector<const StockRecord*>;
 
 constexpr MarketType kBothExchangesBit = 0x40;
-/// The Shenzhen boards that count as A shares.
-constexpr MarketType kSmeBoard = 0x1206;
-constexpr MarketType kGrowthBoard = 0x120B;
 constexpr std::int32_t kRestrictedMarketQuery = 8;
 
 Watched<CWekMainHost> newestHost;
@@ -41,7 +39,7 @@ void AppendMarket(Stocks& stocks, const StockCode& key)
     const auto subtype = static_cast<MarketType>(GetMarketSubtypeIndex(type));
     std::vector<MarketType> parts{MarketType(kMarketShanghai | subtype), MarketType(kMarketShenzhen | subtype)};
     if (type == (kCategoryBothExchanges | kSubtypeAShare))
-        parts.insert(parts.end(), {kSmeBoard, kGrowthBoard});
+        parts.insert(parts.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
     for (const MarketType part : parts)
         AppendMarket(stocks, StockCode(part, ""));
 }
@@ -69,7 +67,6 @@ Stocks StocksOfPage(const PageParam& page)
 CWekMainHost::CWekMainHost()
 {
     newestHost = Watch();
-    SetCurrentStockHook(CopyCurrentStock);
 }
 
 CWekMainHost::~CWekMainHost() = default;
@@ -144,9 +141,9 @@ CWekMainHost* GetMainHost(const CQXView* view)
     return active ? active : newestHost.Get();
 }
 
-void SetActiveHostQuery(std::function<CWekMainHost*()> query)
+std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query)
 {
-    activeHostQuery = std::move(query);
+    return std::exchange(activeHostQuery, std::move(query));
 }
 
 void CopyCurrentStock(StockRecord& record)

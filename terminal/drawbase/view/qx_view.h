@@ -63,7 +63,6 @@ enum : int { None = 0, SelectRange = 3, Placed = 0x75950000 };
 /// The part of a page view that hosts charts: the drawing objects know their page through it.
 /// It owns the page's panels and makes them on demand, lists the objects to paint, remembers the
 /// way back and the stocks to page through. It needs no window; ChartWidget gives it one.
-/// Numbers in brackets are the operations' numbers in the view table.
 class CQXView : public CQXHotKeyTarget {
 public:
     CQXView();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/markets/stock_code.h"
+#include "foundation/time/periods.h"
 
 #include <QMetaType>
 #include <QString>
@@ -92,9 +93,14 @@ enum class PageFamily : quint32 {
     NoList = 0x700,
 };
 
-/// Whole values of `PageParam::flags`.
+/// Whole values of `PageParam::flags`, and its parts.
 namespace page_flags {
+inline constexpr quint32 kLowByteMask = 0x000000FF; ///< a chart's period; a ranking's or a report's own kind
+inline constexpr quint32 kSecondByteMask = 0x0000FF00;
 inline constexpr quint32 kFamilyMask = 0x0F00;
+inline constexpr quint32 kChartKindMask = 0x00FF0000; ///< the third byte: the kind of a chart page's chart
+inline constexpr int kChartKindShift = 16;
+inline constexpr quint32 kHighByteMask = 0xFF000000;
 inline constexpr quint32 kReport = 0x8000;
 inline constexpr quint32 kMarketReport = 0x8100;
 inline constexpr quint32 kSystemBlockReport = 0x8200;
@@ -122,6 +128,16 @@ struct PageParam {
     const QString& GetKeyText() const { return keyText; }
     QString GetCodeText() const { return stock.GetCode(); }
     PageFamily Family() const { return PageFamily(flags & page_flags::kFamilyMask); }
+    quint32 LowFlagByte() const { return flags & page_flags::kLowByteMask; }
+    /// Chart pages: the period of the low byte and the chart kind of the third.
+    Period ChartPeriod() const { return Period(LowFlagByte()); }
+    int ChartKind() const { return int((flags & page_flags::kChartKindMask) >> page_flags::kChartKindShift); }
+    /// Sets both, keeping the second and the high byte.
+    void SetChart(Period period, int chartKind)
+    {
+        flags = (flags & (page_flags::kSecondByteMask | page_flags::kHighByteMask)) | quint32(period) |
+                (quint32(chartKind) << page_flags::kChartKindShift);
+    }
 
     /// Integer 0 to 5.
     qint32 Param(int index) const;

@@ -25,6 +25,12 @@ using BookSide = std::array<BookLevel, kBookDepth>;
 
 std::int64_t TotalVolume(const BookSide& side);
 
+/// The shares per lot that a record's lot word gives: its low half.
+constexpr int LotOfWord(std::int32_t word)
+{
+    return word & 0xFFFF;
+}
+
 /// A Shanghai or Shenzhen share, fund, bond or warrant.
 struct StockQuoteRecord {
     std::int32_t open = 0;

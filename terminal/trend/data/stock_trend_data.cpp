@@ -11,7 +11,7 @@ namespace {
 
 using enum TrendSeries;
 
-constexpr MarketType kMarketWithHundredLots = 0x4660;
+constexpr MarketType kMarketWithHundredLots = kMarketBlockIndex;
 /// A tick chart grows by this many slots once fewer than kTickReserve are left.
 constexpr int kTickGrowth = 100;
 constexpr int kTickReserve = 3;

@@ -34,7 +34,6 @@ constexpr CommandRange kRankings{27321, PageCommand::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;
 constexpr quint32 kCompositeReportFlags = 0x804A;
-constexpr MarketType kEveryMarket = 0xFFFF;
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 
 /// A range of commands that stands for the one starting at `target`.

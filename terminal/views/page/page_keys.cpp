@@ -12,8 +12,11 @@
 #include "views/page_frame.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <map>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -39,7 +42,45 @@ bool IsNavigationKey(VirtualKey key)
     return key == VirtualKey::Enter || (key >= VirtualKey::PageUp && key <= VirtualKey::Down);
 }
 
+/// The information tree, the help pointer and their like: the frame's, whatever the page would make of F1 or F2.
+bool IsFrameKey(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    const Qt::KeyboardModifiers modifiers = key.modifiers & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    return (key.key == F1 && (ctrl || modifiers == Qt::ShiftModifier)) || (key.key == F2 && ctrl);
+}
+
+/// The Shanghai composite under its old code, which has no company page of its own.
+bool HasNoCompanyPage(const StockRecord* stock)
+{
+    constexpr StockCode kOldShanghaiComposite{0x1101, "000001"};
+    return stock && stock->stockCode == kOldShanghaiComposite;
+}
+
+/// The block indexes, "BK0001" on, are reached through the block lists; typed, they would open as stocks.
+bool IsBlockIndexCode(const StockRecord& stock)
+{
+    return stock.stockCode.GetTrimmedCode().startsWith("BK", Qt::CaseInsensitive);
+}
+
+QPointer<QWidget>& FloatingStockWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 } // namespace
+
+QWidget* SetFloatingStockWindow(QWidget* window)
+{
+    return std::exchange(FloatingStockWindow(), window).data();
+}
+
+QWidget* GetFloatingStockWindow()
+{
+    return FloatingStockWindow();
+}
 
 const StockRecord* FindTypedStock(const DragDataInfo& record)
 {
@@ -54,10 +95,15 @@ const StockRecord* FindTypedStock(const DragDataInfo& record)
 
 bool PageKeys::Route(const KeyEvent& key)
 {
-    if (m_page.TestPanelStyle(PanelStyle::History) && !IsNavigationKey(key.key))
+    if (m_page.TestPanelStyle(PanelStyle::History) && !IsNavigationKey(key.key)) {
+        if (QWidget* floating = GetFloatingStockWindow(); floating && key.key == VirtualKey::Escape)
+            floating->hide();
         return false;
+    }
     if (m_page.IsPanelMode(PanelMode::History) && m_page.HandleKey(key))
         return true;
+    if (IsFrameKey(key))
+        return false;
     if (m_page.OnHotKey(key).value_or(false) || (!key.modifiers && RunKeyTable(key)) || m_page.HandleKey(key))
         return true;
     // Not every chart steps through the stocks by itself.
@@ -93,11 +139,12 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
     case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
     case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
-    case HotKeyAction::ToggleKLine: switcher.ToggleKLine(); return true;
+    case HotKeyAction::ToggleKLine: return switcher.ToggleKLine();
     case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
-    case HotKeyAction::CompanyInfo: return m_page.RunCommand(PageCommand::StockInfoPage);
+    case HotKeyAction::CompanyInfo:
+        return !HasNoCompanyPage(m_page.GetCurrentStock()) && m_page.RunCommand(PageCommand::StockInfoPage);
     default: return false;
     }
 }
@@ -117,7 +164,7 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
     if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
         return OnQuickNumber(record.text);
     const StockRecord* stock = FindTypedStock(record);
-    if (!stock)
+    if (!stock || IsBlockIndexCode(*stock))
         return false;
     if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) || !OverlayStock(*stock))
         m_page.Switcher().ShowStock(*stock);

@@ -3,6 +3,8 @@
 #include "drawbase/hotkeys/hot_key_target.h"
 #include "foundation/pages/drag_data.h"
 
+class QWidget;
+
 namespace kav {
 
 class CViewCutPage;
@@ -30,6 +32,10 @@ private:
 
     CViewCutPage& m_page;
 };
+
+/// The one small window that floats over all pages with a stock's quote. Esc on a chart of a past day hides it.
+QWidget* SetFloatingStockWindow(QWidget* window);
+QWidget* GetFloatingStockWindow();
 
 /// The record's stock, else the one that its text names by code, initials or name; null when there is none.
 const StockRecord* FindTypedStock(const DragDataInfo& record);

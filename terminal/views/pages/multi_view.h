@@ -41,6 +41,8 @@ public:
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     void RelayoutAll() override;
     void RunGridCommand(int command) override { RunCommand(command); }
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
 
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;
