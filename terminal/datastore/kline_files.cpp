@@ -6,6 +6,8 @@
 #include "foundation/run_log.h"
 #include "platform/files.h"
 
+#include <QFile>
+
 #include <map>
 
 namespace kav {
@@ -37,6 +39,49 @@ bool MergesByClock(const KLineRequestBlock& block)
     return block.baseKind != BarKind::Day || IsCalendarPeriod(block);
 }
 
+std::optional<std::vector<KLineRecord>> ParseKLineFile(const QByteArray& content)
+{
+    if (content.size() % KLineRecord::kFileSize != 0)
+        return std::nullopt;
+    const RecordRange records(content, KLineRecord::kFileSize);
+    std::vector<KLineRecord> bars;
+    bars.reserve(records.size());
+    for (ByteReader record : records)
+        bars.push_back(KLineRecord::ReadFile(record));
+    return bars;
+}
+
+QByteArray EncodeKLineFile(std::span<const KLineRecord> bars)
+{
+    ByteWriter out;
+    out.Reserve(qsizetype(bars.size()) * KLineRecord::kFileSize);
+    for (const KLineRecord& bar : bars)
+        bar.WriteFile(out);
+    return out.Data();
+}
+
+bool CanSave(const KLineRequestBlock& block, std::span<const KLineRecord> bars, const QString& path)
+{
+    if (bars.empty())
+        return Refuse("数据为空");
+    if (!HasOwnFile(block))
+        return Refuse("类型错误");
+    if (path.isEmpty())
+        return Refuse("行情数据没有初始化或代码不存在");
+    return true;
+}
+
+/// Writes `content` from `offset` on over the file, which holds the same bytes before it, and cuts the file to its
+/// length. False when the file cannot be written so; it may then have to be replaced whole.
+bool WriteTail(const QString& path, const QByteArray& content, qsizetype offset)
+{
+    const std::unique_ptr<QFile> file = OpenDataFile(path, DataFileMode::Existing);
+    if (!file || !file->seek(offset))
+        return false;
+    const QByteArrayView tail = QByteArrayView(content).sliced(std::min(offset, content.size()));
+    return file->write(tail.data(), tail.size()) == tail.size() && file->resize(content.size());
+}
+
 } // namespace
 
 QString GetKLineFilePath(const KLineRequestBlock& block)
@@ -48,14 +93,7 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
-    if (!content || content->size() % KLineRecord::kFileSize != 0)
-        return std::nullopt;
-    const RecordRange records(*content, KLineRecord::kFileSize);
-    std::vector<KLineRecord> bars;
-    bars.reserve(records.size());
-    for (ByteReader record : records)
-        bars.push_back(KLineRecord::ReadFile(record));
-    return bars;
+    return content ? ParseKLineFile(*content) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -87,24 +125,18 @@ std::vector<KLineRecord> ReadLocalDataToBlock(const StockCode& code)
 
 bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
 {
-    if (bars.empty())
-        return Refuse("数据为空");
-    if (!HasOwnFile(block))
-        return Refuse("类型错误");
     const QString path = GetKLineFilePath(block);
-    if (path.isEmpty())
-        return Refuse("行情数据没有初始化或代码不存在");
-    ByteWriter out;
-    out.Reserve(qsizetype(bars.size()) * KLineRecord::kFileSize);
-    for (const KLineRecord& bar : bars)
-        bar.WriteFile(out);
-    return SaveFile(path, out.Data(), {.flushToDisk = false}) || Refuse("文件不能打开" + path);
+    if (!CanSave(block, bars, path))
+        return false;
+    return SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}) || Refuse("文件不能打开" + path);
 }
 
 bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
 {
     const QString path = GetKLineFilePath(block);
-    auto merged = FileExists(path) ? ReadKLineFile(path) : std::vector<KLineRecord>();
+    const bool exists = FileExists(path);
+    const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
+    auto merged = stored ? ParseKLineFile(*stored) : std::nullopt;
     if (!merged)
         return Refuse("文件不能打开" + path);
     std::map<quint32, KLineRecord> byDate;
@@ -115,7 +147,18 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     merged->clear();
     for (const auto& [date, bar] : byDate)
         merged->push_back(bar);
-    return SaveKLineFile(block, *merged);
+    if (!CanSave(block, *merged, path))
+        return false;
+    const QByteArray content = EncodeKLineFile(*merged);
+    if (exists && content == *stored)
+        return true;
+    // Where only the newest bar changed and later ones came, those are written over the end of the file.
+    const qsizetype kept = stored->size() - KLineRecord::kFileSize;
+    if (exists && kept >= 0 &&
+        QByteArrayView(content).first(std::min(kept, content.size())) == QByteArrayView(*stored).first(kept) &&
+        WriteTail(path, content, kept))
+        return true;
+    return SaveFile(path, content, {.flushToDisk = false}) || Refuse("文件不能打开" + path);
 }
 
 } // namespace kav
