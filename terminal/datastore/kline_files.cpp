@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace kav {
@@ -39,18 +41,6 @@ bool MergesByClock(const KLineRequestBlock& block)
     return block.baseKind != BarKind::Day || IsCalendarPeriod(block);
 }
 
-std::optional<std::vector<KLineRecord>> ParseKLineFile(const QByteArray& content)
-{
-    if (content.size() % KLineRecord::kFileSize != 0)
-        return std::nullopt;
-    const RecordRange records(content, KLineRecord::kFileSize);
-    std::vector<KLineRecord> bars;
-    bars.reserve(records.size());
-    for (ByteReader record : records)
-        bars.push_back(KLineRecord::ReadFile(record));
-    return bars;
-}
-
 QByteArray EncodeKLineFile(std::span<const KLineRecord> bars)
 {
     ByteWriter out;
@@ -69,6 +59,38 @@ bool CanSave(const KLineRequestBlock& block, std::span<const KLineRecord> bars, 
     if (path.isEmpty())
         return Refuse("行情数据没有初始化或代码不存在");
     return true;
+}
+
+/// The bars of both by date, oldest first; of two bars of one date the later, and `newer` before `older`.
+std::vector<KLineRecord> MergeByDate(std::span<const KLineRecord> older, std::span<const KLineRecord> newer)
+{
+    const auto rising = [](std::span<const KLineRecord> bars) {
+        return std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end();
+    };
+    std::vector<KLineRecord> merged;
+    merged.reserve(older.size() + newer.size());
+    if (rising(older) && rising(newer)) {
+        // What the files and the server hold: one pass suffices.
+        auto next = newer.begin();
+        for (const KLineRecord& bar : older) {
+            for (; next != newer.end() && next->date < bar.date; ++next)
+                merged.push_back(*next);
+            if (next != newer.end() && next->date == bar.date)
+                merged.push_back(*next++);
+            else
+                merged.push_back(bar);
+        }
+        merged.insert(merged.end(), next, newer.end());
+        return merged;
+    }
+    std::map<quint32, KLineRecord> byDate;
+    for (std::span<const KLineRecord> bars : {older, newer}) {
+        for (const KLineRecord& bar : bars)
+            byDate[bar.date] = bar;
+    }
+    for (const auto& [date, bar] : byDate)
+        merged.push_back(bar);
+    return merged;
 }
 
 /// Writes `content` from `offset` on over the file, which holds the same bytes before it, and cuts the file to its
@@ -93,7 +115,7 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
-    return content ? ParseKLineFile(*content) : std::nullopt;
+    return content ? KLineRecord::ReadFileRecords(*content) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -136,22 +158,15 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     const QString path = GetKLineFilePath(block);
     const bool exists = FileExists(path);
     const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
-    auto merged = stored ? ParseKLineFile(*stored) : std::nullopt;
-    if (!merged)
+    const auto storedBars = stored ? KLineRecord::ReadFileRecords(*stored) : std::nullopt;
+    if (!storedBars)
         return Refuse("文件不能打开" + path);
-    std::map<quint32, KLineRecord> byDate;
-    for (const KLineRecord& bar : *merged)
-        byDate[bar.date] = bar;
-    for (const KLineRecord& bar : bars)
-        byDate[bar.date] = bar;
-    merged->clear();
-    for (const auto& [date, bar] : byDate)
-        merged->push_back(bar);
-    if (!CanSave(block, *merged, path))
+    const std::vector<KLineRecord> merged = MergeByDate(*storedBars, bars);
+    if (!CanSave(block, merged, path))
         return false;
-    const QByteArray content = EncodeKLineFile(*merged);
-    if (exists && content == *stored)
+    if (exists && merged == *storedBars && KLineRecord::IsPlainFile(*stored))
         return true;
+    const QByteArray content = EncodeKLineFile(merged);
     // Where only the newest bar changed and later ones came, those are written over the end of the file.
     const qsizetype kept = stored->size() - KLineRecord::kFileSize;
     if (exists && kept >= 0 &&

@@ -320,6 +320,8 @@ TEST_F(Store, MergedBarsGiveTheFileOfAWholeSaveAndTouchOnlyItsEnd)
         {"a bar before the newest", {Bar(20240105, 20)}, true},
         {"an older bar changed", {Bar(20240104, 9)}, false},
         {"a bar before all", {Bar(20231229, 8)}, false},
+        {"bars out of order", {Bar(20240110, 16), Bar(20240109, 15), Bar(20240104, 12)}, true},
+        {"a date twice", {Bar(20240109, 15), Bar(20240109, 17)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
