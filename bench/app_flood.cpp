@@ -25,13 +25,15 @@ constexpr auto kWarmUp = std::chrono::seconds(5);
 constexpr auto kFlood = std::chrono::seconds(60);
 constexpr auto kTick = std::chrono::milliseconds(10);
 
-qint64 ResidentKilobytes()
+/// A line of this process's status, in KiB: "VmRSS" for all that is resident, "RssAnon" for the heap and the like
+/// without the mapped files.
+qint64 StatusKilobytes(const QByteArray& field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
+        if (line.startsWith(field + ':'))
             return line.simplified().split(' ').value(1).toLongLong();
     }
     return 0;
@@ -113,13 +115,21 @@ Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
         lateness.push_back(std::max(0.0, double(now - last) / 1e9 - std::chrono::duration<double>(kTick).count()));
         last = now;
     });
-    const qint64 residentBefore = ResidentKilobytes();
+    const qint64 residentBefore = StatusKilobytes("VmRSS");
+    const qint64 heapBefore = StatusKilobytes("RssAnon");
+    // The heap every ten seconds, to tell a cache that fills from a leak.
+    QString heapSteps;
+    QTimer heapWatch;
+    heapWatch.callOnTimeout([&] { heapSteps += QString(" %1").arg(StatusKilobytes("RssAnon") / 1024); });
     clock.start();
     tick.start();
+    heapWatch.start(std::chrono::seconds(10));
     RunFor(kFlood);
     tick.stop();
+    heapWatch.stop();
     const double seconds = double(clock.elapsed()) / 1000;
-    const qint64 residentAfter = ResidentKilobytes();
+    const qint64 residentAfter = StatusKilobytes("VmRSS");
+    const qint64 heapAfter = StatusKilobytes("RssAnon");
     terminal.Exit();
     server.kill();
     server.waitForFinished();
@@ -128,11 +138,14 @@ Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
         return {};
     std::ranges::sort(lateness);
     const double p99 = lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
-    std::fprintf(stderr,
-                 "%s: %d stocks subscribed, %.0f quotes pushed a second; late %.1f ms at the median, %.1f ms at "
-                 "the 99th percentile, %.1f ms at most; %lld MB resident before, %lld MB after\n",
-                 name, int(stocks.size()), double(pushes.quotes) / seconds, lateness[lateness.size() / 2] * 1e3,
-                 p99 * 1e3, lateness.back() * 1e3, residentBefore / 1024, residentAfter / 1024);
+    std::fprintf(
+        stderr,
+        "%s: %d stocks subscribed, %.0f quotes pushed a second; late %.1f ms at the median, %.1f ms at "
+        "the 99th percentile, %.1f ms at most; %lld MB resident before, %lld MB after, of which %lld MB and %lld MB "
+        "are not mapped files (every ten seconds:%s MB)\n",
+        name, int(stocks.size()), double(pushes.quotes) / seconds, lateness[lateness.size() / 2] * 1e3, p99 * 1e3,
+        lateness.back() * 1e3, residentBefore / 1024, residentAfter / 1024, heapBefore / 1024, heapAfter / 1024,
+        qPrintable(heapSteps));
     return {.ours = p99, .reference = allowedLateness};
 }
 
