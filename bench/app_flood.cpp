@@ -4,7 +4,7 @@
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 #include "platform/paths.h"
 
 #include <QElapsedTimer>

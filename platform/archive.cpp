@@ -6,16 +6,16 @@ namespace kav {
 namespace {
 
 // A length or count with every bit set says that a wider one follows.
-constexpr quint8 kWiderThanByte = 0xFF;
-constexpr quint16 kWiderThanWord = 0xFFFF;
-constexpr quint16 kLongestWordString = 0xFFFD;
+constexpr std::uint8_t kWiderThanByte = 0xFF;
+constexpr std::uint16_t kWiderThanWord = 0xFFFF;
+constexpr std::uint16_t kLongestWordString = 0xFFFD;
 
 // Classes and objects share one running index, in the order in which they are stored.
-constexpr quint16 kNullObject = 0;
-constexpr quint16 kNewClass = 0xFFFF;
-constexpr quint16 kKnownClassBit = 0x8000;
-constexpr quint16 kWideIndex = 0x7FFF;
-constexpr quint32 kWideKnownClassBit = 0x80000000;
+constexpr std::uint16_t kNullObject = 0;
+constexpr std::uint16_t kNewClass = 0xFFFF;
+constexpr std::uint16_t kKnownClassBit = 0x8000;
+constexpr std::uint16_t kWideIndex = 0x7FFF;
+constexpr std::uint32_t kWideKnownClassBit = 0x80000000;
 
 } // namespace
 

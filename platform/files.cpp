@@ -3,10 +3,13 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -26,11 +29,21 @@ std::filesystem::path NativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+constexpr char kScratchPrefix[] = ".saving-";
+
 /// Unique among threads and processes, and short enough whatever the length of the target's name.
 QString ScratchPathBeside(const QFileInfo& target)
 {
     static std::atomic<unsigned> serial;
-    return target.dir().filePath(QString(".saving-%1-%2").arg(getpid()).arg(++serial));
+    return target.dir().filePath(QString("%1%2-%3").arg(kScratchPrefix).arg(getpid()).arg(++serial));
+}
+
+/// The process that made a scratch file, from its name; 0 for a name of another kind.
+pid_t ScratchOwner(const QString& name)
+{
+    static const QRegularExpression kName(QString("^\\%1(\\d{1,9})-\\d{1,10}$").arg(kScratchPrefix));
+    const QRegularExpressionMatch match = kName.match(name);
+    return match.hasMatch() ? pid_t(match.captured(1).toInt()) : 0;
 }
 
 } // namespace
@@ -57,6 +70,11 @@ Status SaveFile(const QString& path, QByteArrayView content, SaveOptions options
     const bool exists = target.exists();
     if (!exists)
         QDir().mkpath(target.path());
+    if (options.onlyIfChanged && exists && target.size() == content.size()) {
+        const Result<QByteArray> old = ReadFile(target.filePath(), content.size());
+        if (old && *old == content)
+            return {};
+    }
 
     QFile scratch(ScratchPathBeside(target));
     if (!scratch.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -132,6 +150,21 @@ qint64 FileSize(const QString& path)
 bool RemoveFile(const QString& path)
 {
     return unlink(NativePath(ResolvePath(path)).c_str()) == 0 || errno == ENOENT;
+}
+
+int RemoveLeftoverScratchFiles(const QString& folder)
+{
+    int removed = 0;
+    for (QDirIterator files(ResolvePath(folder), {QString(kScratchPrefix) + '*'},
+                            QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        const QFileInfo file = files.nextFileInfo();
+        const pid_t owner = ScratchOwner(file.fileName());
+        // A process of that number that still runs may be saving: its file is left to it.
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && !file.isSymLink() && RemoveFile(file.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool MakeFolder(const QString& path)

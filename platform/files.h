@@ -18,6 +18,8 @@ struct SaveOptions {
     bool ownerOnly = false;
     /// Turn off for data that can be fetched or made again, where many files are written in a row.
     bool flushToDisk = true;
+    /// Leaves a file that already holds exactly this content untouched, its time included.
+    bool onlyIfChanged = false;
 };
 
 /// Replaces the file by write-and-rename, making its folder if need be: a reader sees the old content or the new.
@@ -41,6 +43,10 @@ Status LinkTree(const QString& from, const QString& to, const QStringList& skip 
 
 /// True when the file is gone afterwards.
 bool RemoveFile(const QString& path);
+
+/// Removes, in the folder and below it, the scratch files that a save of a process that is gone left behind when it
+/// was killed. Gives how many were removed.
+int RemoveLeftoverScratchFiles(const QString& folder);
 
 /// Makes the folder and its parents.
 bool MakeFolder(const QString& path);

@@ -48,6 +48,12 @@ void Worker::WaitUntilIdle()
     m_changed.wait(lock, [this] { return !m_busy && m_jobs.empty(); });
 }
 
+bool Worker::WaitUntilIdleFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [this] { return !m_busy && m_jobs.empty(); });
+}
+
 void Worker::Run(std::stop_token threadStop)
 {
     pthread_setname_np(pthread_self(), QByteArray(m_name).left(15).constData());

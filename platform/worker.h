@@ -34,6 +34,8 @@ public:
     void Stop();
     /// Blocks until every job has run. Not for jobs that wait for the calling thread.
     void WaitUntilIdle();
+    /// The same for at most that long; false when a job is still running or waiting then.
+    bool WaitUntilIdleFor(std::chrono::milliseconds timeout);
 
 private:
     void Run(std::stop_token threadStop);

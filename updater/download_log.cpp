@@ -16,7 +16,7 @@ void WriteDownloadLog(const QString& text)
     const std::scoped_lock lock(mutex);
     QFile file(ProgramPath("UpdateLog/DBLog.dat"));
     if (file.open(QIODevice::Append))
-        file.write(ToGbk(QString(QDateTime::currentDateTime().toString("[yyyy-MM-dd HH:mm:ss] ") + text + "\r\n")));
+        file.write(ToGbk(QString(QDateTime::currentDateTime().toString("[yyyy-MM-dd HH:mm:ss] ") + text)));
 }
 
 } // namespace kav

@@ -4,7 +4,8 @@
 
 namespace kav {
 
-/// Appends a line to "UpdateLog/DBLog.dat", if the user has made that folder. From any thread.
+/// Appends the time and the text to "UpdateLog/DBLog.dat", if the user has made that folder. No line end is added:
+/// a text that ends its line carries its own. From any thread.
 void WriteDownloadLog(const QString& text);
 
 } // namespace kav

@@ -129,11 +129,12 @@ UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_toke
 UpdateResult UpdateSequence::Update(Connector& connector, const QString& version, const QString& archiveName,
                                     std::stop_token stop)
 {
+    // Everything that can fail without the terminal is done while it still runs: download, check and unpack. It is
+    // closed only to put the new files in place, and started again afterwards whatever became of that.
     const QString address = m_siteUrl + version + "//" + archiveName;
     const QString archive = WorkPath(version + '/' + archiveName);
     if (!FetchSmallFile(connector, address + ".sig", archive + ".sig", stop))
         return GiveUp(kUpdateFailed, "未能取得升级包的签名。", stop);
-    const std::optional<qint64> terminal = CloseTerminal();
     const DownloadStatus status =
         CDownloadManager(connector, {.threadCount = kArchiveThreads,
                                      .progress = std::bind_front(&UpdateObserver::ShowProgress, &m_observer)})
@@ -153,17 +154,25 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
     // The signature covers the archive alone, so an old one could be served under a new number.
     if (installed && IniFile(ResolvePath(unpackFolder + '/' + kLoginIni)).String("system", "formver") != version)
         installed = Failure{"the archive is not that of version " + version};
-    // The user may have started the terminal again during the download.
-    if (installed && !(WaitForExit(terminal, stop) && WaitForExit(CloseTerminal(), stop)))
-        return GiveUp(kInstallFailed, "行情终端仍在运行。", stop);
-    if (installed)
-        installed = InstallFiles(unpackFolder, m_folders);
     if (!installed) {
         WriteDownloadLog(installed.Reason());
         return GiveUp(kInstallFailed, {}, stop);
     }
+
+    const std::optional<qint64> terminal = CloseTerminal();
+    const QString program = QDir(m_folders.programs).filePath("kav");
+    // A terminal that does not end, or one that the user started again meanwhile, stays, and nothing is installed.
+    if (!(WaitForExit(terminal, stop) && WaitForExit(CloseTerminal(), stop)))
+        return GiveUp(kInstallFailed, "行情终端仍在运行。", stop);
+    installed = InstallFiles(unpackFolder, m_folders);
+    // The old programs stay when the new ones cannot be put in place, and a terminal that ran runs again.
+    const bool started = (installed || terminal) && StartProgram(program, {}, ProgramFolder());
+    if (!installed) {
+        WriteDownloadLog(installed.Reason() + "\r\n");
+        return GiveUp(kInstallFailed, {}, stop);
+    }
     RemoveTree(WorkPath());
-    if (!StartProgram(QDir(m_folders.programs).filePath("kav"), {}, ProgramFolder()))
+    if (!started)
         return GiveUp(kInstallFailed, "行情终端未能启动。", stop);
     return UpdateResult::Installed;
 }

@@ -1,5 +1,5 @@
 #include "formula/library/compile_library.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
 #include "libs/compile/windows/formula_editor.h"

@@ -7,7 +7,7 @@ namespace kav {
 
 namespace {
 
-constexpr quint16 kFileMark = 0x4D42; // "BM"
+constexpr std::uint16_t kFileMark = 0x4D42; // "BM"
 constexpr qsizetype kFileHeadSize = 14;
 constexpr quint32 kInfoHeadSize = 40;
 constexpr int kMostSide = 32768;

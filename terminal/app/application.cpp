@@ -15,7 +15,10 @@
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "app/wiring.h"
+#include "bars/frame_bars.h"
 #include "bars/page_tabs.h"
+#include "bars/status/status_bar.h"
+#include "column/hongkong/quote_delay.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -24,11 +27,14 @@
 #include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
-#include "foundation/run_log.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
-#include "panels/hongkong/quote_delay.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/config/page_config.h"
 
@@ -42,7 +48,9 @@ CCorvelApp::CCorvelApp() = default;
 
 CCorvelApp::~CCorvelApp()
 {
+    SetDamagedFileListener({});
     GetCommDataManager().CloseAll();
+    UnwireMainFrame();
     m_mainFrame.reset();
     SetCustomStocks(nullptr);
     m_customStocks.reset();
@@ -57,6 +65,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ListenToOtherPrograms();
 
     LoadSettings();
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
+    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
+    ReturnFocusAfterDialogs();
     RegisterProgramPath();
     InitStockManager();
     InitUserBlocks(false);
@@ -73,7 +84,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
+    // What could not be read at start-up, or later, is named in one line of the status bar: no box.
+    SetDamagedFileListener([bar = QPointer(&m_mainFrame->Bars().StatusBar())](const QString& text) {
+        if (bar)
+            bar->ShowNotice(text);
+    });
     m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
+    WireMainFrame(*m_mainFrame);
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
@@ -203,6 +220,7 @@ int CCorvelApp::Run()
     try {
         return QApplication::exec();
     } catch (const std::exception&) {
+        // The description names the loop as the run log has always named it, so that readers of old logs find it.
         if (!m_exiting)
             LogError(log_module::kProgram, "WekControl", "CQXControlApp::Run()!");
         return EXIT_FAILURE;
@@ -224,6 +242,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // What the session changed in the column definitions goes to the column-property file.
+    FreeColumnGroups();
     m_infoRequests.stop();
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();

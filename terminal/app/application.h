@@ -2,6 +2,7 @@
 
 #include "app/startup/command_line.h"
 #include "platform/program_channel.h"
+#include "platform/worker.h"
 
 #include <QTimer>
 
@@ -51,6 +52,7 @@ private:
     QTimer m_infoRequests;
     bool m_exitByUpdater = false;
     bool m_exiting = false;
+    Worker m_chores{"start-chores"};
 };
 
 } // namespace kav

@@ -1,7 +1,7 @@
 #include "app/ex_rights_setting.h"
 
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 namespace kav {
 namespace {

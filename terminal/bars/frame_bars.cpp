@@ -7,7 +7,7 @@
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "formula/records/channels.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 #include <QApplication>
 #include <QLayout>

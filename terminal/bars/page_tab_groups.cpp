@@ -1,7 +1,7 @@
 #include "bars/page_tab_groups.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 
 namespace kav {

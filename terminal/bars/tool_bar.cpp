@@ -2,7 +2,7 @@
 
 #include "bars/commands.h"
 #include "bars/tool_bar_customize.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
 #include "platform/gui/menu_model.h"
 #include "views/commands.h"
@@ -83,7 +83,7 @@ std::vector<Button> ButtonsOf(ToolBarId id)
                                    {PageCommand::SaveDrawings, "保存画线"},
                                    {PageCommand::RevertDrawings, "恢复保存的画线"},
                                    {PageCommand::DeleteDrawing, "删除画线"},
-                                   {PageCommand::DeleteAllDrawings, "删除所有画线"},
+                                   {PageCommand::DeleteAllDrawings, "清除所有画线"},
                                    {PageCommand::ListDrawings, "画线列表"}});
     return buttons;
 }

@@ -51,7 +51,7 @@ QByteArray CompressAnswer(QByteArrayView answer)
     return out.Bytes(packed).Take();
 }
 
-std::optional<QByteArray> InflateAnswer(QByteArrayView answer)
+std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes)
 {
     ByteReader in(answer);
     if (RequestType(in.U16()) != RequestType::Compressed)
@@ -60,7 +60,7 @@ std::optional<QByteArray> InflateAnswer(QByteArrayView answer)
     const qint32 packedSize = in.Skip(2).I32();
     const qint32 unpackedSize = in.I32();
     const QByteArrayView packed = in.Bytes(packedSize);
-    if (packed.empty() || unpackedSize <= 0 || unpackedSize > kMaxAnswerSize)
+    if (packed.empty() || unpackedSize <= 0 || unpackedSize > std::min<qint64>(mostBytes, kMaxAnswerSize))
         return std::nullopt;
 
     QByteArray unpacked(unpackedSize, Qt::Uninitialized);

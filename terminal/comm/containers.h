@@ -24,7 +24,8 @@ std::optional<std::vector<QByteArrayView>> SplitBatch(QByteArrayView packet);
 QByteArray AddTimedSubHead(QByteArrayView request);
 
 QByteArray CompressAnswer(QByteArrayView answer);
-/// The answer unpacked, or a copy of it when it is not compressed; nothing when it is damaged or too large.
-std::optional<QByteArray> InflateAnswer(QByteArrayView answer);
+/// The answer unpacked, or a copy of it when it is not compressed; nothing when it is damaged or would unpack to more
+/// than `mostBytes`.
+std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes = kMaxAnswerSize);
 
 } // namespace kav

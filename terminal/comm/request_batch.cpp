@@ -88,8 +88,8 @@ void Defer(RequestBatch batch)
 
 bool HasOrderBookList(const StockCode& code)
 {
-    constexpr MarketType kGoldContracts = 0x4401;
-    constexpr MarketType kStockIndexContracts = 0x4501;
+    constexpr MarketType kGoldContracts = kMarketGoldFutures | 0x1;
+    constexpr MarketType kStockIndexContracts = kMarketIndexFutures | 0x1;
     return code.marketType == kGoldContracts || code.marketType == kStockIndexContracts;
 }
 
@@ -157,7 +157,7 @@ void SendEmptyCodeLists()
 void SendPushCancel()
 {
     constexpr quint16 kBodyUnits = 2;
-    constexpr quint16 kPushSubtype = 0xF200;
+    constexpr std::uint16_t kPushSubtype = 0xF200;
     constexpr quint16 kCancel = 1;
     ByteWriter out;
     RequestHead{.type = RequestType::PushRegistration, .count = kBodyUnits}.Write(out);

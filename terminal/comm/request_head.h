@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/request_type.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 #include "platform/bytes.h"
 
 namespace kav {

@@ -1,7 +1,7 @@
 #include "comm/sender.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 
 #include <QCoreApplication>
 #include <QThread>

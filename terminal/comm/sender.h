@@ -8,6 +8,7 @@ using SendFlags = std::uint32_t;
 
 namespace send_flag {
 inline constexpr SendFlags kAlsoLocal = 0x0001;
+inline constexpr SendFlags kMultiDay = 0x0002; ///< the earlier days of an intraday chart: only the server answers
 inline constexpr SendFlags kLocalOnly = 0x0008;
 inline constexpr SendFlags kNoStockLists = 0x0100;
 inline constexpr SendFlags kForceBatchFlag = 0x0200;

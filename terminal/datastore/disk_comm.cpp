@@ -3,11 +3,14 @@
 #include "datastore/answers/received_answers.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/store_paths.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/system/block_convert.h"
+#include "foundation/system/run_log.h"
 
 #include <QFileInfo>
 #include <QPointer>
+
+#include <thread>
 
 namespace kav {
 
@@ -21,6 +24,24 @@ void CQXDiskComm::Connect()
     InitLocalDataFolders();
     OpenAllIntradayFiles();
     m_connected = true;
+}
+
+CWriteDataManager::CWriteDataManager() : CWriteDataManager(StopLimits{}) {}
+
+CWriteDataManager::CWriteDataManager(StopLimits limits) : m_limits(limits) {}
+
+bool CWriteDataManager::Stop()
+{
+    m_worker->Cancel();
+    if (m_worker->WaitUntilIdleFor(m_limits.round * m_limits.rounds)) {
+        m_worker->Stop();
+        return true;
+    }
+    LogError(log_module::kProgram, "WriteDataManager", "写数据线程停止出现异常,位置二");
+    // Whoever holds the worker last joins its thread, once the job has ended.
+    std::thread([abandoned = std::move(m_worker)]() mutable { abandoned.reset(); }).detach();
+    m_worker = std::make_unique<Worker>("store-writer");
+    return false;
 }
 
 void CQXDiskComm::Disconnect()

@@ -5,17 +5,33 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <memory>
+
 namespace kav {
 
 /// The store's background writer. Its thread runs only once it has been given work.
 class CWriteDataManager {
 public:
-    void Post(Worker::Job job) { m_worker.Post(std::move(job)); }
-    /// Drops the work that waits and ends the running one.
-    void Stop() { m_worker.Stop(); }
+    /// How long a stop waits for the running job: that many rounds of that length.
+    struct StopLimits {
+        std::chrono::milliseconds round{500};
+        int rounds = 102;
+    };
+
+    CWriteDataManager();
+    explicit CWriteDataManager(StopLimits limits);
+    ~CWriteDataManager() { Stop(); }
+    Q_DISABLE_COPY_MOVE(CWriteDataManager)
+
+    void Post(Worker::Job job) { m_worker->Post(std::move(job)); }
+    /// Drops the work that waits and ends the running one. A job that ignores the stop beyond the limits is logged and
+    /// left to end by itself, so that it cannot hold up the exit; later work goes to a new thread. False then.
+    bool Stop();
 
 private:
-    Worker m_worker{"store-writer"};
+    StopLimits m_limits;
+    std::unique_ptr<Worker> m_worker = std::make_unique<Worker>("store-writer");
 };
 
 /// The local data store as the sending layer sees it: an offline server that also keeps what real servers answer.

@@ -2,8 +2,9 @@
 
 #include "datastore/period_merge.h"
 #include "datastore/store_paths.h"
-#include "foundation/quote_fields.h"
-#include "foundation/run_log.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 
 #include <QFile>
@@ -112,10 +113,65 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
                              {.multiplier = block.multiplier});
 }
 
+std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
+{
+    const auto possible = [](const KLineRecord& bar) {
+        return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low;
+    };
+    std::erase_if(bars, std::not_fn(possible));
+    if (std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end())
+        return bars; // dates that rise throughout, as nearly every file has them
+    // Of the dates, the longest run that rises keeps the most bars: a damaged date, however far off, costs one bar.
+    std::vector<std::size_t> tails; // of each length of run, the bar that ends the lowest such run
+    std::vector<std::ptrdiff_t> before(bars.size(), -1);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const auto place =
+            std::ranges::lower_bound(tails, bars[i].date, {}, [&](std::size_t j) { return bars[j].date; });
+        // Of bars of one date, the first stays.
+        if (place != tails.end() && bars[*place].date == bars[i].date)
+            continue;
+        if (place != tails.begin())
+            before[i] = std::ptrdiff_t(*(place - 1));
+        if (place == tails.end())
+            tails.push_back(i);
+        else
+            *place = i;
+    }
+    std::vector<KLineRecord> rising(tails.size());
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()), slot = std::ssize(rising) - 1; i >= 0;
+         i = before[std::size_t(i)], --slot)
+        rising[std::size_t(slot)] = bars[std::size_t(i)];
+    return rising;
+}
+
+namespace {
+
+/// The file's records, or nothing when it is not made of whole records; that is named.
+std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, const QByteArray& content)
+{
+    std::optional<std::vector<KLineRecord>> bars = KLineRecord::ReadFileRecords(content);
+    if (!bars)
+        ReportDamagedFile(path, "长度不是整条记录");
+    return bars;
+}
+
+/// The bars without those that cannot be right, which are named.
+std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineRecord> bars)
+{
+    const std::size_t stored = bars.size();
+    bars = DropImpossibleBars(std::move(bars));
+    if (bars.size() != stored)
+        ReportDamagedFile(path, QString("舍去%1根不可能的K线").arg(stored - bars.size()));
+    return bars;
+}
+
+} // namespace
+
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
-    return content ? KLineRecord::ReadFileRecords(*content) : std::nullopt;
+    std::optional<std::vector<KLineRecord>> bars = content ? ParseKLineFile(path, *content) : std::nullopt;
+    return bars ? std::optional(PossibleBars(path, std::move(*bars))) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -158,20 +214,20 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     const QString path = GetKLineFilePath(block);
     const bool exists = FileExists(path);
     const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
-    const auto storedBars = stored ? KLineRecord::ReadFileRecords(*stored) : std::nullopt;
+    const auto storedBars = stored ? ParseKLineFile(path, *stored) : std::nullopt;
     if (!storedBars)
         return Refuse("文件不能打开" + path);
-    const std::vector<KLineRecord> merged = MergeByDate(*storedBars, bars);
+    const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *storedBars), bars);
     if (!CanSave(block, merged, path))
         return false;
     if (exists && merged == *storedBars && KLineRecord::IsPlainFile(*stored))
         return true;
     const QByteArray content = EncodeKLineFile(merged);
     // Where only the newest bar changed and later ones came, those are written over the end of the file.
-    const qsizetype kept = stored->size() - KLineRecord::kFileSize;
-    if (exists && kept >= 0 &&
-        QByteArrayView(content).first(std::min(kept, content.size())) == QByteArrayView(*stored).first(kept) &&
-        WriteTail(path, content, kept))
+    const qsizetype same = stored->size() - KLineRecord::kFileSize;
+    if (exists && same >= 0 &&
+        QByteArrayView(content).first(std::min(same, content.size())) == QByteArrayView(*stored).first(same) &&
+        WriteTail(path, content, same))
         return true;
     return SaveFile(path, content, {.flushToDisk = false}) || Refuse("文件不能打开" + path);
 }

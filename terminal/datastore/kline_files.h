@@ -15,8 +15,12 @@ enum class KLineReadMode {
 
 /// The file of the block's stock and period. Futures go by their short code.
 QString GetKLineFilePath(const KLineRequestBlock& block);
-/// Nothing for a file that is missing or not made of whole records.
+/// Nothing for a file that is missing or not made of whole records. Bars that cannot be right are left out (see
+/// `DropImpossibleBars`), and a damaged file is named once.
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path);
+/// Without the bars whose high is below their low or which have a price of 0 or below, and keeping of the rest the
+/// longest run of rising dates.
+std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars);
 
 /// Oldest first; empty when the files hold nothing. A period whose own file is missing is merged from the base file.
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode = KLineReadMode::Merged,

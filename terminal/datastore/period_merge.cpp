@@ -1,8 +1,8 @@
 #include "datastore/period_merge.h"
 
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
-#include "foundation/quote_fields.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "datastore/store_paths.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -154,6 +154,113 @@ std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode)
     if (!file->open(QFile::ReadWrite | QFile::Unbuffered | (create ? QFile::Truncate : QFile::ExistingOnly)))
         return nullptr;
     return file;
+}
+
+// The markets' names and the short forms of futures contracts.
+
+namespace {
+
+constexpr std::pair<MarketType, const char*> kMarketNames[] = {
+    {kMarketShanghai, "国内股票-上证证券"},
+    {kMarketShenzhen, "国内股票-深证证券"},
+    {kMarketHongKongMain, "港股-主板市场"},
+    {kMarketHongKongGrowth, "港股-创业板市场"},
+    {kMarketHongKongIndex, "港股-指数市场"},
+    {kMarketDalian, "期货-大连期货"},
+    {kMarketShanghaiFutures, "期货-上海期货"},
+    {kMarketZhengzhou, "期货-郑州期货"},
+    {kMarketGoldFutures, "期货-黄金期货"},
+    {kMarketIndexFutures, "期货-股指期货"},
+    {kMarketCustomFutures, "期货-自定义"},
+    {kMarketSteel, "期货-大宗钢铁"},
+    {kMarketWorldIndexAustralia, "国际指数-澳洲"},
+    {kMarketWorldIndexEurope, "国际指数-欧洲"},
+    {kMarketWorldIndexAmerica, "国际指数-美洲"},
+    {kMarketWorldIndexThailand, "国际指数-泰国"},
+    {kMarketWorldIndexIndonesia, "国际指数-印尼"},
+    {kMarketWorldIndexJapanKorea, "国际指数-日韩"},
+    {kMarketWorldIndexSingapore, "国际指数-新加坡"},
+    {kMarketWorldIndexPhilippines, "国际指数-菲律宾"},
+    {kMarketWorldIndexMainland, "国际指数-中国大陆"},
+    {kMarketWorldIndexTaiwan, "国际指数-中国台湾"},
+    {kMarketWorldIndexMalaysia, "国际指数-马来西亚"},
+    {kMarketMetalsCopper, "外盘-场内铜"},
+    {kMarketMetalsAluminium, "外盘-场内铝"},
+    {kMarketMetalsNickel, "外盘-场内镍"},
+    {kMarketMetalsLead, "外盘-场内铅"},
+    {kMarketMetalsZinc, "外盘-场内锌"},
+    {kMarketMetalsOffFloorAluminium, "外盘-场外铝"},
+    {kMarketMetalsOffFloor, "外盘-场外"},
+    {kMarketCbot, "外盘-CBOT"},
+    {kMarketNymex, "外盘-NYMEX"},
+    {kMarketComex, "外盘-COMEX"},
+    {kMarketTocom, "外盘-TOCOM"},
+    {kMarketIpe, "外盘-IPE"},
+    {kMarketNybot, "外盘-NYBOT"},
+    {kMarketPreciousMetals, "外盘-贵金属"},
+    {kMarketForeignIndexFutures, "外盘-期指"},
+    {kMarketSicom, "外盘-SICOM"},
+    {kMarketLibor, "外盘-LIBOR"},
+    {kMarketForeignGold, "外盘-黄金期货"},
+    {kMarketForeignComposite, "外盘-综合源"},
+    {kMarketForeignSingapore, "外盘-新加坡"},
+    {kMarketForexBasic, "外汇-基本汇率"},
+    {kMarketForexCross, "外汇-交叉汇率"},
+    {kMarketForexForward, "外汇-期汇"},
+};
+
+bool IsLetter(const QString& code, qsizetype at)
+{
+    return at < code.size() && code[at].unicode() < 0x80 && code[at].isLetter();
+}
+
+bool IsEvenDigit(const QString& code, qsizetype at)
+{
+    return at < code.size() && code[at].isDigit() && code[at].digitValue() % 2 == 0;
+}
+
+/// The product's letters and the delivery month; contracts that run for two years mark the even years with "A".
+QString ShortContractName(MarketType type, const QString& code)
+{
+    const MarketType market = GetMarketKey(type);
+    if (market == kMarketCustomFutures || market == kMarketSteel) {
+        if (code.size() < 2)
+            return {};
+        return code.chopped(2).removeIf([](QChar c) { return c.isDigit(); }) + code.right(2);
+    }
+    if (market == kMarketDalian) {
+        if (!IsLetter(code, 0))
+            return {};
+        const bool evenYear = code[0] == 'A' && IsEvenDigit(code, 2);
+        return code[0] + code.mid(code.size() > 3 ? 3 : 1, 3) + (evenYear ? "A" : "");
+    }
+    if (!IsLetter(code, 0) && !IsLetter(code, 1))
+        return {};
+    const QString product = code.left(2);
+    if (market == kMarketZhengzhou) {
+        const bool evenYear = (product == "WS" || product == "SR") && IsEvenDigit(code, 2);
+        return product + code.mid(code.size() > 4 ? 3 : 2, 2) + (evenYear ? "A" : "");
+    }
+    if (market == kMarketShanghaiFutures || market == kMarketIndexFutures ||
+        (market == kMarketGoldFutures && GetMarketSubtypeIndex(type) != 1))
+        return product + code.mid(code.size() > 4 ? 4 : 2, 2);
+    return {};
+}
+
+} // namespace
+
+QString GetMarketClassName(MarketType type)
+{
+    const auto found = std::ranges::find(kMarketNames, GetMarketKey(type), &std::pair<MarketType, const char*>::first);
+    return found == std::end(kMarketNames) ? QString::number(GetMarketKey(type), 16) : QString(found->second);
+}
+
+std::optional<StockCode> ConvertFuturesCode(const StockCode& code)
+{
+    if (!IsFutures(code.marketType))
+        return std::nullopt;
+    const QString name = ShortContractName(code.marketType, code.GetTrimmedCode());
+    return name.isEmpty() ? std::nullopt : std::optional(StockCode(code.marketType, name));
 }
 
 } // namespace kav

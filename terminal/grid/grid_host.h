@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <QObject>
 

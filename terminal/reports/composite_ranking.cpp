@@ -19,10 +19,14 @@ constexpr int kValueColumn = 2;
 constexpr int kRefreshByte = 17;
 
 constexpr RankingList kLists[] = {
-    {"今日涨幅排名", 0x01, 1000, true, true},     {"快速涨幅排名", 0x04, 100, true, true},
-    {"今日委比前几名", 0x10, 100, true, false},   {"今日跌幅排名", 0x02, 1000, true, true},
-    {"快速跌幅排名", 0x08, 100, true, true},      {"今日委比后几名", 0x20, 100, true, false},
-    {"今日震幅排名", 0x40, 100, true, false},     {"今日量比排名", 0x80, 100, false, false},
+    {"今日涨幅排名", 0x01, 1000, true, true},
+    {"快速涨幅排名", 0x04, 100, true, true, "%1分钟涨幅排名"},
+    {"今日委比前几名", 0x10, 100, true, false},
+    {"今日跌幅排名", 0x02, 1000, true, true},
+    {"快速跌幅排名", 0x08, 100, true, true, "%1分钟跌幅排名"},
+    {"今日委比后几名", 0x20, 100, true, false},
+    {"今日震幅排名", 0x40, 100, true, false},
+    {"今日量比排名", 0x80, 100, false, false},
     {"今日总金额排名", 0x100, 100, false, false},
 };
 
@@ -33,7 +37,8 @@ bool IsCompositeRankingPage(const PageParam& page)
     return page.kind == PageKind::Ranking && quint16(page.flags) == page_flags::kCompositeRanking;
 }
 
-CWekGridTableSpe::CWekGridTableSpe(const RankingList& list, QWidget* parent) : CQXGridTable(parent), m_list(list)
+CWekGridTableSpe::CWekGridTableSpe(const RankingList& list, QWidget* parent)
+    : CQXGridTable(parent), m_list(list), m_title(list.title)
 {
     constexpr int kRowHeight = 21;
     SetPaged(false);
@@ -73,6 +78,8 @@ RequestList CWekGridTableSpe::BuildPageRequest(quint8 requestId)
 
 void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
 {
+    if (m_list.minuteTitle)
+        m_title = answer.minutes != 0 ? QString(m_list.minuteTitle).arg(answer.minutes) : m_list.title;
     if (!(answer.listMask & m_list.mask))
         return;
     int row = GetFixedRowCount();
@@ -100,7 +107,7 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
 
 void CWekGridTableSpe::DrawCustomHeader(QPainter& painter, const QRect& rect)
 {
-    DrawCellText(painter, rect, m_list.title, CellFormat::Center, GetCellFont(0, 0),
+    DrawCellText(painter, rect, m_title, CellFormat::Center, GetCellFont(0, 0),
                  SchemeColor(ColorId::ReportHeaderText).ToQColor());
 }
 

@@ -12,7 +12,8 @@ struct RankingList {
     quint16 mask; ///< its bit in requests and answers
     int divisor;
     bool percent;
-    bool priceDecimals; ///< else two
+    bool priceDecimals;                ///< else two
+    const char* minuteTitle = nullptr; ///< a ranking over the last minutes is named after their number
 };
 
 /// The top of one ranking: name, price and the figure that it ranks by, under the list's title.
@@ -29,7 +30,7 @@ public:
     using CQXGridTable::IsOwnAnswer;
     /// Takes its own list; an answer without it changes nothing.
     void FillRankingList(const RankingsAnswer& answer);
-    QString GetGridTitle() const override { return m_list.title; }
+    QString GetGridTitle() const override { return m_title; }
 
 protected:
     void SetupColumns(const QString& columnSet) override;
@@ -43,6 +44,7 @@ private:
     int RowsPerList() const;
 
     const RankingList& m_list;
+    QString m_title;
 };
 
 /// The nine rankings of a market, three by three. One request fills them all, and the arrow keys run from one to the

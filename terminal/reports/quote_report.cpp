@@ -4,7 +4,7 @@
 #include "drawbase/settings/setting_items.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "grid/control/stock_sort.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
@@ -28,8 +28,8 @@ constexpr std::pair<MarketType, const char*> kTitles[] = {{0x1101, "上海Ａ股
                                                           {0x1103, "上海国债报价表"}, {0x1201, "深圳Ａ股报价表"},
                                                           {0x1202, "深圳Ｂ股报价表"}, {0x1203, "深圳国债报价表"}};
 
-constexpr MarketType kShenzhenA = 0x1201;
-constexpr MarketType kIndexFutures = 0x4501;
+constexpr MarketType kShenzhenA = kMarketShenzhen | kSubtypeAShare;
+constexpr MarketType kIndexFuturesContracts = kMarketIndexFutures | 0x1;
 
 /// A star at either end stands for at least one character.
 bool MatchesBlock(const QString& pattern, const QString& block)
@@ -66,17 +66,25 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
     if (NamesBlock(page))
         return ReadBlockStocksByName(page.keyText);
     std::vector<MarketType> markets{page.stock.marketType};
+    // A page of one market may name further markets after it (the world indexes of several regions); a page of
+    // none names all of its markets there.
     if (markets.front() == kAnyMarket)
-        markets.assign(page.marketTypes.begin(), page.marketTypes.end());
+        markets.clear();
+    for (MarketType market : page.marketTypes) {
+        if (market != kAnyMarket && std::ranges::find(markets, market) == markets.end())
+            markets.push_back(market);
+    }
+    if (markets.empty())
+        return {};
     if (markets.front() == kShenzhenA)
-        markets.insert(markets.end(), {kSmallBoard, kGrowthBoard});
+        markets.insert(markets.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
     std::vector<const StockRecord*> stocks;
     for (MarketType market : markets) {
         if (market != kAnyMarket)
             std::ranges::copy(CollectSubtypeRecords(market), std::back_inserter(stocks));
     }
     // The index futures are listed with the index that they follow.
-    if (const StockRecord* index = markets.front() == kIndexFutures ? FindStockRecord("000300") : nullptr)
+    if (const StockRecord* index = markets.front() == kIndexFuturesContracts ? FindStockRecord("000300") : nullptr)
         stocks.push_back(index);
     return stocks;
 }

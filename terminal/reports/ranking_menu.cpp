@@ -1,7 +1,7 @@
 #include "reports/ranking_menu.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
@@ -10,11 +10,10 @@
 #include "uikit/tabs/tab_item.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kav {
 namespace {
-
-constexpr MarketType kHongKongFutures = 0x4680;
 
 QString SubtypeName(MarketType type)
 {
@@ -45,9 +44,9 @@ QString GetReportTabTitle(const PageParam& page)
     const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
     if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
         return QString::number(kGroupDomestic, 16);
-    if (GetMarketKey(market) == kHongKongFutures)
+    if (GetMarketKey(market) == kMarketHongKongFutures)
         return QString::number(kGroupHongKong, 16);
-    return QString::number(IsOpenFund(market) ? kMarketOpenFunds : GetMarketGroup(market), 16);
+    return QString::number(IsOpenFund(market) ? kMarketOpenFund : GetMarketGroup(market), 16);
 }
 
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)
@@ -124,6 +123,12 @@ QString GetPageTabName(const PageParam& page)
 {
     if (NamesBlock(page))
         return page.keyText.isEmpty() ? kSelfBlockName : page.keyText;
+    // The fixed reports of several markets are named for all of them, not for the first.
+    if (page.stock.marketType != kAnyMarket && page.marketTypes.front() != kAnyMarket) {
+        static const std::map<MarketType, QString> kListNames{{0x5191, "全球指数"}, {0x230A, "所有港股"}};
+        if (const auto found = kListNames.find(page.stock.marketType); found != kListNames.end())
+            return found->second;
+    }
     const QString name = SubtypeName(page.stock.marketType);
     return name.isEmpty() ? "报价表" : name;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/page_param.h"
+#include "foundation/pages/page_param.h"
 
 #include <vector>
 

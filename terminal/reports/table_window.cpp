@@ -50,7 +50,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     SetActiveGrid(grid);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CTableBaseWnd::OnActiveTabChanged);
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
-        if (index != CWekCoolTab::kNoTab && index != previous)
+        if (index != CWekCoolTab::kBesideTabs && index != previous)
             OnActiveTabChanged(index);
     });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
@@ -145,8 +145,7 @@ bool CTableBaseWnd::KeepsTabsFor(const PageParam& page) const
         return some.kind == PageKind::DdeToday || some.kind == PageKind::DdeMultiDay;
     };
     const bool staysInGroup = IsSameMarket(page.stock.marketType, shown.stock.marketType) || NamesBlock(page);
-    return staysInGroup && (page.kind == shown.kind || !isDde(page)) &&
-           GetMarketGroup(shown.stock.marketType) != kGroupFutures;
+    return staysInGroup && (page.kind == shown.kind || !isDde(page)) && !IsFutures(shown.stock.marketType);
 }
 
 bool CTableBaseWnd::LoadSavedTabs()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/objects/qx_draw_obj.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_record.h"
 #include "platform/gui/font.h"
 
 namespace kav {

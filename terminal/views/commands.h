@@ -96,6 +96,7 @@ enum : CommandId {
     RetailCountTrend = 42475,
     BigOrderBbdTrend = 42479,
 
+    PrintSetup = 57606,
     Print = 57607,
     PrintDirect = 57608,
     PrintPreview = 57609,

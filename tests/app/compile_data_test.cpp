@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/calc/compile_lookups.h"
 #include "app/calc/watched_stocks.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
@@ -10,7 +11,7 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     for (const Case& item : {Case{0, "abcde"}, Case{-2, "de"}, Case{-4, "bcde"}, Case{-5, "abcde"}, Case{-9, "abcde"},
                              Case{5, "abcde"}, Case{7, "abcde"}, Case{2, std::nullopt}, Case{4, std::nullopt}}) {
         const std::optional<std::vector<BigOrderRecord>> records =
-            CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
+            CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
         ASSERT_EQ(records.has_value(), item.firstBytes.has_value()) << item.count;
         if (!records)
             continue;
@@ -68,8 +69,8 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
             firsts += record.bytes.front();
         EXPECT_EQ(firsts, *item.firstBytes) << item.count;
     }
-    EXPECT_FALSE(CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kBeer, 0))); // no file
-    EXPECT_FALSE(CompileDataChannel::BigOrders(OneStockRequest(SampleMarkets::kPufa, 0).left(24)));
+    EXPECT_FALSE(CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kBeer, 0))); // no file
+    EXPECT_FALSE(CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kPufa, 0).left(24)));
 }
 
 TEST_F(CompileData, LocalDataIsReadOnlyWhileTheStoreIsOpen)
@@ -88,12 +89,12 @@ TEST_F(CompileData, LocalDataIsReadOnlyWhileTheStoreIsOpen)
 
 TEST_F(CompileData, LookUpsWithoutTheDefaultStock)
 {
-    EXPECT_EQ(CompileDataChannel::FindStockByCodeText({0x1201, "600519"})->stockCode, SampleMarkets::kMoutai);
-    EXPECT_FALSE(CompileDataChannel::FindStockByCodeText({0x1101, "999999"}));
-    EXPECT_EQ(CompileDataChannel::LookupStockEntry(SampleMarkets::kVanke)->stockCode, SampleMarkets::kVanke);
-    EXPECT_FALSE(CompileDataChannel::LookupStockEntry({0x1201, "600519"}));
+    EXPECT_EQ(CompileLookups::FindStockByCodeText({0x1201, "600519"})->stockCode, SampleMarkets::kMoutai);
+    EXPECT_FALSE(CompileLookups::FindStockByCodeText({0x1101, "999999"}));
+    EXPECT_EQ(CompileLookups::LookupStockEntry(SampleMarkets::kVanke)->stockCode, SampleMarkets::kVanke);
+    EXPECT_FALSE(CompileLookups::LookupStockEntry({0x1201, "600519"}));
     // The code of another market is not the stock.
-    EXPECT_EQ(CompileDataChannel::FindStock("999999")->stockCode, (StockCode{0x1101, "000001"}));
+    EXPECT_EQ(CompileLookups::FindStock("999999")->stockCode, (StockCode{0x1101, "000001"}));
 }
 
 class StatsWindow : public QObject, public BlockStatsWindow {
@@ -117,7 +118,7 @@ TEST_F(CompileData, BlockStatisticsListExpandAndCalculate)
     ASSERT_TRUE(BlockFileOp("白酒", BlockOp::Register, {.section = "行业板块", .system = true}));
     ASSERT_TRUE(BlockFileOp("银行", BlockOp::Register, {.section = "行业板块", .system = true}));
 
-    BlockStatistics& stats = m_channel.BlockStats();
+    BlockStatistics& stats = m_channel.Calculations().BlockStats();
     StatsWindow window;
     stats.SetWindow(&window);
     stats.ListCategories();
@@ -160,9 +161,9 @@ TEST_F(CompileData, BlockStatisticsListExpandAndCalculate)
 TEST_F(CompileData, BlockStatisticsShowTheirStepsInTheJobWindow)
 {
     StatsWindow window;
-    BlockStatistics& stats = m_channel.BlockStats();
+    BlockStatistics& stats = m_channel.Calculations().BlockStats();
     stats.SetWindow(&window);
-    m_channel.ShowJobText("准备...");
+    m_channel.Calculations().ShowJobText("准备...");
     ASSERT_TRUE(m_jobs.Dialog());
     struct Case {
         int percent;
@@ -176,7 +177,7 @@ TEST_F(CompileData, BlockStatisticsShowTheirStepsInTheJobWindow)
         EXPECT_DOUBLE_EQ(m_jobs.Dialog()->GetPos(), item.bar) << item.percent;
     }
     EXPECT_EQ(window.abandoned, 0);
-    m_channel.ShowJobText({});
+    m_channel.Calculations().ShowJobText({});
     EXPECT_FALSE(m_jobs.Dialog());
     stats.ShowProgress(10);
     EXPECT_EQ(window.abandoned, 1);
@@ -199,10 +200,10 @@ TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
     m_home.Write("Setting/AlarmSound.wav", wav.Take());
 
     Judge judge;
-    m_channel.SetAlarmWindow(&judge);
-    m_channel.SetAlarmWindow(nullptr); // leaves the judge in place
-    const QSignalSpy notices(&m_channel, &CompileDataChannel::PromptPosted);
-    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmIndicatorChanged);
+    m_channel.Alarms().SetAlarmWindow(&judge);
+    m_channel.Alarms().SetAlarmWindow(nullptr); // leaves the judge in place
+    const QSignalSpy notices(&m_channel.Alarms(), &AlarmRouter::PromptPosted);
+    const QSignalSpy indicators(&m_channel.Alarms(), &AlarmRouter::AlarmIndicatorChanged);
     const ConditionAlarmHit hit{.time = 12311459, .stock = SampleMarkets::kPufa, .name = "MA金叉", .text = "上穿"};
     struct Case {
         int answer;
@@ -215,19 +216,19 @@ TEST_F(CompileData, TheJudgeDecidesWhatAnAlarmDoes)
           Case{kAlarmKeep | kAlarmSound, true, false, true}, Case{kAlarmSound, false, false, true}}) {
         const qsizetype before = notices.size();
         judge.answer = item.answer;
-        EXPECT_EQ(m_channel.OnConditionAlarm(hit), item.keep) << item.answer;
+        EXPECT_EQ(m_channel.Alarms().OnConditionAlarm(hit), item.keep) << item.answer;
         EXPECT_EQ(notices.size() - before, item.prompt ? 1 : 0) << item.answer;
-        EXPECT_EQ(m_channel.IsAlarmSoundPlaying(), item.sound) << item.answer;
+        EXPECT_EQ(m_channel.Alarms().IsAlarmSoundPlaying(), item.sound) << item.answer;
     }
     EXPECT_EQ(indicators.size(), 4);
     EXPECT_EQ(notices[0][0].toString(), "股票600000预警提示信息开始\r\n\r\n预警条件:MA金叉\r\n预警时间:12-31 14:59\r\n"
                                         "预警描述:上穿\r\n\r\n股票600000预警提示信息终止\r\n\r\n");
-    m_channel.StopAlarmSound();
-    EXPECT_FALSE(m_channel.IsAlarmSoundPlaying());
-    m_channel.StopAlarmSound(); // once is enough
+    m_channel.Alarms().StopAlarmSound();
+    EXPECT_FALSE(m_channel.Alarms().IsAlarmSoundPlaying());
+    m_channel.Alarms().StopAlarmSound(); // once is enough
 }
 
-class AlarmList : public AlarmListWindow {
+class ListWindow : public AlarmListWindow {
 public:
     void RefreshAlarms(bool whole) override { refreshes.push_back(whole); }
     bool IsListMode() const override { return listMode; }
@@ -240,65 +241,82 @@ public:
     int shown = 0;
 };
 
+/// The block and alarm windows, as their modules register them.
+class WatchWindows : public BlockDialogs, public AlarmWindows {
+public:
+    void RunBlockManager(QWidget*, BlockManagerMode mode) override { managerModes.push_back(mode); }
+    void RunBlockRange(QWidget*) override {}
+    AlarmListWindow* AlarmList(AlarmListKind kind) override
+    {
+        return kind == AlarmListKind::MarketRadar ? &radar : &conditions;
+    }
+    void RunAlarmSettings(QWidget*, AlarmListKind, const QString&) override {}
+    void JudgeConditionAlarms(bool whole) override { judged.push_back(whole); }
+
+    ListWindow radar;
+    ListWindow conditions;
+    std::vector<bool> judged;
+    std::vector<BlockManagerMode> managerModes;
+};
+
 TEST_F(CompileData, AlarmListsAreRefreshedAndShownAsTheirSettingsSay)
 {
     // Nothing is registered yet: the requests do nothing.
-    m_channel.RunBlockManager(nullptr);
-    m_channel.RunResultBlockManager();
-    m_channel.RefreshConditionAlarms(true);
-    m_channel.ShowMarketRadar(true);
+    BlockRouter& blocks = m_channel.Blocks();
+    AlarmRouter& alarms = m_channel.Alarms();
+    blocks.RunBlockManager(nullptr);
+    blocks.RunResultBlockManager();
+    alarms.RefreshConditionAlarms(true);
+    alarms.ShowMarketRadar(true);
 
-    AlarmList radar;
-    AlarmList conditions;
-    std::vector<bool> judged;
-    std::vector<int> managerModes;
-    m_channel.SetWatchDialogs(
-        {.runBlockManager = [&](QWidget*, int mode) { managerModes.push_back(mode); },
-         .alarmList = [&](AlarmListKind kind) { return kind == AlarmListKind::MarketRadar ? &radar : &conditions; },
-         .judgeConditionAlarms = [&](bool whole) { judged.push_back(whole); }});
-    const QSignalSpy indicators(&m_channel, &CompileDataChannel::AlarmIndicatorChanged);
+    WatchWindows windows;
+    ListWindow& radar = windows.radar;
+    ListWindow& conditions = windows.conditions;
+    blocks.SetDialogs(&windows);
+    alarms.SetWindows(&windows);
+    const QSignalSpy indicators(&alarms, &AlarmRouter::AlarmIndicatorChanged);
 
-    m_channel.RefreshMarketRadar(true);
-    m_channel.RefreshMarketRadar(false);
+    alarms.RefreshMarketRadar(true);
+    alarms.RefreshMarketRadar(false);
     EXPECT_EQ(radar.refreshes, (std::vector<bool>{true, false}));
     EXPECT_EQ(indicators.size(), 1); // only the new hits change the indicators
-    m_channel.ShowMarketRadar(false);
+    alarms.ShowMarketRadar(false);
     EXPECT_EQ(radar.shown, 0);
     radar.showsItself = true;
-    m_channel.ShowMarketRadar(false);
+    alarms.ShowMarketRadar(false);
     EXPECT_EQ(radar.shown, 1);
 
     conditions.listMode = false;
-    m_channel.RefreshConditionAlarms(true);
+    alarms.RefreshConditionAlarms(true);
     conditions.listMode = true;
-    m_channel.RefreshConditionAlarms(false);
-    EXPECT_EQ(judged, (std::vector<bool>{true, false}));
+    alarms.RefreshConditionAlarms(false);
+    EXPECT_EQ(windows.judged, (std::vector<bool>{true, false}));
     EXPECT_EQ(conditions.refreshes, std::vector<bool>{false});
-    m_channel.ShowConditionAlarms(true);
+    alarms.ShowConditionAlarms(true);
     EXPECT_EQ(conditions.shown, 1);
     ASSERT_EQ(indicators.size(), 4);
     for (const QList<QVariant>& flash : indicators)
         EXPECT_TRUE(flash[0].toBool()); // new hits flash "预警"
 
-    m_channel.RunBlockManager(nullptr);
-    m_channel.RunResultBlockManager(); // there is no result grid
-    EXPECT_EQ(managerModes, std::vector<int>{kBlockManagerFromFormulas});
+    blocks.RunBlockManager(nullptr);
+    blocks.RunResultBlockManager(); // there is no result grid
+    EXPECT_EQ(windows.managerModes, std::vector<BlockManagerMode>{BlockManagerMode::FromFormulas});
 }
 
 TEST_F(CompileData, TheResultGridSitsOverTheFormulaManager)
 {
     QWidget parent;
-    EXPECT_FALSE(m_channel.CreateResultGrid(&parent)); // no formula manager
+    EXPECT_FALSE(m_channel.ResultGrid().CreateResultGrid(&parent)); // no formula manager
     QWidget manager;
     manager.resize(300, 200);
-    m_channel.SetFormulaManagerWindow(&manager);
-    CQXGridCtrl* grid = m_channel.CreateResultGrid(&parent);
+    m_channel.ResultGrid().SetFormulaManagerWindow(&manager);
+    CQXGridCtrl* grid = m_channel.ResultGrid().CreateResultGrid(&parent);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->parentWidget(), &parent);
     EXPECT_EQ(grid->geometry(), QRect(0, 0, 300, 200));
     grid->SetRowCount(5);
     grid->SetFixedRowCount(1);
-    m_channel.ClearResultGrid();
+    m_channel.ResultGrid().ClearResultGrid();
     EXPECT_EQ(grid->GetRowCount(), 1);
 }
 
@@ -308,20 +326,20 @@ TEST_F(CompileData, AnEmptyRangeIsRefusedWithTheMessageOfItsRequest)
     {
         ModalAnswerer user(DialogResult::Ok);
         user.Press(DialogResult::Ok);
-        EXPECT_FALSE(m_channel.StartStockPicking(empty));
-        EXPECT_FALSE(m_channel.UpdateRangeQuotes(empty));
+        EXPECT_FALSE(m_channel.Calculations().StartStockPicking(empty, false));
+        EXPECT_FALSE(m_channel.Calculations().UpdateRangeQuotes(empty));
         EXPECT_EQ(user.Texts(),
                   (QStringList{"股票范围里没有股票列表，不能选股！", "股票范围里没有股票列表，不能更新行情数据！"}));
     }
-    EXPECT_FALSE(m_channel.CalcDialog());
+    EXPECT_FALSE(m_channel.Calculations().CalcDialog());
     EXPECT_FALSE(GetFormulaCalc().CalcThreadState() == CalcState::Running);
 
     // The quick screening runs without a window.
     const CalcRequest shanghai{.flags = kCalcScreening,
                                .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
                                .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
-    EXPECT_TRUE(m_channel.StartStockPicking(shanghai, true));
-    EXPECT_FALSE(m_channel.CalcDialog());
+    EXPECT_TRUE(m_channel.Calculations().StartStockPicking(shanghai, true));
+    EXPECT_FALSE(m_channel.Calculations().CalcDialog());
     GetFormulaCalc().StopCalcThread();
     EXPECT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
 }
@@ -336,16 +354,16 @@ TEST_F(CompileData, ACalculationThatCannotStartLeavesTheReportsOfTheOneBefore)
 {
     ReplyWindow first;
     ReplyWindow second;
-    m_channel.SetReplyWindow(&first);
+    m_channel.Calculations().SetReplyWindow(&first);
     const CalcRequest shanghai{.flags = kCalcScreening,
                                .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
                                .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
-    ASSERT_TRUE(m_channel.StartCalculation(shanghai));
-    EXPECT_TRUE(m_channel.CalcDialog());
-    m_channel.SetReplyWindow(&second);
+    ASSERT_TRUE(m_channel.Calculations().StartCalculation(shanghai));
+    EXPECT_TRUE(m_channel.Calculations().CalcDialog());
+    m_channel.Calculations().SetReplyWindow(&second);
     // Of no stocks: the one that runs is stopped, and this one does not start.
-    EXPECT_FALSE(m_channel.StartCalculation({.flags = kCalcSingle, .range = std::vector<NamedValue>{}}));
-    EXPECT_FALSE(m_channel.CalcDialog()); // closed, as for a calculation that failed
+    EXPECT_FALSE(m_channel.Calculations().StartCalculation({.flags = kCalcSingle, .range = std::vector<NamedValue>{}}));
+    EXPECT_FALSE(m_channel.Calculations().CalcDialog()); // closed, as for a calculation that failed
     ASSERT_TRUE(WaitFor([&] { return first.finished + second.finished > 0; }));
     EXPECT_EQ(first.finished, 1);
     EXPECT_EQ(second.finished, 0);
@@ -370,10 +388,10 @@ TEST_F(CompileData, TheQuotesOfARangeAreAskedForInOneList)
 {
     RecordingRoute route;
     const CalcRequest shanghai{.flags = kCalcScreening, .range = std::vector<NamedValue>{{"上海A股", 0x1101}}};
-    const std::vector<StockRecord> stocks = CompileDataChannel::BuildRangeStockList(*shanghai.range);
+    const std::vector<StockRecord> stocks = CompileLookups::BuildRangeStockList(*shanghai.range);
     ASSERT_FALSE(stocks.empty());
     const std::uint8_t before = NextRequestId(0);
-    ASSERT_TRUE(m_channel.UpdateRangeQuotes(shanghai));
+    ASSERT_TRUE(m_channel.Calculations().UpdateRangeQuotes(shanghai));
     ASSERT_EQ(route.packets.size(), 1u);
     ByteReader in(route.packets.front());
     const RequestHead head = RequestHead::Read(in);
@@ -479,7 +497,7 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
 {
     CompileDataChannel& channel = m_app->MainFrame().CompileData();
     QWidget parent;
-    EXPECT_FALSE(channel.CreateResultGrid(&parent));
+    EXPECT_FALSE(channel.ResultGrid().CreateResultGrid(&parent));
     const QWidgetList before = QApplication::topLevelWidgets();
     ASSERT_TRUE(m_app->MainFrame().RouteCommand(PageCommand::FormulaManager));
     QWidget* manager = nullptr;
@@ -488,11 +506,24 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
             manager = window;
     }
     ASSERT_TRUE(manager);
-    CQXGridCtrl* grid = channel.CreateResultGrid(&parent);
+    CQXGridCtrl* grid = channel.ResultGrid().CreateResultGrid(&parent);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->geometry(), manager->rect());
     delete manager;
-    EXPECT_FALSE(channel.CreateResultGrid(&parent)); // the manager is gone
+    EXPECT_FALSE(channel.ResultGrid().CreateResultGrid(&parent)); // the manager is gone
+}
+
+TEST_F(CompileDataInTheProgram, TheChannelsAreThoseOfTheMainWindowWhileItLives)
+{
+    CompileDataChannel& channel = m_app->MainFrame().CompileData();
+    EXPECT_EQ(GetBlockChannel(), &channel.Blocks());
+    EXPECT_EQ(GetAlarmChannel(), &channel.Alarms());
+    EXPECT_EQ(GetCalcChannel(), &channel.Calculations());
+    EXPECT_EQ(GetResultGridChannel(), &channel.ResultGrid());
+    EXPECT_EQ(GetWizardChannel(), &channel);
+    m_app.reset();
+    EXPECT_FALSE(GetBlockChannel() || GetAlarmChannel() || GetCalcChannel() || GetResultGridChannel() ||
+                 GetWizardChannel());
 }
 
 TEST_F(CompileDataInTheProgram, AnAlarmFlashesTheStatusBarUntilTheMonitorStops)
@@ -500,9 +531,9 @@ TEST_F(CompileDataInTheProgram, AnAlarmFlashesTheStatusBarUntilTheMonitorStops)
     CompileDataChannel& channel = m_app->MainFrame().CompileData();
     const CStatusBarWnd& bar = m_app->MainFrame().Bars().StatusBar();
     EXPECT_FALSE(bar.IsAlarmFlashing());
-    EXPECT_TRUE(channel.OnConditionAlarm({.time = 3051405, .stock = {0x1101, "600000"}, .name = "MA金叉"}));
+    EXPECT_TRUE(channel.Alarms().OnConditionAlarm({.time = 3051405, .stock = {0x1101, "600000"}, .name = "MA金叉"}));
     EXPECT_TRUE(bar.IsAlarmFlashing());
-    channel.StopConditionMonitor();
+    channel.Alarms().StopConditionMonitor();
     EXPECT_FALSE(bar.IsAlarmFlashing());
 }
 
@@ -510,19 +541,19 @@ TEST_F(CompileDataInTheProgram, AReportAnalysisRunsForTheGridOfItsPage)
 {
     CompileDataChannel& channel = m_app->MainFrame().CompileData();
     EXPECT_TRUE(channel.CurrentStock()); // the report in front has a stock in focus
-    ASSERT_TRUE(channel.OpenReportAnalysis(29923, {}));
+    ASSERT_TRUE(channel.Calculations().OpenReportAnalysis(29923, {}));
     CQXChildFrame* front = m_app->MainFrame().Pages().GetActiveChildFrame();
     ASSERT_TRUE(front);
     EXPECT_TRUE(dynamic_cast<CViewReportAnalysis*>(front->GetCurrentCutPage()));
     ASSERT_TRUE(m_grid);
     EXPECT_EQ(m_grid->commands.back(), 29923);
-    ASSERT_TRUE(channel.CalcDialog());
-    EXPECT_EQ(channel.CalcDialog()->GetKind(), CProgressDlg::ConfirmedCalculation);
+    ASSERT_TRUE(channel.Calculations().CalcDialog());
+    EXPECT_EQ(channel.Calculations().CalcDialog()->GetKind(), CProgressDlg::ConfirmedCalculation);
     ASSERT_TRUE(WaitFor([&] { return m_grid && m_grid->finished >= 0; }));
     EXPECT_EQ(m_grid->finished, kCalcSingle);
     EXPECT_GT(m_grid->progress, 0);
     ProcessEvents();
-    EXPECT_FALSE(channel.CalcDialog());
+    EXPECT_FALSE(channel.Calculations().CalcDialog());
 }
 
 } // namespace

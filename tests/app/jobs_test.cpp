@@ -1,10 +1,11 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/calc/compile_lookups.h"
 #include "app/startup/update_check.h"
 #include "app/windows/init_progress_window.h"
 #include "comm/dispatch/init_progress.h"
 #include "foundation/blocks/block_files.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/version.h"
@@ -122,14 +123,14 @@ TEST_F(Jobs, BlockStocksAreCopiedOnlyWhenTheyFit)
     const std::vector<StockCode> members = {SampleMarkets::kPufa, SampleMarkets::kBeer, SampleMarkets::kMoutai};
     ASSERT_TRUE(BlockFileOp("测试板块", BlockOp::AddStockArray, {.stocks = members}));
     std::vector<StockCode> small(2);
-    EXPECT_FALSE(CompileDataChannel::CopyBlockStocks("测试板块", small));
+    EXPECT_FALSE(CompileLookups::CopyBlockStocks("测试板块", small));
     EXPECT_EQ(small, std::vector<StockCode>(2));
     std::vector<StockCode> large(4);
-    EXPECT_TRUE(CompileDataChannel::CopyBlockStocks("测试板块", large));
+    EXPECT_TRUE(CompileLookups::CopyBlockStocks("测试板块", large));
     EXPECT_EQ(large[2], SampleMarkets::kMoutai);
-    EXPECT_EQ(CompileDataChannel::CountBlockStocks("测试板块"), 3);
+    EXPECT_EQ(CompileLookups::CountBlockStocks("测试板块"), 3);
 
-    const std::vector<StockRecord> range = CompileDataChannel::BuildRangeStockList(
+    const std::vector<StockRecord> range = CompileLookups::BuildRangeStockList(
         {{"测试板块", NamedValue::kBlock}, {"深圳A股", 0x1201}, {"上海A股", 0x1101}});
     ASSERT_EQ(range.size(), 5u); // each stock once
     EXPECT_EQ(range[3].stockCode, SampleMarkets::kPingan);
@@ -138,15 +139,17 @@ TEST_F(Jobs, BlockStocksAreCopiedOnlyWhenTheyFit)
 TEST_F(Jobs, AScreeningOfNoStocksStartsNothing)
 {
     ModalAnswerer user(DialogResult::Ok);
-    EXPECT_FALSE(m_channel.StartStockPicking({.flags = kCalcScreening, .range = std::vector<NamedValue>{}}));
+    EXPECT_FALSE(m_channel.Calculations().StartStockPicking(
+        {.flags = kCalcScreening, .range = std::vector<NamedValue>{}}, false));
     EXPECT_EQ(user.Texts(), QStringList{"股票范围里没有股票列表，不能选股！"});
-    EXPECT_FALSE(m_channel.CalcDialog());
+    EXPECT_FALSE(m_channel.Calculations().CalcDialog());
 }
 
 TEST_F(Jobs, AnAlarmWithoutItsWindowBecomesANotice)
 {
-    const QSignalSpy notices(&m_channel, &CompileDataChannel::PromptPosted);
-    EXPECT_TRUE(m_channel.OnConditionAlarm({.time = 3051405, .stock = SampleMarkets::kPufa, .name = "MA金叉"}));
+    const QSignalSpy notices(&m_channel.Alarms(), &AlarmRouter::PromptPosted);
+    EXPECT_TRUE(
+        m_channel.Alarms().OnConditionAlarm({.time = 3051405, .stock = SampleMarkets::kPufa, .name = "MA金叉"}));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0][0].toString(), "股票600000预警提示信息开始\r\n\r\n预警条件:MA金叉\r\n预警时间:03-05 14:05\r\n"
                                         "预警描述:无\r\n\r\n股票600000预警提示信息终止\r\n\r\n");

@@ -1,6 +1,6 @@
 #include "app/startup/login_library.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/module.h"

@@ -1,5 +1,5 @@
 #include "app/startup/single_instance.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/program_channel.h"

@@ -10,20 +10,27 @@
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "app/windows/page_list_dialog.h"
+#include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
+#include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
-#include "foundation/data_paths.h"
-#include "foundation/market_table.h"
-#include "panels/quote/trade_detail.h"
+#include "foundation/markets/market_table.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "grid/columns/column_registry.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -396,6 +403,29 @@ TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
     EXPECT_FALSE(state.enabled); // nothing is connected
 }
 
+TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime)
+{
+    m_app.reset();
+    ASSERT_TRUE(SaveFile(GetSettingFile("WindowStyle.ini"), {}));
+    ASSERT_TRUE(Start());
+    const auto logged = [] {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"无界面风格设置"));
+    };
+    const qsizetype before = logged();
+    for (int opening = 0; opening < 2; ++opening)
+        EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+    EXPECT_EQ(logged(), before + 2);
+}
+
+TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
+{
+    GetColumnDef(Column::Last)->width = 17;
+    m_app->Exit();
+    EXPECT_TRUE(ReadIniString(GetColumnGroupName(Column::Last), QString::number(Column::Last),
+                              GetSettingFile("ColProperty.cfg"))
+                    .endsWith(";17"));
+}
+
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
 {
     QTcpServer site; // it never answers
@@ -448,8 +478,8 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     EXPECT_EQ(StockShown(), "600000");
     const PageParam& page = View().GetPageParam();
     EXPECT_EQ(page.kind, PageKind::StockKLine);
-    EXPECT_EQ(page.flags & 0xFF, 6u);
-    EXPECT_EQ((page.flags >> 16) & 0xFF, 3u);
+    EXPECT_EQ(page.ChartPeriod(), Period::Day);
+    EXPECT_EQ(page.ChartKind(), 3);
 
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
@@ -543,6 +573,19 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     }
     ASSERT_EQ(PageCount(), 1u);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
+{
+    CStatusBarWnd& bar = Window().Bars().StatusBar();
+    bar.SetMarketGroup(kGroupHongKong);
+    CUserDefIndexSet other;
+    other.Load();
+    other.GetCurrentIndex(kGroupDomestic).entries[3].CopyFrom(GetStockRecord({0x1101, "600000"}));
+    other.SetCurrentMarket(kGroupHongKong);
+    Window().RouteCommand(AppCommand::NewChartPage);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentMarket(), kGroupDomestic);
+    EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentIndex().entries[3].stockCode, StockCode(0x1101, "600000"));
 }
 
 TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)
@@ -829,39 +872,39 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
 {
     CompileDataChannel& channel = Window().CompileData();
     ResultWindow results;
-    channel.SetReplyWindow(&results);
+    channel.Calculations().SetReplyWindow(&results);
     const CalcRequest request{.flags = kCalcSingle,
                               .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
                               .condition = CalcColumnItem{"ma1", 1, 6, "MA1", {ConditionKind::Greater, "0"}}};
-    ASSERT_TRUE(channel.StartCalculation(request));
-    ASSERT_TRUE(channel.CalcDialog());
-    EXPECT_TRUE(channel.CalcDialog()->GetText().startsWith("进行中"));
+    ASSERT_TRUE(channel.Calculations().StartCalculation(request));
+    ASSERT_TRUE(channel.Calculations().CalcDialog());
+    EXPECT_TRUE(channel.Calculations().CalcDialog()->GetText().startsWith("进行中"));
     ASSERT_TRUE(WaitFor([&] { return results.finished >= 0; }));
     EXPECT_EQ(results.finished, request.flags);
     ASSERT_FALSE(results.totals.empty());
     EXPECT_EQ(results.totals.front(), std::ssize(CollectSubtypeRecords(0x1101)));
     EXPECT_GT(results.passed, 0); // every closing price is above 0
     ProcessEvents();
-    EXPECT_FALSE(channel.CalcDialog());
+    EXPECT_FALSE(channel.Calculations().CalcDialog());
 
     // One formula for one stock, at once.
     ExchangeRequest exchange{.stock = {0x1101, "600000"}, .formulaName = "ma1", .line = "MA1", .endDate = 20991231};
-    EXPECT_EQ(CompileDataChannel::RunReportCalculation(exchange), ExchangeRequest::Done);
+    EXPECT_EQ(channel.Calculations().RunReportCalculation(exchange), ExchangeRequest::Done);
     EXPECT_FALSE(exchange.outputs[0].empty());
 
     // Without an alarm window, the monitor's hits become notices.
-    const QSignalSpy notices(&channel, &CompileDataChannel::PromptPosted);
+    const QSignalSpy notices(&channel.Alarms(), &AlarmRouter::PromptPosted);
     const MonitorPlan plan{.definition = {.condition = request.condition, .endDate = 20991231},
                            .stocks = {*GetStockRecord({0x1101, "600000"})}};
-    ASSERT_EQ(channel.StartConditionMonitor({plan}), 0);
+    ASSERT_EQ(channel.Alarms().StartConditionMonitor({plan}), 0);
     ASSERT_TRUE(WaitFor([&] { return !notices.isEmpty(); }));
     EXPECT_TRUE(notices[0][0].toString().startsWith("股票600000预警提示信息开始"));
-    EXPECT_TRUE(CompileDataChannel::IsPlanActive(0));
-    channel.StopConditionMonitor();
+    EXPECT_TRUE(channel.Alarms().IsPlanActive(0));
+    channel.Alarms().StopConditionMonitor();
     ASSERT_TRUE(GetFormulaCalc().WaitUntilIdle(std::chrono::seconds(5)));
 
     // The program does not wait for a calculation, nor for a connection that is being made.
-    ASSERT_TRUE(channel.StartCalculation(request));
+    ASSERT_TRUE(channel.Calculations().StartCalculation(request));
     GetCommDataManager().ReconnectAll();
     const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
     QElapsedTimer clock;

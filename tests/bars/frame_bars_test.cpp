@@ -7,7 +7,7 @@
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "bars/tool_bar_customize.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -237,6 +237,18 @@ TEST_F(Bars, EveryButtonHasAnIcon)
         for (QAction* button : bar->actions())
             EXPECT_TRUE(button->isSeparator() || !button->icon().pixmap(18).isNull()) << qPrintable(button->text());
     }
+}
+
+TEST_F(Bars, TheDrawingBarEndsWithClearingAllDrawings)
+{
+    const Window window;
+    const QList<CFlatToolBar*> bars = window.findChildren<CFlatToolBar*>();
+    const auto drawing = std::ranges::find(bars, ToolBarId::Drawing, &CFlatToolBar::GetId);
+    ASSERT_NE(drawing, bars.end());
+    const QList<QAction*> buttons = (*drawing)->actions();
+    const auto clear = std::ranges::find_if(buttons, [](const QAction* button) { return button->data() == 30102; });
+    ASSERT_NE(clear, buttons.end());
+    EXPECT_EQ((*clear)->text(), "清除所有画线");
 }
 
 TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)

@@ -4,7 +4,7 @@
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -67,6 +67,19 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
     EXPECT_EQ(record.entries[2].stockCode, SampleMarkets::kPingan);
     EXPECT_EQ(record.entries[1].stockCode.marketType, 0) << "an emptied list empties its ticker";
     EXPECT_NE(record.entries[0].stockCode.marketType, 0);
+}
+
+TEST(IndexDialog, AnEmptyFirstTickerBringsBackTheDefaultsOverTheOthers)
+{
+    TempHome home;
+    SampleMarkets markets;
+    UserDefIndexRecord record;
+    record.entries[1].CopyFrom(GetStockRecord(SampleMarkets::kMoutai));
+    record.entries[2].CopyFrom(GetStockRecord(SampleMarkets::kPingan));
+    record.FillDefaults();
+    EXPECT_EQ(record.entries[0].stockCode, SampleMarkets::kShanghaiIndex);
+    EXPECT_EQ(record.entries[1].stockCode, SampleMarkets::kShenzhenIndex);
+    EXPECT_EQ(record.entries[2].stockCode, SampleMarkets::kPingan) << "no default in the code table";
 }
 
 TEST(IndexDialog, KeepsWhatTheCallerGivesAndCancelChangesNothing)

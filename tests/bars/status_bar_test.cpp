@@ -4,7 +4,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"

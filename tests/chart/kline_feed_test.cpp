@@ -67,7 +67,15 @@ TEST_F(KLineFeedTest, OlderHistoryIsAskedForOnceAndAnOverlayCatchesUp)
     const KLineRequestBlock overlay = Request(1);
     EXPECT_EQ(std::pair(overlay.start, overlay.barCount), std::pair(0, 1350));
     EXPECT_EQ(std::pair(Request().start, Request().barCount), std::pair(900, 450));
+    // An empty answer adds nothing to the start, one of 0x0409 puts it where it says; only "no data" ends the history.
     Receive({});
+    EXPECT_EQ(Request().start, 900);
+    ASSERT_TRUE(feed.ContinueHistory());
+    const RequestHead withStart{.type = RequestType::KLineWithStart, .stock = kStock};
+    feed.TakeAnswer(Answer(BuildKLineAnswer(withStart, Bars{}, 1200), false));
+    EXPECT_EQ(Request().start, 1200);
+    ASSERT_TRUE(feed.ContinueHistory());
+    feed.TakeAnswer(Answer(BuildKLineAnswer({.type = RequestType::NoData, .stock = kStock}, Bars{}), false));
     EXPECT_FALSE(feed.ContinueHistory());
 }
 

@@ -205,13 +205,32 @@ TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)
         panel.ApplyIndicator(formula);
         const CFigurePainter& painter = *panel.FindFigureByName(formula)->GetPainter();
         const Rect band = painter.GetScaleRect().Deflated(5, 0);
-        const QRect foot(band.left, painter.GetPlotRect().bottom - 1, band.Width(), 1);
+        // The factor stands in a box at the lowest row of the scale.
+        const int rows = 3 * SchemeFont(FontId::ScaleFactor).Height();
+        const QRect foot(band.left, painter.GetPlotRect().bottom - rows, band.Width(), rows);
         return CountPixels(page.Shot("figure_factor"), SchemeColor(ColorId::FigureBorder).ToQColor(), foot);
     };
     EXPECT_EQ(factorPixels("SMALL"), 0);
     EXPECT_GT(factorPixels("HUGE"), 10);
     EXPECT_EQ(GetUnitText(1000), "x千");
     EXPECT_EQ(GetUnitText(3000), "越界");
+    // An indicator's scale has a label at its top, the main chart's not.
+    ASSERT_TRUE(panel.FindFigureByName("HUGE"));
+    EXPECT_TRUE(panel.FindFigureByName("HUGE")->GetPainter()->TestStyle(PainterStyle::FirstLabel));
+    EXPECT_FALSE(chart.GetPainter()->TestStyle(PainterStyle::FirstLabel));
+}
+
+TEST_F(KLineFigureTest, TheScaleAndTheLegendTakeTheirClicksWithoutActing)
+{
+    page.Shot();
+    const test::ModalAnswerer noWindow;
+    EXPECT_TRUE(chart.OnLButtonDown({.pos = OnScale(), .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page));
+    EXPECT_TRUE(page.menus.empty());
+    // A double click on an indicator's legend opens nothing.
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    EXPECT_TRUE(macd.OnLButtonDblClk({.pos = macd.GetLegendRect().Center(), .button = Qt::LeftButton}, &page));
+    EXPECT_TRUE(noWindow.Texts().isEmpty());
+    EXPECT_TRUE(page.menus.empty());
 }
 
 TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
@@ -243,18 +262,24 @@ TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
 TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
 {
     page.Shot();
+    // A plain right click on the plot, on no line, opens the figure's own menu.
     page.Click(AtTop(TallBar(true)), Qt::RightButton);
-    EXPECT_TRUE(page.menus.empty());
+    ASSERT_EQ(page.menus.size(), 1U);
+    EXPECT_TRUE(FindMenuItem(page.menus[0], "Ｋ线图"));
+    const Rect macd = panel.FindFigureByName("MACD")->GetFigurePlotRect();
+    page.Click({macd.Center().x(), macd.top + 2}, Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 2U);
+    EXPECT_TRUE(FindMenuItem(page.menus[1], "调整指标参数"));
 
     page.Click(panel.FindFigureByName("MACD")->GetLegendRect().Center(), Qt::RightButton);
-    ASSERT_EQ(page.menus.size(), 1U);
-    EXPECT_TRUE(FindMenuItem(page.menus[0], "指标用法注释"));
+    ASSERT_EQ(page.menus.size(), 3U);
+    EXPECT_TRUE(FindMenuItem(page.menus[2], "指标用法注释"));
     panel.OnCommand(KLineCommand::DeleteFigure);
     EXPECT_FALSE(panel.FindFigureByName("MACD"));
 
     page.Click(BodyOf(TallBar(true)), Qt::RightButton);
-    ASSERT_EQ(page.menus.size(), 2U);
-    EXPECT_EQ(FindMenuItem(page.menus[1], "Ｋ线图")->checked, true);
+    ASSERT_EQ(page.menus.size(), 4U);
+    EXPECT_EQ(FindMenuItem(page.menus[3], "Ｋ线图")->checked, true);
     page.Shot("figure_picked");
 }
 
@@ -282,6 +307,33 @@ TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
     ASSERT_EQ(chart.GetBarStep(), 80);
     page.Drag(AtTop(chart.GetVisibleEnd() - 1), AtTop(chart.GetVisibleEnd() - 4), Qt::RightButton);
     EXPECT_EQ(page.menus.size(), 1U);
+}
+
+TEST_F(KLineFigureTest, ZoomCommandsFitTheDrawingRectangleAndMoveTheCursor)
+{
+    // Fitting bars takes the whole drawing rectangle, bands included, and ends the window at its cursor.
+    chart.ApplyZoomCommand({ZoomKind::FitBars, 20, 380});
+    EXPECT_FLOAT_EQ(chart.GetBarStep(), static_cast<float>(chart.GetDrawingRect().Width() - 2) / 20);
+    EXPECT_EQ(chart.GetCursorIndex(), 380);
+    EXPECT_EQ(chart.GetVisibleEnd(), 381);
+
+    // A continuous zoom keeps the bar at the window's end, and never a cursor past the data.
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, -200, 300});
+    EXPECT_EQ(chart.GetCursorIndex(), 300);
+    chart.ApplyZoomCommand({ZoomKind::ZoomByDelta, -200, float(chart.GetDataCount() + 5)});
+    EXPECT_EQ(chart.GetCursorIndex(), chart.GetDataCount() - 1);
+
+    // Only a figure in K-line mode follows the option's scale side.
+    CFigurePainter& painter = *chart.GetPainter();
+    const bool right = HasOption(Option::ScaleOnRight);
+    const std::uint32_t other = right ? PainterStyle::LeftScale : PainterStyle::RightScale;
+    chart.ToggleFigureFlag(FigureFlag::KLine);
+    painter.ModifyStyle(other, PainterStyle::LeftScale | PainterStyle::RightScale);
+    chart.RecalAxisScalePos();
+    EXPECT_EQ(painter.TestStyle(PainterStyle::RightBand), !right);
+    chart.ToggleFigureFlag(FigureFlag::KLine);
+    chart.RecalAxisScalePos();
+    EXPECT_EQ(painter.TestStyle(PainterStyle::RightBand), right);
 }
 
 TEST_F(KLineFigureTest, BodiesKeepAPixelOfGapUntilTheyAreWiderThanThree)

@@ -4,7 +4,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
@@ -342,6 +342,28 @@ TEST_F(LinePropertiesTest, ArcsArePickedByTheirEquations)
     };
     EXPECT_EQ(hits(fan, atRadius(chord * 0.5)), -1);
     EXPECT_EQ(hits(fan, atRadius(chord * 0.5 + 4)), 0);
+}
+
+TEST_F(LinePropertiesTest, ARectangleIsCarriedWholeWhilePlaced)
+{
+    const CLineToolBase& rect = Draw(LineToolKind::Rectangle, {200, 100}, {300, 150});
+    const Rect placed = rect.GetRect().Normalized();
+    // The anchors stand on bars, so its sides may move by a bar's step.
+    const int step = int(std::ceil(chart.GetBarStep()));
+    EXPECT_NEAR(placed.left, 300, step);
+    EXPECT_NEAR(placed.Width(), 100, step);
+    EXPECT_NEAR(placed.top, 150, 2);
+    EXPECT_NEAR(placed.Height(), 100, 2);
+}
+
+TEST(ArcFan, RadiiAreWholePixelsOfTheLeadingPositiveRatios)
+{
+    // The chord's pixels are cut to a whole number before the shares are taken, and so is each radius.
+    EXPECT_EQ(GetFanRadii({0.5, 0.25, 0.333}, 101.9), (std::vector<int>{50, 25, 33}));
+    // As many entries as there are positive ones, and four more: a ratio far down the table is not drawn.
+    EXPECT_TRUE(GetFanRadii({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5}, 100).empty());
+    EXPECT_EQ(GetFanRadii({0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 0, 0.5}, 100), (std::vector<int>{50}));
+    EXPECT_EQ(GetFanRadii({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2}, 10).size(), 12U);
 }
 
 TEST_F(LinePropertiesTest, ABandStoresTheLineOnceAndAnAnchorThatSpansTheBand)

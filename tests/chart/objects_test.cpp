@@ -90,9 +90,23 @@ struct Panel : CCutBase {
     CFigureSplitBar* bar = AddSplitBar(std::make_unique<CFigureSplitBar>(Rect{}, nullptr, this));
 };
 
+/// Resized by its handles; carried whole by a negative one, from where it was last pressed.
 struct Tool : CLineTool {
     using CLineTool::CLineTool;
     void SetDisplayName(const QString& text) override { SetName(text); }
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override
+    {
+        grip = {m_rect, pos};
+        return CLineTool::HitTestHandle(pos, view, mode);
+    }
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override
+    {
+        if (handle < 0)
+            MoveRect(grip.first.Translated(pos - grip.second), view);
+        else
+            CLineTool::MoveHandleTo(handle, pos, view);
+    }
+    std::pair<Rect, QPoint> grip;
 };
 
 class ChartObjects : public ChartTest {
@@ -250,11 +264,12 @@ TEST_F(ChartObjects, DrawingsArePlacedSavedAndDeleted)
     page.SelectDrawTool(static_cast<int>(LineToolKind::UpArrow));
     page.Drag({50, 60}, {90, 900});
     ASSERT_TRUE(figure.GetActiveLineTool());
-    EXPECT_EQ(figure.GetActiveLineTool()->GetRect(), (Rect{50, 60, 90, 399}));
+    // An arrow keeps its size while it is placed, and is carried to where the mouse is let go (within the plot).
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect(), (Rect{90, 399, 102, 417}));
     EXPECT_EQ(figure.GetActiveLineTool()->GetName(), "向上箭头");
     EXPECT_EQ(page.GetDrawTool(), DrawTool::None);
     figure.OnFigureCommand(&page, FigureCommand::Duplicate, false);
-    EXPECT_EQ(figure.GetActiveLineTool()->GetRect().TopLeft(), QPoint(60, 70));
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect().TopLeft(), QPoint(100, 409));
 
     EXPECT_FALSE(panel.lower->SaveDrawings(&kStock, true));
     const StockRecord hostile{.stockCode = {0x1101, "../a"}};

@@ -1,6 +1,6 @@
 #include "comm/web/info_web.h"
-#include "foundation/data_paths.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/support/temp_home.h"

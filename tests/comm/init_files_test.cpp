@@ -1,16 +1,18 @@
 #include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/server_files.h"
 #include "comm/info/info_tree.h"
 #include "comm/records/packet_body.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/system/zip_library.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,56 @@ TEST_F(SystemBlocks, AreKeptUnpackedAndTurnedIntoBlocksOnlyWhenWhole)
     EXPECT_EQ(home.Read("Block/银行.blk"), ByteWriter().I32(888).Bytes("AAAAAAAA").Take());
     EXPECT_EQ(GetProfileInt(kLastUpdatedSection, kSystemBlocksKey, -1), GetMarketDate(kMarketShanghai));
     EXPECT_EQ(ListFiles(home.Path("Setting"), "sysblock-*"), QStringList());
+}
+
+TEST_F(SystemBlocks, ArchivesOverTheLimitsAreRefusedWholeAndLogged)
+{
+    home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");
+    home.Write("pack/sysblock.dat", "AAAAAAAA....");
+    QStringList many{"sysblock.ini", "sysblock.dat"};
+    for (int extra = 0; extra < 15; ++extra)
+        many << home.WriteText(QString("pack/%1.txt").arg(extra), "x").section('/', -1);
+    const QByteArray whole = Archive({"sysblock.ini", "sysblock.dat"});
+    const QByteArray crowded = Archive(many);
+    home.Write("pack/sysblock.dat", QByteArray(80 << 20, '\0'));
+    const QByteArray bomb = Archive({"sysblock.ini", "sysblock.dat"});
+    ASSERT_LT(bomb.size(), 1 << 20);
+
+    EXPECT_EQ(CheckArchiveLimits(whole), std::nullopt);
+    EXPECT_EQ(CheckArchiveLimits("front matter" + whole), std::nullopt);
+    for (const QByteArray& refused : {bomb, crowded, whole.chopped(1), whole.first(whole.size() - 30), QByteArray()})
+        EXPECT_NE(CheckArchiveLimits(refused), std::nullopt) << refused.size();
+    EXPECT_EQ(CheckArchiveLimits(bomb, {.unpackedBytes = 1LL << 30, .ratio = 2000}), std::nullopt);
+
+    const QSignalSpy renewed(&dispatcher, &AnswerDispatcher::SystemBlocksRenewed);
+    for (const QByteArray& refused : {bomb, crowded}) {
+        RemoveFile(home.Path("Setting/runlog.dat"));
+        Receive(refused);
+        ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/runlog.dat").contains("系统板块文件被拒绝"); }));
+        EXPECT_FALSE(FileExists(home.Path("Setting/sysblock.dat")));
+    }
+    EXPECT_TRUE(renewed.isEmpty());
+}
+
+TEST_F(SystemBlocks, AreUnpackedWithoutHoldingUpTheWindows)
+{
+    // Within the limits, yet some tens of milliseconds of unpacking and writing.
+    QByteArray blocks;
+    for (int line = 0; blocks.size() < 40 << 20; ++line)
+        blocks += QByteArray::number(line * 7919 % 100003).rightJustified(12, '0');
+    home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");
+    home.Write("pack/sysblock.dat", blocks);
+    const QByteArray archive = Archive({"sysblock.ini", "sysblock.dat"});
+    ASSERT_EQ(CheckArchiveLimits(archive), std::nullopt);
+
+    const QSignalSpy renewed(&dispatcher, &AnswerDispatcher::SystemBlocksRenewed);
+    QElapsedTimer clock;
+    clock.start();
+    Receive(archive);
+    const qint64 handed = clock.elapsed();
+    ASSERT_TRUE(WaitFor([&] { return !renewed.isEmpty(); }));
+    EXPECT_LT(handed, 50) << "of " << clock.elapsed() << " ms in all";
+    EXPECT_EQ(FileSize(home.Path("Setting/sysblock.dat")), blocks.size());
 }
 
 StringTableAnswer ServiceTable(const std::vector<QStringList>& rows)

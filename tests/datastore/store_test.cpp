@@ -12,15 +12,17 @@
 #include "datastore/info/info_index.h"
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
-#include "foundation/app_profile.h"
-#include "foundation/dates.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 
@@ -39,10 +41,10 @@ namespace {
 
 constexpr StockCode kPufa = SampleMarkets::kPufa;
 
-RequestHead Head(quint16 type, const StockCode& stock = kPufa)
+RequestHead Head(RequestType type, const StockCode& stock = kPufa)
 {
     ByteWriter out;
-    stock.Write(out.U16(type).Zeros(6));
+    stock.Write(out.U16(quint16(type)).Zeros(6));
     ByteReader in(out.Zeros(4).Data());
     return RequestHead::Read(in);
 }
@@ -68,24 +70,27 @@ protected:
 TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
 {
     const std::vector quotes{Quote(kPufa, 10'100)};
-    const QByteArray minutes = BuildMinuteSeries(Head(0x0301), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
-    const QByteArray day = BuildDayTrend(Head(0x0304), {20240104, 9'900, {}, {{1, 2}}});
-    const QByteArray ticks = BuildRecordList(Head(0x0601), std::vector<TickRecord>{{.minute = 3, .price = 9}});
-    for (const QByteArray& answer : {BuildRealTimeAnswer(Head(0x0201), quotes), minutes, day, ticks})
+    const QByteArray minutes =
+        BuildMinuteSeries(Head(RequestType::Trend), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
+    const QByteArray day = BuildDayTrend(Head(RequestType::HistoryTrend), {20240104, 9'900, {}, {{1, 2}}});
+    const QByteArray ticks =
+        BuildRecordList(Head(RequestType::Ticks), std::vector<TickRecord>{{.minute = 3, .price = 9}});
+    for (const QByteArray& answer : {BuildRealTimeAnswer(Head(RequestType::RealTime), quotes), minutes, day, ticks})
         SaveReceivedAnswer(answer);
-    SaveReceivedAnswer(BuildMinuteSeries(Head(0x0301, {0x1101, "699999"}), {.items = {{8, 8}}}));
+    SaveReceivedAnswer(BuildMinuteSeries(Head(RequestType::Trend, {0x1101, "699999"}), {.items = {{8, 8}}}));
     CloseAllIntradayFiles();
 
-    const QByteArray realTime = AnswerLocalRequest(BuildStockRequest(Head(0x0201)));
+    const QByteArray realTime = AnswerLocalRequest(BuildStockRequest(Head(RequestType::RealTime)));
     EXPECT_EQ(realTime.size(), 296 + 316);
     EXPECT_TRUE(ParseRealTimeAnswer(realTime) == quotes);
-    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))) == minutes);
-    EXPECT_TRUE(AnswerLocalRequest(BuildDayTrendRequest(Head(0x0304), {kPufa, -1})) == day);
-    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0605))).isEmpty());
-    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0601))) == ticks);
-    SaveReceivedAnswer(BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Trend))) == minutes);
+    EXPECT_TRUE(AnswerLocalRequest(BuildDayTrendRequest(Head(RequestType::HistoryTrend), {kPufa, -1})) == day);
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::TickSummary))).isEmpty());
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Ticks))) == ticks);
+    SaveReceivedAnswer(
+        BuildMassDataAnswer(Head(RequestType::MassData), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
     const QByteArray massRequest =
-        BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}});
+        BuildMassDataRequest(Head(RequestType::MassData), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}});
     const auto massTrades = [&] {
         return ParseMassDataAnswer(AnswerLocalRequest(massRequest)).value_or(MassDataAnswer()).trades.size();
     };
@@ -95,19 +100,90 @@ TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
     nextDay.head.date = 20240108;
     InstallMarketBlock(nextDay);
     EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 0);
-    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(0x0301))).isEmpty());
-    // The big trades of the day before are gone once they are read.
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Trend))).isEmpty());
+    // The big trades of the day before are gone once they are read, and the file starts the new day.
     EXPECT_EQ(massTrades(), 0u);
-    EXPECT_EQ(FileSize(home.Path("data/国内股票-上证证券/OTHER/901.MSS")), 0);
+    const QByteArray mass = ReadFile(home.Path("data/国内股票-上证证券/OTHER/901.MSS")).ValueOr({});
+    EXPECT_EQ(mass, ByteWriter().I32(20031005).I32(20240108).I32(2003).I32(0).Data());
+}
+
+TEST_F(Store, ARenewedListOfTheSameDayKeepsTheQuotesOfTheStocksItStillLists)
+{
+    constexpr StockCode kMoutai = SampleMarkets::kMoutai;
+    constexpr StockCode kNew{0x1101, "603999"};
+    const std::vector quotes{Quote(kPufa, 10'100), Quote(kMoutai, 1'700'500)};
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), quotes));
+    const QByteArray minutes =
+        BuildMinuteSeries(Head(RequestType::Trend), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
+    SaveReceivedAnswer(minutes);
+
+    // Beer is gone, a new stock comes in front of Moutai, and the count changes.
+    MarketBlock renewed = SampleMarkets::Blocks().front();
+    std::erase_if(renewed.records, [](const StockRecord& stock) { return stock.stockCode == SampleMarkets::kBeer; });
+    renewed.records.push_back(SampleMarkets::Stock(kNew, "新股"));
+    renewed = SampleMarkets::Block("上证", renewed.records);
+    InstallMarketBlock(renewed);
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+    EXPECT_EQ(ReadStoredQuote(kMoutai)->quote.Latest(), 1'700'500);
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 0);
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Trend))) == minutes);
+    CloseAllIntradayFiles();
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Trend))) == minutes);
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kNew, 20'000)}));
+    EXPECT_EQ(ReadStoredQuote(kNew)->quote.Latest(), 20'000);
+}
+
+TEST_F(Store, ADamagedMarketFileLeavesTheIntradayFileUntilAGoodTableComes)
+{
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 10'100)}));
+    CloseAllIntradayFiles();
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTableExact(kMarketShanghai)));
+    const QByteArray fen = home.Read("FenshiDat/4352.fen");
+    home.Write("InitDat/4352.int", home.Read("InitDat/4352.int").replace(30, 4, ByteWriter().I32(20241305).Data()));
+
+    DestroyAllMarketTables();
+    LoadMarketFiles();
+    OpenAllIntradayFiles();
+    EXPECT_EQ(home.Read("FenshiDat/4352.fen"), fen);
+    InstallMarketBlock(SampleMarkets::Blocks().front());
+    UpdateMarketCodeTable(*FindMarketTableExact(kMarketShanghai), false);
+    EXPECT_EQ(ReadStoredQuote(kPufa)->quote.Latest(), 10'100);
+}
+
+TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
+{
+    const KLineRequestBlock block{.barCount = 100, .code = kPufa};
+    KLineRecord upsideDown = Bar(20240103, 10);
+    std::swap(upsideDown.high, upsideDown.low);
+    const std::vector stored{Bar(20240102, 10),   upsideDown,        Bar(20240104, 0),  Bar(20240105, 11),
+                             Bar(0x7FFFFFFF, 12), Bar(20240108, 12), Bar(20240108, 13), Bar(20240105, 14),
+                             Bar(20240109, -1),   Bar(20240110, 15)};
+    ASSERT_TRUE(SaveKLineFile(block, stored));
+    const QByteArray file = ReadFile(GetKLineFilePath(block)).ValueOr({});
+    QStringList told;
+    SetDamagedFileListener([&](const QString& text) { told << text; });
+
+    const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15)};
+    for (int read = 0; read < 2; ++read)
+        EXPECT_TRUE(ReadLocalData(block, KLineReadMode::Whole) == expected);
+    ProcessEvents();
+    SetDamagedFileListener({});
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("600000.day"), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);
+    EXPECT_EQ(ReadFile(GetKLineFilePath(block)).ValueOr({}), file);
+    EXPECT_TRUE(DropImpossibleBars(expected) == expected);
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)
 {
-    SaveReceivedAnswer(
-        BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100), Quote(SampleMarkets::kMoutai, 1'870'000)}));
+    SaveReceivedAnswer(BuildRealTimeAnswer(
+        Head(RequestType::RealTime), std::vector{Quote(kPufa, 10'100), Quote(SampleMarkets::kMoutai, 1'870'000)}));
     const auto order = [](bool descending) {
         std::vector<StockCode> codes;
-        const QByteArray request = BuildSortedPageRequest(Head(0x0203), {{.kind = 0x1101}, 0, 50, descending, 10057});
+        const QByteArray request =
+            BuildSortedPageRequest(Head(RequestType::SortedReport), {{.kind = 0x1101}, 0, 50, descending, 10057});
         for (const RealTimeEntry& row : ParseRealTimeAnswer(AnswerLocalRequest(request)))
             codes.push_back(row.code);
         return codes;
@@ -145,7 +221,7 @@ TEST_F(Store, HistoryFileKeepsTheNewest250DaysAndSurvivesCuts)
         ASSERT_TRUE(file.WriteEntry({.date = date(i), .records = QByteArray(24, char(i))}));
     ASSERT_TRUE(file.WriteEntry({.date = date(5), .records = QByteArray(72, 5)}));
     // The tick summary of the same stock is kept apart, so asking for it leaves the trades alone.
-    AnswerLocalRequest(BuildStockRequest(Head(0x0605)));
+    AnswerLocalRequest(BuildStockRequest(Head(RequestType::TickSummary)));
     EXPECT_FALSE(file.ReadEntry(date(0), 0));
     EXPECT_TRUE(file.ReadEntry(20250624, 0));
     for (int i = 1; i <= 250; ++i)
@@ -222,7 +298,7 @@ TEST_F(Store, InstallingKeepsOlderHistoryAndAnExportComesBack)
 TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
 {
     const auto save = [](const char* path) {
-        return SaveReceivedAnswer(BuildInfoAnswer(Head(0x0505), {{.path = path}, "x"}));
+        return SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::FileUpdate), {{.path = path}, "x"}));
     };
     for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm"})
         EXPECT_TRUE(save(path).isEmpty()) << path;
@@ -234,7 +310,7 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
         GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%sF10资讯路径", "甲"}});
     ASSERT_EQ(request.size(), 420);
     EXPECT_TRUE(ParseInfoRequest(request)->path == "shase/600000.txt");
-    SaveReceivedAnswer(BuildInfoAnswer(Head(0x0501), {*ParseInfoRequest(request), "text"}));
+    SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::InfoIndex), {*ParseInfoRequest(request), "text"}));
     EXPECT_TRUE(ParseInfoAnswer(AnswerLocalRequest(request, LocalReadMode::InformationOnly)).value().data == "text");
     home.WriteText("Setting/Kavfrom.ini", "[system]\r\nuser=abc\r\n");
     for (const InfoProviderEntry& provider :
@@ -346,12 +422,14 @@ TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
 {
     const KLineRequestBlock block{.barCount = 100, .code = kPufa};
     SaveKLineFile(block, std::vector{Bar(20240104, 10), Bar(20240105, 11)});
-    SaveReceivedAnswer(BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
+    SaveReceivedAnswer(
+        BuildMassDataAnswer(Head(RequestType::MassData), {QByteArray(128, 0), {{.minute = 5, .code = kPufa}}}));
     const QString kline = GetKLineFilePath(block);
     const QString mass = home.Path("data/国内股票-上证证券/OTHER/901.MSS");
     const std::vector<std::pair<QString, QByteArray>> files{
-        {kline, BuildKLineRequest(Head(0x0402), block)},
-        {mass, BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}})},
+        {kline, BuildKLineRequest(Head(RequestType::DayKLine), block)},
+        {mass,
+         BuildMassDataRequest(Head(RequestType::MassData), {.serverBlock = QByteArray(128, 0), .markets = {0x1101}})},
     };
     for (const auto& [path, request] : files) {
         SCOPED_TRACE(path.toStdString());
@@ -370,7 +448,7 @@ TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
     }
 
     // An intraday file whose stock count claims more than the file holds.
-    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 10'100)}));
     CloseAllIntradayFiles();
     const QString intraday = home.Path("FenshiDat/4352.fen");
     QByteArray fen = ReadFile(intraday).ValueOr({});
@@ -379,17 +457,18 @@ TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
     for (qsizetype size : {qsizetype(16), qsizetype(17), qsizetype(400), fen.size() - 1, fen.size()}) {
         SCOPED_TRACE(size);
         ASSERT_TRUE(SaveFile(intraday, fen.first(size)));
-        AnswerLocalRequest(BuildStockRequest(Head(0x0201)));
-        AnswerLocalRequest(BuildStockRequest(Head(0x0301)));
+        AnswerLocalRequest(BuildStockRequest(Head(RequestType::RealTime)));
+        AnswerLocalRequest(BuildStockRequest(Head(RequestType::Trend)));
         CloseAllIntradayFiles();
     }
 }
 
 TEST_F(Store, AnswersABatchInOrderAndOnlyInformationWhenAskedSo)
 {
-    SaveReceivedAnswer(BuildRealTimeAnswer(Head(0x0201), std::vector{Quote(kPufa, 10'100)}));
-    const std::vector requests{BuildStockRequest(Head(0x0201)), BuildStockRequest(Head(0x0A08)),
-                               BuildStockRequest(Head(0x0606))};
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 10'100)}));
+    const std::vector requests{BuildStockRequest(Head(RequestType::RealTime)),
+                               BuildStockRequest(Head(RequestType::Commentary)),
+                               BuildStockRequest(Head(RequestType::DetailValues))};
     const QByteArray batch = BuildBatch(requests);
     const auto answers = [&](QByteArrayView packet, LocalReadMode mode) {
         std::vector<quint16> types;
@@ -408,7 +487,7 @@ TEST_F(Store, AnswersABatchInOrderAndOnlyInformationWhenAskedSo)
 TEST_F(Store, TakesReceivedFinanceAndExRightsTablesWhateverTheCaseOfTheirNames)
 {
     const auto receive = [](const char* name, const QByteArray& data) {
-        SaveReceivedAnswer(BuildInfoAnswer(Head(0x0505), {{.path = name}, data}));
+        SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::FileUpdate), {{.path = name}, data}));
     };
     ByteWriter finance;
     finance.Zeros(16);
@@ -441,7 +520,7 @@ TEST_F(Store, KeepsTheDaysCommentaryOfEachSourceOnce)
     // The code stands in two sections; 263 is searched first.
     home.WriteText("Setting/serversetting.ini", "[实时解盘-264]\r\n7=乙\r\n[实时解盘-263]\r\n7= 甲 ;x\r\n");
     const CommentaryAnswer pushed{7, {{20240105, 930, "开盘", 2, {}}, {20240105, 931, "", 1, ToGbk(u"短评")}}};
-    const QByteArray answer = BuildCommentaryAnswer(Head(0x0A08), pushed);
+    const QByteArray answer = BuildCommentaryAnswer(Head(RequestType::Commentary), pushed);
     for (qsizetype size = 0; size <= answer.size(); ++size)
         SaveReceivedAnswer(answer.first(size));
     SaveReceivedAnswer(answer);
@@ -454,7 +533,7 @@ TEST_F(Store, KeepsTheDaysCommentaryOfEachSourceOnce)
     EXPECT_TRUE(records[1].item.fileName == "短评");
     EXPECT_TRUE(records[1].provider.key == "甲");
     // The next day's first item starts the index anew.
-    SaveReceivedAnswer(BuildCommentaryAnswer(Head(0x0A08), {7, {{20240108, 930, "次日", 2, "x"}}}));
+    SaveReceivedAnswer(BuildCommentaryAnswer(Head(RequestType::Commentary), {7, {{20240108, 930, "次日", 2, "x"}}}));
     EXPECT_EQ(LoadInfoIndexFile(index).size(), 1u);
 }
 
@@ -478,56 +557,70 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
     const std::vector<HisOrderRecord> books{{.minute = 1, .volume = 7, .price = 9}};
     const std::vector finance{FinanceRecord{.values = {1.5f, 2.5f}}};
     const auto withItems = [](RequestType type, const RealTimeEntry& entry, std::vector<MinuteItem> items) {
-        return BuildMinuteSeries(Head(quint16(type), entry.code), {entry.common, entry.quote, std::move(items)});
+        return BuildMinuteSeries(Head(type, entry.code), {entry.common, entry.quote, std::move(items)});
     };
-    const QByteArray stockTicks = BuildRecordList(Head(0x0601), ticks);
+    const QByteArray stockTicks = BuildRecordList(Head(RequestType::Ticks), ticks);
     const std::vector<RoundTrip> cases{
         {"0x0101",
-         {BuildRealTimeAnswer(Head(0x0201), std::vector{indexQuote, shenzhenIndex})},
-         BuildStockRequest(Head(0x0101, {})),
-         BuildRecordList(Head(0x0A02, {}), std::vector{ShortQuote::Of(indexQuote), ShortQuote::Of(shenzhenIndex)})},
+         {BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{indexQuote, shenzhenIndex})},
+         BuildStockRequest(Head(RequestType::CodeTable, {})),
+         BuildRecordList(Head(RequestType::ShortCodeList, {}),
+                         std::vector{ShortQuote::Of(indexQuote), ShortQuote::Of(shenzhenIndex)})},
         {"0x0202",
-         {BuildQuoteFieldsAnswer(Head(0x0202), {0x0018, 0x0003, {quote}})},
-         BuildQuoteFieldsRequest(Head(0x0202), {0x0018, 0x0003, {.stocks = {kPufa}}})},
-        {"0x0302", {withItems(RequestType::OverlayTrend, quote, minutes)}, BuildStockRequest(Head(0x0302))},
+         {BuildQuoteFieldsAnswer(Head(RequestType::QuoteFields), {0x0018, 0x0003, {quote}})},
+         BuildQuoteFieldsRequest(Head(RequestType::QuoteFields), {0x0018, 0x0003, {.stocks = {kPufa}}})},
+        {"0x0302",
+         {withItems(RequestType::OverlayTrend, quote, minutes)},
+         BuildStockRequest(Head(RequestType::OverlayTrend))},
         {"0x0303",
          {withItems(RequestType::TrendVolumes, quote, {{.bidVolume = 5, .askVolume = 6}})},
-         BuildStockRequest(Head(0x0303))},
+         BuildStockRequest(Head(RequestType::TrendVolumes))},
         {"0x060B",
          {withItems(RequestType::OpenInterestTrend, quote, {{.openInterest = 9}, {.openInterest = 10}})},
-         BuildStockRequest(Head(0x060B))},
+         BuildStockRequest(Head(RequestType::OpenInterestTrend))},
         {"0x0702",
          {withItems(RequestType::IndexTrend, indexQuote, {{.price = 1, .volume = 2, .lead = 3, .buyCount = 4}})},
-         BuildStockRequest(Head(0x0702, index))},
-        {"0x0703", {withItems(RequestType::IndexMinutes, indexQuote, minutes)}, BuildStockRequest(Head(0x0703, index))},
+         BuildStockRequest(Head(RequestType::IndexTrend, index))},
+        {"0x0703",
+         {withItems(RequestType::IndexMinutes, indexQuote, minutes)},
+         BuildStockRequest(Head(RequestType::IndexMinutes, index))},
         {"0x0704",
          {withItems(RequestType::IndexAdl, indexQuote, {{.price = 1, .volume = 2, .adl = -7}})},
-         BuildStockRequest(Head(0x0704, index))},
+         BuildStockRequest(Head(RequestType::IndexAdl, index))},
         {"0x0706",
          {withItems(RequestType::IndexBuySell, indexQuote,
                     {{.price = 1, .volume = 2, .bidVolume = 3, .askVolume = 4}})},
-         BuildStockRequest(Head(0x0706, index))},
-        {"0x0603", {BuildRecordList(Head(0x0603), ticks)}, BuildLatestTicksRequest(Head(0x0603), {kPufa, 40})},
+         BuildStockRequest(Head(RequestType::IndexBuySell, index))},
+        {"0x0603",
+         {BuildRecordList(Head(RequestType::LatestTicks), ticks)},
+         BuildLatestTicksRequest(Head(RequestType::LatestTicks), {kPufa, 40})},
         {"0x0309",
-         {BuildDayTrend(Head(0x0309), {20240103, 9'900, {}, {{1, 2}, {3, 4}}})},
-         BuildDayTrendRequest(Head(0x0309), {kPufa, 20240103})},
-        {"0x0305", {BuildTickTrend(Head(0x0305), {quote.common, quote.quote, ticks})}, BuildStockRequest(Head(0x0305))},
+         {BuildDayTrend(Head(RequestType::DayTrend), {20240103, 9'900, {}, {{1, 2}, {3, 4}}})},
+         BuildDayTrendRequest(Head(RequestType::DayTrend), {kPufa, 20240103})},
+        {"0x0305",
+         {BuildTickTrend(Head(RequestType::TickTrend), {quote.common, quote.quote, ticks})},
+         BuildStockRequest(Head(RequestType::TickTrend))},
         {"0x0604",
          {stockTicks},
-         BuildDayDetailRequest(Head(0x0604), {kPufa, {}, SampleMarkets::kDate}),
-         BuildRecordList(Head(0x0604), ticks)},
-        {"0x0605", {stockTicks, BuildRecordList(Head(0x0605), summary)}, BuildStockRequest(Head(0x0605))},
+         BuildDayDetailRequest(Head(RequestType::HistoryTicks), {kPufa, {}, SampleMarkets::kDate}),
+         BuildRecordList(Head(RequestType::HistoryTicks), ticks)},
+        {"0x0605",
+         {stockTicks, BuildRecordList(Head(RequestType::TickSummary), summary)},
+         BuildStockRequest(Head(RequestType::TickSummary))},
         {"0x0602",
-         {BuildOrderHistory(Head(0x0602), {{}, SampleMarkets::kDate, books})},
-         BuildDayDetailRequest(Head(0x0602), {kPufa, {}, SampleMarkets::kDate})},
-        {"0x0802", {BuildRecordList(Head(0x0802), finance)}, BuildStockRequest(Head(0x0802))},
+         {BuildOrderHistory(Head(RequestType::LargeOrders), {{}, SampleMarkets::kDate, books})},
+         BuildDayDetailRequest(Head(RequestType::LargeOrders), {kPufa, {}, SampleMarkets::kDate})},
+        {"0x0802",
+         {BuildRecordList(Head(RequestType::FinanceHistory), finance)},
+         BuildStockRequest(Head(RequestType::FinanceHistory))},
         {"0x0901",
-         {BuildMassDataAnswer(Head(0x0901), {QByteArray(128, 'b'), {{.minute = 5, .code = kPufa, .price = 9}}})},
-         BuildMassDataRequest(Head(0x0901), {.serverBlock = QByteArray(128, 'b'), .markets = {0x1101}})},
+         {BuildMassDataAnswer(Head(RequestType::MassData),
+                              {QByteArray(128, 'b'), {{.minute = 5, .code = kPufa, .price = 9}}})},
+         BuildMassDataRequest(Head(RequestType::MassData), {.serverBlock = QByteArray(128, 'b'), .markets = {0x1101}})},
         {"0x0205",
-         {BuildRankingsAnswer(Head(0x0205, {0x1101, ""}),
+         {BuildRankingsAnswer(Head(RequestType::StoredRanking, {0x1101, ""}),
                               {0x0001, 2, 5, {{kPufa, 9, 1}, {SampleMarkets::kBeer, 8, 2}}})},
-         BuildRankingsRequest(Head(0x0205, {0x1101, ""}), {0x1101, 2, 0x0001, 5})},
+         BuildRankingsRequest(Head(RequestType::StoredRanking, {0x1101, ""}), {0x1101, 2, 0x0001, 5})},
     };
     for (const RoundTrip& each : cases) {
         SCOPED_TRACE(each.name);

@@ -1,6 +1,6 @@
 #include "drawbase/settings/bottom_indicators.h"
 #include "formula/language/host_tables.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "drawbase/quotes/quote_field_values.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_record.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 

@@ -1,9 +1,11 @@
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/font_items.h"
+#include "drawbase/settings/font_zoom.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
@@ -52,6 +54,24 @@ TEST_F(Settings, TheFontZoomIsKeptAndSavingDoesNotShrinkFonts)
     EXPECT_FALSE(data.StepFontZoom(1));
     EXPECT_TRUE(data.StepFontZoom(0));
     EXPECT_EQ(ReportFontHeight(), -16);
+}
+
+TEST(FontZoomFactor, AStoredFactorIsUsedAsReadUnlessNoSizeCanBeDividedByIt)
+{
+    TempHome home;
+    const auto load = [](const QString& stored) {
+        Registry().Set(R"(Software\Quillon Corp\Client Software\Felvor\Font Settings)", "Font Zoom", stored);
+        FontZoom zoom;
+        zoom.Load();
+        return zoom;
+    };
+    const FontZoom byHand = load("1.5");
+    EXPECT_FLOAT_EQ(byHand.Factor(), 1.5f);
+    EXPECT_EQ(byHand.Unzoomed(-18), -12);
+    EXPECT_EQ(byHand.Zoomed(-12), -18);
+    EXPECT_FALSE(byHand.IsAtLimit(false));
+    for (const char* unusable : {"0", "-1.2", "nan", "inf"})
+        EXPECT_FLOAT_EQ(load(unusable).Factor(), 1.0f) << unusable;
 }
 
 TEST(LinkFonts, AreUnderlinedAndTwoUnitsSmaller)

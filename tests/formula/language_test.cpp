@@ -1,6 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>
@@ -54,28 +54,30 @@ TEST_F(Language, Evaluates)
 
 TEST_F(Language, ReportsTheFirstErrorThenFails)
 {
-    const std::pair<QString, int> cases[] = {{"1+", -1014},
-                                             {"(1+2", -1021},
-                                             {"1 2", -1013},
-                                             {"MA(1,2)", -1010},
-                                             {"C(1)", -1012},
-                                             {"A:1; A:2;", -1031},
-                                             {"2*-3", -1016},
-                                             {"10/0;", -1001},
-                                             {"C+10/0;", -1001}, // a fault anywhere in an evaluated statement
-                                             {"1+SQRT(-4);", -1004},
-                                             {"(1!2)*C;", -1032},
-                                             {"/* 1", -1033},
-                                             {"\"X.L#YEAR\"", -1038},
-                                             {"\"SELF.L\"", -1037},
-                                             {QString(100000, u'('), -1039},
-                                             {"C" + QString("+C").repeated(5000), -1039}};
+    using enum FormulaErrorCode;
+    const std::pair<QString, FormulaErrorCode> cases[] = {
+        {"1+", MissingAddend},
+        {"(1+2", UnclosedParenthesis},
+        {"1 2", UnexpectedText},
+        {"MA(1,2)", UndefinedName},
+        {"C(1)", BadNameOrArguments},
+        {"A:1; A:2;", DuplicateName},
+        {"2*-3", MissingFactor},
+        {"10/0;", DivisionByZero},
+        {"C+10/0;", DivisionByZero}, // a fault anywhere in an evaluated statement
+        {"1+SQRT(-4);", OutOfDomain},
+        {"(1!2)*C;", Nameless},
+        {"/* 1", UnclosedComment},
+        {"\"X.L#YEAR\"", BadPeriod},
+        {"\"SELF.L\"", BadReference},
+        {QString(100000, u'('), TooComplex},
+        {"C" + QString("+C").repeated(5000), TooComplex}};
     for (const auto& [text, code] : cases) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             const CompileResult result = CExpression{.text = text}.Compile();
-            ASSERT_EQ(result.errors.size(), 2u) << code;
-            EXPECT_EQ(int(result.errors[0].code), code);
-            EXPECT_EQ(int(result.errors[1].code), -1034);
+            ASSERT_EQ(result.errors.size(), 2u) << int(code);
+            EXPECT_EQ(result.errors[0].code, code);
+            EXPECT_EQ(result.errors[1].code, NotCompiled);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "formula/records/text_helpers.h"
 #include "formula/values/formula_line.h"
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>

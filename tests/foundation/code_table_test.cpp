@@ -2,8 +2,9 @@
 #include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/server_settings.h"
+#include "foundation/settings/server_settings.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -116,6 +117,59 @@ TEST_F(CodeTable, ImportKeepsAddressesAndRefusesWhatIsCutShort)
     home.Write("InitDat/4352.int", home.Read("InitDat/4352.int").chopped(1));
     EXPECT_FALSE(LoadMarketFile(*table));
     EXPECT_EQ(GetStockRecord(S::kPufa), kept);
+}
+
+TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
+{
+    const MarketBlock shanghai = S::Blocks().front();
+    const int itemCountAt = 32 + 80 * int(shanghai.head.subtypes.size());
+    const auto withItems = [&](int count) {
+        QByteArray block = EncodeMarketBlock(shanghai);
+        block.truncate(itemCountAt + 4 + 32 * count);
+        return block.replace(itemCountAt, 2, ByteWriter().I16(count).Data());
+    };
+    MarketBlock beyond = shanghai;
+    beyond.head.subtypes.front().first = -1;
+    MarketBlock more = shanghai;
+    more.head.subtypes.back().count += 1;
+    for (const QByteArray& block : {withItems(1), withItems(6), EncodeMarketBlock(beyond), EncodeMarketBlock(more)})
+        EXPECT_EQ(ImportMarketBlock(block), nullptr);
+    EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), 7);
+    EXPECT_NE(ImportMarketBlock(withItems(7)), nullptr);
+}
+
+TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)
+{
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTable(kMarketShanghai)));
+    const QByteArray sound = home.Read("InitDat/4352.int");
+    constexpr int kDate = 30;
+    constexpr int kFirstSubtype = 36;
+    constexpr int kCount = 6276;
+    constexpr int kFirstRecordCode = 6280 + 4;
+    const auto changed = [&](int offset, QByteArrayView bytes) {
+        return QByteArray(sound).replace(offset, bytes.size(), bytes);
+    };
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"date", changed(kDate, ByteWriter().I32(20241399).Data())},
+        {"twelve bytes", changed(kDate - 2, "\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC")},
+        {"sub-type count", changed(kFirstSubtype + 22, ByteWriter().I16(40).Data())},
+        {"record count", changed(kCount, ByteWriter().I32(6).Data()) + QByteArray(52, '\0')},
+        {"trailing bytes", sound + QByteArray(52, '\0')},
+        {"other market", changed(kFirstRecordCode, ByteWriter().U16(0x4101).Data())},
+        {"code", changed(kFirstRecordCode + 2, "6\x01")},
+    };
+    for (const auto& [what, content] : damaged) {
+        home.Write("InitDat/4352.int", content);
+        RemoveFile(home.Path("Setting/runlog.dat"));
+        DestroyAllMarketTables();
+        LoadMarketFiles();
+        EXPECT_EQ(FindMarketTableExact(kMarketShanghai), nullptr) << what;
+        EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("市场文件已损坏")) << what;
+        EXPECT_EQ(home.Read("InitDat/4352.int"), content) << what;
+    }
+    home.Write("InitDat/4352.int", sound);
+    LoadMarketFiles();
+    EXPECT_EQ(FindMarketTableExact(kMarketShanghai)->GetStockCount(), 7);
 }
 
 TEST_F(CodeTable, ABigMarketFindsEveryStockAndTheFirstOfARepeatedKey)

@@ -1,15 +1,19 @@
+#include "foundation/blocks/block_files.h"
 #include "foundation/finance/statement_files.h"
-#include "foundation/ini_helpers.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/system/block_convert.h"
+#include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
 #include "tests/support/temp_home.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <map>
 #include <thread>
 
 namespace kav {
@@ -59,6 +63,41 @@ TEST_F(FoundationFiles, BlocksAreConvertedOnlyInsideTheirFolderAndData)
     EXPECT_EQ(ReadIniString("组", "a'b", home.Path("Block/block.def")), "1,1");
     EXPECT_TRUE(home.Read("x.blk").isEmpty());
     EXPECT_TRUE(home.Read("Block/far.blk").isEmpty());
+}
+
+TEST_F(FoundationFiles, TheSameBlocksAgainLeaveTheBlockFilesUntouched)
+{
+    const BlockConversion job{home.WriteText("old.ini", "[组]\na=0,1\nb=1,1\n"),
+                              home.Write("old.dat", "AAAAAAAA....BBBBBBBB...."), home.Path("Block")};
+    home.WriteText("Block/UsrDefblock.def", "[自定]\n我的=\n");
+    ASSERT_TRUE(ConvertSystemBlocks(job));
+    UpdateBlockDefinitions();
+    const QStringList files{"Block/block.def", "Block/block.def.def", "Block/a.blk", "Block/UsrblockInfo.dat"};
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : files) {
+        QFile file(home.Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime))
+            << qPrintable(name);
+        before[name] = home.Read(name);
+    }
+    EXPECT_TRUE(home.ReadText("Block/block.def").contains("我的"));
+
+    // The server sends the same blocks at the next log-in.
+    ASSERT_TRUE(ConvertSystemBlocks(job));
+    UpdateBlockDefinitions();
+    for (const QString& name : files) {
+        EXPECT_EQ(QFileInfo(home.Path(name)).lastModified(), old) << qPrintable(name);
+        EXPECT_EQ(home.Read(name), before[name]) << qPrintable(name);
+    }
+
+    // New blocks are written, and merged again.
+    ASSERT_TRUE(
+        ConvertSystemBlocks({home.WriteText("old.ini", "[组]\na=0,1\nc=1,1\n"), job.dataFile, job.targetFolder}));
+    UpdateBlockDefinitions();
+    EXPECT_TRUE(home.ReadText("Block/block.def").contains("c="));
+    EXPECT_TRUE(home.ReadText("Block/block.def").contains("我的"));
+    EXPECT_EQ(QFileInfo(home.Path("Block/a.blk")).lastModified(), old);
 }
 
 TEST_F(FoundationFiles, ZipMembersCannotLeaveTheFolder)

@@ -25,7 +25,7 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kShanghaiA = 0x1101;
+constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 
 class TestTable : public CQXGridTable {
 public:

@@ -5,6 +5,8 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <csignal>
@@ -80,6 +82,62 @@ TEST(Files, AProcessKilledWhileSavingLeavesAWholeFile)
         EXPECT_TRUE(content == versions[0] || content == versions[1]);
         home.Write("file", versions[0]);
     }
+}
+
+QStringList HiddenFiles(const QString& folder)
+{
+    return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST(Files, TheScratchFilesOfKilledSavesAreRemovedAndNoOthers)
+{
+    const TempHome home;
+    const QString path = home.Write("sub/file", QByteArray(4 << 20, 'a'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            SaveFile(path, QByteArray(4 << 20, 'b'), {.flushToDisk = false});
+    }
+    // Killed while it saves, it leaves its scratch file; one that runs still has its own.
+    EXPECT_TRUE(WaitFor([&] { return home.Read("sub/file").startsWith('b'); }));
+    const auto caughtSaving = [&] {
+        kill(child, SIGSTOP);
+        waitpid(child, nullptr, WUNTRACED);
+        if (!HiddenFiles(home.Path("sub")).isEmpty())
+            return true;
+        kill(child, SIGCONT);
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(caughtSaving));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const QString own = QString(".saving-%1-1").arg(getpid());
+    home.Write(own, "mine");
+    home.Write(".saving-x", "not ours");
+    home.Write("deep/er/.saving-999999999-7", "of a process that cannot run");
+    ASSERT_FALSE(HiddenFiles(home.Path("sub")).isEmpty());
+
+    EXPECT_EQ(RemoveLeftoverScratchFiles(home.Path()), 2);
+    EXPECT_EQ(HiddenFiles(home.Path("sub")), QStringList());
+    EXPECT_EQ(HiddenFiles(home.Path("deep/er")), QStringList());
+    EXPECT_EQ(HiddenFiles(home.Path()), (QStringList{own, ".saving-x"}));
+}
+
+TEST(Files, ASaveOfTheSameContentCanLeaveTheFileAlone)
+{
+    const TempHome home;
+    const QString path = home.Write("file", "same");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(SaveFile(path, "same", {.onlyIfChanged = true}));
+    EXPECT_EQ(QFileInfo(path).lastModified(), old);
+    ASSERT_TRUE(SaveFile(path, "sane", {.onlyIfChanged = true}));
+    EXPECT_EQ(home.Read("file"), "sane");
+    EXPECT_NE(QFileInfo(path).lastModified(), old);
 }
 
 TEST(Files, LimitsAndPermissions)

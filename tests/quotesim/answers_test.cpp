@@ -1,6 +1,7 @@
 // The server's answers, read with the terminal's own readers, so that both sides agree on each layout.
 #include "chart/kline/data/big_order_feed.h"
 #include "chart/kline/kline_data_set.h"
+#include "column/hongkong/data_tables.h"
 #include "comm/answer.h"
 #include "comm/connection/frames.h"
 #include "comm/connection/server_sites.h"
@@ -23,13 +24,12 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
 #include "foundation/system/block_convert.h"
+#include "foundation/time/dates.h"
 #include "grid/columns/column_id.h"
 #include "grid/table/block_index.h"
-#include "panels/hongkong/data_tables.h"
 #include "platform/numbers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -50,7 +50,7 @@ constexpr StockCode kShare{0x1101, "600000"};
 constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
-constexpr StockCode kBlockIndex{kBlockIndexes, "BK0001"};
+constexpr StockCode kBlockIndex{kMarketBlockIndex, "BK0001"};
 constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
@@ -463,7 +463,7 @@ TEST_F(Answers, TheBooksOfTheDayFollowTheMarket)
 
 TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
 {
-    constexpr StockCode kFund{kOpenFunds, "F00001"};
+    constexpr StockCode kFund{kMarketOpenFund, "F00001"};
     Serve();
     Client& client = Connect(ConnectionKind::Futures);
     client.Send(BuildStockRequest(Head(RequestType::RealTime, kFund)));
@@ -474,7 +474,7 @@ TEST_F(Answers, AnOpenFundIsQuotedByItsNetValue)
     EXPECT_EQ(fund.change, fund.netValue - prevClose);
     EXPECT_NEAR(fund.changePercent, 100.0 * GetPriceUnit(kFund) * fund.change / prevClose, 1);
     EXPECT_GT(fund.accumulatedValue, fund.netValue);
-    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kOpenFunds)));
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(fund.timeStamp).date(), ToQDate(GetMarketDate(kMarketOpenFund)));
 }
 
 TEST_F(Answers, AListedFundHasItsNetValueAndABondItsInterest)
@@ -699,7 +699,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     Client& client = Connect();
     std::vector<StockCode> indexes;
     for (const StockCode& code : market->Codes()) {
-        if (GetMarketKey(code.marketType) == kBlockIndexes)
+        if (GetMarketKey(code.marketType) == kMarketBlockIndex)
             indexes.push_back(code);
     }
     ASSERT_EQ(indexes.size(), std::size(kBlockTrades));
@@ -714,7 +714,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     EXPECT_GT(list.entries[0].volume, 0u);
 
     client.Send(BuildBlockIndexSortedRequest(
-        head, {.selection = {.kind = kBlockIndexes}, .rowCount = 10, .columnId = Column::ChangePercent}));
+        head, {.selection = {.kind = kMarketBlockIndex}, .rowCount = 10, .columnId = Column::ChangePercent}));
     const BlockIndexAnswer page =
         ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
     ASSERT_EQ(page.kind, BlockIndexKind::SortedPage);

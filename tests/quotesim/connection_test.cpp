@@ -7,7 +7,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
@@ -238,6 +238,16 @@ TEST(ServerConfig, IsMergedOrForcedButNeverLeavesTheSettingsFolder)
     EXPECT_EQ(home.ReadText("Setting/a.iniBak"), "[s]\r\nmine=1\r\ntheirs=2\r\n");
     EXPECT_FALSE(home.ReadText("Setting/a.ini").contains("mine"));
     EXPECT_FALSE(apply("../a.ini", "[s]\r\nk=1\r\n"));
+
+    // Neither the log-in nor the connection settings, whatever the case of their names.
+    home.WriteText("Setting/Kavfrom.ini", "[system]\r\nport=7709\r\n");
+    home.WriteText("Setting/Communication.ini", "[s]\r\nmine=1\r\n");
+    for (const char* name : {"Kavfrom.ini", "KAVFROM.INI", "Communication.ini", "communication.ini "})
+        EXPECT_FALSE(apply(name, "[站点公共信息]\r\n强制使用服务器配置=1\r\n[system]\r\nport=1\r\n")) << name;
+    EXPECT_FALSE(apply("Communication.ini", "[s]\r\ntheirs=2\r\n"));
+    EXPECT_EQ(home.ReadText("Setting/Kavfrom.ini"), "[system]\r\nport=7709\r\n");
+    EXPECT_EQ(home.ReadText("Setting/Communication.ini"), "[s]\r\nmine=1\r\n");
+    EXPECT_FALSE(FileExists(home.Path("Setting/Kavfrom.iniBak")));
 }
 
 } // namespace

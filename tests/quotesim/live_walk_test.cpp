@@ -1,7 +1,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
-#include "foundation/market_subtype.h"
+#include "foundation/markets/market_subtype.h"
+#include "foundation/time/dates.h"
 #include "tests/support/temp_home.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
@@ -32,7 +32,7 @@ QString MarketOf(MarketType type)
         return "index";
     if (IsDomesticSubtype(type, kSubtypeBond))
         return "bond";
-    if (IsDomesticSubtype(type, kSubtypeFund) || GetMarketKey(type) == kOpenFunds || IsDomesticSubtype(type, 0x8))
+    if (IsDomesticSubtype(type, kSubtypeFund) || GetMarketKey(type) == kMarketOpenFund || IsDomesticSubtype(type, 0x8))
         return "fund";
     return "share";
 }

@@ -75,7 +75,8 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
         }
         EXPECT_EQ(volume, day.DayBar().volume);
         // An open fund's record carries its net value in place of the day's prices.
-        EXPECT_EQ(high, GetMarketKey(code.marketType) == kOpenFunds ? day.DayBar().high : day.Quote().quote.High());
+        EXPECT_EQ(high,
+                  GetMarketKey(code.marketType) == kMarketOpenFund ? day.DayBar().high : day.Quote().quote.High());
         EXPECT_EQ(day.Minutes().back().price, day.Ticks().back().price);
         // Ticks and minutes carry the running total, in Hong Kong their own volumes; a forex minute counts its ticks.
         const quint32 shares = day.DayBar().volume * quint32(GetLotSizeOfStock(code));

@@ -2,7 +2,7 @@
 #include "comm/records/ticks.h"
 #include "datastore/kline_files.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "reports/commands.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"
@@ -38,8 +38,8 @@ protected:
 
 TEST(DetailKind, FollowsTheKeyAndTheStock)
 {
-    constexpr MarketType kShare = 0x1101;
-    constexpr MarketType kIndex = 0x1100;
+    constexpr MarketType kShare = kMarketShanghai | kSubtypeAShare;
+    constexpr MarketType kIndex = kMarketShanghai;
     const std::tuple<PageKind, MarketType, Qt::Key, PageKind> cases[] = {
         {TradeDetail, kIndex, Qt::Key_F2, IndexFiveMinuteDetail},
         {TradeDetail, kIndex, Qt::Key_F1, IndexMinuteDetail},
@@ -57,14 +57,22 @@ TEST(DetailKind, FollowsTheKeyAndTheStock)
     }
 }
 
-TEST_F(DetailTable, TradesOpenOnTheLastPage)
+TEST_F(DetailTable, TradesOpenOnTheLastPageAndPricesOnTheFirst)
 {
     Show({TradeDetail, 0, kStock});
     Screenshot(window, "detail_ticks");
     ASSERT_GT(Grid().Pages().PageCount(), 1);
     EXPECT_EQ(Grid().Pages().CurrentIndex(), Grid().Pages().PageCount() - 1);
-    Show({PriceVolume, 0, kStock});
+
+    // The highest price comes first, and the table begins with it, whatever the number of levels.
+    std::vector<TickRecord> ticks;
+    for (int step = 0; step < 60; ++step)
+        ticks.push_back(Tick(10'000 + 10 * step, 100 + 10 * step));
+    Load(PriceVolume, ticks);
     Screenshot(window, "detail_prices");
+    ASSERT_GT(Grid().Pages().PageCount(), 1);
+    EXPECT_EQ(Grid().Pages().CurrentIndex(), 0);
+    EXPECT_EQ(std::abs(Numbers(Column::SpreadPrice).front()), 10.59); // signed by the previous close
 }
 
 TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)
@@ -160,6 +168,13 @@ TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)
     Screenshot(window, "composite_ranking");
     EXPECT_EQ(window.Grids()[3]->GetItemText(1, 2), "--2.00%");
     EXPECT_EQ(window.Grids()[1]->GetItemText(2, 2), "--30.00%");
+    EXPECT_EQ(window.Grids()[1]->GetGridTitle(), "快速涨幅排名");
+    // The quick lists are named after the minutes that the answer counts them over.
+    answer.minutes = 5;
+    Deliver(BuildRankingsAnswer(AskedHead(), answer));
+    EXPECT_EQ(window.Grids()[1]->GetGridTitle(), "5分钟涨幅排名");
+    EXPECT_EQ(window.Grids()[4]->GetGridTitle(), "5分钟跌幅排名");
+    EXPECT_EQ(window.Grids()[0]->GetGridTitle(), "今日涨幅排名");
 
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right})
         QTest::keyClick(&Grid(), key);

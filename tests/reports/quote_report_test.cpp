@@ -108,6 +108,19 @@ TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
     }
 }
 
+TEST_F(QuoteReport, AMarketWithFurtherMarketsListsThemAll)
+{
+    // The world indexes: those of its own region and of the further regions that the page names.
+    PageParam page = Market(0x5191);
+    page.marketTypes = {0x5110, 0x5181};
+    Show(page);
+    QStringList codes;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        codes << Cell(row, Column::Code).trimmed();
+    EXPECT_EQ(codes, (QStringList{"SIMAU", "SIMCN", "SIMPH"})); // by code
+    EXPECT_EQ(window.GetTitle(), "全球指数");
+}
+
 TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
 {
     BlockOpArgs members;
@@ -150,7 +163,7 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
 
 TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
 {
-    const StockCode code{kMarketBlockIndexes, "991001"};
+    const StockCode code{kMarketBlockIndex, "991001"};
     MarketTable* table = RegisterMarketTable(code.marketType);
     table->SetHead({.type = code.marketType,
                     .subtypes = {{.type = code.marketType, .count = 1, .priceUnit = 100, .decimals = 2}}});
@@ -185,7 +198,7 @@ TEST_F(QuoteReport, AFundsFiguresCarryTheirSignWhereTheMarketSaysSo)
     home.WriteText("Setting/KAVFund.ini", "[INFO]\r\n000001=10048=0\00210053=1.2\002=3\r\n");
     home.WriteText("Setting/KAVJJ.ini", "[BuyState]\r\n2=暂停\r\n");
     StockRecord fund;
-    fund.stockCode = {kMarketOpenFunds, "000001"};
+    fund.stockCode = {kMarketOpenFund, "000001"};
     const auto texts = FormatFundCells(fund, {.change = 3, .buyState = 2, .changePercent = 0x1000'0003});
     // The sample lists open funds with a price unit of 10,000.
     EXPECT_EQ(texts[Column::FuturesBid], "++0.0003");

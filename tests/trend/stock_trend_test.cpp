@@ -147,6 +147,8 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     page.Type(Qt::Key_Down);
     ASSERT_EQ(Types(), "0304 0304");
     EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.back())->day, -2);
+    // The earlier days come from the server alone, as a multi-day batch.
+    EXPECT_EQ(page.spy.flags & (send_flag::kAlsoLocal | send_flag::kMultiDay), send_flag::kMultiDay);
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240102, 9700)));
@@ -168,6 +170,7 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(panel.GetExtraDays(), 9);
     panel.OnCommand(TrendCommand::TodayOnly);
     EXPECT_EQ(Types(), "0301");
+    EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
 }
 
 TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)

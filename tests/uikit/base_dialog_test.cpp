@@ -3,12 +3,14 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,6 +187,36 @@ TEST(MessageBoxTest, ATextPromptHasTheFlatButtonsOfTheKit)
     }
     texts.sort();
     EXPECT_EQ(texts, QStringList({"取消", "确定"}));
+}
+
+TEST(BaseDialogTest, TheWindowBelowTakesTheKeysAgainOnceADialogHasGone)
+{
+    ReturnFocusAfterDialogs();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* typed = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(typed);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typed->setFocus();
+    for (const bool box : {false, true}) {
+        if (box) {
+            test::ModalAnswerer user(DialogResult::Ok);
+            ShowMessageBox(&window, "已经保存", "提示");
+        } else {
+            CountingDialog dialog(0);
+            dialog.setParent(&window, Qt::Dialog);
+            QTimer::singleShot(50, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+            dialog.DoModal();
+        }
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &window; })) << box;
+        EXPECT_EQ(QApplication::focusWidget(), typed) << box;
+        QTest::keyClicks(QApplication::focusWidget(), "6");
+    }
+    EXPECT_EQ(typed->text(), "66");
 }
 
 } // namespace

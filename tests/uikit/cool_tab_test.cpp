@@ -54,6 +54,14 @@ TEST_F(CoolTabTest, TheSelectedTabNotifiesOnlyWhenItAsksTo)
     Click(*strip.GetItemRecord(0));
     EXPECT_EQ(chosen, (std::vector{2, 0, 0}));
     EXPECT_EQ(strip.SetCurSel(0), CWekCoolTab::kNoTab);
+
+    std::vector<std::pair<int, int>> rightClicks;
+    QObject::connect(&strip, &CWekCoolTab::TabRightClicked,
+                     [&](int index, int previous) { rightClicks.emplace_back(index, previous); });
+    Click(*strip.GetItemRecord(2), Qt::RightButton);
+    QTest::mouseClick(&strip, Qt::RightButton, {}, {strip.width() - 120, strip.height() / 2});
+    EXPECT_EQ(rightClicks, (std::vector<std::pair<int, int>>{{2, 0}, {-7, -7}}));
+    EXPECT_EQ(strip.GetCurSel(), 2);
 }
 
 TEST_F(CoolTabTest, ScrollsTheSelectedTabIntoSight)
@@ -120,6 +128,14 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");
     tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
     EXPECT_EQ(tabs.GetItemCount(), 0);
+
+    // A Hong Kong share has its static data, a warrant the warrant's.
+    tabs.UpdateForStock(false, PanelKind::Trend, 0x2101);
+    EXPECT_NE(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
+    EXPECT_TRUE(Texts(tabs).contains("静"));
+    tabs.UpdateForStock(false, PanelKind::KLine, 0x2103);
+    EXPECT_NE(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
+    EXPECT_EQ(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
 }
 
 } // namespace

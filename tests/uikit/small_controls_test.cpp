@@ -1,4 +1,4 @@
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 #include "uikit/buttons/shade_button.h"

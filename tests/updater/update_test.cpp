@@ -12,6 +12,8 @@
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace kav {
 namespace {
@@ -65,9 +68,12 @@ TEST_F(UpdateSite, DownloadLogTellsTheTasksAndTheConnections)
     for (const QString& line :
          {QString("] 任务分配如下：--------------------\r\n"),
           QString("] 线程.1 从 333335(0x00051617) 下载到 666669(0x000a2c2d) 共 333334(0x00051616) 字节\r\n"),
-          QString("] (-1) Connect to server [127.0.0.1:%1] successfully!\r\n").arg(m_ports[0]),
-          QString("] (2) Connect to server [127.0.0.1:%1] successfully!\r\n").arg(m_ports[0])})
+          QString("] (-1) Connect to server [127.0.0.1:%1] successfully!").arg(m_ports[0]),
+          QString("] (2) Connect to server [127.0.0.1:%1] successfully!").arg(m_ports[0])})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    // An entry without a line end of its own runs on into the next one.
+    EXPECT_FALSE(log.contains("successfully!\r\n"));
+    EXPECT_TRUE(log.contains("successfully!["));
 }
 
 TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
@@ -146,6 +152,50 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     RemoveTree(m_home.Path("Setting/tempath"));
     Publish(Http({}), {{"new", "1"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
     expectRefusal("更新文件失败");
+}
+
+TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
+{
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"download",
+         [&] {
+             Publish(Http({}), {{"new", "1"}});
+             RemoveFile(m_home.Path("site/1.0.0.10/pack.zip"));
+         }},
+        {"signature",
+         [&] {
+             Publish(Http({}), {{"new", "1"}});
+             m_home.Write("site/1.0.0.10/pack.zip.sig", QByteArray(crypto_sign_BYTES, 1));
+         }},
+        {"member outside",
+         [&] {
+             Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
+         }},
+        {"old version",
+         [&] {
+             Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
+         }},
+    };
+    for (const auto& [what, fail] : failures) {
+        SCOPED_TRACE(what);
+        fail();
+        QProcess terminal;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KAV_FAKE_TERMINAL", QDir::cleanPath(m_home.Path()));
+        terminal.setProcessEnvironment(environment);
+        terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
+        ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
+
+        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::Installed);
+        EXPECT_FALSE(terminal.waitForFinished(500));
+        EXPECT_FALSE(FileExists(m_home.Path("terminal-closed")));
+        EXPECT_FALSE(FileExists(m_home.Path("new")));
+
+        terminal.kill();
+        terminal.waitForFinished();
+        RemoveFile(m_home.Path("terminal-ready"));
+        RemoveTree(m_home.Path("Setting/tempath"));
+    }
 }
 
 TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)

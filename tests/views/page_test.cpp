@@ -1,9 +1,9 @@
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "drawbase/view/saved_layout.h"
-#include "foundation/app_profile.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -13,6 +13,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
@@ -20,6 +21,7 @@
 #include "views/commands.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_cut.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/pages/chart_page.h"
@@ -172,6 +174,60 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     }
     EXPECT_FALSE(Type("58"));
     EXPECT_FALSE(Type("999999"));
+
+    // A page that takes another kind for the stock keeps none of the old page's flags.
+    Page().ShowPage({PageKind::ShanghaiIndicator1, 0x01020330, M::kShanghaiIndex});
+    Page().SetPageStock(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(Page().GetPageParam(), (PageParam{PageKind::StockTrend, 48, M::kPufa}));
+}
+
+/// Takes the commands that a page sends up to its frame.
+class CommandRecorder : public QWidget, public CommandTarget {
+public:
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState&) override { return false; }
+
+    std::vector<CommandId> commands;
+};
+
+TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
+{
+    // The old code of the Shanghai composite, and a block index as the block lists name them.
+    std::vector<MarketBlock> blocks = SampleMarkets::Blocks();
+    blocks[0].records.push_back(SampleMarkets::Stock({0x1101, "000001"}, "上证老码"));
+    blocks[0] = SampleMarkets::Block("上证", blocks[0].records);
+    ImportMarketBlock(EncodeMarketBlock(blocks[0]));
+    ImportMarketBlock(
+        EncodeMarketBlock(SampleMarkets::Block("板块", {SampleMarkets::Stock({0x1401, "BK0001"}, "板块银行")})));
+
+    ShowTrend(M::kPufa);
+    EXPECT_FALSE(Type("BK0001"));
+    EXPECT_EQ(Stock(), M::kPufa);
+
+    CommandRecorder frame;
+    Page().setParent(&frame);
+    Press(Qt::Key_F10);
+    ShowTrend({0x1101, "000001"});
+    Press(Qt::Key_F10);
+    Page().setParent(nullptr);
+    EXPECT_EQ(std::ranges::count(frame.commands, CommandId(PageCommand::StockInfoPage)), 1);
+
+    // A chart of a past day takes only the keys that move about in it; Esc also puts away the floating quote.
+    ShowKLine(M::kPufa);
+    QWidget floating;
+    floating.show();
+    SetFloatingStockWindow(&floating);
+    Page().AddPanelStyle(PanelStyle::History, true);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_TRUE(floating.isVisible());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(floating.isVisible());
+    SetFloatingStockWindow(nullptr);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)
@@ -206,6 +262,13 @@ TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
 TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
 {
     ShowTrend(M::kPufa);
+    // The button stands on the news panel, and the tab strip runs between it and a margin at the left.
+    const QWidget* button = Page().findChild<CWekButton*>();
+    const int newsTop = Page().height() - Page().height() / 4;
+    ASSERT_TRUE(button && Page().GetTabStrip());
+    EXPECT_EQ(button->geometry(), QRect(Page().width() - 92, newsTop - 16, 42, 16));
+    EXPECT_EQ(Page().GetTabStrip()->geometry().left(), 70);
+    EXPECT_EQ(Page().GetTabStrip()->geometry().right(), Page().width() - 93);
     const int withNews = Page().GetPageRect().Height();
     Page().ExecuteCommand(PageCommand::ToggleNews);
     EXPECT_EQ(Page().GetPageRect().Height(), withNews + Page().height() / 4);
@@ -377,10 +440,10 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
     const PanelFactory starField = RegisterPanelFactory(PanelSlot::StarField, factory);
     const PanelFactory gann = RegisterPanelFactory(PanelSlot::Gann, factory);
     EXPECT_TRUE(shown(PageCommand::StarField));
-    const quint32 kept = Page().GetPageParam().flags & 0xFF00FF00;
+    const quint32 kept = Page().GetPageParam().flags & (page_flags::kSecondByteMask | page_flags::kHighByteMask);
     Page().ExecuteCommand(PageCommand::FirstGannChart + 2);
     EXPECT_EQ(Kind(), PageKind::Gann);
-    EXPECT_EQ(Page().GetPageParam().flags, (kept & 0xFF000000) | 114);
+    EXPECT_EQ(Page().GetPageParam().flags, (kept & page_flags::kHighByteMask) | 114);
     Page().ExecuteCommand(PageCommand::StarField);
     EXPECT_EQ(Kind(), PageKind::StarField);
     EXPECT_EQ(Page().GetPageParam().stock, M::kPufa);
@@ -659,6 +722,11 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     auto* multi = qobject_cast<CViewMulti*>(&Page());
     ASSERT_TRUE(multi);
     EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
+    // The panes do not go onto one sheet.
+    for (const CommandId print : {PageCommand::PrintSetup, PageCommand::Print, PageCommand::PrintPreview}) {
+        CommandState state{.id = print};
+        EXPECT_TRUE(multi->UpdateCommand(state) && !state.enabled) << print;
+    }
     const auto shown = [&](int pane) { return multi->GetPanes()[pane]->GetCurrentStock()->stockCode; };
     Press(Qt::Key_PageDown);
     EXPECT_EQ(shown(0), list[4]);

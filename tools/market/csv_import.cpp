@@ -1,6 +1,6 @@
 #include "tools/market/csv_import.h"
 
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -54,7 +54,7 @@ std::optional<Instrument> ParseCode(const QStringList& row)
                                                       {"a", kSubtypeAShare},
                                                       {"b", kSubtypeBShare},
                                                       {"fund", kSubtypeFund},
-                                                      {"growth", GetMarketSubtypeIndex(kGrowthBoard)}};
+                                                      {"growth", GetMarketSubtypeIndex(kMarketShenzhenGrowthBoard)}};
     if (!kExchanges.contains(row[0]) || !kKinds.contains(row[2]) || row[1].size() != StockCode::kCodeLength ||
         !IsSafeName(row[1]))
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "tools/market/history.h"
 
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "tools/market/dice.h"
 
@@ -42,7 +42,7 @@ void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 s
 
     Dice dice(stock, seed);
     // A block index trades what its members trade.
-    const bool block = GetMarketKey(type) == kBlockIndexes;
+    const bool block = GetMarketKey(type) == kMarketBlockIndex;
     const double usualLots = stock.IsIndex() ? 2e8 : std::exp(dice.Between(block ? 16 : 10, block ? 17 : 12.5));
     const int exRightsDay = dice.Below(kDaysPerYear);
     int close = onStep(instrument.record.prevClose);

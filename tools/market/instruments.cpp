@@ -27,10 +27,14 @@ const Market& MarketOf(MarketType type)
         {0x2400, "香港权证", 1000, 1, {{570, 720}, {780, 960}}},
         {0x4100, "商品期货", 1, 1, {{540, 615}, {630, 690}, {810, 900}}},
         {0x4500, "金融期货", 10, 2, {{555, 690}, {780, 915}}},
-        {kOpenFunds, "开放基金", 10000, 1, {{570, 690}, {780, 900}}},
-        {kBlockIndexes, "板块指数", 100, 1, {{570, 690}, {780, 900}}},
+        {kMarketOpenFund, "开放基金", 10000, 1, {{570, 690}, {780, 900}}},
+        {kMarketBlockIndex, "板块指数", 100, 1, {{570, 690}, {780, 900}}},
         {0x4680, "股指期货", 10, 2, {{555, 690}, {780, 915}}},
         {0x5100, "全球指数", 100, 1, {{1290, 240}}},
+        // The regions of the world-index report (行情报价 -> 全球股指报价).
+        {0x5110, "澳洲指数", 100, 1, {{420, 780}}},
+        {0x5180, "菲律宾指数", 100, 1, {{570, 930}}},
+        {0x5190, "中国大陆指数", 100, 1, {{570, 900}}},
         {0x8100, "基本汇率", 10000, 1, {{0, 1439}}},
     };
     const Market* found = std::ranges::find(kMarkets, GetMarketKey(type), &Market::key);
@@ -54,42 +58,66 @@ struct Listed {
 };
 
 constexpr Listed kListed[] = {
-    {{0x1100, "1A0001"}, "模拟沪指", 3000},         {{0x1100, "1A0002"}, "模拟沪Ａ", 3150},
-    {{0x1100, "1A0003"}, "模拟沪Ｂ", 260},          {{0x1100, "1B0001"}, "模拟工业", 2700},
-    {{0x1100, "1B0002"}, "模拟商业", 2900},         {{0x1100, "1B0004"}, "模拟地产", 4600},
-    {{0x1100, "1B0005"}, "模拟公用", 4700},         {{0x1100, "1B0006"}, "模拟综合", 2600},
-    {{0x1100, "1B0007"}, "模拟180", 8200},          {{0x1200, "2A01  "}, "模拟深指", 10500},
-    {{0x1200, "2A02  "}, "模拟深Ａ", 12000},        {{0x1200, "2A03  "}, "模拟深Ｂ", 7400},
-    {{0x1200, "2C01  "}, "模拟深综", 1900},         {{0x1200, "399005"}, "模拟中小", 6600},
-    {{0x1200, "399006"}, "模拟创业", 2100},         {{0x1102, "900901"}, "虚构沪Ｂ", 1.6},
-    {{0x1202, "200002"}, "虚构深Ｂ", 4.2},          {{0x1103, "010107"}, "虚构国债", 101},
-    {{0x1203, "101213"}, "虚构企债", 99},           {{0x1104, "510050"}, "虚构沪基", 2.6},
-    {{0x1204, "159901"}, "虚构深基", 2.8},          {{kSectorIndexes, "881101"}, "虚构银行", 1200},
-    {{kSectorIndexes, "881102"}, "虚构科技", 1800}, {{0x2100, "00001"}, "虚构港股", 42},
-    {{0x2100, "00002"}, "仿真港股", 13.5},          {{kHongKongWarrants, "10001"}, "虚构认购", 0.4},
-    {{0x4100, "a2511"}, "虚构大豆", 4100},          {{kOpenFunds, "F00001"}, "虚构开基", 1.2},
-    {{kOpenFunds, "F00002"}, "仿真开基", 0.96},     {{kOpenFunds, "F00003"}, "样本开基", 2.31},
-    {{0x4680, "IF2509"}, "虚构股指", 4000},         {{0x4501, "IC2509"}, "虚构中证", 6100},
-    {{0x5100, "SIMUS"}, "虚构美股", 41000},         {{0x5100, "SIMEU"}, "虚构欧股", 5200},
-    {{0x8100, "EURUSD"}, "虚构欧元", 1.15},         {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
+    {{0x1100, "1A0001"}, "模拟沪指", 3000},
+    {{0x1100, "1A0002"}, "模拟沪Ａ", 3150},
+    {{0x1100, "1A0003"}, "模拟沪Ｂ", 260},
+    {{0x1100, "1B0001"}, "模拟工业", 2700},
+    {{0x1100, "1B0002"}, "模拟商业", 2900},
+    {{0x1100, "1B0004"}, "模拟地产", 4600},
+    {{0x1100, "1B0005"}, "模拟公用", 4700},
+    {{0x1100, "1B0006"}, "模拟综合", 2600},
+    {{0x1100, "1B0007"}, "模拟180", 8200},
+    {{0x1200, "2A01  "}, "模拟深指", 10500},
+    {{0x1200, "2A02  "}, "模拟深Ａ", 12000},
+    {{0x1200, "2A03  "}, "模拟深Ｂ", 7400},
+    {{0x1200, "2C01  "}, "模拟深综", 1900},
+    {{0x1200, "399005"}, "模拟中小", 6600},
+    {{0x1200, "399006"}, "模拟创业", 2100},
+    {{0x1102, "900901"}, "虚构沪Ｂ", 1.6},
+    {{0x1202, "200002"}, "虚构深Ｂ", 4.2},
+    {{0x1103, "010107"}, "虚构国债", 101},
+    {{0x1203, "101213"}, "虚构企债", 99},
+    {{0x1104, "510050"}, "虚构沪基", 2.6},
+    {{0x1204, "159901"}, "虚构深基", 2.8},
+    {{kSectorIndexes, "881101"}, "虚构银行", 1200},
+    {{kSectorIndexes, "881102"}, "虚构科技", 1800},
+    {{0x2100, "00001"}, "虚构港股", 42},
+    {{0x2100, "00002"}, "仿真港股", 13.5},
+    {{kMarketHongKongWarrant, "10001"}, "虚构认购", 0.4},
+    {{0x4100, "a2511"}, "虚构大豆", 4100},
+    {{kMarketOpenFund, "F00001"}, "虚构开基", 1.2},
+    {{kMarketOpenFund, "F00002"}, "仿真开基", 0.96},
+    {{kMarketOpenFund, "F00003"}, "样本开基", 2.31},
+    {{0x4680, "IF2509"}, "虚构股指", 4000},
+    {{0x4501, "IC2509"}, "虚构中证", 6100},
+    {{0x5100, "SIMUS"}, "虚构美股", 41000},
+    {{0x5100, "SIMEU"}, "虚构欧股", 5200},
+    {{0x5110, "SIMAU"}, "虚构澳指", 8600},
+    {{0x5181, "SIMPH"}, "虚构菲指", 6300},
+    {{0x5191, "SIMCN"}, "虚构中华", 3800},
+    {{0x8100, "EURUSD"}, "虚构欧元", 1.15},
+    {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
 };
 
 /// One for each block of `kBlockTrades`, in that order.
 constexpr Listed kBlockIndexList[] = {
-    {{kBlockIndexes, "BK0001"}, "板块银行", 1000},
-    {{kBlockIndexes, "BK0002"}, "板块科技", 1000},
-    {{kBlockIndexes, "BK0003"}, "板块医药", 1000},
-    {{kBlockIndexes, "BK0004"}, "板块电力", 1000},
+    {{kMarketBlockIndex, "BK0001"}, "板块银行", 1000},
+    {{kMarketBlockIndex, "BK0002"}, "板块科技", 1000},
+    {{kMarketBlockIndex, "BK0003"}, "板块医药", 1000},
+    {{kMarketBlockIndex, "BK0004"}, "板块电力", 1000},
 };
 static_assert(std::size(kBlockIndexList) == std::size(kBlockTrades));
 
 /// The boards take turns, so that even a few shares cover them all.
-constexpr std::pair<MarketType, int> kBoards[] = {
-    {0x1101, 600000}, {0x1201, 1}, {0x1101, 603000}, {kSmallBoard, 2001}, {kGrowthBoard, 300001}};
+constexpr std::pair<MarketType, int> kBoards[] = {{0x1101, 600000},
+                                                  {0x1201, 1},
+                                                  {0x1101, 603000},
+                                                  {kMarketShenzhenSmeBoard, 2001},
+                                                  {kMarketShenzhenGrowthBoard, 300001}};
 /// Each board above holds this many shares; those that come after them are spread over the boards below, whose codes
 /// lie beyond the ranges above.
 constexpr int kSharesOfABoard = 1000;
-constexpr std::pair<MarketType, int> kLaterBoards[] = {{0x1101, 604000}, {kGrowthBoard, 301001}};
+constexpr std::pair<MarketType, int> kLaterBoards[] = {{0x1101, 604000}, {kMarketShenzhenGrowthBoard, 301001}};
 
 /// "样甲银行", "样乙科技": no listed company is named like that.
 QString InventName(int number)
@@ -176,8 +204,8 @@ double TradeValue(MarketType type, int price, double shares)
 
 bool IsDomesticShare(MarketType type)
 {
-    return IsDomesticSubtype(type, kSubtypeAShare) || IsDomesticSubtype(type, kSubtypeBShare) || type == kSmallBoard ||
-           type == kGrowthBoard;
+    return IsDomesticSubtype(type, kSubtypeAShare) || IsDomesticSubtype(type, kSubtypeBShare) ||
+           type == kMarketShenzhenSmeBoard || type == kMarketShenzhenGrowthBoard;
 }
 
 } // namespace kav

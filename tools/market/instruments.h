@@ -3,7 +3,7 @@
 #include "comm/records/quotes.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/finance/ex_rights.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 namespace kav {
 
@@ -33,11 +33,7 @@ double TradeValue(MarketType type, int price, double shares);
 /// Shares of the domestic exchanges, which have finance figures, ex-rights days and price limits.
 bool IsDomesticShare(MarketType type);
 
-inline constexpr MarketType kSectorIndexes = 0x120E;
-inline constexpr MarketType kHongKongWarrants = 0x2400;
-inline constexpr MarketType kOpenFunds = 0x4650;
-/// One index for each block of shares.
-inline constexpr MarketType kBlockIndexes = 0x4660;
+inline constexpr MarketType kSectorIndexes = kMarketShenzhen | kSubtypeOtherIndex;
 /// The trades after which the sample's blocks are named, each with an index.
 inline constexpr const char* kBlockTrades[] = {"银行", "科技", "医药", "电力"};
 

@@ -2,9 +2,9 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "tools/market/dice.h"
@@ -33,7 +33,7 @@ QByteArray StaticRecord(const Instrument& security, const std::vector<StockCode>
                         const std::vector<StockCode>& warrants)
 {
     const StockCode& code = security.record.stockCode;
-    const bool warrant = GetMarketKey(code.marketType) == kHongKongWarrants;
+    const bool warrant = GetMarketKey(code.marketType) == kMarketHongKongWarrant;
     Dice dice(code, 0);
     const double price = double(security.record.prevClose) / GetPriceUnit(code);
     ByteWriter out;
@@ -59,7 +59,7 @@ bool WriteStaticFile(const std::vector<Instrument>& instruments)
         const MarketType key = GetMarketKey(instrument.record.stockCode.marketType);
         if (IsHongKong(key))
             securities.push_back(&instrument);
-        if (key == kHongKongWarrants)
+        if (key == kMarketHongKongWarrant)
             warrants.push_back(instrument.record.stockCode);
         else if (IsHongKong(key))
             shares.push_back(instrument.record.stockCode);

@@ -2,8 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
 #include "foundation/hongkong/hk_static.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
 
@@ -57,7 +57,7 @@ qint16 Lead(int price, int prevClose)
     return Saturate<qint16>(1.2 * kLeadUnit * (price - prevClose) / prevClose);
 }
 
-constexpr MarketType kCompactQuoteMarket = 0x4660;
+constexpr MarketType kCompactQuoteMarket = kMarketBlockIndex;
 
 /// These markets keep the current volume, turnover, volume ratio and amount in the futures record's fields.
 FuturesQuoteRecord AsCompactQuote(FuturesQuoteRecord record, const StockCode& stock, const TickRecord& last,
@@ -214,7 +214,7 @@ QuoteRecord TradingDay::MarketQuote() const
     const BookSide asks = BookAt(last, false);
     if (IsForex(type))
         return QuoteRecord::Of(ForexQuoteRecord{open, high, low, close, last.bid, last.ask});
-    if (GetMarketKey(type) == kOpenFunds)
+    if (GetMarketKey(type) == kMarketOpenFund)
         return QuoteRecord::Of(OpenFundQuote());
     if (IsFuturesOrForeign(type)) {
         FuturesQuoteRecord record{open, high, low, close, volume, m_bar.extra, bids[0], asks[0], m_prevClose};

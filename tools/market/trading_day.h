@@ -2,8 +2,8 @@
 
 #include "comm/records/ticks.h"
 #include "comm/records/trend.h"
-#include "foundation/kline_record.h"
-#include "foundation/market_subtype.h"
+#include "foundation/markets/market_subtype.h"
+#include "foundation/records/kline_record.h"
 #include "tools/market/dice.h"
 
 namespace kav {

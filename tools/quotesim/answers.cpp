@@ -9,7 +9,7 @@
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -234,7 +234,7 @@ QByteArray Registration(const Request& request)
         std::vector<const TradingDay*> indexes;
         for (const StockCode& code : asked->codes) {
             if (const TradingDay* day = request.market.Today(code);
-                day && GetMarketKey(code.marketType) == kBlockIndexes)
+                day && GetMarketKey(code.marketType) == kMarketBlockIndex)
                 indexes.push_back(day);
         }
         return BuildBlockIndexAnswer(request.head, 0, kBlockIndexList, indexes);

@@ -10,7 +10,7 @@ namespace kav {
 class LiveMarket;
 
 /// The kind of a registration (0x0F02) that asks for the big-order figures of a stock's days, as its K-line does.
-inline constexpr quint16 kBigOrderDaysKind = 0x0105;
+inline constexpr std::uint16_t kBigOrderDaysKind = 0x0105;
 /// The mask under which the figures of a stock's day are pushed as it trades.
 inline constexpr quint32 kBigOrderDayPushMask = 0x10;
 

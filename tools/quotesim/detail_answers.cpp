@@ -99,7 +99,7 @@ QByteArray BuildStockFigures(const LiveMarket& market, const RequestHead& head, 
     }
     // Ratios that a Hong Kong share or warrant quotes in thousandths.
     Dice dice(stock, 0);
-    const bool warrant = GetMarketKey(stock.marketType) == kHongKongWarrants;
+    const bool warrant = GetMarketKey(stock.marketType) == kMarketHongKongWarrant;
     out.I32(warrant ? 0 : RoundToInt(dice.Between(8, 25) * 1000));
     out.I32(RoundToInt((warrant ? dice.Between(10, 60) : dice.Between(1, 6)) * 1000));
     out.I32(RoundToInt((warrant ? dice.Between(5, 40) : 1) * 1000));
@@ -210,7 +210,7 @@ QByteArray BuildBlockIndexPage(const LiveMarket& market, const RequestHead& head
     SortedPageRequest asked{.selection = {.kind = in.U16()}, .first = in.U16(), .rowCount = in.U16()};
     asked.descending = in.U8() != 0;
     asked.columnId = in.Skip(1).I32();
-    if (!in.Ok() || GetMarketKey(MarketType(asked.selection.kind)) != kBlockIndexes)
+    if (!in.Ok() || GetMarketKey(MarketType(asked.selection.kind)) != kMarketBlockIndex)
         return {};
     std::vector<const TradingDay*> rows;
     for (const RealTimeEntry& entry : RankQuotes(market.Select(asked.selection), asked)) {

@@ -27,9 +27,8 @@ struct Registration {
 };
 std::optional<Registration> ParseRegistration(QByteArrayView packet);
 
-inline constexpr quint16 kBlockIndexList = 0x0208;
-inline constexpr quint16 kBlockIndexPage = 0x0209;
-inline constexpr quint16 kRegistrationPush = 0xF200;
+/// The kinds of a registration (0x0F02) that ask for block indices, or for pushes.
+enum RegistrationKind : quint16 { kBlockIndexList = 0x0208, kBlockIndexPage = 0x0209, kRegistrationPush = 0xF200 };
 inline constexpr quint32 kBigOrderPushMask = 0x8;
 inline constexpr quint32 kBlockIndexPushMask = 0x2000;
 

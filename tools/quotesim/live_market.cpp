@@ -6,7 +6,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
 

@@ -43,7 +43,7 @@ DownloadStatus CDownloadManager::DownloadFile(const QString& address, const QStr
     const std::optional<RemoteFileInfo> info = Probe(*probe, stop);
     if (!info || info->missing)
         return failure();
-    WriteDownloadLog(QString("要下载的文件大小是： %1 字节").arg(info->size));
+    WriteDownloadLog(QString("要下载的文件大小是： %1 字节\r\n").arg(info->size));
     if (!info->servesRanges)
         WriteDownloadLog(QString("Site [%1] not support resume download").arg(url.host()));
 

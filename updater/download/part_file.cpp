@@ -22,10 +22,10 @@ QString Figure(qint64 count)
 
 void LogTasks(const std::vector<DownloadTask>& tasks)
 {
-    WriteDownloadLog("任务分配如下：--------------------");
+    WriteDownloadLog("任务分配如下：--------------------\r\n");
     for (std::size_t index = 0; index < tasks.size(); ++index) {
         const DownloadTask& task = tasks[index];
-        WriteDownloadLog(QString("线程.%1 从 %2 下载到 %3 共 %4 字节")
+        WriteDownloadLog(QString("线程.%1 从 %2 下载到 %3 共 %4 字节\r\n")
                              .arg(index)
                              .arg(Figure(task.start), Figure(task.start + task.length), Figure(task.length)));
     }
@@ -137,16 +137,16 @@ bool PartFile::Rebalance(int idle)
     if (!m_resumable || share <= 0 || m_tasks[idle].Remaining() != 0)
         return false;
     const auto busyIndex = busy - m_tasks.begin();
-    WriteDownloadLog(QString("下载对象.%1 帮 %2 (%3) 减轻负担")
+    WriteDownloadLog(QString("下载对象.%1 帮 %2 (%3) 减轻负担\r\n")
                          .arg(idle)
                          .arg(busyIndex)
                          .arg(m_abandoned[busyIndex] ? "停止" : "运行"));
     busy->length -= share;
     m_tasks[idle] = {busy->start + busy->length, share};
-    WriteDownloadLog(QString("空闲下载对象.%1 分配新任务： %2 - %3 共 %4")
+    WriteDownloadLog(QString("空闲下载对象.%1 分配新任务： %2 - %3 共 %4\r\n")
                          .arg(idle)
                          .arg(Figure(m_tasks[idle].start), Figure(m_tasks[idle].start + share), Figure(share)));
-    WriteDownloadLog(QString("繁忙下载对象.%1 下载了 %2 未完 %3 字节，调整任务为： %4 - %5 共 %6")
+    WriteDownloadLog(QString("繁忙下载对象.%1 下载了 %2 未完 %3 字节，调整任务为： %4 - %5 共 %6\r\n")
                          .arg(busyIndex)
                          .arg(Figure(busy->done), Figure(rest), Figure(busy->start), Figure(busy->start + busy->length),
                               Figure(busy->length)));

@@ -115,7 +115,7 @@ bool CanExchangeBeside(const QString& folder)
 /// Where the folders cannot be swapped: one rename for each file, the version last.
 Status InstallOneByOne(const QDir& source, QStringList names, const InstallFolders& folders)
 {
-    WriteDownloadLog("The program folder cannot be swapped in one step; its files are replaced one by one");
+    WriteDownloadLog("The program folder cannot be swapped in one step; its files are replaced one by one\r\n");
     std::ranges::stable_partition(names, std::not_fn(IsLoginIni));
     for (const QString& name : names) {
         const QString root = IsProgramFile(name) ? folders.programs : folders.program;
@@ -169,7 +169,7 @@ Status InstallFiles(const QString& unpackFolder, const InstallFolders& folders)
     // Hard links cannot cross into a folder that is a file system of its own.
     if (const Status linked = LinkTree(programs, staging, together ? QStringList{kWorkFolder} : QStringList());
         !linked) {
-        WriteDownloadLog(linked.Reason());
+        WriteDownloadLog(linked.Reason() + "\r\n");
         RemoveTree(staging);
         QStringList rest = names;
         rest.removeIf([&](const QString& name) { return !staged(name) && !IsLoginIni(name); });
@@ -204,7 +204,7 @@ Status InstallFiles(const QString& unpackFolder, const InstallFolders& folders)
 void ClearUnfinishedInstallation(const InstallFolders& folders)
 {
     if (const QString staging = SwitchFolderOf(folders.programs); QFileInfo::exists(staging)) {
-        WriteDownloadLog("Removing what an interrupted installation left: " + staging);
+        WriteDownloadLog("Removing what an interrupted installation left: " + staging + "\r\n");
         RemoveTree(staging);
     }
 }

@@ -86,7 +86,7 @@ std::optional<QByteArray> Exchange(CTimeoutSocket& socket, const QByteArray& req
 
 ConnectResult Refused(int code)
 {
-    WriteDownloadLog(QString("Connect to remote address failed,error code:%1").arg(code));
+    WriteDownloadLog(QString("Connect to remote address failed,error code:%1\n").arg(code));
     return ConnectResult::Failed;
 }
 
@@ -128,7 +128,7 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
         const std::optional<QByteArray> verdict =
             Exchange(socket, '\1' + WithLength(proxy.user) + WithLength(proxy.password), 2);
         if (!verdict || verdict->at(1) != 0) {
-            WriteDownloadLog(verdict ? "Your Username or Password is invalid!" : "Connection to remote host error!");
+            WriteDownloadLog(verdict ? "Your Username or Password is invalid!" : "Connection to remote host error!\n");
             return verdict ? ConnectResult::LoginRefused : ConnectResult::Failed;
         }
     } else if (method != QByteArray("\5\0", 2)) {
@@ -167,7 +167,7 @@ ProxyRoute ReadSiteRecord(const QString& iniPath)
 ConnectResult ConnectThroughProxy(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port)
 {
     if (proxy.kind == ProxyKind::Unknown || !socket.ConnectDirect(proxy.host, proxy.port)) {
-        WriteDownloadLog("Cann't connect to the proxy server!");
+        WriteDownloadLog("Cann't connect to the proxy server!\n");
         return ConnectResult::Failed;
     }
     if (proxy.kind == ProxyKind::HttpTunnel)

@@ -1,7 +1,7 @@
 #include "libs/compile/store/formula_store.h"
 
 #include "formula/language/host_tables.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "libs/compile/store/formula_text.h"
 #include "platform/files.h"
 #include "platform/gbk.h"

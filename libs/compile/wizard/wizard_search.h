@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 
 #include "app/startup/update_check.h"
 
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "uikit/dialogs/message_box.h"

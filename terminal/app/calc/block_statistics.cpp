@@ -1,11 +1,11 @@
 #include "app/calc/block_statistics.h"
 
 #include "app/calc/background_jobs.h"
-#include "app/calc/compile_data.h"
+#include "app/calc/compile_lookups.h"
 #include "formula/calc/formula_calc.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 namespace kav {
 
@@ -25,7 +25,7 @@ BlockStatEntry* BlockStatistics::Entry(int entry)
 
 StatBlock BlockStatistics::MakeBlock(const QString& name)
 {
-    return {.name = name, .stocks = CompileDataChannel::ReadBlockStocks(name)};
+    return {.name = name, .stocks = CompileLookups::ReadBlockStocks(name)};
 }
 
 void BlockStatistics::ListCategories()
@@ -75,7 +75,7 @@ bool BlockStatistics::Calculate(int entry)
         range.push_back({block.name, NamedValue::kBlock});
     if (range.empty())
         return false;
-    category->rangeStocks = CompileDataChannel::BuildRangeStockList(range);
+    category->rangeStocks = CompileLookups::BuildRangeStockList(range);
     category->values.clear();
     category->series.clear();
 

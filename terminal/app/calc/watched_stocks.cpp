@@ -1,6 +1,6 @@
 #include "app/calc/watched_stocks.h"
 
-#include "formula/calc/channel_windows.h"
+#include "drawbase/channels/alarm_channel.h"
 
 #include <QtEndian>
 

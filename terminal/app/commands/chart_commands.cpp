@@ -7,7 +7,7 @@
 #include "bars/main_menu.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "views/commands.h"
@@ -167,9 +167,9 @@ void CompareStocks(CQXChildFrame& frame)
     PageParam page = view->GetPageParam();
     page.stock = stock->stockCode;
     page.kind = page.stock.IsIndex() ? PageKind::IndexKLine : PageKind::StockKLine;
-    // Day bars, with the third byte of the word at 3; the other two bytes stay as they were.
-    constexpr quint32 kCompareLayout = 3u << 16;
-    page.flags = (page.flags & 0xFF00FF00u) | quint32(Period::Day) | kCompareLayout;
+    // Day bars in the compare page's chart.
+    constexpr int kCompareChart = 3;
+    page.SetChart(Period::Day, kCompareChart);
 
     CQXDocManager& pages = frame.MainFrame().Pages();
     CQXChildFrame* compare = pages.FindViewById(ViewId::Compare, true);

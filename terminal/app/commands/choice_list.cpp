@@ -13,6 +13,8 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
                          if (list.current)
                              items.back().checked = index == current;
                      }
+                     if (items.empty() && list.whenEmpty)
+                         list.whenEmpty();
                      state.replacement = std::move(items);
                  }});
     commands.AddRange(list.first, list.last,

@@ -17,6 +17,8 @@ struct ChoiceList {
     std::function<void(int index)> choose = {};
     /// The entry to check, if the list has one.
     std::function<int()> current = {};
+    /// Each time the menu opens without entries.
+    std::function<void()> whenEmpty = {};
 };
 
 void AddChoiceList(CommandMap& commands, const ChoiceList& list);

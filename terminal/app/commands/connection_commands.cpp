@@ -3,7 +3,7 @@
 #include "app/frames/main_frame.h"
 #include "bars/status/connection_menu.h"
 #include "comm/dispatch/answer_dispatcher.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <algorithm>

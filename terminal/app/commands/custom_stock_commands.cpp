@@ -3,7 +3,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/custom_stock_sync.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/commands.h"
 

@@ -16,9 +16,6 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kHongKongIndices = 0x2300;
-constexpr MarketType kIndexFutures = 0x4500;
-constexpr MarketType kGrowthBoard = 0x120B;
 constexpr int kFirstRankingNumber = 60;
 
 struct GroupReport {
@@ -69,7 +66,7 @@ void AddReport(CommandMap& commands, CommandId id, CQXChildFrame& frame,
 
 std::vector<const StockRecord*> HongKongIndices()
 {
-    const MarketTable* table = FindMarketTableExact(kHongKongIndices);
+    const MarketTable* table = FindMarketTableExact(kMarketHongKongIndex);
     return table ? table->Records() : std::vector<const StockRecord*>();
 }
 
@@ -87,7 +84,7 @@ void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
                              .texts = names,
                              .choose = [&view](int index) { view.Switcher().ShowStock(*HongKongIndices()[index]); }});
 
-    const auto hangSeng = [] { return FindStockRecord("HSI", kHongKongIndices); };
+    const auto hangSeng = [] { return FindStockRecord("HSI", kMarketHongKongIndex); };
     commands.Add(BarCommand::HangSengIndex,
                  {.run = [&view, hangSeng] { view.Switcher().SwitchChartPage(hangSeng(), PageCommand::TrendPage); },
                   .enabled = [hangSeng] { return hangSeng() != nullptr; }});
@@ -102,9 +99,11 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     for (const GroupReport& report : kGroupReports)
         AddReport(commands, report.command, frame, [report] { return FindGroupReport(report.preferredMarket); });
     AddReport(commands, BarCommand::IndexFuturesQuotes, frame,
-              [] { return FirstListedSubtype(FindMarketTableExact(kIndexFutures)); });
-    AddReport(commands, BarCommand::GrowthBoardQuotes, frame,
-              [] { return CollectSubtypeRecords(kGrowthBoard).empty() ? std::nullopt : std::optional(kGrowthBoard); });
+              [] { return FirstListedSubtype(FindMarketTableExact(kMarketIndexFutures)); });
+    AddReport(commands, BarCommand::GrowthBoardQuotes, frame, [] {
+        return CollectSubtypeRecords(kMarketShenzhenGrowthBoard).empty() ? std::nullopt
+                                                                         : std::optional(kMarketShenzhenGrowthBoard);
+    });
 
     commands.Add(BarCommand::CustomStockQuotes, {.run = [&view] { view.OpenPage(MakeBlockPage(kSelfBlockName)); }});
     commands.AddRange(BarCommand::FirstChangeRanking, AppCommand::LastChangeRanking, {.run = [&view](CommandId id) {

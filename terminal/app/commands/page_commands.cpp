@@ -9,7 +9,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/paths.h"
 
 #include <QFileDialog>

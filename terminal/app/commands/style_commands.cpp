@@ -9,6 +9,7 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -78,14 +79,14 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         ApplyPageStyle();
         frame.Pages().OnFileNew();
     };
-    AddChoiceList(commands, {.placeholder = BarCommand::PageStyleList,
-                             .first = AppCommand::FirstPageStyle,
-                             .last = AppCommand::LastPageStyle,
-                             .texts = texts,
-                             .choose = choose,
-                             .current = [&style] {
-                                 return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName());
-                             }});
+    AddChoiceList(commands,
+                  {.placeholder = BarCommand::PageStyleList,
+                   .first = AppCommand::FirstPageStyle,
+                   .last = AppCommand::LastPageStyle,
+                   .texts = texts,
+                   .choose = choose,
+                   .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); },
+                   .whenEmpty = [] { LogError(log_module::kProgram, "QXChildFrame", "无界面风格设置"); }});
 }
 
 bool RestoreFromBackup(unsigned kind)

@@ -12,8 +12,8 @@
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
@@ -107,7 +107,7 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(PageCommand::FormulaManager, {.run = [&frame] {
                      QWidget* manager = nullptr;
                      if (GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager, &manager))
-                         frame.CompileData().SetFormulaManagerWindow(manager);
+                         frame.CompileData().ResultGrid().SetFormulaManagerWindow(manager);
                  }});
     commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
     commands.Add(BarCommand::SystemIndication,

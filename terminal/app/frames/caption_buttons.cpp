@@ -1,8 +1,8 @@
 #include "app/frames/caption_buttons.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/gui/desktop.h"
 #include "platform/ini.h"

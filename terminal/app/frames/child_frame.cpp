@@ -5,12 +5,14 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
+#include "bars/frame_bars.h"
+#include "bars/status/status_bar.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
@@ -37,6 +39,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
     InitOnFirstFrame(*this);
+    m_mainFrame.Bars().StatusBar().ReloadIndexSet();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);

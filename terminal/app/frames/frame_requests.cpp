@@ -6,7 +6,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/paths.h"
 #include "views/page/cut_page.h"

@@ -26,8 +26,8 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -96,8 +96,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
         else
             m_notices->PostPromptText(text);
     });
-    connect(m_compileData.get(), &CompileDataChannel::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
-    connect(m_compileData.get(), &CompileDataChannel::AlarmIndicatorChanged, &m_bars->StatusBar(),
+    connect(&m_compileData->Alarms(), &AlarmRouter::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
@@ -428,8 +428,8 @@ void CMainFrame::PrepareExit()
 {
     m_exiting = true;
     m_hotKey->Unregister();
-    m_compileData->StopCalculation();
-    m_compileData->StopConditionMonitor();
+    m_compileData->Calculations().StopCalculation();
+    m_compileData->Alarms().StopConditionMonitor();
     m_jobs->StopAndWait();
     m_bars->SaveLayout();
     if (m_tray)

@@ -2,8 +2,8 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/run_log.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
+#include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <algorithm>

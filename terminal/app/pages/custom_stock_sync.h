@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 #include "platform/worker.h"
 
 #include <QObject>

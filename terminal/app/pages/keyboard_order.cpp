@@ -3,7 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/pages/recent_files.h"
 
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 #include <QDir>
 #include <QFileInfo>

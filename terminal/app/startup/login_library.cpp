@@ -1,9 +1,9 @@
 #include "app/startup/login_library.h"
 
 #include "comm/connection/server_sites.h"
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/system/system_settings.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"

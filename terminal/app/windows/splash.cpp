@@ -1,6 +1,6 @@
 #include "app/windows/splash.h"
 
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/version.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/windows/tip_dialog.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 

@@ -1,7 +1,7 @@
 #include "bars/status/index_set.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 
@@ -20,9 +20,10 @@ void UserDefIndexRecord::FillDefaults()
                                   GetIndexKindCode(index_kind::kShenzhenComponent).value_or(StockCode()),
                                   {kMarketShenzhen, "399005"},
                                   {kMarketShenzhen, "399006"}};
+    // The four go together: an entry that the user kept behind an empty first one gives way too.
     for (int entry = 0; entry < kEntryCount; ++entry) {
-        if (entries[entry].stockCode.marketType == 0)
-            entries[entry].CopyFrom(GetStockRecord(defaults[entry]));
+        if (const StockRecord* stock = GetStockRecord(defaults[entry]))
+            entries[entry].CopyFrom(stock);
     }
 }
 

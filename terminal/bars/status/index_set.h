@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <map>
 #include <vector>
@@ -13,7 +13,8 @@ struct UserDefIndexRecord {
 
     std::array<StockRecord, kEntryCount> entries{};
 
-    /// While the first entry is empty, takes the four domestic indices, as far as the code table has them.
+    /// While the first entry is empty, the four domestic indices replace all entries, as far as the code table has
+    /// them.
     void FillDefaults();
     /// The entries that are not empty, after `FillDefaults`.
     std::vector<StockRecord> GetIndexList();

@@ -8,9 +8,9 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/frame_services.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gui/commands.h"
 #include "uikit/text/animated_picture.h"
 
@@ -73,6 +73,10 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     row->setContentsMargins({});
     row->setSpacing(0);
     m_tickers->setParent(m_tickerRow);
+    m_notice = new QLabel(m_tickerRow);
+    m_notice->hide();
+    m_notice->setTextFormat(Qt::PlainText);
+    row->addWidget(m_notice);
     row->addWidget(m_tickers, 1);
     addPermanentWidget(m_tickerRow, 1);
     addPermanentWidget(m_alarm);
@@ -84,6 +88,8 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     m_clockTimer.callOnTimeout(this, &CStatusBarWnd::ShowTime);
     m_clockTimer.setSingleShot(true);
     m_clockTimer.setTimerType(Qt::PreciseTimer);
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.callOnTimeout(m_notice, &QWidget::hide);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.callOnTimeout(this, [this] { SetDataIndicator(Traffic::Idle); });
     m_requestTimer.setSingleShot(true);
@@ -94,6 +100,18 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
     ApplyColors();
     ShowTime();
+}
+
+void CStatusBarWnd::ShowNotice(const QString& text)
+{
+    constexpr std::chrono::seconds kShown(30);
+    // At most half of the room, so that the indices stay.
+    const int room = std::max(m_tickerRow->width() / 2, fontMetrics().averageCharWidth() * 40);
+    m_notice->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    m_notice->setToolTip(text);
+    SetTextColor(*m_notice, ColorId::Up);
+    m_notice->show();
+    m_noticeTimer.start(kShown);
 }
 
 void CStatusBarWnd::ShowLogo()
@@ -138,6 +156,12 @@ void CStatusBarWnd::SetMarketGroup(MarketType group)
     m_tickers->SetMarketGroup(group);
     m_marketTab->setText(CUserDefIndexSet::GetMarketGroupName(group));
     emit MarketGroupChanged(group);
+}
+
+void CStatusBarWnd::ReloadIndexSet()
+{
+    m_tickers->IndexSet().Load();
+    SetMarketGroup(kGroupDomestic);
 }
 
 void CStatusBarWnd::SetDataIndicator(Traffic traffic)

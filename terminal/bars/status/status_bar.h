@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/market_type.h"
+#include "foundation/markets/market_type.h"
 
 #include <QPointer>
 #include <QStatusBar>
@@ -31,6 +31,8 @@ public:
     void WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher);
     /// The market tab: it chooses the four indices.
     void SetMarketGroup(MarketType group);
+    /// Reads the indices of every group again and turns to the domestic ones, as each new page has it.
+    void ReloadIndexSet();
     /// It goes back to idle by itself.
     void SetDataIndicator(Traffic traffic);
     /// An alarm list that keeps itself hidden has new hits: "预警" appears and flashes until StopAlarmFlash.
@@ -48,6 +50,9 @@ public:
     bool IsTickerShown() const { return m_ticker && !m_ticker->isHidden(); }
     /// Lays the bar out again, as after the ticker came or went.
     void RecalcLayout();
+    /// One line beside the indices for a while, such as the name of a file that could not be read; the whole text is
+    /// its tip.
+    void ShowNotice(const QString& text);
 
     IndexTickers& Tickers() const { return *m_tickers; }
     /// "home.gif" of the settings folder, or null when there is none.
@@ -78,6 +83,8 @@ private:
     QWidget* m_tickerRow;
     QPointer<QWidget> m_ticker;
     QLabel* m_clock;
+    QLabel* m_notice;
+    QTimer m_noticeTimer;
     CAnimatedGifCtrl* m_logo = nullptr;
     IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/cost/cost_settings.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 #include "platform/gui/color.h"
 #include "platform/gui/rect.h"
 

@@ -127,7 +127,9 @@ private:
     /// Where the drawn line at that place stands: side by side with the others if the formula asks for that.
     SeriesWindow GetLineWindow(SeriesWindow window, int place) const;
     std::vector<CDrawTechKLine*> GetPanelFigures();
-    bool ShowScaleMenu(const MouseEvent& event, CQXView& view);
+    /// A click on the value scale is consumed; it opens the period menu on the period box and the scale menu for
+    /// the right button, neither in the finance mode.
+    bool ClickScale(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);
     /// A button of the band: the close button deletes the figure, the others go to the view.
     bool PressBandButton(QPoint pos, CQXView& view);

@@ -63,9 +63,9 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
     const int shown = GetVisibleEnd() - m_firstVisible;
     switch (command.kind) {
     case ZoomKind::FitBars:
-        SetBarStep(static_cast<float>(GetFigurePlotRect().Width() - kFramePixels) / command.a);
-        m_firstVisible = last + 1 - TruncateToInt(command.a);
-        m_cursorIndex = -1;
+        // The bars are fitted into the drawing rectangle, bands included, and the window ends at the cursor.
+        SetBarStep(static_cast<float>(m_drawingRect.Width() - kFramePixels) / command.a);
+        m_cursorIndex = last;
         break;
     case ZoomKind::SetStep:
         SetBarStep(command.a);
@@ -81,8 +81,12 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
         if (step < kFitAllStep || step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
             return;
         SetBarStep(step);
-        if (HasOption(Option::LayoutFromRight))
-            m_firstVisible = last - TruncateToInt((GetFigurePlotRect().Width() - kFramePixels) / m_barStep);
+        // The zoom keeps the bar at the window's end in view; past the data, the last one.
+        m_cursorIndex = std::max(std::min(last, m_dataCount - 1), -1);
+        if (HasOption(Option::LayoutFromRight)) {
+            const int visible = TruncateToInt((GetFigurePlotRect().Width() - kFramePixels) / m_barStep);
+            m_firstVisible = std::clamp(m_cursorIndex - visible, 0, std::max(m_dataCount - 1, 0));
+        }
         break;
     }
     default: break;
@@ -94,8 +98,10 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
 void CDrawTechKLine::RecalAxisScalePos()
 {
     CFigurePainter& painter = *GetPainter();
-    painter.ModifyStyle(HasOption(Option::ScaleOnRight) ? PainterStyle::RightScale : PainterStyle::LeftScale,
-                        PainterStyle::LeftScale | PainterStyle::RightScale);
+    // Only a K-line figure follows the option's side; the others keep the scale that they were made with.
+    if (TestFigureFlag(FigureFlag::KLine))
+        painter.ModifyStyle(HasOption(Option::ScaleOnRight) ? PainterStyle::RightScale : PainterStyle::LeftScale,
+                            PainterStyle::LeftScale | PainterStyle::RightScale);
     painter.SetRect(m_drawingRect);
     const Rect plot = painter.GetPlotRect();
     const bool showedNewest = m_visibleCount > 0 && GetVisibleEnd() == m_dataCount;

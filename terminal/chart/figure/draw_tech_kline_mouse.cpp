@@ -21,14 +21,18 @@ constexpr int kLeastBarsShown = 3;
 
 } // namespace
 
-bool CDrawTechKLine::ShowScaleMenu(const MouseEvent& event, CQXView& view)
+bool CDrawTechKLine::ClickScale(const MouseEvent& event, CQXView& view)
 {
-    if (IsFinanceMode() || !GetPainter()->GetScaleRect().Contains(event.pos))
+    if (!GetPainter()->GetScaleRect().Contains(event.pos))
         return false;
+    // A click on the scale is the scale's, with a menu or without one.
+    if (IsFinanceMode())
+        return true;
     const bool onPeriod = m_set->host && m_set->host->GetPeriodBoxRect().Contains(event.pos);
-    if (!onPeriod && event.button != Qt::RightButton)
-        return false;
-    view.TrackPopupMenu(onPeriod ? BuildPeriodMenu() : BuildScaleMenu(*this), event.pos);
+    if (onPeriod)
+        view.TrackPopupMenu(BuildPeriodMenu(), event.pos);
+    else if (event.button == Qt::RightButton)
+        view.TrackPopupMenu(BuildScaleMenu(*this), event.pos);
     return true;
 }
 
@@ -61,7 +65,7 @@ bool CDrawTechKLine::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    if (ShowScaleMenu(event, *view) || PressBandButton(event.pos, *view) || PickAt(event.pos, *view))
+    if (ClickScale(event, *view) || PressBandButton(event.pos, *view) || PickAt(event.pos, *view))
         return true;
     return view->TestPanelStyle(PanelStyle::Pan) && GetFigurePlotRect().Contains(event.pos) &&
            TrackMouse(event.button, event.pos);
@@ -71,8 +75,9 @@ bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
+    // The legend takes the click, and does nothing with it.
     if (m_legend.Contains(event.pos))
-        return !m_indicator->IsMainChart() && OnCommand(FigureMenuCommand::EditParameters);
+        return true;
     const int index = PointToIndex(event.pos, true);
     const std::optional<MarkRow> row = FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), event.pos);
     if (!row || !m_indicator->IsMainChart() || !m_set->At(index))
@@ -115,8 +120,9 @@ bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
         view->TrackPopupMenu(BuildLineToolMenu(*this), event.pos);
         return true;
     }
-    if (!GetPainter()->HasSelectedLine())
-        return ShowScaleMenu(event, *view);
+    if (GetPainter()->GetScaleRect().Contains(event.pos))
+        return ClickScale(event, *view);
+    // Anywhere else on the figure its own menu: that of the main chart, of an indicator or of an overlaid stock.
     if (!IsFinanceMode() || !m_indicator->IsMainChart())
         view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
     return true;

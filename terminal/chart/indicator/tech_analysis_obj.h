@@ -3,7 +3,7 @@
 #include "formula/language/evaluator.h"
 #include "formula/records/line_style.h"
 #include "formula/values/formula_line.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "datastore/info/info_records.h"
 #include "drawbase/view/panel_factory.h"
 #include "formula/records/formula_kind.h"
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
 
 #include <functional>
 #include <memory>

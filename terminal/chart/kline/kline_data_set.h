@@ -3,8 +3,8 @@
 #include "chart/kline/kline_host.h"
 #include "formula/data/data_source.h"
 #include "foundation/finance/ex_rights.h"
-#include "foundation/kline_record.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/records/kline_record.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/objects/zoom_command.h"
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 #include "platform/gui/rect.h"
 
 #include <QString>

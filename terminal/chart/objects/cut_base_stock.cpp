@@ -3,7 +3,7 @@
 
 #include "datastore/store_paths.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

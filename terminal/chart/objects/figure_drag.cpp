@@ -90,8 +90,13 @@ bool FigureDrag::SelectRange()
 bool FigureDrag::Finish(const MouseEvent& event, End end)
 {
     m_current = event.pos;
-    if (!IsPanning())
-        return m_scrolled || end == End::Escape || (m_current.x() != m_start.x() && SelectRange());
+    if (!IsPanning()) {
+        // A drag that moved is over with its release, whether the range was taken or not.
+        const bool moved = m_current.x() != m_start.x();
+        if (moved && !m_scrolled && end != End::Escape)
+            SelectRange();
+        return m_scrolled || end == End::Escape || moved;
+    }
 
     if (m_view.TestPanelStyle(PanelStyle::PanEnding)) {
         m_figure.DragScroll(m_button, m_start, m_current, ZoomKind::LeavePan);

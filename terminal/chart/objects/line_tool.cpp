@@ -10,6 +10,8 @@ constexpr QSize kLineSize{100, 100};
 constexpr QSize kTextSize{100, 20};
 constexpr QSize kArrowSize{12, 18};
 constexpr int kSecondPoint = 2;
+/// A drawing that keeps its size is carried whole while it is placed.
+constexpr int kWholeDrawing = -1;
 
 constexpr LineToolInfo kLineTools[] = {
     {LineToolKind::SpeedResistance, "阻速线", "阻速线", kLineSize, kSecondPoint},
@@ -25,12 +27,12 @@ constexpr LineToolInfo kLineTools[] = {
     {LineToolKind::RegressionChannel, "回归通道", "回归通道", kLineSize, kSecondPoint},
     {LineToolKind::Cycle, "周期线", "周期线", kLineSize, kSecondPoint},
     {LineToolKind::Fibonacci, "费波拉契线", "费波拉契线", kLineSize, kSecondPoint},
-    {LineToolKind::Rectangle, "矩形", "矩形", kLineSize, Handle::BottomRight},
+    {LineToolKind::Rectangle, "矩形", "矩形", kLineSize, kWholeDrawing},
     {LineToolKind::Arc, "圆弧", "圆弧", kLineSize, kSecondPoint},
     {LineToolKind::HalfArc, "半圆弧", "圆弧", kLineSize, kSecondPoint},
-    {LineToolKind::Text, "文本", "文本", kTextSize, Handle::BottomRight},
-    {LineToolKind::UpArrow, "上箭头", "向上箭头", kArrowSize, Handle::BottomRight},
-    {LineToolKind::DownArrow, "下箭头", "向下箭头", kArrowSize, Handle::BottomRight},
+    {LineToolKind::Text, "文本", "文本", kTextSize, kWholeDrawing},
+    {LineToolKind::UpArrow, "上箭头", "向上箭头", kArrowSize, kWholeDrawing},
+    {LineToolKind::DownArrow, "下箭头", "向下箭头", kArrowSize, kWholeDrawing},
 };
 
 LineToolFactory& Factory()

@@ -135,7 +135,10 @@ int CQXMinuteFigure::PlaceLineTool(const LineToolInfo& info, QPoint pos, CQXView
     if (!tool)
         return 0;
     tool->SetDisplayName(info.name);
-    SelectLineTool(&AppendLineTool(std::move(tool)));
+    CLineTool& placed = AppendLineTool(std::move(tool));
+    SelectLineTool(&placed);
+    // The press is the drawing's grip, for one that is carried whole.
+    placed.HitTestHandle(pos, &view, HitMode::Press);
     m_toolHandle = info.dragHandle;
     view.SetDrawTool(DrawTool::Placed);
     return kLineToolHandle;

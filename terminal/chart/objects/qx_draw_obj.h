@@ -3,7 +3,7 @@
 #include "chart/objects/figure_button.h"
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/view/object_list.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <QPointer>
 

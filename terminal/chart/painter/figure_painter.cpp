@@ -13,13 +13,9 @@ namespace kav {
 
 namespace {
 
-constexpr int kLabelGap = 3;
 constexpr int kBandPadding = 4;
 constexpr int kNarrowBand = 15;
 constexpr double kFarthestPixel = 30000;
-constexpr int kLargestFactor = 1'000'000'000;
-constexpr std::array kGoldenSection{0.191, 0.382, 0.5, 0.618, 0.809};
-constexpr std::array kQuarters{0.25, 0.5, 0.75};
 
 int ScaleBandWidth()
 {
@@ -77,13 +73,6 @@ double CFigurePainter::PixelToValue(int y) const
                            : m_scale.bottom + (m_scale.top - m_scale.bottom) * share;
 }
 
-QString CFigurePainter::FormatScaleValue(double value) const
-{
-    if (m_scale.percentBase)
-        return QString::number(std::abs(value / *m_scale.percentBase - 1) * 100, 'f', 2) + '%';
-    return QString::number(value / std::max(m_scale.divisor, 1), 'f', m_scale.decimals);
-}
-
 bool CFigurePainter::ClearSelectedLine()
 {
     return std::exchange(m_selectedLine, -1) >= 0;
@@ -109,102 +98,94 @@ void CFigurePainter::DrawPlotFrame()
     m_dc->FrameRect({m_plot.left, m_rect.top, m_plot.right + 1, m_plot.bottom + 1}, SchemeColor(ColorId::FigureBorder));
 }
 
-std::vector<int> CFigurePainter::GridRows() const
+AxisFrame CFigurePainter::GetAxisFrame() const
 {
-    std::vector<int> rows;
-    const auto add = [&](double share) { rows.push_back(m_plot.top + TruncateToInt(m_plot.Height() * share)); };
-    if (m_axisMode == AxisMode::GoldenSection) {
-        std::ranges::for_each(kGoldenSection, add);
-    } else if (m_axisMode == AxisMode::Quarters) {
-        std::ranges::for_each(kQuarters, add);
-    } else {
-        for (int row = 0; row < m_rows; ++row)
-            add(static_cast<double>(row) / m_rows);
+    AxisFrame frame;
+    frame.m_left = m_plot.left;
+    frame.m_top = m_plot.top;
+    frame.m_right = m_plot.right;
+    frame.m_bottom = m_plot.bottom;
+    frame.m_rectRight = m_rect.right;
+    frame.m_bandLeft = m_plot.left - m_rect.left;
+    frame.m_bandRight = m_rect.right - m_plot.right;
+    frame.m_bandBottom = m_rect.bottom - m_plot.bottom;
+    frame.m_minValue = m_scale.bottom;
+    frame.m_maxValue = m_scale.top;
+    frame.m_valueDivisor = m_scale.divisor;
+    frame.m_valueDecimals = m_scale.decimals;
+    frame.m_yDivisions = m_rows;
+    frame.m_yTicks = m_rows * frame.m_yTicksPerLabel;
+    frame.m_xDivisions = m_columns;
+    frame.m_xTicks = m_columns * frame.m_xTicksPerLabel;
+    frame.m_style = m_style;
+    frame.m_axisMode = m_axisMode;
+    frame.m_gridHorizontalColor = ColorId::KLineGridHorizontal;
+    frame.kline = !m_owner.TestFigureFlag(FigureFlag::Fill);
+    if (IsPercentScale()) {
+        frame.percentScale = true;
+        frame.percentBase = frame.m_refValue = *m_scale.percentBase;
     }
-    return rows;
+    return frame;
 }
 
-int CFigurePainter::LabelFactor() const
+std::optional<CursorValueTexts> CFigurePainter::FormatCursorValueText(int y) const
 {
-    const Font& font = SchemeFont(FontId::YAxis);
-    const int room = GetScaleRect().Width() - kLabelGap;
-    const auto fits = [&](double value) { return font.TextWidth(FormatScaleValue(value)) <= room; };
-    int factor = 1;
-    while (!m_scale.percentBase && factor < kLargestFactor &&
-           !(fits(m_scale.top / factor) && fits(m_scale.bottom / factor)))
-        factor *= 10;
-    return factor;
+    return kav::FormatCursorValueText(GetAxisFrame(), y, SchemeTextWidth);
 }
 
 void CFigurePainter::DrawGridAndScale(std::span<const double> fixedValues)
 {
+    AxisFrame frame = GetAxisFrame();
+    frame.m_scaleValues.assign(fixedValues.begin(), fixedValues.end());
+    if (m_scale.IsEmpty() || m_owner.TestStyle(FigureStyle::NarrowScale))
+        frame.m_style &= ~(PainterStyle::LeftLabels | PainterStyle::RightLabels);
+    DrawAxisDrawing(*m_dc,
+                    LayOutAxes(frame, GetPublicData()->GetOptionWord(), ColorId::KLineYAxisText, {}, SchemeTextWidth));
+}
+
+void CFigurePainter::DrawRightLegendLine(Color color, int row, const QString& text)
+{
     const CanvasState state(*m_dc);
-    m_dc->SelectFont(SchemeFont(FontId::YAxis));
-    const bool labelled = !m_scale.IsEmpty() && !m_owner.TestStyle(FigureStyle::NarrowScale) &&
-                          TestStyle(PainterStyle::LeftLabels | PainterStyle::RightLabels);
-    const int factor = labelled ? LabelFactor() : 1;
-    const auto drawRow = [&](int y, double value) {
-        if (!fixedValues.empty()) {
-            m_dc->SelectPen({SchemeColor(ColorId::KLineGridHorizontal), 1, PenStyle::Dot});
-            m_dc->DrawLine(m_plot.left + 1, y, m_plot.right, y);
-        } else if (HasOption(Option::KLineHorizontalGrid)) {
-            const Rect line{m_plot.left + 1, y, m_plot.right, y + 1};
-            m_dc->FillSolidRect(line, SchemeColor(ColorId::TrendGridHorizontal1));
-            m_dc->FillSolidRect(line.Translated(0, 1), SchemeColor(ColorId::TrendGridHorizontal2));
+    const Font& font = SchemeFont(FontId::FigureText);
+    const LegendLinePlace place = PlaceRightLegendLine(GetAxisFrame(), -font.Height(), row);
+    m_dc->DrawLine(place.lineFrom, place.lineTo);
+    m_dc->SelectFont(font);
+    m_dc->SetTextColor(color);
+    m_dc->TextOut(place.textAt.x(), place.textAt.y() - font.Height() / 2, text);
+}
+
+int SchemeTextWidth(FontId font, const QString& text)
+{
+    return SchemeFont(font).TextWidth(text);
+}
+
+void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
+{
+    const CanvasState state(dc);
+    if (drawing.auctionArea) {
+        const Color fill = SchemeColor(ColorId::CallAuctionBackground);
+        dc.SelectPen({fill});
+        dc.SelectBrush({fill});
+        dc.RoundRect(*drawing.auctionArea, {15, 15});
+    }
+    for (const AxisLine& line : drawing.lines) {
+        dc.SelectPen({SchemeColor(line.color), 1, line.style});
+        dc.DrawLine(line.from, line.to);
+    }
+    for (const AxisText& text : drawing.texts) {
+        const Font& font = SchemeFont(text.font);
+        dc.SelectFont(font);
+        const Rect place = PlaceAxisText(text, font.TextSize(text.text));
+        if (text.factor) {
+            const Rect box = place.Adjusted(-2, 0, 1, 0);
+            dc.FillSolidRect(box, GetChartBackgroundColor());
+            dc.FrameRect(box, SchemeColor(ColorId::FigureBorder));
+            dc.SetTextColor(GetChartBackgroundColor().Reversed());
+        } else {
+            dc.SetTextColor(SchemeColor(text.color));
         }
-        if (labelled)
-            DrawLabel(y, value, factor);
-    };
-
-    if (fixedValues.empty()) {
-        for (const int y : GridRows())
-            drawRow(y, PixelToValue(y));
+        dc.DrawText(text.text, place, kTextLeft);
     }
-    for (const double value : fixedValues) {
-        if (const int y = ValueToPixel(value); y >= m_plot.top && y < m_plot.bottom)
-            drawRow(y, value);
-    }
-    if (factor > 1)
-        DrawFactor(factor);
-}
-
-void CFigurePainter::DrawLabel(int y, double value, int factor)
-{
-    ColorId color = ColorId::KLineYAxisText;
-    if (const std::optional<double> base = m_scale.percentBase)
-        color = value > *base ? ColorId::Up : value < *base ? ColorId::Down : ColorId::Flat;
-    const Rect band = GetScaleRect();
-    if (TestStyle(PainterStyle::RightBand))
-        m_dc->FillSolidRect({band.left, y, band.left + kLabelGap + 1, y + 1}, SchemeColor(ColorId::AxisTick));
-    const int half = m_dc->GetFont().Height() / 2 + 1;
-    m_dc->SetTextColor(SchemeColor(color));
-    m_dc->DrawText(FormatScaleValue(value / factor), {band.left, y - half, band.right - kLabelGap, y + half},
-                   kTextRight);
-}
-
-void CFigurePainter::DrawFactor(int factor)
-{
-    const QString text = GetUnitText(factor);
-    m_dc->SelectFont(SchemeFont(FontId::ScaleFactor));
-    const QSize size = m_dc->GetTextExtent(text);
-    const int right = GetScaleRect().right - kLabelGap;
-    const Rect box{right - size.width() - 2, m_plot.bottom - size.height() - 1, right, m_plot.bottom};
-    m_dc->FillSolidRect(box, GetChartBackgroundColor());
-    m_dc->FrameRect(box, SchemeColor(ColorId::FigureBorder));
-    m_dc->SetTextColor(GetChartBackgroundColor().Reversed());
-    m_dc->DrawText(text, box, kTextCenter);
-}
-
-QString GetUnitText(std::int64_t factor)
-{
-    static constexpr std::array kTexts{"x10", "x百", "x千", "x万", "x10万", "x百万", "x仟万", "x亿", "x10亿"};
-    std::int64_t power = 10;
-    for (const char* text : kTexts) {
-        if (power == factor)
-            return text;
-        power *= 10;
-    }
-    return "越界";
 }
 
 } // namespace kav

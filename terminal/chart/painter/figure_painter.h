@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chart/objects/painter_port.h"
+#include "chart/painter/axis_layout.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
 #include <QString>
@@ -21,6 +23,9 @@ enum : std::uint32_t {
     TopBand = 0x20000,
     RightBand = 0x40000,
     BottomBand = 0x80000,
+    FirstLabel = AxisStyle::FirstLabel,
+    LastLabel = AxisStyle::LastLabel,
+    DoubleVerticalGrid = AxisStyle::DoubleVerticalGrid,
     ShowValues = 0x2000000, ///< cleared, a main chart's scale is labelled in percent
     Preview = 0x8000000,    ///< the plot fills the whole rectangle, without bands or margins
 
@@ -88,15 +93,22 @@ public:
     /// The strip above the plot, and the band that holds the value labels.
     Rect GetTitleRect() const { return {m_plot.left + 1, m_rect.top + 1, m_plot.right, m_plot.top}; }
     Rect GetScaleRect() const;
+    /// Rows of the grid; each has five ticks and one label.
     void SetHorzDivisions(int rows) { m_rows = rows; }
+    /// Columns of the vertical grid; a K-line figure has none.
+    void SetVertDivisions(int columns) { m_columns = columns; }
 
     const ValueScale& GetScale() const { return m_scale; }
     void SetScale(const ValueScale& scale) { m_scale = scale; }
     /// Not limited to the plot, but to what can safely be drawn.
     int ValueToPixel(double value) const;
     double PixelToValue(int y) const;
-    /// The text of a value as the scale shows it.
-    QString FormatScaleValue(double value) const;
+    /// The scale shows the change against its base: that of the main region, unless it is asked for values.
+    bool IsPercentScale() const { return m_scale.percentBase.has_value(); }
+    /// The painter's geometry and scale as the grid and the labels read them.
+    AxisFrame GetAxisFrame() const;
+    /// The value and the percentage texts of a cursor at `y`; none outside the range.
+    std::optional<CursorValueTexts> FormatCursorValueText(int y) const;
 
     int GetSelectedLine() const { return m_selectedLine; }
     bool HasSelectedLine() const { return m_selectedLine >= 0; }
@@ -108,8 +120,11 @@ public:
     int DrawOwnerTitle() override;
     void DrawPlotBackground();
     void DrawPlotFrame();
-    /// The horizontal lines and their labels. `fixedValues`, if there are any, replace the even rows.
+    /// The grid and the scale labels. `fixedValues`, if there are any, are the levels that the right-hand scale
+    /// labels and lines in place of the rows.
     void DrawGridAndScale(std::span<const double> fixedValues);
+    /// A legend row in the right band: a short line in the current pen and the text in `color`.
+    void DrawRightLegendLine(Color color, int row, const QString& text);
 
     /// Where the band's buttons start: a zero-width strip at the plot's right edge with a right band; with a left
     /// band that band's top strip, which in modes 1 and 2 shrinks to its left edge.
@@ -123,11 +138,6 @@ public:
 
 private:
     bool IsLogarithmic() const;
-    std::vector<int> GridRows() const;
-    /// The power of ten by which the labels have to be divided to fit their band.
-    int LabelFactor() const;
-    void DrawLabel(int y, double value, int factor);
-    void DrawFactor(int factor);
 
     CQXMinuteFigure& m_owner;
     std::uint32_t m_style = PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues;
@@ -135,12 +145,15 @@ private:
     Rect m_rect;
     Rect m_plot;
     int m_rows = 1;
+    int m_columns = 0;
     ValueScale m_scale;
     int m_selectedLine = -1;
     CQXDC* m_dc = nullptr;
 };
 
-/// "x万" and the like for a power of ten.
-QString GetUnitText(std::int64_t factor);
+/// Draws what the axis layout places, in the scheme's colours and fonts.
+void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing);
+/// The width of a text in a scheme font.
+int SchemeTextWidth(FontId font, const QString& text);
 
 } // namespace kav

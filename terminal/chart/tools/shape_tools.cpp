@@ -6,6 +6,7 @@
 #include "drawbase/view/qx_view.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
+#include "platform/numbers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -140,14 +141,28 @@ double CArcFanTool::ChordLength() const
     return std::hypot(m_rect.Width(), m_rect.Height());
 }
 
+std::vector<int> GetFanRadii(const LineToolRatios& ratios, double length)
+{
+    constexpr int kMoreEntries = 4;
+    const int whole = TruncateToInt(length);
+    const auto positive = std::ranges::count_if(ratios, [](double ratio) { return ratio > 0; });
+    const auto entries = std::min<std::ptrdiff_t>(positive + kMoreEntries, std::ssize(ratios));
+    std::vector<int> radii;
+    for (auto ratio = ratios.begin(); ratio != ratios.begin() + entries; ++ratio) {
+        if (*ratio > 0)
+            radii.push_back(TruncateToInt(whole * *ratio));
+    }
+    return radii;
+}
+
 CLineToolBase::Segments CArcFanTool::GetSegments() const
 {
     Segments segments = CLineToolBase::GetSegments();
-    for (const double ratio : m_ratios) {
-        const double radius = ChordLength() * ratio;
-        if (ratio > 0)
-            AddHalfEllipse(segments, m_rect.TopLeft(), {radius, m_rect.Height() < 0 ? -radius : radius});
-    }
+    // Nothing but the chord is drawn about a chord out of sight.
+    if (segments.empty())
+        return segments;
+    for (const int radius : GetFanRadii(m_ratios, ChordLength()))
+        AddHalfEllipse(segments, m_rect.TopLeft(), QPointF(radius, m_rect.Height() < 0 ? -radius : radius));
     return segments;
 }
 

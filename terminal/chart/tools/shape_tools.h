@@ -35,6 +35,10 @@ protected:
     bool IsOnChord(QPoint pos) const;
 };
 
+/// The radii of the fan's semicircles for a chord of `length` pixels: the positive ratios among as many leading
+/// entries as there are positive ones and four more, each share of the whole pixels of the chord in whole pixels.
+std::vector<int> GetFanRadii(const LineToolRatios& ratios, double length);
+
 /// A chord, and semicircles about its first point at shares of its length.
 class CArcFanTool : public CArcTool {
 public:

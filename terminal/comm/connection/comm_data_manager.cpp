@@ -1,6 +1,6 @@
 #include "comm/connection/comm_data_manager.h"
 
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "comm/connection/server_sites.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
 

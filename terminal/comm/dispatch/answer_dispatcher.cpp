@@ -1,16 +1,17 @@
 #include "comm/dispatch/answer_dispatcher.h"
 
 #include "comm/containers.h"
+#include "comm/dispatch/answer_unpack.h"
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_tree.h"
 #include "comm/records/init_data.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/quote_fields.h"
-#include "foundation/run_log.h"
-#include "foundation/server_settings.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/server_settings.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 
 #include <QTimer>
@@ -22,10 +23,7 @@ namespace {
 
 using enum RequestType;
 
-constexpr int kDeepestNesting = 4;
 constexpr int kPasswordTextOffset = 24;
-constexpr quint16 kFirstAnswerType = 0x0100;
-constexpr quint16 kLastAnswerType = 0x8FFF;
 constexpr RequestType kNeverCached[] = {UncachedNotice, DataDownload, CodeList,         ShortCodeList,
                                         WatchCodeList,  UncachedPush, OtherUncachedPush};
 
@@ -122,7 +120,33 @@ void AnswerDispatcher::EndInitStep()
 
 void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
 {
-    Dispatch(packet, kind, 0);
+    // Small answers are unpacked at once. Large ones, and everything of the connection that comes behind them, go by
+    // the unpacking worker, which hands them back in the order of their coming.
+    int& unpacking = m_unpacking[kind];
+    if (unpacking == 0) {
+        UnpackedAnswers unpacked;
+        InlineInflateAllowance& allowance = m_inlineAllowance[kind];
+        if (UnpackAnswers(
+                packet, [&](qint64 bytes) { return allowance.Admit(bytes); }, unpacked)) {
+            for (QByteArrayView answer : unpacked.answers)
+                HandOn(answer, kind);
+            return;
+        }
+    }
+    ++unpacking;
+    InflateRate* rate = &m_inflateRates[kind];
+    m_unpackWorker.Post(
+        [this, self = QPointer<QObject>(this), packet = packet.toByteArray(), kind, rate](std::stop_token stop) {
+            auto unpacked = std::make_shared<UnpackedAnswers>();
+            if (!UnpackAnswers(
+                    packet, [&](qint64 bytes) { return rate->Take(bytes, stop); }, *unpacked))
+                return;
+            PostToMainThread(self, [this, kind, packet, unpacked] {
+                --m_unpacking[kind];
+                for (QByteArrayView answer : unpacked->answers)
+                    HandOn(answer, kind);
+            });
+        });
 }
 
 void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
@@ -136,7 +160,7 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
         if (record && record->showProgress)
             m_progress.Show(ServerPrefix(kind) + "正在尝试连接...");
     } else if (event.code == CommEventCode::Connected) {
-        OnServerConnected(InflateAnswer(event.data).value_or(QByteArray()), kind);
+        OnServerConnected(InflateAnswer(event.data, InlineInflateAllowance::kMostAtOnce).value_or(QByteArray()), kind);
         SendInitDataRequest(kind);
         AskForOtherServedKinds(kind);
     } else if (event.code == CommEventCode::Failed) {
@@ -190,18 +214,9 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
         emit PromptReceived(prompt);
 }
 
-void AnswerDispatcher::Dispatch(QByteArrayView packet, ConnectionKind kind, int depth)
+void AnswerDispatcher::HandOn(QByteArrayView packet, ConnectionKind kind)
 {
-    const quint16 typeWord = ByteReader(packet).U16();
-    if (typeWord < kFirstAnswerType || typeWord > kLastAnswerType || depth > kDeepestNesting)
-        return;
-    const auto type = RequestType(typeWord);
-    if (type == Compressed) {
-        Dispatch(InflateAnswer(packet).value_or(QByteArray()), kind, depth + 1);
-    } else if (type == Batch) {
-        for (QByteArrayView part : SplitBatch(packet).value_or(std::vector<QByteArrayView>()))
-            Dispatch(part, kind, depth + 1);
-    } else if (m_tablesInFlight > 0 || !m_heldAnswers.empty()) {
+    if (m_tablesInFlight > 0 || !m_heldAnswers.empty()) {
         // A quote behind a new code table belongs to the table's day: it waits until the table is in.
         m_heldAnswers.push_back({packet.toByteArray(), kind});
     } else {
@@ -300,10 +315,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
                 emit InfoTreeChanged();
         }
         break;
-    case SystemBlocks:
-        if (InstallSystemBlockFile(answer.bytes))
-            ConvertSystemBlocksLater();
-        break;
+    case SystemBlocks: InstallSystemBlocksLater(answer.bytes); break;
     default: break;
     }
     if (renewed)
@@ -312,9 +324,14 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         emit PromptReceived(prompt);
 }
 
-void AnswerDispatcher::ConvertSystemBlocksLater()
+void AnswerDispatcher::InstallSystemBlocksLater(QByteArrayView answer)
 {
-    m_importWorker.Post([this, self = QPointer<QObject>(this), job = SystemBlockConversion()](std::stop_token stop) {
+    // Unpacking takes a while even within the limits, and must not hold up the windows or the keep-alives.
+    m_importWorker.Post([this, self = QPointer<QObject>(this), answer = answer.toByteArray(),
+                         job = SystemBlockConversion()](std::stop_token stop) {
+        if (!InstallSystemBlockFile(answer))
+            return;
+        PostToMainThread(self, [] { NoteUpdate(kSystemBlocksKey); });
         if (ConvertSystemBlocks(job, stop))
             PostToMainThread(self, [this] { emit SystemBlocksRenewed(); });
     });

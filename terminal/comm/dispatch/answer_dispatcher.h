@@ -2,6 +2,7 @@
 
 #include "comm/answer.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/dispatch/answer_unpack.h"
 #include "comm/dispatch/init_progress.h"
 #include "comm/dispatch/init_requests.h"
 #include "platform/owner_token.h"
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace kav {
 
@@ -68,7 +70,8 @@ signals:
 private:
     void OnCommEvent(ConnectionKind kind, const CommEvent& event);
     void OnServerConnected(QByteArrayView packet, ConnectionKind kind);
-    void Dispatch(QByteArrayView packet, ConnectionKind kind, int depth);
+    /// One answer, unpacked: to the windows, or behind the code tables that are on their way in.
+    void HandOn(QByteArrayView packet, ConnectionKind kind);
     void Distribute(QByteArrayView packet, ConnectionKind kind);
     /// Hands on, in the order of their coming, the answers that waited for the code tables before them.
     void ReleaseHeldAnswers();
@@ -78,7 +81,7 @@ private:
     void EndInitStep();
     /// The connection's server name, and a colon.
     QString ServerPrefix(ConnectionKind kind) const;
-    void ConvertSystemBlocksLater();
+    void InstallSystemBlocksLater(QByteArrayView answer);
     void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed);
     void AskForOtherServedKinds(ConnectionKind kind);
 
@@ -100,6 +103,12 @@ private:
     /// What came behind such a packet: it was sent for the table that the packet brings.
     std::deque<HeldAnswer> m_heldAnswers;
     Worker m_importWorker{"code-tables"};
+    /// Packets of each connection that are being unpacked on the worker.
+    std::map<ConnectionKind, int> m_unpacking;
+    std::map<ConnectionKind, InlineInflateAllowance> m_inlineAllowance;
+    /// Touched by the worker alone, which ends before them.
+    std::map<ConnectionKind, InflateRate> m_inflateRates;
+    Worker m_unpackWorker{"answer-unpack"};
 };
 
 } // namespace kav

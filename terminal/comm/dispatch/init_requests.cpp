@@ -1,11 +1,11 @@
 #include "comm/dispatch/init_requests.h"
 
 #include "comm/records/packet_body.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -14,7 +14,7 @@
 namespace kav {
 namespace {
 
-constexpr quint16 kClientMark = 0x2A09;
+constexpr std::uint16_t kClientMark = 0x2A09;
 
 InitRequestSource& Source()
 {

@@ -5,9 +5,10 @@
 #include "comm/dispatch/special_answers.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
-#include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -98,14 +99,73 @@ bool InstallExRightsFile(QByteArrayView answer)
     return InstallDataFile(answer, GetExRightsFilePath(), kExRightsKey, LoadExRightsData);
 }
 
+std::optional<QString> CheckArchiveLimits(QByteArrayView archive, const ArchiveLimits& limits)
+{
+    // The end record: 22 bytes and a comment of up to 65535; the last one counts, as for the unpacker.
+    constexpr quint32 kEndSignature = 0x06054B50;
+    constexpr quint32 kLargeEndLocator = 0x07064B50;
+    constexpr quint32 kEntrySignature = 0x02014B50;
+    constexpr int kEndSize = 22;
+    constexpr int kLocatorSize = 20;
+    constexpr int kEntrySize = 46;
+    constexpr int kStored = 0;
+    constexpr int kDeflated = 8;
+    qsizetype end = archive.size() - kEndSize;
+    const qsizetype first = std::max<qsizetype>(0, end - 0xFFFF);
+    while (end >= first && ByteReader(archive).At(end).U32() != kEndSignature)
+        --end;
+    if (end < first)
+        return "no zip directory";
+    if (end >= kLocatorSize && ByteReader(archive).At(end - kLocatorSize).U32() == kLargeEndLocator)
+        return "a zip64 directory";
+    ByteReader tail = ByteReader(archive).At(end + 10);
+    const int count = tail.U16();
+    const qint64 directorySize = tail.U32();
+    const qint64 directoryOffset = tail.U32();
+    // Bytes in front of the archive move its directory, as the unpacker reckons it.
+    const qint64 shift = end - directoryOffset - directorySize;
+    if (!tail.Ok() || shift < 0)
+        return "a damaged zip directory";
+    if (count > limits.members)
+        return QString("%1 members").arg(count);
+
+    ByteReader in = ByteReader(archive.sliced(shift + directoryOffset, directorySize));
+    qint64 total = 0;
+    for (int member = 0; member < count; ++member) {
+        ByteReader entry = in;
+        const quint32 signature = entry.U32();
+        const int method = entry.Skip(6).U16();
+        const qint64 packed = entry.Skip(8).U32();
+        const qint64 unpacked = entry.U32();
+        const int extra = entry.U16() + entry.U16() + entry.U16();
+        in.Skip(kEntrySize).Skip(extra);
+        if (!entry.Ok() || !in.Ok() || signature != kEntrySignature)
+            return "a damaged zip directory";
+        if (method != kStored && method != kDeflated)
+            return QString("a member packed by method %1").arg(method);
+        total += unpacked;
+        if (total > limits.unpackedBytes)
+            return QString("more than %1 bytes unpacked").arg(limits.unpackedBytes);
+        if (unpacked > limits.smallMember && unpacked > packed * limits.ratio)
+            return QString("a member of %1 bytes packed into %2").arg(unpacked).arg(packed);
+    }
+    return std::nullopt;
+}
+
 bool InstallSystemBlockFile(QByteArrayView answer)
 {
     constexpr char kArchive[] = "sysblock";
     ByteReader in = Answer(answer).Body();
     const QByteArrayView content = in.Bytes(in.I32());
+    if (!in.Ok() || content.empty())
+        return false;
+    if (const std::optional<QString> over = CheckArchiveLimits(content)) {
+        LogError(log_module::kProgram, "QXChildFrame", "系统板块文件被拒绝：" + *over);
+        return false;
+    }
     const QString folder = GetDataPath(DataPathKind::Setting);
     const QTemporaryDir unpacked(folder + "sysblock-XXXXXX");
-    if (!in.Ok() || content.empty() || !unpacked.isValid())
+    if (!unpacked.isValid())
         return false;
     const QString archive = unpacked.filePath(kArchive);
     const QStringList members{"sysblock.ini", "sysblock.dat"};
@@ -116,10 +176,7 @@ bool InstallSystemBlockFile(QByteArrayView answer)
         if (!ReplaceFile(unpacked.filePath(name), folder + name))
             return false;
     }
-    if (!ReplaceFile(archive, folder + kArchive))
-        return false;
-    NoteUpdate(kSystemBlocksKey);
-    return true;
+    return ReplaceFile(archive, folder + kArchive).Ok();
 }
 
 BlockConversion SystemBlockConversion()

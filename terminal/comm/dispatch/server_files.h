@@ -27,8 +27,22 @@ std::optional<ServerInfoFile> SaveServerInfoFile(QByteArrayView answer);
 bool InstallFinanceFile(QByteArrayView answer);
 bool InstallExRightsFile(QByteArrayView answer);
 
+/// What a zip archive from a server may unpack to. A system-block archive holds two files of some hundred kilobytes,
+/// which text packs to a fifth or a tenth: these leave a wide margin.
+struct ArchiveLimits {
+    int members = 16;
+    qint64 unpackedBytes = 64 << 20;
+    /// Unpacked to packed bytes, for each member; a member of up to `smallMember` bytes may pack tighter.
+    int ratio = 100;
+    qint64 smallMember = 1 << 20;
+};
+/// Nothing when the zip archive stays within the limits, else why it does not. Only the archive's directory is read,
+/// which is what the unpacker goes by: it never writes more than a member's entry says.
+std::optional<QString> CheckArchiveLimits(QByteArrayView archive, const ArchiveLimits& limits = {});
+
 /// 0x0806: the system blocks, an archive of "sysblock.ini" and "sysblock.dat", which is kept as "sysblock" in the
-/// settings folder and unpacked beside it. The files stay as they were unless the archive holds both.
+/// settings folder and unpacked beside it. The files stay as they were unless the archive holds both; an archive over
+/// the limits is refused whole, and the run log says why. Takes its time: for a worker.
 bool InstallSystemBlockFile(QByteArrayView answer);
 /// The two files that `InstallSystemBlockFile` unpacked, to be turned into blocks.
 BlockConversion SystemBlockConversion();

@@ -3,10 +3,10 @@
 #include "comm/dispatch/init_requests.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
-#include "foundation/app_profile.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 
@@ -89,7 +89,9 @@ bool ApplyServerConfig(QByteArrayView answer)
     ByteReader in = ByteReader(answer).At(kBodyOffset);
     const QString name = in.Text(kNameSize);
     const QByteArrayView content = in.Bytes(in.I32());
-    if (!in.Ok() || !IsSafeName(name))
+    // The log-in and connection settings are the user's: no server may rewrite them, as with the files it sends.
+    const bool userOnly = QStringList{"Kavfrom.ini", "Communication.ini"}.contains(name.trimmed(), Qt::CaseInsensitive);
+    if (!in.Ok() || !IsSafeName(name) || userOnly)
         return false;
 
     const IniFile file(GetDataPath(DataPathKind::Setting) + name);

@@ -1,7 +1,7 @@
 #include "comm/dispatch/version_list.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"

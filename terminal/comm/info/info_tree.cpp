@@ -1,9 +1,9 @@
 #include "comm/info/info_tree.h"
 
 #include "comm/dispatch/init_requests.h"
-#include "foundation/app_profile.h"
 #include "foundation/blocks/user_folder.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"

@@ -1,10 +1,8 @@
 #include "comm/records/kline.h"
 
-namespace kav {
+#include "comm/request_type.h"
 
-namespace {
-constexpr quint16 kAnswerWithStart = 0x0409;
-}
+namespace kav {
 
 std::optional<KLineRequestBlock> ParseKLineRequest(QByteArrayView packet)
 {
@@ -27,7 +25,7 @@ std::optional<KLineAnswer> ParseKLineAnswer(QByteArrayView packet)
     ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
     const qint32 count = in.I32();
     KLineAnswer answer;
-    if (PacketTypeWord(packet) == kAnswerWithStart)
+    if (RequestType(PacketTypeWord(packet)) == RequestType::KLineWithStart)
         answer.newStart = in.I32();
     const RecordRange records = in.Records(count, KLineRecord::kWireSize);
     answer.bars.reserve(records.size());
@@ -41,7 +39,7 @@ QByteArray BuildKLineAnswer(const RequestHead& head, std::span<const KLineRecord
     ByteWriter out = BeginPacket(head);
     out.Reserve(kBodyOffset + 4 + qsizetype(bars.size()) * KLineRecord::kWireSize);
     out.I32(qint32(bars.size()));
-    if (PacketTypeWord(out.Data()) == kAnswerWithStart)
+    if (RequestType(PacketTypeWord(out.Data())) == RequestType::KLineWithStart)
         out.I32(newStart);
     for (const KLineRecord& bar : bars)
         bar.WriteWire(out);

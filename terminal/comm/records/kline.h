@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/records/packet_body.h"
-#include "foundation/kline_record.h"
-#include "foundation/periods.h"
+#include "foundation/records/kline_record.h"
+#include "foundation/time/periods.h"
 
 namespace kav {
 

@@ -75,8 +75,8 @@ int ParseSortedListTotal(QByteArrayView packet)
 bool StockSelection::CoversMarket(MarketType type) const
 {
     if (GetMarketExchange(kind) != kBothExchanges)
-        return type == kind ||
-               (kind == (kMarketShenzhen | kSubtypeAShare) && (type == kSmallBoard || type == kGrowthBoard));
+        return type == kind || (kind == (kMarketShenzhen | kSubtypeAShare) &&
+                                (type == kMarketShenzhenSmeBoard || type == kMarketShenzhenGrowthBoard));
     return (IsShanghai(type) || IsShenzhen(type)) && GetMarketSubtypeIndex(type) == GetMarketSubtypeIndex(kind);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/records/packet_body.h"
-#include "foundation/quote_fields.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_fields.h"
+#include "foundation/records/quote_record.h"
 
 // Real-time quotes, rankings and their pushes.
 
@@ -15,16 +15,12 @@ std::vector<RealTimeEntry> ParseRealTimeAnswer(QByteArrayView packet);
 QByteArray BuildRealTimeAnswer(const RequestHead& head, std::span<const RealTimeEntry> entries, int listTotal = 0);
 int ParseSortedListTotal(QByteArrayView packet);
 
-/// Boards whose shares count as Shenzhen A shares too.
-inline constexpr MarketType kSmallBoard = 0x1206;
-inline constexpr MarketType kGrowthBoard = 0x120B;
-
 /// Which stocks a request is about.
 struct StockSelection {
-    static constexpr quint16 kBlock = 0x0400;
-    static constexpr quint16 kList = 0x0800;
+    static constexpr std::uint16_t kBlock = 0x0400;
+    static constexpr std::uint16_t kList = 0x0800;
     /// With a sub-type added: that sub-type on both domestic exchanges.
-    static constexpr quint16 kBothExchanges = 0x1300;
+    static constexpr MarketType kBothExchanges = kMarketBothExchanges;
 
     quint16 kind = kList; ///< `kBlock`, `kList` or a market type
     std::vector<StockCode> stocks{};
@@ -66,7 +62,7 @@ QByteArray BuildSortedPageRequest(const RequestHead& head, const SortedPageReque
 
 /// 0x0205: the top of several rankings of one market.
 struct RankingsRequest {
-    static constexpr quint16 kAllLists = 0x01FF;
+    static constexpr std::uint16_t kAllLists = 0x01FF;
 
     MarketType market = 0;
     int rowsPerList = 0;

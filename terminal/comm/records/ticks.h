@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/records/packet_body.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_record.h"
 
 // Single trades and other detail of a day. Where a record names answer types, they are plain lists: see
 // `ParseRecordList` and `BuildRecordList`.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/records/packet_body.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_record.h"
 
 // The course of a trading day, minute by minute. Today's series are asked for with `BuildStockRequest`.
 

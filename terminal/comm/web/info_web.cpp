@@ -2,7 +2,7 @@
 
 #include "comm/connection/server_sites.h"
 #include "comm/request_type.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/bytes.h"
 #include "platform/nibble_text.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 #include "datastore/answers/side_files.h"
 
-#include "foundation/app_profile.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
 
 namespace kav {

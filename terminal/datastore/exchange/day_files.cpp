@@ -2,7 +2,7 @@
 
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"

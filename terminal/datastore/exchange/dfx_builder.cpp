@@ -1,7 +1,7 @@
 #include "datastore/exchange/dfx_builder.h"
 
 #include "datastore/store_paths.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"

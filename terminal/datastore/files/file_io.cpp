@@ -1,6 +1,6 @@
 #include "datastore/files/file_io.h"
 
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 
 #include <QFile>

@@ -5,13 +5,15 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace kav {
 
@@ -61,6 +63,73 @@ int DayCapacity(MarketType type)
     return std::max(kStandardDayPoints, std::min(minutes, kMinutesPerDay) + 1);
 }
 
+/// The bytes that a stock's area takes: a whole day is reserved, so that the area never has to move.
+qint64 AreaCapacity(MarketType type)
+{
+    return kTicksSize + qint64(DayCapacity(type)) * kMinuteSize;
+}
+
+/// A fresh file for the table that keeps, of the file before it, the entries and areas of the stocks that the table
+/// still lists, when that file is of the same day: a renewed list must not lose the day's quotes and minutes.
+QByteArray CarriedOverFileOf(const MarketTable& table, const QString& path)
+{
+    constexpr int kDayPartOfHeader = 12; // all but the count
+    const QByteArray old = ReadFile(path).ValueOr({});
+    const QByteArray header = HeaderOf(table);
+    if (old.size() < kHeaderSize || old.first(kDayPartOfHeader) != header.first(kDayPartOfHeader))
+        return EmptyFileOf(table);
+    struct Kept {
+        QByteArrayView entry;
+        QByteArrayView area;
+    };
+    std::unordered_map<quint64, Kept> kept;
+    const int oldCount = std::clamp(ByteReader(old).At(kDayPartOfHeader).I32(), 0, kMaxStocks);
+    const qint64 oldIndexEnd = kHeaderSize + qint64(oldCount) * kIndexRecordSize;
+    for (ByteReader record : ByteReader(old).At(kHeaderSize).Records(oldCount, kIndexRecordSize)) {
+        const StockCode code = StockCode::Read(record);
+        const QByteArrayView entry = record.Bytes(kEntrySize);
+        ByteReader fields = ByteReader(entry).At(kEntryAreaFields);
+        const qint64 areaOffset = fields.U32();
+        const qint64 areaLength = fields.U32();
+        const qint64 capacity = AreaCapacity(code.marketType);
+        const bool hasArea = areaOffset >= oldIndexEnd && areaOffset + capacity <= old.size() &&
+                             areaLength >= kTicksSize && areaLength <= capacity;
+        kept.try_emplace(NormalizedCodeKey(code),
+                         Kept{entry, hasArea ? QByteArrayView(old).sliced(areaOffset, areaLength) : QByteArrayView()});
+    }
+
+    ByteWriter out;
+    out.Bytes(header);
+    qint64 areaOffset = kHeaderSize + qint64(ListedCount(table)) * kIndexRecordSize;
+    std::vector<std::pair<QByteArrayView, qint64>> areas;
+    for (int i = 0; i < ListedCount(table); ++i) {
+        const StockCode& code = table.GetStockAt(i)->stockCode;
+        code.Write(out);
+        const qsizetype offset = out.Size();
+        const auto found = kept.find(NormalizedCodeKey(code));
+        if (found == kept.end() || code.IsEmpty()) {
+            out.U32(0).U32(quint32(offset)).PadTo(offset + kEntrySize);
+            continue;
+        }
+        const Kept& stock = found->second;
+        out.U32(ByteReader(stock.entry).U32()).U32(quint32(offset));
+        if (stock.area.isEmpty()) {
+            out.U32(0).U32(0);
+        } else {
+            out.U32(quint32(areaOffset)).U32(quint32(stock.area.size()));
+            areas.emplace_back(stock.area, AreaCapacity(code.marketType));
+            areaOffset += areas.back().second;
+        }
+        out.Bytes(stock.entry.sliced(kEntryAreaFields + 8));
+        kept.erase(found);
+    }
+    for (const auto& [area, capacity] : areas) {
+        const qsizetype start = out.Size();
+        out.Bytes(area).PadTo(start + capacity);
+    }
+    return out.Take();
+}
+
 RealTimeEntry ReadIndexRecord(ByteReader in)
 {
     return {StockCode::Read(in), QuoteCommonBlock::Read(in.Skip(kEntryCommonBlock)), QuoteRecord::Read(in)};
@@ -89,7 +158,9 @@ bool CMarketIntradayFile::LoadIndex(const MarketTable& table, bool rebuild)
     m_indexSize = qint64(ListedCount(table)) * kIndexRecordSize;
     if (m_indexSize > 0 && !rebuild && Open(table))
         return true;
-    if (m_indexSize > 0 && SaveCacheFile(table.GetDataFilePath("fen"), EmptyFileOf(table)) && Open(table))
+    const QString path = table.GetDataFilePath("fen");
+    if (m_indexSize > 0 && SaveCacheFile(path, rebuild ? EmptyFileOf(table) : CarriedOverFileOf(table, path)) &&
+        Open(table))
         return true;
     m_file.reset();
     m_index.clear();
@@ -113,7 +184,7 @@ bool CMarketIntradayFile::Open(const MarketTable& table)
             return false;
         const qint64 offset = kHeaderSize + qint64(position++) * kIndexRecordSize + StockCode::kSize;
         IndexEntry entry{offset, in.Skip(kEntryAreaFields).U32(), in.U32()};
-        const qint64 capacity = entry.areaOffset ? kTicksSize + DayCapacity(code.marketType) * kMinuteSize : 0;
+        const qint64 capacity = entry.areaOffset ? AreaCapacity(code.marketType) : 0;
         if (entry.areaOffset < kHeaderSize + m_indexSize || entry.areaOffset + capacity > fileSize ||
             entry.areaLength < kTicksSize || entry.areaLength > capacity)
             entry = {offset};
@@ -220,9 +291,8 @@ bool CMarketIntradayFile::WriteArea(const StockCode& code, qint64 position, QByt
         return false;
     IndexEntry entry = *known;
     if (entry.areaOffset == 0) {
-        // A whole day is reserved, so that the area never has to move.
         entry = {entry.offset, m_file->size(), kTicksSize};
-        if (!m_file->resize(entry.areaOffset + kTicksSize + DayCapacity(code.marketType) * kMinuteSize))
+        if (!m_file->resize(entry.areaOffset + AreaCapacity(code.marketType)))
             return false;
     }
     if (position > 0)

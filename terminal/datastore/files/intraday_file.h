@@ -2,7 +2,7 @@
 
 #include "comm/records/ticks.h"
 #include "comm/records/trend.h"
-#include "foundation/formula_quote.h"
+#include "foundation/records/formula_quote.h"
 
 #include <memory>
 #include <unordered_map>

@@ -14,6 +14,11 @@ namespace {
 constexpr qint32 kVersion = 20031005;
 constexpr qint32 kFormatWord = 2003;
 
+void WriteHeader(ByteWriter& out, MarketType market)
+{
+    out.I32(kVersion).I32(GetMarketDate(market)).I32(kFormatWord).I32(0);
+}
+
 } // namespace
 
 QString MassDataFileName(MarketType type, DataFileKind kind)
@@ -40,8 +45,10 @@ std::vector<MassTrade> ReadMassDataFile(MarketType type)
     const std::int32_t date = in.I32();
     const std::int32_t today = GetMarketDate(type);
     if (known && in.Ok() && today > 0 && date != today) {
-        // The big trades of an earlier day: they are over, whoever asks.
-        SaveFile(path, {});
+        // The big trades of an earlier day: they are over, whoever asks, and the file starts the new day.
+        ByteWriter header;
+        WriteHeader(header, type);
+        SaveCacheFile(path, header.Data());
         return {};
     }
     if (!known || date != today || in.I32() != kFormatWord || in.Skip(4).Remaining() % MassTrade::kSize != 0)
@@ -56,7 +63,7 @@ bool WriteMassDataItems(std::span<const MassTrade> trades)
         const MarketType market = GetMarketKey(trade.code.marketType);
         ByteWriter& out = files[market];
         if (out.Size() == 0)
-            out.I32(kVersion).I32(GetMarketDate(market)).I32(kFormatWord).I32(0);
+            WriteHeader(out, market);
         trade.Write(out);
     }
     bool allWritten = !files.empty();

@@ -1,8 +1,8 @@
 #include "datastore/info/info_config.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

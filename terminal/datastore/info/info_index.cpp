@@ -1,7 +1,7 @@
 #include "datastore/info/info_index.h"
 
 #include "datastore/store_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -1,7 +1,7 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 
 #include "drawbase/settings/public_data.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"

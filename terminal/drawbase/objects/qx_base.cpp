@@ -2,7 +2,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 

@@ -59,7 +59,7 @@ private:
 ///
 /// Objects are QObjects so that they can be held by QPointer and own timers, but they are owned
 /// by smart pointers and never by a QObject parent. An object that may have a handler running is
-/// released with DeleteLater. Numbers in brackets are the operations' numbers in the object table.
+/// released with DeleteLater.
 ///
 /// Painting has two layers. Draw paints the page picture, which is kept until Invalidate is called.
 /// DrawOverlay paints over that picture on every update: the crosshair, the values at the cursor
@@ -75,7 +75,7 @@ public:
     /// Takes the object out of its view now and deletes it once the running handlers have returned.
     static void DeleteLater(std::unique_ptr<CQXBase> object);
 
-    /// [2] 49 bytes: id, rectangle, old rectangle, user pair, style, visible. Derived classes append theirs.
+    /// 49 bytes: id, rectangle, old rectangle, user pair, style, visible. Derived classes append theirs.
     virtual void Serialize(ArchiveWriter& out) const;
     /// Leaves the object as it was when the record is cut short; the reader then has failed.
     virtual void Deserialize(ArchiveReader& in);
@@ -97,9 +97,8 @@ public:
     CQXView* GetView() const;
     /// The object's own view; null while it has none.
     CQXView* View() const { return m_view.Get(); }
-    /// [6]
     virtual void SetView(CQXView* view);
-    /// [48] Gives the view to the object and its children and registers them with it.
+    /// Gives the view to the object and its children and registers them with it.
     virtual bool SetViewDeep(CQXView* view, bool registerSelf);
     CQXBase* GetOwner() const { return m_owner; }
     void SetOwner(CQXBase* owner) { m_owner = owner; }
@@ -111,7 +110,7 @@ public:
     void RemoveChild(const CQXBase& child);
     /// The first child with the id, or null.
     CQXBase* FindChildById(std::int32_t id) const;
-    /// [9] Drops the data and the children that the object owns.
+    /// Drops the data and the children that the object owns.
     virtual void ClearData() {}
 
     // Style, state and visibility
@@ -122,144 +121,128 @@ public:
     bool TestStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
     void AddState(std::uint8_t mask) { m_state |= mask; }
     bool TestState(std::uint8_t mask) const { return (m_state & mask) != 0; }
-    /// [14]
     virtual void Show(bool show, CQXView* view = nullptr);
     /// As last set by Show; IsVisible also needs the style Hidden to be clear.
     bool IsShown() const { return m_visible; }
     bool IsVisible() const { return m_visible && !TestStyle(ObjectStyle::Hidden); }
     bool IsActive() const { return IsVisible() && TestState(ObjectState::Active); }
-    /// [66]
     virtual void SetPrintMode(bool on);
 
     // Geometry
 
     const Rect& GetRect() const { return m_rect; }
-    /// [17] Tables answer their inner area.
+    /// Tables answer their inner area.
     virtual Rect GetDrawRect() const { return m_rect; }
-    /// [18] The area that a repaint of the object covers.
+    /// The area that a repaint of the object covers.
     virtual Rect GetOldRect() const { return m_oldRect; }
-    /// [10] MoveRect in the object's own view; nothing without one.
+    /// MoveRect in the object's own view; nothing without one.
     virtual void SetRect(const Rect& rect);
-    /// [12] Stores the rectangle and repaints the old and the new area. Panels lay themselves out here.
+    /// Stores the rectangle and repaints the old and the new area. Panels lay themselves out here.
     virtual bool MoveRect(const Rect&, CQXView*) { return false; }
-    /// [28] Lays the children out again.
+    /// Lays the children out again.
     virtual void Recalc() {}
-    /// [30] A child was dragged.
+    /// A child was dragged.
     virtual void OnChildMoved(CQXBase&) {}
-    /// [29] Fonts, colours or a formula changed.
+    /// Fonts, colours or a formula changed.
     virtual void NotifyUpdate(CQXView*, const UpdateHint& = {}) {}
-    /// [67] Shows or hides the panel's attached table, and places it when the rectangle is not empty.
+    /// Shows or hides the panel's attached table, and places it when the rectangle is not empty.
     virtual void LayoutAttached(bool /*show*/, const Rect&) {}
 
     // Painting
 
-    /// [82] Paints into the page picture; dc.GetClipBox() tells what is needed.
+    /// Paints into the page picture; dc.GetClipBox() tells what is needed.
     virtual void Draw(CQXDC&, CQXView*) {}
-    /// [38]
     virtual void DrawBackground(CQXDC&) {}
-    /// [37] Paints over the page picture. Keep it cheap.
+    /// Paints over the page picture. Keep it cheap.
     virtual void DrawOverlay(CQXDC&, CQXView*) {}
-    /// [83] The selection marks.
+    /// The selection marks.
     virtual void DrawHandles(CQXDC&, const Rect& /*clip*/) {}
     /// True for an object that lives on the overlay alone, so that moving it keeps the page picture.
     virtual bool IsOverlayOnly() const { return false; }
-    /// [34] Has the given view, else its own, draw the object again.
+    /// Has the given view, else its own, draw the object again.
     void Invalidate(CQXView* view = nullptr);
-    /// [33]
     void InvalidateArea(const Rect& area);
     /// Repaints the overlay within the object's rectangle; the page picture stays.
     void InvalidateOverlay();
-    /// [35] Here pictures only; a failure and any other kind are reported to the user.
+    /// Here pictures only; a failure and any other kind are reported to the user.
     virtual ExportResult Export(const QString& path, ExportKind kind);
 
     // Mouse and keys. A handler answers whether it used the event.
 
-    /// [39] Here: drags the object along its drag mode.
+    /// Here: drags the object along its drag mode.
     virtual bool OnLButtonDown(const MouseEvent& event, CQXView* view);
-    /// [40]
     virtual bool OnLButtonDblClk(const MouseEvent&, CQXView*) { return false; }
-    /// [41]
     virtual bool OnLButtonUp(const MouseEvent&, CQXView*) { return IsVisible(); }
-    /// [42]
     virtual bool OnMouseMove(const MouseEvent&, CQXView*) { return false; }
-    /// [43]
     virtual bool OnRButtonDown(const MouseEvent&, CQXView*) { return false; }
-    /// [44]
     virtual bool OnRButtonUp(const MouseEvent&, CQXView*) { return false; }
-    /// [45] Claims a hovering mouse, usually to show a cursor of its own with CQXView::SetMouseCursor.
+    /// Claims a hovering mouse, usually to show a cursor of its own with CQXView::SetMouseCursor.
     virtual bool HitTestMouseMove(const MouseEvent&) { return false; }
-    /// [61] After OnMouseMove: the place for data tips.
+    /// After OnMouseMove: the place for data tips.
     virtual bool OnMouseMoveTrack(const MouseEvent&, CQXView*) { return false; }
-    /// [13]
     virtual bool OnMouseWheel(const WheelEvent&) { return false; }
-    /// [46] Offered to the view's current panel first.
+    /// Offered to the view's current panel first.
     virtual bool OnKeyDown(const KeyEvent&) { return false; }
-    /// [90] Offered next to the selected objects, then to all.
+    /// Offered next to the selected objects, then to all.
     virtual bool OnKeyboard(const KeyEvent&, CQXView*) { return false; }
 
     DragMode GetDragMode() const { return m_dragMode; }
     void SetDragMode(DragMode mode) { m_dragMode = mode; }
-    /// [27] Where the mouse may go during a drag; none forbids the drag.
+    /// Where the mouse may go during a drag; none forbids the drag.
     virtual std::optional<Rect> GetDragLimitRect(QPoint pressedAt) const;
 
-    /// [86] Whether the view finds the object in this area.
+    /// Whether the view finds the object in this area.
     virtual bool IntersectsRect(const Rect&) const { return false; }
-    /// [85] What lies under the point: 0 for nothing, else a handle that the next three get back.
+    /// What lies under the point: 0 for nothing, else a handle that the next three get back.
     virtual int HitTestHandle(QPoint, CQXView*, HitMode) { return 0; }
-    /// [81]
     virtual std::optional<QCursor> GetHandleCursor(int /*handle*/) const { return std::nullopt; }
-    /// [87]
     virtual void MoveHandleTo(int /*handle*/, QPoint, CQXView*) {}
-    /// [88] A double click on the handle; line drawings show their properties.
+    /// A double click on the handle; line drawings show their properties.
     virtual void OnDragHook(int /*handle*/, CQXView*) {}
 
     // Commands and menus
 
-    /// [69]
     virtual bool OnCommand(CommandId, int /*argument*/ = 0) { return false; }
-    /// [8] A text typed for the object.
+    /// A text typed for the object.
     virtual bool HandleTextCommand(const QString&) { return false; }
-    /// [60] Answers a count for FigureCommand::Count, else 1 when it acted.
+    /// Answers a count for FigureCommand::Count, else 1 when it acted.
     virtual int OnFigureCommand(CQXView*, FigureCommand, bool /*force*/) { return 0; }
-    /// [71] The menu for a right click at the point.
+    /// The menu for a right click at the point.
     virtual std::optional<int> GetContextMenuId(QPoint) const { return std::nullopt; }
-    /// [70] Checks, renames or removes the items that depend on the object.
+    /// Checks, renames or removes the items that depend on the object.
     virtual void PrepareContextMenu(MenuItems&) {}
-    /// [72]
     virtual void SetCursorMode(int) {}
-    /// [63] Leaves the crosshair or a zoom; true when there was something to leave.
+    /// Leaves the crosshair or a zoom; true when there was something to leave.
     virtual bool ExitCursorMode() { return false; }
-    /// [62]
     virtual bool GetDataTipTexts(DataTipTexts&, int /*index*/, QPoint) { return false; }
-    /// [77] The label of a position on the time axis.
+    /// The label of a position on the time axis.
     virtual QString GetTipText(int /*index*/, TimeTextKind) const { return {}; }
 
     // The stock and its data
 
-    /// [47]
     virtual const StockRecord* GetStockInfo() const { return nullptr; }
-    /// [92] Only keeps the record.
+    /// Only keeps the record.
     virtual void SetStockInfo(const StockRecord&) {}
-    /// [78] Takes a newer record of the same stock.
+    /// Takes a newer record of the same stock.
     virtual bool ChangeStock(const StockRecord&) { return false; }
-    /// [93] A panel switches to this stock.
+    /// A panel switches to this stock.
     virtual bool OnStockChanged(const StockRecord&) { return false; }
     /// The view shows this panel for a page, after making or re-attaching it. Here a panel that is
     /// not new gets OnStockChanged; one that needs the period or the page overrides this.
     virtual void OnPanelOpened(const PanelSetup& setup);
     /// The view is about to open another page: the panel hides the windows that it has put on the view.
     virtual void OnPanelLeft() {}
-    /// [50] Runs one request cycle; see CQXView::RunRequestCycle.
+    /// Runs one request cycle; see CQXView::RunRequestCycle.
     virtual void RequestData() {}
-    /// [51] Adds the object's data requests to the cycle.
+    /// Adds the object's data requests to the cycle.
     virtual void MakeDataRequest(RequestCycle&) {}
-    /// [52] Adds its push registrations.
+    /// Adds its push registrations.
     virtual void MakePushRequest(RequestCycle&) {}
 
     /// What the object puts into the owner field of its requests.
     std::uint32_t GetOwnerValue() const { return m_token.Value(); }
 
-    /// [68] The folder of the user's line drawings.
+    /// The folder of the user's line drawings.
     static QString GetObjectDataPath();
 
 protected:

@@ -2,9 +2,9 @@
 
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/no_data.h"
-#include "foundation/quote_record.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/no_data.h"
+#include "foundation/records/quote_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <algorithm>
 #include <cmath>

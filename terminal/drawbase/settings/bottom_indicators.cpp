@@ -1,7 +1,7 @@
 #include "drawbase/settings/bottom_indicators.h"
 
 #include "formula/language/host_tables.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 #include <algorithm>
 

@@ -3,6 +3,8 @@
 #include "platform/ini.h"
 #include "platform/numbers.h"
 
+#include <cmath>
+
 namespace kav {
 namespace {
 
@@ -16,8 +18,9 @@ constexpr double kLargest = 1.3;
 
 void FontZoom::Load()
 {
+    // A factor set by hand outside the steps' range is used as it is; only one that no size can be divided by is not.
     const auto stored = float(LeadingDouble(Registry().String(kSettingsKey, kZoomValue)));
-    m_factor = stored >= float(kSmallest) && stored <= float(kLargest) ? stored : 1.0f;
+    m_factor = std::isfinite(stored) && stored > 0 ? stored : 1.0f;
 }
 
 bool FontZoom::Step(int steps)

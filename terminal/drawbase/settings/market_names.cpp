@@ -1,12 +1,11 @@
 #include "drawbase/settings/market_names.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 
 namespace kav {
 namespace {
 
-constexpr MarketType kBlockIndices = 0x4660;
 constexpr MarketType kKindMask = 0xF;
 
 QString CategoryName(int kind)
@@ -24,7 +23,7 @@ QString CategoryName(int kind)
 
 QString BlockIndexName(int kind)
 {
-    if (const MarketTable* table = FindMarketTableExact(kBlockIndices);
+    if (const MarketTable* table = FindMarketTableExact(kMarketBlockIndex);
         table && table->Subtypes().size() > size_t(kind))
         return table->Subtypes()[kind].name.trimmed();
     return kind == 1 ? "行业板块" : kind == 2 ? "概念板块" : "板块指数";
@@ -53,7 +52,7 @@ QString GetMarketGroupName(const StockRecord* stock)
     const int kind = type & kKindMask;
     if (group == kCategoryBothExchanges)
         return CategoryName(kind);
-    if (group == kBlockIndices)
+    if (group == kMarketBlockIndex)
         return BlockIndexName(kind);
     return GetMarketSubName(group, kind);
 }

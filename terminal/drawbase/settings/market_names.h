@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/market_type.h"
+#include "foundation/markets/market_type.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "drawbase/settings/page_style.h"
 
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 
 namespace kav {

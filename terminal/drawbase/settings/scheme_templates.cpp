@@ -1,8 +1,8 @@
 #include "drawbase/settings/scheme_templates.h"
 
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/pinyin.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/ini.h"

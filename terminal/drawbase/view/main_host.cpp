@@ -5,7 +5,7 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/server_settings.h"
+#include "foundation/settings/server_settings.h"
 #include "platform/gui/commands.h"
 
 #include <QScopedValueRollback>
@@ -18,9 +18,6 @@ namespace {
 using Stocks = std::vector<const StockRecord*>;
 
 constexpr MarketType kBothExchangesBit = 0x40;
-/// The Shenzhen boards that count as A shares.
-constexpr MarketType kSmeBoard = 0x1206;
-constexpr MarketType kGrowthBoard = 0x120B;
 constexpr std::int32_t kRestrictedMarketQuery = 8;
 
 Watched<CWekMainHost> newestHost;
@@ -41,7 +38,7 @@ void AppendMarket(Stocks& stocks, const StockCode& key)
     const auto subtype = static_cast<MarketType>(GetMarketSubtypeIndex(type));
     std::vector<MarketType> parts{MarketType(kMarketShanghai | subtype), MarketType(kMarketShenzhen | subtype)};
     if (type == (kCategoryBothExchanges | kSubtypeAShare))
-        parts.insert(parts.end(), {kSmeBoard, kGrowthBoard});
+        parts.insert(parts.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
     for (const MarketType part : parts)
         AppendMarket(stocks, StockCode(part, ""));
 }

@@ -2,7 +2,7 @@
 
 #include "drawbase/objects/object_types.h"
 #include "drawbase/objects/watched.h"
-#include "foundation/page_param.h"
+#include "foundation/pages/page_param.h"
 #include "platform/gui/menu_model.h"
 
 #include <QPointer>

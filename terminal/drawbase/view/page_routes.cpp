@@ -65,7 +65,8 @@ std::optional<PageRoute> FindPageRoute(const PageParam& page)
     if (row == Routes().end())
         return std::nullopt;
     PageRoute route = row->route;
-    if (route.window == PageWindow::Ranking && (page.flags & 0xFF) == (page_flags::kCompositeRanking & 0xFF))
+    if (route.window == PageWindow::Ranking &&
+        page.LowFlagByte() == (page_flags::kCompositeRanking & page_flags::kLowByteMask))
         route.window = PageWindow::CompositeRanking;
     if (route.window == PageWindow::Information && page.flags == kEmptyInfoPage)
         route.window.reset();

@@ -2,7 +2,7 @@
 
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/view/panel_factory.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <QPointer>
 

@@ -63,7 +63,6 @@ enum : int { None = 0, SelectRange = 3, Placed = 0x75950000 };
 /// The part of a page view that hosts charts: the drawing objects know their page through it.
 /// It owns the page's panels and makes them on demand, lists the objects to paint, remembers the
 /// way back and the stocks to page through. It needs no window; ChartWidget gives it one.
-/// Numbers in brackets are the operations' numbers in the view table.
 class CQXView : public CQXHotKeyTarget {
 public:
     CQXView();
@@ -78,13 +77,11 @@ public:
 
     // The window. Without one these do nothing.
 
-    /// [51]
     virtual QWidget* GetWindow() const { return nullptr; }
-    /// [36] The area that the panels may fill.
+    /// The area that the panels may fill.
     virtual Rect GetPageRect() const { return m_viewRect; }
-    /// [171]
     void SetViewRect(const Rect& rect);
-    /// [40] Has the object's area drawn again; the whole page for null.
+    /// Has the object's area drawn again; the whole page for null.
     void InvalidateObject(const CQXBase* object);
     /// Has an area of the page picture drawn again; all of it without an area.
     virtual void InvalidateArea(std::optional<Rect> = std::nullopt) {}
@@ -96,7 +93,7 @@ public:
     virtual void SetMouseCursor(const QCursor&) {}
     /// The page as it is shown.
     virtual QImage RenderPicture();
-    /// [58] Fills the rectangle, or the page when it is empty. Nothing on paper.
+    /// Fills the rectangle, or the page when it is empty. Nothing on paper.
     void EraseBackground(CQXDC& dc, const Rect& rect = {}) const;
     /// For views that scroll: the size of their contents, and an area to bring into sight.
     virtual void SetPageExtent(QSize) {}
@@ -121,10 +118,9 @@ public:
     /// The view that holds the page's main chart.
     virtual CQXView* GetMainChartView() { return this; }
     virtual bool IsActiveView() const { return true; }
-    /// [70] A pane of a split frame. It has a plain background, and opens its panels itself.
+    /// A pane of a split frame. It has a plain background, and opens its panels itself.
     virtual bool IsSplitPart() const { return false; }
     virtual bool IsEmbeddedUnit() const { return HasSpecialStyle(); }
-    /// [167]
     virtual QString GetViewTitle() const { return {}; }
 
     // Style and modes
@@ -133,7 +129,7 @@ public:
     bool TestViewStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
     void AddViewStyle(std::uint32_t mask, bool repaint = false);
     void RemoveViewStyle(std::uint32_t mask, bool repaint = false);
-    /// [72] A unit of a larger page: compact titles, no crosshair, no tips.
+    /// A unit of a larger page: compact titles, no crosshair, no tips.
     bool HasSpecialStyle() const { return TestViewStyle(ViewStyle::Unit | ViewStyle::SplitUnit); }
     bool TestPanelStyle(std::uint32_t mask) const;
     void AddPanelStyle(std::uint32_t mask, bool currentOnly);
@@ -142,7 +138,6 @@ public:
     PanelKind GetPanelKind() const { return m_panelKind; }
     void SetPanelKind(PanelKind kind) { m_panelKind = kind; }
     bool IsPanelKind(PanelKind kind) const { return m_panelKind == kind; }
-    /// [84]
     static PanelKind PanelKindOfPage(const PageParam& page);
     void SetPanelMode(PanelMode mode) { m_panelMode = mode; }
     bool IsPanelMode(PanelMode mode) const { return m_panelMode == mode; }
@@ -176,7 +171,7 @@ public:
     /// [27, 28]
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
     virtual const PageParam& GetPageParam() const { return m_page; }
-    /// [29] The page with the stock that it shows now.
+    /// The page with the stock that it shows now.
     PageParam GetCurrentPageParam();
     /// The page last opened by OpenStock.
     const PageParam& GetOpenedPage() const { return m_openedPage; }
@@ -186,56 +181,52 @@ public:
     /// [32, 33] The neighbours of a period, or of the page's own.
     int NextPeriod(std::optional<int> period = std::nullopt) const;
     int PreviousPeriod(std::optional<int> period = std::nullopt) const;
-    /// [141] Sets the page kind and the index that belongs to it.
+    /// Sets the page kind and the index that belongs to it.
     void SetIndexPage(PageKind pageKind);
     /// [94, 96]
     virtual const StockRecord* GetCurrentStock() const;
     const StockRecord* GetCurrentStockRecord() const { return GetCurrentStock(); }
-    /// [97] Returns the new size.
+    /// Returns the new size.
     int AppendCurrentStock(std::vector<const StockRecord*>& stocks) const;
-    /// [95] Hands the record to the current panel and makes it the page's stock.
+    /// Hands the record to the current panel and makes it the page's stock.
     virtual bool ChangeStock(const StockRecord& stock);
-    /// [179] Offers a newer record to every object.
+    /// Offers a newer record to every object.
     void BroadcastStock(const StockRecord& stock);
     std::vector<const StockRecord*> GetOverlayStocks() const;
 
-    /// [56] The stocks to page through: those given, else those of the page. Without an index the
+    /// The stocks to page through: those given, else those of the page. Without an index the
     /// page's own stock is looked for. Returns the position, -1 for none.
     int SetPageStockList(const PageParam& page, std::vector<StockCode> stocks = {}, int index = -1);
-    /// [55] Empty while there is no position.
+    /// Empty while there is no position.
     virtual std::vector<StockCode> GetPageStockList() const;
     void FreePageStockList();
-    /// [57] Steps through the page's list, wrapping round; without a list, through the code table.
+    /// Steps through the page's list, wrapping round; without a list, through the code table.
     const StockRecord* NextPageStock(const StockRecord* stock, bool forward);
 
     // Panels
 
-    /// [131] Shows the page: fits its kind to its stock and makes or reuses the panel for that kind.
+    /// Shows the page: fits its kind to its stock and makes or reuses the panel for that kind.
     /// False when nothing was opened.
     virtual bool OpenStock(PageParam page, const OpenOptions& options = {});
-    /// [89] Leaves the crosshair or else reopens the panel before the current one.
+    /// Leaves the crosshair or else reopens the panel before the current one.
     virtual bool GoBack();
-    /// [83]
     bool CloseCurrentPanel();
-    /// [92] Empties the lists and leaves the view without a current panel. The panels stay for reuse.
+    /// Empties the lists and leaves the view without a current panel. The panels stay for reuse.
     void ClearPanels();
-    /// [19] Deletes the panels; not to be called from one of their handlers.
+    /// Deletes the panels; not to be called from one of their handlers.
     void ReleasePanels();
-    /// [79] Uses the other view's chart panels and its way back, where this view has none of its own.
+    /// Uses the other view's chart panels and its way back, where this view has none of its own.
     void SharePanelsFrom(CQXView& other);
     /// Shows a panel that no factory makes; the view takes it over.
     CQXBase* ShowPanel(std::unique_ptr<CQXBase> panel);
 
-    /// [101]
     CQXBase* GetCurrentPanel() const { return m_currentPanel; }
     bool IsCurrentPanel(const CQXBase* panel) const { return panel && panel == GetCurrentPanel(); }
     /// The own panel of the slot, else the shared one; null when neither was made.
     CQXBase* GetPanel(PanelSlot slot) const { return m_panels.Find(slot); }
-    /// [99]
     CQXBase* GetRightMainManager() const { return GetPanel(PanelSlot::RightManager); }
-    /// [102]
     CQXBase* GetKLinePanel(PanelKind kind) const;
-    /// [117] Whether the panel is this view's own one for the current panel kind.
+    /// Whether the panel is this view's own one for the current panel kind.
     bool IsKindPanel(const CQXBase* panel) const;
     PanelRegistry& GetPanelRegistry();
 
@@ -259,24 +250,21 @@ public:
     bool GetIndexPanelFlag() const { return m_indexPanelFlag; }
     /// [157-162] A command for the line drawings of the current panel.
     int RunFigureCommand(FigureCommand command);
-    /// [62]
     void SetCursorMode(int mode);
-    /// [63]
     void ShowAttachedTable(bool show);
 
     // Requests and answers
 
-    /// [103] Has the current panel request its data.
+    /// Has the current panel request its data.
     virtual void RequestData();
-    /// [105] The current panel's requests.
+    /// The current panel's requests.
     virtual void MakeDataRequest(RequestCycle& cycle);
-    /// [106]
     virtual void MakePushRequest(RequestCycle&) {}
     /// The objects of other views, such as the side panels, that join this view's request cycles.
     virtual std::vector<CQXBase*> GetLinkedParts() const { return {}; }
     /// One whole cycle for a panel: its requests, those of the linked parts and of the host, sent as one batch.
     void RunRequestCycle(CQXBase& panel, RequestCycle cycle = RequestCycle::Next());
-    /// [107] Adds the request for the stock's information items on this kind of page, if there is one.
+    /// Adds the request for the stock's information items on this kind of page, if there is one.
     void LoadInfoMineFile(RequestCycle& cycle, const StockRecord& stock, PageKind pageKind) const;
     /// Gives an answer to OnData of every visible object, or a pushed one to OnData2 of every object.
     virtual void DeliverAnswer(const CommEvent& event);
@@ -284,40 +272,34 @@ public:
 
     // Page files
 
-    /// [164] Panel kind, cut mode and page parameters. A page file of format 0 has no market list in them.
+    /// Panel kind, cut mode and page parameters. A page file of format 0 has no market list in them.
     void SerializeViewState(ArchiveWriter& out) const;
     void DeserializeViewState(ArchiveReader& in, int fileFormat = 1);
-    /// [165] A flag byte, then the current panel's own record.
+    /// A flag byte, then the current panel's own record.
     void SerializeCurrentPanel(ArchiveWriter& out) const;
     void DeserializeCurrentPanel(ArchiveReader& in);
 
 protected:
-    /// [116] The pages that OpenStock opens afresh; here the K-line pages only.
+    /// The pages that OpenStock opens afresh; here the K-line pages only.
     virtual bool CanOpenPage(const PageParam& page) const;
-    /// [64]
     virtual void BeforeOpenStock(const PageParam&, const OpenOptions&) {}
     /// The page leaves a past day: the history review window is to be hidden.
     virtual void HideHistoryWindow() {}
-    /// [90]
     virtual void OnPageParamChanged(const PageParam&) {}
-    /// [91] After new page parameters are stored, and again once the panel stands.
+    /// After new page parameters are stored, and again once the panel stands.
     virtual void OnPageChanged() {}
-    /// [93]
     virtual void OnPanelsCleared() {}
     /// [172, 173]
     virtual void BeforeCreatePanels() {}
-    /// [151]
     virtual void BeforeCreateRightManager() {}
     /// [142-153]
     virtual void OpenPageWindow(PageWindow, const PageParam&) {}
-    /// [130]
     virtual void AfterOpenStock() {}
-    /// [80] A panel became the current one. Here it joins the way back, unless a past day is shown.
+    /// A panel became the current one. Here it joins the way back, unless a past day is shown.
     virtual void AddPanel(CQXBase& panel);
     /// [109, 98] A page that lists stocks, and the one chosen in that list.
     virtual bool HasOwnStockList() const { return false; }
     virtual const StockRecord* GetListedStock() const { return nullptr; }
-    /// [122]
     virtual IndicatorSet ReadIndicatorSet(const QString& /*name*/) const { return {}; }
 
 private:

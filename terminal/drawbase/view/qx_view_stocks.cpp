@@ -3,7 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,8 @@ namespace kav {
 namespace {
 
 // The flag word of a chart page: the period in its low half, and above it how the chart is laid out.
-constexpr std::uint32_t kPeriodMask = 0xFF;
-constexpr std::uint32_t kKeptFlags = 0xFF000000;
-constexpr std::uint32_t kUnitLayout = 0x10000;
-constexpr std::uint32_t kPageLayout = 0x30000;
+constexpr std::uint32_t kUnitLayout = 1u << page_flags::kChartKindShift;
+constexpr std::uint32_t kPageLayout = 3u << page_flags::kChartKindShift;
 
 constexpr std::array kPeriodCycle{Period::Minute1,  Period::Minute5,  Period::Minute15,
                                   Period::Minute30, Period::Minute60, Period::Day,
@@ -43,7 +41,8 @@ PageParam CQXView::GetCurrentPageParam()
 
 void CQXView::SetPeriod(int period)
 {
-    const std::uint32_t layout = HasSpecialStyle() ? kUnitLayout : (m_page.flags & kKeptFlags) | kPageLayout;
+    const std::uint32_t layout =
+        HasSpecialStyle() ? kUnitLayout : (m_page.flags & page_flags::kHighByteMask) | kPageLayout;
     m_page.flags = layout | static_cast<std::uint16_t>(period);
     // Going back must not return to the period with which the panel was opened.
     if (m_currentPanel)
@@ -52,7 +51,7 @@ void CQXView::SetPeriod(int period)
 
 int CQXView::GetPeriod() const
 {
-    return static_cast<int>(m_page.flags & kPeriodMask);
+    return static_cast<int>(m_page.LowFlagByte());
 }
 
 int CQXView::NextPeriod(std::optional<int> period) const

@@ -1,7 +1,7 @@
 #include "formula/calc/calc_run.h"
 
 #include "foundation/codes/code_table.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 
 namespace kav {
 namespace {

@@ -3,7 +3,7 @@
 #include "formula/calc/result_table.h"
 #include "formula/conditions/calc_items.h"
 #include "formula/records/named_value.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "formula/calc/condition_groups.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/dates.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/time/dates.h"
 #include "platform/ini.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "formula/calc/calc_run.h"
 
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 
 namespace kav {
 

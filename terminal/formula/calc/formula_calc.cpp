@@ -2,7 +2,7 @@
 
 #include "datastore/store_paths.h"
 #include "formula/data/local_provider.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/numbers.h"
 
 #include <QCoreApplication>

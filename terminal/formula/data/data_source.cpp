@@ -1,7 +1,7 @@
 #include "formula/data/data_source.h"
 
-#include "foundation/dates.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 
 #include <algorithm>

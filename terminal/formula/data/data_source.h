@@ -1,9 +1,9 @@
 #pragma once
 
 #include "formula/values/eval_series.h"
-#include "foundation/kline_record.h"
-#include "foundation/periods.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/records/kline_record.h"
+#include "foundation/time/periods.h"
 
 #include <QRect>
 

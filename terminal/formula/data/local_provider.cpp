@@ -5,7 +5,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/formula_quote.h"
+#include "foundation/records/formula_quote.h"
 #include "platform/worker.h"
 
 namespace kav {

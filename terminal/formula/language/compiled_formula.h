@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formula/language/expression.h"
-#include "foundation/market_type.h"
+#include "foundation/markets/market_type.h"
 
 #include <QRect>
 

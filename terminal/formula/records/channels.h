@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formula/records/formula_kind.h"
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
 
 #include <QStringList>
 

@@ -3,13 +3,13 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 
-#include <QUuid>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <unordered_set>
@@ -244,14 +244,27 @@ void UpdateBlockDefinitions()
                 merged.Set(section, name, {});
         }
     }
-    const QByteArray stamp = ";merged " + QUuid::createUuid().toByteArray(QUuid::Id128) + "\r\n";
-    Status saved = SaveFile(path + ".def", QByteArray(stamp + received->mid(oldStamp.size())));
+    // The same sources give the same stamp, so that a merge that changes nothing leaves the files alone.
+    const QByteArray source = received->mid(oldStamp.size());
+    const QByteArray content = merged.ToBytes();
+    const QByteArray stamp =
+        ";merged " + QCryptographicHash::hash(source + '\0' + content, QCryptographicHash::Md5).toHex() + "\r\n";
+    const SaveOptions unlessSame{.onlyIfChanged = true};
+    Status saved = SaveFile(path + ".def", QByteArray(stamp + source), unlessSame);
     if (saved)
-        saved = SaveFile(path, QByteArray(stamp + merged.ToBytes()));
+        saved = SaveFile(path, QByteArray(stamp + content), unlessSame);
     if (saved)
-        saved = SaveFile(BlockFolder() + "UsrblockInfo.dat", {});
+        saved = SaveFile(BlockFolder() + "UsrblockInfo.dat", {}, unlessSame);
     if (!saved)
         LogError("Kelbrin", "PublicData", saved.Reason());
+}
+
+bool IsBlockDefinitionMergedFrom(const QString& path, QByteArrayView received)
+{
+    const QByteArray copy = ReadFile(path + ".def").ValueOr({});
+    const QByteArray stamp = MergeStamp(copy);
+    return !stamp.isEmpty() && QByteArrayView(copy).sliced(stamp.size()) == received &&
+           MergeStamp(ReadFile(path).ValueOr({})) == stamp;
 }
 
 } // namespace kav

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,7 +86,10 @@ struct BlockHooks {
 void SetBlockHooks(BlockHooks hooks);
 
 /// Merges the user's blocks into a "block.def" that has not been merged yet, and keeps the file as it
-/// came in "block.def.def". Called once at start-up.
+/// came in "block.def.def". Called once at start-up. A merge that gives what the file holds writes nothing.
 void UpdateBlockDefinitions();
+/// Whether the "block.def" at the path is the merge of exactly these received definitions, which then need not be
+/// written again.
+bool IsBlockDefinitionMergedFrom(const QString& path, QByteArrayView received);
 
 } // namespace kav

@@ -3,7 +3,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/pinyin.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"

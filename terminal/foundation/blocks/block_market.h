@@ -3,7 +3,7 @@
 // The hot-block report lists blocks as if they were stocks: market 0x1400 of the code table holds one
 // record per block, with the code "BK" and four digits and the block's name.
 
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 
 namespace kav {
 

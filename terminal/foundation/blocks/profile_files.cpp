@@ -1,6 +1,6 @@
 #include "foundation/blocks/profile_files.h"
 
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"

@@ -1,7 +1,7 @@
 #include "foundation/blocks/user_folder.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/market_table.h"
+#include "foundation/markets/market_table.h"
 
 #include <functional>
 

@@ -4,14 +4,15 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/codes/pinyin.h"
 #include "foundation/codes/table_lock.h"
-#include "foundation/data_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
-#include "foundation/run_log.h"
-#include "foundation/server_settings.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/server_settings.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include <QDate>
 #include <QFile>
 
 namespace kav {
@@ -44,6 +45,34 @@ StockRecord ReadItem(ByteReader in, bool withVolume)
     return record;
 }
 
+/// The sub-types lie within the list, and the last one ends with it.
+bool SubtypesCover(const std::vector<MarketSubtype>& subtypes, qint64 records)
+{
+    const auto inside = [records](const MarketSubtype& subtype) {
+        return subtype.first >= 0 && subtype.count >= 0 && qint64(subtype.first) + subtype.count <= records;
+    };
+    return !subtypes.empty() && std::ranges::all_of(subtypes, inside) &&
+           qint64(subtypes.back().first) + subtypes.back().count == records;
+}
+
+bool IsCalendarDate(int date)
+{
+    constexpr int kFirstYear = 1990;
+    constexpr int kLastYear = 2200;
+    const int year = date / 10000;
+    return year >= kFirstYear && year <= kLastYear && QDate(year, date / 100 % 100, date % 100).isValid();
+}
+
+/// Codes of the market's own group, in characters that a code may have; a hidden stock's key is all zero.
+bool IsOwnCode(const StockCode& code, MarketType market)
+{
+    constexpr MarketType kGroupBits = 0xF000;
+    if (code == StockCode())
+        return true;
+    const bool printable = std::ranges::all_of(code.code, [](char c) { return c == 0 || (c >= 0x20 && c < 0x7F); });
+    return printable && (IsLongNameMarket(market) || (code.marketType & kGroupBits) == (market & kGroupBits));
+}
+
 } // namespace
 
 std::optional<qsizetype> MarketBlockSize(QByteArrayView data)
@@ -74,10 +103,12 @@ std::optional<MarketBlock> ParseMarketBlock(QByteArrayView data, int mostItems, 
     for (ByteReader item : in.Records(subtypes, MarketSubtype::kSize))
         head.subtypes.push_back(MarketSubtype::Read(item));
     const int total = head.subtypes.back().first + head.subtypes.back().count;
-    if (total <= 0)
+    const int items = in.I16();
+    // A list that holds other stocks than its sub-types say would cut the market short: the old one is better.
+    if (total <= 0 || !SubtypesCover(head.subtypes, items))
         return std::nullopt;
 
-    const int count = std::max(std::min({mostItems, total, int{in.I16()}}), 0);
+    const int count = std::max(std::min({mostItems, total, items}), 0);
     block.records.reserve(count);
     for (const ByteReader item : in.Skip(2).Records(count, kItemSize))
         block.records.push_back(ReadItem(item, withVolume));
@@ -150,7 +181,14 @@ std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
     std::vector<StockRecord> records;
     for (ByteReader item : in.Records(in.I32(), StockRecord::ImageSize(longNames)))
         records.push_back(StockRecord::ReadImage(item, longNames));
-    if (head && in.Ok())
+    // What can be told of a damaged file: its date, its counts, and codes that are not of its market.
+    const bool sound =
+        head && in.Ok() && in.Remaining() == 0 && GetMarketKey(head->type) == GetMarketKey(type) &&
+        IsCalendarDate(head->date) &&
+        (records.empty() ? std::ranges::all_of(head->subtypes, [](const auto& subtype) { return subtype.count == 0; })
+                         : SubtypesCover(head->subtypes, qint64(records.size()))) &&
+        std::ranges::all_of(records, [type](const StockRecord& record) { return IsOwnCode(record.stockCode, type); });
+    if (sound)
         return MarketBlock{*head, std::move(records)};
     LogError(log_module::kFoundation, "StockManager", "市场文件已损坏：" + path);
     return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/table_lock.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 namespace kav {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/market_subtype.h"
-#include "foundation/stock_record.h"
+#include "foundation/markets/market_subtype.h"
+#include "foundation/records/stock_record.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "foundation/codes/pinyin.h"
 
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini_document.h"

@@ -1,6 +1,6 @@
 #include "foundation/codes/stock_index_file.h"
 
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 #include "foundation/finance/ex_rights.h"
 
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
-#include "foundation/dates.h"
 #include "foundation/finance/side_table.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/time/dates.h"
 #include "platform/bytes.h"
 #include "platform/numbers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/kline_record.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/records/kline_record.h"
 
 #include <any>
 #include <deque>

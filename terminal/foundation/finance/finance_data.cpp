@@ -1,7 +1,7 @@
 #include "foundation/finance/finance_data.h"
 
-#include "foundation/data_paths.h"
 #include "foundation/finance/side_table.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/bytes.h"
 
 namespace kav {

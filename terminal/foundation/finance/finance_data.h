@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/no_data.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/records/no_data.h"
 
 #include <optional>
 

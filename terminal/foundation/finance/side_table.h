@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -1,9 +1,9 @@
 #include "foundation/finance/statement_files.h"
 
-#include "foundation/app_profile.h"
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/paths.h"

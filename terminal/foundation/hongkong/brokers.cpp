@@ -1,7 +1,7 @@
 #include "foundation/hongkong/brokers.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/text_utils.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/text_utils.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"

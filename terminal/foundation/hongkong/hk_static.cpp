@@ -1,7 +1,7 @@
 #include "foundation/hongkong/hk_static.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 

@@ -1,8 +1,9 @@
 #include "foundation/system/block_convert.h"
 
-#include "foundation/run_log.h"
-#include "foundation/stock_code.h"
-#include "foundation/text_utils.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/system/run_log.h"
+#include "foundation/system/text_utils.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/ini_document.h"
@@ -39,7 +40,8 @@ bool WriteBlock(const QString& folder, const QString& name, const QString& range
     for (qint64 i = first; i < first + count; ++i)
         out.Bytes(items[i].Bytes(StockCode::kSize));
     const QString path = folder + name + ".blk";
-    return SaveFile(path, out.Data(), {.flushToDisk = false}).Ok() || Refuse("Open file : " + path + " fail...");
+    return SaveFile(path, out.Data(), {.flushToDisk = false, .onlyIfChanged = true}).Ok() ||
+           Refuse("Open file : " + path + " fail...");
 }
 
 } // namespace
@@ -73,7 +75,11 @@ bool ConvertSystemBlocks(const BlockConversion& job, std::stop_token stop)
         }
     }
     const QString target = folder + "block.def";
-    return SaveFile(target, definition.ToBytes()).Ok() ||
+    // A definition that was merged with the user's blocks keeps the one it was made from beside it.
+    const QByteArray definitions = definition.ToBytes();
+    if (IsBlockDefinitionMergedFrom(target, definitions))
+        return true;
+    return SaveFile(target, definitions, {.onlyIfChanged = true}).Ok() ||
            Refuse("Copy File : " + job.definitionFile + " to " + target + " Fail...");
 }
 

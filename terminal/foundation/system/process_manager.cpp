@@ -1,6 +1,6 @@
 #include "foundation/system/process_manager.h"
 
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
 #include "platform/paths.h"
 #include "platform/process_window.h"
 #include "platform/processes.h"

@@ -1,7 +1,7 @@
 #include "foundation/system/system_settings.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/ini.h"
 #include <QMimeDatabase>
 #include <QStandardPaths>

@@ -149,6 +149,8 @@ enum : int {
     Integer = 0x40000,
     FormulaValue = 0x80000,
     NotSortable = 0x100000,
+    FixedColumn = 0x200000,
+    BestWidth = 0x400000,
     SortAbsolute = 0x800000,
     HorizontalBar = 0x2000000,
     VerticalBar = 0x4000000,

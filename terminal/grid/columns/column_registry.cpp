@@ -1,7 +1,7 @@
 #include "grid/columns/column_registry.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/text/number_text.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMarked = CellState::Selected | CellState::RowHighlight;
 /// A page of this market is ranked by name and code only.
-constexpr MarketType kUnrankedMarket = 0x230A;
+constexpr MarketType kUnrankedMarket = kMarketHongKongIndex | 0xA;
 
 } // namespace
 

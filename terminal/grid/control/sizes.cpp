@@ -1,5 +1,5 @@
 #include "drawbase/settings/public_data.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/message_box.h"
 

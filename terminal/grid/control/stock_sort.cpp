@@ -1,8 +1,8 @@
 #include "grid/control/stock_sort.h"
 
 #include "foundation/finance/finance_data.h"
-#include "foundation/no_data.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/no_data.h"
+#include "foundation/records/stock_record.h"
 #include "platform/gbk.h"
 
 #include <algorithm>

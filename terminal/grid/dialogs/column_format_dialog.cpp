@@ -21,18 +21,19 @@ namespace kav {
 namespace {
 
 constexpr int kSameColor = ColumnFlag::OwnColor;
-constexpr int kFixedColumn = 0x200000;
-constexpr int kBestWidth = 0x400000;
-constexpr int kTypeMask = 0x001F0000 | 0x0E000000;
-constexpr int kDecorationMask = 0xF00;
+using namespace ColumnFlag;
+
+constexpr int kTypeMask = Text | Number | Integer | FormulaValue | NotSortable | AnyBar;
+constexpr int kDecorationMask = HideMark | Arrow | Price | ShowSign;
 constexpr int kColorNameChars = 32;
 
-constexpr int kTypeBits[] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x0A000000, 0x0C000000, 0x08000000};
+constexpr int kTypeBits[] = {
+    Text, Number, Integer, FormulaValue, NotSortable, HorizontalBar | TextAndBar, VerticalBar | TextAndBar, TextAndBar};
 constexpr const char* kTypeNames[] = {"１、字符型", "２、数值型",   "３、浮点型",   "４、日期型",
                                       "５、备注型", "６、横向绘图", "７、纵向绘图", "８、图文结合"};
 constexpr int kTextType = 0;
 constexpr int kDateType = 3;
-constexpr int kDecorationBits[] = {0x100, 0x200, 0x400, 0x800, 0x600, 0xC00};
+constexpr int kDecorationBits[] = {HideMark, Arrow, Price, ShowSign, Arrow | Price, Price | ShowSign};
 constexpr const char* kDecorationNames[] = {"１、自动",
                                             "２、上下箭头",
                                             "３、下划线（小数）",
@@ -95,7 +96,7 @@ int CColumnFormatDlg::TypeIndexOf(int flags)
 {
     if (flags == ColumnFlag::Unset)
         return -1;
-    constexpr int kTested[] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x2000000, 0x4000000};
+    constexpr int kTested[] = {Text, Number, Integer, FormulaValue, NotSortable, HorizontalBar, VerticalBar};
     for (int index = 0; index < std::ssize(kTested); ++index) {
         if (flags & kTested[index])
             return index;
@@ -105,13 +106,13 @@ int CColumnFormatDlg::TypeIndexOf(int flags)
 
 int CColumnFormatDlg::DecorationIndexOf(int flags)
 {
-    if (flags == ColumnFlag::Unset || flags & 0x100)
+    if (flags == Unset || flags & HideMark)
         return 0;
-    switch (flags & (0x200 | 0x400 | 0x800)) {
-    case 0x200: return 1;
-    case 0x400: return 2;
-    case 0x800: return 3;
-    case 0x600: return 4;
+    switch (flags & (Arrow | Price | ShowSign)) {
+    case Arrow: return 1;
+    case Price: return 2;
+    case ShowSign: return 3;
+    case Arrow | Price: return 4;
     default: return 5;
     }
 }
@@ -319,10 +320,10 @@ void CColumnFormatDlg::ApplyTo(int row)
         def->title = m_text->text();
     int flags = def->displayFlags == ColumnFlag::Unset ? 0 : def->displayFlags;
     // The best-width choice is not offered: one column clears it, all of them set it.
-    flags = all ? flags | kBestWidth : flags & ~kBestWidth;
+    flags = all ? flags | BestWidth : flags & ~BestWidth;
     if (!m_width->text().isEmpty())
         def->width = std::clamp(m_width->text().toInt(), 0, GridColumnDef::kMaxWidth);
-    flags &= ~kFixedColumn;
+    flags &= ~FixedColumn;
     flags = m_sameColor->isChecked() ? flags | kSameColor : flags & ~kSameColor;
     flags = m_absolute->isChecked() ? flags | ColumnFlag::SortAbsolute : flags & ~ColumnFlag::SortAbsolute;
     if (m_type->currentIndex() >= 0)

@@ -8,11 +8,9 @@
 
 namespace kav {
 
-inline constexpr MarketType kMarketBlockIndexes = 0x4660;
-
 constexpr bool IsBlockIndex(MarketType type)
 {
-    return GetMarketKey(type) == kMarketBlockIndexes;
+    return GetMarketKey(type) == kMarketBlockIndex;
 }
 
 enum class BlockIndexKind : quint16 { List = 0x0208, SortedPage = 0x0209, Push = 0xF200 };

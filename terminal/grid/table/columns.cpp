@@ -1,5 +1,5 @@
 #include "drawbase/settings/scheme_templates.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
@@ -20,15 +20,13 @@ constexpr ColumnId kAbsolutePrices[] = {Column::Open, Column::Last, Column::High
 
 QString ColumnSetOfMarket(MarketType market)
 {
-    constexpr MarketType kWorldIndexes = 0x5100;
-    constexpr MarketType kGoldFutures = 0x5F10;
     constexpr MarketType kEtf = 0x8;
     if (IsOpenFund(market))
         return "Kavlo开放式基金";
     if (IsBlockIndex(market))
         return "板块指数";
-    if (IsFuturesOrForeign(market) && GetMarketKey(market) != kWorldIndexes)
-        return market == kGoldFutures ? "黄金期货" : "期货";
+    if (IsFuturesOrForeign(market) && GetMarketKey(market) != kMarketWorldIndex)
+        return market == kMarketForeignGold ? "黄金期货" : "期货";
     if (IsHongKong(market))
         return "港股";
     if (IsForex(market))

@@ -1,4 +1,4 @@
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/gbk.h"

@@ -6,7 +6,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/records/text_helpers.h"
 #include "foundation/codes/code_table.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 
 namespace kav {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/numbers.h"
 
 namespace kav {

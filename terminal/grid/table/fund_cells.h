@@ -6,11 +6,9 @@
 
 namespace kav {
 
-inline constexpr MarketType kMarketOpenFunds = 0x4650;
-
 constexpr bool IsOpenFund(MarketType type)
 {
-    return GetMarketKey(type) == kMarketOpenFunds;
+    return GetMarketKey(type) == kMarketOpenFund;
 }
 
 /// Whether that section of "NegativeIndex.ini" lists the market.

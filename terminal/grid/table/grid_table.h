@@ -3,7 +3,7 @@
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
-#include "foundation/page_param.h"
+#include "foundation/pages/page_param.h"
 #include "grid/columns/header_cell.h"
 #include "grid/control/grid_ctrl.h"
 #include "grid/table/formula_calc.h"

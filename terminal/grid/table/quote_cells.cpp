@@ -14,7 +14,7 @@ namespace kav {
 namespace {
 
 constexpr int kSignedPercent = CellWrite::Percent | CellWrite::ShowSign;
-constexpr MarketType kTimedMarket = 0x5F10;
+constexpr MarketType kTimedMarket = kMarketForeignGold;
 
 CellValue Scaled(double value, int divisor, int decimals = 2, int flags = 0)
 {

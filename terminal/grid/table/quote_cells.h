@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/quote_record.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/quote_record.h"
+#include "foundation/records/stock_record.h"
 #include "grid/columns/column_id.h"
 
 #include <optional>

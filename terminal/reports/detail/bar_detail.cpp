@@ -19,7 +19,7 @@ CGridTechDetail::CGridTechDetail(QWidget* parent) : CGridTableDetailBase(parent,
 void CGridTechDetail::SetPageParam(const PageParam& page)
 {
     CGridTableDetailBase::SetPageParam(page);
-    const PeriodInfo period = GetPeriodName(Period(page.flags & 0xFF)).value_or(PeriodInfo());
+    const PeriodInfo period = GetPeriodName(page.ChartPeriod()).value_or(PeriodInfo());
     m_block = {.multiplier = period.multiplier, .baseKind = period.dataKind};
     m_received.clear();
     m_shown.clear();

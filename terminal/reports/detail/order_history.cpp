@@ -3,8 +3,8 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
-#include "foundation/run_log.h"
+#include "foundation/system/run_log.h"
+#include "foundation/time/dates.h"
 #include "grid/control/cell_text.h"
 #include "reports/commands.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -110,7 +110,7 @@ RequestList CGridHisBuySellOrder::BuildRequests(quint8 requestId)
     QByteArray packet = BuildDayDetailRequest(MakeRequestHead(type, requestId, code),
                                               {.code = code, .date = m_date == TradingDate() ? 0 : m_date});
     // The server expects this in place of the count of units.
-    constexpr quint16 kCountWord = 0xFFF0;
+    constexpr std::uint16_t kCountWord = 0xFFF0;
     return {packet.replace(kEchoedHeadSize, sizeof kCountWord, ByteWriter().U16(kCountWord).Take())};
 }
 

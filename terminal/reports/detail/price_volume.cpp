@@ -68,7 +68,8 @@ void CGridSpread::OnRecords(const Answer& answer)
     m_levelSum = 0;
     m_dayVolume = 0;
     AddTicks(*ticks);
-    ReloadGrid();
+    // Unlike the trades, whose newest are at the end, the levels are read from the highest price down.
+    ReloadGrid(0);
 }
 
 void CGridSpread::OnPushedTicks(const Answer& answer)

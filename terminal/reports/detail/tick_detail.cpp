@@ -2,14 +2,12 @@
 
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/quote_fields.h"
+#include "foundation/records/quote_fields.h"
 #include "platform/numbers.h"
 
 namespace kav {
 namespace {
 
-/// Its indices move without volume.
-constexpr MarketType kHongKongIndexes = 0x2300;
 constexpr char kAutomatchedTrade = 'A';
 
 } // namespace
@@ -81,7 +79,8 @@ void CGridTrendDetail::OnRecords(const Answer& answer)
     m_dayVolume = 0;
     if (IsHongKong(Market())) {
         for (const TickRecord& tick : *ticks) {
-            if (tick.volume != 0 || GetMarketKey(Market()) == kHongKongIndexes)
+            // The indices move without volume.
+            if (tick.volume != 0 || GetMarketKey(Market()) == kMarketHongKongIndex)
                 Append(tick);
         }
     } else if (IsForex(Market()) || IsForeign(Market())) {

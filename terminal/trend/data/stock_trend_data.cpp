@@ -2,7 +2,7 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace {
 
 using enum TrendSeries;
 
-constexpr MarketType kMarketWithHundredLots = 0x4660;
+constexpr MarketType kMarketWithHundredLots = kMarketBlockIndex;
 /// A tick chart grows by this many slots once fewer than kTickReserve are left.
 constexpr int kTickGrowth = 100;
 constexpr int kTickReserve = 3;

@@ -1,7 +1,7 @@
 #include "trend/data/trend_data.h"
 
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/records/trend.h"
-#include "foundation/stock_record.h"
+#include "foundation/records/stock_record.h"
 #include "trend/data/trend_slots.h"
 
 #include <QDateTime>

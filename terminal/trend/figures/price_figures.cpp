@@ -12,7 +12,7 @@ namespace {
 
 using enum TrendSeries;
 
-constexpr MarketType kMarketWithNetValue = 0x4660;
+constexpr MarketType kMarketWithNetValue = kMarketBlockIndex;
 /// The difference of the buy and sell counts that would span the plot's height.
 constexpr double kCountStickRange = 200;
 constexpr int kInfoMarkSize = 5;

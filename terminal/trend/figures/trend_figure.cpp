@@ -1,6 +1,7 @@
 #include "trend/figures/trend_figure.h"
 
 #include "chart/objects/cut_base.h"
+#include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -156,10 +157,13 @@ DataTipTexts TrendFigure::AxisTextsAt(int y) const
     const TrendPlot plot = GetPlot();
     if (y < plot.Box().top || y >= plot.Box().bottom)
         return {};
-    const double value = plot.ValueAt(y);
+    const std::optional<CursorValueTexts> texts = FormatCursorValueText(plot.GetAxisFrame(), y, SchemeTextWidth);
+    if (!texts)
+        return {};
     const bool right = plot.Bands().rightScale && (plot.axis.reference || !plot.Bands().leftScale);
-    return {.leftValue = plot.Bands().leftScale ? plot.ValueText(value) : QString(),
-            .rightValue = right ? plot.RightText(value) : QString()};
+    const bool percent = plot.axis.reference && !plot.Bands().valuesOnRight;
+    return {.leftValue = plot.Bands().leftScale ? texts->value : QString(),
+            .rightValue = right ? (percent ? texts->percent : texts->value) : QString()};
 }
 
 bool TrendFigure::TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const
@@ -190,7 +194,9 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
     }
     if (const CQXBase* panel = GetOwner(); panel && !m_laidOver) {
         const TimeTextKind kind = panel->TestStyle(PanelStyle::TickChart) ? TimeTextKind::Packed : TimeTextKind::Time;
-        plot.DrawTimeAxis(dc, [&](int slot) { return panel->GetTipText(slot, kind); });
+        plot.DrawTimeAxis(dc, [&](int slot, bool last) {
+            return panel->GetTipText(slot, last && kind == TimeTextKind::Time ? TimeTextKind::ClosingTime : kind);
+        });
     }
     {
         // The slots outside a zoomed window lie beside the plot.

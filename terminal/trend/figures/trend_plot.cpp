@@ -1,7 +1,8 @@
 #include "trend/figures/trend_plot.h"
 
+#include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
-#include "foundation/no_data.h"
+#include "foundation/records/no_data.h"
 
 #include <cmath>
 #include <limits>
@@ -24,16 +25,6 @@ QSize ScaleTextSize(const QString& text)
 int LineHeight(FontId font)
 {
     return SchemeFont(font).TextSize("测").height();
-}
-
-/// A groove: a dark line beside a light one.
-void DrawGroove(Canvas& dc, QPoint from, QPoint to, ColorId first, ColorId second)
-{
-    const QPoint beside = from.x() == to.x() ? QPoint(1, 0) : QPoint(0, 1);
-    dc.SelectPen(SchemePen(first));
-    dc.DrawLine(from, to);
-    dc.SelectPen(SchemePen(second));
-    dc.DrawLine(from + beside, to + beside);
 }
 
 } // namespace
@@ -114,86 +105,99 @@ QString TrendPlot::RightText(double value) const
     return QString::number(percent, 'f', 2) + '%';
 }
 
+AxisFrame TrendPlot::GetAxisFrame() const
+{
+    AxisFrame frame;
+    frame.m_left = m_box.left;
+    frame.m_top = m_box.top;
+    frame.m_right = m_box.right;
+    frame.m_bottom = m_box.bottom;
+    frame.m_rectRight = m_outer.right;
+    frame.m_bandLeft = m_box.left - m_outer.left;
+    frame.m_bandRight = m_outer.right - m_box.right;
+    frame.m_bandBottom = m_outer.bottom - m_box.bottom;
+    frame.m_minValue = axis.minimum;
+    frame.m_maxValue = axis.maximum;
+    frame.m_refValue = axis.reference.value_or(0);
+    frame.m_valueDivisor = static_cast<int>(axis.unit);
+    frame.m_valueDecimals = axis.decimals;
+    frame.m_yDivisions = Rows();
+    frame.m_yTicks = frame.m_yDivisions * frame.m_yTicksPerLabel;
+    frame.m_style = AxisStyle::FirstLabel | AxisStyle::DoubleVerticalGrid;
+    if (m_bands.leftScale)
+        frame.m_style |= AxisStyle::LeftLabels;
+    if (m_bands.rightScale)
+        frame.m_style |= AxisStyle::RightLabels;
+    if (m_bands.timeAxis)
+        frame.m_style |= AxisStyle::BottomLabels | AxisStyle::TimeAxis;
+    if (m_bands.valuesOnRight)
+        frame.m_style |= AxisStyle::ValuesOnRight;
+    // A price is labelled about its previous close, the lowest label included; a volume's lowest label says "0".
+    if (axis.reference)
+        frame.m_style |= AxisStyle::IntradayLabels | AxisStyle::LastLabel;
+
+    // Columns over the slots that the width shows, each a whole number of slots.
+    const int shown = Shown();
+    const bool auction = preOpenSlots > 0 && firstSlot == 0 && shown - preOpenSlots >= 30;
+    const int spread = auction ? shown - preOpenSlots : shown;
+    int perColumn = std::max(1, slotsPerDay > 0 ? slotsPerColumn : ColumnStep());
+    int columns = std::max(1, spread / perColumn);
+    if (slotsPerDay <= 0) {
+        columns += spread % perColumn > 1 ? 1 : 0;
+        perColumn = std::max(1, spread / columns);
+    }
+    frame.m_xDivisions = auction ? columns + 1 : columns;
+    frame.m_xTicks = frame.m_xDivisions * frame.m_xTicksPerLabel;
+    frame.m_xDivisor = perColumn;
+    frame.m_xOffset = firstSlot;
+    if (auction)
+        frame.x10 = SlotX(preOpenSlots);
+    return frame;
+}
+
+void TrendPlot::DrawAxisParts(Canvas& dc, const AxisDrawing& drawing) const
+{
+    // A label at the top or the bottom of the plot stays inside the figure.
+    AxisDrawing placed = drawing;
+    for (AxisText& text : placed.texts) {
+        const int height = SchemeFont(text.font).Height();
+        const int top = text.alignV == 4 ? text.at.y() - height / 2 : text.at.y();
+        const int shift = std::max(m_outer.top - top, std::min(0, m_outer.bottom - (top + height)));
+        text.at.ry() += shift;
+    }
+    DrawAxisDrawing(dc, placed);
+}
+
 void TrendPlot::DrawFrame(Canvas& dc) const
 {
     dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
     dc.SelectBrush({SchemeColor(ColorId::Background)});
     dc.RoundRect(m_box, kCorner);
-    if (preOpenSlots > 0) {
-        dc.SelectPen({SchemeColor(ColorId::CallAuctionBackground)});
-        dc.SelectBrush({SchemeColor(ColorId::CallAuctionBackground)});
-        dc.RoundRect({m_box.left + 1, m_box.top + 1, SlotX(preOpenSlots), m_box.bottom - 1}, kCorner);
-    }
-    DrawGrid(dc);
-}
-
-void TrendPlot::DrawGrid(Canvas& dc) const
-{
-    const int step = slotsPerDay > 0 ? slotsPerDay : 2 * ColumnStep();
-    for (int slot = preOpenSlots + step; HasOption(Option::TrendVerticalGrid) && slot < slotCount - 1; slot += step) {
-        if (!IsShown(slot))
-            continue;
-        const ColorId light = slotsPerDay > 0 ? ColorId::TrendGridHorizontal3 : ColorId::TrendGridVertical1;
-        DrawGroove(dc, {SlotX(slot), m_box.top + 1}, {SlotX(slot), m_box.bottom - 1}, light,
-                   ColorId::TrendGridVertical2);
-    }
-    const int rows = Rows();
-    const int open = std::clamp(SlotX(preOpenSlots), m_box.left + 1, std::max(m_box.left + 1, m_box.right - 1));
-    for (int row = 1; row < rows && HasOption(Option::TrendHorizontalGrid); ++row) {
-        const int y = m_box.top + m_box.Height() * row / rows;
-        if (axis.reference && 2 * row == rows) {
-            dc.SelectPen(SchemePen(ColorId::TrendGridHorizontal3));
-            dc.DrawLine(m_box.left, y, m_box.right - 1, y);
-            continue;
-        }
-        DrawGroove(dc, {m_box.left + 1, y}, {open, y}, ColorId::CallAuctionLine1, ColorId::CallAuctionLine2);
-        DrawGroove(dc, {open, y}, {m_box.right - 1, y}, ColorId::TrendGridHorizontal1, ColorId::TrendGridHorizontal2);
-    }
+    AxisDrawing grid;
+    DrawGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());
+    DrawAxisParts(dc, grid);
 }
 
 void TrendPlot::DrawScales(Canvas& dc) const
 {
-    if (axis.maximum <= axis.minimum && !axis.reference)
-        return;
-    const int rows = Rows();
-    const int height = LineHeight(FontId::YAxis);
-    dc.SelectFont(SchemeFont(FontId::YAxis));
-    // Below a price figure the lowest label would only say "0".
-    for (int row = 0; row < rows + (axis.reference ? 1 : 0); ++row) {
-        const double value = axis.maximum - (axis.maximum - axis.minimum) * row / rows;
-        const int middle = m_box.top + m_box.Height() * row / rows;
-        const int top = std::max(m_outer.top, std::min(middle - height / 2, m_box.bottom - height));
-        const ColorId side = 2 * row < rows ? ColorId::Up : 2 * row > rows ? ColorId::Down : ColorId::Flat;
-        dc.SetTextColor(SchemeColor(axis.reference ? side : axis.textColor));
-        if (m_bands.leftScale)
-            dc.TextOut(m_box.left - kLabelGap - ScaleTextSize(ValueText(value)).width(), top, ValueText(value));
-        if (m_bands.rightScale)
-            dc.TextOut(m_box.right + kLabelGap, top, RightText(value));
-    }
+    AxisFrame frame = GetAxisFrame();
+    // The time axis comes apart, with the owner's texts.
+    frame.m_style &= ~(AxisStyle::BottomLabels | AxisStyle::TimeAxis);
+    AxisDrawing labels;
+    if (axis.maximum > axis.minimum || axis.reference)
+        DrawAxes(labels, frame, axis.textColor, {}, SchemeTextWidth);
+    DrawAxisParts(dc, labels);
 }
 
-void TrendPlot::DrawTimeAxis(Canvas& dc, const std::function<QString(int)>& label) const
+void TrendPlot::DrawTimeAxis(Canvas& dc, const TimeText& label) const
 {
     if (!m_bands.timeAxis)
         return;
-    dc.SelectFont(SchemeFont(FontId::XAxis));
-    dc.SetTextColor(SchemeColor(axis.textColor));
-    int freeFrom = m_outer.left;
-    const auto draw = [&](int slot) {
-        if (!IsShown(slot))
-            return;
-        const QString text = label(slot);
-        const int width = dc.GetTextExtent(text).width();
-        const int left = std::max(m_outer.left, std::min(SlotX(slot) - width / 2, m_outer.right - width));
-        if (text.isEmpty() || left < freeFrom)
-            return;
-        dc.TextOut(left, m_box.bottom + kLabelGap, text);
-        freeFrom = left + width + kLabelGap;
-    };
-    if (preOpenSlots > 0)
-        draw(0);
-    for (int slot = preOpenSlots; slot < slotCount; slot += ColumnStep())
-        draw(slot);
+    AxisDrawing labels;
+    DrawBottomLabels(labels, GetAxisFrame(), label, SchemeTextWidth);
+    for (AxisText& text : labels.texts)
+        text.color = axis.textColor;
+    DrawAxisParts(dc, labels);
 }
 
 void TrendPlot::DrawLine(Canvas& dc, std::span<const std::int32_t> values, const Pen& pen, bool skipEmpty) const

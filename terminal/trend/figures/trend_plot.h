@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/painter/axis_layout.h"
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/canvas.h"
 
@@ -66,17 +67,21 @@ public:
     QString ValueText(double value) const;
     /// The label of the right-hand scale.
     QString RightText(double value) const;
+    /// The plot's geometry, scale and columns as the grid and the labels read them: the call-auction area is laid
+    /// out apart while the window starts with it.
+    AxisFrame GetAxisFrame() const;
 
     void DrawFrame(Canvas& dc) const;
     void DrawScales(Canvas& dc) const;
-    void DrawTimeAxis(Canvas& dc, const std::function<QString(int slot)>& label) const;
+    /// The labels' texts come from `label`, the last one's as a closing time.
+    void DrawTimeAxis(Canvas& dc, const TimeText& label) const;
     /// With `skipEmpty`, a value of 0 or less breaks the line, as a missing value always does.
     void DrawLine(Canvas& dc, std::span<const std::int32_t> values, const Pen& pen, bool skipEmpty = false) const;
     /// Sticks that stand on the middle line, or hang from it; `range` is the value of the plot's height.
     void DrawSignedSticks(Canvas& dc, std::span<const std::int32_t> values, double range) const;
 
 private:
-    void DrawGrid(Canvas& dc) const;
+    void DrawAxisParts(Canvas& dc, const AxisDrawing& drawing) const;
 
     Rect m_outer;
     Rect m_box;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/page_param.h"
+#include "foundation/pages/page_param.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
 #include "trend/figures/trend_scale.h"

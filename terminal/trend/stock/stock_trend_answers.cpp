@@ -2,6 +2,7 @@
 #include "trend/stock/stock_trend.h"
 
 #include "comm/connection/comm_connection.h"
+#include "comm/sender.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
@@ -32,6 +33,9 @@ void CCutStockTrend::MakeDataRequest(RequestCycle& cycle)
         cycle.Add(BuildStockRequest(MakeHead(RequestType::TickTrend, cycle)));
     } else if (TestStyle(kOtherThanToday)) {
         RequestDays(cycle);
+        // Earlier days without overlays go as a multi-day batch, which the local store does not answer.
+        if (TestStyle(PanelStyle::MultiDay) && !HasOverlays())
+            cycle.flags = (cycle.flags & ~send_flag::kAlsoLocal) | send_flag::kMultiDay;
     } else {
         RequestToday(cycle);
     }

@@ -5,7 +5,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "trend/figures/price_figures.h"
 
 namespace kav {
@@ -13,8 +13,8 @@ namespace {
 
 using enum TrendSeries;
 
-constexpr MarketType kMarketWithoutAverage = 0x5F10;
-constexpr MarketType kMarketWithNetValue = 0x4660;
+constexpr MarketType kMarketWithoutAverage = kMarketForeignGold;
+constexpr MarketType kMarketWithNetValue = kMarketBlockIndex;
 /// This Hong Kong sub-type counts its volume in tenths.
 constexpr int kHongKongTenthsSubtype = 3;
 constexpr std::uint32_t kViewListsItems = 0x2000;

@@ -1,7 +1,7 @@
 #include "uikit/dialogs/message_box.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/gui/font.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/support/control_id.h"

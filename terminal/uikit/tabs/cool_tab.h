@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawbase/settings/font_id.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 #include "uikit/tabs/tab_item.h"
 
 #include <QPointer>
@@ -30,6 +30,8 @@ class CWekCoolTab : public QWidget {
 
 public:
     static constexpr int kNoTab = -1;
+    /// Both numbers of TabRightClicked for a click beside every tab.
+    static constexpr int kBesideTabs = -7;
 
     explicit CWekCoolTab(QWidget* parent = nullptr, std::uint32_t style = TabStyle::Bottom);
     ~CWekCoolTab() override;
@@ -130,7 +132,7 @@ signals:
     void FixedTabClicked(int id, Qt::MouseButton button);
     /// Every move of the mouse over a main tab.
     void TabHovered(int index);
-    /// The clicked tab is selected by now; `index` is kNoTab for a click beside the tabs.
+    /// The clicked tab is selected by now; a click beside the tabs gives kBesideTabs for both.
     void TabRightClicked(int index, int previous);
     /// The height that the strip needs has changed.
     void LayoutNeeded();

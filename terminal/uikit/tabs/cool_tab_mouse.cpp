@@ -113,8 +113,9 @@ void CWekCoolTab::OnRightPress(QPoint point)
 
     const int previous = m_selected;
     const int index = HitTest(point);
-    if (index != kNoTab)
-        SetCurSel(index);
+    if (index == kNoTab)
+        return emit TabRightClicked(kBesideTabs, kBesideTabs);
+    SetCurSel(index);
     emit TabRightClicked(index, previous);
 }
 

@@ -1,7 +1,7 @@
 #include "uikit/tips/data_tip.h"
 
-#include "foundation/data_paths.h"
-#include "foundation/ini_helpers.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/gui/canvas.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/base_dialog.h"

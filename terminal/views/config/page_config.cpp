@@ -2,8 +2,8 @@
 
 #include "drawbase/settings/public_data.h"
 #include "formula/library/compile_library.h"
-#include "foundation/data_paths.h"
-#include "foundation/run_log.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 

@@ -27,6 +27,7 @@ namespace {
 constexpr QSize kNewsButtonSize{42, 16};
 constexpr int kNewsButtonInset = 92; ///< of its left edge, from the right
 constexpr int kNewsShare = 4;        ///< the news panel takes this part of the height
+constexpr int kStripLeftBesideNews = 70;
 
 struct DrawingCommand {
     CommandId id;
@@ -132,10 +133,12 @@ void CQXBaseView::LayoutBars()
     if (IsShown(m_newsPanel))
         m_newsPanel->setGeometry(0, newsTop, width(), NewsHeight());
     if (IsShown(m_newsButton))
-        m_newsButton->setGeometry(
-            {QPoint(buttonLeft, (barTop + newsTop - kNewsButtonSize.height()) / 2), kNewsButtonSize});
-    if (IsShown(m_tabStrip))
-        m_tabStrip->setGeometry(0, barTop, IsShown(m_newsButton) ? buttonLeft : width(), BarHeight());
+        m_newsButton->setGeometry({QPoint(buttonLeft, newsTop - kNewsButtonSize.height()), kNewsButtonSize});
+    if (IsShown(m_tabStrip)) {
+        // The strip leaves room at the left of a page that can show news, as it does for the button at the right.
+        const int left = m_newsPanel ? kStripLeftBesideNews : 0;
+        m_tabStrip->setGeometry(left, barTop, (IsShown(m_newsButton) ? buttonLeft : width()) - left, BarHeight());
+    }
 }
 
 void CQXBaseView::RelayoutAll()

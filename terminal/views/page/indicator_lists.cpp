@@ -2,7 +2,7 @@
 
 #include "chart/indicator/common_indicators.h"
 #include "formula/language/host_tables.h"
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/ini.h"
 
 namespace kav {

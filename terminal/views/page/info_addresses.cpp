@@ -1,6 +1,6 @@
 #include "views/page/info_addresses.h"
 
-#include "foundation/app_profile.h"
+#include "foundation/settings/app_profile.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
 #include "views/pages/stock_news.h"

@@ -4,7 +4,7 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/data_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "views/commands.h"
 #include "views/page/page_params.h"
@@ -34,7 +34,6 @@ constexpr CommandRange kRankings{27321, PageCommand::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;
 constexpr quint32 kCompositeReportFlags = 0x804A;
-constexpr MarketType kEveryMarket = 0xFFFF;
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 
 /// A range of commands that stands for the one starting at `target`.

@@ -12,6 +12,8 @@
 #include "views/page_frame.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <map>
 
@@ -39,7 +41,36 @@ bool IsNavigationKey(VirtualKey key)
     return key == VirtualKey::Enter || (key >= VirtualKey::PageUp && key <= VirtualKey::Down);
 }
 
+/// The Shanghai composite under its old code, which has no company page of its own.
+bool HasNoCompanyPage(const StockRecord* stock)
+{
+    constexpr StockCode kOldShanghaiComposite{0x1101, "000001"};
+    return stock && stock->stockCode == kOldShanghaiComposite;
+}
+
+/// The block indexes, "BK0001" on, are reached through the block lists; typed, they would open as stocks.
+bool IsBlockIndexCode(const StockRecord& stock)
+{
+    return stock.stockCode.GetTrimmedCode().startsWith("BK", Qt::CaseInsensitive);
+}
+
+QPointer<QWidget>& FloatingStockWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 } // namespace
+
+void SetFloatingStockWindow(QWidget* window)
+{
+    FloatingStockWindow() = window;
+}
+
+QWidget* GetFloatingStockWindow()
+{
+    return FloatingStockWindow();
+}
 
 const StockRecord* FindTypedStock(const DragDataInfo& record)
 {
@@ -54,8 +85,11 @@ const StockRecord* FindTypedStock(const DragDataInfo& record)
 
 bool PageKeys::Route(const KeyEvent& key)
 {
-    if (m_page.TestPanelStyle(PanelStyle::History) && !IsNavigationKey(key.key))
+    if (m_page.TestPanelStyle(PanelStyle::History) && !IsNavigationKey(key.key)) {
+        if (QWidget* floating = GetFloatingStockWindow(); floating && key.key == VirtualKey::Escape)
+            floating->hide();
         return false;
+    }
     if (m_page.IsPanelMode(PanelMode::History) && m_page.HandleKey(key))
         return true;
     if (m_page.OnHotKey(key).value_or(false) || (!key.modifiers && RunKeyTable(key)) || m_page.HandleKey(key))
@@ -97,7 +131,8 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
-    case HotKeyAction::CompanyInfo: return m_page.RunCommand(PageCommand::StockInfoPage);
+    case HotKeyAction::CompanyInfo:
+        return !HasNoCompanyPage(m_page.GetCurrentStock()) && m_page.RunCommand(PageCommand::StockInfoPage);
     default: return false;
     }
 }
@@ -117,7 +152,7 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
     if (isNumber && record.stock.IsEmpty() && record.text.size() <= kMaxQuickDigits)
         return OnQuickNumber(record.text);
     const StockRecord* stock = FindTypedStock(record);
-    if (!stock)
+    if (!stock || IsBlockIndexCode(*stock))
         return false;
     if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) || !OverlayStock(*stock))
         m_page.Switcher().ShowStock(*stock);

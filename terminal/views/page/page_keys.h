@@ -1,7 +1,9 @@
 #pragma once
 
 #include "drawbase/hotkeys/hot_key_target.h"
-#include "foundation/drag_data.h"
+#include "foundation/pages/drag_data.h"
+
+class QWidget;
 
 namespace kav {
 
@@ -30,6 +32,10 @@ private:
 
     CViewCutPage& m_page;
 };
+
+/// The one small window that floats over all pages with a stock's quote. Esc on a chart of a past day hides it.
+void SetFloatingStockWindow(QWidget* window);
+QWidget* GetFloatingStockWindow();
 
 /// The record's stock, else the one that its text names by code, initials or name; null when there is none.
 const StockRecord* FindTypedStock(const DragDataInfo& record);

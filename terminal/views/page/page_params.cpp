@@ -52,11 +52,10 @@ constexpr PageTitles kPageTitles[] = {
 TitleMarket TitleMarketOf(MarketType type)
 {
     constexpr int kHkWarrantSubtype = 3;
-    constexpr MarketType kHkIndexExchange = 0x2300;
     if (IsHongKong(type) && GetMarketSubtypeIndex(type) == kHkWarrantSubtype)
         return TitleMarket::HkWarrant;
     if (IsHongKong(type))
-        return GetMarketExchange(type) == kHkIndexExchange ? TitleMarket::HkIndex : TitleMarket::HongKong;
+        return GetMarketExchange(type) == kMarketHongKongIndex ? TitleMarket::HkIndex : TitleMarket::HongKong;
     if (IsFuturesOrForeign(type))
         return TitleMarket::Futures;
     return IsForex(type) ? TitleMarket::Forex : TitleMarket::Stock;
@@ -78,8 +77,9 @@ PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
 {
     const bool keepsKind = IsKLinePage(from.kind) || (from.kind == PageKind::StockTrend && !stock.IsIndex());
+    // A page that changes its kind for the stock starts with the plain display, and none of the old page's flags.
     if (!keepsKind)
-        return MakeTrendPage(from, stock);
+        return MakeTrendPage({}, stock);
     PageParam page = from;
     page.stock = stock;
     return page;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/page_param.h"
-#include "foundation/periods.h"
+#include "foundation/pages/page_param.h"
+#include "foundation/time/periods.h"
 #include "platform/gui/menu_model.h"
 
 #include <optional>

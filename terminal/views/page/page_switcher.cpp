@@ -17,7 +17,7 @@ constexpr quint32 kFirstGannFlags = 112;
 
 constexpr char kHongKongPage[] = "港股大利市";
 /// A market whose contracts have one price a day, and are drawn as a line.
-constexpr MarketType kLineChartMarket = 0x4650;
+constexpr MarketType kLineChartMarket = kMarketOpenFund;
 
 bool IsMultiDayCommand(CommandId command)
 {
@@ -145,13 +145,13 @@ void PageSwitcher::ShowSpecialChart(CommandId command)
     }
     // The layout byte and the high byte of the flags stay; the period word gives way to the chart's own.
     const quint32 flags = m_page.GetPageParam().flags;
-    const quint32 kept = flags & 0xFF000000;
+    const quint32 kept = flags & page_flags::kHighByteMask;
     PageParam page;
     if (command == PageCommand::StarField) {
-        const bool ownMarket = (stock->stockCode.marketType & 0xF000) == kGroupDomestic && !stock->stockCode.IsIndex();
+        const bool ownMarket = IsDomestic(stock->stockCode.marketType) && !stock->stockCode.IsIndex();
         if (const StockRecord* fallback = ownMarket ? stock : FindStockRecord("000001", kAnyMarket, SearchBy::Code))
             stock = fallback;
-        page = {PageKind::StarField, kept | (flags & 0x0000FF00), stock->stockCode};
+        page = {PageKind::StarField, kept | (flags & page_flags::kSecondByteMask), stock->stockCode};
     } else {
         page = {PageKind::Gann, kept | (kFirstGannFlags + quint32(command - PageCommand::FirstGannChart)),
                 stock->stockCode};

@@ -28,6 +28,11 @@ constexpr std::chrono::seconds kRankingRefresh{5};
 /// The layout byte of a K-line page's flags: the main chart alone.
 constexpr quint32 kUnitLayout = 0x10000;
 
+bool IsPrintCommand(CommandId id)
+{
+    return id >= PageCommand::PrintSetup && id <= PageCommand::PrintPreview;
+}
+
 QSize ReadStockGrid()
 {
     const QString text = GetPublicData()->SettingText(SettingKey::MultiChartGrid);
@@ -277,6 +282,20 @@ void CViewMulti::OnCommData(const CommEvent& event)
     CViewCutPage::OnCommData(event);
     for (CViewCutPage* pane : m_panes)
         pane->OnCommData(event);
+}
+
+bool CViewMulti::ExecuteCommand(CommandId id)
+{
+    // The panes do not go onto one sheet.
+    return IsPrintCommand(id) || CViewCutPage::ExecuteCommand(id);
+}
+
+bool CViewMulti::UpdateCommand(CommandState& state)
+{
+    if (!IsPrintCommand(state.id))
+        return CViewCutPage::UpdateCommand(state);
+    state.enabled = false;
+    return true;
 }
 
 void CViewMulti::OnCompileUpdateData(const CompileUpdate& update)

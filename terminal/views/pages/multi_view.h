@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/periods.h"
+#include "foundation/time/periods.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
@@ -41,6 +41,8 @@ public:
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     void RelayoutAll() override;
     void RunGridCommand(int command) override { RunCommand(command); }
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
 
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;

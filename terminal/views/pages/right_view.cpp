@@ -1,8 +1,8 @@
 #include "views/pages/right_view.h"
 
+#include "column/manager/right_bottom.h"
+#include "column/manager/right_manager.h"
 #include "foundation/codes/code_table.h"
-#include "panels/column/right_bottom.h"
-#include "panels/column/right_manager.h"
 #include "platform/archive.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datastore/info/info_records.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "chart/kline/data/date_keys.h"
 #include "comm/records/quotes.h"
 #include "formula/language/host_tables.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 #include <cmath>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "comm/records/quotes.h"
 #include "comm/records/trend.h"
 #include "comm/request_head.h"
+#include "comm/sender.h"
 #include "foundation/codes/code_table.h"
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -61,9 +62,11 @@ public:
         void MakeDataRequest(RequestCycle& cycle) override
         {
             packets = cycle.packets;
+            flags = cycle.flags;
             ++cycles;
         }
         std::vector<QByteArray> packets;
+        SendFlags flags = 0;
         int cycles = 0;
     };
     mutable Spy spy;

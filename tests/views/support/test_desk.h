@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chart/kline/cut_tech_analysis.h"
+#include "column/side_panels.h"
 #include "drawbase/settings/public_data.h"
-#include "panels/side_panels.h"
 #include "platform/paths.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"

@@ -3,7 +3,7 @@
 #include "drawbase/settings/side_files.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/finance/ex_rights.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 

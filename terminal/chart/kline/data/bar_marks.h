@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/periods.h"
-#include "foundation/stock_code.h"
+#include "foundation/markets/stock_code.h"
+#include "foundation/time/periods.h"
 
 #include <QString>
 #include <QStringList>

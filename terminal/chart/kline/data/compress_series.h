@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 #include <span>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "chart/kline/data/date_keys.h"
 
 #include "drawbase/text/number_text.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/kline/kline_host.h"
-#include "foundation/kline_record.h"
+#include "foundation/records/kline_record.h"
 
 #include <QDateTime>
 

@@ -23,7 +23,7 @@ constexpr int kBarCountLimit = 0x7FFF;
 constexpr int kHistoryStepBars = 100;
 constexpr int kTradingDaysPerWeek = 5;
 /// Its volumes come in hundredths.
-constexpr MarketType kMarketWithScaledVolume = 0x4660;
+constexpr MarketType kMarketWithScaledVolume = kMarketBlockIndex;
 constexpr int kScaledVolumeUnit = 100;
 
 int LimitBarCount(std::int64_t count)
@@ -269,7 +269,8 @@ bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
         m_block.localCount = LimitBarCount(m_block.localCount + count);
     } else if (&set == &Main()) {
         m_awaitingHistory = false;
-        m_block.start = count == 0 ? kHistoryComplete : parsed->newStart.value_or(std::max(m_block.start, 0) + count);
+        // Only "no data" ends the history; an empty answer leaves the start where it was, or where 0x0409 puts it.
+        m_block.start = parsed->newStart.value_or(std::max(m_block.start, 0) + count);
     }
     if (count == 0)
         return false;

@@ -2,7 +2,7 @@
 
 #include "chart/kline/data/date_keys.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/dates.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 
 #include <algorithm>

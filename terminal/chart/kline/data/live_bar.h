@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/kline/kline_data_set.h"
-#include "foundation/quote_record.h"
+#include "foundation/records/quote_record.h"
 
 namespace kav {
 

@@ -9,7 +9,7 @@ namespace kav {
 namespace {
 
 constexpr MarketType kSubtypeListedFund = 0x8;
-constexpr MarketType kMarketWithoutAmount = 0x4660;
+constexpr MarketType kMarketWithoutAmount = kMarketBlockIndex;
 constexpr int kDateDigits = 6;
 constexpr double kSmallestCapital = 0.0001;
 

@@ -107,6 +107,9 @@ CDrawTechKLine& FigureStack::Add(const QString& name, KLineDataSet& set, const C
     CDrawTechKLine& figure = *m_panel.AddFigure(std::make_unique<CDrawTechKLine>(name, kind, set, main));
     if (!main)
         figure.SetFixedId(FixedId::MainFigure, DragMode::Both);
+    else
+        // An indicator's scale is labelled from its top, so that a low figure of one row still has a label.
+        figure.ModifyPainterStyle(PainterStyle::FirstLabel, 0);
     figure.AddStyle(ObjectStyle::NotHittable);
     // Only now can a formula that hides the bars reach the main chart.
     figure.GetIndicator()->SetFormulaByName(name, kind);

@@ -202,7 +202,8 @@ void CCutTechAnalysis::UpdateCursorTips()
 
     CDrawTechKLine* figure = x >= 0 && m_cursorY >= 0 ? m_stack->Lead(m_stack->RegionAt({x, m_cursorY})) : nullptr;
     const CFigurePainter* painter = figure ? figure->GetPainter() : nullptr;
-    m_cursorValue = painter ? painter->FormatScaleValue(painter->PixelToValue(m_cursorY)) : QString();
+    const std::optional<CursorValueTexts> texts = painter ? painter->FormatCursorValueText(m_cursorY) : std::nullopt;
+    m_cursorValue = texts ? texts->value : QString();
     const bool right = HasOption(Option::ScaleOnRight);
     const Rect scale{right ? area.right + 1 : GetRect().left, m_cursorY, right ? GetRect().right : area.left,
                      area.bottom};

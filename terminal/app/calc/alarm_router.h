@@ -1,0 +1,71 @@
+#pragma once
+
+#include "drawbase/channels/alarm_channel.h"
+
+#include <QObject>
+#include <QPointer>
+
+// "Compile Data", the alarms, as the program answers them. The condition monitor (slot B of the calculation threads)
+// reports here: the judge of the formula library weighs each hit, which may sound, be shown as a notice and keep its
+// plan on.
+namespace kav {
+
+class ChannelHost;
+
+class AlarmRouter final : public QObject, public AlarmChannel, public CalcReport {
+    Q_OBJECT
+
+public:
+    explicit AlarmRouter(const ChannelHost& host) : m_host(host) {}
+    ~AlarmRouter() override;
+
+    void SetWindows(AlarmWindows* windows) override { m_windows = windows; }
+    void RefreshMarketRadar(bool whole) override;
+    void ShowMarketRadar(bool show) override;
+    void RunMarketRadarSettings(QWidget* parent) override;
+    void RefreshConditionAlarms(bool whole) override;
+    void ShowConditionAlarms(bool show) override;
+    void RunConditionAlarmSettings(QWidget* parent) override;
+    void SetAlarmIndicator(bool newHits) override { emit AlarmIndicatorChanged(newHits); }
+
+    void SetAlarmWindow(QObject* window) override;
+    int StartConditionMonitor(std::vector<MonitorPlan> plans) override;
+    void StopConditionMonitor() override;
+    bool IsPlanActive(int plan) const override;
+    void ReopenAlarmSettings() override;
+    void StopAlarmSound() override;
+    bool IsAlarmSoundPlaying() const override { return m_soundPlaying; }
+
+    void AddWatchedStockSource(QObject* source) override;
+    void SendWatchedStockRequests() const override;
+
+    /// 27: the judge decides whether the hit sounds, is shown and keeps its plan on. Without a judge the hit is shown
+    /// as a notice, and the plan stays on.
+    bool OnConditionAlarm(const ConditionAlarmHit& hit) override;
+    void OnMonitorEnded() override;
+
+    /// The text of an alarm notice.
+    static QString FormatAlarmNotice(const ConditionAlarmHit& hit);
+
+signals:
+    void PromptPosted(const QString& text);
+    /// The status bar's "预警": flashing for new hits, steady once the alarms have been looked after.
+    void AlarmIndicatorChanged(bool newHits);
+    /// The alarm set-up is asked for (command 29869).
+    void AlarmSetupRequested();
+
+private:
+    AlarmJudge* Judge() const;
+    AlarmListWindow* AlarmList(AlarmListKind kind) const;
+    void ShowAlarmList(AlarmListKind kind, bool show);
+    void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title);
+    void PlayAlarmSound();
+
+    const ChannelHost& m_host;
+    AlarmWindows* m_windows = nullptr;
+    QPointer<QObject> m_alarmWindow;
+    std::vector<QPointer<QObject>> m_watchedSources;
+    bool m_soundPlaying = false;
+};
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "drawbase/channels/block_channel.h"
+
+#include <QPointer>
+
+// "Compile Data", the blocks, as the program answers them: the block windows' dialogs over the right parent, and the
+// block names to the windows that asked.
+namespace kav {
+
+class ChannelHost;
+class ResultGridChannel;
+
+class BlockRouter final : public BlockChannel {
+public:
+    BlockRouter(const ChannelHost& host, const ResultGridChannel& resultGrid) : m_host(host), m_resultGrid(resultGrid)
+    {}
+
+    void SetDialogs(BlockDialogs* dialogs) override { m_dialogs = dialogs; }
+    void RunBlockManager(QWidget* parent) override;
+    void RunBlockRange(QWidget* parent) override;
+    void RunResultBlockManager() override;
+    QStringList SendBlockNames(QObject* requester) override;
+    void SetBlockListWindow(QObject* window) override;
+    QStringList SendUserBlockNames() override;
+    std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
+                                                       QObject* receiver) const override;
+
+private:
+    const ChannelHost& m_host;
+    const ResultGridChannel& m_resultGrid;
+    BlockDialogs* m_dialogs = nullptr;
+    QPointer<QObject> m_blockListWindow;
+};
+
+} // namespace kav

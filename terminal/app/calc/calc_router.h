@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/calc/block_statistics.h"
+#include "drawbase/channels/calc_channel.h"
+#include "uikit/dialogs/progress_dialog.h"
+
+#include <QObject>
+#include <QPointer>
+
+// "Compile Data", the calculations and the stock picking, as the program answers them: each runs in slot A of the
+// calculation threads, with the calculation dialog over the main window, and reports here first; the reports go on to
+// the window that asked.
+namespace kav {
+
+class BackgroundJobs;
+class ChannelHost;
+class ResultGridChannel;
+
+class CalcRouter final : public QObject, public CalcChannel, public CalcReport {
+    Q_OBJECT
+
+public:
+    CalcRouter(const ChannelHost& host, BackgroundJobs& jobs, const ResultGridChannel& resultGrid);
+    ~CalcRouter() override;
+
+    void SetReplyWindow(QObject* window) override { m_replyWindow = window; }
+    bool StartCalculation(CalcRequest request) override;
+    bool StartStockPicking(CalcRequest request, bool quiet) override;
+    bool UpdateRangeQuotes(const CalcRequest& request) override;
+    bool RunReportAnalysis(int command, const CalcRequest& asked) override;
+    bool OpenReportAnalysis(int command, const CalcRequest& asked) override;
+    void StopCalculation() override;
+    void EndCalculation() override { GetFormulaCalc().StopCalcThread(); }
+    void CloseCalculation() override;
+    ExchangeRequest::Status RunReportCalculation(ExchangeRequest& request) override { return ExchangeCalc(request); }
+
+    void ShowJobText(const QString& text) override;
+    void ShowImportProgress(int percent) override;
+    BlockStatistics& BlockStats() override { return m_blockStats; }
+
+    CProgressDlg* CalcDialog() const { return m_calcDialog.Get(); }
+
+    /// 17 for the calculation dialog, 4 for the reply window.
+    void OnCalcProgress(const CalcProgress& progress) override;
+    /// 5
+    void OnCalcFinished(quint16 flags) override;
+    void OnConditionStats(const ConditionStats& stats) override;
+    void OnCalcColumns(const ColumnRegistration& columns) override;
+
+private:
+    CalcReport* Reply() const;
+    bool Start(CalcRequest request, QObject* reply, int stopKind, bool withDialog);
+    /// The range's stocks, or "股票范围里没有股票列表，不能选股！" when it has none.
+    bool HasPickingStocks(const CalcRequest& request) const;
+
+    const ChannelHost& m_host;
+    BackgroundJobs& m_jobs;
+    const ResultGridChannel& m_resultGrid;
+    BlockStatistics m_blockStats;
+    QPointer<QObject> m_replyWindow;
+    QPointer<QObject> m_runReply; ///< the window of the calculation that runs
+    DialogSlot<CProgressDlg> m_calcDialog;
+};
+
+} // namespace kav

@@ -1,0 +1,114 @@
+#include "app/calc/compile_lookups.h"
+
+#include "datastore/disk_comm.h"
+#include "datastore/files/intraday_file.h"
+#include "datastore/kline_files.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kav {
+
+const StockRecord* CompileLookups::FindStock(const QString& code)
+{
+    return FindStockRecord(code, kAnyMarket, SearchBy::Code, Fallback::DefaultStock);
+}
+
+const StockRecord* CompileLookups::GetStockRecord(const StockCode& stock)
+{
+    return kav::GetStockRecord(stock, Fallback::DefaultStock);
+}
+
+int CompileLookups::PriceUnit(const StockCode& stock)
+{
+    return GetPriceUnit(stock);
+}
+
+int CompileLookups::PriceDecimals(const StockCode& stock)
+{
+    return GetPriceDecimals(stock);
+}
+
+int CompileLookups::MarketPriceUnit(MarketType type)
+{
+    return GetMarketPriceUnit(type);
+}
+
+const StockRecord* CompileLookups::FindStockByCodeText(const StockCode& stock)
+{
+    return FindStockRecord(stock.GetTrimmedCode(), kAnyMarket, SearchBy::Code, Fallback::None);
+}
+
+const StockRecord* CompileLookups::LookupStockEntry(const StockCode& stock)
+{
+    return kav::GetStockRecord(stock, Fallback::None);
+}
+
+QStringList CompileLookups::GetStockBlocks(const StockCode& stock)
+{
+    return FindBlocksOfStock(stock);
+}
+
+std::optional<FormulaQuote> CompileLookups::LatestQuote(const QString& code)
+{
+    const StockRecord* record = FindStock(code);
+    return record ? GetCurrentQuoteRecord(record->stockCode) : std::nullopt;
+}
+
+std::optional<std::vector<KLineRecord>> CompileLookups::ReadLocalData(const CQXDiskComm* store, QByteArrayView request)
+{
+    if (!store || !store->IsConnect())
+        return std::nullopt;
+    const std::optional<StockRequest> asked = StockRequest::Read(request);
+    if (!asked)
+        return std::nullopt;
+    const int count = quint16(asked->count);
+    std::vector<KLineRecord> bars = ReadLocalDataToBlock(asked->stock);
+    if (count > 0 && count < std::ssize(bars))
+        bars.erase(bars.begin(), bars.end() - count);
+    return bars;
+}
+
+std::vector<StockCode> CompileLookups::ReadBlockStocks(const QString& block)
+{
+    return ReadBlockCodes(block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 ? QString(kSelfBlockName) : block);
+}
+
+int CompileLookups::CountBlockStocks(const QString& block)
+{
+    return int(ReadBlockStocks(block).size());
+}
+
+bool CompileLookups::CopyBlockStocks(const QString& block, std::vector<StockCode>& array)
+{
+    const std::vector<StockCode> stocks = ReadBlockStocks(block);
+    if (stocks.size() > array.size())
+        return false;
+    std::ranges::copy(stocks, array.begin());
+    return true;
+}
+
+std::vector<StockRecord> CompileLookups::BuildRangeStockList(const std::vector<NamedValue>& range)
+{
+    std::vector<StockRecord> stocks;
+    std::unordered_set<StockCode> taken;
+    const auto add = [&](const StockRecord* record) {
+        if (record && taken.insert(record->stockCode).second)
+            stocks.push_back(*record);
+    };
+    for (const NamedValue& item : range) {
+        if (item.value == NamedValue::kBlock) {
+            for (const StockCode& member : ReadBlockStocks(item.name))
+                add(kav::GetStockRecord(member));
+        } else {
+            for (const StockRecord* record : CollectSubtypeRecords(MarketType(item.value)))
+                add(record);
+        }
+    }
+    return stocks;
+}
+
+} // namespace kav

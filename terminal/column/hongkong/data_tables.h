@@ -1,0 +1,78 @@
+#pragma once
+
+#include "column/table/quote_table.h"
+
+#include <QByteArrayView>
+
+namespace kav {
+
+enum class HKVariant { Warrant = 0, Share = 1 };
+
+/// The answer to 0x0609. Prices are in price units, ratios in thousandths.
+struct HKStaticDataAnswer {
+    std::int32_t minutes = 0;
+    std::int32_t volume = 0;
+    float turnover = 0;
+    std::int32_t reference = 0;
+    std::int32_t trades = 0;
+    std::int32_t expectedPriceEarnings = 0;
+    std::int32_t yieldOrHolding = 0;
+    std::int32_t splitOrEffectiveHolding = 0;
+    /// The averages of 10, 20 and 50 days, then the high and low of a month and of 52 weeks.
+    std::array<std::int32_t, 7> prices = {};
+    std::int32_t volatility = 0;
+
+    static std::optional<HKStaticDataAnswer> Parse(QByteArrayView packet);
+};
+
+/// The quote of a Hong Kong share or warrant as one column of figures.
+class CDrawRHKQuoteText : public CDrawRQuoteTable {
+public:
+    explicit CDrawRHKQuoteText(HKVariant variant);
+
+    /// Shows the lot size at once when it is known.
+    void SetStocks(const StockRecord& stock) override;
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+
+private:
+    HKVariant m_variant;
+};
+
+/// A table that asks for the static data of its Hong Kong security, and also follows its quotes.
+class CDrawRHKStaticTable : public CDrawRQuoteTable {
+public:
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+protected:
+    virtual void ShowStaticData(const StockRecord& stock, const HKStaticDataAnswer& data) = 0;
+};
+
+/// Ten statistics in two groups.
+class CDrawRHKStaticData : public CDrawRHKStaticTable {
+public:
+    CDrawRHKStaticData();
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+    void ShowStaticData(const StockRecord& stock, const HKStaticDataAnswer& data) override;
+};
+
+/// The long sheet of valuation figures, averages and extremes.
+class CDrawRHKDataSheet : public CDrawRHKStaticTable {
+public:
+    explicit CDrawRHKDataSheet(HKVariant variant);
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+    void ShowStaticData(const StockRecord& stock, const HKStaticDataAnswer& data) override;
+
+private:
+    void ShowTotals(const StockRecord& stock, double turnover, double volume, int trades, int minutes);
+
+    HKVariant m_variant;
+};
+
+} // namespace kav

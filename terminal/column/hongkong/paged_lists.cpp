@@ -1,0 +1,302 @@
+#include "column/hongkong/paged_lists.h"
+
+#include "column/table/table_item.h"
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "formula/records/channels.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/hongkong/brokers.h"
+#include "foundation/hongkong/hk_static.h"
+#include "platform/gbk.h"
+#include "uikit/tips/data_tip.h"
+
+#include <QWidget>
+
+namespace kav {
+namespace {
+
+constexpr int kCodeColumns = 4;
+constexpr int kNameColumns = 2;
+constexpr int kRelatedRows = 3;
+constexpr int kDescriptionRows = 2;
+constexpr int kMaxBrokers = 80;
+constexpr int kSeatBytes = 4;
+constexpr int kBrokerRecordSize = 8;
+constexpr int kBrokerCountOffset = 16;
+constexpr Color kBrokerBand{0xFFCECE};
+
+int BrokerRows()
+{
+    return GetPublicData()->TestStyleFlags(PageStyleFlag::HongKongLayout) ? 10 : 7;
+}
+
+void PostToMainWindow(const CQXView* view, DragKind kind, const DragDataInfo& data)
+{
+    if (view && view->GetWindow())
+        PostDragData(view->GetWindow()->window(), kind, data);
+}
+
+} // namespace
+
+CDrawRHKPagedList::CDrawRHKPagedList(const QString& title, int rows, FontId font)
+    : CQXDrawObj(Rect{}), m_title(title), m_font(font), m_rows(rows)
+{}
+
+int CDrawRHKPagedList::GetPageCount() const
+{
+    const int perPage = m_rows * m_columns;
+    return std::max((static_cast<int>(m_items.size()) + perPage - 1) / perPage, 1);
+}
+
+void CDrawRHKPagedList::ShowPage(int page)
+{
+    m_page = std::clamp(page, 0, GetPageCount() - 1);
+    if (IsVisible())
+        Invalidate();
+}
+
+void CDrawRHKPagedList::SetItems(std::vector<Item> items, int columns)
+{
+    m_items = std::move(items);
+    m_columns = columns;
+    ShowPage(m_page < GetPageCount() ? m_page : 0);
+}
+
+int CDrawRHKPagedList::RowHeight() const
+{
+    return std::max(SchemeFont(m_font).Height(), SchemeFont(FontId::FixedText).Height()) + 2;
+}
+
+int CDrawRHKPagedList::GetNaturalHeight() const
+{
+    return (m_rows + 1) * RowHeight();
+}
+
+Rect CDrawRHKPagedList::ListRect() const
+{
+    return {m_rect.left, m_rect.top + RowHeight(), m_rect.right, m_rect.top + (m_rows + 1) * RowHeight()};
+}
+
+Rect CDrawRHKPagedList::ArrowRect(bool forward) const
+{
+    const int width = m_rect.Width() / 4;
+    return Rect::At({forward ? m_rect.right - width : m_rect.left, m_rect.top}, {width, RowHeight()});
+}
+
+Rect CDrawRHKPagedList::GetItemRect(int item) const
+{
+    if (item / (m_rows * m_columns) != m_page)
+        return {};
+    const int width = m_rect.Width() / m_columns;
+    return Rect::At(ListRect().TopLeft() + QPoint(item / m_rows % m_columns * width, item % m_rows * RowHeight()),
+                    {width, RowHeight()});
+}
+
+std::optional<int> CDrawRHKPagedList::HitTestItem(QPoint pos) const
+{
+    for (int item = 0; item < std::ssize(m_items); ++item) {
+        if (!m_items[item].key.isEmpty() && GetItemRect(item).Contains(pos))
+            return item;
+    }
+    return std::nullopt;
+}
+
+Color CDrawRHKPagedList::BandColor() const
+{
+    return SchemeColor(ColorId::HkRelatedTitleBackground);
+}
+
+bool CDrawRHKPagedList::OnLButtonDown(const MouseEvent& event, CQXView*)
+{
+    const int step = ArrowRect(true).Contains(event.pos) - ArrowRect(false).Contains(event.pos);
+    if (step != 0)
+        ShowPage(m_page + step);
+    return step != 0;
+}
+
+void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
+{
+    dc.IntersectClip(m_rect);
+    const Rect list = ListRect();
+    const Rect band{m_rect.left, m_rect.top, m_rect.right, list.top};
+    dc.FillSolidRect(band, BandColor());
+    dc.SelectFont(SchemeFont(FontId::FixedText));
+    dc.SetTextColor(SchemeColor(ColorId::HkRelatedTitleText));
+    dc.DrawText(m_title, band, kTextCenter);
+    for (const bool forward : {false, true}) {
+        const bool enabled = forward ? m_page < GetPageCount() - 1 : m_page > 0;
+        dc.SetTextColor(SchemeColor(enabled ? ColorId::PageArrowEnabled : ColorId::PageArrowDisabled));
+        dc.DrawText(forward ? ">>>" : "<<<", ArrowRect(forward), kTextCenter);
+    }
+
+    dc.SelectPen({SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Dot});
+    for (int column = 1; column < m_columns; ++column) {
+        const int x = list.left + column * (list.Width() / m_columns);
+        dc.DrawLine(x, list.top, x, list.bottom);
+    }
+    dc.SelectFont(SchemeFont(m_font));
+    for (int item = 0; item < std::ssize(m_items); ++item) {
+        if (const Rect cell = GetItemRect(item); !cell.IsEmpty()) {
+            dc.SetTextColor(SchemeColor(MarkerColor(GetRowMarkChar(m_items[item].group % 3))));
+            dc.DrawText(' ' + m_items[item].text, cell, kTextLeft);
+        }
+    }
+}
+
+CDrawRHKBrokerQueue::CDrawRHKBrokerQueue(Side side, NameMode mode)
+    : CDrawRHKPagedList(side == Side::Buy ? "买入经纪" : "卖出经纪", BrokerRows(), FontId::HkRanking), m_side(side),
+      m_mode(mode)
+{
+    SetName("[港股-经纪龙虎榜]");
+}
+
+Color CDrawRHKBrokerQueue::BandColor() const
+{
+    return kBrokerBand;
+}
+
+void CDrawRHKBrokerQueue::SetNameMode(NameMode mode)
+{
+    m_mode = mode;
+    BuildList();
+}
+
+bool CDrawRHKBrokerQueue::OnStockChanged(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    m_seats.clear();
+    BuildList();
+    return true;
+}
+
+void CDrawRHKBrokerQueue::MakeDataRequest(RequestCycle& cycle)
+{
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.Add(BuildStockRequest({.type = RequestType::HKBrokerQueue,
+                                     .requestId = cycle.id,
+                                     .owner = GetOwnerValue(),
+                                     .stock = stock->stockCode}));
+}
+
+void CDrawRHKBrokerQueue::OnData(const CommEvent& event, CQXView*)
+{
+    const Answer answer(event.data);
+    if (answer.head.type != RequestType::HKBrokerQueue || !GetStockInfo())
+        return;
+    const std::optional<QByteArrayView> entry = FindStockEntryItems(answer, GetStockInfo()->stockCode);
+    if (!entry)
+        return;
+    ByteReader in = ByteReader(*entry).At(kBrokerCountOffset);
+    const int count = in.I32();
+    m_seats.clear();
+    // An entry with more brokers than a queue can hold is dropped whole, and the list shows none.
+    for (ByteReader record : in.Records(count >= 1 && count <= kMaxBrokers ? count : 0, kBrokerRecordSize)) {
+        const QString number = record.Text(kSeatBytes);
+        if (static_cast<Side>(record.U16()) == m_side)
+            m_seats.push_back({number, record.I16()});
+    }
+    BuildList();
+}
+
+void CDrawRHKBrokerQueue::BuildList()
+{
+    std::vector<Item> items;
+    std::optional<int> level;
+    int group = -1;
+    for (const Seat& seat : m_seats) {
+        if (std::exchange(level, seat.level) != seat.level)
+            items.push_back({QString("%1%2s").arg(m_side == Side::Buy ? "-" : "+").arg(std::abs(seat.level)), ++group});
+        if (seat.number.isEmpty())
+            continue;
+        const BrokerRecord* broker = m_mode != NameMode::Seats ? FindBroker(seat.number) : nullptr;
+        items.push_back({!broker                       ? seat.number
+                         : m_mode == NameMode::Chinese ? broker->chineseName
+                                                       : broker->englishName,
+                         group, seat.number});
+    }
+    SetItems(std::move(items), m_mode == NameMode::Seats ? kCodeColumns : kNameColumns);
+}
+
+QString CDrawRHKBrokerQueue::BrokerTipText(const QString& seat)
+{
+    const BrokerRecord unknown{.englishName = "无", .chineseName = "无"};
+    const BrokerRecord* found = FindBroker(seat);
+    const BrokerRecord& broker = found ? *found : unknown;
+    QString text = QString("经纪名：%1\r\nName:%2\r\n代码：").arg(broker.chineseName, broker.englishName);
+    for (const QString& number : broker.seats)
+        text += number + ' ';
+    return text;
+}
+
+bool CDrawRHKBrokerQueue::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (const std::optional<int> item = HitTestItem(event.pos))
+        ShowDataTipAt(QCursor::pos(), "经纪信息", BrokerTipText(GetItems()[*item].key), TipFlag::AtOnce);
+    return CDrawRHKPagedList::OnLButtonDown(event, view);
+}
+
+bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    CloseDataTip();
+    const std::optional<int> item = HitTestItem(event.pos);
+    if (!item || !FindBroker(GetItems()[*item].key))
+        return false;
+    PostToMainWindow(view, DragKind::BrokerSeat, DragDataInfo::ForText(GetItems()[*item].key));
+    return true;
+}
+
+CDrawRHKRelated::CDrawRHKRelated() : CDrawRHKPagedList("相关证券", kRelatedRows, FontId::FixedText)
+{
+    SetName("[港股-相关股票页]");
+}
+
+int CDrawRHKRelated::GetNaturalHeight() const
+{
+    return CDrawRHKPagedList::GetNaturalHeight() + kDescriptionRows * RowHeight();
+}
+
+bool CDrawRHKRelated::OnStockChanged(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    const HKStaticRecord record = GetHKStaticRecord(stock.stockCode).value_or(HKStaticRecord());
+    m_description = record.description;
+    std::vector<Item> items;
+    int group = 0;
+    for (const auto& [header, codes] : {std::pair{"股票", &record.relatedShares},
+                                        {"认购证", &record.callWarrants},
+                                        {"认沽证", &record.putWarrants}}) {
+        if (!codes->empty())
+            items.push_back({header, group});
+        for (const StockCode& code : *codes)
+            items.push_back({code.GetTrimmedCode(), group, code.GetTrimmedCode()});
+        ++group;
+    }
+    SetItems(std::move(items), kCodeColumns);
+    ShowPage(0);
+    return true;
+}
+
+void CDrawRHKRelated::Draw(CQXDC& dc, CQXView* view)
+{
+    CDrawRHKPagedList::Draw(dc, view);
+    const int top = ListRect().bottom;
+    dc.SelectPen(SchemePen(ColorId::HorizontalLine));
+    dc.DrawLine(m_rect.left, top, m_rect.right, top);
+    dc.SetTextColor(SchemeColor(ColorId::FixedText));
+    dc.DrawText(m_description, {m_rect.left, top + 2, m_rect.right, m_rect.bottom}, TextFlag::WordBreak);
+}
+
+bool CDrawRHKRelated::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    const std::optional<int> item = HitTestItem(event.pos);
+    if (const StockRecord* stock = item ? FindStockRecord(GetItems()[*item].key) : nullptr)
+        PostToMainWindow(view, DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+    return CDrawRHKPagedList::OnLButtonDown(event, view);
+}
+
+} // namespace kav

@@ -1,0 +1,151 @@
+#include "column/manager/index_units.h"
+
+#include "column/manager/panel_catalogue.h"
+#include "column/position/market_position.h"
+#include "column/quote/index_info.h"
+#include "column/quote/title_table.h"
+#include "column/quote/trade_detail.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "formula/records/channels.h"
+#include "trend/trend_kind.h"
+
+#include <QWidget>
+
+namespace kav {
+namespace {
+
+constexpr CommandId kMultiStockChart = 29856;
+constexpr int kBottomMargin = 3;
+
+} // namespace
+
+CCutRIndexUnit::CCutRIndexUnit(const StockRecord& stock, CQXView* view, bool titleIsLink)
+    : CRightPanelSet(stock, view), m_title(AddPanel(std::make_unique<CDrawRTitleTable>())),
+      m_table(AddPanel(std::make_unique<CDrawRIndexInfo>())), m_titleIsLink(titleIsLink)
+{
+    SetName("[大盘-右小图基本信息]");
+    m_title->SetStocks(stock);
+    m_table->SetStocks(stock);
+}
+
+bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
+{
+    if (!IsOtherStock(stock))
+        return false;
+    SetStockInfo(stock);
+    m_title->SetStocks(stock);
+    m_table->SetStocks(stock);
+    m_lower->OnStockChanged(stock);
+    if (m_position)
+        m_position->OnStockChanged(stock);
+    return true;
+}
+
+bool CCutRIndexUnit::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    const int tableTop = rect.top + m_title->GetTitleHeight();
+    const int tableBottom = tableTop + m_table->GetNaturalHeight();
+    const int lowerTop = tableBottom + (m_position ? CDrawRMarketPosition::kHeight : 0);
+    m_title->MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
+    m_table->MoveRect({rect.left, tableTop, rect.right, tableBottom}, view);
+    if (m_position)
+        m_position->MoveRect({rect.left, tableBottom, rect.right, lowerTop}, view);
+    m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom - kBottomMargin, lowerTop)}, view);
+    return true;
+}
+
+void CCutRIndexUnit::MakeDataRequest(RequestCycle& cycle)
+{
+    cycle.AddStock(GetStockInfo()->stockCode);
+    m_table->MakeDataRequest(cycle);
+    m_lower->MakeDataRequest(cycle);
+}
+
+bool CCutRIndexUnit::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (!m_titleIsLink || !m_title->IsOverTitle(event.pos))
+        return false;
+    if (CWekMainHost* host = GetMainHost(view))
+        host->OnHostCommand(kMultiStockChart);
+    return true;
+}
+
+bool CCutRIndexUnit::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    const bool overLink = view && m_titleIsLink && m_title->IsOverTitle(event.pos);
+    if (overLink)
+        view->SetMouseCursor(GetPublicData()->GetCursor(CursorId::Hand));
+    return overLink;
+}
+
+CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view) : CCutRIndexUnit(stock, view, true)
+{
+    m_position = AddPanel(std::make_unique<CDrawRMarketPosition>());
+    m_position->OnStockChanged(stock);
+    m_lower = AddPanel(MakeSmallTrend(stock, view, "[大盘-右小图势]"));
+}
+
+bool CCutRIndexTrend::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    const int tableTop = rect.top + Title().GetTitleHeight();
+    const int chartBottom = std::max(rect.bottom - kBottomMargin, tableTop);
+    Title().MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
+    if (IsTrendEnlarged()) {
+        m_lower->MoveRect({rect.left, tableTop, rect.right, chartBottom}, view);
+        return true;
+    }
+    const int tableBottom = tableTop + std::max(rect.bottom - tableTop, 0) / 2;
+    const int chartTop = tableBottom + CDrawRMarketPosition::kHeight;
+    GetIndexTable()->MoveRect({rect.left, tableTop, rect.right, tableBottom}, view);
+    m_position->MoveRect({rect.left, tableBottom, rect.right, chartTop}, view);
+    m_lower->MoveRect({rect.left, chartTop, rect.right, std::max(chartBottom, chartTop)}, view);
+    return true;
+}
+
+bool CCutRIndexTrend::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    if (!m_lower || !m_lower->TestStyle(TrendStyle::HistoryDay) || !m_rect.Contains(event.pos))
+        return false;
+    const bool enlarged = IsTrendEnlarged();
+    ShowPanel(*GetIndexTable(), enlarged);
+    ShowPanel(*m_position, enlarged);
+    m_trendEnlarged = !enlarged;
+    SetLayoutRect(m_rect, view);
+    return false;
+}
+
+CCutRIndexDetail::CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool titleIsLink)
+    : CCutRIndexUnit(stock, view, titleIsLink),
+      m_list(AddPanel(std::make_unique<CDrawRTradeDetail>(CDrawRTradeDetail::Mode::RelatedIndexes)))
+{
+    m_list->SetStocks(stock);
+    m_lower = m_list;
+}
+
+bool CCutRIndexDetail::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    const std::optional<StockCode> index = m_list->GetIndexAt(event.pos);
+    if (!index || !view || !view->GetWindow())
+        return false;
+    PostDragData(view->GetWindow()->window(), DragKind::Stock, DragDataInfo::ForStock(*index));
+    return true;
+}
+
+bool CCutRIndexDetail::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    return m_list->OnMouseMove(event, view) || CCutRIndexUnit::OnMouseMove(event, view);
+}
+
+bool CCutRIndexDetail::OnMouseWheel(const WheelEvent& event)
+{
+    return m_list->OnMouseWheel(event);
+}
+
+bool CCutRIndexDetail::OnKeyDown(const KeyEvent& event)
+{
+    return m_list->OnKeyDown(event);
+}
+
+} // namespace kav

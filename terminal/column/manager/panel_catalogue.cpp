@@ -1,0 +1,130 @@
+#include "column/manager/panel_catalogue.h"
+
+#include "chart/cost/cost_figure.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "column/distribution/price_distribution.h"
+#include "column/hongkong/data_tables.h"
+#include "column/hongkong/paged_lists.h"
+#include "column/hongkong/quote_board.h"
+#include "column/quote/contract_tables.h"
+#include "column/quote/forex_info.h"
+#include "column/quote/futures_info.h"
+#include "column/quote/index_info.h"
+#include "column/quote/stock_info.h"
+#include "column/table/special_markets.h"
+#include "trend/stock/stock_trend.h"
+
+#include <map>
+
+namespace kav {
+namespace {
+
+using Side = CDrawRHKBrokerQueue::Side;
+using NameMode = CDrawRHKBrokerQueue::NameMode;
+using PanelMaker = std::unique_ptr<CQXDrawObj> (*)(const StockRecord&, CQXView*);
+
+constexpr MarketType kSubtypeListedFund = 8;
+
+template <typename Panel, auto... arguments>
+std::unique_ptr<CQXDrawObj> Make(const StockRecord& stock, CQXView*)
+{
+    auto panel = std::make_unique<Panel>(arguments...);
+    panel->OnStockChanged(stock);
+    return panel;
+}
+
+const std::map<RightTab, PanelMaker> kTabPanels = {
+    {RightTab::PriceTable, Make<CDrawRPriceDistribution>},
+    {RightTab::Trend,
+     [](const StockRecord& stock, CQXView* view) { return MakeSmallTrend(stock, view, "[商品-右小图势]"); }},
+    {RightTab::Index, [](const StockRecord& stock,
+                         CQXView* view) { return MakeSmallTrend(stock, view, "[个股-右小图指]", TrendStyle::NoMenu); }},
+    {RightTab::CostDistribution, Make<CCostFigure>},
+    {RightTab::DayLine,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         // The column is narrow: the bars and the volume below them.
+         auto chart = std::make_unique<CCutTechAnalysis>(
+             Rect{}, view, stock, CCutTechAnalysis::Options{.period = Period::Day, .regionCount = 2});
+         chart->SetName("[K线趋势]");
+         return chart;
+     }},
+    {RightTab::HkQuote, Make<CDrawRHKQuoteText, HKVariant::Share>},
+    {RightTab::WarrantQuote, Make<CDrawRHKQuoteText, HKVariant::Warrant>},
+    {RightTab::HkOrderBook, Make<CDrawRHKBidAsk>},
+    {RightTab::BuyBrokerNumbers, Make<CDrawRHKBrokerQueue, Side::Buy, NameMode::Seats>},
+    {RightTab::SellBrokerNumbers, Make<CDrawRHKBrokerQueue, Side::Sell, NameMode::Seats>},
+    {RightTab::BuyBrokerNames, Make<CDrawRHKBrokerQueue, Side::Buy, NameMode::Chinese>},
+    {RightTab::SellBrokerNames, Make<CDrawRHKBrokerQueue, Side::Sell, NameMode::Chinese>},
+    {RightTab::RelatedSecurities, Make<CDrawRHKRelated>},
+    {RightTab::HkStaticData, Make<CDrawRHKStaticData>},
+    {RightTab::WarrantStaticData, Make<CDrawRHKStaticData>},
+    {RightTab::HkValues, Make<CDrawRHKDataSheet, HKVariant::Share>},
+    {RightTab::WarrantValues, Make<CDrawRHKDataSheet, HKVariant::Warrant>},
+    {RightTab::ForeignValues, Make<CDrawRPriceStats>},
+    {RightTab::LongShort, Make<CDrawRFuturesPosition>},
+};
+
+UpperTable DomesticTable(MarketType market)
+{
+    switch (GetMarketSubtypeIndex(market)) {
+    case kSubtypeBond: return UpperTable::Bond;
+    case kSubtypeFund:
+    case kSubtypeListedFund: return UpperTable::Fund;
+    default: return IsIndexType(market) ? UpperTable::Index : UpperTable::Stock;
+    }
+}
+
+} // namespace
+
+UpperTable UpperTableOfMarket(MarketType market)
+{
+    if (GetMarketKey(market) == kCompactQuoteMarket)
+        return UpperTable::Compact;
+    if (GetMarketKey(market) == kDepthQuoteMarket)
+        return UpperTable::Depth;
+    switch (GetMarketGroup(market)) {
+    case kGroupDomestic: return DomesticTable(market);
+    case kGroupHongKong: return UpperTable::HongKong;
+    case kGroupFutures:
+    case kGroupForeign: return UpperTable::Futures;
+    case kGroupForex: return UpperTable::Forex;
+    default: return UpperTable::None;
+    }
+}
+
+std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
+{
+    switch (kind) {
+    case UpperTable::Stock: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Stock);
+    case UpperTable::Bond: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Bond);
+    case UpperTable::Fund: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Fund);
+    case UpperTable::Index: return std::make_unique<CDrawRIndexInfo>();
+    case UpperTable::Compact: return std::make_unique<CDrawRCompactQuote>();
+    case UpperTable::Depth: return std::make_unique<CDrawRDepthQuoteInfo>();
+    case UpperTable::Futures: return std::make_unique<CDrawRFuturesInfo>();
+    case UpperTable::Forex: return std::make_unique<CDrawRForexInfo>();
+    case UpperTable::HongKong: return std::make_unique<CDrawRHKStockInfo>();
+    case UpperTable::None: break;
+    }
+    return nullptr;
+}
+
+bool HasTabPanel(RightTab tab)
+{
+    return kTabPanels.contains(tab);
+}
+
+std::unique_ptr<CQXDrawObj> MakeTabPanel(RightTab tab, const StockRecord& stock, CQXView* view)
+{
+    return HasTabPanel(tab) ? kTabPanels.at(tab)(stock, view) : nullptr;
+}
+
+std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView* view, const QString& name,
+                                           std::uint32_t style)
+{
+    auto trend = std::make_unique<CCutStockTrend>(Rect{}, view, stock, TrendStyle::HistoryDay | style);
+    trend->SetName(name);
+    return trend;
+}
+
+} // namespace kav

@@ -1,0 +1,304 @@
+#include "column/manager/right_bottom.h"
+
+#include "column/hongkong/paged_lists.h"
+#include "column/quote/title_table.h"
+#include "column/quote/trade_detail.h"
+#include "column/table/special_markets.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+using enum RightTab;
+
+constexpr int kShanghaiReference = 17;
+constexpr int kShenzhenReference = 26;
+constexpr int kBottomMargin = 4;
+
+bool IsTradesTab(RightTab tab)
+{
+    return tab == Trades || tab == HkTrades || tab == FuturesTrades;
+}
+
+bool IsQuoteTab(RightTab tab)
+{
+    return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
+}
+
+/// The tabs whose panel a click lets cover the quote table.
+bool CanMaximize(RightTab tab)
+{
+    return IsTradesTab(tab) || tab == PriceTable || tab == Trend || tab == Index || tab == DayLine;
+}
+
+/// The charts among the panels take the keys and the wheel through the view, as their figures are on its lists.
+bool IsChartTab(RightTab tab)
+{
+    return tab == Trend || tab == Index || tab == DayLine;
+}
+
+/// The height of a panel that has a fixed number of rows.
+std::optional<int> FixedHeight(const CQXDrawObj& panel)
+{
+    if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+        return list->GetNaturalHeight();
+    const auto* table = dynamic_cast<const CDrawRTable*>(&panel);
+    return table && !table->CanScroll() ? std::optional(table->GetNaturalHeight()) : std::nullopt;
+}
+
+} // namespace
+
+CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
+    : CRightPanelSet(stock, view), m_title(AddPanel(std::make_unique<CDrawRTitleTable>())),
+      m_lower(
+          AddPanel(std::make_unique<CDrawRTradeDetail>(CDrawRTradeDetail::ModeOfMarket(stock.stockCode.marketType))))
+{
+    SetName("[个股-右小图基本信息]");
+    m_lower->AddStyle(TableStyle::RowSelection);
+    m_title->SetStocks(stock);
+    m_lower->SetStocks(stock);
+    ChooseTables();
+}
+
+bool CCutRBottom::OffersTab(RightTab tab)
+{
+    return IsTradesTab(tab) || IsQuoteTab(tab) || HasTabPanel(tab) || tab == Title;
+}
+
+void CCutRBottom::ChooseTables()
+{
+    const StockRecord& stock = *GetStockInfo();
+    const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    if (kind != UpperTable::None && !m_uppers.contains(kind))
+        m_uppers[kind] = AddPanel(MakeUpperTable(kind));
+    m_upper = kind != UpperTable::None ? m_uppers[kind] : nullptr;
+    if (m_upper)
+        m_upper->SetStocks(stock);
+}
+
+const StockRecord& CCutRBottom::StockOfTab(RightTab tab) const
+{
+    const StockRecord& own = *GetStockInfo();
+    if (tab != Index)
+        return own;
+    const bool shanghai = GetMarketKey(own.stockCode.marketType) == kMarketShanghai;
+    const StockRecord* index = GetIndexStockRecord(shanghai ? kShanghaiReference : kShenzhenReference);
+    return index ? *index : own;
+}
+
+void CCutRBottom::CreateTabPanel()
+{
+    if (HasTabPanel(*m_tab) && !m_tabPanels.contains(*m_tab))
+        m_tabPanels[*m_tab] = AddPanel(MakeTabPanel(*m_tab, StockOfTab(*m_tab), View()));
+}
+
+CQXDrawObj* CCutRBottom::GetTabPanel() const
+{
+    if (!m_tab)
+        return nullptr;
+    if (IsTradesTab(*m_tab))
+        return m_lower;
+    const auto found = m_tabPanels.find(*m_tab);
+    return found != m_tabPanels.end() ? found->second : nullptr;
+}
+
+void CCutRBottom::SetActiveTab(RightTab tab)
+{
+    if (m_tab == tab || !OffersTab(tab))
+        return;
+    m_tab = tab;
+    CreateTabPanel();
+    SetLayoutRect(m_rect, View());
+    RequestTabData();
+    if (IsAttached())
+        View()->OnPanelCommand(static_cast<CommandId>(tab), {.source = this, .stock = GetStockInfo()});
+}
+
+void CCutRBottom::SelectForPageKind(PanelKind kind)
+{
+    if (View() && View()->HasSpecialStyle())
+        return;
+    if (kind == PanelKind::KLine) {
+        if (!m_tab)
+            SetActiveTab(Trend);
+    } else if (!m_tab || !TestStyle(PanelStyle::History)) {
+        const MarketType market = GetStockInfo()->stockCode.marketType;
+        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index
+                     : IsFuturesOrForeign(market)                ? FuturesTrades
+                                                                 : Trades);
+    }
+}
+
+void CCutRBottom::RequestTabData()
+{
+    if (View() && !View()->HasSpecialStyle())
+        RequestData();
+}
+
+void CCutRBottom::ApplyHistoryMode()
+{
+    const bool history = TestStyle(PanelStyle::History) || (View() && View()->IsPanelMode(PanelMode::History));
+    for (CQXDrawObj* panel : GetFigures()) {
+        if (dynamic_cast<CCutBase*>(panel))
+            continue; // the small charts always show today
+        if (history)
+            panel->AddStyle(PanelStyle::History);
+        else
+            panel->RemoveStyle(PanelStyle::History);
+    }
+}
+
+void CCutRBottom::MakeDataRequest(RequestCycle& cycle)
+{
+    ApplyHistoryMode();
+    cycle.AddStock(GetStockInfo()->stockCode);
+    if (m_upper)
+        m_upper->MakeDataRequest(cycle);
+    if (CQXDrawObj* panel = GetTabPanel()) {
+        // A chart takes its stock from the cycle, and the index chart shows another than the page.
+        const std::optional<StockRecord> pageStock = std::exchange(cycle.stock, StockOfTab(*m_tab));
+        cycle.AddStock(cycle.stock->stockCode);
+        panel->MakeDataRequest(cycle);
+        cycle.stock = pageStock;
+    }
+}
+
+bool CCutRBottom::OnStockChanged(const StockRecord& stock)
+{
+    if (!IsOtherStock(stock))
+        return false;
+    SetStockInfo(stock);
+    m_title->SetStocks(stock);
+    m_lower->BuildRows(CDrawRTradeDetail::ModeOfMarket(stock.stockCode.marketType));
+    m_lower->SetStocks(stock);
+    ChooseTables();
+    for (const auto& [tab, panel] : m_tabPanels)
+        panel->OnStockChanged(StockOfTab(tab));
+    SetLayoutRect(m_rect, View());
+    return true;
+}
+
+bool CCutRBottom::IsEmbedded() const
+{
+    return !View() || View()->IsEmbeddedUnit();
+}
+
+bool CCutRBottom::IsMaximized() const
+{
+    const CQXDrawObj* panel = GetTabPanel();
+    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_maximized.contains(*m_tab) ||
+                     panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
+}
+
+bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    if (!m_tab)
+        return false;
+    ApplyHistoryMode();
+    CQXDrawObj* panel = GetTabPanel();
+    CDrawRTable* title = !IsEmbedded() || m_tab == Title ? m_title : nullptr;
+    CDrawRTable* upper = m_tab == Title || IsMaximized() ? nullptr : m_upper;
+    for (CQXDrawObj* figure : GetFigures())
+        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
+
+    Rect rest = rect;
+    const auto place = [&](CQXDrawObj* figure, int height) {
+        const int bottom = std::clamp(rest.top + height, rest.top, std::max(rest.bottom, rest.top));
+        figure->MoveRect({rest.left, rest.top, rest.right, bottom}, view);
+        rest.top = bottom;
+    };
+    if (title)
+        place(title, m_tab == Title ? rect.Height() : m_title->GetTitleHeight());
+    if (upper)
+        place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
+    if (panel)
+        place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
+    return true;
+}
+
+bool CCutRBottom::ShowsBrokers() const
+{
+    return dynamic_cast<const CDrawRHKBrokerQueue*>(GetTabPanel()) != nullptr;
+}
+
+bool CCutRBottom::OnCommand(CommandId command, int)
+{
+    const bool buySide = m_tab == BuyBrokerNumbers || m_tab == BuyBrokerNames;
+    const bool sellSide = m_tab == SellBrokerNumbers || m_tab == SellBrokerNames;
+    if (command == BrokerCommand::SeatNumbers) {
+        if (buySide || sellSide)
+            SetActiveTab(buySide ? BuyBrokerNumbers : SellBrokerNumbers);
+        return true;
+    }
+    if (command != BrokerCommand::ChineseNames && command != BrokerCommand::EnglishNames)
+        return false;
+    if (buySide || sellSide)
+        SetActiveTab(buySide ? BuyBrokerNames : SellBrokerNames);
+    using Mode = CDrawRHKBrokerQueue::NameMode;
+    for (const auto& [tab, panel] : m_tabPanels) {
+        if (tab == BuyBrokerNames || tab == SellBrokerNames)
+            static_cast<CDrawRHKBrokerQueue*>(panel)->SetNameMode(
+                command == BrokerCommand::ChineseNames ? Mode::Chinese : Mode::English);
+    }
+    return true;
+}
+
+bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    if (m_tab && m_title->OnTitleClick(int(*m_tab), event.pos, view))
+        return true;
+    auto* list = dynamic_cast<CDrawRHKPagedList*>(GetTabPanel());
+    return list && list->OnLButtonDown(event, view);
+}
+
+bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    CQXDrawObj* panel = GetTabPanel();
+    if (m_upper && m_upper->IsVisible() && m_upper->GetRect().Contains(event.pos)) {
+        m_upper->OnLButtonUp(event, view);
+        return true;
+    }
+    const bool takesClicks = panel == m_lower || m_tab == CostDistribution || ShowsBrokers();
+    if (takesClicks && panel->OnLButtonUp(event, view))
+        return true;
+    if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
+        return false;
+
+    if (m_maximized.erase(*m_tab) == 0)
+        m_maximized.insert(*m_tab);
+    SetLayoutRect(m_rect, view);
+    // The list was asked for only as many trades as fitted.
+    if (panel == m_lower && m_lower->GetRowsInUse() < m_lower->GetRowsPerGroup())
+        RequestTabData();
+    return false;
+}
+
+bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    for (CDrawRTable* table : {static_cast<CDrawRTable*>(m_upper), static_cast<CDrawRTable*>(m_lower)}) {
+        if (table && table->IsVisible() && table->GetRect().Contains(event.pos) && table->OnRButtonDown(event, view))
+            return true;
+    }
+    return false;
+}
+
+bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    const bool overUpper = m_upper && m_upper->OnMouseMove(event, view);
+    return m_lower->OnMouseMove(event, view) || overUpper;
+}
+
+bool CCutRBottom::OnMouseWheel(const WheelEvent& event)
+{
+    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
+}
+
+bool CCutRBottom::OnKeyDown(const KeyEvent& event)
+{
+    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
+}
+
+} // namespace kav

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "column/manager/panel_catalogue.h"
+#include "column/manager/panel_set.h"
+#include "drawbase/view/panel_factory.h"
+#include "uikit/tabs/tab_right.h"
+
+#include <map>
+#include <set>
+
+namespace kav {
+
+class CDrawRTable;
+class CDrawRTitleTable;
+class CDrawRTradeDetail;
+
+/// How the broker queues name their brokers.
+namespace BrokerCommand {
+enum : CommandId { ChineseNames = 29988, EnglishNames = 29989, SeatNumbers = 29990 };
+} // namespace BrokerCommand
+
+/// The right-hand column of a stock's page: the title row, the quote table that fits the stock's market,
+/// and below it the panel of the current tab. Each panel is made on first use and kept.
+class CCutRBottom : public CRightPanelSet {
+public:
+    CCutRBottom(const StockRecord& stock, CQXView* view);
+
+    /// Whether the set has something to show for the tab.
+    static bool OffersTab(RightTab tab);
+
+    std::optional<RightTab> GetCurrentTab() const { return m_tab; }
+    /// Shows the tab's panel, asks for its data and tells the view.
+    void SetActiveTab(RightTab tab);
+    /// Chooses the tab that goes with that kind of chart.
+    void SelectForPageKind(PanelKind kind);
+    void RequestTabData();
+
+    CDrawRTitleTable* GetTitleTable() const { return m_title; }
+    CDrawRTable* GetUpperTable() const { return m_upper; }
+    CDrawRTradeDetail* GetLowerTable() const { return m_lower; }
+    /// The panel of the current tab; null for a tab that shows the tables alone.
+    CQXDrawObj* GetTabPanel() const;
+    bool ShowsBrokers() const;
+
+    bool OnStockChanged(const StockRecord& stock) override;
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+
+    /// The commands of BrokerCommand.
+    bool OnCommand(CommandId command, int argument = 0) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    /// A click that no table takes lets the tab's panel cover the quote table, or ends that.
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseWheel(const WheelEvent& event) override;
+    bool OnKeyDown(const KeyEvent& event) override;
+
+private:
+    void ChooseTables();
+    void CreateTabPanel();
+    const StockRecord& StockOfTab(RightTab tab) const;
+    bool IsEmbedded() const;
+    bool IsMaximized() const;
+    void ApplyHistoryMode();
+
+    std::optional<RightTab> m_tab;
+    std::set<RightTab> m_maximized;
+    CDrawRTitleTable* m_title;
+    CDrawRTradeDetail* m_lower;
+    CDrawRTable* m_upper = nullptr; ///< one of m_uppers
+    std::map<UpperTable, CDrawRTable*> m_uppers;
+    std::map<RightTab, CQXDrawObj*> m_tabPanels;
+};
+
+} // namespace kav

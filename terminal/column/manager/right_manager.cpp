@@ -1,0 +1,210 @@
+#include "column/manager/right_manager.h"
+
+#include "column/manager/index_units.h"
+#include "column/manager/right_bottom.h"
+#include "drawbase/view/qx_view.h"
+#include "platform/archive.h"
+
+namespace kav {
+
+CCutRMainManager::CCutRMainManager(PanelKind pageKind, const StockRecord& stock, CQXView* view)
+    : CCutBase({}, view), m_pageKind(pageKind)
+{
+    CCutBase::SetStockInfo(stock);
+    InitPanels();
+}
+
+bool CCutRMainManager::OffersTab(RightTab tab)
+{
+    return CCutRBottom::OffersTab(tab);
+}
+
+std::optional<CCutRMainManager::SetKind> CCutRMainManager::SetOfPage(PanelKind pageKind) const
+{
+    switch (pageKind) {
+    case PanelKind::Trend:
+    case PanelKind::KLine:
+    case PanelKind::StarField:
+    case PanelKind::Gann: return SetKind::Bottom;
+    case PanelKind::IndexKLine:
+        return View() && View()->TestViewStyle(ViewStyle::Unit) ? SetKind::IndexDetail : SetKind::IndexTrend;
+    case PanelKind::IndexTrend: return SetKind::IndexDetail;
+    case PanelKind::IndexAdlBbi:
+    case PanelKind::IndexLead: return SetKind::IndexDetailEx;
+    default: return std::nullopt;
+    }
+}
+
+std::unique_ptr<CRightPanelSet> CCutRMainManager::MakeSet(SetKind kind) const
+{
+    const StockRecord& stock = *GetStockInfo();
+    switch (kind) {
+    case SetKind::IndexTrend: return std::make_unique<CCutRIndexTrend>(stock, View());
+    case SetKind::IndexDetail: return std::make_unique<CCutRIndexDetail>(stock, View());
+    case SetKind::IndexDetailEx: return std::make_unique<CCutRIndexDetailEx>(stock, View());
+    case SetKind::Bottom: break;
+    }
+    return std::make_unique<CCutRBottom>(stock, View());
+}
+
+void CCutRMainManager::InitPanels()
+{
+    const StockRecord* stock = GetStockInfo();
+    const bool indexOnly = SetOfPage(m_pageKind) != SetKind::Bottom;
+    SwitchRightPanel(stock && !stock->stockCode.IsIndex() && indexOnly ? PanelKind::Trend : m_pageKind);
+}
+
+void CCutRMainManager::Activate(std::optional<SetKind> kind)
+{
+    if (!GetStockInfo())
+        kind.reset();
+    if (kind && !m_sets.contains(*kind))
+        m_sets[*kind] = AddFigure(MakeSet(*kind));
+    CRightPanelSet* next = kind ? m_sets[*kind] : nullptr;
+    if (m_active && m_active != next)
+        m_active->Detach();
+    m_active = next;
+    if (m_active) {
+        if (TestStyle(PanelStyle::History))
+            m_active->AddStyle(PanelStyle::History);
+        m_active->OnStockChanged(*GetStockInfo());
+        if (View() && View()->GetDrawList().Contains(this))
+            m_active->SetViewDeep(View(), true);
+    }
+    SetLayoutRect(m_rect, View());
+}
+
+void CCutRMainManager::SwitchRightPanel(PanelKind pageKind)
+{
+    m_pageKind = pageKind;
+    Activate(SetOfPage(pageKind));
+    if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
+        bottom->SelectForPageKind(pageKind);
+}
+
+bool CCutRMainManager::ShowBottomPanelType(RightTab tab)
+{
+    if (!m_active || (View() && View()->TestViewStyle(ViewStyle::Unit)))
+        Activate(OffersTab(tab) ? std::optional(SetKind::Bottom) : std::nullopt);
+    CCutRBottom* bottom = GetBottomPanel();
+    if (!bottom || bottom != m_active)
+        return false;
+    bottom->SetActiveTab(tab);
+    return bottom->GetCurrentTab() == tab;
+}
+
+CCutRBottom* CCutRMainManager::GetBottomPanel() const
+{
+    const auto found = m_sets.find(SetKind::Bottom);
+    return found != m_sets.end() ? static_cast<CCutRBottom*>(found->second) : nullptr;
+}
+
+int CCutRMainManager::CompareStock(const StockRecord* stock) const
+{
+    return m_active ? m_active->GetStockInfo()->stockCode.CompareToRecord(stock) : 0;
+}
+
+void CCutRMainManager::Serialize(ArchiveWriter& out) const
+{
+    CCutBase::Serialize(out);
+    out.I32(static_cast<int>(m_pageKind));
+}
+
+void CCutRMainManager::Deserialize(ArchiveReader& in)
+{
+    CCutBase::Deserialize(in);
+    const auto pageKind = static_cast<PanelKind>(in.I32());
+    if (!in.Ok())
+        return;
+    m_pageKind = pageKind;
+    InitPanels();
+}
+
+void CCutRMainManager::ClearData()
+{
+    Activate(std::nullopt);
+    m_sets.clear();
+    CCutBase::ClearData();
+}
+
+bool CCutRMainManager::SetViewDeep(CQXView* view, bool)
+{
+    if (!view)
+        return false;
+    SetView(view);
+    for (const auto& [kind, set] : m_sets)
+        set->SetView(view);
+    view->AddDrawObject(*this);
+    return !m_active || m_active->SetViewDeep(view, true);
+}
+
+bool CCutRMainManager::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    if (m_active)
+        m_active->MoveRect(rect, view);
+    Invalidate(view);
+    return true;
+}
+
+bool CCutRMainManager::OnStockChanged(const StockRecord& stock)
+{
+    const bool hadStock = GetStockInfo() != nullptr;
+    CCutBase::SetStockInfo(stock);
+    if (!hadStock)
+        InitPanels();
+    return m_active && m_active->OnStockChanged(stock);
+}
+
+void CCutRMainManager::RequestData()
+{
+    if (m_active)
+        m_active->RequestData();
+}
+
+void CCutRMainManager::MakeDataRequest(RequestCycle& cycle)
+{
+    if (m_active)
+        m_active->MakeDataRequest(cycle);
+}
+
+void CCutRMainManager::OnData(const CommEvent& event, CQXView* view)
+{
+    // A view serves the set itself; an answer that comes another way is passed on.
+    if (m_active && !(view && view->GetDrawList().Contains(m_active)))
+        m_active->OnData(event, view);
+}
+
+bool CCutRMainManager::OnCommand(CommandId command, int argument)
+{
+    return m_active && m_active->OnCommand(command, argument);
+}
+
+bool CCutRMainManager::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    // Answering yes also keeps the view from starting a rubber band on the gaps between the panels.
+    if (m_active)
+        m_active->OnLButtonDown(event, view);
+    return m_active != nullptr;
+}
+
+bool CCutRMainManager::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    return m_active && m_active->OnLButtonUp(event, view);
+}
+
+bool CCutRMainManager::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    return m_active && m_active->OnMouseMove(event, view);
+}
+
+bool CCutRMainManager::OnMouseWheel(const WheelEvent& event)
+{
+    return m_active && m_active->OnMouseWheel(event);
+}
+
+bool CCutRMainManager::OnKeyDown(const KeyEvent& event)
+{
+    return m_active && m_active->OnKeyDown(event);
+}
+
+} // namespace kav

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "column/manager/panel_set.h"
+#include "drawbase/view/panel_factory.h"
+#include "uikit/tabs/tab_right.h"
+
+#include <map>
+
+namespace kav {
+
+class CCutRBottom;
+
+/// The right-hand column as one panel. It keeps a set of panels for each kind of chart that it has stood
+/// beside, shows one of them, and passes on to that one all that the view asks.
+class CCutRMainManager : public CCutBase {
+public:
+    /// For loading from a page file.
+    CCutRMainManager() = default;
+    CCutRMainManager(PanelKind pageKind, const StockRecord& stock, CQXView* view);
+
+    /// Whether the column has something to show for the tab.
+    static bool OffersTab(RightTab tab);
+
+    /// Shows the set that goes with that kind of chart; for a kind without one the column is empty.
+    void SwitchRightPanel(PanelKind pageKind);
+    PanelKind GetPageKind() const { return m_pageKind; }
+    /// False when the set that is shown has no tabs, or not this one.
+    bool ShowBottomPanelType(RightTab tab);
+    /// Null until it was first needed.
+    CCutRBottom* GetBottomPanel() const;
+    CRightPanelSet* GetActivePanel() const { return m_active; }
+    /// -1, 0 or 1 by the keys of the stock shown and the given one; 0 when either is missing.
+    int CompareStock(const StockRecord* stock) const;
+
+    /// The base record, then the page kind in 32 bits.
+    void Serialize(ArchiveWriter& out) const override;
+    void Deserialize(ArchiveReader& in) override;
+    void ClearData() override;
+    bool SetViewDeep(CQXView* view, bool registerSelf) override;
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    bool IntersectsRect(const Rect&) const override { return false; }
+
+    /// Switches the column to the stock. Its data comes with the page's next request cycle, or by RequestData.
+    bool OnStockChanged(const StockRecord& stock) override;
+    void SetStockInfo(const StockRecord& stock) override { OnStockChanged(stock); }
+    /// Asks for the column's data alone, leaving the chart's requests valid.
+    void RequestData() override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+    bool OnCommand(CommandId command, int argument = 0) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonDblClk(const MouseEvent&, CQXView*) override { return false; }
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool HitTestMouseMove(const MouseEvent&) override { return false; }
+    bool OnMouseWheel(const WheelEvent& event) override;
+    bool OnKeyDown(const KeyEvent& event) override;
+
+private:
+    enum class SetKind { Bottom, IndexTrend, IndexDetail, IndexDetailEx };
+
+    std::optional<SetKind> SetOfPage(PanelKind pageKind) const;
+    std::unique_ptr<CRightPanelSet> MakeSet(SetKind kind) const;
+    void InitPanels();
+    void Activate(std::optional<SetKind> kind);
+
+    PanelKind m_pageKind = PanelKind::None;
+    std::map<SetKind, CRightPanelSet*> m_sets;
+    CRightPanelSet* m_active = nullptr;
+};
+
+} // namespace kav

@@ -1,0 +1,222 @@
+#include "column/quote/contract_tables.h"
+
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/market_info.h"
+#include "platform/numbers.h"
+
+namespace kav {
+namespace {
+
+using namespace ItemFlag;
+
+constexpr int kTenThousand = 10'000;
+
+/// The 32-bit fields of a quote of the markets 0x466x.
+namespace CompactField {
+enum { CurrentVolume = 5, Turnover = 6, VolumeRatio = 8, PrevClose = 10, Amount = 15, AveragePrice = 22 };
+}
+
+namespace DepthRow {
+enum {
+    BestAsk = 4,
+    BestBid = 5,
+    Latest = 10,
+    CurrentVolume = 15,
+    Volumes = 18,
+    AveragePrice = 28,
+    Amount = 33,
+    Imbalance = 37, ///< each of the four figures at the bottom sits under its caption
+};
+}
+
+constexpr int kStatsReferenceOffset = 28;
+constexpr int kStatsPricesOffset = 52;
+
+void AddFrame(CDrawRTable& table)
+{
+    if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
+        table.AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+}
+
+} // namespace
+
+CDrawRCompactQuote::CDrawRCompactQuote()
+{
+    AddFrame(*this);
+    const auto yellow = [](const char* caption) { return TableItemDef{caption, None, ColorId::CurrentVolume}; };
+    SetupTable({.rows = {{"成交"},
+                         {"涨跌", ChangeMark},
+                         {"幅度"},
+                         yellow("总手"),
+                         yellow("换手"),
+                         yellow("现手"),
+                         {"均价"},
+                         {"开盘"},
+                         {"最高"},
+                         {"最低"},
+                         yellow("量比"),
+                         yellow("总额")},
+                .rowsPerGroup = 6,
+                .groups = 2});
+}
+
+void CDrawRCompactQuote::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
+{
+    const QuoteRecord& quote = shown.quote;
+    const auto field = [&](int index) -> std::int64_t { return quote.fields[index]; };
+    const std::int64_t reference =
+        field(CompactField::PrevClose) > 0 ? field(CompactField::PrevClose) : shown.reference;
+    const PriceFormat prices(stock.stockCode, reference);
+    const auto scaled = [&](double value, unsigned flags = 0) {
+        return FormatNumberText(value, 0, prices.Unit(), prices.Decimals(), flags);
+    };
+
+    const double amount = 10.0 * field(CompactField::Amount); // in ten thousands, times the price unit
+    const QString amountText = amount >= 1.0 * prices.Unit() * kTenThousand ? scaled(amount / kTenThousand) + "亿"
+                               : amount > 0                                 ? scaled(amount) + "万"
+                                                                            : QString();
+    SetValues({prices.Price(quote.Latest()), prices.Change(quote.Latest()), prices.ChangePercent(quote.Latest()),
+               LargeCountText(quote.Volume() / 100), scaled(field(CompactField::Turnover), NumberFlag::Percent),
+               LargeCountText(field(CompactField::CurrentVolume) / 100),
+               prices.Price(RoundToInt(field(CompactField::AveragePrice) / 1000.0)), prices.Price(quote.Open()),
+               prices.Price(quote.High()), prices.Price(quote.Low()), scaled(field(CompactField::VolumeRatio)),
+               amountText});
+}
+
+CDrawRDepthQuoteInfo::CDrawRDepthQuoteInfo()
+{
+    using enum ColorId;
+    AddFrame(*this);
+    AddStyle(TableStyle::OrderBook);
+    TableSetupParams setup{.rows = {{"卖⑤"},
+                                    {"卖④"},
+                                    {"卖③"},
+                                    {"卖②"},
+                                    {"卖①", Line},
+                                    {"买①"},
+                                    {"买②"},
+                                    {"买③"},
+                                    {"买④"},
+                                    {"买⑤", Line},
+                                    {"成交"},
+                                    {"涨跌", ChangeMark},
+                                    {"幅度"},
+                                    {"总手", 0, CurrentVolume},
+                                    {"换手", 0, CurrentVolume},
+                                    {"现手", 0, CurrentVolume},
+                                    {"市盈率", 0, FixedText},
+                                    {"总股本", 0, Amount}},
+                           .rowsPerGroup = DepthRow::Volumes,
+                           .groups = 3};
+    std::vector<TableItemDef>& rows = setup.rows;
+    rows.insert(rows.end(), 2 * kBookDepth, {.valueColor = CurrentVolume});
+    rows.insert(rows.end(), {{"均价"},
+                             {"开盘"},
+                             {"最高"},
+                             {"最低"},
+                             {"量比", 0, CurrentVolume},
+                             {"总额", 0, CurrentVolume},
+                             {"市盈(动)", 0, FixedText},
+                             {"流通股", 0, FixedText}});
+    for (const char* caption : {"委比", "委差", "外盘", "内盘"})
+        rows.insert(rows.end(), {{caption, NoValue}, {.flags = KeepSign, .align = TextFlag::Center}});
+    SetupTable(std::move(setup));
+}
+
+void CDrawRDepthQuoteInfo::MakeDataRequest(RequestCycle& cycle)
+{
+    for (const RequestType type : {RequestType::OrderBookLevels, RequestType::OrderBookList, RequestType::RealTime})
+        AddStockRequest(cycle, type);
+}
+
+void CDrawRDepthQuoteInfo::OnData(const CommEvent& event, CQXView* view)
+{
+    const Answer answer(event.data);
+    if (answer.head.type != RequestType::OrderBookLevels && answer.head.type != RequestType::OrderBookList)
+        return CDrawRQuoteTable::OnData(event, view);
+    if (IsHistory() || !IsCurrentAnswer(answer))
+        return;
+    for (const OrderBookLevels& book :
+         ParseRecordList<OrderBookLevels>(answer.bytes).value_or(std::vector<OrderBookLevels>())) {
+        if (!IsOwnStock(book.code))
+            continue;
+        const PriceFormat prices(book.code, GetStockInfo()->prevClose);
+        const auto show = [&](int row, const BookLevel& level) {
+            SetCellText(0, row, prices.Price(level.price));
+            SetCellText(0, DepthRow::Volumes + row, IntegerText(level.volume));
+        };
+        for (int level = 1; level < kBookDepth; ++level) {
+            show(DepthRow::BestAsk - level, book.asks[level]);
+            show(DepthRow::BestBid + level, book.bids[level]);
+        }
+        Repaint();
+    }
+}
+
+void CDrawRDepthQuoteInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
+{
+    const auto quote = shown.quote.As<FuturesQuoteRecord>();
+    const PriceFormat prices(stock.stockCode, quote.prevSettlement > 0 ? quote.prevSettlement : shown.reference);
+    const int lot = GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot));
+    const std::int32_t amount = quote.openInterest; // these markets keep the amount there, in ten thousands
+
+    SetValues({prices.Price(quote.ask.price), prices.Price(quote.bid.price)}, DepthRow::BestAsk);
+    SetValues({IntegerText(quote.ask.volume), IntegerText(quote.bid.volume)}, DepthRow::Volumes + DepthRow::BestAsk);
+    SetValues({prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest),
+               LargeCountText(quote.volume / lot)},
+              DepthRow::Latest);
+    SetValues({LargeCountText(shown.common.currentVolume / lot)}, DepthRow::CurrentVolume);
+    SetValues(
+        {prices.Price(quote.averagePrice), prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low)},
+        DepthRow::AveragePrice);
+    SetValues({amount >= kTenThousand ? FormatNumberText(amount, 0, kTenThousand, prices.Decimals()) + "亿"
+                                      : FormatNumberText(amount, 0, 1, 1) + "万"},
+              DepthRow::Amount);
+    // The book's balance and the day's outer and inner volumes, as the futures table gives them.
+    const std::int64_t bids = quote.bid.volume;
+    const std::int64_t asks = quote.ask.volume;
+    const QString values[] = {ImbalanceText(bids, asks), FormatIntNumberText(bids - asks, 0, lot, 0),
+                              FormatUIntNumberText(shown.common.outerVolume, 0, lot, 0),
+                              FormatUIntNumberText(shown.common.innerVolume, 0, lot, 0)};
+    for (int i = 0; i < std::ssize(values); ++i)
+        SetCellText(0, DepthRow::Imbalance + 2 * i, values[i]);
+}
+
+CDrawRPriceStats::CDrawRPriceStats()
+{
+    const bool compact = GetPublicData()->TestStyleFlags(PageStyleFlag::Compact);
+    TableSetupParams setup{.groups = compact ? 2 : 1};
+    for (const char* caption : {"10天均价", "20天均价", "50天均价", "月最高", "月最低", "52周最高", "52周最低"})
+        setup.rows.push_back({QString(compact ? "  " : "") + caption});
+    setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) + setup.groups - 1) / setup.groups;
+    if (!compact)
+        AddStyle(TableStyle::Scrolls);
+    SetupTable(std::move(setup));
+}
+
+void CDrawRPriceStats::MakeDataRequest(RequestCycle& cycle)
+{
+    AddStockRequest(cycle, RequestType::StockTableData);
+}
+
+void CDrawRPriceStats::OnData(const CommEvent& event, CQXView*)
+{
+    const Answer answer(event.data);
+    if (answer.head.type != RequestType::StockTableData || !IsLiveAnswerForStock(answer))
+        return;
+    const PriceFormat prices(GetStockInfo()->stockCode, ByteReader(answer.bytes).At(kStatsReferenceOffset).I32());
+    ByteReader in = ByteReader(answer.bytes).At(kStatsPricesOffset);
+    QStringList values;
+    while (values.size() < GetRowsInUse())
+        values << prices.Price(in.I32());
+    if (in.Ok()) {
+        SetValues(values);
+        Repaint();
+    }
+}
+
+} // namespace kav

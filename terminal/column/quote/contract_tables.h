@@ -1,0 +1,37 @@
+#pragma once
+
+#include "column/table/quote_table.h"
+
+namespace kav {
+
+/// The twelve figures of the markets 0x466x, whose quotes put their own values into the futures record.
+class CDrawRCompactQuote : public CDrawRQuoteTable {
+public:
+    CDrawRCompactQuote();
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+};
+
+/// The quote table of the markets 0x468x, whose levels behind the best prices come in answers of their own.
+class CDrawRDepthQuoteInfo : public CDrawRQuoteTable {
+public:
+    CDrawRDepthQuoteInfo();
+
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+};
+
+/// The moving averages and the extremes of a month and of a year.
+class CDrawRPriceStats : public CDrawRTable {
+public:
+    CDrawRPriceStats();
+
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+};
+
+} // namespace kav

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "chart/objects/cut_base.h"
+#include "column/table/table_item.h"
+#include "foundation/markets/market_type.h"
+
+namespace kav {
+
+/// The narrow table over a chart that shows the figures under the crosshair, each below its caption.
+/// It lives on the overlay, so that following the mouse leaves the chart's picture alone.
+class CDrawRDataWindow : public AttachedTable {
+public:
+    /// It starts hidden.
+    CDrawRDataWindow();
+
+    /// The figures that a chart's content flags ask for; some markets lack a few of them.
+    static std::vector<TableItemDef> RowsOfKind(std::uint32_t kind, MarketType market);
+
+    void BuildRows(CQXView* view, std::uint32_t kind) override;
+    /// Takes the width of the widest value.
+    void ShowValues(const QStringList& values, CQXView* view) override;
+
+    bool IsOverlayOnly() const override { return true; }
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+    int GetHandleCount() const override { return 0; }
+
+private:
+    void FitRect(CQXView* view);
+
+    std::uint32_t m_kind = 0;
+    MarketType m_market = 0;
+    std::vector<TableItemDef> m_rows;
+    QStringList m_values;
+};
+
+} // namespace kav

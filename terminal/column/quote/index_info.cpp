@@ -1,0 +1,78 @@
+#include "column/quote/index_info.h"
+
+#include "drawbase/text/number_text.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kRowsPerGroup = 11;
+constexpr double kYuanPerAmountUnit = 100;
+
+QString MemberCountText(int count)
+{
+    return count != 0 ? Sprintf("% -3d", count) : QString(" -- ");
+}
+
+} // namespace
+
+CDrawRIndexInfo::CDrawRIndexInfo()
+{
+    using enum ColorId;
+    using namespace ItemFlag;
+    SetName("[大盘-右小图基本信息]");
+    AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+    // The values of the left group's last five captions stand on the same lines of the right group.
+    SetupTable({.rows = {{"成交"},
+                         {"涨跌", ChangeMark},
+                         {"涨幅"},
+                         {"总手"},
+                         {"金额", Line},
+                         {"委比", Line},
+                         {"委买手数", NoValue},
+                         {"委卖手数", NoValue | Line},
+                         {"上涨家数", NoValue},
+                         {"平盘家数", NoValue},
+                         {"下跌家数", NoValue},
+                         {" 昨收"},
+                         {" 开盘"},
+                         {" 最高"},
+                         {" 最低"},
+                         {" 振幅", Line, Up},
+                         {" 委差", Line},
+                         {.valueColor = Up},
+                         {.flags = Line, .valueColor = Down},
+                         {.valueColor = Up},
+                         {.valueColor = Flat},
+                         {.valueColor = Down}},
+                .rowsPerGroup = kRowsPerGroup,
+                .groups = 2});
+}
+
+void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
+{
+    const auto quote = shown.quote.As<IndexQuoteRecord>();
+    const PriceFormat prices(stock.stockCode, shown.reference);
+    const std::int64_t bids = quote.bidVolume;
+    const std::int64_t asks = quote.askVolume;
+    const int members = quote.totalMemberCount != 0 ? quote.totalMemberCount : quote.memberCount;
+
+    QStringList values{prices.Price(quote.latest),
+                       prices.Change(quote.latest),
+                       prices.ChangePercent(quote.latest, prices.Decimals()),
+                       LargeCountText(quote.volume, 0),
+                       AmountText(kYuanPerAmountUnit * quote.amount),
+                       ImbalanceText(bids, asks)};
+    while (values.size() < kRowsPerGroup)
+        values << " ";
+    values << prices.Price(shown.reference) << prices.Price(quote.open) << prices.Price(quote.high)
+           << prices.Price(quote.low) << prices.Amplitude(quote.high, quote.low) << IntegerText(bids - asks)
+           << IntegerText(bids) << IntegerText(asks) << MemberCountText(quote.risingCount)
+           << MemberCountText(std::max(members - quote.risingCount - quote.fallingCount, 0))
+           << MemberCountText(quote.fallingCount);
+    SetValues(values);
+}
+
+} // namespace kav

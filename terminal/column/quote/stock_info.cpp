@@ -1,0 +1,293 @@
+#include "column/quote/stock_info.h"
+
+#include "column/quote/etf_layout.h"
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/bytes.h"
+#include "platform/numbers.h"
+
+#include <functional>
+
+namespace kav {
+namespace {
+
+using Kind = CDrawRStockInfo::Kind;
+
+constexpr int kEarningsPerShare = 11195;
+constexpr int kTenThousand = 10'000;
+constexpr int kSideRows = 8; ///< the third group: four captions, each over its value
+constexpr const char* kLevelMarks[kBookDepth] = {"①", "②", "③", "④", "⑤"};
+
+/// Turns one quote into the texts of the cells.
+class Figures {
+public:
+    Figures(const StockRecord& stock, const ShownQuote& shown)
+        : quote(shown.quote.As<StockQuoteRecord>()), common(shown.common), prices(stock.stockCode, shown.reference),
+          m_stock(stock), m_shown(shown), m_finance(GetFinanceRecord(stock.stockCode)),
+          m_rawLot(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot))), m_lot(DisplayLot())
+    {}
+
+    QString Volume(std::uint32_t shares) const { return FormatUIntNumberText(shares, 0, m_lot, 0); }
+    QString TotalLots() const { return LargeCountText(quote.volume / m_lot); }
+    QString SideLots(std::uint32_t shares) const { return LargeCountText(shares / m_rawLot); }
+
+    QString Turnover() const
+    {
+        const double capital = Capital();
+        const double basisPoints = capital > 0 ? kTenThousand * (quote.volume / (m_rawLot * capital)) : 0;
+        return FormatNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
+    }
+
+    QString PriceEarnings(double earnings) const
+    {
+        return FormatNumberText(earnings > 0 ? quote.latest / earnings : 0, 0, prices.Unit(), 2);
+    }
+    double Finance(int field) const
+    {
+        const double value = m_finance ? m_finance->GetFieldById(field) : 0;
+        return IsNoData(value) ? 0 : value;
+    }
+    double DynamicEarnings() const { return m_finance ? m_finance->values[0] : 0; }
+
+    QString TotalShares() const { return SharesText(Finance(finance_field::kTotalShares)); }
+    /// In hundreds of millions above a million shares.
+    QString TradableShares() const
+    {
+        const double hundreds = Capital();
+        if (hundreds <= 0)
+            return GetEmptyValueText();
+        return hundreds > kTenThousand ? FormatNumberText(hundreds, 0, 1'000'000, 2) + "亿"
+                                       : FormatNumberText(hundreds, 0, 100, 2) + "万";
+    }
+
+    QString AveragePrice() const
+    {
+        if (quote.volume == 0)
+            return GetEmptyValueText();
+        const auto average =
+            Saturate<std::int32_t>(1.0 * quote.amount * prices.Unit() / (quote.volume * 100.0 / m_lot));
+        return prices.Price(IsDomesticSubtype(Market(), kSubtypeBond) ? 10LL * average : average);
+    }
+
+    QString VolumeRatio() const { return VolumeRatioText(m_stock, m_shown); }
+    QString OrderImbalance() const { return RoundedImbalanceText(TotalVolume(quote.bids), TotalVolume(quote.asks)); }
+    QString OrderDifference() const { return FormatIntNumberText(BookDifference(), 0, m_lot, 0); }
+
+    const StockQuoteRecord quote;
+    const QuoteCommonBlock common;
+    const PriceFormat prices;
+
+private:
+    MarketType Market() const { return m_stock.stockCode.marketType; }
+    std::int64_t BookDifference() const { return TotalVolume(quote.bids) - TotalVolume(quote.asks); }
+
+    int DisplayLot() const
+    {
+        if (Market() == (kMarketShanghai | kSubtypeWarrant))
+            return 100;
+        return IsShenzhen(Market()) && IsDomesticSubtype(Market(), kSubtypeBond) ? 10 * m_rawLot : m_rawLot;
+    }
+
+    /// In hundreds of shares; 0 when unknown.
+    double Capital() const
+    {
+        const double capital = m_finance ? m_finance->GetCapital(m_stock.stockCode) : 0;
+        return IsNoData(capital) ? 0 : capital;
+    }
+
+    static QString SharesText(double tenThousands)
+    {
+        return tenThousands > kTenThousand ? FormatNumberText(tenThousands, 0, kTenThousand, 2) + "亿"
+                                           : FormatNumberText(tenThousands, 0, 1, 2) + "万";
+    }
+
+    const StockRecord& m_stock;
+    const ShownQuote& m_shown;
+    std::optional<FinanceRecord> m_finance;
+    int m_rawLot;
+    int m_lot;
+};
+
+using F = const Figures&;
+using ValueText = std::function<QString(F)>;
+
+struct Row {
+    TableItemDef def;
+    ValueText value = {};
+};
+
+/// The rows of one kind of table, group after group.
+class RowList {
+public:
+    explicit RowList(Kind kind) : m_kind(kind)
+    {
+        AddBook(true);
+        AddLeftFigures();
+        AddBook(false);
+        AddRightFigures();
+        AddSideFigures();
+    }
+
+    std::vector<Row> rows;
+
+private:
+    void Add(const QString& caption, ValueText value, std::optional<ColorId> color = {}, unsigned flags = 0)
+    {
+        rows.push_back({{caption, flags, color}, std::move(value)});
+    }
+
+    void AddSide(const QString& caption, ValueText value, std::optional<ColorId> color = {})
+    {
+        rows.push_back({{caption, ItemFlag::NoValue}});
+        rows.push_back({{{}, ItemFlag::KeepSign | ItemFlag::Line, color, TextFlag::Center}, std::move(value)});
+    }
+
+    void AddBook(bool pricesGroup)
+    {
+        const bool compact = GetPublicData()->TestStyleFlags(PageStyleFlag::Compact);
+        for (int row = 0; row < 2 * kBookDepth; ++row) {
+            const bool ask = row < kBookDepth;
+            const int level = ask ? kBookDepth - 1 - row : row - kBookDepth;
+            const bool lined = ask ? level == 0 && !compact : level == kBookDepth - 1;
+            const unsigned flags = lined ? ItemFlag::Line : ItemFlag::None;
+            const auto levelOf = [ask, level](F f) { return (ask ? f.quote.asks : f.quote.bids)[level]; };
+            if (pricesGroup) {
+                Add(
+                    QString(ask ? " 卖" : " 买") + kLevelMarks[level],
+                    [levelOf](F f) { return f.prices.Price(levelOf(f).price); }, {}, flags);
+            } else {
+                Add(
+                    {}, [levelOf](F f) { return f.Volume(levelOf(f).volume); }, ColorId::CurrentVolume, flags);
+            }
+        }
+    }
+
+    void AddLeftFigures()
+    {
+        using enum ColorId;
+        Add(" 成交", [](F f) { return f.prices.Price(f.quote.latest); });
+        Add(
+            " 涨跌", [](F f) { return f.prices.Change(f.quote.latest); }, {}, ItemFlag::ChangeMark);
+        Add(
+            " 幅度", [](F f) { return f.prices.ChangePercent(f.quote.latest); }, {}, ItemFlag::KeepSign);
+        Add(" 总手", &Figures::TotalLots, TotalVolume);
+        if (m_kind == Kind::Fund) {
+            const auto netValue = [](std::int64_t value) { return FormatIntNumberText(value, 0, kTenThousand, 2); };
+            Add(
+                " 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume);
+            Add(
+                "累计净值", [=](F f) { return netValue(f.common.FundAccumulatedValue()); }, CurrentVolume);
+            return;
+        }
+        Add(" 换手", &Figures::Turnover, CurrentVolume);
+        if (m_kind == Kind::Stock) {
+            Add(
+                " 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume);
+            Add(
+                " 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText);
+            Add(" 总股本", &Figures::TotalShares, Amount);
+        }
+    }
+
+    void AddRightFigures()
+    {
+        using enum ColorId;
+        Add(" 均价", &Figures::AveragePrice);
+        Add(" 开盘", [](F f) { return f.prices.Price(f.quote.open); });
+        Add(" 最高", [](F f) { return f.prices.Price(f.quote.high); });
+        Add(" 最低", [](F f) { return f.prices.Price(f.quote.low); });
+        Add(" 量比", &Figures::VolumeRatio, CurrentVolume);
+        if (m_kind != Kind::Bond)
+            Add(
+                m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume);
+        if (m_kind == Kind::Stock) {
+            Add(
+                " 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText);
+            Add(" 流通股", &Figures::TradableShares, FixedText);
+        }
+    }
+
+    void AddSideFigures()
+    {
+        AddSide("委比", &Figures::OrderImbalance);
+        AddSide("委差", &Figures::OrderDifference);
+        if (m_kind == Kind::Bond) {
+            AddSide(
+                "利息", [](F f) { return FormatIntNumberText(f.quote.valueOrInterest, 0, 100, 2, NumberFlag::NoSign); },
+                ColorId::FixedText);
+            AddSide(
+                "全价",
+                [](F f) {
+                    return f.prices.Price(f.quote.latest != 0 ? f.quote.latest + 10LL * f.quote.valueOrInterest : 0);
+                },
+                ColorId::FixedText);
+        } else {
+            AddSide(
+                "外盘", [](F f) { return f.SideLots(f.common.outerVolume); }, ColorId::Up);
+            AddSide(
+                "内盘", [](F f) { return f.SideLots(f.common.innerVolume); }, ColorId::Down);
+        }
+    }
+
+    Kind m_kind;
+};
+
+} // namespace
+
+CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
+{
+    SetName("[个股-右小图基本信息]");
+    AddStyle(TableStyle::OrderBook);
+    if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
+        AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+
+    if (kind == Kind::Etf) {
+        std::vector<TableItemDef> rows = EtfTableRows();
+        const int rowsPerGroup = static_cast<int>(rows.size()) / 2;
+        SetupTable({.rows = std::move(rows), .rowsPerGroup = rowsPerGroup, .groups = 2});
+        return;
+    }
+    TableSetupParams setup{.groups = 3};
+    for (const RowList list(kind); const Row& row : list.rows)
+        setup.rows.push_back(row.def);
+    setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) - kSideRows) / 2;
+    SetupTable(std::move(setup));
+}
+
+void CDrawRStockInfo::OnData(const CommEvent& event, CQXView* view)
+{
+    const Answer answer(event.data);
+    if (m_kind != Kind::Etf || answer.head.type != RequestType::BigOrderTrend)
+        return CDrawRQuoteTable::OnData(event, view);
+    if (!IsLiveAnswerForStock(answer))
+        return;
+    const std::optional<EtfQuoteRecord> record = EtfQuoteRecord::Read(ByteReader(answer.bytes));
+    if (const auto values = record ? EtfTableValues(*GetStockInfo(), *record, 0) : std::nullopt) {
+        SetValues(*values);
+        Repaint();
+    }
+}
+
+void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
+{
+    if (m_kind == Kind::Etf) {
+        // A real-time entry has room for the ETF's own quote only; the basket's book stays empty.
+        const auto record =
+            EtfQuoteRecord::FromEntry(stock.stockCode, shown.common, shown.quote.As<StockQuoteRecord>());
+        if (const auto values = EtfTableValues(stock, record, IsHistory() ? shown.reference : 0))
+            SetValues(*values);
+        return;
+    }
+    static const RowList kLists[] = {RowList(Kind::Stock), RowList(Kind::Bond), RowList(Kind::Fund)};
+    const Figures figures(stock, shown);
+    QStringList values;
+    for (const Row& row : kLists[static_cast<int>(m_kind) - 1].rows)
+        values << (row.value ? row.value(figures) : QString(" "));
+    SetValues(values);
+}
+
+} // namespace kav

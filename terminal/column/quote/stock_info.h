@@ -1,0 +1,25 @@
+#pragma once
+
+#include "column/table/quote_table.h"
+
+namespace kav {
+
+/// The order book and the day's figures of a Shanghai or Shenzhen security.
+class CDrawRStockInfo : public CDrawRQuoteTable {
+public:
+    /// An ETF shows its order book beside that of its basket.
+    enum class Kind { Stock = 1, Bond = 2, Fund = 3, Etf = 4 };
+
+    explicit CDrawRStockInfo(Kind kind);
+
+    /// An ETF's table also takes the answer that carries the basket's book.
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+protected:
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+
+private:
+    Kind m_kind;
+};
+
+} // namespace kav

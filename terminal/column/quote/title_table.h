@@ -1,0 +1,38 @@
+#pragma once
+
+#include "column/table/side_table.h"
+
+namespace kav {
+
+/// The top row of the right-hand column: the stock's code and name.
+class CDrawRTitleTable : public CDrawRTable {
+public:
+    CDrawRTitleTable();
+
+    void SetStocks(const StockRecord& stock) override;
+    void Draw(CQXDC& dc, CQXView* view) override;
+    /// It shows nothing that needs asking for.
+    void MakeDataRequest(RequestCycle&) override {}
+    /// Keeps the stock's marks from the quotes that its neighbours asked for.
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+    /// The four mark characters of the stock, the first in the lowest byte; "." marks an empty
+    /// position and 0 means that no quote has brought them yet. They outlive a change of stock.
+    std::uint32_t GetStockMarks() const { return m_stockMarks; }
+
+    /// A click with the column's current tab: on the cost-distribution tab four boxes at the right end of the row
+    /// hand the page host codes for the stock marks; a click on the name explains the marks.
+    bool OnTitleClick(int tab, QPoint pos, CQXView* view);
+    /// The lines of the marks tip, one for each position that holds a mark.
+    static QString GetMarksTipText(std::uint32_t marks);
+
+    int GetTitleHeight() const;
+    /// Where a click counts as one on the title.
+    bool IsOverTitle(QPoint pos) const;
+
+private:
+    std::uint32_t m_stockMarks = 0;
+    Rect m_marksArea; ///< where the name was drawn last
+};
+
+} // namespace kav

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "column/table/side_table.h"
+#include "comm/records/ticks.h"
+
+#include <span>
+
+namespace kav {
+
+struct Answer;
+
+/// The list of a stock's trades, which follows its end; for an index, the list of its related indexes.
+class CDrawRTradeDetail : public CDrawRTable {
+public:
+    enum class Mode {
+        Trades = 0,
+        TradesWithCounts = 1,
+        Futures = 2,
+        PriceChanges = 3,
+        Prices = 4,
+        RelatedIndexes = 5,
+        TimesAndPrices = 6,
+    };
+
+    explicit CDrawRTradeDetail(Mode mode);
+
+    static Mode ModeOfMarket(MarketType market);
+    /// False, keeping the rows, when the list is in that mode already.
+    bool BuildRows(Mode mode);
+    void SetStocks(const StockRecord& stock) override;
+    /// The related index under the point.
+    std::optional<StockCode> GetIndexAt(QPoint pos) const;
+
+    bool MoveRect(const Rect& rect, CQXView* view) override;
+    /// Asks for the latest trades, for those of the past day shown, or for the quotes of the related indexes.
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+
+private:
+    /// The trade before the one being listed.
+    struct LastTrade {
+        std::uint32_t volume = 0;
+        std::int32_t price = 0;
+        std::uint32_t count = 0;
+        std::int32_t bid = 0;
+        std::int32_t ask = 0;
+    };
+
+    MarketType Market() const { return GetStockInfo()->stockCode.marketType; }
+    bool ListsIndexes() const { return m_mode == Mode::RelatedIndexes; }
+    void RequestRelatedIndexes(RequestCycle& cycle);
+
+    void OnPush(const Answer& answer);
+    void OnOwnAnswer(const Answer& answer);
+    void OnHistoryAnswer(const Answer& answer);
+    void ShowIndexes(const Answer& answer);
+    void ReplaceTicks(std::span<const TickRecord> ticks, LastTrade before);
+    void AppendTicks(std::span<const TickRecord> ticks);
+    void AppendTick(const TickRecord& tick, bool pushed);
+    bool IsNewTrade(const TickRecord& tick, int lot);
+    QString TimeText(const TickRecord& tick) const;
+    QString VolumeText(const TickRecord& tick, int lot, bool pushed) const;
+    void FollowEnd();
+
+    std::optional<Mode> m_mode;
+    LastTrade m_last;
+    std::int32_t m_historyReference = 0; ///< the previous close of the past day shown
+    std::vector<StockCode> m_indexes;    ///< by row
+};
+
+} // namespace kav

@@ -1,0 +1,334 @@
+#include "column/table/side_table.h"
+
+#include "comm/answer.h"
+#include "comm/records/packet_body.h"
+#include "comm/request_head.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/records/quote_record.h"
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr CommandId kValueClicked = 3344;
+constexpr int kBorder = 2;
+constexpr int kBookGap = 6;
+constexpr int kBookRows = 2 * kBookDepth;
+/// Of the three groups beside each other, the first needs the most room: it has a caption and a price.
+constexpr int kBookSplitPercent[] = {0, 44, 70, 100};
+
+} // namespace
+
+CDrawRTable::CDrawRTable() : CQXDrawObj(Rect{}) {}
+
+void CDrawRTable::SetupTable(TableSetupParams setup)
+{
+    m_setup = std::move(setup);
+    m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
+    m_setup.groups = std::max(m_setup.groups, 1);
+    ClearCells();
+    Repaint();
+}
+
+void CDrawRTable::SetStocks(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    ClearCells();
+    Repaint();
+}
+
+bool CDrawRTable::OnStockChanged(const StockRecord& stock)
+{
+    SetStocks(stock);
+    return true;
+}
+
+bool CDrawRTable::IsOwnStock(const StockCode& code) const
+{
+    return GetStockInfo() && IsSameStockCode(GetStockInfo()->stockCode, code);
+}
+
+void CDrawRTable::ClearCells()
+{
+    m_cells.assign(m_setup.rows.size(), {});
+    m_firstRow = 0;
+    m_selectedRow = -1;
+    m_hotCell = kNoCell;
+    m_namesIndexes = false;
+}
+
+void CDrawRTable::Repaint()
+{
+    if (IsVisible())
+        Invalidate();
+}
+
+void CDrawRTable::SetCaption(int row, const QString& caption)
+{
+    if (row >= 0 && row < std::ssize(m_setup.rows))
+        m_setup.rows[row].caption = caption;
+}
+
+int CDrawRTable::GetColumnCount() const
+{
+    return std::max(static_cast<int>(m_setup.columns.size()), 1);
+}
+
+int CDrawRTable::GetRowsInUse() const
+{
+    return static_cast<int>(m_cells.size()) / GetColumnCount();
+}
+
+int CDrawRTable::GetRowsPerGroup() const
+{
+    const int captionRows = IsList() ? 1 : 0;
+    return CanScroll() ? std::max(InnerRect().Height() / RowHeight() - captionRows, 1) : m_setup.rowsPerGroup;
+}
+
+const TableItemDef& CDrawRTable::GetItemDef(int index) const
+{
+    return IsList() ? m_setup.columns.at(index % GetColumnCount()) : m_setup.rows.at(index);
+}
+
+void CDrawRTable::SetCellText(int column, int row, const QString& text)
+{
+    const int columns = GetColumnCount();
+    if (column < 0 || column >= columns || row < 0)
+        return;
+    if (row >= GetRowsInUse()) {
+        if (m_setup.columns.empty())
+            return;
+        m_cells.resize(static_cast<std::size_t>(row + 1) * columns);
+    }
+    m_cells[row * columns + column] = text;
+    m_namesIndexes = m_namesIndexes || text.contains(u"指数");
+}
+
+void CDrawRTable::SetValues(const QStringList& values, int firstRow)
+{
+    for (int i = 0; i < values.size(); ++i)
+        SetCellText(0, firstRow + i, values[i]);
+}
+
+QString CDrawRTable::GetCellText(int index) const
+{
+    const bool written = index >= 0 && index < std::ssize(m_cells) && !m_cells[index].isEmpty();
+    return written ? m_cells[index] : GetEmptyValueText();
+}
+
+const Font& CDrawRTable::CaptionFont() const
+{
+    return SchemeFont(m_setup.font);
+}
+
+Rect CDrawRTable::InnerRect() const
+{
+    return m_rect.Adjusted(0, TestStyle(TableStyle::TopBorder) ? kBorder : 0, 0,
+                           TestStyle(TableStyle::BottomBorder) ? -kBorder : 0);
+}
+
+int CDrawRTable::BookGaps(int position) const
+{
+    return TestStyle(TableStyle::OrderBook) ? kBookGap * std::min(position / kBookDepth, 2) : 0;
+}
+
+int CDrawRTable::RowHeight() const
+{
+    const int least = CaptionFont().Height() + 1;
+    if (CanScroll())
+        return least + 1;
+    return std::max(least, (InnerRect().Height() - BookGaps(m_setup.rowsPerGroup)) / m_setup.rowsPerGroup);
+}
+
+int CDrawRTable::GetNaturalHeight() const
+{
+    const int borders = m_rect.Height() - InnerRect().Height();
+    if (IsList())
+        return borders + 2 * RowHeight();
+    return borders + m_setup.rowsPerGroup * (CaptionFont().Height() + 1) + BookGaps(m_setup.rowsPerGroup);
+}
+
+bool CDrawRTable::IsBesideBook(int row) const
+{
+    return TestStyle(TableStyle::OrderBook) && row / m_setup.rowsPerGroup == 2;
+}
+
+Rect CDrawRTable::SheetRowRect(int row) const
+{
+    const Rect inner = InnerRect();
+    const int group = row / m_setup.rowsPerGroup;
+    const int position = row % m_setup.rowsPerGroup;
+    const bool threeGroupBook = TestStyle(TableStyle::OrderBook) && m_setup.groups == 3;
+
+    const auto edge = [&](int index) {
+        if (!threeGroupBook)
+            return inner.left + index * inner.Width() / m_setup.groups;
+        const bool belowBook = position >= kBookRows && !IsBesideBook(row);
+        return inner.left + inner.Width() * (belowBook ? 50 * index : kBookSplitPercent[std::min(index, 3)]) / 100;
+    };
+    if (IsBesideBook(row)) {
+        const int bookHeight = kBookRows * RowHeight() + BookGaps(kBookRows) - kBookGap / 2;
+        const int count = GetRowsInUse() - 2 * m_setup.rowsPerGroup;
+        return {edge(group), inner.top + position * bookHeight / count, edge(group + 1),
+                inner.top + (position + 1) * bookHeight / count};
+    }
+    const int top = inner.top + (position - m_firstRow) * RowHeight() + BookGaps(position);
+    return {edge(group), top, edge(group + 1), top + RowHeight()};
+}
+
+/// The caption band of a list's column.
+Rect CDrawRTable::ColumnRect(int column) const
+{
+    const Rect inner = InnerRect();
+    const auto ownWidth = [&](const TableItemDef& def) {
+        if (def.flags & ItemFlag::Fill)
+            return 0;
+        return def.flags & ItemFlag::EqualShare ? inner.Width() / GetColumnCount()
+                                                : CaptionFont().TextWidth(def.caption) + kBookGap;
+    };
+    int leftOver = inner.Width();
+    for (const TableItemDef& def : m_setup.columns)
+        leftOver -= ownWidth(def);
+
+    Rect band{inner.left, inner.top, inner.left, inner.top + RowHeight()};
+    for (int i = 0; i <= column; ++i) {
+        const TableItemDef& def = m_setup.columns[i];
+        band.left = band.right;
+        band.right += def.flags & ItemFlag::Fill ? std::max(leftOver, 0) : ownWidth(def);
+    }
+    return band;
+}
+
+std::pair<int, int> CDrawRTable::VisibleCells() const
+{
+    const int endRow = CanScroll() ? std::min(m_firstRow + GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
+    return {m_firstRow * GetColumnCount(), endRow * GetColumnCount()};
+}
+
+Rect CDrawRTable::GetCellRect(int index) const
+{
+    const auto [first, end] = VisibleCells();
+    if (index < first || index >= end)
+        return {};
+    if (!IsList())
+        return SheetRowRect(index);
+    const int line = index / GetColumnCount() - m_firstRow + 1;
+    return ColumnRect(index % GetColumnCount()).Translated(0, line * RowHeight());
+}
+
+Rect CDrawRTable::GetCellTextRect(int index) const
+{
+    return GetCellRect(index).IsEmpty() ? Rect{} : PlaceValue(index).rect;
+}
+
+int CDrawRTable::HitTestCell(QPoint pos) const
+{
+    if (!IsVisible() || !m_rect.Contains(pos))
+        return kNoCell;
+    const auto [first, end] = VisibleCells();
+    for (int index = first; index < end; ++index) {
+        if (GetCellRect(index).Contains(pos) && !(GetItemDef(index).flags & ItemFlag::NoValue) &&
+            PlaceValue(index).rect.Contains(pos))
+            return index;
+    }
+    return kNoCell;
+}
+
+bool CDrawRTable::SetScrollOrigin(int row)
+{
+    row = std::clamp(row, 0, CanScroll() ? std::max(GetRowsInUse() - GetRowsPerGroup(), 0) : 0);
+    if (std::exchange(m_firstRow, row) == row)
+        return false;
+    m_hotCell = kNoCell;
+    Repaint();
+    return true;
+}
+
+bool CDrawRTable::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    // The kinds of the host's record follow the buttons and keys held: 2 and 3 with the right button, 4 and 5 with
+    // Shift; those use the point of the last right press.
+    int kind = 0;
+    if (event.buttons.testFlag(Qt::LeftButton))
+        kind |= 1;
+    if (event.buttons.testFlag(Qt::RightButton))
+        kind |= 2;
+    if (event.Shift())
+        kind |= 4;
+    if (event.Ctrl())
+        kind |= 8;
+    CWekMainHost* host = view ? view->GetMainHost() : nullptr;
+    const QPoint point = kind >= 2 && kind <= 5 ? m_rightPressPoint : event.pos;
+    const int cell = host && !IsHistory() ? HitTestCell(point) : kNoCell;
+    if (cell == kNoCell)
+        return false;
+    const int recordKind = kind == 2 ? 0 : kind == 3 ? 1 : kind == 4 ? 4 : 5;
+    host->OnHostCommand(kValueClicked,
+                        {.value = recordKind, .source = this, .stock = GetStockInfo(), .text = PlaceValue(cell).text});
+    return true;
+}
+
+bool CDrawRTable::OnRButtonDown(const MouseEvent& event, CQXView*)
+{
+    if (IsHistory() || HitTestCell(event.pos) == kNoCell)
+        return false;
+    m_rightPressPoint = event.pos;
+    return true;
+}
+
+bool CDrawRTable::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    const int cell = view && !IsHistory() ? HitTestCell(event.pos) : kNoCell;
+    if (std::exchange(m_hotCell, cell) != cell)
+        Repaint();
+    if (cell != kNoCell)
+        view->SetMouseCursor(GetPublicData()->GetCursor(CursorId::Hand));
+    return cell != kNoCell;
+}
+
+int CDrawRTable::HitTestHandle(QPoint pos, CQXView*, HitMode mode)
+{
+    if (mode == HitMode::Press && TestStyle(TableStyle::RowSelection)) {
+        if (const int cell = HitTestCell(pos); cell != kNoCell) {
+            m_selectedRow = cell / GetColumnCount();
+            Repaint();
+        }
+    }
+    return Handle::None;
+}
+
+bool CDrawRTable::OnKeyDown(const KeyEvent& event)
+{
+    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+        return false;
+    return SetScrollOrigin(m_firstRow + (event.key == VirtualKey::Up ? -1 : 1));
+}
+
+bool CDrawRTable::OnMouseWheel(const WheelEvent& event)
+{
+    SetScrollOrigin(m_firstRow - event.delta / WheelEvent::kNotch);
+    return CanScroll();
+}
+
+void CDrawRTable::MakeDataRequest(RequestCycle& cycle)
+{
+    AddStockRequest(cycle, RequestType::RealTime);
+}
+
+void CDrawRTable::AddStockRequest(RequestCycle& cycle, RequestType type) const
+{
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.Add(BuildStockRequest(
+            {.type = type, .requestId = cycle.id, .owner = GetOwnerValue(), .stock = stock->stockCode}));
+}
+
+bool CDrawRTable::IsLiveAnswerForStock(const Answer& answer) const
+{
+    return !IsHistory() && IsCurrentAnswer(answer) && IsOwnStock(answer.head.stock);
+}
+
+} // namespace kav

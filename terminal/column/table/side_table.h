@@ -1,0 +1,114 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+#include "column/table/table_item.h"
+
+namespace kav {
+
+class Font;
+enum class RequestType : std::uint16_t;
+struct Answer;
+
+/// The base of the small tables beside the charts: a grid of texts whose first character chooses their
+/// colour. Cells are numbered row by row. Only the rows in sight cost anything to paint or to hit.
+class CDrawRTable : public CQXDrawObj {
+public:
+    static constexpr int kNoCell = -1;
+
+    CDrawRTable();
+
+    /// Drops all texts.
+    void SetupTable(TableSetupParams setup);
+    /// Takes another stock and drops all texts.
+    virtual void SetStocks(const StockRecord& stock);
+    bool OnStockChanged(const StockRecord& stock) override;
+    bool IsOwnStock(const StockCode& code) const;
+
+    int GetColumnCount() const;
+    int GetRowsInUse() const;
+    bool CanScroll() const { return IsList() || TestStyle(TableStyle::Scrolls); }
+    /// For a table that scrolls, the whole rows that fit.
+    int GetRowsPerGroup() const;
+    const TableItemDef& GetItemDef(int index) const;
+    /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint.
+    void SetCellText(int column, int row, const QString& text);
+    /// The empty-value text for a cell that was never written.
+    QString GetCellText(int index) const;
+
+    /// The height at which a sheet shows all its rows, and a list one.
+    int GetNaturalHeight() const;
+    /// Empty for a cell that is not in sight. A sheet's cell includes its caption.
+    Rect GetCellRect(int index) const;
+    Rect GetCellTextRect(int index) const;
+    /// The cell whose value lies under the point.
+    int HitTestCell(QPoint pos) const;
+    int GetFirstVisibleRow() const { return m_firstRow; }
+    /// Stops where the last row is at the bottom. True when the list moved.
+    bool SetScrollOrigin(int row);
+    int GetSelectedRow() const { return m_selectedRow; }
+
+    void Draw(CQXDC& dc, CQXView* view) override;
+    bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }
+    /// A click on a value goes to the page's host. With the right button or Shift held the value under the last
+    /// right press is the one handed on.
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    /// Keeps the point of a press on a value for the next click.
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    /// Up, Down and the wheel scroll by rows.
+    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnMouseWheel(const WheelEvent& event) override;
+    /// Selects the row under a press; a table has no handles to drag.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    int GetHandleCount() const override { return 0; }
+    /// Asks for the real-time quote of the table's stock.
+    void MakeDataRequest(RequestCycle& cycle) override;
+
+protected:
+    bool IsHistory() const { return TestStyle(PanelStyle::History); }
+    /// Whether the answer is current, about the table's stock, and the table shows today.
+    bool IsLiveAnswerForStock(const Answer& answer) const;
+    /// Adds a request that names nothing but the table's stock.
+    void AddStockRequest(RequestCycle& cycle, RequestType type) const;
+    const Font& CaptionFont() const;
+    /// Writes the values of a sheet in the order of its rows.
+    void SetValues(const QStringList& values, int firstRow = 0);
+    void ClearCells();
+    void SetCaption(int row, const QString& caption);
+    /// Hidden tables cause no painting.
+    void Repaint();
+
+private:
+    /// A value as it is drawn.
+    struct ShownValue {
+        QString text;
+        QChar marker;
+        const Font* font;
+        Rect rect;
+    };
+
+    bool IsList() const { return m_setup.rows.empty(); }
+    bool IsBesideBook(int row) const;
+    int RowHeight() const;
+    int BookGaps(int position) const;
+    Rect InnerRect() const;
+    Rect SheetRowRect(int row) const;
+    Rect ColumnRect(int column) const;
+    std::pair<int, int> VisibleCells() const;
+    ShownValue PlaceValue(int index) const;
+
+    void DrawBorders(CQXDC& dc) const;
+    void DrawColumnCaptions(CQXDC& dc) const;
+    void DrawRowCaptions(CQXDC& dc) const;
+    void DrawValue(CQXDC& dc, int index) const;
+
+    TableSetupParams m_setup;
+    std::vector<QString> m_cells;
+    int m_firstRow = 0;
+    int m_selectedRow = -1;
+    int m_hotCell = kNoCell;
+    QPoint m_rightPressPoint{-1, -1};
+    bool m_namesIndexes = false; ///< the values are then drawn in the fixed-text font
+};
+
+} // namespace kav

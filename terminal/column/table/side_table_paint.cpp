@@ -1,0 +1,169 @@
+// How a side table is drawn.
+
+#include "column/table/side_table.h"
+#include "drawbase/drawing/figure_text.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
+#include "foundation/records/quote_record.h"
+
+#include <map>
+
+namespace kav {
+namespace {
+
+constexpr Color kRuleShadow{0x131211};
+constexpr Color kRuleLight{0x1F1E1D};
+constexpr Color kHotBackground{0xFF0000};
+constexpr Color kSelectedBackground{0xFF50A0};
+
+constexpr int kCaptionInset = 2;
+constexpr int kValueInset = 5;
+constexpr int kMarkWidth = 10;
+constexpr int kSmallestFont = 10;
+
+void DrawRule(CQXDC& dc, int left, int right, int y)
+{
+    dc.FillSolidRect({left, y - 1, right, y}, kRuleLight);
+    dc.FillSolidRect({left, y, right, y + 1}, kRuleShadow);
+}
+
+void DrawUprightRule(CQXDC& dc, int x, int top, int bottom)
+{
+    dc.FillSolidRect({x, top, x + 1, bottom}, kRuleShadow);
+    dc.FillSolidRect({x + 1, top, x + 2, bottom}, kRuleLight);
+}
+
+/// The font, or the largest smaller form of it in which the text is no wider than `room`.
+const Font& FittingFont(const Font& font, const QString& text, int room)
+{
+    // Never destroyed, because fonts must not be released after the application object.
+    static auto& smaller = *new std::map<std::tuple<QString, int, int>, Font>;
+    const Font* fitting = &font;
+    StoredFont stored = font.Stored();
+    for (int size = std::abs(stored.height) - 1; size >= kSmallestFont && fitting->TextWidth(text) > room; --size) {
+        stored.height = -size;
+        fitting = &smaller.try_emplace({stored.faceName, stored.weight, size}, stored).first->second;
+    }
+    return *fitting;
+}
+
+} // namespace
+
+CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
+{
+    const TableItemDef& def = GetItemDef(index);
+    QString text = GetCellText(index);
+    const QChar marker = text.front();
+    if (!(def.flags & ItemFlag::KeepSign) || marker == u'+' || marker == u' ')
+        text.remove(0, 1);
+
+    Rect room =
+        GetCellRect(index).Adjusted(kCaptionInset, 0, def.flags & ItemFlag::Arrow ? -kMarkWidth - 2 : -kValueInset, 0);
+    if (!IsList())
+        room.left += CaptionFont().TextWidth(def.caption);
+    if (def.flags & ItemFlag::ChangeMark)
+        room.left += kMarkWidth;
+
+    const Font& font =
+        FittingFont(SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue), text, room.Width());
+    const int width = font.TextWidth(text);
+    const int left = def.align == TextFlag::Right    ? room.right - width
+                     : def.align == TextFlag::Center ? room.Center().x() - width / 2
+                                                     : room.left;
+    return {text, marker, &font, {left, room.top, left + width, room.bottom}};
+}
+
+void CDrawRTable::Draw(CQXDC& dc, CQXView*)
+{
+    const Rect clip = dc.GetClipBox().Intersected(m_rect);
+    if (clip.IsEmpty())
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    DrawBorders(dc);
+    dc.SelectFont(CaptionFont());
+    if (IsList())
+        DrawColumnCaptions(dc);
+    else
+        DrawRowCaptions(dc);
+
+    const auto [first, end] = VisibleCells();
+    for (int index = first; index < end; ++index) {
+        if (!(GetItemDef(index).flags & ItemFlag::NoValue) && GetCellRect(index).Intersects(clip))
+            DrawValue(dc, index);
+    }
+}
+
+void CDrawRTable::DrawBorders(CQXDC& dc) const
+{
+    if (TestStyle(TableStyle::TopBorder))
+        DrawRule(dc, m_rect.left, m_rect.right, m_rect.top + 1);
+    if (TestStyle(TableStyle::BottomBorder))
+        DrawRule(dc, m_rect.left, m_rect.right, m_rect.bottom - 1);
+}
+
+void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
+{
+    for (int column = 0; column < std::ssize(m_setup.columns); ++column) {
+        const TableItemDef& def = m_setup.columns[column];
+        const Rect band = ColumnRect(column).Adjusted(kCaptionInset, 0, -kValueInset, 0);
+        const QString caption = def.caption.trimmed();
+        dc.SelectFont(FittingFont(CaptionFont(), caption, band.Width()));
+        dc.SetTextColor(SchemeColor(def.captionColor));
+        dc.DrawText(caption, band, kTextLeft | def.align);
+    }
+}
+
+void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
+{
+    const bool book = TestStyle(TableStyle::OrderBook);
+    const auto [first, end] = VisibleCells();
+    for (int row = first; row < end; ++row) {
+        const TableItemDef& def = m_setup.rows[row];
+        const Rect band = SheetRowRect(row);
+        dc.SetTextColor(SchemeColor(def.captionColor));
+        if (IsBesideBook(row)) {
+            dc.DrawText(def.caption, band, kTextCenter);
+            DrawUprightRule(dc, band.left, band.top, band.bottom);
+        } else {
+            dc.DrawText(def.caption, band.Adjusted(kCaptionInset, 0, 0, 0), kTextLeft);
+        }
+
+        const int position = row % m_setup.rowsPerGroup;
+        if ((def.flags & ItemFlag::Line) && position + 1 < m_setup.rowsPerGroup) {
+            const int gap = book && !IsBesideBook(row) ? BookGaps(position + 1) - BookGaps(position) : 0;
+            DrawRule(dc, band.left, band.right, band.bottom + gap / 2);
+        }
+    }
+}
+
+void CDrawRTable::DrawValue(CQXDC& dc, int index) const
+{
+    const TableItemDef& def = GetItemDef(index);
+    const ShownValue value = PlaceValue(index);
+    if (TestStyle(TableStyle::RowSelection) && index / GetColumnCount() == m_selectedRow)
+        dc.FillSolidRect(GetCellRect(index), kSelectedBackground);
+    else if (index == m_hotCell)
+        dc.FillSolidRect(value.rect.Inflated(1, 0), kHotBackground);
+
+    const Color color = SchemeColor(def.valueColor.value_or(MarkerColor(value.marker)));
+    dc.SelectFont(*value.font);
+    dc.SetTextColor(color);
+    dc.DrawText(value.text, value.rect, kTextLeft | TextFlag::NoClip);
+
+    const int markTop = value.rect.Center().y() - kMarkWidth / 2;
+    const bool down = value.marker == u'-';
+    if ((def.flags & ItemFlag::ChangeMark) && GetCellText(index) != GetEmptyValueText()) {
+        DrawMarkGlyph(dc, {value.rect.left - kMarkWidth, markTop}, color,
+                      down ? MarkGlyph::DownTriangle : MarkGlyph::UpTriangle);
+    }
+    if ((def.flags & ItemFlag::Arrow) && value.marker != u' ') {
+        const MarkGlyph arrow = down                   ? MarkGlyph::DownArrow
+                                : value.marker == u'+' ? MarkGlyph::UpArrow
+                                                       : MarkGlyph::Level;
+        DrawMarkGlyph(dc, {value.rect.right + 2, markTop}, SchemeColor(MarkerColor(value.marker)), arrow);
+    }
+}
+
+} // namespace kav

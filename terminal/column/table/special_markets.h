@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/markets/market_type.h"
+
+// The markets for which the side panels have layouts of their own.
+
+namespace kav {
+
+inline constexpr MarketType kCompactQuoteMarket = kMarketBlockIndex;
+inline constexpr MarketType kDepthQuoteMarket = kMarketHongKongFutures;
+inline constexpr MarketType kWorldIndexMarket = kMarketWorldIndex;
+inline constexpr MarketType kTimedQuoteMarket = kMarketForeignGold;
+
+} // namespace kav

@@ -1,0 +1,52 @@
+#include "foundation/info/info_rights_table.h"
+
+namespace kav {
+
+void InfoRightsTable::SetWindowFlag(std::uint32_t key, bool flagged)
+{
+    if (flagged)
+        m_flaggedWindows.insert(key);
+    else
+        m_flaggedWindows.remove(key);
+}
+
+std::int32_t InfoRightsTable::GetValue(const QString& name) const
+{
+    return m_values.value(name, 1);
+}
+
+std::int32_t InfoRightsTable::GetItemValue(const QString& group, const QString& item) const
+{
+    return m_active && m_guardedGroups.contains(group) ? m_values.value(item, 0) : 1;
+}
+
+bool InfoRightsTable::IsAllowed(const QString& name) const
+{
+    return !m_active || m_values.value(name, 0) == 0;
+}
+
+bool InfoRightsTable::IsWindowUnflagged(std::uint32_t key) const
+{
+    return !m_active || !m_flaggedWindows.contains(key);
+}
+
+void InfoRightsTable::SetAddressees(std::int32_t id, std::int32_t secondId)
+{
+    m_id = id;
+    m_secondId = secondId;
+}
+
+void InfoRightsTable::Clear()
+{
+    m_values.clear();
+    m_guardedGroups.clear();
+    m_flaggedWindows.clear();
+}
+
+InfoRightsTable& GetInfoRightsTable()
+{
+    static InfoRightsTable table;
+    return table;
+}
+
+} // namespace kav

@@ -1,0 +1,121 @@
+#include "foundation/settings/data_paths.h"
+
+#include "foundation/settings/app_profile.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include <QDir>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace kav {
+
+namespace {
+
+/// By DataPathKind.
+constexpr const char* kFolders[] = {
+    "Block",
+    "SaveDrawInfo",
+    "SaveGridInfo",
+    "SavePageInfo",
+    "Setting",
+    "SelfDir",
+    "SelfMenu",
+    "SelfTemp",
+    "DownloadDataTemp",
+    "Default",
+    "InfoData",
+    "InfoData",
+    "AuxBaseDir",
+    "Memo",
+    "FinancialData",
+    "html",
+    "Keyboard",
+    "UserDefineIndex",
+    "FenshiDat",
+    "InitDat",
+    "XiaDan",
+    "修改数据",
+    "板块指数",
+    "ExternDll",
+    "SplitDir",
+    "SplitRestoreDir",
+    "SplitSetting",
+};
+
+QString FolderPath(const QString& relativePath)
+{
+    return QDir::cleanPath(ProgramPath(relativePath)) + '/';
+}
+
+/// Fixed on first use, so that a changed setting takes effect with the next start.
+QString CurrentInfoDataPath()
+{
+    static std::mutex mutex;
+    static QString path;
+    const std::lock_guard lock(mutex);
+    if (!path.startsWith(ProgramFolder()))
+        path = FolderPath("InfoData/" + GetProfileString("数据读取路径", "当前缺省资讯数据路径", "qorn"));
+    return path;
+}
+
+} // namespace
+
+QString GetProgramDirectory()
+{
+    return ProgramFolder();
+}
+
+QString GetDataPath(DataPathKind kind, MarketType marketType)
+{
+    if (kind == DataPathKind::CurrentInfoData)
+        return CurrentInfoDataPath();
+    if (static_cast<std::size_t>(kind) >= std::size(kFolders))
+        kind = DataPathKind::Default;
+    const QString prefix = kind == DataPathKind::Block ? GetMarketFolderPrefix(marketType) : QString();
+    const QString folder = FolderPath(prefix + kFolders[static_cast<int>(kind)]);
+    CreateDirectories(folder);
+    return kind == DataPathKind::UserDefineIndex ? ResolvePath(folder + "UserDefineIndex.dat") : folder;
+}
+
+QString GetDataFile(DataPathKind kind, const QString& name)
+{
+    return ResolvePath(GetDataPath(kind).section('/', 0, -2) + '/' + name);
+}
+
+QString GetSettingFile(const QString& name)
+{
+    return GetDataFile(DataPathKind::Setting, name);
+}
+
+QString GetMarketFolderPrefix(MarketType marketType)
+{
+    switch (GetMarketGroup(marketType)) {
+    case kGroupDomestic: return "HQ";
+    case kGroupHongKong: return "GG";
+    case kGroupFutures: return "QH";
+    case kGroupForex: return "WH";
+    default: return {};
+    }
+}
+
+bool CreateDirectories(const QString& path, bool withParents)
+{
+    return FolderExists(path) || (withParents ? MakeFolder(path) : QDir().mkdir(ResolvePath(path)));
+}
+
+bool DeleteDirectoryTree(const QString& path)
+{
+    return !path.isEmpty() && RemoveTree(path);
+}
+
+QString MakeValidFileName(const QString& path)
+{
+    static const QRegularExpression forbiddenTail(R"([:*?"<>|\x00-\x1F][\s\S]*)");
+    const qsizetype nameStart = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1;
+    const qsizetype dot = path.lastIndexOf('.');
+    const qsizetype nameEnd = dot >= nameStart ? dot : path.size();
+    return path.left(nameStart) + path.mid(nameStart, nameEnd - nameStart).remove(forbiddenTail) +
+           path.mid(nameEnd).remove(forbiddenTail);
+}
+
+} // namespace kav

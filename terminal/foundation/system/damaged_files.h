@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Files of the user's or of the store that cannot be read, or only in part. Such a file is left as it is, and named
+// once a run: in the run log and in one line of the status bar. Safe on any thread.
+namespace kav {
+
+/// `what` says what was done instead, for example that the bars that could be read are shown.
+void ReportDamagedFile(const QString& path, const QString& what = {});
+
+/// Gets each report once, on the main thread; those made before it was set come as soon as it is. Set once at
+/// start-up; an empty function stops the calls.
+void SetDamagedFileListener(std::function<void(const QString& text)> listener);
+
+} // namespace kav

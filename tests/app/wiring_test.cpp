@@ -1,0 +1,30 @@
+#include "app/wiring.h"
+#include "comm/request_type.h"
+#include "datastore/info/info_config.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "platform/bytes.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(InitBatch, AsksWhereTheReportInformationOfTheMarketLies)
+{
+    TempHome home;
+    SetCurrentInfoProvider("资讯商", false);
+    EXPECT_TRUE(BuildInitInfoPathRequest(7).isEmpty()); // no path in the settings yet
+
+    WriteIniString("资讯商", "上证报表资讯路径", "report/sh.txt;text", GetSettingFile("infopath.ini"));
+    const QByteArray packet = BuildInitInfoPathRequest(7);
+    ByteReader in(packet);
+    EXPECT_EQ(in.U16(), quint16(RequestType::InfoPath));
+    EXPECT_EQ(in.U8(), 7);
+    EXPECT_TRUE(packet.contains("report/sh.txt"));
+    SetCurrentInfoProvider({}, false);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,391 @@
+#include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/kline_data_set.h"
+#include "column/distribution/price_distribution.h"
+#include "column/hongkong/quote_delay.h"
+#include "column/manager/index_units.h"
+#include "column/quote/index_info.h"
+#include "column/quote/title_table.h"
+#include "column/side_panels.h"
+#include "column/table/basic_info.h"
+#include "comm/answer.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/archive.h"
+#include "platform/ini.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/column/column_fixture.h"
+
+namespace kav {
+namespace {
+
+/// Keeps the commands that drawing objects hand the page's host.
+struct CommandSpy : CWekMainHost {
+    bool OnHostCommand(CommandId command, const ReqParamBlock& data) override
+    {
+        seen.emplace_back(command, data.value, data.text);
+        return true;
+    }
+    std::vector<std::tuple<CommandId, int, QString>> seen;
+};
+
+using Requests = std::vector<std::pair<RequestType, qsizetype>>;
+
+/// The type and size of each packet that the panel asks for.
+Requests RequestsOf(CQXBase& panel)
+{
+    RequestCycle cycle = RequestCycle::Continue();
+    panel.MakeDataRequest(cycle);
+    Requests requests;
+    for (const QByteArray& packet : cycle.packets)
+        requests.emplace_back(RequestType(PacketTypeWord(packet)), packet.size());
+    return requests;
+}
+
+TEST_F(ColumnTest, AsksForWhatItShows)
+{
+    EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::Trades);
+    EXPECT_EQ(RequestsOf(*column), (Requests{{RequestType::RealTime, 28}, {RequestType::LatestTicks, 36}}));
+    SwitchTo(M::kHongKong);
+    EXPECT_EQ(RequestsOf(Trades()), (Requests{{RequestType::LatestTicks, 36}, {RequestType::TickPush, 28}}));
+    page.SetPanelMode(PanelMode::History);
+    EXPECT_EQ(RequestsOf(*column).back(), (Requests::value_type{RequestType::HistoryTicks, 44}));
+}
+
+TEST_F(ColumnTest, TheTradeListFollowsItsEndAndScrollsByRows)
+{
+    DeliverTicks(M::kPufa, Ticks(60));
+    const int atEnd = 60 - Trades().GetRowsPerGroup();
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd);
+    EXPECT_EQ(Row(Trades(), 59), "10:29|+10.09|-5");
+
+    EXPECT_FALSE(page.Type(Qt::Key_Down));
+    page.Type(Qt::Key_Up);
+    page.Type(Qt::Key_Up);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd - 1);
+
+    DeliverQuote(ShareQuote(10'250, 30'250), RequestType::CodeList);
+    DeliverQuote(ShareQuote(10'250, 30'300), RequestType::CodeList); // less than a lot more
+    ASSERT_EQ(Trades().GetRowsInUse(), 61);
+    EXPECT_EQ(Row(Trades(), 60), "11:29|+10.25|+2");
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), atEnd + 1);
+    EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
+}
+
+TEST_F(ColumnTest, HongKongTradesCarryTheirOwnVolumeAndType)
+{
+    SwitchTo(M::kHongKong);
+    const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'},
+                                        {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
+    SetHongKongDelayQuery([] { return true; });
+    DeliverTicks(M::kHongKong, ticks);
+    SetHongKongDelayQuery({});
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+
+    DeliverTicks(M::kHongKong, ticks);
+    EXPECT_EQ(Trades().GetCellText(0) + Trades().GetCellText(2), "09:30+1K");
+    EXPECT_EQ(Trades().GetCellText(3) + Trades().GetCellText(5), "09:31P-200");
+}
+
+TEST_F(ColumnTest, NothingOfThePreviousStockStays)
+{
+    DeliverQuote(ShareQuote());
+    DeliverTicks(M::kPufa, Ticks(60));
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(Bottom().GetTitleTable()->GetCellText(0), "重庆啤酒");
+    EXPECT_EQ(Value(Upper(), "成交"), " －");
+
+    RealTimeEntry first = ShareQuote(60'000, 700);
+    first.code = M::kBeer;
+    DeliverQuote(first, RequestType::CodeList);
+    ASSERT_EQ(Trades().GetRowsInUse(), 1);
+    EXPECT_EQ(Row(Trades(), 0), "11:29| 60.00|+7");
+}
+
+TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
+{
+    const CDrawRTitleTable& title = *Bottom().GetTitleTable();
+    const auto marks = [](const char(&text)[5]) {
+        return std::uint32_t(text[0]) | std::uint32_t(text[1]) << 8 | std::uint32_t(text[2]) << 16 |
+               std::uint32_t(text[3]) << 24;
+    };
+    const auto quote = [](const StockCode& code, std::uint32_t carried) {
+        RealTimeEntry entry = ShareQuote();
+        entry.code = code;
+        entry.common.closedToday = carried;
+        return entry;
+    };
+    EXPECT_EQ(title.GetStockMarks(), 0u);
+    DeliverQuote(quote(M::kPufa, marks("N.S.")));
+    EXPECT_EQ(title.GetStockMarks(), marks("N.S."));
+    DeliverQuote(quote(M::kVanke, marks("....")), RequestType::CodeList);
+    EXPECT_EQ(title.GetStockMarks(), marks("N.S."));
+    DeliverQuote(quote(M::kPufa, marks("..S.")), RequestType::CodeList);
+    EXPECT_EQ(title.GetStockMarks(), marks("..S."));
+
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "kept until the next quote";
+    page.SetPanelMode(PanelMode::History);
+    RequestsOf(*column);
+    DeliverQuote(quote(M::kBeer, marks("G...")));
+    EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "a past day takes no live quote";
+}
+
+TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
+{
+    CommandSpy spy;
+    page.SetMainHost(&spy);
+    const Rect title = Bottom().GetTitleTable()->GetRect();
+    const int y = title.Center().y();
+    page.Click({title.right - 10, y});
+    EXPECT_TRUE(spy.seen.empty()) << "only on the cost-distribution tab";
+
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    for (const int left : {10, 20, 40, 60, 70})
+        page.Click({title.right - left, y});
+    std::vector<int> codes;
+    for (const auto& [command, code, text] : spy.seen) {
+        EXPECT_EQ(command, 29858);
+        codes.push_back(code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{27, 59, 58, 57})) << "70 pixels left is no box";
+
+    // The page's host draws the cost distribution as the box says.
+    page.SetMainHost(&page.host);
+    page.Click({title.right - 40, y});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostFlame));
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CostPlain));
+    page.Click({title.right - 60, y});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostPlain));
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CostFlame));
+    GetPublicData()->RestoreDefaultOptions();
+}
+
+TEST_F(ColumnTest, AClickOnTheNameExplainsTheStockMarks)
+{
+    IniFile(GetDataFile(DataPathKind::Setting, "sjsxxn.ini")).Edit([](IniDocument& ini) {
+        ini.Set("第一位", "N", "新股");
+        ini.Set("第三位", "S", "特别处理");
+    });
+    const std::uint32_t marks = 'N' | '.' << 8 | 'S' << 16 | '.' << 24;
+    EXPECT_EQ(CDrawRTitleTable::GetMarksTipText(marks), "[N] 新股\r\n[S] 特别处理\r\n");
+
+    RealTimeEntry entry = ShareQuote();
+    entry.common.closedToday = marks;
+    DeliverQuote(entry);
+    page.repaint();
+    ProcessEvents();
+    CDrawRTitleTable& title = *Bottom().GetTitleTable();
+    const QPoint name = title.GetRect().TopLeft() + QPoint(60, title.GetRect().Height() / 2);
+    EXPECT_TRUE(title.OnTitleClick(int(RightTab::Trades), name, &page));
+    EXPECT_FALSE(title.OnTitleClick(int(RightTab::Trades), {title.GetRect().right - 2, name.y()}, &page));
+}
+
+TEST_F(ColumnTest, AValueClickWithTheRightButtonHeldUsesThePointOfTheRightPress)
+{
+    CommandSpy spy;
+    page.SetMainHost(&spy);
+    DeliverQuote(ShareQuote());
+    const int latest = [&] {
+        for (int row = 0; row < Upper().GetRowsInUse(); ++row) {
+            if (Upper().GetItemDef(row).caption.trimmed() == "成交")
+                return row;
+        }
+        return -1;
+    }();
+    ASSERT_GE(latest, 0);
+    const QPoint onLatest = Upper().GetCellTextRect(latest).Center();
+    const QPoint elsewhere = Upper().GetCellTextRect(0).Center();
+    ASSERT_TRUE(Bottom().OnRButtonDown({.pos = onLatest, .button = Qt::RightButton}, &page));
+
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton, .buttons = Qt::RightButton}, &page);
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton, .modifiers = Qt::ShiftModifier}, &page);
+    Upper().OnLButtonUp({.pos = elsewhere, .button = Qt::LeftButton}, &page);
+    ASSERT_EQ(spy.seen.size(), 3u);
+    EXPECT_EQ(std::get<1>(spy.seen[0]), 0);
+    EXPECT_EQ(std::get<2>(spy.seen[0]), "10.25");
+    EXPECT_EQ(std::get<1>(spy.seen[1]), 4);
+    EXPECT_EQ(std::get<2>(spy.seen[1]), "10.25");
+    EXPECT_EQ(std::get<1>(spy.seen[2]), 5);
+    EXPECT_NE(std::get<2>(spy.seen[2]), "10.25");
+    page.SetMainHost(&page.host);
+}
+
+TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
+{
+    const int titleBottom = Bottom().GetTitleTable()->GetRect().bottom;
+    EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
+    page.Click(Upper().GetRect().Center());
+    EXPECT_TRUE(Upper().IsVisible());
+
+    page.Click({100, 650});
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Trades().GetRect().top, titleBottom);
+    DeliverQuote(ShareQuote());
+    page.Click({100, 650});
+    EXPECT_TRUE(Upper().IsVisible());
+    EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
+
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trend));
+    page.Click({100, 650});
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom);
+    page.Click({100, 650});
+    EXPECT_TRUE(Upper().IsVisible());
+}
+
+TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)
+{
+    const QImage trades = page.Shot();
+    column->ShowBottomPanelType(RightTab::Trend);
+    EXPECT_NE(page.Shot(), trades);
+    column->ShowBottomPanelType(RightTab::Trades);
+    SwitchTo(M::kFuture);
+    SwitchTo(M::kPufa);
+    page.RelayoutAll();
+    EXPECT_EQ(page.Shot(), trades);
+}
+
+TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
+    EXPECT_EQ(RequestsOf(chart), (Requests{{RequestType::Ticks, 28}}));
+    DeliverTicks(M::kPufa,
+                 {{0, 0, 0, 10'000, 1'000, 9'990, 10'000},
+                  {1, 0, 0, 9'980, 1'500, 9'980, 9'990},
+                  {2, 0, 0, 9'990, 1'507, 9'980, 10'000}},
+                 RequestType::Ticks);
+    EXPECT_EQ(chart.GetLevels().Entries(),
+              (std::vector<PriceLevelEntry>{{10'000, 0, 1'000}, {9'990, 3, 3}, {9'980, 500, 0}}));
+
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(chart.GetCursorLevel()->price, 9'980);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(chart.GetCursorLevel()->price, 10'000);
+    page.Shot("column_prices");
+    SwitchTo(M::kBeer);
+    EXPECT_EQ(chart.GetLevels().Count(), 0);
+}
+
+TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
+{
+    const CCutRBottom* bottom = &Bottom();
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexTrend);
+    auto& unit = dynamic_cast<CCutRIndexDetail&>(*column->GetActivePanel());
+    EXPECT_FALSE(page.GetDrawList().Contains(&Trades()));
+
+    DeliverQuote({M::kShanghaiIndex,
+                  {},
+                  QuoteRecord::Of(IndexQuoteRecord{.high = 3'040'000,
+                                                   .low = 2'980'000,
+                                                   .latest = 3'030'000,
+                                                   .amount = 3e9f,
+                                                   .risingCount = 900,
+                                                   .fallingCount = 500,
+                                                   .memberCount = 1'300})});
+    const CDrawRTable& table = *unit.GetIndexTable();
+    EXPECT_EQ(Value(table, "涨幅") + Value(table, "振幅") + Value(table, "金额"), "+1.00%+2.00%+3000.00亿");
+    EXPECT_EQ(Value(table, "平盘家数", 11), " -- ");
+    EXPECT_EQ(Row(*unit.GetDetailList(), 0), "上证指数|+3030.00|+30.00");
+    EXPECT_EQ(unit.GetDetailList()->GetIndexAt(unit.GetDetailList()->GetCellTextRect(1).Center()), M::kShanghaiIndex);
+    page.Shot("column_index");
+
+    SwitchTo(M::kPingan);
+    column->SwitchRightPanel(PanelKind::KLine);
+    EXPECT_EQ(column->GetActivePanel(), bottom);
+    EXPECT_TRUE(Upper().IsOwnStock(M::kPingan));
+    EXPECT_EQ(Trades().GetColumnCount(), 4);
+}
+
+TEST_F(ColumnTest, ASavedColumnComesBackByPageKind)
+{
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexLead);
+    ArchiveWriter out;
+    column->Serialize(out);
+    const QByteArray stored = out.Take();
+
+    CCutRMainManager loaded;
+    ArchiveReader in(stored);
+    loaded.Deserialize(in);
+    EXPECT_TRUE(dynamic_cast<CCutRIndexDetailEx*>(loaded.GetActivePanel()));
+    EXPECT_EQ(loaded.CompareStock(GetStockRecord(M::kShanghaiIndex)), 0);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    auto& chart = dynamic_cast<CCutTechAnalysis&>(*Bottom().GetTabPanel());
+    EXPECT_EQ(chart.GetName(), "[K线趋势]");
+    EXPECT_EQ(chart.GetPeriod(), Period::Day);
+    const Requests requests = RequestsOf(*column);
+    EXPECT_TRUE(std::ranges::count(requests, RequestType::KLineHistory, &Requests::value_type::first));
+    EXPECT_TRUE(page.GetDrawList().Contains(&chart));
+    EXPECT_GT(chart.GetRect().Height(), 100);
+    const RequestHead head{.type = RequestType::KLineHistory,
+                           .requestId = NextRequestId(0),
+                           .owner = chart.GetOwnerValue(),
+                           .stock = M::kPufa};
+    chart.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(200))));
+    EXPECT_EQ(chart.GetMainData().Count(), 200);
+    page.Shot("column_day_line");
+
+    SwitchTo(M::kBeer);
+    EXPECT_TRUE(IsSameStockCode(chart.GetStockInfo()->stockCode, M::kBeer));
+    column->ShowBottomPanelType(RightTab::Trades);
+    EXPECT_FALSE(page.GetDrawList().Contains(&chart));
+}
+
+TEST_F(ColumnTest, AColumnBesideAChartPageStartsWithTheTabOfThatChart)
+{
+    RegisterSidePanels();
+    /// The column of its own beside a chart page, as a page opened from a file has it.
+    class Beside : public TestChartPage {
+    public:
+        explicit Beside(CQXView& chart) : m_chart(chart) {}
+        CQXView* GetMainChartView() override { return &m_chart; }
+
+    private:
+        CQXView& m_chart;
+    };
+    for (const auto& [kind, tab] :
+         {std::pair{PanelKind::KLine, RightTab::Trend}, {PanelKind::Trend, RightTab::Trades}}) {
+        page.SetPanelKind(kind);
+        Beside beside(page);
+        auto* made = dynamic_cast<CCutRMainManager*>(beside.ShowRightMainManager(GetStockRecord(M::kPufa)));
+        ASSERT_TRUE(made && made->GetBottomPanel());
+        made->SwitchRightPanel(kind);
+        EXPECT_EQ(made->GetBottomPanel()->GetCurrentTab(), tab) << int(kind);
+        beside.ReleasePanels();
+    }
+}
+
+TEST_F(ColumnTest, AViewMakesItsOwnBasicTableOnDemand)
+{
+    RegisterSidePanels();
+    page.SetPanelMode(PanelMode::History);
+    auto* table = dynamic_cast<CDrawRBasicInfo*>(page.ShowRightBasicInfo(*GetStockRecord(M::kPufa)));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(page.GetDrawList().Contains(table));
+    EXPECT_EQ(table->GetRowsInUse(), 0);
+    EXPECT_TRUE(table->IsOwnStock(M::kPufa));
+    EXPECT_EQ(RequestsOf(*table), (Requests{{RequestType::RealTime, 28}}));
+
+    CDrawRBasicInfo loose;
+    EXPECT_FALSE(loose.AttachToView(nullptr));
+    EXPECT_TRUE(loose.AttachToView(&page));
+    EXPECT_TRUE(page.GetDrawList().Contains(&loose));
+    page.RemoveDrawObject(&loose);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,165 @@
+#include "column/hongkong/data_tables.h"
+#include "column/hongkong/paged_lists.h"
+#include "column/hongkong/quote_board.h"
+#include "column/hongkong/quote_delay.h"
+#include "drawbase/settings/public_data.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "tests/column/column_fixture.h"
+#include "uikit/tips/data_tip.h"
+
+namespace kav {
+namespace {
+
+class HongKongTest : public ColumnTest {
+protected:
+    HongKongTest()
+    {
+        InstallDefaultFiles();
+        GetPublicData()->Style().LoadCurrentStyle();
+        SwitchTo(M::kHongKong);
+    }
+    ~HongKongTest() override { GetPublicData()->Style() = {}; }
+
+    template <typename Panel>
+    Panel& ShowTab(RightTab tab)
+    {
+        column->ShowBottomPanelType(tab);
+        return dynamic_cast<Panel&>(*Bottom().GetTabPanel());
+    }
+
+    void DeliverShare()
+    {
+        const HKQuoteRecord quote{.latest = 40'100,
+                                  .volume = 2'000'000,
+                                  .amount = 8.04e7f,
+                                  .bid = 40'000,
+                                  .ask = 40'100,
+                                  .bidVolumes = {3'000, 0, 0, 0, 6'000},
+                                  .askVolumes = {1'000, 0, 0, 0, 2'000},
+                                  .askOrderCounts = {1, 0, 0, 0, 12},
+                                  .bidOrderCounts = {3, 0, 0, 0, 4},
+                                  .lot = 500};
+        DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(quote)});
+    }
+};
+
+TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
+{
+    DeliverShare();
+    EXPECT_EQ(Value(Upper(), "卖⑤").left(6) + Value(Upper(), "卖⑤", 17), "+40.50+2000( 12)");
+    EXPECT_EQ(Value(Upper(), "买⑤").left(6) + Value(Upper(), "买⑤", 17), "-39.60+6000(  4)");
+    EXPECT_EQ(Value(Upper(), "委比"), "+50.00%");
+    const auto& warrant = ShowTab<CDrawRTable>(RightTab::WarrantQuote);
+    EXPECT_EQ(Value(warrant, "交易单位"), " 500");
+    EXPECT_EQ(warrant.GetItemDef(13).caption + '|' + warrant.GetItemDef(14).caption, " 溢价 %|认股价");
+    // The premium is a price of the warrant, marked against its previous close.
+    HKQuoteRecord premium{.latest = 400, .lot = 500};
+    premium.yieldOrPremium = 300;
+    DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(premium)});
+    EXPECT_EQ(Value(warrant, "溢价 %"), "-0.300");
+}
+
+TEST_F(HongKongTest, TheTwoGroupSheetHasTenRowsInEach)
+{
+    IniFile(GetStyleFilePath()).SetInt("港股风格", "风格ID", PageStyleFlag::HongKongLayout);
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("港股风格"));
+    const CDrawRHKDataSheet sheet{HKVariant::Share};
+    EXPECT_EQ(sheet.GetRowsPerGroup(), 10);
+}
+
+TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
+{
+    const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
+    SetHongKongDelayQuery([] { return true; });
+    DeliverShare();
+    SetHongKongDelayQuery({});
+    EXPECT_EQ(queues.GetBidShare(), 0.5);
+    DeliverShare();
+    EXPECT_EQ(queues.GetBidShare(), 0.75);
+    page.Shot("column_hk_queues");
+}
+
+TEST_F(HongKongTest, TheDataSheetTakesStaticDataAndScrolls)
+{
+    const auto& sheet = ShowTab<CDrawRTable>(RightTab::HkValues);
+    ByteWriter out = BeginPacket(Head(RequestType::HKStaticData, M::kHongKong));
+    out.I32(100).I32(50'000).F32(2e6f).I32(40'000).I32(25).I32(12'500).PadTo(68).I32(55'000).I32(31'000);
+    Deliver(ByteWriter(out).Take());
+    EXPECT_EQ(Value(sheet, "预期市盈率"), " －");
+    Deliver(out.I32(0).Take());
+    EXPECT_EQ(Value(sheet, "预期市盈率") + Value(sheet, "股数/宗数") + Value(sheet, "52周最低").left(6),
+              "+12.500+2000-31.00");
+    EXPECT_TRUE(page.Type(Qt::Key_Down));
+    EXPECT_TRUE(sheet.GetCellRect(0).IsEmpty());
+    page.Shot("column_hk_sheet");
+}
+
+TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
+{
+    auto& brokers = ShowTab<CDrawRHKBrokerQueue>(RightTab::BuyBrokerNumbers);
+    ByteWriter out = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+    M::kHongKong.Write(out.I32(1));
+    out.I32(40'000).I32(40'100).I32(29);
+    for (int i = 0; i < 29; ++i)
+        out.FullText(QString::number(1000 + i), 4).U16(i < 28).I16(i / 10);
+    const QByteArray queue = out.Take();
+    Deliver(queue);
+
+    ASSERT_EQ(brokers.GetItems().size(), 31u);
+    EXPECT_EQ(brokers.GetItems()[11].text, "-1s");
+    {
+        // An entry that claims more than 80 brokers is kept in nothing, and the list is rebuilt empty.
+        ByteWriter tooMany = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+        M::kHongKong.Write(tooMany.I32(1));
+        tooMany.I32(40'000).I32(40'100).I32(81);
+        for (int i = 0; i < 81; ++i)
+            tooMany.FullText(QString::number(2000 + i), 4).U16(1).I16(0);
+        Deliver(tooMany.Take());
+        EXPECT_TRUE(brokers.GetItems().empty());
+        Deliver(queue);
+        ASSERT_EQ(brokers.GetItems().size(), 31u);
+    }
+    page.Shot("column_hk_brokers");
+    EXPECT_TRUE(brokers.GetItemRect(30).IsEmpty());
+    page.Click({230, brokers.GetRect().top + 5});
+    EXPECT_FALSE(brokers.GetItemRect(30).IsEmpty());
+    EXPECT_EQ(brokers.GetItems()[30].text, "1027");
+    page.Press(brokers.GetItemRect(30).Center());
+    ASSERT_TRUE(GetDataTip());
+    EXPECT_EQ(GetDataTip()->GetTitle(), "经纪信息");
+    page.Release(brokers.GetItemRect(30).Center());
+
+    column->OnCommand(BrokerCommand::ChineseNames);
+    EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::BuyBrokerNames);
+    SwitchTo(M::kPufa);
+    EXPECT_TRUE(brokers.GetItems().empty());
+}
+
+TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
+{
+    const StockCode code(0x4680, "IF2403");
+    ImportMarketBlock(EncodeMarketBlock(M::Block("股指期货", {M::Stock(code, "股指2403", 4'000)}, 1)));
+    SwitchTo(code);
+    RequestCycle cycle = RequestCycle::Continue();
+    Upper().MakeDataRequest(cycle);
+    std::vector<int> types;
+    std::ranges::transform(cycle.packets, std::back_inserter(types), PacketTypeWord);
+    EXPECT_EQ(types, (std::vector{0x0209, 0x0A0A, 0x0201}));
+
+    OrderBookLevels book{code};
+    book.asks[4] = {4'005, 7};
+    Deliver(BuildRecordList(Head(RequestType::OrderBookList, code), std::vector{book}));
+    DeliverQuote({code, QuoteCommonBlock{.outerVolume = 40, .innerVolume = 25},
+                  QuoteRecord::Of(FuturesQuoteRecord{.volume = 56'789, .bid = {4'000, 300}, .ask = {4'001, 100}})});
+    EXPECT_EQ(Value(Upper(), "卖⑤") + Value(Upper(), "卖⑤", 18) + Value(Upper(), "卖①"), "+4005+7+4001");
+    EXPECT_EQ(Value(Upper(), "总手"), "+5.68万");
+    // The four figures at the bottom stand under their captions.
+    QStringList bottom;
+    for (const char* caption : {"委比", "委差", "外盘", "内盘"})
+        bottom << Value(Upper(), caption, 1);
+    EXPECT_EQ(bottom, (QStringList{"+50.00%", "+200", "+40", "+25"}));
+}
+
+} // namespace
+} // namespace kav

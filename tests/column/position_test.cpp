@@ -1,0 +1,166 @@
+#include "column/manager/index_units.h"
+#include "column/position/market_position.h"
+#include "column/quote/index_info.h"
+#include "foundation/settings/app_profile.h"
+#include "tests/column/column_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <optional>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MarketPosition, LevelsGoInStepsOfTwentyFromTheLeadingNumber)
+{
+    const std::pair<const char*, int> cases[] = {{"0", 1},
+                                                 {"20", 1},
+                                                 {"21", 2},
+                                                 {"40", 2},
+                                                 {"55", 3},
+                                                 {"55.7%", 3},
+                                                 {"80", 4},
+                                                 {"81", 5},
+                                                 {"100", 5},
+                                                 {"101", -1},
+                                                 {"-5", -1},
+                                                 {"", -1},
+                                                 {"<html>error</html>", -1},
+                                                 {" 42\n", 3},
+                                                 {"99999999999", -1}};
+    for (const auto& [body, level] : cases)
+        EXPECT_EQ(PositionLevelOfText(body), level) << body;
+}
+
+/// A web server that answers the position service with a body, or keeps silent.
+class PositionServer {
+public:
+    explicit PositionServer(std::optional<QByteArray> body)
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, body] {
+            QTcpSocket* client = m_server.nextPendingConnection();
+            QObject::connect(client, &QTcpSocket::readyRead, [client, body] {
+                m_asked = client->readAll().startsWith("GET /pc/tips/position.php ");
+                if (body)
+                    client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body->size()) +
+                                  "\r\n\r\n" + *body);
+            });
+        });
+        WriteProfileString("InfoWeb", "Host", QString("127.0.0.1:%1").arg(m_server.serverPort()));
+    }
+
+    static inline bool m_asked = false;
+
+private:
+    QTcpServer m_server;
+};
+
+class PositionTest : public ColumnTest {
+protected:
+    PositionTest()
+    {
+        SwitchTo(M::kShanghaiIndex);
+        column->SwitchRightPanel(PanelKind::IndexKLine);
+    }
+
+    CCutRIndexTrend& Unit() const { return dynamic_cast<CCutRIndexTrend&>(*column->GetActivePanel()); }
+    CDrawRMarketPosition& Position() const { return *Unit().GetPositionPanel(); }
+};
+
+TEST_F(PositionTest, TheIndexPageShowsTheLevelOfTheServiceBetweenTableAndTrend)
+{
+    EXPECT_EQ(Position().GetLevel(), -1); // no server is set
+    EXPECT_FALSE(Position().IsFetching());
+
+    const PositionServer server(QByteArray("55"));
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_TRUE(PositionServer::m_asked);
+    EXPECT_EQ(Position().GetLevel(), 3);
+
+    const Rect table = Unit().GetIndexTable()->GetRect();
+    EXPECT_EQ(Position().GetRect(), Rect(table.left, table.bottom, table.right, table.bottom + 70));
+    EXPECT_TRUE(page.GetDrawList().Contains(&Position()));
+    page.Shot("column_index_position");
+}
+
+TEST_F(PositionTest, AnErrorPageGivesNoLevel)
+{
+    const PositionServer server(QByteArray("<html><body>404</body></html>"));
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_EQ(Position().GetLevel(), -1);
+}
+
+TEST_F(PositionTest, ASilentServerLeavesThePageResponding)
+{
+    const PositionServer server(std::nullopt);
+    // Long enough that a page that waited for the answer could not be taken for a slow machine.
+    Position().SetFetchTimeout(2s);
+    QElapsedTimer clock;
+    clock.start();
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(Position().IsFetching());
+
+    // The page's timers run while it fetches; this one is due long before the fetch gives up.
+    std::optional<bool> fetchingThen;
+    const QObject context;
+    QTimer::singleShot(50ms, &context, [&] { fetchingThen = Position().IsFetching(); });
+    ASSERT_TRUE(WaitFor([&] { return fetchingThen.has_value(); }));
+    EXPECT_TRUE(*fetchingThen);
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    EXPECT_EQ(Position().GetLevel(), -1);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(PositionTest, AFallingIndexShowsItsChangeAsAFall)
+{
+    DeliverQuote({M::kShenzhenIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 8'900'000})});
+    column->OnStockChanged(*GetStockRecord(M::kShanghaiIndex));
+    DeliverQuote({M::kShanghaiIndex,
+                  {},
+                  QuoteRecord::Of(IndexQuoteRecord{.high = 3'010'000, .low = 2'950'000, .latest = 2'970'000})});
+    const CDrawRTable& table = *Unit().GetIndexTable();
+    EXPECT_EQ(Value(table, "涨跌") + Value(table, "涨幅"), "-30.00-1.00%");
+}
+
+TEST_F(PositionTest, AClickOnTheSmallChartEnlargesItUntilTheNext)
+{
+    CDrawRTable& table = *Unit().GetIndexTable();
+    const Rect unit = Unit().GetRect();
+    const Rect shown = table.GetRect();
+    EXPECT_EQ(shown.bottom - shown.top, (unit.bottom - shown.top) / 2);
+    const auto children = Unit().GetChildren();
+    CQXBase* chart = children.back();
+    ASSERT_EQ(chart->GetName(), "[大盘-右小图势]");
+    EXPECT_EQ(chart->GetRect(), Rect(unit.left, shown.bottom + 70, unit.right, unit.bottom - 3));
+
+    const QPoint inChart = chart->GetRect().Center();
+    page.Click(inChart);
+    EXPECT_TRUE(Unit().IsTrendEnlarged());
+    EXPECT_FALSE(table.IsVisible());
+    EXPECT_FALSE(Position().IsVisible());
+    EXPECT_EQ(chart->GetRect(), Rect(unit.left, shown.top, unit.right, unit.bottom - 3));
+
+    page.Click(chart->GetRect().Center());
+    EXPECT_FALSE(Unit().IsTrendEnlarged());
+    EXPECT_TRUE(table.IsVisible());
+    EXPECT_TRUE(Position().IsVisible());
+    EXPECT_EQ(table.GetRect(), shown);
+}
+
+} // namespace
+} // namespace kav

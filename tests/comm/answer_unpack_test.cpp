@@ -1,0 +1,130 @@
+#include "comm/containers.h"
+#include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/answer_unpack.h"
+#include "comm/request_head.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+/// An answer that the program keeps for nobody, of `size` bytes in all.
+QByteArray Notice(qsizetype size, char fill = 0)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::UncachedNotice}.Write(out);
+    QByteArray answer = out.Take();
+    answer.resize(size, fill);
+    return answer;
+}
+
+class AnswerUnpacking : public testing::Test {
+protected:
+    AnswerUnpacking()
+    {
+        QObject::connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, [this](const Answer& answer) {
+            sizes.push_back(answer.bytes.size());
+            fills.push_back(answer.bytes.size() > 20 ? answer.bytes.back() : '\0');
+        });
+    }
+
+    TempHome home;
+    CCommDataManager manager;
+    AnswerDispatcher dispatcher{manager};
+    std::vector<qsizetype> sizes;
+    std::vector<char> fills;
+};
+
+TEST_F(AnswerUnpacking, AnswersThatUnpackToAGreatDealLeaveTheEventLoopOnTime)
+{
+    // Honest answers of 64 kB each, which unpack to 64 MiB: they are taken in, but off the loop and at a bounded pace.
+    constexpr int kAnswers = 4;
+    const QByteArray packed = CompressAnswer(Notice(kMaxAnswerSize));
+    ASSERT_LT(packed.size(), 100'000);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 latest = 0;
+    qint64 expected = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        latest = std::max(latest, clock.elapsed() - expected);
+        ++ticks;
+        expected = clock.elapsed() + tick.interval();
+    });
+    tick.start(5);
+    expected = clock.elapsed() + tick.interval();
+    for (int answer = 0; answer < kAnswers; ++answer)
+        QTimer::singleShot(0, &dispatcher, [&] { dispatcher.OnAnswerData(packed, ConnectionKind::Quote); });
+    ASSERT_TRUE(WaitFor([&] { return int(sizes.size()) == kAnswers; }, std::chrono::seconds(30)));
+    // The tick after the last answer tells how long that one held the loop.
+    const int ticksThen = ticks;
+    ASSERT_TRUE(WaitFor([&] { return ticks > ticksThen; }));
+
+    EXPECT_LT(latest, 50) << "ms late at most";
+    EXPECT_EQ(sizes, std::vector<qsizetype>(kAnswers, kMaxAnswerSize));
+    // What one connection may make the program unpack in a second, and as much at once.
+    const double least = double(kAnswers * kMaxAnswerSize - InflateRate::kPerSecond) / double(InflateRate::kPerSecond);
+    EXPECT_GE(clock.elapsed(), qint64(900 * least));
+}
+
+TEST_F(AnswerUnpacking, WhatComesBehindALargeAnswerWaitsForItButOtherConnectionsDoNot)
+{
+    const QByteArray large = CompressAnswer(Notice(8 << 20, 'L'));
+    const QByteArray small = CompressAnswer(Notice(1000, 's'));
+    const QByteArray plain = Notice(100, 'p');
+    const QByteArray other = Notice(100, 'o');
+    const std::array parts{small, large, plain};
+    dispatcher.OnAnswerData(BuildBatch(parts), ConnectionKind::Quote);
+    dispatcher.OnAnswerData(plain, ConnectionKind::Quote);
+    dispatcher.OnAnswerData(other, ConnectionKind::Futures);
+    EXPECT_EQ(fills, std::vector<char>{'o'});
+    ASSERT_TRUE(WaitFor([&] { return fills.size() == 5; }));
+    EXPECT_EQ(fills, (std::vector<char>{'o', 's', 'L', 'p', 'p'}));
+
+    // Once the worker is done, small answers are handed on at once again.
+    dispatcher.OnAnswerData(small, ConnectionKind::Quote);
+    EXPECT_EQ(fills.size(), 6u);
+}
+
+TEST(UnpackAnswers, StopsWhereTheAdmissionSaysAndDropsWhatIsDamaged)
+{
+    const QByteArray a = Notice(30, 'a');
+    const QByteArray b = CompressAnswer(Notice(3000, 'b'));
+    const QByteArray damaged = b.chopped(1);
+    const std::array inner{a, b};
+    const std::array outer{CompressAnswer(BuildBatch(inner)), damaged, a};
+    const QByteArray packet = BuildBatch(outer);
+
+    UnpackedAnswers all;
+    std::vector<qint64> asked;
+    ASSERT_TRUE(UnpackAnswers(
+        packet, [&](qint64 bytes) { return asked.push_back(bytes), true; }, all));
+    ASSERT_EQ(all.answers.size(), 3u);
+    EXPECT_EQ(all.answers[0], a);
+    EXPECT_EQ(all.answers[1], Notice(3000, 'b'));
+    EXPECT_EQ(all.answers[2], a);
+    EXPECT_EQ(asked, (std::vector<qint64>{BuildBatch(inner).size(), 3000, 3000}));
+
+    UnpackedAnswers some;
+    EXPECT_FALSE(UnpackAnswers(
+        packet, [](qint64 bytes) { return bytes < 3000; }, some));
+    EXPECT_EQ(some.answers.size(), 1u);
+
+    InlineInflateAllowance allowance;
+    EXPECT_FALSE(allowance.Admit(InlineInflateAllowance::kMostAtOnce + 1));
+    int admitted = 0;
+    while (allowance.Admit(InlineInflateAllowance::kMostAtOnce))
+        ++admitted;
+    EXPECT_EQ(admitted, InlineInflateAllowance::kMostPerSecond / InlineInflateAllowance::kMostAtOnce);
+}
+
+} // namespace
+} // namespace kav
