@@ -17,8 +17,6 @@
 #include "app/wiring.h"
 #include "bars/frame_bars.h"
 #include "bars/page_tabs.h"
-#include "bars/status/status_bar.h"
-#include "column/hongkong/quote_delay.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -48,10 +46,10 @@ CCorvelApp::CCorvelApp() = default;
 
 CCorvelApp::~CCorvelApp()
 {
-    SetDamagedFileListener({});
     GetCommDataManager().CloseAll();
     UnwireMainFrame();
     m_mainFrame.reset();
+    UnwireConnections();
     SetCustomStocks(nullptr);
     m_customStocks.reset();
     GetCompileDll().CloseCompile();
@@ -78,19 +76,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadKeyboardOrder();
 
     m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
-    SetHongKongDelayQuery([link = QPointer(m_dispatcher.get())] { return link && link->HKQuoteDelay() != 0; });
     m_storeLink = std::make_unique<LocalStoreLink>(
         *m_dispatcher, [] { return GetPublicData()->SettingInt(SettingKey::ReadLocalData) != 0; });
+    WireConnections(*m_dispatcher, *m_storeLink);
     GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
-    // What could not be read at start-up, or later, is named in one line of the status bar: no box.
-    SetDamagedFileListener([bar = QPointer(&m_mainFrame->Bars().StatusBar())](const QString& text) {
-        if (bar)
-            bar->ShowNotice(text);
-    });
-    m_mainFrame->CompileData().SetLocalStore(&m_storeLink->Store());
-    WireMainFrame(*m_mainFrame);
+    WireMainFrame(*m_mainFrame, *m_storeLink);
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);

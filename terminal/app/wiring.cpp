@@ -1,15 +1,22 @@
 #include "app/wiring.h"
 
 #include "app/calc/compile_data.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "bars/frame_bars.h"
+#include "bars/status/index_tickers.h"
+#include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
+#include "column/hongkong/quote_delay.h"
 #include "column/side_panels.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
+#include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
+#include "datastore/local_store_link.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -18,9 +25,11 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/system/damaged_files.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
+#include "watch/watch_dialogs.h"
 
 namespace kav {
 
@@ -38,9 +47,10 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     RegisterKLinePanels();
-    RegisterLineTools();
+    SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterSidePanels();
+    RegisterWatchWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
@@ -60,10 +70,41 @@ void WireFolders()
     });
 }
 
-void WireMainFrame(CMainFrame& frame)
+void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 {
+    SetLocalStore(&store);
+    SetHongKongDelayQuery([link = QPointer(&dispatcher)] { return link && link->HKQuoteDelay() != 0; });
+}
+
+void UnwireConnections()
+{
+    SetLocalStore(nullptr);
+    SetHongKongDelayQuery({});
+}
+
+void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
+{
+    SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
+    SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
+        std::vector<StockCode> codes;
+        if (tickers) {
+            for (const StockRecord& index : tickers->IndexSet().CollectAllIndexStocks())
+                codes.push_back(index.stockCode);
+        }
+        return codes;
+    });
+
+    // What could not be read at start-up, or later, is named in one line of the status bar: no box.
+    SetDamagedFileListener([bar = QPointer(&frame.Bars().StatusBar())](const QString& text) {
+        if (bar)
+            bar->ShowNotice(text);
+    });
+
     CompileDataChannel& channel = frame.CompileData();
+    channel.SetLocalStore(&store.Store());
     SetBlockChannel(&channel.Blocks());
+    channel.Blocks().SetDialogs(&GetWatchDialogs());
     SetAlarmChannel(&channel.Alarms());
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
@@ -72,6 +113,9 @@ void WireMainFrame(CMainFrame& frame)
 
 void UnwireMainFrame()
 {
+    SetDamagedFileListener({});
+    SetActiveHostQuery({});
+    SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
     SetAlarmChannel(nullptr);
     SetCalcChannel(nullptr);

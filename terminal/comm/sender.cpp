@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -26,14 +27,14 @@ bool MaySend()
 
 } // namespace
 
-void SetServerRoute(ServerRoute* route)
+ServerRoute* SetServerRoute(ServerRoute* route)
 {
-    serverRoute = route;
+    return std::exchange(serverRoute, route);
 }
 
-void SetLocalStore(LocalStore* store)
+LocalStore* SetLocalStore(LocalStore* store)
 {
-    localStore = store;
+    return std::exchange(localStore, store);
 }
 
 void SetRequestSendEnabled(bool enabled)

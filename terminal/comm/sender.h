@@ -41,8 +41,8 @@ public:
 };
 
 /// Neither is owned; null takes it away.
-void SetServerRoute(ServerRoute* route);
-void SetLocalStore(LocalStore* store);
+ServerRoute* SetServerRoute(ServerRoute* route);
+LocalStore* SetLocalStore(LocalStore* store);
 
 /// Off while a page is loaded or a frame is built; requests made meanwhile are dropped.
 void SetRequestSendEnabled(bool enabled);

@@ -14,12 +14,6 @@ LocalStoreLink::LocalStoreLink(AnswerDispatcher& dispatcher, std::function<bool(
     QObject::connect(&dispatcher, &AnswerDispatcher::MarketImported, &m_store,
                      [](MarketType market) { UpdateMarketCodeTable(*FindMarketTableExact(market), false); });
     m_store.Connect();
-    SetLocalStore(this);
-}
-
-LocalStoreLink::~LocalStoreLink()
-{
-    SetLocalStore(nullptr);
 }
 
 void LocalStoreLink::AnswerRequest(QByteArrayView packet, bool readFiles)

@@ -5,12 +5,11 @@
 
 namespace kav {
 
-/// Puts the store on the road of requests and answers while it lives.
+/// The store as the road of requests and answers takes it, once the program has set it as the local store.
 class LocalStoreLink : public LocalStore {
 public:
     /// `isAutoReadOn` reads the setting "自动从本地盘读取数据".
     LocalStoreLink(AnswerDispatcher& dispatcher, std::function<bool()> isAutoReadOn);
-    ~LocalStoreLink() override;
 
     CQXDiskComm& Store() { return m_store; }
 

@@ -1,6 +1,7 @@
 #include "reports/analysis_window.h"
 
 #include "uikit/tabs/tab_item.h"
+#include <utility>
 
 namespace kav {
 namespace {
@@ -55,9 +56,9 @@ QString GetAnalysisTabTitle(const PageParam& page)
     }
 }
 
-void SetAnalysisGridFactory(AnalysisGridFactory factory)
+AnalysisGridFactory SetAnalysisGridFactory(AnalysisGridFactory factory)
 {
-    Factory() = std::move(factory);
+    return std::exchange(Factory(), std::move(factory));
 }
 
 bool HasAnalysisGrids()

@@ -16,7 +16,7 @@ QString GetAnalysisTabTitle(const PageParam& page);
 /// Makes the grid of an analysis page, null for a page that it has none for. The analysis grids register one; until
 /// then no window is made for an analysis page, so none is offered.
 using AnalysisGridFactory = std::function<CQXGridTable*(const PageParam& page)>;
-void SetAnalysisGridFactory(AnalysisGridFactory factory);
+AnalysisGridFactory SetAnalysisGridFactory(AnalysisGridFactory factory);
 /// Whether analysis pages can be shown: a factory is set.
 bool HasAnalysisGrids();
 

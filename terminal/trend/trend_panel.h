@@ -15,7 +15,7 @@ struct TrendInfoService {
     std::function<std::optional<std::vector<TrendInfoItem>>(const Answer&)> read;
     std::function<void(const StockRecord&, const TrendInfoItem&)> open;
 };
-void SetTrendInfoService(TrendInfoService service);
+TrendInfoService SetTrendInfoService(TrendInfoService service);
 
 /// What the intraday panels of one stock or index share: a stack of figures over one time axis,
 /// the crosshair with its tips and keys, the time texts and the news marks.

@@ -4,6 +4,7 @@
 #include "drawbase/view/qx_view.h"
 #include "trend/data/index_trend_data.h"
 #include "trend/figures/trend_figure.h"
+#include <utility>
 
 namespace kav {
 namespace {
@@ -19,9 +20,9 @@ TrendInfoService& InfoService()
 
 } // namespace
 
-void SetTrendInfoService(TrendInfoService service)
+TrendInfoService SetTrendInfoService(TrendInfoService service)
 {
-    InfoService() = std::move(service);
+    return std::exchange(InfoService(), std::move(service));
 }
 
 void TrendPanel::RequestInfoItems(RequestCycle& cycle) const

@@ -13,6 +13,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -372,8 +373,6 @@ TEST_F(CompileData, ACalculationThatCannotStartLeavesTheReportsOfTheOneBefore)
 /// Takes every packet that would go to a server.
 class RecordingRoute final : public ServerRoute {
 public:
-    RecordingRoute() { SetServerRoute(this); }
-    ~RecordingRoute() override { SetServerRoute(nullptr); }
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
     {
         packets.emplace_back(packet.toByteArray());
@@ -382,6 +381,7 @@ public:
     std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
 
     std::vector<QByteArray> packets;
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
 TEST_F(CompileData, TheQuotesOfARangeAreAskedForInOneList)
@@ -471,11 +471,6 @@ protected:
     {
         ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 40}));
         RemoveFile(GetSettingFile("Communication.ini"));
-        SetAnalysisGridFactory([this](const PageParam&) -> CQXGridTable* {
-            auto* grid = new OfferingGrid;
-            m_grid = grid;
-            return grid;
-        });
         m_app = std::make_unique<CCorvelApp>();
         ASSERT_TRUE(m_app->InitInstance({}) && QTest::qWaitForWindowActive(&m_app->MainFrame()));
     }
@@ -484,13 +479,17 @@ protected:
     {
         m_app.reset();
         ProcessEvents();
-        SetAnalysisGridFactory({});
         DestroyAllMarketTables();
     }
 
     const TempHome m_home;
-    std::unique_ptr<CCorvelApp> m_app;
     QPointer<OfferingGrid> m_grid;
+    const ScopedHook<AnalysisGridFactory> m_grids{SetAnalysisGridFactory, [this](const PageParam&) -> CQXGridTable* {
+                                                      auto* grid = new OfferingGrid;
+                                                      m_grid = grid;
+                                                      return grid;
+                                                  }};
+    std::unique_ptr<CCorvelApp> m_app;
 };
 
 TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResultGrid)

@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -159,6 +160,9 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     Enter("61");
     EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(PageCount(), 2u);
+    // A composite ranking is the multi-chart page's.
+    Enter("81");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
 }
 
 /// The objects of the view and their children.
@@ -471,8 +475,15 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     ASSERT_EQ(StockShown(), "600000");
     ASSERT_TRUE(StateOf(BarCommand::CompareStocks).enabled);
     const std::size_t pages = PageCount();
+    // The new page asks for the stock to compare with; this test gives it none.
+    QTimer refuse;
+    refuse.callOnTimeout([] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            prompt->reject();
+    });
+    refuse.start(5);
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
     EXPECT_EQ(StockShown(), "600000");
@@ -484,7 +495,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }
@@ -791,9 +802,6 @@ namespace {
 /// Takes every packet that would go to a server.
 class CountingRoute final : public ServerRoute {
 public:
-    CountingRoute() { SetServerRoute(this); }
-    ~CountingRoute() override { SetServerRoute(nullptr); }
-
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
     {
         const auto word = [&](qsizetype at) {
@@ -810,6 +818,7 @@ public:
 
     std::vector<int> batchSizes;
     std::vector<quint16> others;
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)

@@ -143,12 +143,12 @@ TEST(AxisLayout, AKLineScaleTooWideForItsBandIsDividedAndSaysByWhat)
 {
     AxisFrame frame = Plot();
     frame.kline = true;
-    frame.m_bandLeft = 36; // six characters
+    frame.m_bandLeft = 39; // six characters beside the gap of 3
     frame.m_minValue = 0;
     frame.m_maxValue = 123456789; // nine characters: three too many
     EXPECT_EQ(MeasureValueText(frame, true, Monospace), (9 << 16) | 54);
     EXPECT_EQ(MeasureValueText(frame, false, Monospace), 54 + 3);
-    EXPECT_EQ(LabelScaleFactor(frame, frame.m_bandLeft, Monospace), 1000);
+    EXPECT_EQ(LabelScaleFactor(frame, 36, Monospace), 1000);
     AxisDrawing drawing;
     DrawLeftScale(drawing, frame, ColorId::KLineYAxisText, Monospace);
     ASSERT_FALSE(drawing.texts.empty());
@@ -159,10 +159,8 @@ TEST(AxisLayout, AKLineScaleTooWideForItsBandIsDividedAndSaysByWhat)
 
     // A fraction of a character over gives no factor; nor does a figure in fill mode.
     frame.m_maxValue = 1234567;
-    frame.m_bandLeft = 41;
-    EXPECT_EQ(LabelScaleFactor(frame, frame.m_bandLeft, Monospace), 10);
-    frame.m_bandLeft = 42;
-    EXPECT_EQ(LabelScaleFactor(frame, frame.m_bandLeft, Monospace), 0);
+    EXPECT_EQ(LabelScaleFactor(frame, 41, Monospace), 10);
+    EXPECT_EQ(LabelScaleFactor(frame, 42, Monospace), 0);
     frame.kline = false;
     EXPECT_EQ(LabelScaleFactor(frame, 1, Monospace), 0);
 }

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/gui/image_strip.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(FigureExtrasTest, RightClickOnADrawingOffersItsMenu)
 {
-    RegisterLineTools();
+    const ScopedHook tools(SetLineToolFactory, CreateLineTool);
     page.SelectDrawTool(int(LineToolKind::Segment));
     page.Drag({200, 100}, {400, 200});
     chart.SelectLineTool(nullptr);
@@ -93,7 +94,6 @@ TEST_F(FigureExtrasTest, RightClickOnADrawingOffersItsMenu)
     page.Click({600, 300}, Qt::RightButton);
     EXPECT_EQ(chart.GetActiveLineTool(), nullptr);
     EXPECT_FALSE(page.menus.size() > 1 && FindMenuItem(page.menus.back(), "全部删除"));
-    SetLineToolFactory({});
 }
 
 TEST_F(FigureExtrasTest, MemosOfADayShowInTheirTip)

@@ -11,6 +11,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -162,7 +163,7 @@ TEST_F(KLineFigureTest, ATowerTurnsOnlyBelowTheBoxBeforeIt)
 
 TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
 {
-    RegisterLineTools();
+    const ScopedHook tools(SetLineToolFactory, CreateLineTool);
     const QRect plot = chart.GetFigurePlotRect().ToQRect();
     const QImage bare = page.Shot().copy(plot);
     // The file keeps the anchors as indexes into the bars, which the same history gives back.
@@ -185,7 +186,6 @@ TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
         EXPECT_EQ(chart.GetLineTools().size(), 1U) << kind;
         EXPECT_TRUE(page.Shot().copy(plot) == drawn) << kind;
     }
-    SetLineToolFactory({});
 }
 
 TEST(Regression, FitsTheClosesAndSpansTheExtremes)

@@ -9,6 +9,7 @@
 #include "platform/bytes.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -25,17 +26,14 @@ namespace {
 
 class LinePropertiesTest : public ChartTest {
 protected:
+    const ScopedHook<LineToolFactory> m_tools{SetLineToolFactory, CreateLineTool};
+
     LinePropertiesTest()
     {
-        RegisterLineTools();
         panel.GetMainData().MergeRaw(SampleDayBars(300), false);
         panel.RefreshDataSet();
     }
-    ~LinePropertiesTest() override
-    {
-        page.ReleasePanels();
-        SetLineToolFactory({});
-    }
+    ~LinePropertiesTest() override { page.ReleasePanels(); }
 
     CLineToolBase& Draw(LineToolKind kind, QPoint from = {200, 100}, QPoint to = {400, 200})
     {

@@ -6,6 +6,7 @@
 #include "chart/objects/series_scan.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/archive.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/support/wait.h"
 
@@ -111,10 +112,9 @@ struct Tool : CLineTool {
 
 class ChartObjects : public ChartTest {
 protected:
-    ~ChartObjects() override { SetLineToolFactory(previousTools); }
-
-    LineToolFactory previousTools = SetLineToolFactory(
-        [](LineToolKind kind, const Rect& rect, CQXMinuteFigure&) { return std::make_unique<Tool>(kind, rect); });
+    const ScopedHook<LineToolFactory> tools{
+        SetLineToolFactory,
+        [](LineToolKind kind, const Rect& rect, CQXMinuteFigure&) { return std::make_unique<Tool>(kind, rect); }};
     Panel& panel = page.Open<Panel>();
 };
 
@@ -274,8 +274,12 @@ TEST_F(ChartObjects, DrawingsArePlacedSavedAndDeleted)
     EXPECT_FALSE(panel.lower->SaveDrawings(&kStock, true));
     const StockRecord hostile{.stockCode = {0x1101, "../a"}};
     EXPECT_FALSE(figure.SaveDrawings(&hostile, true));
+    // Only saving keeps drawings, so the figure tells when it has some that a change of stock would lose.
+    EXPECT_TRUE(figure.HasUnsavedDrawings());
     ASSERT_TRUE(figure.SaveDrawings(&kStock, true));
+    EXPECT_FALSE(figure.HasUnsavedDrawings());
     EXPECT_TRUE(page.Type(Qt::Key_Delete));
+    EXPECT_TRUE(figure.HasUnsavedDrawings());
     EXPECT_FALSE(page.Type(Qt::Key_Delete));
     ASSERT_TRUE(figure.SaveDrawings(&kStock, false));
     EXPECT_EQ(figure.GetLineTools().size(), 3u);

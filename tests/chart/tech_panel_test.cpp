@@ -16,6 +16,7 @@
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -96,7 +97,7 @@ TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
 
 TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
 {
-    SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t) {
+    const ScopedHook builder(SetInfoRequestBuilder, [](const StockCode& code, const QString& pathKey, std::uint8_t) {
         return (pathKey + code.GetCode()).toUtf8();
     });
     const auto infoRequests = [&] {
@@ -136,43 +137,46 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
 
     // Ctrl+Enter opens the cursor day's item in the information browser.
     std::vector<QString> opened;
-    SetKLineInfoBrowser({.readModuleAnswer = [](const Answer& module) -> std::optional<std::vector<InfoTitleRecord>> {
-                             if (module.head.requestId != 77)
-                                 return std::nullopt;
-                             return std::vector<InfoTitleRecord>{{.date = 20000101, .title = "模块"}};
-                         },
-                         .open =
-                             [&](const StockRecord& stock, const InfoProviderEntry& entry,
-                                 std::span<const InfoTitleRecord> items, const InfoTitleRecord* item) {
-                                 opened.push_back(stock.GetCode() + entry.keyFormat + QString::number(items.size()) +
-                                                  (item ? item->title : "-"));
-                             }});
-    panel.MoveCursorTo(390, 100, &page);
-    EXPECT_TRUE(page.Type(Qt::Key_Return, Qt::ControlModifier));
-    panel.MoveCursorTo(389, 100, &page);
-    page.Type(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(opened, (std::vector<QString>{"600000%s盘后资讯路径1更正", "600000%s盘后资讯路径1-"}));
-    // So does a double click on the day's mark, also beside a narrow bar.
-    const CDrawTechKLine& chart = Figure("KLINE");
-    const auto markOf = [&](int index) {
-        return QPoint(int(chart.GetBarXOfRecord(index)), chart.GetFigurePlotRect().top + 8);
-    };
-    page.DoubleClick(markOf(391));
-    page.DoubleClick(markOf(380));
-    EXPECT_EQ(opened.size(), 3U);
-    EXPECT_EQ(opened.back(), "600000%s盘后资讯路径1更正");
+    {
+        const ScopedHook browser(
+            SetKLineInfoBrowser,
+            {.readModuleAnswer = [](const Answer& module) -> std::optional<std::vector<InfoTitleRecord>> {
+                 if (module.head.requestId != 77)
+                     return std::nullopt;
+                 return std::vector<InfoTitleRecord>{{.date = 20000101, .title = "模块"}};
+             },
+             .open =
+                 [&](const StockRecord& stock, const InfoProviderEntry& entry, std::span<const InfoTitleRecord> items,
+                     const InfoTitleRecord* item) {
+                     opened.push_back(stock.GetCode() + entry.keyFormat + QString::number(items.size()) +
+                                      (item ? item->title : "-"));
+                 }});
+        panel.MoveCursorTo(390, 100, &page);
+        EXPECT_TRUE(page.Type(Qt::Key_Return, Qt::ControlModifier));
+        panel.MoveCursorTo(389, 100, &page);
+        page.Type(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(opened, (std::vector<QString>{"600000%s盘后资讯路径1更正", "600000%s盘后资讯路径1-"}));
+        // So does a double click on the day's mark, also beside a narrow bar.
+        const CDrawTechKLine& chart = Figure("KLINE");
+        const auto markOf = [&](int index) {
+            return QPoint(int(chart.GetBarXOfRecord(index)), chart.GetFigurePlotRect().top + 8);
+        };
+        page.DoubleClick(markOf(391));
+        page.DoubleClick(markOf(380));
+        EXPECT_EQ(opened.size(), 3U);
+        EXPECT_EQ(opened.back(), "600000%s盘后资讯路径1更正");
 
-    // The module's lists replace the items too, but only its own answers of the right type.
-    const auto moduleAnswer = [&](std::uint8_t id, std::uint16_t type) {
-        const QByteArray bytes = BeginPacket({.type = RequestType(type), .requestId = id, .stock = kStock}).Take();
-        page.DeliverPush({.code = CommEventCode::Data, .data = bytes});
-    };
-    moduleAnswer(76, 0x0102);
-    moduleAnswer(77, 0x0101);
-    EXPECT_EQ(titlesOf(390), QStringList{"更正"});
-    moduleAnswer(77, 0x1102); // 0x0F0F of it is 0x0102
-    EXPECT_TRUE(titlesOf(390).isEmpty());
-    SetKLineInfoBrowser({});
+        // The module's lists replace the items too, but only its own answers of the right type.
+        const auto moduleAnswer = [&](std::uint8_t id, std::uint16_t type) {
+            const QByteArray bytes = BeginPacket({.type = RequestType(type), .requestId = id, .stock = kStock}).Take();
+            page.DeliverPush({.code = CommEventCode::Data, .data = bytes});
+        };
+        moduleAnswer(76, 0x0102);
+        moduleAnswer(77, 0x0101);
+        EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+        moduleAnswer(77, 0x1102); // 0x0F0F of it is 0x0102
+        EXPECT_TRUE(titlesOf(390).isEmpty());
+    }
 
     // An empty list is an answer: the marks go.
     answer(kStock, {{day, "更正"}});
@@ -187,7 +191,6 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
     RequestCycle cycle;
     index.MakeDataRequest(cycle);
     EXPECT_EQ(std::ranges::count(cycle.packets, QByteArray("%s盘后资讯路径000001")), 1);
-    SetInfoRequestBuilder({});
 }
 
 TEST_F(TechPanelTest, OtherMarketsGetTheirOwnIndicators)

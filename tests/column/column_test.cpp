@@ -13,6 +13,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/column/column_fixture.h"
 
@@ -78,9 +79,10 @@ TEST_F(ColumnTest, HongKongTradesCarryTheirOwnVolumeAndType)
     SwitchTo(M::kHongKong);
     const std::vector<TickRecord> ticks{{0, 0, 0, 40'100, 1'500, 40'000, 40'100, 'A'},
                                         {1, 0, 0, 40'000, 200, 40'000, 40'100, 'P'}};
-    SetHongKongDelayQuery([] { return true; });
-    DeliverTicks(M::kHongKong, ticks);
-    SetHongKongDelayQuery({});
+    {
+        const ScopedHook delayed(SetHongKongDelayQuery, [] { return true; });
+        DeliverTicks(M::kHongKong, ticks);
+    }
     EXPECT_EQ(Trades().GetRowsInUse(), 0);
 
     DeliverTicks(M::kHongKong, ticks);

@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/column/column_fixture.h"
 #include "uikit/tips/data_tip.h"
 
@@ -71,9 +72,10 @@ TEST_F(HongKongTest, TheTwoGroupSheetHasTenRowsInEach)
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
 {
     const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
-    SetHongKongDelayQuery([] { return true; });
-    DeliverShare();
-    SetHongKongDelayQuery({});
+    {
+        const ScopedHook delayed(SetHongKongDelayQuery, [] { return true; });
+        DeliverShare();
+    }
     EXPECT_EQ(queues.GetBidShare(), 0.5);
     DeliverShare();
     EXPECT_EQ(queues.GetBidShare(), 0.75);

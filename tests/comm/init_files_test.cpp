@@ -9,6 +9,7 @@
 #include "foundation/system/zip_library.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -67,9 +68,11 @@ protected:
         RequestHead{.type = type, .kind = ConnectionKind::Quote}.Write(out);
         return out.U32(0xFFFFFFFF).Zeros(12).Text(what, 32).Take();
     }
-    void SetUp() override
-    {
-        SetInitRequestSource({
+    TempHome home;
+    QStringList files;
+    const ScopedHook<InitRequestSource> source{
+        SetInitRequestSource,
+        {
             .infoPath = [](quint8) { return Packet(RequestType::InfoPath, u"infopath"); },
             .fileUpdate =
                 [this](const QString& name, quint8, bool skipState) {
@@ -85,17 +88,7 @@ protected:
                 [] {
                     return std::vector{StockCode(0x1101, "600000"), StockCode(0x4101, "IF01")};
                 },
-        });
-    }
-    void TearDown() override
-    {
-        SetInitRequestSource({});
-        // An empty source keeps the index stocks, which have a setter of their own.
-        SetUserIndexStockSource({});
-    }
-
-    TempHome home;
-    QStringList files;
+        }};
 };
 
 TEST_F(InitSource, TheLastStepCarriesTheSideFilesModulesAndIndexComponentsInOrder)

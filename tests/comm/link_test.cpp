@@ -13,6 +13,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -278,10 +279,10 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
                           .arg(next.Port());
     server.flags = 0x2001;
     int providerResets = 0;
-    SetInfoProviderReset([&] { ++providerResets; });
-    const bool connected = Connect();
-    SetInfoProviderReset({});
-    ASSERT_TRUE(connected);
+    {
+        const ScopedHook reset(SetInfoProviderReset, [&] { ++providerResets; });
+        ASSERT_TRUE(Connect());
+    }
     // The main settings make the information provider be chosen anew.
     EXPECT_EQ(providerResets, 1);
     // The quote server's flags say that it keeps bars of the longer periods ready.
@@ -313,7 +314,7 @@ TEST_F(Link, AServerCanSendTheConnectionElsewhere)
     EXPECT_EQ(third.logIns, 0);
 }
 
-TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
+TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreInOrTheConnectionsHaveFailed)
 {
     server.reply = [](const QByteArray& request) {
         return RequestType(ByteReader(request).U16()) == RequestType::Batch
@@ -337,6 +338,8 @@ TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
     manager.ReconnectAll();
     ASSERT_TRUE(WaitFor([&] { return progress.IsShown() && texts.size() > 7; }, 5s));
     EXPECT_EQ(texts.last()[0].toString(), "登陆失败,服务器行情一:服务器拒绝连接");
+    // Being offline is no fault: the window goes by itself once the round has failed.
+    EXPECT_TRUE(WaitFor([&] { return closed.size() == 2 && !progress.IsShown(); }, 8s));
 }
 
 /// The Shanghai and Shenzhen tables of the sample markets on another day.

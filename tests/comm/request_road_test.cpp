@@ -1,6 +1,7 @@
 #include "comm/answer.h"
 #include "comm/containers.h"
 #include "comm/request_batch.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,9 @@ QByteArray Request(const StockCode& stock, std::uint8_t id = 0, std::uint8_t fla
 }
 
 struct RequestRoad : testing::Test, ServerRoute, LocalStore {
-    RequestRoad()
-    {
-        SetServerRoute(this);
-        SetLocalStore(this);
-    }
-    ~RequestRoad() override
-    {
-        SetServerRoute(nullptr);
-        SetLocalStore(nullptr);
-    }
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
+    const ScopedHook<LocalStore*> store{SetLocalStore, this};
+
     Outcome Send(QByteArrayView packet, ConnectionKind kind, bool) override
     {
         sent.emplace_back(kind, packet.toByteArray());

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
@@ -111,22 +112,18 @@ namespace {
 
 class VersionList : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        // Stands for the scan of the version blocks: the listed names, in the order of the folder.
-        SetProgramVersionScan([this](const QString& wildcardPath, std::vector<ProgramFileVersion>& files) {
+    TempHome home;
+    QStringList scanned;
+    // Stands for the scan of the version blocks: the listed names, in the order of the folder.
+    const ScopedHook<ProgramVersionScan> scan{
+        SetProgramVersionScan, [this](const QString& wildcardPath, std::vector<ProgramFileVersion>& files) {
             scanned << wildcardPath;
             if (wildcardPath.contains("/lib/"))
                 files = {{"libVelmir.so", "R2.0"}};
             else
                 files = {{"Compile.dll", "R1.2"}, {"kav.exe", "R3.0"}, {"Norvik.exe", "R3.1"}};
             return true;
-        });
-    }
-    void TearDown() override { SetProgramVersionScan({}); }
-
-    TempHome home;
-    QStringList scanned;
+        }};
 };
 
 TEST_F(VersionList, ListsProgramsBeforeLibrariesUnderTheFolderOfTheUpdateList)

@@ -19,6 +19,7 @@
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
@@ -162,13 +163,12 @@ TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
     ASSERT_TRUE(SaveKLineFile(block, stored));
     const QByteArray file = ReadFile(GetKLineFilePath(block)).ValueOr({});
     QStringList told;
-    SetDamagedFileListener([&](const QString& text) { told << text; });
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
 
     const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15)};
     for (int read = 0; read < 2; ++read)
         EXPECT_TRUE(ReadLocalData(block, KLineReadMode::Whole) == expected);
     ProcessEvents();
-    SetDamagedFileListener({});
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("600000.day"), 1);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);

@@ -9,6 +9,7 @@
 #include "foundation/system/program_icon.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
@@ -175,9 +176,10 @@ TEST(Processes, ASystemErrorIsShownWithItsPrefix)
     EXPECT_EQ(SystemErrorText(2, "打开失败"), "打开失败\r\nNo such file or directory");
     EXPECT_EQ(SystemErrorText(987654, "x"), "x\r\nUnknown error.");
     QString shown;
-    SetSystemErrorHook([&](const QString& text) { shown = text; });
-    ShowSystemError(13, "写");
-    SetSystemErrorHook({});
+    {
+        const ScopedHook show(SetSystemErrorHook, [&](const QString& text) { shown = text; });
+        ShowSystemError(13, "写");
+    }
     EXPECT_EQ(shown, "写\r\nPermission denied");
 }
 

@@ -2,6 +2,7 @@
 #include "platform/module.h"
 #include "platform/processes.h"
 #include "platform/program_channel.h"
+#include "platform/scoped_hook.h"
 #include "platform/worker.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -17,6 +18,30 @@ namespace kav {
 namespace {
 
 using namespace std::chrono_literals;
+
+std::function<int()>& Hook()
+{
+    static std::function<int()> hook;
+    return hook;
+}
+
+std::function<int()> SetHook(std::function<int()> hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+TEST(ScopedHook, PutsBackTheHookItReplacedAlsoWhenNested)
+{
+    {
+        const ScopedHook outer(SetHook, [] { return 1; });
+        {
+            const ScopedHook inner(SetHook, [] { return 2; });
+            EXPECT_EQ(Hook()(), 2);
+        }
+        EXPECT_EQ(Hook()(), 1);
+    }
+    EXPECT_FALSE(Hook());
+}
 
 TEST(Worker, RunsJobsInOrderAlsoAfterAStop)
 {

@@ -3,6 +3,7 @@
 #include "comm/records/kline.h"
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
+#include "comm/sender.h"
 #include "datastore/local_store_link.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -10,6 +11,7 @@
 #include "foundation/markets/market_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
@@ -82,6 +84,7 @@ protected:
     CCommDataManager manager{20ms};
     AnswerDispatcher dispatcher{manager};
     LocalStoreLink store{dispatcher, [] { return true; }};
+    const ScopedHook<LocalStore*> localStore{SetLocalStore, &store};
     std::map<RequestType, QByteArray> answers;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/scoped_hook.h"
 #include "reports/analysis_window.h"
 #include "tests/support/temp_home.h"
 #include "uikit/tabs/cool_tab.h"
@@ -46,7 +47,6 @@ protected:
 };
 
 struct AnalysisWindow : testing::Test {
-    ~AnalysisWindow() override { SetAnalysisGridFactory({}); }
     TempHome home;
     QWidget page;
 };
@@ -56,14 +56,14 @@ TEST_F(AnalysisWindow, WithoutAnalysisGridsNoWindowIsMadeNorOffered)
     const PageParam strength = AnalysisPage(PageKind::StrengthReport);
     EXPECT_FALSE(IsTablePage(strength));
     EXPECT_EQ(CreateTableWindow(strength, &page), nullptr);
-    SetAnalysisGridFactory([](const PageParam&) { return nullptr; });
+    const ScopedHook none(SetAnalysisGridFactory, [](const PageParam&) { return nullptr; });
     EXPECT_EQ(CreateTableWindow(strength, &page), nullptr);
 }
 
 TEST_F(AnalysisWindow, ShowsOneNamedTabGivesEachKindItsGridAndPassesTheReportsOn)
 {
     std::vector<NotedGrid*> made;
-    SetAnalysisGridFactory([&](const PageParam&) { return made.emplace_back(new NotedGrid); });
+    const ScopedHook grids(SetAnalysisGridFactory, [&](const PageParam&) { return made.emplace_back(new NotedGrid); });
     const PageParam strength = AnalysisPage(PageKind::StrengthReport);
     ASSERT_TRUE(IsTablePage(strength));
     std::unique_ptr<CTableBaseWnd> window(CreateTableWindow(strength, &page));
@@ -98,7 +98,7 @@ TEST_F(AnalysisWindow, ShowsOneNamedTabGivesEachKindItsGridAndPassesTheReportsOn
 TEST_F(AnalysisWindow, APageThatNoGridServesLeavesTheReportShown)
 {
     std::vector<NotedGrid*> made;
-    SetAnalysisGridFactory([&](const PageParam& page) -> CQXGridTable* {
+    const ScopedHook grids(SetAnalysisGridFactory, [&](const PageParam& page) -> CQXGridTable* {
         return page.kind == PageKind::StrengthReport ? made.emplace_back(new NotedGrid) : nullptr;
     });
     const PageParam strength = AnalysisPage(PageKind::StrengthReport);

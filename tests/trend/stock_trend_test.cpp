@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/wait.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/figures/price_figures.h"
@@ -288,15 +289,16 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
 {
     const CCutStockTrend& panel = Open();
     int time = 100015;
-    SetTrendInfoService({.read = [&](const Answer&) {
-        return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, time, " 公告 "}});
-    }});
-    RequestHead head = Heads().front();
-    head.type = RequestType::InfoIndex;
-    Deliver(BeginPacket(head).Take());
-    time = 103000;
-    Deliver(BeginPacket(head).Take());
-    SetTrendInfoService({});
+    {
+        const ScopedHook news(SetTrendInfoService, {.read = [&](const Answer&) {
+                                  return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, time, " 公告 "}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+        time = 103000;
+        Deliver(BeginPacket(head).Take());
+    }
     EXPECT_EQ(panel.GetTrendData().FindInfoMarkNear(30), -1);
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});

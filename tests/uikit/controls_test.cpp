@@ -1,3 +1,4 @@
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -391,7 +392,7 @@ TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
     EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm", true)) << "a local file must be a document the program has";
 
     std::vector<QString> opened;
-    CHyperLink::SetOpener([&](const QString& target, bool) {
+    const ScopedHook opener(&CHyperLink::SetOpener, [&](const QString& target, bool) {
         opened.push_back(target);
         return target.startsWith("http");
     });
@@ -416,7 +417,6 @@ TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
     EXPECT_EQ(CHyperLink::OpenFailure("https://example.com", false), 31);
     EXPECT_EQ(CHyperLink::OpenErrorText(26), "A sharing violation occurred. ");
     EXPECT_EQ(CHyperLink::OpenErrorText(4), "Unknown Error (4) occurred.");
-    CHyperLink::SetOpener({});
 }
 
 } // namespace

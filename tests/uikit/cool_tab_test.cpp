@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
@@ -24,7 +25,6 @@ protected:
         strip.show();
         QObject::connect(&strip, &CWekCoolTab::TabChanged, [this](int index) { chosen.push_back(index); });
     }
-    ~CoolTabTest() override { SetMarketMenuHandler({}); }
 
     void Click(const CoolTabItem& tab, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -90,7 +90,7 @@ TEST_F(CoolTabTest, MarketTabsAreBuiltOnceAndOpenTheirMenus)
 
     std::vector<MarketTabMenu> menus;
     std::vector<int> clicked;
-    SetMarketMenuHandler([&](const MarketTabMenu& menu, QPoint) { menus.push_back(menu); });
+    const ScopedHook handler(SetMarketMenuHandler, [&](const MarketTabMenu& menu, QPoint) { menus.push_back(menu); });
     QObject::connect(&strip, &CWekCoolTab::FixedTabClicked, [&](int id) { clicked.push_back(id); });
     Click(strip.GetLeftItems()[1]);
     Click(strip.GetLeftItems()[2], Qt::RightButton);

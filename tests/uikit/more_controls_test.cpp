@@ -1,3 +1,4 @@
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -44,7 +45,7 @@ TEST(ChatTextTest, HoldsTrimsAndKeepsTheFocus)
 TEST(ChatTextTest, StampsTheTimeAndOpensOnlyWebLinks)
 {
     std::vector<QString> opened;
-    CHyperLink::SetOpener([&](const QString& target, bool) {
+    const ScopedHook opener(&CHyperLink::SetOpener, [&](const QString& target, bool) {
         opened.push_back(target);
         return true;
     });
@@ -59,12 +60,11 @@ TEST(ChatTextTest, StampsTheTimeAndOpensOnlyWebLinks)
     EXPECT_EQ(anchors, QStringList{"https://example.com/n?1"}) << "only web addresses become links";
     emit box.anchorClicked(QUrl(anchors.value(0)));
     EXPECT_EQ(opened, std::vector<QString>{"https://example.com/n?1"});
-    CHyperLink::SetOpener({});
 }
 
 TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
 {
-    CDropMenuButton::SetMenuBuilder([](int command, CWekMenu& menu) {
+    const ScopedHook menus(&CDropMenuButton::SetMenuBuilder, [](int command, CWekMenu& menu) {
         if (command == CDropMenuButton::TrendIndicators)
             menu.AppendMenu(40001, "MACD\t平滑异同平均");
     });
@@ -84,7 +84,6 @@ TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
     QSignalSpy clicked(&other, &QAbstractButton::clicked);
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
-    CDropMenuButton::SetMenuBuilder({});
 }
 
 TEST(AnimatedPictureTest, StillPicturesAndAnimations)

@@ -1,4 +1,5 @@
 #include "foundation/markets/stock_code.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 #include "uikit/buttons/shade_button.h"
@@ -27,7 +28,7 @@ TEST(ColourTextTest, ColoursReturnWhatTheyReplace)
 TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)
 {
     std::vector<QString> opened;
-    CHyperLink::SetOpener([&](const QString& target, bool) {
+    const ScopedHook opener(&CHyperLink::SetOpener, [&](const QString& target, bool) {
         opened.push_back(target);
         return true;
     });
@@ -40,7 +41,6 @@ TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)
     label.SetLinkText("https://example.com/b");
     QTest::mouseClick(&label, Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<QString>{"https://example.com/a", "https://example.com/b"}));
-    CHyperLink::SetOpener({});
 }
 
 TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)

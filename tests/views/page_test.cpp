@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gui/commands.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis_window.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
@@ -216,18 +217,35 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     Page().setParent(nullptr);
     EXPECT_EQ(std::ranges::count(frame.commands, CommandId(PageCommand::StockInfoPage)), 1);
 
+    // F5 has no one K-line chart to turn to from a view of several indices.
+    Page().ShowPage(MakeTrendPage({}, M::kShanghaiIndex));
+    Page().ShowPage({PageKind::BothIndices, 0x30, M::kShanghaiIndex});
+    ASSERT_EQ(Kind(), PageKind::BothIndices);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(Kind(), PageKind::BothIndices);
+    ShowTrend({0x1101, "000001"});
+
+    // The frame's keys pass the chart by.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F1, Qt::ControlModifier},
+                                         {Qt::Key_F1, Qt::ShiftModifier},
+                                         {Qt::Key_F2, Qt::ControlModifier}}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&Page(), &event);
+        EXPECT_FALSE(event.isAccepted()) << key;
+        EXPECT_EQ(Kind(), PageKind::StockTrend);
+    }
+
     // A chart of a past day takes only the keys that move about in it; Esc also puts away the floating quote.
     ShowKLine(M::kPufa);
     QWidget floating;
     floating.show();
-    SetFloatingStockWindow(&floating);
+    const ScopedHook<QWidget*> floatingWindow(SetFloatingStockWindow, &floating);
     Page().AddPanelStyle(PanelStyle::History, true);
     Press(Qt::Key_F5);
     EXPECT_EQ(Kind(), PageKind::StockKLine);
     EXPECT_TRUE(floating.isVisible());
     Press(Qt::Key_Escape);
     EXPECT_FALSE(floating.isVisible());
-    SetFloatingStockWindow(nullptr);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)
@@ -646,12 +664,11 @@ TEST_F(PageTest, AnalysisReportsOpenInTheirOwnPageOnceTheirGridsAreThere)
     EXPECT_FALSE(Page().OpenPage(strength));
     EXPECT_EQ(Page().GetViewId(), ViewId::Report);
 
-    SetAnalysisGridFactory([](const PageParam&) -> CQXGridTable* { return new EmptyGrid; });
+    const ScopedHook grids(SetAnalysisGridFactory, [](const PageParam&) -> CQXGridTable* { return new EmptyGrid; });
     EXPECT_TRUE(Page().OpenPage(strength));
     EXPECT_TRUE(qobject_cast<CViewReportAnalysis*>(&Page()));
     ASSERT_TRUE(Page().HasReportHost());
     EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), "强弱报表分析");
-    SetAnalysisGridFactory({});
 }
 
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)

@@ -6,6 +6,7 @@
 #include "app/pages/recent_files.h"
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "views/page/cut_page.h"
@@ -34,13 +35,10 @@ CQXChildFrame* Logged(const Result<CQXChildFrame*>& frame, const QString& name)
 } // namespace
 
 CQXDocManager::CQXDocManager(CMainFrame& mainFrame, QStackedWidget& client) : m_mainFrame(mainFrame), m_client(client)
-{
-    SetActiveHostQuery([this] { return GetActiveChildFrame(); });
-}
+{}
 
 CQXDocManager::~CQXDocManager()
 {
-    SetActiveHostQuery({});
     m_history.clear();
     m_frames.clear();
     // With them go the closed frames that still wait for their deletion.
@@ -99,8 +97,10 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
     std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
     if (!frame)
         return Failure{"没有这种页面"};
-    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read)
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read) {
+        ReportDamagedFile(path, read.Reason());
         return Failure{read.Reason()};
+    }
     return Adopt(std::move(frame));
 }
 

@@ -38,7 +38,7 @@ struct KLineInfoBrowser {
                        const InfoTitleRecord*)>
         open;
 };
-void SetKLineInfoBrowser(KLineInfoBrowser browser);
+KLineInfoBrowser SetKLineInfoBrowser(KLineInfoBrowser browser);
 
 /// The technical-analysis panel: the bars of one stock and period, other stocks laid over them, and indicators in
 /// regions below. KLineFeed keeps its data and FigureStack its figures; the panel joins them to the view, the mouse

@@ -88,6 +88,13 @@ double PixelScaleOf(const LabelRange& range)
     return range.factor != 0 ? static_cast<double>(range.factor) : 1.0;
 }
 
+/// The width that a K-line scale's labels have in their band: the left band less the gap beside the plot, or the
+/// right band less that gap and the two pixels that the labels keep from the figure's edge.
+int ScaleRoom(const AxisFrame& frame, bool leftHand)
+{
+    return leftHand ? frame.m_bandLeft - frame.m_gapLeft : frame.m_bandRight - frame.m_gapRight - 2;
+}
+
 int TickY(const AxisFrame& frame, int i)
 {
     return TruncateToInt(static_cast<double>(frame.Height()) * i / frame.m_yTicks + frame.m_top);
@@ -136,6 +143,32 @@ void AddGridPair(AxisDrawing& out, const AxisFrame& frame, int y, bool auctionSp
 }
 
 } // namespace
+
+AxisFrame AxisFrame::Of(const Rect& rect, const Rect& plot)
+{
+    AxisFrame frame;
+    frame.m_left = plot.left;
+    frame.m_top = plot.top;
+    frame.m_right = plot.right;
+    frame.m_bottom = plot.bottom;
+    frame.m_rectRight = rect.right;
+    frame.m_bandLeft = plot.left - rect.left;
+    frame.m_bandRight = rect.right - plot.right;
+    frame.m_bandBottom = rect.bottom - plot.bottom;
+    return frame;
+}
+
+void AxisFrame::SetHorzDivisions(int rows)
+{
+    m_yDivisions = rows;
+    m_yTicks = rows * m_yTicksPerLabel;
+}
+
+void AxisFrame::SetVertDivisions(int columns)
+{
+    m_xDivisions = columns;
+    m_xTicks = columns * m_xTicksPerLabel;
+}
 
 int AxisFrame::ValueToY(double value) const
 {
@@ -343,7 +376,7 @@ void DrawLeftScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor, 
 {
     if (frame.m_minValue == 0 && frame.m_maxValue == 0)
         return;
-    const LabelRange range = RangeOf(frame, LabelScaleFactor(frame, frame.m_bandLeft, width));
+    const LabelRange range = RangeOf(frame, LabelScaleFactor(frame, ScaleRoom(frame, true), width));
     const int x = frame.m_left - frame.m_gapLeft;
     const int mode = frame.m_axisMode;
     const auto label = [&](int y, double shown) {
@@ -397,7 +430,7 @@ void DrawRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor,
         }
         return;
     }
-    const LabelRange range = RangeOf(frame, LabelScaleFactor(frame, frame.m_bandRight, width));
+    const LabelRange range = RangeOf(frame, LabelScaleFactor(frame, ScaleRoom(frame, false), width));
     const int per = std::max(frame.m_yTicksPerLabel, 1);
     for (int i = 0; frame.m_yTicks > 0 && i <= frame.m_yTicks; ++i) {
         if (i == 0 && !frame.TestStyle(AxisStyle::FirstLabel))
@@ -467,8 +500,8 @@ std::optional<CursorValueTexts> FormatCursorValueText(const AxisFrame& frame, in
 {
     if (frame.Height() == 0 || frame.m_valueDivisor == 0 || y > frame.m_bottom)
         return std::nullopt;
-    const int band = frame.TestStyle(AxisStyle::LeftLabels) ? frame.m_bandLeft : frame.m_bandRight;
-    const LabelRange range = RangeOf(frame, LabelScaleFactor(frame, band, width));
+    const LabelRange range =
+        RangeOf(frame, LabelScaleFactor(frame, ScaleRoom(frame, frame.TestStyle(AxisStyle::LeftLabels)), width));
     const double d = y - frame.m_top;
     double value = range.maximum - d * (range.maximum - range.minimum) / frame.Height();
     if (frame.m_axisMode == 4 && range.minimum > 0 && range.maximum > 0) {

@@ -6,9 +6,7 @@
 
 namespace kav {
 
-namespace {
-
-std::unique_ptr<CLineTool> CreateTool(LineToolKind kind, const Rect& rect, CQXMinuteFigure& figure)
+std::unique_ptr<CLineTool> CreateLineTool(LineToolKind kind, const Rect& rect, CQXMinuteFigure& figure)
 {
     using enum LineToolKind;
     using Ratios = std::array<double, 12>;
@@ -47,13 +45,6 @@ std::unique_ptr<CLineTool> CreateTool(LineToolKind kind, const Rect& rect, CQXMi
     case DownArrow: return make_unique<CArrowTool>(setup("DownArrow"));
     }
     return nullptr;
-}
-
-} // namespace
-
-void RegisterLineTools()
-{
-    SetLineToolFactory(CreateTool);
 }
 
 } // namespace kav

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "chart/objects/line_tool.h"
+
 namespace kav {
 
-/// Lets figures make the nineteen kinds of line drawings.
-void RegisterLineTools();
+/// The nineteen kinds of line drawings, for `SetLineToolFactory`.
+std::unique_ptr<CLineTool> CreateLineTool(LineToolKind kind, const Rect& rect, CQXMinuteFigure& figure);
 
 } // namespace kav

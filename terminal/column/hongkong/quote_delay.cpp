@@ -1,4 +1,5 @@
 #include "column/hongkong/quote_delay.h"
+#include <utility>
 
 namespace kav {
 namespace {
@@ -12,9 +13,9 @@ bool IsHongKongDelayed()
     return delayQuery && delayQuery();
 }
 
-void SetHongKongDelayQuery(std::function<bool()> isDelayed)
+std::function<bool()> SetHongKongDelayQuery(std::function<bool()> isDelayed)
 {
-    delayQuery = std::move(isDelayed);
+    return std::exchange(delayQuery, std::move(isDelayed));
 }
 
 } // namespace kav

@@ -6,6 +6,6 @@ namespace kav {
 
 /// While Hong Kong quotes are delayed, the panels show neither their trades nor their queues.
 bool IsHongKongDelayed();
-void SetHongKongDelayQuery(std::function<bool()> isDelayed);
+std::function<bool()> SetHongKongDelayQuery(std::function<bool()> isDelayed);
 
 } // namespace kav

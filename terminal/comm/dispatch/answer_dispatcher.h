@@ -18,7 +18,7 @@ struct MarketBlock;
 
 /// What the program does when a quote server's main settings arrive before they are applied: forget the current
 /// information provider without saving that, so that it is chosen again from the new settings. Set once at start-up.
-void SetInfoProviderReset(std::function<void()> reset);
+std::function<void()> SetInfoProviderReset(std::function<void()> reset);
 
 /// The road from the connections and the local store to the windows. It greets a server with the request for its
 /// initialisation data, unpacks answers, takes those that are meant for the program itself, has the store keep a copy

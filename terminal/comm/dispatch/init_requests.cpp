@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -68,16 +69,14 @@ QByteArray BuildInitRequest(const RequestHead& head, MarketType group, InitMode 
 
 } // namespace
 
-void SetInitRequestSource(InitRequestSource source)
+InitRequestSource SetInitRequestSource(InitRequestSource source)
 {
-    if (!source.userIndexStocks)
-        source.userIndexStocks = std::move(Source().userIndexStocks);
-    Source() = std::move(source);
+    return std::exchange(Source(), std::move(source));
 }
 
-void SetUserIndexStockSource(std::function<std::vector<StockCode>()> source)
+std::function<std::vector<StockCode>()> SetUserIndexStockSource(std::function<std::vector<StockCode>()> source)
 {
-    Source().userIndexStocks = std::move(source);
+    return std::exchange(Source().userIndexStocks, std::move(source));
 }
 
 quint32 GetModuleFileStamp(const QString& path)

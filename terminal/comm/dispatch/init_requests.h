@@ -29,9 +29,10 @@ struct InitRequestSource {
     /// The component stocks of the user-defined indices.
     std::function<std::vector<StockCode>()> userIndexStocks;
 };
-void SetInitRequestSource(InitRequestSource source);
+/// Replaces every slot.
+InitRequestSource SetInitRequestSource(InitRequestSource source);
 /// Sets that slot alone: the status bar, which keeps the user-defined indices, comes after the rest.
-void SetUserIndexStockSource(std::function<std::vector<StockCode>()> source);
+std::function<std::vector<StockCode>()> SetUserIndexStockSource(std::function<std::vector<StockCode>()> source);
 
 /// The files that the last step asks the server about, in this order, before the module versions.
 inline constexpr std::array kInitUpdateFiles{"dynnews.ini",       "HACompare.ini", "KAVFund.ini",  "welcome.htm",

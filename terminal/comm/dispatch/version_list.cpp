@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -31,9 +32,9 @@ bool IsLibrary(const QString& name)
 
 } // namespace
 
-void SetProgramVersionScan(ProgramVersionScan scan)
+ProgramVersionScan SetProgramVersionScan(ProgramVersionScan scan)
 {
-    Scan() = std::move(scan);
+    return std::exchange(Scan(), std::move(scan));
 }
 
 QStringList ProgramFileFolders()

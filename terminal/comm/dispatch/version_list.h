@@ -23,7 +23,7 @@ struct ProgramFileVersion {
 };
 /// Lists the files of a folder that carry a version block, with their version texts; false when none matches.
 using ProgramVersionScan = std::function<bool(const QString& wildcardPath, std::vector<ProgramFileVersion>& files)>;
-void SetProgramVersionScan(ProgramVersionScan scan);
+ProgramVersionScan SetProgramVersionScan(ProgramVersionScan scan);
 
 /// Writes "HqVersion.dat" anew in the settings folder from the files of the folders that hold the program's files,
 /// programs before libraries; the path written, or empty when it could not be written.

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -66,7 +67,6 @@ Stocks StocksOfPage(const PageParam& page)
 CWekMainHost::CWekMainHost()
 {
     newestHost = Watch();
-    SetCurrentStockHook(CopyCurrentStock);
 }
 
 CWekMainHost::~CWekMainHost() = default;
@@ -141,9 +141,9 @@ CWekMainHost* GetMainHost(const CQXView* view)
     return active ? active : newestHost.Get();
 }
 
-void SetActiveHostQuery(std::function<CWekMainHost*()> query)
+std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query)
 {
-    activeHostQuery = std::move(query);
+    return std::exchange(activeHostQuery, std::move(query));
 }
 
 void CopyCurrentStock(StockRecord& record)

@@ -72,7 +72,7 @@ private:
 /// The host of the view, which may be null. Without a view: that of the active page, else the newest.
 CWekMainHost* GetMainHost(const CQXView* view = nullptr);
 /// The main window says through this which host is that of the active page.
-void SetActiveHostQuery(std::function<CWekMainHost*()> query);
+std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query);
 
 /// Overwrites the record with the stock of the active chart, if there is one.
 void CopyCurrentStock(StockRecord& record);

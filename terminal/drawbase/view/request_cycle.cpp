@@ -50,9 +50,9 @@ void RequestCycle::Send()
     SendRequestBatch(id, std::exchange(packets, {}), stocks, flags);
 }
 
-void SetInfoRequestBuilder(InfoRequestBuilder builder)
+InfoRequestBuilder SetInfoRequestBuilder(InfoRequestBuilder builder)
 {
-    infoRequestBuilder = std::move(builder);
+    return std::exchange(infoRequestBuilder, std::move(builder));
 }
 
 void RequestRestrictedMarket(const StockCode* code, std::int32_t value)

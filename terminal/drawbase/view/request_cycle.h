@@ -38,6 +38,6 @@ struct RequestCycle {
 /// Builds the request for a stock's information items from the path that "infopath.ini" has under `pathKey`,
 /// or nothing. The information services provide it.
 using InfoRequestBuilder = std::function<QByteArray(const StockCode& code, const QString& pathKey, std::uint8_t id)>;
-void SetInfoRequestBuilder(InfoRequestBuilder builder);
+InfoRequestBuilder SetInfoRequestBuilder(InfoRequestBuilder builder);
 
 } // namespace kav

@@ -4,6 +4,7 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -72,7 +74,11 @@ std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
         return stocks;
     }
     // The older layout has no markets, so without a code table its conversion would lose every member.
-    if (quint16(head) != kOlderHead || IsCodeTableEmpty())
+    if (quint16(head) != kOlderHead) {
+        ReportDamagedFile(path);
+        return std::nullopt;
+    }
+    if (IsCodeTableEmpty())
         return std::nullopt;
     for (ByteReader item : in.RecordsUpTo(in.Remaining(), kOlderItemSize)) {
         StockCode code = StockCode::Read(item);
@@ -223,9 +229,9 @@ int WriteBlockFile(const QString& name, const QString& folder, BlockOp op, const
     return ChangeBlock(name.trimmed(), MemberFilePath(name, folder), folder, op, args);
 }
 
-void SetBlockHooks(BlockHooks hooks)
+BlockHooks SetBlockHooks(BlockHooks hooks)
 {
-    g_hooks = std::move(hooks);
+    return std::exchange(g_hooks, std::move(hooks));
 }
 
 void UpdateBlockDefinitions()

@@ -83,7 +83,7 @@ struct BlockHooks {
     std::function<void()> aboutToChange;                   ///< called before every operation
     std::function<std::vector<StockCode>()> offeredStocks; ///< the stocks that the active page offers
 };
-void SetBlockHooks(BlockHooks hooks);
+BlockHooks SetBlockHooks(BlockHooks hooks);
 
 /// Merges the user's blocks into a "block.def" that has not been merged yet, and keeps the file as it
 /// came in "block.def.def". Called once at start-up. A merge that gives what the file holds writes nothing.

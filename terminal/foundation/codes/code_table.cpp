@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace kav {
 
@@ -306,11 +307,11 @@ const StockRecord* GetDefaultStockRecord()
     return &current;
 }
 
-void SetCurrentStockHook(std::function<void(StockRecord&)> hook)
+std::function<void(StockRecord&)> SetCurrentStockHook(std::function<void(StockRecord&)> hook)
 {
     const auto lock = LockCodeTable();
-    State().currentStockHook = std::move(hook);
     State().hookThread = std::this_thread::get_id();
+    return std::exchange(State().currentStockHook, std::move(hook));
 }
 
 std::optional<StockCode> GetIndexKindCode(int kind)

@@ -81,7 +81,7 @@ const StockRecord* FindPreviousStock(const StockCode& code);
 const StockRecord* GetDefaultStockRecord();
 /// The hook copies the active chart's stock over the record it is given. It is called only on the
 /// thread that set it; an empty function removes it.
-void SetCurrentStockHook(std::function<void(StockRecord&)> hook);
+std::function<void(StockRecord&)> SetCurrentStockHook(std::function<void(StockRecord&)> hook);
 
 // ---- Reference indices
 

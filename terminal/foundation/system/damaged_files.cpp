@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -62,17 +63,19 @@ void ReportDamagedFile(const QString& path, const QString& what)
         Deliver(text);
 }
 
-void SetDamagedFileListener(std::function<void(const QString& text)> listener)
+std::function<void(const QString& text)> SetDamagedFileListener(std::function<void(const QString& text)> listener)
 {
     std::vector<QString> waiting;
+    std::function<void(const QString& text)> previous;
     {
         const std::scoped_lock lock(State().mutex);
-        State().listener = std::move(listener);
+        previous = std::exchange(State().listener, std::move(listener));
         if (State().listener)
             waiting.swap(State().waiting);
     }
     for (const QString& text : waiting)
         Deliver(text);
+    return previous;
 }
 
 } // namespace kav

@@ -13,6 +13,6 @@ void ReportDamagedFile(const QString& path, const QString& what = {});
 
 /// Gets each report once, on the main thread; those made before it was set come as soon as it is. Set once at
 /// start-up; an empty function stops the calls.
-void SetDamagedFileListener(std::function<void(const QString& text)> listener);
+std::function<void(const QString& text)> SetDamagedFileListener(std::function<void(const QString& text)> listener);
 
 } // namespace kav

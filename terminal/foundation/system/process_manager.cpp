@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace kav {
 
@@ -79,10 +80,10 @@ void ShowSystemError(int errorCode, const QString& prefix)
         LogError(log_module::kFoundation, "ProcessManager", text);
 }
 
-void SetSystemErrorHook(std::function<void(const QString& text)> show)
+std::function<void(const QString& text)> SetSystemErrorHook(std::function<void(const QString& text)> show)
 {
     const std::lock_guard lock(g_hookMutex);
-    g_showError = std::move(show);
+    return std::exchange(g_showError, std::move(show));
 }
 
 } // namespace kav

@@ -44,6 +44,6 @@ bool ActivateProcessWindow(qint64 processId);
 QString SystemErrorText(int errorCode, const QString& prefix);
 /// Shows `SystemErrorText` through the hook that the application installs; without one it goes to the run log.
 void ShowSystemError(int errorCode, const QString& prefix);
-void SetSystemErrorHook(std::function<void(const QString& text)> show);
+std::function<void(const QString& text)> SetSystemErrorHook(std::function<void(const QString& text)> show);
 
 } // namespace kav

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -19,9 +20,9 @@ CDropMenuButton::MenuBuilder& Builder()
 
 } // namespace
 
-void CDropMenuButton::SetMenuBuilder(MenuBuilder builder)
+CDropMenuButton::MenuBuilder CDropMenuButton::SetMenuBuilder(MenuBuilder builder)
 {
-    Builder() = std::move(builder);
+    return std::exchange(Builder(), std::move(builder));
 }
 
 CDropMenuButton::CDropMenuButton(int command, const QString& text, QWidget* parent)

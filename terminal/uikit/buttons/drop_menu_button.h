@@ -27,7 +27,7 @@ public:
 
     /// Fills the menu of a command; the frame of the program sets it. A menu left empty is not shown.
     using MenuBuilder = std::function<void(int command, CWekMenu& menu)>;
-    static void SetMenuBuilder(MenuBuilder builder);
+    static MenuBuilder SetMenuBuilder(MenuBuilder builder);
 
     explicit CDropMenuButton(int command, const QString& text = {}, QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "foundation/codes/code_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -49,9 +50,9 @@ std::optional<MarketTabMenu> GetMarketTabMenu(const CoolTabItem& tab)
     return menu;
 }
 
-void SetMarketMenuHandler(MarketMenuHandler handler)
+MarketMenuHandler SetMarketMenuHandler(MarketMenuHandler handler)
 {
-    Handler() = std::move(handler);
+    return std::exchange(Handler(), std::move(handler));
 }
 
 void ShowMarketTabMenu(const CoolTabItem& tab, QPoint screenPoint)

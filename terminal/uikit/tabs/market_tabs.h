@@ -32,7 +32,7 @@ std::optional<MarketTabMenu> GetMarketTabMenu(const CoolTabItem& tab);
 
 /// Sets what shows these menus, for all strips. Without a handler the tabs only notify.
 using MarketMenuHandler = std::function<void(const MarketTabMenu& menu, QPoint screenPoint)>;
-void SetMarketMenuHandler(MarketMenuHandler handler);
+MarketMenuHandler SetMarketMenuHandler(MarketMenuHandler handler);
 void ShowMarketTabMenu(const CoolTabItem& tab, QPoint screenPoint);
 
 /// The name under which the tabs of a report title are managed: "1000" gives "沪深股票", and so on.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QUrl>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -56,9 +57,9 @@ void CHyperLink::SetColours(Color link, Color visited, Color hover)
     Refresh();
 }
 
-void CHyperLink::SetOpener(Opener opener)
+CHyperLink::Opener CHyperLink::SetOpener(Opener opener)
 {
-    CurrentOpener() = std::move(opener);
+    return std::exchange(CurrentOpener(), std::move(opener));
 }
 
 bool CHyperLink::GotoURL(const QString& target, bool localFile)

@@ -27,7 +27,7 @@ public:
 
     /// Opens the target; false when it is refused or fails. Replaceable for tests.
     using Opener = std::function<bool(const QString& target, bool localFile)>;
-    static void SetOpener(Opener opener);
+    static Opener SetOpener(Opener opener);
     static bool GotoURL(const QString& target, bool localFile = false);
     /// Why a target did not open: 2 a local file that is gone, 5 a target that is no web address,
     /// 31 nothing on the desktop opens it.

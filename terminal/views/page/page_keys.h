@@ -34,7 +34,7 @@ private:
 };
 
 /// The one small window that floats over all pages with a stock's quote. Esc on a chart of a past day hides it.
-void SetFloatingStockWindow(QWidget* window);
+QWidget* SetFloatingStockWindow(QWidget* window);
 QWidget* GetFloatingStockWindow();
 
 /// The record's stock, else the one that its text names by code, initials or name; null when there is none.

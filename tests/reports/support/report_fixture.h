@@ -1,10 +1,12 @@
 #pragma once
 
+#include "comm/sender.h"
 #include "datastore/local_store_link.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
+#include "platform/scoped_hook.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -25,6 +27,7 @@ protected:
         ASSERT_TRUE(WriteSampleMarket({.shareCount = shareCount, .dayCount = dayCount}));
         AddCategorySubtypes();
         store.emplace(dispatcher, [] { return true; });
+        storeHook.emplace(SetLocalStore, &*store);
         RegisterAnswerWindow(this);
         window.resize(size);
         window.show();
@@ -32,6 +35,7 @@ protected:
     void TearDown() override
     {
         FreeColumnGroups();
+        storeHook.reset();
         store.reset();
         DestroyAllMarketTables();
     }
@@ -75,6 +79,7 @@ protected:
     CCommDataManager manager;
     AnswerDispatcher dispatcher{manager};
     std::optional<LocalStoreLink> store;
+    std::optional<ScopedHook<LocalStore*>> storeHook;
     Window window;
     int answerCount = 0;
 };

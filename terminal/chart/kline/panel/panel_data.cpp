@@ -25,6 +25,7 @@
 #include "uikit/dialogs/message_box.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -194,9 +195,9 @@ KLineInfoBrowser& InfoBrowser()
     return browser;
 }
 
-void SetKLineInfoBrowser(KLineInfoBrowser browser)
+KLineInfoBrowser SetKLineInfoBrowser(KLineInfoBrowser browser)
 {
-    InfoBrowser() = std::move(browser);
+    return std::exchange(InfoBrowser(), std::move(browser));
 }
 
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)

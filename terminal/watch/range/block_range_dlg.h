@@ -1,0 +1,50 @@
+#pragma once
+
+#include "formula/records/named_value.h"
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace kav {
+
+class CWekListCtrlBase;
+
+/// The section of the common blocks in both block catalogues.
+inline constexpr char kCommonBlockSection[] = "常用板块";
+
+/// "选择范围": ticks the markets and blocks of a calculation range for its parent, or, in the second mode, the
+/// common blocks.
+class CBlockRangeDlg : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    enum class Mode : quint8 {
+        Range = 0,        ///< the parent's range, which must be a `StockRangeHolder`
+        CommonBlocks = 2, ///< the keys of "常用板块" in "UsrDefblock.def"
+    };
+    static constexpr int kTemplateId = 342;
+    static constexpr int kListId = 1038;
+
+    explicit CBlockRangeDlg(QWidget* parent);
+
+    void SetMode(Mode mode) { m_mode = mode; }
+    CWekListCtrlBase* List() const { return m_list; }
+
+    static bool IsCommonBlock(const QString& name);
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void FillRangeList();
+    void FillCommonBlockList();
+
+    QPointer<QWidget> m_owner;
+    Mode m_mode = Mode::Range;
+    CWekListCtrlBase* m_list = nullptr;
+};
+
+} // namespace kav
