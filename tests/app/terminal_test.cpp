@@ -472,8 +472,15 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     ASSERT_EQ(StockShown(), "600000");
     ASSERT_TRUE(StateOf(BarCommand::CompareStocks).enabled);
     const std::size_t pages = PageCount();
+    // The new page asks for the stock to compare with; this test gives it none.
+    QTimer refuse;
+    refuse.callOnTimeout([] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            prompt->reject();
+    });
+    refuse.start(5);
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
     EXPECT_EQ(StockShown(), "600000");
@@ -485,7 +492,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }

@@ -1,7 +1,11 @@
 #include "tests/e2e/session.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <csignal>
+#include <thread>
 
 namespace kav {
 namespace {
@@ -170,23 +174,58 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     StartTerminal();
     ExpectTheDayIsKept("files-offline");
 
-    // Killed at random moments of its start, with the server back, it loses nothing either.
+    // Killed at random moments of its start and while it saves custom stocks, downloaded history and drawings, with
+    // the server back, it loses nothing either.
     ExitTerminal();
     StartServer(port);
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator dice(seed);
     SCOPED_TRACE(QString("kills seeded with %1").arg(seed).toStdString());
+    const QPoint save = buttons[kSaveButton];
     for (int kill = 0; kill < 20; ++kill) {
         LaunchTerminal();
         ASSERT_TRUE(terminal.waitForStarted());
-        QThread::msleep(100 + dice.bounded(2'400));
-        terminal.kill();
+        const qint64 process = terminal.processId();
+        const int moment = 300 + dice.bounded(4'000);
+        std::thread killer([process, moment] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+            ::kill(pid_t(process), SIGKILL);
+        });
+        // Any step may meet a terminal that is gone, and then does nothing: that is no fault here.
+        QString main;
+        (void)WaitFor(
+            [&] { return terminal.state() != QProcess::Running || !(main = desktop.FindWindow(kTitle)).isEmpty(); },
+            10s);
+        const QStringList steps[] = {
+            {"windowfocus", main},
+            {"key", "Escape", "Escape", "Down", "ctrl+z"}, // a stock more among the custom ones
+            {"type", "--delay", "20", "600000\n"},
+            {"key", "F5"}, // the day history, which comes from the server
+            {"mousemove", QString::number(save.x()), QString::number(save.y()), "click", "1"}, // the drawing
+        };
+        for (const QStringList& step : steps) {
+            if (main.isEmpty() || terminal.state() != QProcess::Running)
+                break;
+            desktop.Run(step);
+            QThread::msleep(200 + dice.bounded(400));
+        }
+        killer.join();
         terminal.waitForFinished();
     }
     StopServer();
     StartTerminal();
     ExpectTheDayIsKept("files-killed");
     EXPECT_EQ(terminal.state(), QProcess::Running);
+    // The scratch files of the saves that the kills cut short are gone.
+    const auto scratchFiles = [&] {
+        QStringList found;
+        for (QDirIterator files(Folder("terminal"), {".saving-*"}, QDir::Files | QDir::Hidden,
+                                QDirIterator::Subdirectories);
+             files.hasNext();)
+            found << files.next();
+        return found;
+    };
+    EXPECT_TRUE(WaitFor([&] { return scratchFiles().isEmpty(); })) << qPrintable(scratchFiles().join(' '));
 }
 
 } // namespace

@@ -49,6 +49,18 @@ TEST_F(Blocks, AnOlderFileIsConvertedOnlyWithACodeTable)
     EXPECT_EQ(home.Read("Block/old.blk"), older);
 }
 
+TEST_F(Blocks, ADamagedBlockIsNamedOnceAndLeftAsItIs)
+{
+    const QByteArray damaged = QByteArray::fromHex("12345678 0111") + "600000";
+    home.Write("Block/坏.blk", damaged);
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_TRUE(ReadBlockCodes("坏").empty());
+        EXPECT_EQ(BlockFileOp("坏", BlockOp::AddStocks, {{SampleMarkets::kBeer}}), 0);
+    }
+    EXPECT_EQ(home.Read("Block/坏.blk"), damaged);
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("坏.blk"), 1);
+}
+
 TEST_F(Blocks, ReceivedDefinitionsAreMergedOnce)
 {
     home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n我的=\r\n");

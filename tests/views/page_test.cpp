@@ -172,6 +172,24 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     Page().setParent(nullptr);
     EXPECT_EQ(std::ranges::count(frame.commands, CommandId(PageCommand::StockInfoPage)), 1);
 
+    // F5 has no one K-line chart to turn to from a view of several indices.
+    Page().ShowPage(MakeTrendPage({}, M::kShanghaiIndex));
+    Page().ShowPage({PageKind::BothIndices, 0x30, M::kShanghaiIndex});
+    ASSERT_EQ(Kind(), PageKind::BothIndices);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(Kind(), PageKind::BothIndices);
+    ShowTrend({0x1101, "000001"});
+
+    // The frame's keys pass the chart by.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F1, Qt::ControlModifier},
+                                         {Qt::Key_F1, Qt::ShiftModifier},
+                                         {Qt::Key_F2, Qt::ControlModifier}}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&Page(), &event);
+        EXPECT_FALSE(event.isAccepted()) << key;
+        EXPECT_EQ(Kind(), PageKind::StockTrend);
+    }
+
     // A chart of a past day takes only the keys that move about in it; Esc also puts away the floating quote.
     ShowKLine(M::kPufa);
     QWidget floating;

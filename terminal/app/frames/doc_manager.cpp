@@ -6,6 +6,7 @@
 #include "app/pages/recent_files.h"
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "views/page/cut_page.h"
@@ -96,8 +97,10 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
     std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
     if (!frame)
         return Failure{"没有这种页面"};
-    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read)
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read) {
+        ReportDamagedFile(path, read.Reason());
         return Failure{read.Reason()};
+    }
     return Adopt(std::move(frame));
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
@@ -73,7 +74,11 @@ std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
         return stocks;
     }
     // The older layout has no markets, so without a code table its conversion would lose every member.
-    if (quint16(head) != kOlderHead || IsCodeTableEmpty())
+    if (quint16(head) != kOlderHead) {
+        ReportDamagedFile(path);
+        return std::nullopt;
+    }
+    if (IsCodeTableEmpty())
         return std::nullopt;
     for (ByteReader item : in.RecordsUpTo(in.Remaining(), kOlderItemSize)) {
         StockCode code = StockCode::Read(item);

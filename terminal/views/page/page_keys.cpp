@@ -42,6 +42,15 @@ bool IsNavigationKey(VirtualKey key)
     return key == VirtualKey::Enter || (key >= VirtualKey::PageUp && key <= VirtualKey::Down);
 }
 
+/// The information tree, the help pointer and their like: the frame's, whatever the page would make of F1 or F2.
+bool IsFrameKey(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    const Qt::KeyboardModifiers modifiers = key.modifiers & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    return (key.key == F1 && (ctrl || modifiers == Qt::ShiftModifier)) || (key.key == F2 && ctrl);
+}
+
 /// The Shanghai composite under its old code, which has no company page of its own.
 bool HasNoCompanyPage(const StockRecord* stock)
 {
@@ -93,6 +102,8 @@ bool PageKeys::Route(const KeyEvent& key)
     }
     if (m_page.IsPanelMode(PanelMode::History) && m_page.HandleKey(key))
         return true;
+    if (IsFrameKey(key))
+        return false;
     if (m_page.OnHotKey(key).value_or(false) || (!key.modifiers && RunKeyTable(key)) || m_page.HandleKey(key))
         return true;
     // Not every chart steps through the stocks by itself.
@@ -128,7 +139,7 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
     case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
     case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
-    case HotKeyAction::ToggleKLine: switcher.ToggleKLine(); return true;
+    case HotKeyAction::ToggleKLine: return switcher.ToggleKLine();
     case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;

@@ -172,13 +172,17 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
     }
 }
 
-void PageSwitcher::ToggleKLine()
+bool PageSwitcher::ToggleKLine()
 {
     const PageKind kind = m_page.GetPageParam().kind;
+    // The views of several indices at once have no one K-line chart to turn to.
+    if (kind == PageKind::ShanghaiMultiIndex || kind == PageKind::ShenzhenMultiIndex || kind == PageKind::BothIndices)
+        return false;
     if (m_page.IsChartPage() && !IsKLinePage(kind) && kind != PageKind::StarField && kind != PageKind::Gann)
         ShowTechPage();
     else
         SwitchChartPage(nullptr, PageCommand::TrendPage);
+    return true;
 }
 
 void PageSwitcher::StepPeriod(bool forward)

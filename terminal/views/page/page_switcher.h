@@ -30,7 +30,8 @@ public:
     /// The star field (30024) or a Gann chart (30074-30079) of the stock; an index or a stock of another market
     /// shows the star field of "000001".
     void ShowSpecialChart(CommandId command);
-    void ToggleKLine();
+    /// False on a page that has no such chart to turn to.
+    bool ToggleKLine();
     void StepPeriod(bool forward);
     bool ShowIndexView(PageKind kind);
     /// The table that F1 or F2 leads to from this page; for any other key, the one like the page's own.

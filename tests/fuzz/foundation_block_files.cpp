@@ -1,0 +1,53 @@
+// Block files are the user's custom stocks and blocks, and the definitions that a server sends. A damaged one must be
+// read as far as it can be, or not at all, and never be written back damaged.
+//
+// The first byte chooses the file: even bytes a block's members, odd ones the server's "block.def", which is then
+// merged with the user's blocks.
+
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/market_files.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kav {
+namespace {
+
+struct Fixture {
+    QTemporaryDir home;
+    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
+    int argc = 1;
+    char name[16] = "fuzz";
+    char* argv[1] = {name};
+    QCoreApplication application{argc, argv};
+    bool markets = (CreateReservedMarkets(), true);
+};
+
+} // namespace
+} // namespace kav
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace kav;
+    static Fixture fixture;
+    if (size == 0)
+        return 0;
+    const QByteArray content(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    if (data[0] % 2 == 0) {
+        SaveFile(GetBlockFilePath("银行"), content, {.flushToDisk = false});
+        (void)ReadBlockCodes("银行");
+        BlockFileOp("银行", BlockOp::AddStocks, {.stocks = {StockCode(0x1101, "600000")}});
+    } else {
+        const QString path = GetBlockDefinitionPath(true);
+        RemoveFile(path + ".def");
+        SaveFile(path, content, {.flushToDisk = false});
+        UpdateBlockDefinitions();
+        (void)BlockListOp(BlockListKind::System);
+    }
+    return 0;
+}
