@@ -160,6 +160,9 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     Enter("61");
     EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(PageCount(), 2u);
+    // A composite ranking is the multi-chart page's.
+    Enter("81");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
 }
 
 /// The objects of the view and their children.
