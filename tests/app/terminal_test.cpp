@@ -4,7 +4,6 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
@@ -44,6 +43,7 @@
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
