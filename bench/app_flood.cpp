@@ -21,21 +21,19 @@ namespace kav {
 namespace {
 
 constexpr int kStocks = 5000;
-// Trades a second on the server, spread over all stocks; those of one 50 ms round that fall on the same stock make
-// one quote, so that some 5,000 quotes a second are pushed.
-constexpr int kTradesPerSecond = 5300;
 constexpr auto kWarmUp = std::chrono::seconds(5);
 constexpr auto kFlood = std::chrono::seconds(60);
 constexpr auto kTick = std::chrono::milliseconds(10);
-constexpr double kAllowedLateness = 0.050;
 
-qint64 ResidentKilobytes()
+/// A line of this process's status, in KiB: "VmRSS" for all that is resident, "RssAnon" for the heap and the like
+/// without the mapped files.
+qint64 StatusKilobytes(const QByteArray& field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
+        if (line.startsWith(field + ':'))
             return line.simplified().split(' ').value(1).toLongLong();
     }
     return 0;
@@ -72,12 +70,10 @@ std::vector<StockCode> AllDomesticStocks()
     return codes;
 }
 
-} // namespace
-
-// The terminal in this process, with its report open, while the sample server pushes quotes of 5,000 stocks at
-// 5,000 a second for a minute. The figure is how late a 10 ms timer of the event loop fires at the 99th percentile,
-// against the 50 ms that the loop may be late; memory must stay flat meanwhile.
-KAV_BENCHMARK("app.flood", AppFlood)
+/// The terminal in this process, with its report open, while the sample server picks quotes of its 5,000 stocks at
+/// that rate for a minute; the picks of one 50 ms round that fall on the same stock make one quote. The figure is how
+/// late a 10 ms timer of the event loop fires at the 99th percentile, against the lateness allowed.
+Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
 {
     const QTemporaryDir folder;
     const QString bin = ExecutableFolder();
@@ -86,7 +82,7 @@ KAV_BENCHMARK("app.flood", AppFlood)
         return {};
     QProcess server;
     server.start(bin + "kav-quotesim",
-                 {"--home", folder.filePath("server"), "--port", "0", "--rate", QString::number(kTradesPerSecond)});
+                 {"--home", folder.filePath("server"), "--port", "0", "--rate", QString::number(picksPerSecond)});
     if (!server.waitForReadyRead(60'000))
         return {};
     const QString port = QString::fromLatin1(server.readLine()).trimmed().section(' ', -1);
@@ -119,13 +115,21 @@ KAV_BENCHMARK("app.flood", AppFlood)
         lateness.push_back(std::max(0.0, double(now - last) / 1e9 - std::chrono::duration<double>(kTick).count()));
         last = now;
     });
-    const qint64 residentBefore = ResidentKilobytes();
+    const qint64 residentBefore = StatusKilobytes("VmRSS");
+    const qint64 heapBefore = StatusKilobytes("RssAnon");
+    // The heap every ten seconds, to tell a cache that fills from a leak.
+    QString heapSteps;
+    QTimer heapWatch;
+    heapWatch.callOnTimeout([&] { heapSteps += QString(" %1").arg(StatusKilobytes("RssAnon") / 1024); });
     clock.start();
     tick.start();
+    heapWatch.start(std::chrono::seconds(10));
     RunFor(kFlood);
     tick.stop();
+    heapWatch.stop();
     const double seconds = double(clock.elapsed()) / 1000;
-    const qint64 residentAfter = ResidentKilobytes();
+    const qint64 residentAfter = StatusKilobytes("VmRSS");
+    const qint64 heapAfter = StatusKilobytes("RssAnon");
     terminal.Exit();
     server.kill();
     server.waitForFinished();
@@ -134,12 +138,29 @@ KAV_BENCHMARK("app.flood", AppFlood)
         return {};
     std::ranges::sort(lateness);
     const double p99 = lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
-    std::fprintf(stderr,
-                 "app.flood: %d stocks subscribed, %.0f quotes pushed a second; late %.1f ms at the median, %.1f ms at "
-                 "the 99th percentile, %.1f ms at most; %lld MB resident before, %lld MB after\n",
-                 int(stocks.size()), double(pushes.quotes) / seconds, lateness[lateness.size() / 2] * 1e3, p99 * 1e3,
-                 lateness.back() * 1e3, residentBefore / 1024, residentAfter / 1024);
-    return {.ours = p99, .reference = kAllowedLateness};
+    std::fprintf(
+        stderr,
+        "%s: %d stocks subscribed, %.0f quotes pushed a second; late %.1f ms at the median, %.1f ms at "
+        "the 99th percentile, %.1f ms at most; %lld MB resident before, %lld MB after, of which %lld MB and %lld MB "
+        "are not mapped files (every ten seconds:%s MB)\n",
+        name, int(stocks.size()), double(pushes.quotes) / seconds, lateness[lateness.size() / 2] * 1e3, p99 * 1e3,
+        lateness.back() * 1e3, residentBefore / 1024, residentAfter / 1024, heapBefore / 1024, heapAfter / 1024,
+        qPrintable(heapSteps));
+    return {.ours = p99, .reference = allowedLateness};
+}
+
+} // namespace
+
+// Some 5,000 quotes a second, and the 50 ms that the loop may be late; memory must stay flat meanwhile.
+KAV_BENCHMARK("app.flood", AppFlood)
+{
+    return Flood("app.flood", 5300, 0.050);
+}
+
+// Some 50,000 quotes a second, half of the stocks in every round, and 10 ms; memory must stay flat meanwhile.
+KAV_BENCHMARK("app.flood.50k", AppFlood50k)
+{
+    return Flood("app.flood.50k", 90'000, 0.010);
 }
 
 } // namespace kav

@@ -53,6 +53,41 @@ void StartUntilPainted(const Desktop& desktop, const QString& program, const QPr
         *residentKilobytes = ResidentKilobytes(process.processId());
 }
 
+/// A program folder with a sample market of that many stocks, on a screen of its own.
+struct StartUp {
+    explicit StartUp(int stocks)
+    {
+        if (const QString missing = Desktop::Missing(); !missing.isEmpty()) {
+            std::fprintf(stderr, "app.start: %s\n", qPrintable(missing));
+            return;
+        }
+        if (!desktop.Start() ||
+            QProcess::execute(ExecutableFolder() + "kav-sample",
+                              {folder.filePath("terminal"), QString("--stocks=%1").arg(stocks), "--days=30"}) != 0)
+            return;
+        environment = desktop.Environment();
+        environment.insert("KAV_HOME", folder.filePath("terminal"));
+        ready = true;
+    }
+
+    /// The time until the terminal painted its report.
+    double Terminal()
+    {
+        const auto reportPainted = [](const QImage& shot) {
+            return CountPixels(shot, kReportBackground, kCodeColumn) > kCodeColumn.width() * kCodeColumn.height() / 2 &&
+                   DrawnPixels(shot, kCodeColumn) > 5'000;
+        };
+        return MeasureSeconds(
+            [&] { StartUntilPainted(desktop, ExecutableFolder() + "kav", environment, reportPainted, &resident); });
+    }
+
+    Desktop desktop;
+    const QTemporaryDir folder;
+    QProcessEnvironment environment;
+    bool ready = false;
+    qint64 resident = 0;
+};
+
 } // namespace
 
 // From starting the terminal on a market of 5,000 stocks, without a server, to the first picture of the report's
@@ -60,32 +95,32 @@ void StartUntilPainted(const Desktop& desktop, const QString& program, const QPr
 // their own.
 KAV_BENCHMARK("app.start", AppStart)
 {
-    if (const QString missing = Desktop::Missing(); !missing.isEmpty()) {
-        std::fprintf(stderr, "app.start: %s\n", qPrintable(missing));
+    StartUp start(kStocks);
+    if (!start.ready)
         return {};
-    }
-    Desktop desktop;
-    const QTemporaryDir folder;
-    const QString bin = ExecutableFolder();
-    if (!desktop.Start() || QProcess::execute(bin + "kav-sample", {folder.filePath("terminal"),
-                                                                   QString("--stocks=%1").arg(kStocks), "--days=30"}))
-        return {};
-    QProcessEnvironment environment = desktop.Environment();
-    environment.insert("KAV_HOME", folder.filePath("terminal"));
-
-    qint64 resident = 0;
-    const auto reportPainted = [](const QImage& shot) {
-        return CountPixels(shot, kReportBackground, kCodeColumn) > kCodeColumn.width() * kCodeColumn.height() / 2 &&
-               DrawnPixels(shot, kCodeColumn) > 5'000;
-    };
     const auto windowPainted = [](const QImage& shot) {
         return !shot.isNull() && shot.pixelColor(shot.rect().center()) == kEmptyWindow;
     };
-    const Comparison result{
-        .ours = MeasureSeconds([&] { StartUntilPainted(desktop, bin + "kav", environment, reportPainted, &resident); }),
-        .reference = MeasureSeconds(
-            [&] { StartUntilPainted(desktop, bin + "bench-empty-window", environment, windowPainted); })};
-    std::fprintf(stderr, "app.start: %lld MB resident at the first report\n", resident / 1024);
+    const Comparison result{.ours = start.Terminal(), .reference = MeasureSeconds([&] {
+                                                          StartUntilPainted(start.desktop,
+                                                                            ExecutableFolder() + "bench-empty-window",
+                                                                            start.environment, windowPainted);
+                                                      })};
+    std::fprintf(stderr, "app.start: %lld MB resident at the first report\n", start.resident / 1024);
+    return result;
+}
+
+// The same start on a market of 20,000 stocks, against that on 5,000: a larger market may slow it by half at most.
+KAV_BENCHMARK("app.start.large", AppStartLarge)
+{
+    constexpr int kLargeStocks = 20'000;
+    StartUp large(kLargeStocks);
+    StartUp usual(kStocks);
+    if (!large.ready || !usual.ready)
+        return {};
+    const Comparison result{.ours = large.Terminal(), .reference = usual.Terminal()};
+    std::fprintf(stderr, "app.start.large: %lld MB resident at the first report, against %lld MB\n",
+                 large.resident / 1024, usual.resident / 1024);
     return result;
 }
 

@@ -5,13 +5,28 @@
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+
+#include <cstdio>
 
 namespace kav {
 namespace {
 
 constexpr int kBars = 6000;
 constexpr QSize kScreen(1920, 1080);
+
+/// Counts the paint events of a window.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += int(event->type() == QEvent::Paint);
+        return false;
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -33,17 +48,24 @@ KAV_BENCHMARK("chart.push", ChartPush)
                            .stock = code};
     panel.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(kBars))));
 
+    // The event loop paints what the quote invalidated, as it does in the program, before the clock stops.
+    PaintCounter paints(page);
+    QCoreApplication::processEvents();
     int tick = 0;
     const auto push = [&] {
         ++tick;
         const RealTimeEntry quote = SampleQuote(code, 10'000 + tick % 200, 100 * (1 + tick % 1000));
         panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
+        QCoreApplication::processEvents();
     };
     const auto repaint = [&] {
         page.InvalidateArea();
-        page.RenderPicture();
+        QCoreApplication::processEvents();
     };
-    return {.ours = MeasureSeconds(push), .reference = MeasureSeconds(repaint)};
+    const double pushed = MeasureSeconds(push);
+    if (paints.count < tick / 2)
+        std::fprintf(stderr, "chart.push: only %d of %d quotes were painted\n", paints.count, tick);
+    return {.ours = pushed, .reference = MeasureSeconds(repaint)};
 }
 
 } // namespace kav

@@ -1,15 +1,20 @@
 #include "bench/support/comparison.h"
 #include "datastore/kline_files.h"
+#include "datastore/store_paths.h"
 #include "formula/data/local_provider.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 using namespace kav;
 
@@ -39,26 +44,82 @@ std::shared_ptr<const CompiledFormula> CompileStock(FormulaKind kind, const QStr
     return formula ? formula->Compile().formula : nullptr;
 }
 
-/// The same three lines as the stock MACD, by hand.
-void HandWrittenMacd(std::span<const double> closes, std::vector<double>& dif, std::vector<double>& dea,
-                     std::vector<double>& macd)
+/// The three lines of the stock MACD in one pass, with the engine's arithmetic: each average starts at the first
+/// close and then moves by its weight, `weight * value + (1 - weight) * average`, so that the results are the same to
+/// the last bit.
+void FusedMacd(std::span<const double> closes, std::span<double> dif, std::span<double> dea, std::span<double> macd)
 {
+    constexpr double kFast = 2 / 13.0;
+    constexpr double kSlow = 2 / 27.0;
+    constexpr double kSignal = 2 / 10.0;
     double fast = closes[0];
     double slow = closes[0];
     double signal = 0;
     for (size_t i = 0; i < closes.size(); ++i) {
-        fast = (2 * closes[i] + 11 * fast) / 13;
-        slow = (2 * closes[i] + 25 * slow) / 27;
+        if (i > 0) {
+            fast = kFast * closes[i] + (1 - kFast) * fast;
+            slow = kSlow * closes[i] + (1 - kSlow) * slow;
+        }
         dif[i] = fast - slow;
-        signal = i == 0 ? dif[i] : (2 * dif[i] + 8 * signal) / 10;
+        signal = i == 0 ? dif[i] : kSignal * dif[i] + (1 - kSignal) * signal;
         dea[i] = signal;
         macd[i] = 2 * (dif[i] - dea[i]);
     }
 }
 
+/// The three lines of the stock RSI (6, 12 and 24 bars) in one pass, with the engine's arithmetic: the step of the
+/// first bar is missing, each average starts at the first step and then moves by `1 / N`, and a zero average of
+/// the whole steps leaves the bar without a value.
+void FusedRsi(std::span<const double> closes, std::array<std::span<double>, 3> lines)
+{
+    constexpr std::array<double, 3> kWeights{1 / 6.0, 1 / 12.0, 1 / 24.0};
+    std::array<double, 3> rises{};
+    std::array<double, 3> moves{};
+    for (auto& line : lines)
+        line[0] = kFormulaNoData;
+    for (size_t i = 1; i < closes.size(); ++i) {
+        const double step = closes[i] - closes[i - 1];
+        const double rise = std::max(step, 0.0);
+        const double move = std::abs(step);
+        for (size_t n = 0; n < 3; ++n) {
+            const double weight = kWeights[n];
+            rises[n] = i == 1 ? rise : weight * rise + (1 - weight) * rises[n];
+            moves[n] = i == 1 ? move : weight * move + (1 - weight) * moves[n];
+            lines[n][i] = moves[n] != 0 ? rises[n] / moves[n] * 100 : kFormulaNoData;
+        }
+    }
+}
+
+/// Evaluates every output of the stock formula, and tells on the error output where its lines differ from the loop's.
+template <size_t kLines>
+std::function<void()> StockLines(const CQXDataSource& source, const QString& name,
+                                 const std::array<std::vector<double>, kLines>& loop)
+{
+    const std::shared_ptr<const CompiledFormula> formula = CompileStock(FormulaKind::Tech, name);
+    const auto evaluate = [formula, &source] {
+        FormulaEvaluator evaluator(formula, source);
+        for (int output = 0; output < std::ssize(formula->outputs); ++output)
+            evaluator.Value(output);
+        return evaluator;
+    };
+    FormulaEvaluator evaluator = evaluate();
+    size_t line = 0;
+    for (int output = 0; output < std::ssize(formula->outputs); ++output) {
+        if (!formula->outputs[output].drawn || line == kLines)
+            continue;
+        const EvalSeries value = evaluator.Value(output);
+        const auto values = value.IsSeries() ? value.Series().Values() : std::span<const double>();
+        if (const auto [differs, _] = std::ranges::mismatch(values, loop[line]); differs != values.end())
+            std::fprintf(stderr, "%s: line %zu of the formula differs from the loop's from bar %d on\n",
+                         qPrintable(name), line + 1, int(differs - values.begin()));
+        ++line;
+    }
+    return [evaluate] { evaluate(); };
+}
+
 } // namespace
 
-// The stock formula may cost at most five times the loop.
+// The stock formula may cost at most one and a half times the loop that computes the same three lines in one pass.
 KAV_BENCHMARK("formula.macd", FormulaMacd)
 {
     if (!LoadFormulaLibrary())
@@ -66,34 +127,53 @@ KAV_BENCHMARK("formula.macd", FormulaMacd)
     const std::vector<KLineRecord> bars = WavyBars(6000);
     CQXDataSource source;
     source.LoadDayRecords(bars, {.price = kPriceUnit});
-    const std::shared_ptr<const CompiledFormula> macd = CompileStock(FormulaKind::Tech, "MACD");
-    const auto formula = [&] {
-        FormulaEvaluator evaluator(macd, source);
-        for (int line = 0; line < 3; ++line)
-            evaluator.Value(line);
-    };
-    std::vector<double> dif(bars.size());
-    std::vector<double> dea(bars.size());
-    std::vector<double> histogram(bars.size());
-    const auto loop = [&] { HandWrittenMacd(source.GetSeries(DayField::Close)->Values(), dif, dea, histogram); };
+    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
+    std::array<std::vector<double>, 3> lines;
+    for (auto& line : lines)
+        line.resize(bars.size());
+    const auto loop = [&] { FusedMacd(closes, lines[0], lines[1], lines[2]); };
+    loop();
+    const std::function<void()> formula = StockLines(source, "MACD", lines);
     return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(loop)};
 }
 
-// Screening may cost at most eight times reading the files.
+// The stock RSI may cost at most 1.2 times the loop that computes the same three lines in one pass.
+KAV_BENCHMARK("formula.rsi", FormulaRsi)
+{
+    if (!LoadFormulaLibrary())
+        return {};
+    const std::vector<KLineRecord> bars = WavyBars(6000);
+    CQXDataSource source;
+    source.LoadDayRecords(bars, {.price = kPriceUnit});
+    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
+    std::array<std::vector<double>, 3> lines;
+    for (auto& line : lines)
+        line.resize(bars.size());
+    const auto loop = [&] { FusedRsi(closes, {lines[0], lines[1], lines[2]}); };
+    loop();
+    const std::function<void()> formula = StockLines(source, "RSI", lines);
+    return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(loop)};
+}
+
+// Screening may cost at most three times reading the same files into memory. How long the stock bars take to come
+// through the formula data, which screening reads them by, goes to the error output.
 KAV_BENCHMARK("formula.screen", FormulaScreen)
 {
     constexpr int kStocks = 5000;
     if (!LoadFormulaLibrary())
         return {};
     std::vector<StockCode> stocks;
+    std::vector<QString> paths;
     for (int i = 0; i < kStocks; ++i) {
         stocks.push_back({0x1101, QString::number(600000 + i)});
         SaveKLineFile({.code = stocks.back()}, WavyBars(1000, i));
+        paths.push_back(GetKLineFilePath({.code = stocks.back()}));
     }
     const std::shared_ptr<const CompiledFormula> condition = CompileStock(FormulaKind::Explorer, "MACD金叉");
     FormulaDataProvider& files = GetLocalFormulaData();
     int found = 0;
     const auto screen = [&] {
+        const StoreRootsSnapshot roots;
         found = 0;
         for (const StockCode& stock : stocks) {
             CQXDataSource source(&files);
@@ -103,11 +183,21 @@ KAV_BENCHMARK("formula.screen", FormulaScreen)
             found += int(FormulaEvaluator(condition, source).Value(output).Last() == 1);
         }
     };
+    qint64 bytes = 0;
     const auto read = [&] {
+        for (const QString& path : paths)
+            bytes += ReadFile(path).ValueOr({}).size();
+    };
+    const auto readBars = [&] {
+        const StoreRootsSnapshot roots;
         for (const StockCode& stock : stocks)
             files.ReadBars(stock, Period::Day);
     };
-    return {.ours = MeasureSeconds(screen), .reference = MeasureSeconds(read)};
+    const Comparison result{.ours = MeasureSeconds(screen), .reference = MeasureSeconds(read)};
+    const double throughBars = MeasureSeconds(readBars);
+    std::fprintf(stderr, "formula.screen: the bars through the formula data take %.3fms, %.2f times the plain read\n",
+                 throughBars * 1e3, throughBars / result.reference);
+    return result;
 }
 
 // A key must be answered within a frame of 16 ms.

@@ -3,18 +3,27 @@
 
 using namespace kav;
 
-static double MeasureImport(int count)
+namespace {
+
+/// The code table of a market with that many stocks.
+QByteArray EncodedMarket(const char* market, MarketType type, int firstCode, int count)
 {
     std::vector<StockRecord> stocks;
-    for (int i = 0; i < count; ++i)
-        stocks.push_back(SampleMarkets::Stock({0x1101, QString::number(600000 + i)}, "浦发银行" + QString::number(i)));
-    const QByteArray block = EncodeMarketBlock(SampleMarkets::Block("上证", stocks));
-    DestroyAllMarketTables();
-    return MeasureSeconds([&] { ImportMarketBlock(block); });
+    for (int i = 0; i < count; ++i) {
+        const QString code = QString("%1").arg(firstCode + i, 6, 10, QChar('0'));
+        stocks.push_back(SampleMarkets::Stock({type, code}, "浦发银行" + QString::number(i)));
+    }
+    return EncodeMarketBlock(SampleMarkets::Block(market, stocks));
 }
 
-// Ten times the codes may cost at most fifteen times as much.
+} // namespace
+
+// Ten times the codes may cost at most 10.5 times as much. The two markets are imported by turns, so that a load on
+// the machine weighs on both alike.
 KAV_BENCHMARK("codes.import", CodesImport)
 {
-    return {.ours = MeasureImport(30'000), .reference = MeasureImport(3'000)};
+    const QByteArray many = EncodedMarket("上证", 0x1101, 600000, 30'000);
+    const QByteArray few = EncodedMarket("深证", 0x1201, 1, 3'000);
+    DestroyAllMarketTables();
+    return MeasureInTurns([&] { ImportMarketBlock(many); }, [&] { ImportMarketBlock(few); });
 }

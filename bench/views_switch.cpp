@@ -40,14 +40,13 @@ KAV_BENCHMARK("page.switch", PageSwitch)
                                .owner = page.GetTechAnalysis()->GetOwnerValue(),
                                .stock = page.GetCurrentStock()->stockCode};
         page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
-        page.RenderPicture();
-        desk.Right()->RenderPicture();
-        // What the event loop of the program does between two keys: the deferred requests go out.
+        // What the event loop of the program does between two keys: the deferred requests go out, and the page and
+        // the right column are painted.
         QCoreApplication::processEvents();
     };
     const auto repaint = [&] {
         page.InvalidateArea();
-        page.RenderPicture();
+        QCoreApplication::processEvents();
     };
     const Comparison result{.ours = MeasureSeconds(showNextStock), .reference = MeasureSeconds(repaint)};
 

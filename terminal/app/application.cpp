@@ -5,7 +5,6 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
@@ -35,6 +34,8 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
 #include "views/config/page_config.h"
+#include "watch/custom/custom_set.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -173,6 +174,7 @@ void CCorvelApp::LoadCustomStocks()
         RefreshSelfBlockNameSet();
         m_mainFrame->OnRefreshTable();
     });
+    m_customStocks->SetService(MakeCustomStockService());
     m_customStocks->LoadAtLogin();
 }
 
@@ -180,6 +182,7 @@ void CCorvelApp::LoadCustomStocks()
 /// the user's start page.
 void CCorvelApp::OnLoginSucceeded()
 {
+    m_customStocks->SetService(MakeCustomStockService());
     m_customStocks->LoadAtLogin();
     if (!StartUpdater(m_mainFrame.get())) {
         QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);

@@ -50,6 +50,7 @@ void WireFolders()
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterSidePanels();
+    RegisterWatchWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});

@@ -288,9 +288,13 @@ void CFlatToolBar::UpdateCommands()
         if (action->isSeparator()) {
             separator = anyShown ? action : nullptr;
         } else if (QueryCommand(origin, state) && state.visible) {
+            // A command that describes its state in its text (the save button: there are unsaved drawings) is
+            // marked, and tells why in its tip.
+            const bool told = state.text != action->text();
             action->setEnabled(state.enabled);
-            action->setCheckable(state.checked.has_value());
-            action->setChecked(state.checked.value_or(false));
+            action->setCheckable(state.checked.has_value() || told);
+            action->setChecked(state.checked.value_or(told));
+            action->setToolTip(told ? state.text : action->text());
             shown.insert(shown.end(), {std::exchange(separator, nullptr), action});
             anyShown = true;
         }

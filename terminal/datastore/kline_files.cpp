@@ -7,6 +7,8 @@
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -40,6 +42,69 @@ bool MergesByClock(const KLineRequestBlock& block)
     return block.baseKind != BarKind::Day || IsCalendarPeriod(block);
 }
 
+QByteArray EncodeKLineFile(std::span<const KLineRecord> bars)
+{
+    ByteWriter out;
+    out.Reserve(qsizetype(bars.size()) * KLineRecord::kFileSize);
+    for (const KLineRecord& bar : bars)
+        bar.WriteFile(out);
+    return out.Data();
+}
+
+bool CanSave(const KLineRequestBlock& block, std::span<const KLineRecord> bars, const QString& path)
+{
+    if (bars.empty())
+        return Refuse("数据为空");
+    if (!HasOwnFile(block))
+        return Refuse("类型错误");
+    if (path.isEmpty())
+        return Refuse("行情数据没有初始化或代码不存在");
+    return true;
+}
+
+/// The bars of both by date, oldest first; of two bars of one date the later, and `newer` before `older`.
+std::vector<KLineRecord> MergeByDate(std::span<const KLineRecord> older, std::span<const KLineRecord> newer)
+{
+    const auto rising = [](std::span<const KLineRecord> bars) {
+        return std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end();
+    };
+    std::vector<KLineRecord> merged;
+    merged.reserve(older.size() + newer.size());
+    if (rising(older) && rising(newer)) {
+        // What the files and the server hold: one pass suffices.
+        auto next = newer.begin();
+        for (const KLineRecord& bar : older) {
+            for (; next != newer.end() && next->date < bar.date; ++next)
+                merged.push_back(*next);
+            if (next != newer.end() && next->date == bar.date)
+                merged.push_back(*next++);
+            else
+                merged.push_back(bar);
+        }
+        merged.insert(merged.end(), next, newer.end());
+        return merged;
+    }
+    std::map<quint32, KLineRecord> byDate;
+    for (std::span<const KLineRecord> bars : {older, newer}) {
+        for (const KLineRecord& bar : bars)
+            byDate[bar.date] = bar;
+    }
+    for (const auto& [date, bar] : byDate)
+        merged.push_back(bar);
+    return merged;
+}
+
+/// Writes `content` from `offset` on over the file, which holds the same bytes before it, and cuts the file to its
+/// length. False when the file cannot be written so; it may then have to be replaced whole.
+bool WriteTail(const QString& path, const QByteArray& content, qsizetype offset)
+{
+    const std::unique_ptr<QFile> file = OpenDataFile(path, DataFileMode::Existing);
+    if (!file || !file->seek(offset))
+        return false;
+    const QByteArrayView tail = QByteArrayView(content).sliced(std::min(offset, content.size()));
+    return file->write(tail.data(), tail.size()) == tail.size() && file->resize(content.size());
+}
+
 } // namespace
 
 QString GetKLineFilePath(const KLineRequestBlock& block)
@@ -54,6 +119,8 @@ std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
         return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low;
     };
     std::erase_if(bars, std::not_fn(possible));
+    if (std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end())
+        return bars; // dates that rise throughout, as nearly every file has them
     // Of the dates, the longest run that rises keeps the most bars: a damaged date, however far off, costs one bar.
     std::vector<std::size_t> tails; // of each length of run, the bar that ends the lowest such run
     std::vector<std::ptrdiff_t> before(bars.size(), -1);
@@ -77,23 +144,34 @@ std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
     return rising;
 }
 
-std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
+namespace {
+
+/// The file's records, or nothing when it is not made of whole records; that is named.
+std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, const QByteArray& content)
 {
-    const Result<QByteArray> content = ReadFile(path);
-    if (content && content->size() % KLineRecord::kFileSize != 0)
+    std::optional<std::vector<KLineRecord>> bars = KLineRecord::ReadFileRecords(content);
+    if (!bars)
         ReportDamagedFile(path, "长度不是整条记录");
-    if (!content || content->size() % KLineRecord::kFileSize != 0)
-        return std::nullopt;
-    const RecordRange records(*content, KLineRecord::kFileSize);
-    std::vector<KLineRecord> bars;
-    bars.reserve(records.size());
-    for (ByteReader record : records)
-        bars.push_back(KLineRecord::ReadFile(record));
+    return bars;
+}
+
+/// The bars without those that cannot be right, which are named.
+std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineRecord> bars)
+{
     const std::size_t stored = bars.size();
     bars = DropImpossibleBars(std::move(bars));
     if (bars.size() != stored)
         ReportDamagedFile(path, QString("舍去%1根不可能的K线").arg(stored - bars.size()));
     return bars;
+}
+
+} // namespace
+
+std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
+{
+    const Result<QByteArray> content = ReadFile(path);
+    std::optional<std::vector<KLineRecord>> bars = content ? ParseKLineFile(path, *content) : std::nullopt;
+    return bars ? std::optional(PossibleBars(path, std::move(*bars))) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -125,35 +203,33 @@ std::vector<KLineRecord> ReadLocalDataToBlock(const StockCode& code)
 
 bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
 {
-    if (bars.empty())
-        return Refuse("数据为空");
-    if (!HasOwnFile(block))
-        return Refuse("类型错误");
     const QString path = GetKLineFilePath(block);
-    if (path.isEmpty())
-        return Refuse("行情数据没有初始化或代码不存在");
-    ByteWriter out;
-    out.Reserve(qsizetype(bars.size()) * KLineRecord::kFileSize);
-    for (const KLineRecord& bar : bars)
-        bar.WriteFile(out);
-    return SaveFile(path, out.Data(), {.flushToDisk = false}) || Refuse("文件不能打开" + path);
+    if (!CanSave(block, bars, path))
+        return false;
+    return SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}) || Refuse("文件不能打开" + path);
 }
 
 bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
 {
     const QString path = GetKLineFilePath(block);
-    auto merged = FileExists(path) ? ReadKLineFile(path) : std::vector<KLineRecord>();
-    if (!merged)
+    const bool exists = FileExists(path);
+    const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
+    const auto storedBars = stored ? ParseKLineFile(path, *stored) : std::nullopt;
+    if (!storedBars)
         return Refuse("文件不能打开" + path);
-    std::map<quint32, KLineRecord> byDate;
-    for (const KLineRecord& bar : *merged)
-        byDate[bar.date] = bar;
-    for (const KLineRecord& bar : bars)
-        byDate[bar.date] = bar;
-    merged->clear();
-    for (const auto& [date, bar] : byDate)
-        merged->push_back(bar);
-    return SaveKLineFile(block, *merged);
+    const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *storedBars), bars);
+    if (!CanSave(block, merged, path))
+        return false;
+    if (exists && merged == *storedBars && KLineRecord::IsPlainFile(*stored))
+        return true;
+    const QByteArray content = EncodeKLineFile(merged);
+    // Where only the newest bar changed and later ones came, those are written over the end of the file.
+    const qsizetype same = stored->size() - KLineRecord::kFileSize;
+    if (exists && same >= 0 &&
+        QByteArrayView(content).first(std::min(same, content.size())) == QByteArrayView(*stored).first(same) &&
+        WriteTail(path, content, same))
+        return true;
+    return SaveFile(path, content, {.flushToDisk = false}) || Refuse("文件不能打开" + path);
 }
 
 } // namespace kav

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 
@@ -64,16 +65,27 @@ QString RootFromProfile(const char* key, const char* standardFolder)
     return root.isEmpty() ? GetProgramDirectory() + standardFolder : AsFolder(root);
 }
 
+thread_local const StoreRootsSnapshot* t_roots = nullptr;
+
 } // namespace
 
 QString GetDataRoot()
 {
-    return RootFromProfile(kDataRootKey, "data/");
+    return t_roots ? t_roots->dataRoot : RootFromProfile(kDataRootKey, "data/");
 }
 
 QString GetIntradayRoot()
 {
-    return RootFromProfile(kIntradayRootKey, "LOND/dat/");
+    return t_roots ? t_roots->intradayRoot : RootFromProfile(kIntradayRootKey, "LOND/dat/");
+}
+
+StoreRootsSnapshot::StoreRootsSnapshot()
+    : dataRoot(GetDataRoot()), intradayRoot(GetIntradayRoot()), m_outer(std::exchange(t_roots, this))
+{}
+
+StoreRootsSnapshot::~StoreRootsSnapshot()
+{
+    t_roots = m_outer;
 }
 
 QString GetInformationRoot()

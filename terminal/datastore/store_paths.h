@@ -50,6 +50,22 @@ QString GetDataRoot();
 QString GetIntradayRoot();
 QString GetInformationRoot();
 
+/// While it lives, the data and intraday roots of this thread are those that the settings gave when it was made, so
+/// that a run over many stocks reads the settings once rather than for every file. Runs may nest.
+class StoreRootsSnapshot {
+public:
+    StoreRootsSnapshot();
+    ~StoreRootsSnapshot();
+    StoreRootsSnapshot(const StoreRootsSnapshot&) = delete;
+    StoreRootsSnapshot& operator=(const StoreRootsSnapshot&) = delete;
+
+    const QString dataRoot;
+    const QString intradayRoot;
+
+private:
+    const StoreRootsSnapshot* m_outer;
+};
+
 /// Makes the roots and their standard folders, and enters the two root settings in the profile.
 void InitLocalDataFolders();
 

@@ -1,5 +1,8 @@
 #include "watch/watch_dialogs.h"
 
+#include "foundation/records/stock_record.h"
+#include "views/page/chart_tools.h"
+#include "views/page/cut_page.h"
 #include "watch/range/block_range_dlg.h"
 
 namespace kav {
@@ -17,6 +20,25 @@ WatchDialogs& GetWatchDialogs()
 {
     static WatchDialogs dialogs;
     return dialogs;
+}
+
+void ShowStockPicker(CViewCutPage& page, CStockPickerDlg::Mode mode)
+{
+    CStockPickerDlg picker(&page);
+    picker.SetMode(mode);
+    const StockRecord* stock = page.GetCurrentStock();
+    picker.SetMarketFilter(stock ? GetMarketGroup(stock->stockCode.marketType) : kAnyMarket);
+    QPointer<CViewCutPage> target(&page);
+    picker.SetOverlayTarget([target](const StockRecord& chosen) {
+        if (target)
+            OverlayStockOnPage(*target, chosen);
+    });
+    picker.DoModal();
+}
+
+void RegisterWatchWindows()
+{
+    SetOverlayStockPicker([](CViewCutPage& page) { ShowStockPicker(page, CStockPickerDlg::Mode::Overlay); });
 }
 
 } // namespace kav

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "drawbase/channels/block_channel.h"
+#include "watch/picker/stock_picker_dlg.h"
 
 namespace kav {
+
+class CViewCutPage;
 
 /// The block windows as the "Compile Data" channel opens them: the block manager and the range chooser.
 class WatchDialogs final : public BlockDialogs {
@@ -13,5 +16,11 @@ public:
 
 /// The one the program registers with its `BlockChannel`.
 WatchDialogs& GetWatchDialogs();
+
+/// Puts the block windows where the lower folders ask for them: the picker of "叠加股票".
+void RegisterWatchWindows();
+
+/// "选择股票" over the page, to open (29878) or overlay (29879) a stock; only markets of the group of the page's stock.
+void ShowStockPicker(CViewCutPage& page, CStockPickerDlg::Mode mode);
 
 } // namespace kav

@@ -4,7 +4,6 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
@@ -44,6 +43,7 @@
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -160,6 +160,9 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     Enter("61");
     EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(PageCount(), 2u);
+    // A composite ranking is the multi-chart page's.
+    Enter("81");
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
 }
 
 /// The objects of the view and their children.
@@ -472,8 +475,15 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     ASSERT_EQ(StockShown(), "600000");
     ASSERT_TRUE(StateOf(BarCommand::CompareStocks).enabled);
     const std::size_t pages = PageCount();
+    // The new page asks for the stock to compare with; this test gives it none.
+    QTimer refuse;
+    refuse.callOnTimeout([] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            prompt->reject();
+    });
+    refuse.start(5);
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
     EXPECT_EQ(StockShown(), "600000");
@@ -485,7 +495,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
     Window().RouteCommand(BarCommand::CompareStocks);
-    ProcessEvents();
+    QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }

@@ -274,8 +274,12 @@ TEST_F(ChartObjects, DrawingsArePlacedSavedAndDeleted)
     EXPECT_FALSE(panel.lower->SaveDrawings(&kStock, true));
     const StockRecord hostile{.stockCode = {0x1101, "../a"}};
     EXPECT_FALSE(figure.SaveDrawings(&hostile, true));
+    // Only saving keeps drawings, so the figure tells when it has some that a change of stock would lose.
+    EXPECT_TRUE(figure.HasUnsavedDrawings());
     ASSERT_TRUE(figure.SaveDrawings(&kStock, true));
+    EXPECT_FALSE(figure.HasUnsavedDrawings());
     EXPECT_TRUE(page.Type(Qt::Key_Delete));
+    EXPECT_TRUE(figure.HasUnsavedDrawings());
     EXPECT_FALSE(page.Type(Qt::Key_Delete));
     ASSERT_TRUE(figure.SaveDrawings(&kStock, false));
     EXPECT_EQ(figure.GetLineTools().size(), 3u);

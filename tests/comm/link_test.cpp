@@ -314,7 +314,7 @@ TEST_F(Link, AServerCanSendTheConnectionElsewhere)
     EXPECT_EQ(third.logIns, 0);
 }
 
-TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
+TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreInOrTheConnectionsHaveFailed)
 {
     server.reply = [](const QByteArray& request) {
         return RequestType(ByteReader(request).U16()) == RequestType::Batch
@@ -338,6 +338,8 @@ TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreIn)
     manager.ReconnectAll();
     ASSERT_TRUE(WaitFor([&] { return progress.IsShown() && texts.size() > 7; }, 5s));
     EXPECT_EQ(texts.last()[0].toString(), "登陆失败,服务器行情一:服务器拒绝连接");
+    // Being offline is no fault: the window goes by itself once the round has failed.
+    EXPECT_TRUE(WaitFor([&] { return closed.size() == 2 && !progress.IsShown(); }, 8s));
 }
 
 /// The Shanghai and Shenzhen tables of the sample markets on another day.

@@ -95,6 +95,45 @@ TEST_F(Formulas, FunctionsFollowTheirDefinitions)
         EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;
 }
 
+TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
+{
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < 300; ++i)
+        bars.push_back({.date = quint32(20240101 + i), .close = 1000 + (i * 7919) % 389, .volume = quint32(i % 50)});
+    source.LoadDayRecords(bars);
+    // Values missing at the start and in between, lengths of one bar and of more bars than there are, a weight out of
+    // range, averages of averages and of earlier lines.
+    const QStringList lines{
+        "EMA(C,12)",
+        "EMA(C,26)",
+        "SMA(IF(V>10,C,REF(C,500)),6,1)",
+        "SMA(REF(C,20),12,2)",
+        "EMA(C,1)",
+        "EMA(C,900)",
+        "SMA(C,2,3)",
+        "EMA(EMA(C,5),9)-EMA(C,3)",
+        "SMA(MAX(C-REF(C,1),0),6,1)/SMA(ABS(C-REF(C,1)),6,1)*100",
+        "EMA(A1,9)",
+        "SMA(A1-A2,10,1)",
+    };
+    QString together;
+    for (int line = 0; line < lines.size(); ++line)
+        together += QString("A%1: %2;\n").arg(line + 1).arg(lines[line]);
+    const CompileResult compiled = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = together}.Compile();
+    ASSERT_TRUE(compiled.formula);
+    FormulaEvaluator evaluator(compiled.formula, source);
+    for (int line = 0; line < lines.size(); ++line) {
+        SCOPED_TRACE(lines[line].toStdString());
+        QString alone = lines[line];
+        alone.replace("A1", "(" + lines[0] + ")").replace("A2", "(" + lines[1] + ")");
+        const EvalSeries expected = EvaluateSeries(alone, source);
+        const EvalSeries value = evaluator.Value(line);
+        ASSERT_EQ(value.IsSeries(), expected.IsSeries());
+        if (value.IsSeries())
+            EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values()));
+    }
+}
+
 TEST_F(Formulas, DrawingFunctionsAttachTheirItemsToTheRightBars)
 {
     LoadCloses({4, 2, 6, 8, 1});

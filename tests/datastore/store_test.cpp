@@ -28,6 +28,9 @@
 #include <QDateTime>
 
 #include <bit>
+#include <map>
+
+#include <sys/stat.h>
 
 #include <minizip/zip.h>
 #include <ranges>
@@ -368,6 +371,50 @@ TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
             saturated = saturated || volumes[i] > 0xFFFFFFFF;
         }
         EXPECT_EQ(saturated, multiplier == 30);
+    }
+}
+
+TEST_F(Store, MergedBarsGiveTheFileOfAWholeSaveAndTouchOnlyItsEnd)
+{
+    const KLineRequestBlock block{.code = kPufa};
+    const QString path = GetKLineFilePath(block);
+    const auto inode = [&] {
+        struct stat status{};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const std::vector stored{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14)};
+    struct Case {
+        const char* what;
+        std::vector<KLineRecord> given;
+        bool sameFile; ///< written over at its end, or not at all, rather than replaced
+    };
+    const Case cases[] = {
+        {"the same bars", stored, true},
+        {"some of the same bars", {Bar(20240104, 12), Bar(20240108, 14)}, true},
+        {"the newest bar changed and a later one", {Bar(20240108, 13), Bar(20240109, 15)}, true},
+        {"later bars only", {Bar(20240109, 15), Bar(20240110, 16)}, true},
+        {"a bar before the newest", {Bar(20240105, 20)}, true},
+        {"an older bar changed", {Bar(20240104, 9)}, false},
+        {"a bar before all", {Bar(20231229, 8)}, false},
+        {"bars out of order", {Bar(20240110, 16), Bar(20240109, 15), Bar(20240104, 12)}, true},
+        {"a date twice", {Bar(20240109, 15), Bar(20240109, 17)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SaveKLineFile(block, stored));
+        const ino_t before = inode();
+        ASSERT_TRUE(MergeIntoKLineFile(block, c.given));
+        EXPECT_EQ(inode() == before, c.sameFile);
+        const QByteArray merged = ReadFile(path).ValueOr({});
+
+        std::map<quint32, KLineRecord> byDate;
+        for (const std::vector<KLineRecord>& bars : {stored, c.given}) {
+            for (const KLineRecord& bar : bars)
+                byDate[bar.date] = bar;
+        }
+        const auto whole = std::views::values(byDate);
+        ASSERT_TRUE(SaveKLineFile(block, std::vector(whole.begin(), whole.end())));
+        EXPECT_EQ(merged, ReadFile(path).ValueOr({}));
     }
 }
 

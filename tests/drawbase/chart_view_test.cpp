@@ -294,6 +294,31 @@ TEST_F(ChartView, ADragMovesAlongItsAxisAndLeavesNoTrace)
     EXPECT_FALSE(page.IsTracking());
 }
 
+/// A box that is drawn over the picture, as a crosshair is.
+struct OverlayBox : Box {
+    void Draw(CQXDC&, CQXView*) override {}
+    void DrawOverlay(CQXDC& dc, CQXView* view) override { Box::Draw(dc, view); }
+    bool IsOverlayOnly() const override { return true; }
+};
+
+TEST_F(ChartView, ARenderedPictureIsWhatTheScreenShowsWhileItsOverlayMoves)
+{
+    page.Open<Box>().SetRect({300, 300, 500, 500});
+    OverlayBox overlay;
+    overlay.SetViewDeep(&page, true);
+    overlay.SetRect({10, 10, 60, 60});
+    const QImage first = page.RenderPicture();
+    EXPECT_EQ(first, page.Shot());
+    for (const Rect& rect : {Rect{40, 40, 90, 90}, Rect{350, 320, 420, 480}, Rect{700, 500, 790, 590}}) {
+        overlay.SetRect(rect);
+        EXPECT_EQ(page.RenderPicture(), page.Shot());
+    }
+    page.InvalidateArea();
+    EXPECT_EQ(page.RenderPicture(), page.Shot());
+    // A picture that was handed out stays as it was.
+    EXPECT_EQ(first.pixelColor(10, 30), QColor(Qt::white));
+}
+
 TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
 {
     page.Open<Box>().SetRect({10, 10, 30, 30});

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 
 #include <numeric>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,21 @@ TEST(SampleMarket, TheSameSeedGivesTheSameBytes)
         EXPECT_TRUE(first[name] == second[name]) << qPrintable(name);
     EXPECT_EQ(first.keys(), second.keys());
     EXPECT_FALSE(first == SampleFiles(2));
+}
+
+TEST(SampleMarket, TheLargestMarketHasNoCodeTwice)
+{
+    const std::vector<Instrument> few = InventInstruments(5000);
+    const std::vector<Instrument> most = InventInstruments(kMostSampleShares);
+    ASSERT_EQ(most.size() - few.size(), size_t(kMostSampleShares - 5000));
+    std::set<std::pair<MarketType, QString>> codes;
+    for (const Instrument& instrument : most) {
+        const StockCode& code = instrument.record.stockCode;
+        EXPECT_TRUE(codes.emplace(GetMarketKey(code.marketType), code.GetCode()).second) << qPrintable(code.GetCode());
+    }
+    // A smaller market is the start of a larger one.
+    for (size_t i = 0; i < few.size(); ++i)
+        EXPECT_EQ(few[i].record.stockCode, most[i].record.stockCode);
 }
 
 TEST(SampleMarket, TradesMinutesAndTheDayAgree)

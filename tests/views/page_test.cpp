@@ -1,9 +1,12 @@
+#include "comm/answer.h"
+#include "datastore/kline_files.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
+#include "platform/files.h"
 #include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis_window.h"
@@ -37,6 +40,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,46 @@ TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
     EXPECT_EQ(Stock(), M::kMoutai);
     turn(240);
     EXPECT_EQ(Stock(), M::kPingan);
+}
+
+TEST_F(PageTest, KLineFilesOfStocksPagedThroughAHundredTimesAreThoseOfTheFirstVisit)
+{
+    ShowKLine(M::kPufa);
+    const std::vector<KLineRecord> bars = SampleDayBars(300);
+    const auto answer = [&] {
+        CCutTechAnalysis& chart = *Page().GetTechAnalysis();
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = NextRequestId(0),
+                               .owner = chart.GetOwnerValue(),
+                               .stock = Stock()};
+        chart.OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+    };
+    const auto file = [](const StockCode& stock) { return ReadFile(GetKLineFilePath({.code = stock})).ValueOr({}); };
+    // Unchanged bars leave the file as it is, not replaced by a copy.
+    const auto inode = [](const StockCode& stock) {
+        struct stat status{};
+        return ::stat(QFile::encodeName(GetKLineFilePath({.code = stock})).constData(), &status) == 0 ? status.st_ino
+                                                                                                      : ino_t(0);
+    };
+    answer();
+    Press(Qt::Key_PageDown);
+    const StockCode next = Stock();
+    ASSERT_NE(next, M::kPufa);
+    answer();
+    const QByteArray first = file(M::kPufa);
+    const QByteArray nextFirst = file(next);
+    ASSERT_EQ(first.size(), qsizetype(bars.size()) * KLineRecord::kFileSize);
+    const ino_t firstInode = inode(M::kPufa);
+
+    for (int i = 0; i < 50; ++i) {
+        Press(Qt::Key_PageUp);
+        answer();
+        Press(Qt::Key_PageDown);
+        answer();
+    }
+    EXPECT_EQ(file(M::kPufa), first);
+    EXPECT_EQ(file(next), nextFirst);
+    EXPECT_EQ(inode(M::kPufa), firstInode);
 }
 
 TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)

@@ -114,6 +114,10 @@ constexpr std::pair<MarketType, int> kBoards[] = {{0x1101, 600000},
                                                   {0x1101, 603000},
                                                   {kMarketShenzhenSmeBoard, 2001},
                                                   {kMarketShenzhenGrowthBoard, 300001}};
+/// Each board above holds this many shares; those that come after them are spread over the boards below, whose codes
+/// lie beyond the ranges above.
+constexpr int kSharesOfABoard = 1000;
+constexpr std::pair<MarketType, int> kLaterBoards[] = {{0x1101, 604000}, {kMarketShenzhenGrowthBoard, 301001}};
 
 /// "样甲银行", "样乙科技": no listed company is named like that.
 QString InventName(int number)
@@ -152,9 +156,13 @@ std::vector<Instrument> InventInstruments(int shareCount)
         instruments.push_back(MakeInstrument(listed.code, listed.name, listed.price));
     for (const Listed& listed : kBlockIndexList)
         instruments.push_back(MakeInstrument(listed.code, listed.name, listed.price));
+    constexpr int kFirstShares = kSharesOfABoard * int(std::size(kBoards));
     for (int i = 0; i < shareCount; ++i) {
-        const auto [type, firstCode] = kBoards[i % std::size(kBoards)];
-        const StockCode code(type, Sprintf("%06d", firstCode + i / int(std::size(kBoards))));
+        const int later = i - kFirstShares;
+        const auto [type, firstCode] =
+            later < 0 ? kBoards[i % std::size(kBoards)] : kLaterBoards[later % std::size(kLaterBoards)];
+        const int number = later < 0 ? i / int(std::size(kBoards)) : later / int(std::size(kLaterBoards));
+        const StockCode code(type, Sprintf("%06d", firstCode + number));
         instruments.push_back(MakeInstrument(code, InventName(i), std::exp(Dice(code, 0).Between(1.8, 4))));
     }
     return instruments;

@@ -15,6 +15,9 @@ struct Instrument {
     ExRightsList events{};
 };
 
+/// How many A shares a sample market may have; their codes are all different.
+inline constexpr int kMostSampleShares = 20'000;
+
 /// Indexes and a few securities of every other kind of market, with `shareCount` A shares.
 std::vector<Instrument> InventInstruments(int shareCount);
 

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
 
     options = {parser.value("stocks").toInt(),  parser.value("days").toInt(), parser.value("seed").toULongLong(),
                parser.value("port").toUShort(), parser.value("from"),         parser.isSet("closed")};
-    constexpr int kMostShares = 5000;
+    constexpr int kMostShares = kav::kMostSampleShares;
     if (parser.positionalArguments().size() != 1 || options.shareCount < 1 || options.shareCount > kMostShares ||
         options.dayCount < 2 || options.port == 0)
         parser.showHelp(2);

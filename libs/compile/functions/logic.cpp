@@ -13,13 +13,43 @@ EvalSeries BarByBar(const FunctionCall& call, auto valueAt)
     return ForEachBar(call, valueAt);
 }
 
+/// The argument's value at each bar, as `EvalSeries::At` gives it: a span where it is a series as long as the bars,
+/// otherwise a copy.
+class BarValues {
+public:
+    BarValues(const EvalSeries& value, int bars)
+    {
+        const auto series = value.IsSeries() ? value.Series().Values() : std::span<const double>();
+        if (std::ssize(series) >= bars) {
+            m_values = series.first(bars);
+            return;
+        }
+        m_copy.resize(bars);
+        for (int bar = 0; bar < bars; ++bar)
+            m_copy[bar] = value.At(bar);
+        m_values = m_copy;
+    }
+    std::span<const double> Values() const { return m_values; }
+
+private:
+    std::vector<double> m_copy;
+    std::span<const double> m_values;
+};
+
 EvalSeries Combine(const FunctionCall& call, auto combine)
 {
-    return BarByBar(call, [&](int bar) -> double {
-        const double first = call.arguments.front().At(bar);
-        const double last = call.arguments.back().At(bar);
-        return IsValidValue(first) && IsValidValue(last) ? combine(first, last) : kFormulaNoData;
-    });
+    const auto valueOf = [&](double first, double last) {
+        const double value = combine(first, last);
+        return IsValidValue(first) && IsValidValue(last) ? value : kFormulaNoData;
+    };
+    if (std::ranges::none_of(call.arguments, &EvalSeries::IsPerBar))
+        return valueOf(call.arguments.front().At(0), call.arguments.back().At(0));
+    // One pass over plain spans, which the compiler can do several bars at a time.
+    FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
+    const BarValues first(call.arguments.front(), result.Count());
+    const BarValues last(call.arguments.back(), result.Count());
+    std::ranges::transform(first.Values(), last.Values(), result.Values().begin(), valueOf);
+    return result;
 }
 
 EvalSeries Choose(const FunctionCall& call)

@@ -5,18 +5,21 @@
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "bars/main_menu.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "views/commands.h"
+#include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/view_id.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <span>
@@ -179,6 +182,11 @@ void CompareStocks(CQXChildFrame& frame)
     CViewCutPage* target = compare->GetCurrentCutPage();
     target->SetPageStockList(page, std::move(stocks));
     target->ShowPage(page);
+    // The page compares two stocks: while it has no second one, the user is asked for it once the page is shown.
+    QTimer::singleShot(0, target, [target = QPointer(target)] {
+        if (target && target->GetTechAnalysis() && !target->GetTechAnalysis()->HasOverlays())
+            target->ExecuteCommand(ChartToolCommand::OverlayStock);
+    });
 }
 
 } // namespace

@@ -17,6 +17,8 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
 /// Adding the current stock to the custom stocks, and removing it.
 void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
+/// The block windows: choosing a stock, the block manager, block calculations, the blocks of a stock.
+void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame);
 
 // Those of the whole program.
 

@@ -25,7 +25,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 namespace kav {
@@ -71,6 +74,26 @@ bool SendHelpFileRequest()
     return false;
 }
 
+/// The file comes into the settings folder, where it is opened; a server that sends nothing within the wait is
+/// reported, so that the window does not stand at the start for ever.
+void WaitForHelpFile(CMainFrame& frame, CProgressDlg& dialog)
+{
+    constexpr std::chrono::seconds kHelpWait{60};
+    const QString path = GetSettingFile(kHelpFile);
+    auto* watcher = new QFileSystemWatcher({QFileInfo(ResolvePath(path)).absolutePath()}, &dialog);
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, &dialog, [path, dialog = &dialog] {
+        if (!FileExists(path))
+            return;
+        dialog->DestroyWindow();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(path)));
+    });
+    QTimer::singleShot(kHelpWait, &dialog, [&frame, dialog = &dialog] {
+        dialog->DestroyWindow();
+        ShowMessageBox(&frame, "帮助文件下载失败：服务器没有发来帮助文件。\n请稍后再试。", "提示",
+                       {.icon = MessageIcon::Warning});
+    });
+}
+
 /// Shows the help file of the settings folder, or offers to fetch it from the server.
 void ShowHelpTopics(CMainFrame& frame)
 {
@@ -91,6 +114,7 @@ void ShowHelpTopics(CMainFrame& frame)
     dialog->SetText("正在下载帮助，正常情况下请别退出...");
     dialog->EnableStop(true);
     dialog->show();
+    WaitForHelpFile(frame, *dialog);
 }
 
 void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)

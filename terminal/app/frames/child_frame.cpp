@@ -59,6 +59,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddMarketCommands(m_commands, *this);
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
+    AddBlockCommands(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())

@@ -18,6 +18,7 @@
 #include "bars/frame_bars.h"
 #include "bars/menu_bar.h"
 #include "bars/page_tabs.h"
+#include "bars/status/index_set.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
@@ -148,6 +149,16 @@ void CMainFrame::CreateBars()
     // Queued, because a page that has just come to the front does not show anything yet.
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(), &FrameBars::UpdateCommands,
             Qt::QueuedConnection);
+    // The status bar names the market group of the stock in front, and shows the indexes of that group.
+    connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(), [this] {
+        const CQXChildFrame* page = m_pages->GetActiveChildFrame();
+        const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+        const MarketType group = stock ? GetMarketGroup(stock->stockCode.marketType) : kAnyMarket;
+        CStatusBarWnd& status = m_bars->StatusBar();
+        if (std::ranges::find(kIndexGroups, group) != std::end(kIndexGroups) &&
+            group != status.Tickers().IndexSet().GetCurrentMarket())
+            status.SetMarketGroup(group);
+    });
 
     connect(tabs, &CTabManagerWnd::PageActivated, this,
             [this](QWidget* frame) { m_pages->SwitchTo(*static_cast<CQXChildFrame*>(frame)); });

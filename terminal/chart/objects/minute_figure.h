@@ -186,6 +186,8 @@ public:
     /// Writes or reads the stock's drawing file; only the figure FixedId::MainFigure has one.
     /// A file that cannot be read is left alone.
     bool SaveDrawings(const StockRecord* stock, bool save);
+    /// Whether the drawings differ from those last written or read, which a change of stock would lose.
+    bool HasUnsavedDrawings() const;
 
     /// A drawing for this figure that is not on it yet; null for a number that is no line tool.
     std::unique_ptr<CLineTool> CreateLineTool(int command, const Rect& rect);
@@ -253,6 +255,7 @@ private:
     QString m_figureName;
     std::unique_ptr<PainterPort> m_painter;
     std::vector<std::unique_ptr<CLineTool>> m_tools;
+    QByteArray m_savedDrawings; ///< the records of the drawings as last written or read
     QPointer<CLineTool> m_activeTool;
     int m_toolHandle = 0;
 };

@@ -264,22 +264,43 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
     if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
         return false;
     const QString path = GetObjectDataPath() + stock->GetCode() + ".drawset";
+    const auto records = [this] {
+        ArchiveWriter out;
+        CQXMinuteFigure::Serialize(out);
+        return out.Data();
+    };
     if (save) {
         ArchiveWriter out;
         for (const qint32 word : kFileHeader)
             out.I32(word);
         CQXMinuteFigure::Serialize(out);
-        return SaveFile(path, out.Data()).Ok();
+        const bool saved = SaveFile(path, out.Data()).Ok();
+        if (saved)
+            m_savedDrawings = records();
+        return saved;
     }
     const Result<QByteArray> bytes = ReadFile(path);
-    if (!bytes)
+    if (!bytes) {
+        m_savedDrawings = records();
         return false;
+    }
     ArchiveReader in(*bytes);
     in.Skip(sizeof kFileHeader);
     CQXMinuteFigure::Deserialize(in);
     if (!in.Ok())
         ReportDamagedFile(path, "只显示能读出的画线");
+    m_savedDrawings = records();
     return in.Ok();
+}
+
+bool CQXMinuteFigure::HasUnsavedDrawings() const
+{
+    // Before any file was read there were no drawings.
+    if (m_savedDrawings.isEmpty())
+        return !m_tools.empty();
+    ArchiveWriter out;
+    CQXMinuteFigure::Serialize(out);
+    return out.Data() != m_savedDrawings;
 }
 
 } // namespace kav

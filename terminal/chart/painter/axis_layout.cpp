@@ -144,6 +144,32 @@ void AddGridPair(AxisDrawing& out, const AxisFrame& frame, int y, bool auctionSp
 
 } // namespace
 
+AxisFrame AxisFrame::Of(const Rect& rect, const Rect& plot)
+{
+    AxisFrame frame;
+    frame.m_left = plot.left;
+    frame.m_top = plot.top;
+    frame.m_right = plot.right;
+    frame.m_bottom = plot.bottom;
+    frame.m_rectRight = rect.right;
+    frame.m_bandLeft = plot.left - rect.left;
+    frame.m_bandRight = rect.right - plot.right;
+    frame.m_bandBottom = rect.bottom - plot.bottom;
+    return frame;
+}
+
+void AxisFrame::SetHorzDivisions(int rows)
+{
+    m_yDivisions = rows;
+    m_yTicks = rows * m_yTicksPerLabel;
+}
+
+void AxisFrame::SetVertDivisions(int columns)
+{
+    m_xDivisions = columns;
+    m_xTicks = columns * m_xTicksPerLabel;
+}
+
 int AxisFrame::ValueToY(double value) const
 {
     const double n = Height();

@@ -85,6 +85,13 @@ struct AxisFrame {
     /// Values placed by the figure in place of the even divisions (a K-line sub-chart's fixed levels).
     std::vector<double> m_scaleValues;
 
+    /// The plot `plot` within the figure `rect`, and the bands between them.
+    static AxisFrame Of(const Rect& rect, const Rect& plot);
+    /// Rows of the grid, each with its ticks.
+    void SetHorzDivisions(int rows);
+    /// Columns of the grid, each with its ticks.
+    void SetVertDivisions(int columns);
+
     int Width() const { return m_right - m_left; }
     int Height() const { return m_bottom - m_top; }
     bool TestStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }

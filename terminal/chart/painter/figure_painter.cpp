@@ -100,23 +100,13 @@ void CFigurePainter::DrawPlotFrame()
 
 AxisFrame CFigurePainter::GetAxisFrame() const
 {
-    AxisFrame frame;
-    frame.m_left = m_plot.left;
-    frame.m_top = m_plot.top;
-    frame.m_right = m_plot.right;
-    frame.m_bottom = m_plot.bottom;
-    frame.m_rectRight = m_rect.right;
-    frame.m_bandLeft = m_plot.left - m_rect.left;
-    frame.m_bandRight = m_rect.right - m_plot.right;
-    frame.m_bandBottom = m_rect.bottom - m_plot.bottom;
+    AxisFrame frame = AxisFrame::Of(m_rect, m_plot);
     frame.m_minValue = m_scale.bottom;
     frame.m_maxValue = m_scale.top;
     frame.m_valueDivisor = m_scale.divisor;
     frame.m_valueDecimals = m_scale.decimals;
-    frame.m_yDivisions = m_rows;
-    frame.m_yTicks = m_rows * frame.m_yTicksPerLabel;
-    frame.m_xDivisions = m_columns;
-    frame.m_xTicks = m_columns * frame.m_xTicksPerLabel;
+    frame.SetHorzDivisions(m_rows);
+    frame.SetVertDivisions(m_columns);
     frame.m_style = m_style;
     frame.m_axisMode = m_axisMode;
     frame.m_gridHorizontalColor = ColorId::KLineGridHorizontal;

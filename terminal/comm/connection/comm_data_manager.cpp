@@ -120,6 +120,12 @@ int CCommDataManager::CountConnected() const
     return int(std::ranges::count_if(m_records, [](auto& entry) { return entry.second->Connection().IsConnected(); }));
 }
 
+bool CCommDataManager::IsTryingFirstRound() const
+{
+    return std::ranges::any_of(
+        m_records, [](auto& entry) { return entry.second->showProgress && entry.second->Connection().IsTrying(); });
+}
+
 void CCommDataManager::ReconnectAll()
 {
     for (const auto& [_, record] : m_records) {

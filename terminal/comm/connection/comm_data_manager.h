@@ -65,6 +65,8 @@ public:
     /// The kind's own record if it is connected, else one whose server also serves the kind's markets.
     CommThreadData* FindConnectedConnection(ConnectionKind kind) const;
     int CountConnected() const;
+    /// Whether a connection of the first round (the one that shows its progress) is still being tried.
+    bool IsTryingFirstRound() const;
 
     /// Connects every kind anew, with the settings as they are now.
     void ReconnectAll();

@@ -170,6 +170,13 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
         m_progress.SetPos(0);
         if (event.isFinal)
             emit PromptReceived(event.reason);
+        // Working offline is no fault: once the first round of connections has failed, the window goes by itself
+        // and the status bar tells that there is no connection. The connections go on trying in the background.
+        constexpr std::chrono::seconds kReadingTime(3);
+        QTimer::singleShot(kReadingTime, this, [this] {
+            if (m_pendingInitSteps == 0 && !m_manager.IsTryingFirstRound())
+                m_progress.Close();
+        });
     }
 }
 

@@ -64,7 +64,20 @@ void ChartWidget::InvalidateArea(std::optional<Rect> area)
 
 void ChartWidget::InvalidateOverlay(std::optional<Rect> area)
 {
-    update(area ? RepaintArea(*area).ToQRect() : rect());
+    const QRect changed = area ? RepaintArea(*area).ToQRect() : rect();
+    MarkRenderedStale(changed);
+    update(changed);
+}
+
+void ChartWidget::MarkRenderedStale(const QRegion& changed)
+{
+    // Nothing is kept before the first rendering, and a region of many pieces is not worth its upkeep.
+    constexpr int kMostPieces = 32;
+    if (m_rendered.isNull())
+        return;
+    m_renderedStale += changed;
+    if (m_renderedStale.rectCount() > kMostPieces)
+        m_renderedStale = m_renderedStale.boundingRect();
 }
 
 void ChartWidget::SetMouseCursor(const QCursor& cursor)
@@ -75,15 +88,26 @@ void ChartWidget::SetMouseCursor(const QCursor& cursor)
 
 QImage ChartWidget::RenderPicture()
 {
-    QImage image = m_picture.Update(size(), devicePixelRatio(), [this](QPainter& painter) {
+    const QImage& picture = m_picture.Update(size(), devicePixelRatio(), [this](QPainter& painter) {
         CQXDC dc(painter);
         DrawPicture(dc);
     });
-    if (!image.isNull()) {
-        CQXDC dc(&image);
-        DrawOverlays(dc);
+    if (picture.isNull())
+        return {};
+    QRegion stale = std::exchange(m_renderedStale, {});
+    if (m_rendered.size() != picture.size() || m_rendered.devicePixelRatio() != picture.devicePixelRatio()) {
+        m_rendered = QImage(picture.size(), picture.format());
+        m_rendered.setDevicePixelRatio(picture.devicePixelRatio());
+        stale = rect();
     }
-    return image;
+    // The overlay is drawn again only where the picture or the overlay changed, as on the screen.
+    QPainter painter(&m_rendered);
+    painter.setClipRegion(stale);
+    painter.drawImage(QPoint(), picture);
+    CQXDC dc(painter);
+    DrawOverlays(dc);
+    painter.end();
+    return m_rendered;
 }
 
 void ChartWidget::ShowMessage(const QString& text)
@@ -147,6 +171,8 @@ void ChartWidget::PrintPage(QPainter& painter, const Rect& target)
 
 void ChartWidget::paintEvent(QPaintEvent* event)
 {
+    // Qt may ask for more than this page invalidated.
+    MarkRenderedStale(event->region());
     QPainter painter(this);
     m_picture.Paint(painter, size(), event->region(), [this](QPainter& picturePainter) {
         CQXDC dc(picturePainter);

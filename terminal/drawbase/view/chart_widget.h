@@ -70,8 +70,12 @@ private:
     void DrawPicture(CQXDC& dc);
     void DrawOverlays(CQXDC& dc);
     QCursor DefaultCursor(const MouseEvent& event) const;
+    void MarkRenderedStale(const QRegion& changed);
 
     PagePicture m_picture;
+    /// The picture with its overlay as last rendered, and what has changed on it since: a rendering copies only that.
+    QImage m_rendered;
+    QRegion m_renderedStale;
     std::unique_ptr<ChartMouse> m_mouse;
     std::optional<QCursor> m_wantedCursor;
 };

@@ -1,5 +1,6 @@
 #include "formula/calc/calc_run.h"
 
+#include "datastore/store_paths.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 
@@ -108,6 +109,7 @@ struct Monitor {
         const std::optional<std::vector<PlanGroups>> ranges = BuildGroups(groups);
         while (ranges && !plans.empty() && slot.IsRunning()) {
             const auto started = steady_clock::now();
+            const StoreRootsSnapshot roots; // each cycle sees the settings as they are now
             bool watched = false;
             for (size_t p = 0; p < plans.size() && slot.IsRunning(); ++p) {
                 if (!(*active)[p])

@@ -1,5 +1,6 @@
 #include "formula/calc/calc_run.h"
 
+#include "datastore/store_paths.h"
 #include "formula/data/local_provider.h"
 #include "foundation/system/run_log.h"
 #include "platform/numbers.h"
@@ -190,7 +191,11 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
         {CalcFamily::BlockReport, RunBlockReport},   {CalcFamily::TechSort, RunTechSort},
         {CalcFamily::Statistics, RunConditionStats},
     };
-    return m_slotA.Start([run, body = kFamilies.at(family)](CalcSlot&) { body(*run); }) ? 1 : 0;
+    const bool started = m_slotA.Start([run, body = kFamilies.at(family)](CalcSlot&) {
+        const StoreRootsSnapshot roots; // the run reads the store's settings once
+        body(*run);
+    });
+    return started ? 1 : 0;
 }
 
 bool FormulaCalc::IsPlanActive(int plan) const

@@ -33,7 +33,9 @@ const ExtendedRun kExtendedRuns[] = {
 
 double Scaled(double value, double divisor)
 {
-    return IsValidValue(value) ? value / divisor : kFormulaNoData;
+    // Divided whatever the value, so that a whole series is divided two values at a time.
+    const double scaled = value / divisor;
+    return IsValidValue(value) ? scaled : kFormulaNoData;
 }
 
 double FigureOrNoData(double value)
@@ -97,8 +99,16 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
     load(DayField::High, [&](Bar bar) { return Scaled(bar.high, m_scale.price); });
     load(DayField::Low, [&](Bar bar) { return Scaled(bar.low, m_scale.price); });
     load(DayField::Close, [&](Bar bar) { return Scaled(bar.close, m_scale.price); });
-    load(DayField::Volume,
-         [&](Bar bar) { return IsValidValue(bar.volume) ? bar.volume / quint32(m_scale.volume) : kFormulaNoData; });
+    // Whole lots; most sources count in shares, and a division by one would cost as much as any other.
+    const quint32 lot = quint32(m_scale.volume);
+    const auto volume = [&](Bar bar, auto lots) {
+        const double value = lots(bar.volume);
+        return IsValidValue(bar.volume) ? value : kFormulaNoData;
+    };
+    if (lot == 1)
+        load(DayField::Volume, [&](Bar bar) { return volume(bar, [](quint32 shares) { return shares; }); });
+    else
+        load(DayField::Volume, [&](Bar bar) { return volume(bar, [lot](quint32 shares) { return shares / lot; }); });
     load(DayField::Amount, [&](Bar bar) { return Scaled(bar.amount, m_scale.amount); });
     load(DayField::Date, [](Bar bar) { return double(bar.date); });
     load(DayField::Extra, [](Bar bar) { return bar.extra < 1 ? kFormulaNoData : Scaled(bar.extra, kExtraDivisor); });

@@ -2,6 +2,9 @@
 
 #include "formula/language/host_tables.h"
 #include "formula/language/operators.h"
+#include "formula/language/smoothing.h"
+
+#include <algorithm>
 
 namespace kav {
 
@@ -14,10 +17,14 @@ EvalSeries FormulaEvaluator::Value(int output)
 {
     if (output < 0 || output >= std::ssize(m_formula->outputs))
         return {};
-    if (std::exchange(m_revision, m_source.Revision()) != m_source.Revision())
+    if (std::exchange(m_revision, m_source.Revision()) != m_source.Revision()) {
         m_values.clear();
-    while (std::ssize(m_values) <= output)
+        m_averagesAhead.clear();
+    }
+    while (std::ssize(m_values) <= output) {
+        ComputeAveragesAhead(int(m_values.size()));
         m_values.push_back(Evaluate(*m_formula->outputs[m_values.size()].value, m_source));
+    }
     return m_values[output];
 }
 
@@ -73,6 +80,10 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
     }
     case NodeKind::Call:
     case NodeKind::Reference: {
+        if (&source == &m_source) {
+            if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
+                return m_averagesAhead.extract(ahead).mapped();
+        }
         if (node.text.isEmpty() && !node.period)
             return Invoke(node, source);
         const CQXDataSource related = source.LoadRelated(node.text, node.period);
@@ -80,6 +91,76 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
     }
     default: return ApplyOperator(node.kind, child(0), child(1));
     }
+}
+
+bool FormulaEvaluator::CanEvaluateNow(const ExprNode& node) const
+{
+    switch (node.kind) {
+    case NodeKind::Constant:
+    case NodeKind::Text:
+    case NodeKind::Argument: return true;
+    case NodeKind::Variable: return node.index < std::ssize(m_values);
+    case NodeKind::Call:
+        // Calls on other stocks and periods, and other formulas, are left to their turn.
+        if (!node.function || node.formula || !node.text.isEmpty() || node.period)
+            return false;
+        break;
+    case NodeKind::List: break;
+    case NodeKind::Reference:
+    case NodeKind::Nameless: return false;
+    default:
+        if (node.kind < NodeKind::Add)
+            return false;
+    }
+    return std::ranges::all_of(node.children, [this](const NodePtr& child) { return CanEvaluateNow(*child); });
+}
+
+void FormulaEvaluator::CollectAverages(const ExprNode& node, std::vector<const ExprNode*>& calls) const
+{
+    if (node.kind == NodeKind::Call && node.function && node.function->smoothingWeight && !node.formula &&
+        node.text.isEmpty() && !node.period) {
+        if (CanEvaluateNow(node))
+            calls.push_back(&node);
+        return;
+    }
+    if (node.kind == NodeKind::Reference || (node.kind == NodeKind::Call && (!node.text.isEmpty() || node.period)))
+        return;
+    for (const NodePtr& child : node.children)
+        CollectAverages(*child, calls);
+}
+
+void FormulaEvaluator::ComputeAveragesAhead(int first)
+{
+    std::vector<const ExprNode*> calls;
+    for (int output = first; output < std::ssize(m_formula->outputs); ++output)
+        CollectAverages(*m_formula->outputs[output].value, calls);
+    std::erase_if(calls, [this](const ExprNode* call) { return m_averagesAhead.contains(call); });
+    if (calls.size() < 2)
+        return;
+    struct Average {
+        const ExprNode* call;
+        std::vector<EvalSeries> arguments;
+        FormulaSeries result;
+    };
+    std::vector<Average> averages;
+    averages.reserve(calls.size());
+    std::vector<SmoothingRun> runs;
+    const int bars = m_source.BarCount();
+    for (const ExprNode* call : calls) {
+        std::vector<EvalSeries> arguments;
+        for (const NodePtr& argument : call->children)
+            arguments.push_back(Evaluate(*argument, m_source));
+        const double weight = call->function->smoothingWeight({arguments, m_source});
+        // The rest, such as a weight out of range, is the function's to answer in the call's turn.
+        if (arguments.empty() || !arguments.front().IsSeries() || arguments.front().Series().Count() != bars ||
+            !(weight > 0 && weight <= 1))
+            continue;
+        averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars)});
+        runs.push_back({averages.back().arguments.front().Series().Values(), weight, averages.back().result.Values()});
+    }
+    RunSmoothings(runs);
+    for (Average& average : averages)
+        m_averagesAhead.emplace(average.call, std::move(average.result));
 }
 
 EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& source) const

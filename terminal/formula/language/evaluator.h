@@ -4,6 +4,8 @@
 #include "formula/language/compiled_formula.h"
 #include "formula/values/formula_line.h"
 
+#include <map>
+
 namespace kav {
 
 /// One owner's evaluation of a formula over its data source, which must outlive it. Values are kept until the source
@@ -24,11 +26,18 @@ public:
 private:
     EvalSeries Evaluate(const ExprNode& node, const CQXDataSource& source) const;
     EvalSeries Invoke(const ExprNode& node, const CQXDataSource& source) const;
+    /// Computes together the running averages of the outputs from `first` on that can be had now, for their calls to
+    /// take: each waits for its previous value at every bar, and together they wait at once.
+    void ComputeAveragesAhead(int first);
+    void CollectAverages(const ExprNode& node, std::vector<const ExprNode*>& calls) const;
+    /// Whether the node can be evaluated before the output that follows those already known.
+    bool CanEvaluateNow(const ExprNode& node) const;
 
     std::shared_ptr<const CompiledFormula> m_formula;
     const CQXDataSource& m_source;
     std::vector<EvalSeries> m_arguments;
     std::vector<EvalSeries> m_values;
+    mutable std::map<const ExprNode*, EvalSeries> m_averagesAhead;
     quint64 m_revision = 0;
 };
 

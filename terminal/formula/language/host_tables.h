@@ -38,6 +38,9 @@ struct FormulaFunction {
     /// Runs on any thread.
     std::function<EvalSeries(const FunctionCall&)> callable{};
     bool variadic = false; ///< takes `paramCount` or more arguments
+    /// For a running average of its first argument, what `callable` computes with `RunSmoothings`: the weight of a
+    /// call. The evaluator then computes several calls at once.
+    double (*smoothingWeight)(const FunctionCall&) = nullptr;
 };
 
 /// What formulas can name besides their own variables. The formula library fills them; main thread only.

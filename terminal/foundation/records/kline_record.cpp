@@ -34,6 +34,29 @@ KLineRecord KLineRecord::ReadFile(ByteReader& in)
     return bar;
 }
 
+std::optional<std::vector<KLineRecord>> KLineRecord::ReadFileRecords(QByteArrayView content)
+{
+    if (content.size() % kFileSize != 0)
+        return std::nullopt;
+    // The reads of a record are inlined here into a block of moves; a screening reads thousands of files.
+    std::vector<KLineRecord> bars(content.size() / kFileSize);
+    ByteReader in(content);
+    for (KLineRecord& bar : bars)
+        bar = ReadFile(in);
+    return bars;
+}
+
+bool KLineRecord::IsPlainFile(QByteArrayView content)
+{
+    ByteReader in(content);
+    while (in.Remaining() >= kFileSize) {
+        in.Skip(kFileSize - kUnstoredTail);
+        if (in.U16() != 0 || in.U32() != 0)
+            return false;
+    }
+    return in.AtEnd();
+}
+
 void KLineRecord::WriteFile(ByteWriter& out) const
 {
     WriteWire(out);

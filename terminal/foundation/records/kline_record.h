@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kav {
@@ -40,6 +43,11 @@ struct KLineRecord {
     static KLineRecord ReadWire(ByteReader& in);
     void WriteWire(ByteWriter& out) const;
     static KLineRecord ReadFile(ByteReader& in);
+    /// All the records of a file, which holds nothing else; nothing when it is not made of whole records.
+    static std::optional<std::vector<KLineRecord>> ReadFileRecords(QByteArrayView content);
+    /// Whether the file is what `WriteFile` makes of the records that it holds, which is so when the part of each
+    /// record that is not read is zero.
+    static bool IsPlainFile(QByteArrayView content);
     void WriteFile(ByteWriter& out) const;
 
     friend bool operator==(const KLineRecord&, const KLineRecord&) = default;

@@ -97,32 +97,15 @@ QString TrendPlot::ValueText(double value) const
     return QString::number(value / axis.unit, 'f', axis.decimals);
 }
 
-QString TrendPlot::RightText(double value) const
-{
-    if (!axis.reference || m_bands.valuesOnRight)
-        return ValueText(value);
-    const double percent = *axis.reference != 0 ? std::abs(value / *axis.reference - 1) * 100 : 0;
-    return QString::number(percent, 'f', 2) + '%';
-}
-
 AxisFrame TrendPlot::GetAxisFrame() const
 {
-    AxisFrame frame;
-    frame.m_left = m_box.left;
-    frame.m_top = m_box.top;
-    frame.m_right = m_box.right;
-    frame.m_bottom = m_box.bottom;
-    frame.m_rectRight = m_outer.right;
-    frame.m_bandLeft = m_box.left - m_outer.left;
-    frame.m_bandRight = m_outer.right - m_box.right;
-    frame.m_bandBottom = m_outer.bottom - m_box.bottom;
+    AxisFrame frame = AxisFrame::Of(m_outer, m_box);
     frame.m_minValue = axis.minimum;
     frame.m_maxValue = axis.maximum;
     frame.m_refValue = axis.reference.value_or(0);
     frame.m_valueDivisor = static_cast<int>(axis.unit);
     frame.m_valueDecimals = axis.decimals;
-    frame.m_yDivisions = Rows();
-    frame.m_yTicks = frame.m_yDivisions * frame.m_yTicksPerLabel;
+    frame.SetHorzDivisions(Rows());
     frame.m_style = AxisStyle::FirstLabel | AxisStyle::DoubleVerticalGrid;
     if (m_bands.leftScale)
         frame.m_style |= AxisStyle::LeftLabels;
@@ -146,8 +129,7 @@ AxisFrame TrendPlot::GetAxisFrame() const
         columns += spread % perColumn > 1 ? 1 : 0;
         perColumn = std::max(1, spread / columns);
     }
-    frame.m_xDivisions = auction ? columns + 1 : columns;
-    frame.m_xTicks = frame.m_xDivisions * frame.m_xTicksPerLabel;
+    frame.SetVertDivisions(auction ? columns + 1 : columns);
     frame.m_xDivisor = perColumn;
     frame.m_xOffset = firstSlot;
     if (auction)

@@ -65,8 +65,6 @@ public:
     int ValueY(double value) const;
     double ValueAt(int y) const;
     QString ValueText(double value) const;
-    /// The label of the right-hand scale.
-    QString RightText(double value) const;
     /// The plot's geometry, scale and columns as the grid and the labels read them: the call-auction area is laid
     /// out apart while the window starts with it.
     AxisFrame GetAxisFrame() const;

@@ -80,6 +80,17 @@ CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
                         {.run = useDrawingFile,
                          .enabled = [this](CommandId) { return FindMainFigure(GetCurrentPanel()) != nullptr; },
                          .available = [](CommandId) { return HasLineToolFactory(); }});
+    // Drawings are kept only by saving them: the save button tells that a change of stock would lose some.
+    m_commands.Add(PageCommand::SaveDrawings,
+                   {.run = [useDrawingFile] { useDrawingFile(PageCommand::SaveDrawings); },
+                    .enabled = [this] { return FindMainFigure(GetCurrentPanel()) != nullptr; },
+                    .update =
+                        [this](CommandState& state) {
+                            const CQXMinuteFigure* figure = FindMainFigure(GetCurrentPanel());
+                            if (figure && figure->HasUnsavedDrawings())
+                                state.text = "保存画线\n有未保存的画线：换股或关闭页面前请保存，否则画线将丢失";
+                        },
+                    .available = [] { return HasLineToolFactory(); }});
 }
 
 PageFrame* CQXBaseView::GetChildFrame() const

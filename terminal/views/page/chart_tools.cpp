@@ -67,13 +67,18 @@ CCutStockTrend* GetStockTrend(const CViewCutPage& page)
     return dynamic_cast<CCutStockTrend*>(page.GetCurrentPanel());
 }
 
+std::function<void(CViewCutPage&)>& OverlayStockPicker()
+{
+    static std::function<void(CViewCutPage&)> picker;
+    return picker;
+}
+
 void OverlayChosenStock(CViewCutPage& page)
 {
-    const StockRecord* stock = StockPrompt(page).Ask();
-    if (stock && page.GetTechAnalysis())
-        page.GetTechAnalysis()->AddOverlayStock(*stock);
-    else if (stock && GetStockTrend(page))
-        GetStockTrend(page)->OverlayStock(stock->stockCode);
+    if (OverlayStockPicker())
+        return OverlayStockPicker()(page);
+    if (const StockRecord* stock = StockPrompt(page).Ask())
+        OverlayStockOnPage(page, *stock);
 }
 
 void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
@@ -117,6 +122,19 @@ CCutTechAnalysis::ScrollCode ScrollCodeOf(CommandId command)
 }
 
 } // namespace
+
+void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
+{
+    if (page.GetTechAnalysis())
+        page.GetTechAnalysis()->AddOverlayStock(stock);
+    else if (GetStockTrend(page))
+        GetStockTrend(page)->OverlayStock(stock.stockCode);
+}
+
+void SetOverlayStockPicker(std::function<void(CViewCutPage& page)> picker)
+{
+    OverlayStockPicker() = std::move(picker);
+}
 
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
 {

@@ -2,10 +2,13 @@
 
 #include "platform/gui/menu_model.h"
 
+#include <functional>
+
 namespace kav {
 
 class CommandMap;
 class CViewCutPage;
+struct StockRecord;
 
 namespace ChartToolCommand {
 enum : CommandId {
@@ -19,5 +22,11 @@ enum : CommandId {
 
 /// The commands that pan and stretch the page's chart, lay a stock over it and export it.
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page);
+
+/// Lays the stock over the page's K-line or intraday chart.
+void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock);
+/// How "叠加股票" asks for the stock: the stock picker of the block windows, once they are there; until then a
+/// prompt for its code. The picker calls `OverlayStockOnPage` itself.
+void SetOverlayStockPicker(std::function<void(CViewCutPage& page)> picker);
 
 } // namespace kav

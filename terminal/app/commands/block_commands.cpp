@@ -1,0 +1,41 @@
+#include "app/commands.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "bars/commands.h"
+#include "foundation/blocks/block_files.h"
+#include "views/commands.h"
+#include "views/page/cut_page.h"
+#include "watch/custom/custom_set.h"
+#include "watch/watch_dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace kav {
+namespace {
+
+/// After the custom stocks were edited, a page that shows them reads them again, as F6 would.
+void ReloadCustomStockPage(CQXChildFrame& frame)
+{
+    CViewCutPage* page = frame.GetCurrentCutPage();
+    if (!page || page->GetPageParam().GetKeyText() != kSelfBlockName)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(page, &press);
+}
+
+} // namespace
+
+void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    commands.Add(PageCommand::ChooseStock,
+                 {.run = [&frame] { ShowStockPicker(*frame.GetCurrentCutPage(), CStockPickerDlg::Mode::Open); },
+                  .enabled = [&frame] { return frame.GetCurrentCutPage() != nullptr; }});
+    commands.Add(BarCommand::SyncCustomStocks, {.run = [&frame] {
+                     CCustomSet dialog(&frame);
+                     dialog.DoModal();
+                     ReloadCustomStockPage(frame);
+                 }});
+}
+
+} // namespace kav

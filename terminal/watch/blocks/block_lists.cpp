@@ -1,0 +1,82 @@
+#include "watch/blocks/block_lists.h"
+
+#include "drawbase/view/main_host.h"
+#include "formula/records/channels.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/records/stock_record.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+
+namespace kav {
+
+std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
+{
+    return ReadBlockStocksByName(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
+}
+
+std::vector<const StockRecord*> MarketStockList(MarketType type)
+{
+    CWekMainHost* host = GetMainHost();
+    if (!host)
+        return {};
+    PageParam page;
+    page.flags = page_flags::kMarketReport;
+    page.stock.marketType = type;
+    return host->ExpandPageToStocks(page);
+}
+
+bool IsSelfBlock(const QString& block)
+{
+    return block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0;
+}
+
+QString CheckBlockName(const QString& name)
+{
+    const bool iniSyntax = name.contains('=') || name.contains('[') || name.contains(']') || name.startsWith(';');
+    if (!IsSafeName(name) || iniSyntax || name != name.trimmed())
+        return QString("板块名称\"%1\"不能作为文件名,输入将被自动取消!").arg(name);
+    if (GbkLength(name) > kMaxBlockNameBytes)
+        return QString(" 板块名称长度超过最大数: %1 个字符,输入将被自动取消! ").arg(kMaxBlockNameBytes);
+    return {};
+}
+
+QString DisplayName(const StockRecord& record, int maxBytes)
+{
+    return CutToGbkLength(record.GetName(), maxBytes);
+}
+
+qint64 RecordData(const StockRecord* record)
+{
+    return static_cast<qint64>(reinterpret_cast<quintptr>(record));
+}
+
+const StockRecord* RecordOf(qint64 data)
+{
+    return reinterpret_cast<const StockRecord*>(static_cast<quintptr>(data));
+}
+
+QWidget* ActiveFrameWindow()
+{
+    CWekMainHost* host = GetMainHost();
+    return host ? host->GetFrameWindow() : nullptr;
+}
+
+bool OpenStockInFrame(const StockCode& stock)
+{
+    QWidget* frame = ActiveFrameWindow();
+    if (!frame)
+        return false;
+    SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(stock));
+    return true;
+}
+
+bool OpenBlockInFrame(const QString& block)
+{
+    QWidget* frame = ActiveFrameWindow();
+    if (!frame)
+        return false;
+    SendDragData(frame, DragKind::BlockName, DragDataInfo::ForText(block));
+    return true;
+}
+
+} // namespace kav
