@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/startup/update_check.h"
+#include "app/windows/about_box.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "comm/connection/comm_data_manager.h"
@@ -145,9 +146,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
 {
     AddFormulaCommands(commands, frame);
 
-    const CommandMap::Handler about{.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }};
-    commands.Add(AppCommand::About, about);
-    commands.Add(BarCommand::About, about);
+    // The application's About shows the picture; the menu's 关于 the name and version.
+    commands.Add(AppCommand::About, {.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }});
+    commands.Add(BarCommand::About, {.run = [&frame] { CHelpAbout(&frame).DoModal(); }});
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
     commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});
