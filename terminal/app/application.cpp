@@ -21,7 +21,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/system/damaged_files.h"
@@ -33,6 +32,7 @@
 #include "platform/paths.h"
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 #include "views/config/page_config.h"
 #include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
@@ -210,8 +210,7 @@ void CCorvelApp::ListenToOtherPrograms()
 int CCorvelApp::Run()
 {
     if (m_mainFrame->isVisible())
-        QMetaObject::invokeMethod(
-            this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
     try {
         return QApplication::exec();
     } catch (const std::exception&) {

@@ -1,5 +1,4 @@
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "formula/records/channels.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -7,6 +6,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/library/compile_library.h"
 
 #include <QDialog>
 #include <QLabel>

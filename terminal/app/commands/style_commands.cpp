@@ -44,7 +44,7 @@ void AddFontZoom(CommandMap& commands, CommandId id, int step)
 }
 
 /// `name` is the member of a style's templates that names the scheme of this kind.
-void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::*name)
+void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::* name)
 {
     const auto current = [kind, name] {
         return IndexOfName(GetTemplateNames(kind), GetPublicData()->Style().LoadStyleTemplates().*name);

@@ -12,7 +12,6 @@
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
@@ -21,6 +20,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/module_version.h"
 #include "uikit/dialogs/progress_dialog.h"
+#include "uikit/library/compile_library.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 

@@ -11,10 +11,10 @@
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 
