@@ -1,5 +1,7 @@
 #include "app/frames/child_frame.h"
 
+#include "infoview/info_views.h"
+
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
@@ -176,7 +178,7 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
         return 0;
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
-    case DragKind::Address: return OpenUrl(data.text);
+    case DragKind::Address: return OpenAddressRequest(*this, data);
     default: return m_view->OnCompileDragData(kind, data);
     }
 }
