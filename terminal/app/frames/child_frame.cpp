@@ -1,5 +1,6 @@
 #include "app/frames/child_frame.h"
 
+#include "infoview/info_commands.h"
 #include "infoview/info_views.h"
 
 #include "app/commands.h"
@@ -62,6 +63,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
     AddBlockCommands(m_commands, *this);
+    AddInfoPageCommands(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())

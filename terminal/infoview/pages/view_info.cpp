@@ -52,6 +52,7 @@ CQXHtmlManView* CViewInfo::GetBrowser()
                 GetChildFrame()->SetPageTitle(title.isEmpty() ? QString("浏览器") : title);
         });
         m_browser->hide();
+        m_browser->NewTab();
     }
     return m_browser;
 }
