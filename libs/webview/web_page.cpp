@@ -1,4 +1,4 @@
-#include "infoview/web/web_face.h"
+#include "platform/gui/web_face.h"
 #include "platform/module.h"
 
 #include <QWebEngineDownloadRequest>

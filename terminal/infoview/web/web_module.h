@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infoview/web/web_face.h"
+#include "platform/gui/web_face.h"
 
 namespace kav {
 
