@@ -5,7 +5,10 @@
 #include "foundation/blocks/block_files.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
+#include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_set.h"
+#include "watch/picker/sel_block_set.h"
+#include "watch/range/block_range_dlg.h"
 #include "watch/watch_dialogs.h"
 
 #include <QApplication>
@@ -35,6 +38,24 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
                      CCustomSet dialog(&frame);
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
+                 }});
+    commands.Add(BarCommand::CustomStockSettings, {.run = [&frame] {
+                     CSelBlockSet dialog(&frame);
+                     dialog.DoModal();
+                     ReloadCustomStockPage(frame);
+                 }});
+    commands.Add(BarCommand::AddToBlock, {.run = [] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::EditCustomStocks, {.run = [] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::CommonBlocks, {.run = [&frame] {
+                     CBlockRangeDlg dialog(&frame);
+                     dialog.SetMode(CBlockRangeDlg::Mode::CommonBlocks);
+                     dialog.DoModal();
                  }});
 }
 
