@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QUrl>
 
 namespace kav {
@@ -122,8 +123,21 @@ CDlgAddExpPro::CDlgAddExpPro(QWidget* parent)
     connect(up, &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(down, &QPushButton::clicked, this, [this] { OnMove(1); });
     connect(browse, &QPushButton::clicked, this, &CDlgAddExpPro::OnBrowse);
+    for (QLineEdit* edit : {m_title, m_command, m_parameters, m_folder, m_identifier})
+        edit->installEventFilter(this);
     if (!m_items.empty())
         m_list->setCurrentRow(0);
+}
+
+bool CDlgAddExpPro::eventFilter(QObject* watched, QEvent* event)
+{
+    // A placeholder is taken whole, so that what is typed replaces it.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (IsPlaceholder(edit->text()) && !edit->text().isEmpty())
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
+    return CQXPropertyPageBase::eventFilter(watched, event);
 }
 
 void CDlgAddExpPro::SetFields(const ExternProgramItem& item)

@@ -36,6 +36,9 @@ public:
 
     void OnOK() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowSelected();
     void OnFieldEdited();
