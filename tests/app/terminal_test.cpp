@@ -17,6 +17,7 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
@@ -368,7 +369,12 @@ TEST_F(Terminal, FrameKeysGoBeforeThePage)
     const KeyCounter page(*focus);
     const std::size_t pages = PageCount();
     Press(Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    Press(Qt::Key_F12); // an order, which nothing here places
+    {
+        // An order: without a trading program set, the frame asks for one.
+        test::ModalAnswerer user;
+        user.Do<CTransactions>([](CTransactions& ask) { ask.reject(); });
+        Press(Qt::Key_F12);
+    }
     Press(Qt::Key_F12, Qt::ShiftModifier);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(page.presses, (std::map<int, int>{{Qt::Key_F12, 1}, {Qt::Key_Backspace, 1}}));

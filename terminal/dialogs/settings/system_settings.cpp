@@ -1,5 +1,6 @@
 #include "dialogs/settings/system_settings.h"
 
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_set_page.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -41,6 +42,7 @@ DialogResult ShowSystemSettings(QWidget* parent, int pageId)
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
     sheet.AddPage(new CSystemSetPage(CSystemSetPage::Basic));
     sheet.AddPage(new CSystemSetPage(CSystemSetPage::Advanced));
+    sheet.AddPage(new CDlgAddExpPro);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }
