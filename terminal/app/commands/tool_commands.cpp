@@ -134,7 +134,8 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
                      if (GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager, &manager))
                          frame.CompileData().ResultGrid().SetFormulaManagerWindow(manager);
                  }});
-    commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
+    commands.Add(PageCommand::ChooseIndicator,
+                 {.run = open(ExpressKind::ChooseFormula, "请选择技术指标"), .enabled = onChartPage});
     commands.Add(BarCommand::SystemIndication,
                  {.run = open(ExpressKind::ChooseSystemIndication, "系统指示"), .enabled = onChartPage});
     commands.Add(BarCommand::FindFormula, {.run = open(ExpressKind::FindFormula)});
