@@ -4,9 +4,9 @@
 #include "formula/data/local_provider.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QLineEdit>

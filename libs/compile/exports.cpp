@@ -1,4 +1,3 @@
-#include "formula/library/compile_library.h"
 #include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
@@ -8,6 +7,7 @@
 #include "platform/module.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -26,6 +26,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoview/info_views.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
@@ -51,6 +52,7 @@ void WireFolders()
     RegisterTrendPanels();
     RegisterSidePanels();
     RegisterWatchWindows();
+    RegisterInfoViews();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});

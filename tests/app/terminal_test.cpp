@@ -4,7 +4,6 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
@@ -18,6 +17,7 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
@@ -44,6 +44,7 @@
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -368,7 +369,12 @@ TEST_F(Terminal, FrameKeysGoBeforeThePage)
     const KeyCounter page(*focus);
     const std::size_t pages = PageCount();
     Press(Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    Press(Qt::Key_F12); // an order, which nothing here places
+    {
+        // An order: without a trading program set, the frame asks for one.
+        test::ModalAnswerer user;
+        user.Do<CTransactions>([](CTransactions& ask) { ask.reject(); });
+        Press(Qt::Key_F12);
+    }
     Press(Qt::Key_F12, Qt::ShiftModifier);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(page.presses, (std::map<int, int>{{Qt::Key_F12, 1}, {Qt::Key_Backspace, 1}}));

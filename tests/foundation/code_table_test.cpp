@@ -222,6 +222,16 @@ TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
         EXPECT_EQ(MinuteOffsetToClock(type, index).nextDay, index == 200);
     }
     EXPECT_EQ(MinuteIndexToTime(0x1101, 235, true), QDateTime({2024, 1, 5}, {15, 0}));
+
+    // A session counts as over midnight from the segment on that crosses it, or that opens after it.
+    const MarketSubtype night{.segments = {{1260, 150}, {540, 690}}};
+    const MarketSubtype evening{.segments = {{1260, 1440}, {0, 150}}};
+    for (const auto& [subtype, offset, nextDay] : {std::tuple{&night, 30, true},
+                                                   {&night, 400, true},
+                                                   {&evening, 30, false},
+                                                   {&evening, 200, true},
+                                                   {&evening, 900, true}})
+        EXPECT_EQ(IsNextDayMinute(*subtype, offset), nextDay) << offset;
 }
 
 TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)

@@ -198,6 +198,28 @@ TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
     }
 }
 
+TEST_F(UpdateSite, AnInstallationThatFailsStartsTheClosedTerminalAgain)
+{
+    // A folder where the new version has a file cannot be replaced by it.
+    m_home.Write("Setting/blocker/inside", "x");
+    m_home.WriteText("kav", "#!/bin/sh\ntouch restarted\n");
+    QFile(m_home.Path("kav")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Publish(Http({}), {{"Setting/blocker", "a file"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.10\r\n"}});
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KAV_FAKE_TERMINAL", QDir::cleanPath(m_home.Path()));
+    terminal.setProcessEnvironment(environment);
+    terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
+    ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
+
+    EXPECT_EQ(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::GivenUp);
+    EXPECT_TRUE(m_told.contains("更新文件失败")) << qPrintable(m_told);
+    EXPECT_TRUE(terminal.waitForFinished(10'000));
+    EXPECT_EQ(m_home.ReadText("terminal-closed"), "1034 1032");
+    EXPECT_TRUE(WaitFor([&] { return FileExists(m_home.Path("restarted")); }));
+    EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "formver"), "1.0.0.9");
+}
+
 TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
 {
     EXPECT_EQ(SplitIntoTasks(10, 3), (std::vector<DownloadTask>{{0, 4}, {4, 3}, {7, 3}}));

@@ -2,10 +2,10 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/commands.h"
+#include "watch/custom/custom_stock_sync.h"
 
 namespace kav {
 namespace {

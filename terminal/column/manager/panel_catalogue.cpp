@@ -6,6 +6,7 @@
 #include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
+#include "column/manager/window_panel.h"
 #include "column/quote/contract_tables.h"
 #include "column/quote/forex_info.h"
 #include "column/quote/futures_info.h"
@@ -111,12 +112,18 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
 
 bool HasTabPanel(RightTab tab)
 {
-    return kTabPanels.contains(tab);
+    return kTabPanels.contains(tab) || FindTabWindowFactory(tab);
 }
 
 std::unique_ptr<CQXDrawObj> MakeTabPanel(RightTab tab, const StockRecord& stock, CQXView* view)
 {
-    return HasTabPanel(tab) ? kTabPanels.at(tab)(stock, view) : nullptr;
+    if (kTabPanels.contains(tab))
+        return kTabPanels.at(tab)(stock, view);
+    if (!FindTabWindowFactory(tab))
+        return nullptr;
+    auto panel = std::make_unique<CDrawRWindowPanel>(tab, view);
+    panel->OnStockChanged(stock);
+    return panel;
 }
 
 std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView* view, const QString& name,

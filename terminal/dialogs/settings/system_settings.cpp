@@ -1,6 +1,8 @@
 #include "dialogs/settings/system_settings.h"
 
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/system_set_page.h"
 #include "drawbase/settings/scheme_templates.h"
 
 #include <QTabWidget>
@@ -38,6 +40,9 @@ DialogResult ShowSystemSettings(QWidget* parent, int pageId)
     CSystemSetProSheet sheet("系统设置", parent);
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options));
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Basic));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Advanced));
+    sheet.AddPage(new CDlgAddExpPro);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }

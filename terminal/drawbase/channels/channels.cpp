@@ -9,62 +9,55 @@
 namespace kav {
 namespace {
 
-BlockChannel* blockChannel = nullptr;
-AlarmChannel* alarmChannel = nullptr;
-CalcChannel* calcChannel = nullptr;
-ResultGridChannel* resultGridChannel = nullptr;
-WizardChannel* wizardChannel = nullptr;
+/// The program's channel of that meaning; main thread only.
+template <typename Channel>
+Channel*& Registered()
+{
+    static Channel* channel = nullptr;
+    return channel;
+}
 
 } // namespace
 
 BlockChannel* GetBlockChannel()
 {
-    return blockChannel;
+    return Registered<BlockChannel>();
 }
-
 BlockChannel* SetBlockChannel(BlockChannel* channel)
 {
-    return std::exchange(blockChannel, channel);
+    return std::exchange(Registered<BlockChannel>(), channel);
 }
-
 AlarmChannel* GetAlarmChannel()
 {
-    return alarmChannel;
+    return Registered<AlarmChannel>();
 }
-
 AlarmChannel* SetAlarmChannel(AlarmChannel* channel)
 {
-    return std::exchange(alarmChannel, channel);
+    return std::exchange(Registered<AlarmChannel>(), channel);
 }
-
 CalcChannel* GetCalcChannel()
 {
-    return calcChannel;
+    return Registered<CalcChannel>();
 }
-
 CalcChannel* SetCalcChannel(CalcChannel* channel)
 {
-    return std::exchange(calcChannel, channel);
+    return std::exchange(Registered<CalcChannel>(), channel);
 }
-
 ResultGridChannel* GetResultGridChannel()
 {
-    return resultGridChannel;
+    return Registered<ResultGridChannel>();
 }
-
 ResultGridChannel* SetResultGridChannel(ResultGridChannel* channel)
 {
-    return std::exchange(resultGridChannel, channel);
+    return std::exchange(Registered<ResultGridChannel>(), channel);
 }
-
 WizardChannel* GetWizardChannel()
 {
-    return wizardChannel;
+    return Registered<WizardChannel>();
 }
-
 WizardChannel* SetWizardChannel(WizardChannel* channel)
 {
-    return std::exchange(wizardChannel, channel);
+    return std::exchange(Registered<WizardChannel>(), channel);
 }
 
 } // namespace kav

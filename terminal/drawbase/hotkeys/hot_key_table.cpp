@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -121,6 +122,8 @@ bool HotKeyTable::Load(const QString& path)
         return false;
     ArchiveReader in(*bytes);
     Read(in);
+    if (!in.Ok())
+        ReportDamagedFile(path);
     return in.Ok();
 }
 
