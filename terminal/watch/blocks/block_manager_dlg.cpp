@@ -74,14 +74,6 @@ std::vector<const StockRecord*> RecordsOf(const std::vector<StockCode>& codes)
     return records;
 }
 
-std::vector<StockCode> CodesOf(const std::vector<const StockRecord*>& records)
-{
-    std::vector<StockCode> codes;
-    for (const StockRecord* record : records)
-        codes.push_back(record->stockCode);
-    return codes;
-}
-
 QPushButton* Button(QWidget* parent, const QString& text, int id)
 {
     return SetControlId(new QPushButton(text, parent), id);
@@ -515,18 +507,6 @@ void CBlockManagerDlg::OnDeleteBlock()
         first->setSelected(true);
     UpdateControls();
     InitUserBlocks(true);
-}
-
-std::vector<StockCode> CBlockManagerDlg::MovedToEnd(std::vector<StockCode> list, const std::vector<StockCode>& stocks)
-{
-    for (const StockCode& stock : stocks) {
-        const auto same =
-            std::ranges::find_if(list, [&](const StockCode& held) { return IsSameStockCode(held, stock); });
-        if (same != list.end())
-            list.erase(same);
-        list.push_back(stock);
-    }
-    return list;
 }
 
 void CBlockManagerDlg::ShowStock(const StockRecord& record)

@@ -96,8 +96,6 @@ private:
     void SetTitle(const QString& block, int count);
     void UpdateControls();
     void ShowStock(const StockRecord& record);
-    /// The custom stocks after the picked ones have each been moved to the end.
-    static std::vector<StockCode> MovedToEnd(std::vector<StockCode> list, const std::vector<StockCode>& stocks);
     void AddToCurrentBlock(const std::vector<const StockRecord*>& picked, bool limited);
     void OnBlockChosenChanged();
 
