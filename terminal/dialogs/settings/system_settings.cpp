@@ -2,6 +2,7 @@
 
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
+#include "dialogs/keyboard/keyboard_page.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_set_page.h"
@@ -47,6 +48,7 @@ DialogResult ShowSystemSettings(QWidget* parent, int pageId)
     sheet.AddPage(new CDlgAddExpPro);
     sheet.AddPage(new CCommonTechSetDlg);
     sheet.AddPage(new CTechUnionDlg);
+    sheet.AddPage(new CKeyboardSet);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }
