@@ -3,6 +3,7 @@
 #include "foundation/codes/code_table.h"
 #include "infoview/info_views.h"
 #include "infoview/pages/view_info.h"
+#include "infoview/web/web_links.h"
 #include "infoview/web/web_settings.h"
 #include "platform/gui/commands.h"
 #include "views/commands.h"
@@ -59,6 +60,7 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                                                           ShowStockInfoPage(frame);
                                                   },
                                               .enabled = hasInfo});
+    AddWebLinkCommands(commands, frame);
     commands.Add(InfoCommand::Browser, {.run = [&frame] {
                      PageFrame* page = frame.GetViewById(ViewId::Browser, true);
                      auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
