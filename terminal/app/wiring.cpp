@@ -28,6 +28,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
 #include "infoview/info_views.h"
+#include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
@@ -77,6 +78,8 @@ void WireFolders()
 void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 {
     SetLocalStore(&store);
+    // A changed information tree, or a new connection to the quote server, rebuilds the tree's pages.
+    QObject::connect(&dispatcher, &AnswerDispatcher::InfoTreeChanged, &dispatcher, &RebuildInfoTreeBar);
     // The research-report links are signed with the terminal's id and the quote server's time.
     SetWebLinkHooks({.research = [link = QPointer(&dispatcher)](PageFrame& frame) {
         if (auto* child = dynamic_cast<CQXChildFrame*>(&frame))
@@ -99,6 +102,8 @@ void UnwireConnections()
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    CDlgToolBarInfoTree::SetFrameSource(
+        [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
     // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
     SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
         std::vector<StockCode> codes;
@@ -129,6 +134,7 @@ void UnwireMainFrame()
 {
     SetDamagedFileListener({});
     SetActiveHostQuery({});
+    CDlgToolBarInfoTree::SetFrameSource({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
     SetAlarmChannel(nullptr);
