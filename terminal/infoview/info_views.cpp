@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "column/manager/window_panel.h"
+#include "infoview/html/page_command.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/pages/html_view.h"
 #include "infoview/pages/side_web.h"
@@ -119,8 +120,9 @@ bool OpenAddressRequest(PageFrame& frame, const DragDataInfo& request)
 {
     constexpr int kShellAddress = 2;
     constexpr int kPlainText = 3;
+    // Only web addresses go to the user's browser: a text from a file never opens a local program or file.
     if (request.kind == kShellAddress)
-        return OpenUrl(request.text);
+        return IsWebAddress(QUrl(request.text)) && OpenUrl(request.text);
     CViewInfo* view = OpenBrowserPage(frame);
     if (!view || request.kind == kPlainText)
         return false;

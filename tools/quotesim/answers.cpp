@@ -15,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
+#include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
 
@@ -242,6 +243,8 @@ QByteArray Registration(const Request& request)
     }
     if (asked->kind == kBlockIndexPage)
         return BuildBlockIndexPage(request.market, request.head, request.packet);
+    if (IsAlertSnapshotKind(asked->kind))
+        return BuildAlertSnapshot(request.market, request.head, request.packet);
     if (asked->kind == kBigOrderDaysKind)
         return BuildBigOrderDays(request.market, request.head, request.packet);
     const TradingDay* day = request.market.Today(request.head.stock);

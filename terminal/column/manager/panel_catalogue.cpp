@@ -2,6 +2,7 @@
 
 #include "chart/cost/cost_figure.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "column/alerts/short_term.h"
 #include "column/distribution/price_distribution.h"
 #include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
@@ -63,6 +64,7 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::WarrantValues, Make<CDrawRHKDataSheet, HKVariant::Warrant>},
     {RightTab::ForeignValues, Make<CDrawRPriceStats>},
     {RightTab::LongShort, Make<CDrawRFuturesPosition>},
+    {RightTab::ShortTermAlerts, Make<CDrawRShortTerm>},
 };
 
 UpperTable DomesticTable(MarketType market)

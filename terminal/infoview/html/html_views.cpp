@@ -149,6 +149,11 @@ CQXHtmlManView::CQXHtmlManView(QWidget* parent)
     : QWidget(parent), m_addressBar(new QWidget(this)), m_address(new QLineEdit(m_addressBar)),
       m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
+    // The bar keeps the system's light colours over the dark page around it.
+    m_addressBar->setObjectName("addressBar");
+    m_addressBar->setStyleSheet("#addressBar { background: #ECECEC; } #addressBar QToolButton, #addressBar QLabel { "
+                                "color: #202020; }");
+    m_addressBar->setAttribute(Qt::WA_StyledBackground);
     auto* bar = new QHBoxLayout(m_addressBar);
     bar->setContentsMargins(2, 2, 2, 2);
     const auto button = [&](const QString& text, auto action) {

@@ -1,11 +1,14 @@
 #include "infoview/info/info_browse.h"
 
 #include "foundation/records/stock_record.h"
+#include "infoview/info/info_dialogs.h"
 #include "infoview/info/info_text.h"
 #include "platform/numbers.h"
 
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -37,9 +40,20 @@ CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
     splitter->addWidget(m_list);
     splitter->addWidget(m_text);
     splitter->setStretchFactor(1, 3);
+    auto* keep = new QPushButton("加入收藏", this);
+    connect(keep, &QPushButton::clicked, this, [this, keep] {
+        const int row = CurrentRow();
+        if (row >= 0 && row < std::ssize(m_records))
+            keep->setText(AddToFavourites(m_records[row]) ? "已收藏" : "已在收藏夹中");
+    });
+    connect(m_list, &QListWidget::currentRowChanged, keep, [keep] { keep->setText("加入收藏"); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(keep);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(splitter);
+    layout->addLayout(buttons);
     resize(640, 520);
     connect(m_list, &QListWidget::currentRowChanged, this, &CDlgQXInfoDataBrowse::ShowRow);
 }

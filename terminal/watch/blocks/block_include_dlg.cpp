@@ -39,7 +39,8 @@ CBlockIncludeDlg::CBlockIncludeDlg(const StockRecord* stock, QWidget* parent,
     layout->addLayout(buttons);
     resize(300, 360);
     connect(refresh, &QPushButton::clicked, this, &CBlockIncludeDlg::OnRefresh);
-    connect(m_list, &QTreeWidget::itemActivated, this, [](QTreeWidgetItem* item) { OpenBlockInFrame(item->text(0)); });
+    connect(m_list, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { OnItemActivate(item->text(0)); });
 }
 
 bool CBlockIncludeDlg::SetStock(const StockRecord* stock)
@@ -70,6 +71,11 @@ void CBlockIncludeDlg::OnRefresh()
         m_stock = stock;
         Refresh();
     }
+}
+
+void CBlockIncludeDlg::OnItemActivate(const QString& block)
+{
+    OpenBlockInFrame(block);
 }
 
 void CBlockIncludeDlg::OnCancel()

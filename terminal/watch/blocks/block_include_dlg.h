@@ -28,6 +28,8 @@ public:
     bool SetStock(const StockRecord* stock);
     bool Refresh();
     void OnRefresh();
+    /// A double click on a block opens its quotes.
+    void OnItemActivate(const QString& block);
 
     QTreeWidget* List() const { return m_list; }
 
