@@ -1,5 +1,6 @@
 #include "reports/table_window.h"
 
+#include "foundation/blocks/block_files.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "reports/analysis_window.h"
@@ -196,6 +197,9 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
 
     m_grid->SetGridName(own->name, own->title);
+    // The user's own list starts empty; it says how it is filled.
+    const bool ownList = NamesBlock(page) && (page.keyText.isEmpty() || page.keyText == kSelfBlockName);
+    m_grid->SetEmptyHint(ownList ? "自选股还是空的：在报价表或图表上按 Ctrl+Z，可把当前股票加入自选股" : QString());
     m_grid->RefreshAfterUpdate(page);
 }
 

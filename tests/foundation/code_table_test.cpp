@@ -208,6 +208,22 @@ TEST_F(CodeTable, ABigMarketFindsEveryStockAndTheFirstOfARepeatedKey)
     EXPECT_EQ(GetStockRecord({0x1101, QString::number(600000 + kCount - 1)}), last);
     EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "700000");
     EXPECT_EQ(table->FindInMarket(QString::number(600000 + kCount - 1), SearchBy::Code), 1);
+
+    // The same list again, and then with one stock renamed: the look-ups follow the last list.
+    const auto list = [&] {
+        std::vector<StockRecord> records;
+        for (const StockRecord* record : table->Records())
+            records.push_back(*record);
+        return records;
+    };
+    table->ReplaceRecords(list());
+    EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "700000");
+    EXPECT_EQ(table->FindInMarket(QString::number(600000 + kCount - 1), SearchBy::Code), 1);
+    std::vector<StockRecord> renamed = list();
+    renamed[1].name = "新名字";
+    table->ReplaceRecords(std::move(renamed));
+    EXPECT_EQ(table->FindInMarket("新名字", SearchBy::Name), 1);
+    EXPECT_EQ(table->FindInMarket("浦发银行" + QString::number(kCount - 1), SearchBy::Name), std::nullopt);
 }
 
 TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)

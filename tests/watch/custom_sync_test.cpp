@@ -1,3 +1,4 @@
+#include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
@@ -10,6 +11,11 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "watch/custom/custom_set.h"
+#include "watch/picker/sel_block_set.h"
+#include "watch/wizard/block_wizard.h"
+
+#include <QComboBox>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +204,35 @@ TEST_F(CustomSync, AServiceThatIsDownLeavesTheLocalListAndGetsItAtTheNextStart)
     EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
     EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
     EXPECT_FALSE(CustomStockSync::IsUploadPending());
+}
+
+TEST_F(CustomSync, TheCustomStockSettingsSendAChangedListOnly)
+{
+    LoopbackService service;
+    UseHost(service.port);
+    const std::unique_ptr<CustomStockSync> sync = Start();
+    SetCustomStocks(sync.get());
+    CWekMainHost host;
+    const auto edit = [&](bool change) {
+        CSelBlockSet dialog;
+        ModalAnswerer user;
+        user.Do<CSelBlockSet>([change](CSelBlockSet& shown) {
+            if (change) {
+                shown.Page()->Categories()->setCurrentIndex(shown.Page()->Categories()->findText("深证A股"));
+                shown.Page()->Found()->setCurrentRow(0);
+                shown.Page()->OnAdd();
+            }
+            shown.accept();
+        });
+        dialog.DoModal();
+        sync->WaitForService();
+    };
+    edit(true);
+    EXPECT_EQ(service.Requests().mid(1), (QStringList{"clear zhang ", "add zhang 000001,"}));
+    edit(false);
+    EXPECT_EQ(service.Requests().size(), 3) << "an unchanged list sends nothing";
+    SetCustomStocks(nullptr);
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPingan});
 }
 
 } // namespace

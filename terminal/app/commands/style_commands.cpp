@@ -4,6 +4,7 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "dialogs/programs/program_commands.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -119,6 +120,7 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
     commands.Add(BarCommand::SystemSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Colors); }});
     commands.Add(BarCommand::FontSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Fonts); }});
+    AddExternProgramCommands(commands, frame);
 }
 
 } // namespace kav

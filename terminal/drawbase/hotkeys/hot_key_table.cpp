@@ -116,15 +116,19 @@ void HotKeyTable::Write(ArchiveWriter& out) const
 
 bool HotKeyTable::Load(const QString& path)
 {
-    ClearHotKeyMap();
+    // The file is read whole before it replaces the table, so that a missing or damaged one loses no keys.
     const Result<QByteArray> bytes = ReadFile(path);
     if (!bytes)
         return false;
     ArchiveReader in(*bytes);
-    Read(in);
-    if (!in.Ok())
+    HotKeyTable read;
+    read.Read(in);
+    if (!in.Ok()) {
         ReportDamagedFile(path);
-    return in.Ok();
+        return false;
+    }
+    *this = std::move(read);
+    return true;
 }
 
 bool HotKeyTable::Save(const QString& path) const

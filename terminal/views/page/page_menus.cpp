@@ -141,8 +141,11 @@ MenuItems BuildMaGroupMenu()
     constexpr int kGroupCount = 10;
     MenuItems items;
     for (int index = 0; index < kGroupCount; ++index) {
+        // One group at a time: the items are a choice of one.
         if (FindMaGroup(index))
-            items.push_back({index == 0 ? "均线组" : QString("均线组%1").arg(index), FirstMaGroup + index});
+            items.push_back({.text = index == 0 ? "均线组" : QString("均线组%1").arg(index),
+                             .command = FirstMaGroup + index,
+                             .radio = true});
     }
     if (items.empty())
         items.push_back({.text = "无均线", .command = NoMaGroup, .run = [] {}, .enabled = false});

@@ -18,6 +18,9 @@ namespace kav {
 namespace {
 
 constexpr char kSection[] = "CustomStockSync";
+// clang-format off
+constexpr char kExplanation[] = "        您的同步自定义设置包括：自选股的设置。您可以在这里将你的设置同步到服务器。然后您如果在其他电脑上用同一Kavlo账户登录时，可以取回这些设置。";
+// clang-format on
 constexpr char kPath[] = "stocklist.php?";
 constexpr int kTimeoutMs = 20000;
 constexpr int kPauseAfterFailureMs = 2000;
@@ -133,10 +136,7 @@ std::shared_ptr<CustomStockService> MakeCustomStockService()
 CCustomSet::CCustomSet(QWidget* parent) : CWekBaseDialog(kTemplateId, parent)
 {
     setWindowTitle("同步自定义设置");
-    auto* text =
-        new QLabel("        您的同步自定义设置包括：自选股的设置。您可以在这里将你的设置同步到服务器。然后您如果在其他"
-                   "电脑上用同一Kavlo账户登录时，可以取回这些设置。",
-                   this);
+    auto* text = new QLabel(kExplanation, this);
     text->setWordWrap(true);
     auto* sync = SetControlId(new QPushButton("同步到服务器", this), kSyncButtonId);
     sync->setDefault(true);

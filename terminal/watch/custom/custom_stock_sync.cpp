@@ -260,10 +260,10 @@ CustomStockOutcome CustomStockSync::Clear()
     return CustomStockOutcome::Changed;
 }
 
-CustomStockOutcome CustomStockSync::Replace(const std::vector<StockCode>& stocks)
+CustomStockOutcome CustomStockSync::Replace(const std::vector<StockCode>& stocks, bool limited)
 {
     ReadBlockFile();
-    if (stocks.size() > std::size_t(kMaxCustomStocks))
+    if (limited && stocks.size() > std::size_t(kMaxCustomStocks))
         return CustomStockOutcome::Full;
     if (stocks == m_stocks)
         return CustomStockOutcome::Unchanged;

@@ -67,7 +67,8 @@ public:
     /// Makes the stocks the list, in their order; the service is cleared and given them. The block file is written
     /// first, whatever the service does; an upload that fails is tried again at the next login instead of the
     /// service's list being taken.
-    CustomStockOutcome Replace(const std::vector<StockCode>& stocks);
+    /// With `limited` false a longer list is taken as it is: some roads of the block windows add without the limit.
+    CustomStockOutcome Replace(const std::vector<StockCode>& stocks, bool limited = true);
     /// Whether the service still lacks the list that was stored here last.
     static bool IsUploadPending();
     /// The service's list replaces the local one, after a question; the other way round for Upload.

@@ -85,7 +85,7 @@ CStockPickerDlg::CStockPickerDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, 
     connect(m_tabs, &QTabBar::currentChanged, this, &CStockPickerDlg::OnTabChange);
     connect(m_left, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
-            OnLeftChoice(m_left->indexOfTopLevelItem(item));
+            OnListNotify(m_left->indexOfTopLevelItem(item));
         UpdateOk();
     });
     connect(m_left, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -236,11 +236,11 @@ void CStockPickerDlg::OnTabChange(int index)
     }
     m_left->SetSelectionMark(0);
     if (m_left->GetItemCount() > 0)
-        OnLeftChoice(0);
+        OnListNotify(0);
     UpdateOk();
 }
 
-void CStockPickerDlg::OnLeftChoice(int row)
+void CStockPickerDlg::OnListNotify(int row)
 {
     if (row < 0)
         return;
