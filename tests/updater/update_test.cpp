@@ -102,9 +102,7 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
 {
     QStringList told;
     const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
-                               [](std::stop_token) {
-                                   return ProxyLogin{"u", "p"};
-                               }};
+                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
     const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
     EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
               DownloadStatus::Failed);
@@ -167,14 +165,8 @@ TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
              Publish(Http({}), {{"new", "1"}});
              m_home.Write("site/1.0.0.10/pack.zip.sig", QByteArray(crypto_sign_BYTES, 1));
          }},
-        {"member outside",
-         [&] {
-             Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
-         }},
-        {"old version",
-         [&] {
-             Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
-         }},
+        {"member outside", [&] { Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}}); }},
+        {"old version", [&] { Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}}); }},
     };
     for (const auto& [what, fail] : failures) {
         SCOPED_TRACE(what);

@@ -101,8 +101,7 @@ protected:
 
 TEST_F(BlockManager, NewBlocksAreCheckedBeforeTheyBecomeFilesAndKeys)
 {
-    Run(
-        CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming(" 钢铁 "));
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming(" 钢铁 "));
     EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
     EXPECT_TRUE(BlockFileExists("钢铁"));
     EXPECT_TRUE(ReadBlockCodes("钢铁").empty());
@@ -125,8 +124,7 @@ TEST_F(BlockManager, NewBlocksAreCheckedBeforeTheyBecomeFilesAndKeys)
         EXPECT_EQ(texts.value(1), message) << name.toStdString();
     }
     home.Write("Block/Caps.blk", QByteArray::fromHex("78030000"));
-    Run(
-        CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming("caps", 1));
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming("caps", 1));
     EXPECT_EQ(texts.value(1), "板块名重复，加入不起效，输入将被自动取消!");
     EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
 
