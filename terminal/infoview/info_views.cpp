@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "column/manager/window_panel.h"
+#include "foundation/codes/code_table.h"
 #include "infoview/html/page_command.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/pages/html_view.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/desktop.h"
 #include "trend/trend_panel.h"
 #include "views/page_frame.h"
+#include "views/pages/stock_news.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
@@ -72,6 +74,11 @@ void RegisterInfoViews()
                     entry.keyFormat.isEmpty() ? GetInfoKeyFormat(InfoKind::AfterClose) : entry.keyFormat;
                 ShowInfoDataBrowse(nullptr, key, stock, items, item);
             },
+    });
+
+    SetStockNewsOpener([](const StockCode& code, const InfoTitleRecord& item) {
+        if (const StockRecord* stock = GetStockRecord(code))
+            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, {&item, 1}, &item);
     });
 
     SetTrendInfoService({

@@ -40,10 +40,12 @@
 #include "tools/market/sample_writer.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/progress_dialog.h"
+#include "uikit/lists/list_ctrl_base.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
+#include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QElapsedTimer>
@@ -929,6 +931,25 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(exited.size(), 1);
     EXPECT_EQ(GetFormulaCalc().CalcThreadState(), CalcState::Idle);
+}
+
+TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOnce)
+{
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(StockShown(), "600000");
+    for (int time = 0; time < 2; ++time) {
+        test::ModalAnswerer user;
+        user.Do<CBlockManagerDlg>([](CBlockManagerDlg& manager) {
+            EXPECT_EQ(manager.windowTitle(), "添加到板块...");
+            CWekListCtrlBase& blocks = *manager.Blocks();
+            blocks.SetSelectionMark(0);
+            blocks.topLevelItem(0)->setSelected(true);
+            ASSERT_EQ(blocks.GetItemText(0), kSelfBlockName);
+            manager.accept();
+        });
+        Window().RouteCommand(BarCommand::AddToBlock);
+    }
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "infoview/info/info_text.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/links/link_spec.h"
 #include "infoview/memo/memo_dialog.h"
 #include "infoview/pages/side_web.h"
 #include "infoview/pages/view_info.h"
@@ -21,6 +22,7 @@
 #include "tests/views/support/test_desk.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
+#include "views/pages/stock_news.h"
 #include "views/view_id.h"
 
 #include <QDateEdit>
@@ -237,6 +239,45 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     EXPECT_EQ(bar->Tree()->topLevelItem(1)->child(0)->text(0), "首页");
     EXPECT_FALSE(bar->OpenItem(bar->Tree()->topLevelItem(1)));
     delete bar;
+}
+
+TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
+{
+    CViewStockNews news;
+    news.resize(400, 120);
+    news.ChangeStock(M::kPufa);
+    RequestHead head{.type = RequestType::InfoIndex, .requestId = NextRequestId(0), .stock = M::kPufa};
+    const InfoRequest asked{.provider = {.keyFormat = "%s分时资讯路径"}};
+    news.OnAnswer(BuildInfoAnswer(head, {asked, Items({"年度报告摘要", "澄清公告"})}));
+    ASSERT_EQ(news.Items().size(), 2u);
+    EXPECT_FALSE(news.ItemAt(news.height() - 1));
+    const InfoTitleRecord* first = news.ItemAt(8);
+    ASSERT_TRUE(first);
+    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, 8));
+    ASSERT_TRUE(GetInfoDataBrowse());
+    EXPECT_EQ(GetInfoDataBrowse()->Records().front().item.title, first->title);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + first->fileName);
+    GetInfoDataBrowse()->close();
+    ProcessEvents();
+}
+
+TEST_F(InfoPages, AnEntryThatTheServerWroteStartsNoProgram)
+{
+    const QString marker = m_home.Path("started");
+    const QString tool = m_home.WriteText("run.sh", "#!/bin/sh\ntouch '" + marker + "'\n");
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    PageFrame& frame = *chart.GetChildFrame();
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "run.sh;EXE", "工具", "_系统信息_"));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "run.sh;exe", "工具", "工具"));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(marker); }));
+    // Outside the program folder nothing starts, whoever wrote the entry.
+    QFile::remove(marker);
+    ExecuteLinkSpec(frame, "../run.sh;EXE", "工具", "工具");
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
 } // namespace
