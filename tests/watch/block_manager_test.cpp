@@ -101,8 +101,7 @@ protected:
 
 TEST_F(BlockManager, NewBlocksAreCheckedBeforeTheyBecomeFilesAndKeys)
 {
-    Run(
-        CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming(" 钢铁 "));
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming(" 钢铁 "));
     EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
     EXPECT_TRUE(BlockFileExists("钢铁"));
     EXPECT_TRUE(ReadBlockCodes("钢铁").empty());
@@ -125,8 +124,7 @@ TEST_F(BlockManager, NewBlocksAreCheckedBeforeTheyBecomeFilesAndKeys)
         EXPECT_EQ(texts.value(1), message) << name.toStdString();
     }
     home.Write("Block/Caps.blk", QByteArray::fromHex("78030000"));
-    Run(
-        CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming("caps", 1));
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming("caps", 1));
     EXPECT_EQ(texts.value(1), "板块名重复，加入不起效，输入将被自动取消!");
     EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
 
@@ -194,6 +192,22 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     });
     EXPECT_TRUE(texts.isEmpty()) << "no question was asked";
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
+}
+
+TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)
+{
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Categories(), "行业");
+            shown.OnDeleteCategory();
+            Select(*shown.Categories(), kUserBlockSection);
+            shown.OnDeleteCategory();
+        },
+        nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::Ok).Press(DialogResult::Yes); });
+    EXPECT_EQ(texts, (QStringList{"对不起，\"行业\"分类不能删除！", "请确认是否删除 \"自定义板块\" 分类？"}));
+    EXPECT_TRUE(UserBlocks().isEmpty());
+    EXPECT_TRUE(BlockFileExists("银行"));
 }
 
 TEST_F(BlockManager, RemovingStocksKeepsThoseTheCodeTableLacks)
