@@ -950,6 +950,18 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
         Window().RouteCommand(BarCommand::AddToBlock);
     }
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
+
+    // A user block takes the chart's stock the same way.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
+    test::ModalAnswerer user;
+    user.Do<CBlockManagerDlg>([](CBlockManagerDlg& manager) {
+        CWekListCtrlBase& blocks = *manager.Blocks();
+        blocks.SetSelectionMark(1);
+        blocks.topLevelItem(1)->setSelected(true);
+        manager.accept();
+    });
+    Window().RouteCommand(BarCommand::AddToBlock);
+    EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
 }
 
 } // namespace

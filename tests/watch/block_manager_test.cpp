@@ -194,6 +194,22 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
 }
 
+TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)
+{
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Categories(), "行业");
+            shown.OnDeleteCategory();
+            Select(*shown.Categories(), kUserBlockSection);
+            shown.OnDeleteCategory();
+        },
+        nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::Ok).Press(DialogResult::Yes); });
+    EXPECT_EQ(texts, (QStringList{"对不起，\"行业\"分类不能删除！", "请确认是否删除 \"自定义板块\" 分类？"}));
+    EXPECT_TRUE(UserBlocks().isEmpty());
+    EXPECT_TRUE(BlockFileExists("银行"));
+}
+
 TEST_F(BlockManager, RemovingStocksKeepsThoseTheCodeTableLacks)
 {
     const StockCode unknown{0x1101, "699999"};

@@ -670,13 +670,14 @@ void CBlockManagerDlg::OnOK()
         auto* receiver = dynamic_cast<BlockChoiceReceiver*>(m_owner.data());
         const bool taken = receiver && receiver->OnBlockChosen(block);
         if (!HasBits(kPickOnly) && m_mode == AddToBlock && !taken) {
-            if (!IsSelfBlock(block)) {
-                BlockFileOp(block, BlockOp::AddStocks);
-            } else if (CustomStockSync* custom = GetCustomStocks()) {
-                StockRecord current;
-                CopyCurrentStock(current);
-                if (!current.stockCode.IsEmpty() && GetStockRecord(current.stockCode))
-                    custom->Replace(MovedToEnd(custom->Stocks(), {current.stockCode}), false);
+            // The stock of the active chart; without one nothing is added.
+            StockRecord current;
+            CopyCurrentStock(current);
+            const bool known = !current.stockCode.IsEmpty() && GetStockRecord(current.stockCode);
+            if (known && !IsSelfBlock(block)) {
+                BlockFileOp(block, BlockOp::AddStocks, {.stocks = {current.stockCode}});
+            } else if (CustomStockSync* custom = GetCustomStocks(); known && custom) {
+                custom->Replace(MovedToEnd(custom->Stocks(), {current.stockCode}), false);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 
@@ -168,12 +169,14 @@ void CCustomSet::OnSyncToServer()
 {
     if (MaySync())
         GetCustomStocks()->Upload();
+    RefreshSelfBlockNameSet();
 }
 
 void CCustomSet::OnRestoreFromServer()
 {
     if (MaySync())
         GetCustomStocks()->Download();
+    RefreshSelfBlockNameSet();
 }
 
 QByteArray CCustomSet::UrlEncode(const QByteArray& text)
