@@ -109,6 +109,33 @@ QByteArray BuildAlertPush(const LiveMarket& market, const RequestHead& head, qui
     return alerts.empty() ? QByteArray() : BuildAlertPacket(head, mask, kPushKind, alerts);
 }
 
+QByteArray BuildCapitalFlow(const RequestHead& head, const TradingDay& day, bool push)
+{
+    // Shares bought and sold at the trades' own initiative, by the size of the trade in lots: small, medium, large
+    // and extra large.
+    std::array<double, 4> bought{};
+    std::array<double, 4> sold{};
+    const int lot = std::max(1, GetLotSizeOfStock(day.Stock()));
+    quint32 before = 0;
+    int previousPrice = day.PrevClose();
+    for (const TickRecord& tick : day.Ticks()) {
+        const double volume = tick.volume > before ? tick.volume - before : 0;
+        before = tick.volume;
+        const quint32 lots = quint32(volume) / lot;
+        const int size = lots >= 500 ? 3 : lots >= 100 ? 2 : lots >= 20 ? 1 : 0;
+        (tick.price >= std::exchange(previousPrice, tick.price) ? bought : sold)[size] += volume;
+    }
+    ByteWriter out = BeginPacket(head);
+    out.U32(push ? kCapitalFlowMask : 0).U16(push ? kPushKind : kCapitalFlowKind).U16(1);
+    day.Stock().Write(out);
+    for (const double shares : bought)
+        out.F32(float(shares));
+    out.F32(0);
+    for (const double shares : sold)
+        out.F32(float(shares));
+    return out.Take();
+}
+
 QByteArray BuildAlertsCleared(const RequestHead& head)
 {
     return BuildAlertPacket(head, 0, kAlertsCleared, {});

@@ -6,7 +6,7 @@
 #include <set>
 
 // The short-term alerts of the signal service: snapshots of all stocks or of one, pushes of the latest, and the
-// word that the day's alerts are gone.
+// word that the day's alerts are gone; and the capital flow of a stock by order size.
 
 namespace kav {
 
@@ -24,5 +24,10 @@ QByteArray BuildAlertPush(const LiveMarket& market, const RequestHead& head, qui
                           const std::set<StockCode>& traded);
 /// Tells the registration's owner that the alerts of the current list are gone.
 QByteArray BuildAlertsCleared(const RequestHead& head);
+
+/// The capital flow of a stock's day (0x0F02 with kind 0x0107), and its push (0xF200 under mask 0x40).
+inline constexpr quint16 kCapitalFlowKind = 0x0107;
+inline constexpr quint32 kCapitalFlowMask = 0x40;
+QByteArray BuildCapitalFlow(const RequestHead& head, const TradingDay& day, bool push);
 
 } // namespace kav

@@ -243,6 +243,10 @@ QByteArray Registration(const Request& request)
     }
     if (asked->kind == kBlockIndexPage)
         return BuildBlockIndexPage(request.market, request.head, request.packet);
+    if (asked->kind == kCapitalFlowKind) {
+        const TradingDay* day = request.market.Today(request.head.stock);
+        return day ? BuildCapitalFlow(request.head, *day, false) : QByteArray();
+    }
     if (IsAlertSnapshotKind(asked->kind))
         return BuildAlertSnapshot(request.market, request.head, request.packet);
     if (asked->kind == kBigOrderDaysKind)

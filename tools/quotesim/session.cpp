@@ -84,7 +84,10 @@ void Session::PushTrades(const std::set<StockCode>& traded)
         }
         if (days.empty())
             continue;
-        if (mask == kBlockIndexPushMask)
+        if (mask == kCapitalFlowMask) {
+            for (const TradingDay* day : days)
+                SendAnswers({BuildCapitalFlow(registration.head, *day, true)});
+        } else if (mask == kBlockIndexPushMask)
             SendAnswers({BuildBlockIndexAnswer(registration.head, mask, kRegistrationPush, days)});
         else if (mask == kBigOrderPushMask)
             SendAnswers(BuildBigOrderPushes(registration.head, days));
