@@ -6,6 +6,7 @@
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info_views.h"
 #include "infoview/links/link_spec.h"
+#include "infoview/market_links.h"
 #include "infoview/memo/memo_dialog.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/ini.h"
@@ -127,6 +128,7 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                                                   },
                                               .enabled = hasInfo});
     AddWebLinkCommands(commands, frame);
+    AddMarketLinkCommands(commands, frame);
     commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     commands.Add(InfoCommand::ChooseProvider, {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); }});
     commands.Add(InfoCommand::InfoTree, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame)); },

@@ -164,3 +164,43 @@ TEST(WebSettings, AValueFillsATemplateLiterally)
 
 } // namespace
 } // namespace kav
+
+#include "infoview/info/info_tools.h"
+
+namespace kav {
+namespace {
+
+TEST(InfoTools, TheBreakEvenPriceCoversTheFeesOfBothSides)
+{
+    struct Case {
+        double quantity, buy;
+        float rate;
+        double minimum, expected;
+    };
+    const Case cases[] = {
+        {0, 10, 0.003f, 5, 0},
+        {1000, 10, 0.01f, 5, 0},                                    // one per cent is no rate
+        {10000, 10, 0.003f, 5, (1 + 0.003f) * 10.0 / (1 - 0.003f)}, // the rate's fee is above the least fee
+        {100, 10, 0.003f, 5, (10.0 * 100 + 2 * 5) / 100},           // the least fee counts
+    };
+    for (const Case& test : cases)
+        EXPECT_NEAR(BreakEvenPrice(test.quantity, test.buy, test.rate, test.minimum), test.expected, 1e-6)
+            << test.quantity << " at " << test.buy;
+}
+
+TEST(InfoTools, AnAttachmentIsKeptUnderItsExtension)
+{
+    QString opened;
+    SetAttachmentOpener([&](const QString& file) { opened = file; });
+    const QString path = SaveTempFileAndOpen("正文", "../txt");
+    SetAttachmentOpener({});
+    EXPECT_EQ(opened, path);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("attach"));
+    EXPECT_TRUE(path.endsWith("..txt") || path.endsWith(".txt"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QFile::remove(path);
+}
+
+} // namespace
+} // namespace kav

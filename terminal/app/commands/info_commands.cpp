@@ -6,6 +6,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
+#include "app/startup/update_check.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "foundation/settings/app_profile.h"
@@ -14,6 +15,8 @@
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
 #include "platform/gui/desktop.h"
+#include "platform/ini.h"
+#include "uikit/dialogs/message_box.h"
 
 #include <QUrl>
 
@@ -106,6 +109,18 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
                          ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
                  }});
+    // The update check of the service menu, as the settings file "update.ini" says.
+    commands.Add(
+        42433, {.run = [&frame] {
+            const std::optional<QString> value = IniFile(GetSettingFile("update.ini")).Value("更新设置", "是否更新");
+            if (!value)
+                ShowMessageBox(&frame, "暂未取得版本信息", "Kavlo在线升级", {.icon = MessageIcon::Information});
+            else if (value->left(9).toInt() < 1)
+                ShowMessageBox(&frame, "您的程序已是最新版,无需升级", "Kavlo在线升级",
+                               {.icon = MessageIcon::Information});
+            else
+                StartUpdater(&frame);
+        }});
     commands.Add(kForum, {.run = [] {
                      QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);
                      if (address.isEmpty())
