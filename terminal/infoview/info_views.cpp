@@ -37,7 +37,7 @@ std::optional<InfoTitleRecord> DecodeItem(const QString& source)
 
 bool IsBrowserAnswer(const Answer& answer, quint16 kindBits)
 {
-    constexpr quint16 kTypeMask = 0x0F0F;
+    constexpr std::uint16_t kTypeMask = 0x0F0F;
     return answer.head.requestId == InfoBrowserRequestId() && (quint16(answer.head.type) & kTypeMask) == kindBits;
 }
 
@@ -62,7 +62,7 @@ void RegisterInfoViews()
 
     SetKLineInfoBrowser({
         .readModuleAnswer = [](const Answer& answer) -> std::optional<std::vector<InfoTitleRecord>> {
-            constexpr quint16 kAfterCloseList = 0x0102;
+            constexpr std::uint16_t kAfterCloseList = 0x0102;
             if (!IsBrowserAnswer(answer, kAfterCloseList))
                 return std::nullopt;
             return ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);

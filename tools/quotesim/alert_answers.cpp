@@ -8,7 +8,7 @@
 namespace kav {
 namespace {
 
-constexpr quint16 kPushKind = 0xF200;
+constexpr std::uint16_t kPushKind = 0xF200;
 constexpr quint32 kBigBuy = 0x10;
 constexpr quint32 kBigSell = 0x20;
 constexpr quint32 kHugeVolume = 0x01;

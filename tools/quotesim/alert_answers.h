@@ -26,7 +26,7 @@ QByteArray BuildAlertPush(const LiveMarket& market, const RequestHead& head, qui
 QByteArray BuildAlertsCleared(const RequestHead& head);
 
 /// The capital flow of a stock's day (0x0F02 with kind 0x0107), and its push (0xF200 under mask 0x40).
-inline constexpr quint16 kCapitalFlowKind = 0x0107;
+inline constexpr std::uint16_t kCapitalFlowKind = 0x0107;
 inline constexpr quint32 kCapitalFlowMask = 0x40;
 QByteArray BuildCapitalFlow(const RequestHead& head, const TradingDay& day, bool push);
 

@@ -24,7 +24,8 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kPageBlock = 0x1401; ///< what a block chosen for a page description stands under
+constexpr MarketType kPageBlock =
+    kMarketLongName + 1; ///< sub-type 1 of the blocks: what a block chosen for a page description stands under
 constexpr PageKind kBothExchangesPage = PageKind(272);
 constexpr quint32 kTabFlagsMask = 0xF00;
 
