@@ -18,6 +18,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -30,6 +31,7 @@
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
+#include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
@@ -50,6 +52,7 @@ void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
+    CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();

@@ -1,5 +1,6 @@
 #include "dialogs/programs/program_commands.h"
 
+#include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "platform/gui/commands.h"
@@ -8,7 +9,7 @@
 namespace kav {
 namespace {
 
-enum : int { kExternProgramSettings = 28901 };
+enum : int { kExternProgramSettings = 28901, kDefineScreens = 29883 };
 
 MenuItems ExternProgramMenuItems()
 {
@@ -37,6 +38,7 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
 {
     QWidget* window = &owner;
     commands.Add(kTradingProgramCommand, {.run = [window] { RunTradingCommand(window); }});
+    commands.Add(kDefineScreens, {.run = [window] { ShowSystemSettings(window, CTechUnionDlg::TemplateId); }});
     commands.Add(kExternProgramSettings, {.run = [window] { ShowSystemSettings(window, CDlgAddExpPro::TemplateId); }});
     commands.AddRange(kFirstExternProgramCommand, kLastExternProgramMenuCommand,
                       {.run =
