@@ -26,6 +26,8 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "reports/analysis/reports.h"
+#include "reports/analysis_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
@@ -51,6 +53,7 @@ void WireFolders()
     RegisterTrendPanels();
     RegisterSidePanels();
     RegisterWatchWindows();
+    SetAnalysisGridFactory(CreateAnalysisGrid);
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
