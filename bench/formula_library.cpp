@@ -4,9 +4,9 @@
 #include "formula/data/local_provider.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -47,8 +47,9 @@ std::shared_ptr<const CompiledFormula> CompileStock(FormulaKind kind, const QStr
 /// The three lines of the stock MACD in one pass, with the engine's arithmetic: each average starts at the first
 /// close and then moves by its weight, `weight * value + (1 - weight) * average`, so that the results are the same to
 /// the last bit.
-void FusedMacd(std::span<const double> closes, std::span<double> dif, std::span<double> dea, std::span<double> macd)
+void FusedMacd(std::span<const double> closes, std::array<std::span<double>, 3> lines)
 {
+    const auto [dif, dea, macd] = lines;
     constexpr double kFast = 2 / 13.0;
     constexpr double kSlow = 2 / 27.0;
     constexpr double kSignal = 2 / 10.0;
@@ -117,42 +118,37 @@ std::function<void()> StockLines(const CQXDataSource& source, const QString& nam
     return [evaluate] { evaluate(); };
 }
 
+/// The stock formula over 6,000 day bars against a loop that fills three lines from their closes.
+Comparison StockLinesAgainstLoop(const QString& name,
+                                 void (*loop)(std::span<const double>, std::array<std::span<double>, 3>))
+{
+    if (!LoadFormulaLibrary())
+        return {};
+    const std::vector<KLineRecord> bars = WavyBars(6000);
+    CQXDataSource source;
+    source.LoadDayRecords(bars, {.price = kPriceUnit});
+    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
+    std::array<std::vector<double>, 3> lines;
+    for (auto& line : lines)
+        line.resize(bars.size());
+    const auto reference = [&] { loop(closes, {lines[0], lines[1], lines[2]}); };
+    reference();
+    const std::function<void()> formula = StockLines(source, name, lines);
+    return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(reference)};
+}
+
 } // namespace
 
 // The stock formula may cost at most one and a half times the loop that computes the same three lines in one pass.
 KAV_BENCHMARK("formula.macd", FormulaMacd)
 {
-    if (!LoadFormulaLibrary())
-        return {};
-    const std::vector<KLineRecord> bars = WavyBars(6000);
-    CQXDataSource source;
-    source.LoadDayRecords(bars, {.price = kPriceUnit});
-    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
-    std::array<std::vector<double>, 3> lines;
-    for (auto& line : lines)
-        line.resize(bars.size());
-    const auto loop = [&] { FusedMacd(closes, lines[0], lines[1], lines[2]); };
-    loop();
-    const std::function<void()> formula = StockLines(source, "MACD", lines);
-    return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(loop)};
+    return StockLinesAgainstLoop("MACD", FusedMacd);
 }
 
 // The stock RSI may cost at most 1.2 times the loop that computes the same three lines in one pass.
 KAV_BENCHMARK("formula.rsi", FormulaRsi)
 {
-    if (!LoadFormulaLibrary())
-        return {};
-    const std::vector<KLineRecord> bars = WavyBars(6000);
-    CQXDataSource source;
-    source.LoadDayRecords(bars, {.price = kPriceUnit});
-    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
-    std::array<std::vector<double>, 3> lines;
-    for (auto& line : lines)
-        line.resize(bars.size());
-    const auto loop = [&] { FusedRsi(closes, {lines[0], lines[1], lines[2]}); };
-    loop();
-    const std::function<void()> formula = StockLines(source, "RSI", lines);
-    return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(loop)};
+    return StockLinesAgainstLoop("RSI", FusedRsi);
 }
 
 // Screening may cost at most three times reading the same files into memory. How long the stock bars take to come

@@ -51,8 +51,7 @@ void AppendToErrorLog(const QString& message)
 }
 
 /// Calls `then` once the notice has ended, or at once if there is none.
-void ShowNotice(
-    QDialog* notice, QObject* context, const std::function<void()>& then = [] {})
+void ShowNotice(QDialog* notice, QObject* context, const std::function<void()>& then = [] {})
 {
     if (!notice)
         return then();

@@ -22,7 +22,7 @@ struct FileStamp {
 
 std::optional<FileStamp> StampOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info{};
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp{info.st_ino, info.st_size, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};

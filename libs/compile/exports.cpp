@@ -1,5 +1,8 @@
+<<<<<<< HEAD
 #include "drawbase/channels/calc_channel.h"
 #include "formula/library/compile_library.h"
+=======
+>>>>>>> main
 #include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
@@ -10,6 +13,7 @@
 #include "platform/module.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -82,8 +82,7 @@ bool SendCommand(QWidget* origin, CommandId id)
 void PostCommand(QWidget* origin, CommandId id)
 {
     if (origin)
-        QMetaObject::invokeMethod(
-            origin, [origin, id] { SendCommand(origin, id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(origin, [origin, id] { SendCommand(origin, id); }, Qt::QueuedConnection);
 }
 
 bool QueryCommand(QWidget* origin, CommandState& state)

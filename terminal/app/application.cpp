@@ -5,7 +5,6 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
@@ -22,7 +21,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/system/damaged_files.h"
@@ -34,7 +32,10 @@
 #include "platform/paths.h"
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 #include "views/config/page_config.h"
+#include "watch/custom/custom_set.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -173,6 +174,7 @@ void CCorvelApp::LoadCustomStocks()
         RefreshSelfBlockNameSet();
         m_mainFrame->OnRefreshTable();
     });
+    m_customStocks->SetService(MakeCustomStockService());
     m_customStocks->LoadAtLogin();
 }
 
@@ -180,6 +182,7 @@ void CCorvelApp::LoadCustomStocks()
 /// the user's start page.
 void CCorvelApp::OnLoginSucceeded()
 {
+    m_customStocks->SetService(MakeCustomStockService());
     m_customStocks->LoadAtLogin();
     if (!StartUpdater(m_mainFrame.get())) {
         QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);
@@ -207,8 +210,7 @@ void CCorvelApp::ListenToOtherPrograms()
 int CCorvelApp::Run()
 {
     if (m_mainFrame->isVisible())
-        QMetaObject::invokeMethod(
-            this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
     try {
         return QApplication::exec();
     } catch (const std::exception&) {

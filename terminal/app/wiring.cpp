@@ -2,6 +2,7 @@
 
 #include "app/calc/compile_data.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
@@ -17,6 +18,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -26,8 +28,12 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoview/info_views.h"
+#include "infoview/tree/info_tree_bar.h"
+#include "infoview/web/web_links.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
+#include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/market_tab_menu.h"
@@ -48,12 +54,14 @@ void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
+    CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterSidePanels();
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
+    RegisterInfoViews();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
@@ -76,18 +84,32 @@ void WireFolders()
 void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 {
     SetLocalStore(&store);
+    // A changed information tree, or a new connection to the quote server, rebuilds the tree's pages.
+    QObject::connect(&dispatcher, &AnswerDispatcher::InfoTreeChanged, &dispatcher, &RebuildInfoTreeBar);
+    // The research-report links are signed with the terminal's id and the quote server's time.
+    SetWebLinkHooks({.research = [link = QPointer(&dispatcher)](PageFrame& frame) {
+        if (auto* child = dynamic_cast<CQXChildFrame*>(&frame))
+            RequestServerTime(*child);
+        ResearchContext context{.clientId = GetClientId()};
+        if (link && link->ServerTime() > 0)
+            context.serverTime = QDateTime::fromSecsSinceEpoch(link->ServerTime());
+        return context;
+    }});
     SetHongKongDelayQuery([link = QPointer(&dispatcher)] { return link && link->HKQuoteDelay() != 0; });
 }
 
 void UnwireConnections()
 {
     SetLocalStore(nullptr);
+    SetWebLinkHooks({});
     SetHongKongDelayQuery({});
 }
 
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    CDlgToolBarInfoTree::SetFrameSource(
+        [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
     // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
     SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
         std::vector<StockCode> codes;
@@ -118,6 +140,7 @@ void UnwireMainFrame()
 {
     SetDamagedFileListener({});
     SetActiveHostQuery({});
+    CDlgToolBarInfoTree::SetFrameSource({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
     SetAlarmChannel(nullptr);

@@ -98,7 +98,7 @@ MenuItems QuoteMenu(MarketType group)
          {"加入到自选股\tCtrl+Z", Page::AddCustomStock},
          {"删除自选股", Page::RemoveCustomStock},
          {"加入到板块...", AddToBlock},
-         {"所属板块...\tCtrl+R", BlocksOfStock}},
+         {"所属板块...\tCtrl+R", Page::BlocksOfStock}},
         {{"大字报价", Page::BigFont}, {"自动翻页", Page::AutoPageDown}},
     });
 }
@@ -213,6 +213,9 @@ MenuItems ToolsMenu()
          {"板块组合计算...", BlockCalculation},
          {"备忘录...", Memo}},
         {{"设置自选...", EditCustomStocks},
+         {"自选股设置", CustomStockSettings},
+         {"同步自定义设置", SyncCustomStocks},
+         {"常用板块...", CommonBlocks},
          {"定义画面...", DefineScreens},
          {"字体设置...", FontSettings},
          {"指数条设置...", IndexBarSettings},
@@ -283,7 +286,7 @@ std::vector<Accelerator> GetAccelerators()
         {Qt::CTRL | Qt::Key_I, Page::ChooseIndicator},
         {Qt::CTRL | Qt::Key_S, Page::ChooseStock},
         {Qt::CTRL | Qt::Key_M, Page::MultiStockChart},
-        {Qt::CTRL | Qt::Key_R, BlocksOfStock},
+        {Qt::CTRL | Qt::Key_R, Page::BlocksOfStock},
         {Qt::CTRL | Qt::Key_X, DrawingToolBar},
         {Qt::CTRL | Qt::Key_Z, Page::AddCustomStock},
         {Qt::ALT | Qt::Key_Z, AddCustomStockAlt},

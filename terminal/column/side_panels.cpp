@@ -1,5 +1,6 @@
 #include "column/side_panels.h"
 
+#include "column/info/right_info.h"
 #include "column/manager/right_manager.h"
 #include "column/quote/data_window.h"
 #include "column/table/basic_info.h"
@@ -15,6 +16,9 @@ void RegisterSidePanels()
         const CQXView* chart = setup.view.GetMainChartView();
         const PanelKind kind = chart && chart != &setup.view ? chart->GetPanelKind() : setup.kind;
         return std::make_unique<CCutRMainManager>(kind, setup.stock, &setup.view);
+    });
+    RegisterPanelFactory(PanelSlot::RightInfo, [](const PanelSetup& setup) {
+        return std::make_unique<CCutRightInfo>(setup.stock, &setup.view);
     });
     RegisterPanelFactory(PanelSlot::RightBasicInfo, [](const PanelSetup& setup) {
         auto table = std::make_unique<CDrawRBasicInfo>();

@@ -1,5 +1,6 @@
 #include "reports/table_window.h"
 
+#include "foundation/blocks/block_files.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "reports/analysis_window.h"
@@ -8,7 +9,9 @@
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QCursor>
 #include <QFrame>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -27,6 +30,14 @@ bool ListsTheSame(const PageParam& a, const PageParam& b)
         return NamesBlock(a) == NamesBlock(b) && a.keyText == b.keyText;
     return a.stock.marketType == b.stock.marketType &&
            (a.stock.marketType != kAnyMarket || a.marketTypes == b.marketTypes);
+}
+
+constexpr int kEditTabSetCommand = 27881;
+
+CTableBaseWnd::TabSetEditor& TabSetEditorHook()
+{
+    static CTableBaseWnd::TabSetEditor editor;
+    return editor;
 }
 
 } // namespace
@@ -52,8 +63,27 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
         if (index != CWekCoolTab::kBesideTabs && index != previous)
             OnActiveTabChanged(index);
+        if (index == CWekCoolTab::kBesideTabs && TabSetEditorHook()) {
+            QMenu menu(this);
+            menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
+            menu.exec(QCursor::pos());
+        }
     });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
+}
+
+CTableBaseWnd::TabSetEditor CTableBaseWnd::SetTabSetEditor(TabSetEditor editor)
+{
+    return std::exchange(TabSetEditorHook(), std::move(editor));
+}
+
+void CTableBaseWnd::EditTabSet()
+{
+    const QString setName = GetReportTabTitle(GetPageParam());
+    if (!TabSetEditorHook() || setName.isEmpty() || !TabSetEditorHook()(this, setName))
+        return;
+    LoadTabs(LoadTabSetLines(setName));
+    ShowPage(GetPageParam());
 }
 
 void CTableBaseWnd::WatchGrid(CQXGridTable* grid)
@@ -196,6 +226,9 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
 
     m_grid->SetGridName(own->name, own->title);
+    // The user's own list starts empty; it says how it is filled.
+    const bool ownList = NamesBlock(page) && (page.keyText.isEmpty() || page.keyText == kSelfBlockName);
+    m_grid->SetEmptyHint(ownList ? "自选股还是空的：在报价表或图表上按 Ctrl+Z，可把当前股票加入自选股" : QString());
     m_grid->RefreshAfterUpdate(page);
 }
 

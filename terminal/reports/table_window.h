@@ -5,6 +5,7 @@
 #include "reports/report_tabs.h"
 #include "uikit/tabs/market_tabs.h"
 
+#include <functional>
 #include <list>
 
 class QFrame;
@@ -22,8 +23,16 @@ class CTableBaseWnd : public QWidget, public GridScrollHost {
     Q_OBJECT
 
 public:
+    /// "定义常用TAB页": lets the user choose the tabs of a set; true when the set changed. Set where the program joins
+    /// its folders; without one the tab strip offers no such command.
+    using TabSetEditor = std::function<bool(QWidget* owner, const QString& setName)>;
+    static TabSetEditor SetTabSetEditor(TabSetEditor editor);
+
     /// A window for quote reports.
     explicit CTableBaseWnd(QWidget* parent = nullptr);
+
+    /// Edits the set of the page shown and shows its tabs again.
+    void EditTabSet();
 
     /// Whether the page is a quote report.
     static bool CanShow(const PageParam& page);

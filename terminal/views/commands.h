@@ -68,7 +68,10 @@ enum : CommandId {
     LastGannChart = 30079,
     ZoomIn = 30042,
     ZoomOut = 30043,
+    BatchAddToBlock = 30039,
     DeleteCustomStock = 30044,
+    BlocksOfStock = 30045,
+    ImportBlock = 30066,
 
     FirstLineTool = 30081,
     LastLineTool = 30100,

@@ -6,6 +6,8 @@
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
 
+#include <map>
+
 namespace kav {
 
 ClassRegistry<CViewCutPage>& GetViewClasses()
@@ -24,8 +26,25 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
     return classes;
 }
 
+namespace {
+
+std::map<int, QString>& ClassesOfIds()
+{
+    static std::map<int, QString> classes;
+    return classes;
+}
+
+} // namespace
+
+void SetViewClassOfId(int viewId, const QString& className)
+{
+    ClassesOfIds()[viewId] = className;
+}
+
 QString GetViewClassName(int viewId)
 {
+    if (const auto found = ClassesOfIds().find(viewId); found != ClassesOfIds().end())
+        return found->second;
     switch (viewId) {
     case ViewId::TechAnalysis: return "CDiroDodir";
     case ViewId::Compare: return "CViewCompare";

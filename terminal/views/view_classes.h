@@ -16,5 +16,7 @@ CViewCutPage* CreatePageView(const QString& className, QWidget* parent);
 CViewCutPage* CreatePageView(int viewId, QWidget* parent);
 /// Empty for an id without a view.
 QString GetViewClassName(int viewId);
+/// Lets a higher folder give a view id the class that it registered.
+void SetViewClassOfId(int viewId, const QString& className);
 
 } // namespace kav

@@ -3,11 +3,16 @@
 #include "foundation/records/stock_record.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
+#include "watch/blocks/block_manager_dlg.h"
 #include "watch/range/block_range_dlg.h"
 
 namespace kav {
 
-void WatchDialogs::RunBlockManager(QWidget* /*parent*/, BlockManagerMode /*mode*/) {}
+void WatchDialogs::RunBlockManager(QWidget* parent, BlockManagerMode mode)
+{
+    CBlockManagerDlg dialog(int(mode), parent);
+    dialog.DoModal();
+}
 
 void WatchDialogs::RunBlockRange(QWidget* parent)
 {

@@ -1,8 +1,8 @@
-#include "app/pages/custom_stock_sync.h"
 #include "foundation/blocks/block_files.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <gtest/gtest.h>
 

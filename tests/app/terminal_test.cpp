@@ -4,7 +4,6 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
-#include "app/pages/custom_stock_sync.h"
 #include "app/pages/keyboard_order.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
@@ -18,6 +17,7 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
@@ -40,10 +40,13 @@
 #include "tools/market/sample_writer.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/progress_dialog.h"
+#include "uikit/lists/list_ctrl_base.h"
 #include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
 #include "views/view_id.h"
+#include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -368,7 +371,12 @@ TEST_F(Terminal, FrameKeysGoBeforeThePage)
     const KeyCounter page(*focus);
     const std::size_t pages = PageCount();
     Press(Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    Press(Qt::Key_F12); // an order, which nothing here places
+    {
+        // An order: without a trading program set, the frame asks for one.
+        test::ModalAnswerer user;
+        user.Do<CTransactions>([](CTransactions& ask) { ask.reject(); });
+        Press(Qt::Key_F12);
+    }
     Press(Qt::Key_F12, Qt::ShiftModifier);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(page.presses, (std::map<int, int>{{Qt::Key_F12, 1}, {Qt::Key_Backspace, 1}}));
@@ -923,6 +931,37 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(exited.size(), 1);
     EXPECT_EQ(GetFormulaCalc().CalcThreadState(), CalcState::Idle);
+}
+
+TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOnce)
+{
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(StockShown(), "600000");
+    for (int time = 0; time < 2; ++time) {
+        test::ModalAnswerer user;
+        user.Do<CBlockManagerDlg>([](CBlockManagerDlg& manager) {
+            EXPECT_EQ(manager.windowTitle(), "添加到板块...");
+            CWekListCtrlBase& blocks = *manager.Blocks();
+            blocks.SetSelectionMark(0);
+            blocks.topLevelItem(0)->setSelected(true);
+            ASSERT_EQ(blocks.GetItemText(0), kSelfBlockName);
+            manager.accept();
+        });
+        Window().RouteCommand(BarCommand::AddToBlock);
+    }
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
+
+    // A user block takes the chart's stock the same way.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
+    test::ModalAnswerer user;
+    user.Do<CBlockManagerDlg>([](CBlockManagerDlg& manager) {
+        CWekListCtrlBase& blocks = *manager.Blocks();
+        blocks.SetSelectionMark(1);
+        blocks.topLevelItem(1)->setSelected(true);
+        manager.accept();
+    });
+    Window().RouteCommand(BarCommand::AddToBlock);
+    EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
 }
 
 } // namespace

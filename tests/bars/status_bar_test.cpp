@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,30 @@ TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
 
 namespace kav {
 namespace {
+
+TEST(ConnectionMenu, ItsSettingsItemShowsTheModulesWindowOverTheBar)
+{
+    TempHome home;
+    CCommDataManager manager(20ms);
+    manager.CreateConnections();
+    QWidget bar;
+    const MenuItems items = BuildConnectionMenu(manager, &bar);
+    const auto settings = std::ranges::find(items, QString("通讯设置..."), &MenuItem::text);
+    ASSERT_NE(settings, items.end());
+    // The window runs its own loop until it is closed: this closes it once it is up.
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = bar.findChild<QDialog*>(); dialog && dialog->isVisible()) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    closer.start(10ms);
+    settings->run();
+    EXPECT_EQ(shown, "通讯设置");
+    EXPECT_EQ(manager.CountConnected(), 0) << "a cancelled window connects nothing";
+}
 
 TEST(IndexTip, ARoundedTranslucentWindowWhoseLowerLeftCornerIsAtTheTicker)
 {

@@ -105,8 +105,7 @@ TEST(UnpackAnswers, StopsWhereTheAdmissionSaysAndDropsWhatIsDamaged)
 
     UnpackedAnswers all;
     std::vector<qint64> asked;
-    ASSERT_TRUE(UnpackAnswers(
-        packet, [&](qint64 bytes) { return asked.push_back(bytes), true; }, all));
+    ASSERT_TRUE(UnpackAnswers(packet, [&](qint64 bytes) { return asked.push_back(bytes), true; }, all));
     ASSERT_EQ(all.answers.size(), 3u);
     EXPECT_EQ(all.answers[0], a);
     EXPECT_EQ(all.answers[1], Notice(3000, 'b'));
@@ -114,8 +113,7 @@ TEST(UnpackAnswers, StopsWhereTheAdmissionSaysAndDropsWhatIsDamaged)
     EXPECT_EQ(asked, (std::vector<qint64>{BuildBatch(inner).size(), 3000, 3000}));
 
     UnpackedAnswers some;
-    EXPECT_FALSE(UnpackAnswers(
-        packet, [](qint64 bytes) { return bytes < 3000; }, some));
+    EXPECT_FALSE(UnpackAnswers(packet, [](qint64 bytes) { return bytes < 3000; }, some));
     EXPECT_EQ(some.answers.size(), 1u);
 
     InlineInflateAllowance allowance;

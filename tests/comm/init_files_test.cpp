@@ -21,6 +21,18 @@
 namespace kav {
 namespace {
 
+// The address sanitizer makes copies and allocations some times slower, and the time limits grow with it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAV_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(KAV_ADDRESS_SANITIZER) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 std::vector<RequestType> Types(const RequestList& requests)
 {
     std::vector<RequestType> types;
@@ -79,15 +91,9 @@ protected:
                     files.push_back(name + (skipState ? "!" : ""));
                     return name == "sjsxxn.ini" ? QByteArray() : Packet(RequestType::FileUpdate, name);
                 },
-            .moduleList =
-                [] {
-                    return QStringList{"kavx.dll:扩展", "", "../up.dll", "other.fun"};
-                },
+            .moduleList = [] { return QStringList{"kavx.dll:扩展", "", "../up.dll", "other.fun"}; },
             .tickerLists = [](quint8) { return RequestList{Packet(RequestType::CodeList, u"ticker")}; },
-            .userIndexStocks =
-                [] {
-                    return std::vector{StockCode(0x1101, "600000"), StockCode(0x4101, "IF01")};
-                },
+            .userIndexStocks = [] { return std::vector{StockCode(0x1101, "600000"), StockCode(0x4101, "IF01")}; },
         }};
 };
 
@@ -227,7 +233,7 @@ TEST_F(SystemBlocks, AreUnpackedWithoutHoldingUpTheWindows)
     // Within the limits, yet some tens of milliseconds of unpacking and writing.
     QByteArray blocks;
     for (int line = 0; blocks.size() < 40 << 20; ++line)
-        blocks += QByteArray::number(line * 7919 % 100003).rightJustified(12, '0');
+        blocks += QByteArray::number(qint64{line} * 7919 % 100003).rightJustified(12, '0');
     home.WriteText("pack/sysblock.ini", "[组]\n银行=0,1\n");
     home.Write("pack/sysblock.dat", blocks);
     const QByteArray archive = Archive({"sysblock.ini", "sysblock.dat"});
@@ -239,7 +245,7 @@ TEST_F(SystemBlocks, AreUnpackedWithoutHoldingUpTheWindows)
     Receive(archive);
     const qint64 handed = clock.elapsed();
     ASSERT_TRUE(WaitFor([&] { return !renewed.isEmpty(); }));
-    EXPECT_LT(handed, 50) << "of " << clock.elapsed() << " ms in all";
+    EXPECT_LT(handed, 50 * kSlowdown) << "of " << clock.elapsed() << " ms in all";
     EXPECT_EQ(FileSize(home.Path("Setting/sysblock.dat")), blocks.size());
 }
 

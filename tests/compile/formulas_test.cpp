@@ -1,7 +1,6 @@
 #include "formula/data/data_source.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/settings/data_paths.h"
 #include "libs/compile/store/formula_store.h"
@@ -10,6 +9,7 @@
 #include "platform/numbers.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
+#include "uikit/library/compile_library.h"
 
 #include <gmock/gmock.h>
 

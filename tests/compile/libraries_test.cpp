@@ -1,6 +1,6 @@
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "tests/support/temp_home.h"
+#include "uikit/library/compile_library.h"
 
 #include <gtest/gtest.h>
 

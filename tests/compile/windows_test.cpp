@@ -1,5 +1,4 @@
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "formula/records/channels.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -7,11 +6,13 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/library/compile_library.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,15 @@ TEST_F(FormulaWindows, ChoosersSendTheChoiceAndThePickerReturnsIt)
         QPointer<QWidget> chooser = GetCompileDll().OpenExpress(kind, {.owner = &owner, .text = "请选择"});
         ASSERT_TRUE(chooser);
         EXPECT_EQ(chooser->windowTitle(), "请选择");
+        // A chooser lists its kind only, and changes no formula.
+        const auto* tree = chooser->findChild<QTreeWidget*>();
+        int shownKinds = 0;
+        for (int group = 0; tree && group < tree->topLevelItemCount(); ++group)
+            shownKinds += !tree->topLevelItem(group)->isHidden();
+        EXPECT_EQ(shownKinds, 1);
+        for (const QPushButton* button : chooser->findChildren<QPushButton*>())
+            EXPECT_TRUE(button->isHidden() || !QStringList({"新建", "修改", "删除"}).contains(button->text()))
+                << button->text().toStdString();
         ASSERT_TRUE(WaitFor([&] { return !owner.received.isEmpty(); }));
         EXPECT_EQ(owner.received, "formula " + name);
     }

@@ -379,7 +379,7 @@ TEST_F(Store, MergedBarsGiveTheFileOfAWholeSaveAndTouchOnlyItsEnd)
     const KLineRequestBlock block{.code = kPufa};
     const QString path = GetKLineFilePath(block);
     const auto inode = [&] {
-        struct stat status {};
+        struct stat status{};
         return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
     };
     const std::vector stored{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14)};

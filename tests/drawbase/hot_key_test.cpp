@@ -83,7 +83,7 @@ TEST_F(HotKeys, OfTwoBindingsTheFirstHoldsAndADamagedFileIsKept)
     EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F5")), HotKeyAction::ToggleKLine);
     EXPECT_EQ(table.FindKeyAction(HotKeyKey::Parse("F6")), std::nullopt);
 
-    // A file cut short keeps what was read before the cut, and is kept itself.
+    // A file cut short leaves the table as it was, and is kept itself.
     const QByteArray cut = out.Data().chopped(3);
     EXPECT_FALSE(table.Load(home.Write("cut", cut)));
     EXPECT_EQ(home.Read("cut"), cut);
@@ -95,7 +95,8 @@ TEST_F(HotKeys, OfTwoBindingsTheFirstHoldsAndADamagedFileIsKept)
     ASSERT_TRUE(table.Save(home.Path("whole")));
     const QByteArray whole = home.Read("whole");
     ASSERT_FALSE(table.Load(home.Write("half", whole.left(whole.indexOf(ToGbk(u"上证领先")) + 2))));
-    entries.resize(2);
+    EXPECT_EQ(table.FillHotKeyList(), entries);
+    EXPECT_FALSE(table.Load(home.Path("missing")));
     EXPECT_EQ(table.FillHotKeyList(), entries);
     EXPECT_FALSE(table.Save(home.Path("cut/below")));
     EXPECT_FALSE(SaveHotKeyTemplate("../outside"));

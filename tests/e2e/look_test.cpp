@@ -90,6 +90,57 @@ TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
+/// The menus, the tool bar and the dialogs have the same places on every screen, times the scale factor.
+QPoint Scaled(const char* scale, QPoint point)
+{
+    return scale[0] ? point * QString(scale).toInt() : point;
+}
+
+TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayoutAreDrawn)
+{
+    const char* scale = GetParam().scale;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    const QImage report = desktop.Shot();
+
+    // The intraday chart with its announcements and the trades of the right column.
+    Type("600000");
+    const QImage trend = Page("layout-intraday", "技术分析-样甲银行", report,
+                              [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
+
+    // The comparison asks for its second stock, and draws it over the first on a percentage scale.
+    Click(Scaled(scale, {233, 9})); // 技术分析
+    QTest::qWait(500);
+    Click(Scaled(scale, {258, 289})); // 两股对比
+    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("叠加股票").isEmpty(); })) << "no choice of the second stock";
+    Type("600002");
+    QTest::qWait(500);
+    Press("Return"); // 是否切换到百分比坐标? Yes
+    constexpr QColor kOverlayBar{234, 234, 0};
+    const QImage compared = Page("compare", "两股对比", trend,
+                                 [&](const QImage& now) { return CountPixels(now, kOverlayBar, Window()) > Lines(); });
+
+    // The charts of a forex rate and of a futures contract, from the report.
+    ReturnToReport();
+    Type("eurusd");
+    const QImage forex = Page("forex", "技术分析-虚构欧元", compared,
+                              [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
+    Type("a2511");
+    const QImage futures = Page("futures", "技术分析-虚构大豆", forex,
+                                [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
+    // The world indexes of several regions in one report, from the foreign markets' quote menu.
+    Click(Scaled(scale, {300, 37})); // 外盘
+    QTest::qWait(1'000);
+    Click(Scaled(scale, {100, 9})); // 行情报价
+    QTest::qWait(500);
+    Click(Scaled(scale, {140, 218})); // 全球股指报价
+    Page("world-indexes", "全球指数", futures);
+
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Look,
                          testing::Values(Screen{"1366x768", {1366, 768}, "", "Small"},
                                          Screen{"1920x1080", {1920, 1080}, "", "FullHd"},

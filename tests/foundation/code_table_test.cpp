@@ -208,6 +208,22 @@ TEST_F(CodeTable, ABigMarketFindsEveryStockAndTheFirstOfARepeatedKey)
     EXPECT_EQ(GetStockRecord({0x1101, QString::number(600000 + kCount - 1)}), last);
     EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "700000");
     EXPECT_EQ(table->FindInMarket(QString::number(600000 + kCount - 1), SearchBy::Code), 1);
+
+    // The same list again, and then with one stock renamed: the look-ups follow the last list.
+    const auto list = [&] {
+        std::vector<StockRecord> records;
+        for (const StockRecord* record : table->Records())
+            records.push_back(*record);
+        return records;
+    };
+    table->ReplaceRecords(list());
+    EXPECT_EQ(codeAt(table->FindInMarket("浦发银行7", SearchBy::Name)), "700000");
+    EXPECT_EQ(table->FindInMarket(QString::number(600000 + kCount - 1), SearchBy::Code), 1);
+    std::vector<StockRecord> renamed = list();
+    renamed[1].name = "新名字";
+    table->ReplaceRecords(std::move(renamed));
+    EXPECT_EQ(table->FindInMarket("新名字", SearchBy::Name), 1);
+    EXPECT_EQ(table->FindInMarket("浦发银行" + QString::number(kCount - 1), SearchBy::Name), std::nullopt);
 }
 
 TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
@@ -222,6 +238,16 @@ TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
         EXPECT_EQ(MinuteOffsetToClock(type, index).nextDay, index == 200);
     }
     EXPECT_EQ(MinuteIndexToTime(0x1101, 235, true), QDateTime({2024, 1, 5}, {15, 0}));
+
+    // A session counts as over midnight from the segment on that crosses it, or that opens after it.
+    const MarketSubtype night{.segments = {{1260, 150}, {540, 690}}};
+    const MarketSubtype evening{.segments = {{1260, 1440}, {0, 150}}};
+    for (const auto& [subtype, offset, nextDay] : {std::tuple{&night, 30, true},
+                                                   {&night, 400, true},
+                                                   {&evening, 30, false},
+                                                   {&evening, 200, true},
+                                                   {&evening, 900, true}})
+        EXPECT_EQ(IsNextDayMinute(*subtype, offset), nextDay) << offset;
 }
 
 TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)

@@ -105,10 +105,13 @@ TEST(QuoteFields, MasksAndFuturesTrades)
     EXPECT_EQ(MaskedFieldsSize(0x41), 8);
     MaskedQuote quote{.fields = {}};
     quote.fields[1] = 77;
-    ByteReader in(ByteWriter().U16(0x1101).Bytes("600000").I32(5).I32(6).Take());
+    // A reader keeps a view of its bytes, which must outlive it.
+    const QByteArray whole = ByteWriter().U16(0x1101).Bytes("600000").I32(5).I32(6).Take();
+    ByteReader in(whole);
     ASSERT_TRUE(UnpackMaskedFields(in, 0x5, 0, quote));
     EXPECT_EQ(std::tuple(quote.fields[0], quote.fields[1], quote.fields[2]), std::tuple(5, 77, 6));
-    ByteReader shortData(ByteWriter().U16(0x1101).Bytes("600000").I32(9).Take());
+    const QByteArray cut = ByteWriter().U16(0x1101).Bytes("600000").I32(9).Take();
+    ByteReader shortData(cut);
     EXPECT_FALSE(UnpackMaskedFields(shortData, 0x5, 0, quote));
     EXPECT_EQ(quote.fields[0], 5);
 
@@ -203,7 +206,9 @@ TEST(Buffers, RecordsAndOutsideRequests)
     request.Resize(10);
     const char* kept = request.buffer;
     request.Resize(10);
-    EXPECT_EQ(request.buffer, kept);
+    // The record is packed: its members are compared by value, since a reference to one may be misaligned.
+    const char* const buffer = request.buffer;
+    EXPECT_EQ(buffer, kept);
     EXPECT_TRUE(std::all_of(request.buffer, request.buffer + 10, [](char c) { return c == 0; }));
     ASSERT_TRUE(request.SetText(""));
     EXPECT_EQ(request.length, 1);

@@ -2,10 +2,10 @@
 // page must neither crash nor leave the page unusable: a refused file changes nothing that is shown.
 
 #include "app/pages/page_file.h"
+#include "tests/fuzz/fuzz_home.h"
 #include "tests/views/support/test_desk.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +13,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QApplication application{argc, argv};
+struct Fixture : FuzzHome<QApplication> {
     SampleMarkets markets;
     TestDesk desk;
 };

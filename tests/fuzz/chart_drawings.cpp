@@ -3,9 +3,9 @@
 
 #include "chart/objects/minute_figure.h"
 #include "platform/archive.h"
+#include "tests/fuzz/fuzz_home.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +13,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QApplication application{argc, argv};
-};
+struct Fixture : FuzzHome<QApplication> {};
 
 } // namespace
 } // namespace kav

@@ -4,9 +4,7 @@
 // The first byte chooses the connection that the answer came on; the rest is the answer.
 
 #include "comm/dispatch/answer_dispatcher.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "tests/fuzz/fuzz_home.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +12,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+struct Fixture : FuzzHome<> {
     CCommDataManager manager;
     AnswerDispatcher dispatcher{manager};
 };
@@ -31,7 +23,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kav;
-    static Fixture fixture;
+    static Fixture& fixture = *new Fixture;
     if (size == 0)
         return 0;
     constexpr ConnectionKind kKinds[] = {ConnectionKind::NotSet, ConnectionKind::Quote, ConnectionKind::Futures,

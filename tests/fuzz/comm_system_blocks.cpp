@@ -6,9 +6,7 @@
 #include "comm/request_head.h"
 #include "foundation/system/block_convert.h"
 #include "platform/bytes.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "tests/fuzz/fuzz_home.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +14,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
-};
+struct Fixture : FuzzHome<> {};
 
 } // namespace
 } // namespace kav
@@ -31,7 +22,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kav;
-    static Fixture fixture;
+    [[maybe_unused]] static Fixture& fixture = *new Fixture;
     const QByteArrayView archive(reinterpret_cast<const char*>(data), qsizetype(size));
     if (CheckArchiveLimits(archive))
         return 0;

@@ -9,9 +9,7 @@
 #include "datastore/kline_files.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "tests/fuzz/fuzz_home.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +17,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+struct Fixture : FuzzHome<> {
     SampleMarkets markets;
 };
 
@@ -43,7 +35,7 @@ void Check(const std::vector<KLineRecord>& bars)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kav;
-    static Fixture fixture;
+    static Fixture& fixture = *new Fixture;
     if (size == 0)
         return 0;
     const QByteArray content(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));

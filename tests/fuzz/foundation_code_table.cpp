@@ -6,9 +6,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "platform/files.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "tests/fuzz/fuzz_home.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +14,7 @@
 namespace kav {
 namespace {
 
-struct Fixture {
-    QTemporaryDir home;
-    bool homeSet = qputenv("KAV_HOME", home.path().toUtf8());
-    int argc = 1;
-    char name[16] = "fuzz";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+struct Fixture : FuzzHome<> {
     bool markets = (CreateReservedMarkets(), true);
 };
 
@@ -32,7 +24,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kav;
-    static Fixture fixture;
+    static Fixture& fixture = *new Fixture;
     if (size == 0)
         return 0;
     const QByteArray content(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));

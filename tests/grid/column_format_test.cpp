@@ -1,6 +1,7 @@
 #include "grid/dialogs/column_format_dialog.h"
 #include "tests/support/temp_home.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,32 @@ TEST_F(ColumnFormat, AnUnsetColumnIsWrittenWithFlagsOfItsOwn)
     EXPECT_EQ(def.displayFlags & 0x400000, 0) << "one column clears the best width";
     EXPECT_EQ(def.width, 11);
     EXPECT_TRUE(ReadColumnProperty(Column::Last).endsWith(";11"));
+}
+
+TEST_F(ColumnFormat, AllFieldsTogetherKeepWhatNoControlEditsAndWidthsStayInRange)
+{
+    BuildColumnRegistry();
+    GridColumnDef& last = *GetColumnDef(Column::Last);
+    last.displayFlags = 0x200000 | 0x20000;
+    GridColumnDef& name = *GetColumnDef(Column::Name);
+    name.displayFlags = 0x400000;
+    const int nameWidth = name.width;
+    dialog.SetGridColumns({{"现价", Column::Last}, {"名称", Column::Name}});
+    dialog.show();
+    dialog.findChildren<QCheckBox*>().front()->click(); // 选中以上全部字段
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open to save again";
+    EXPECT_EQ(last.displayFlags & 0x600000, 0x200000);
+    EXPECT_EQ(name.displayFlags & 0x600000, 0x400000);
+    EXPECT_EQ(last.displayFlags & 0x0E1F0000, 0x20000);
+    EXPECT_EQ(name.width, nameWidth);
+
+    dialog.findChildren<QCheckBox*>().front()->click();
+    List()->setCurrentRow(0);
+    Edit(1)->setText("300");
+    dialog.accept();
+    EXPECT_EQ(last.width, GridColumnDef::kMaxWidth);
+    EXPECT_EQ(last.displayFlags & 0x600000, 0x200000) << "one column keeps its fixed bit";
 }
 
 TEST_F(ColumnFormat, AGridListsItsOwnColumnsAndAColumnKeepsWhatWasTypedWhenLeft)

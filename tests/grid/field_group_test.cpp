@@ -74,6 +74,31 @@ TEST_F(FieldGroups, AddingMarksTheFieldOnceAndANewSetLeadsWithTheIdentifyingColu
     EXPECT_EQ(CFieldGroupDlg::OrderForNewSet({other}), (Ids{Column::Code, Column::Name, other}));
 }
 
+TEST_F(FieldGroups, AFieldWhoseTitleBeginsAChosenOneCanBeAddedAndRemoved)
+{
+    // Two fields, the title of the first beginning that of the second.
+    GetColumnDef(Column::Volume)->title = "量";
+    GetColumnDef(Column::LastVolume)->title = "量比";
+    dialog.emplace("股票");
+    dialog->show();
+    const QStringList available = Texts(List(0));
+    const int shorter = int(available.indexOf("量"));
+    const int longer = int(available.indexOf("量比"));
+    ASSERT_GE(shorter, 0);
+    ASSERT_GE(longer, 0);
+    List(0)->setCurrentRow(longer);
+    dialog->MoveListItem(List(0));
+    List(0)->setCurrentRow(shorter);
+    dialog->MoveListItem(List(0));
+    EXPECT_EQ(Texts(List(1)).mid(2), (QStringList{available[longer], available[shorter]}));
+    EXPECT_EQ(List(0)->item(shorter)->text(), available[shorter] + "*");
+
+    List(1)->setCurrentRow(3);
+    dialog->MoveListItem(List(1));
+    EXPECT_EQ(List(0)->item(shorter)->text(), available[shorter]);
+    EXPECT_EQ(List(0)->item(longer)->text(), available[longer] + "*");
+}
+
 TEST_F(FieldGroups, TheLabelsKeysGoToTheControlsUnderThem)
 {
     dialog.emplace("股票");
@@ -111,6 +136,14 @@ TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesIt)
 
     Sets()->setCurrentIndex(Sets()->findText("我的"));
     Button("<- 全部删除(&R)")->click();
+    EXPECT_TRUE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的")) << "kept until the dialog saves";
+    dialog->reject();
+    EXPECT_TRUE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的"));
+
+    dialog.emplace("我的");
+    dialog->show();
+    Button("<- 全部删除(&R)")->click();
+    dialog->accept();
     EXPECT_FALSE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的"));
 }
 

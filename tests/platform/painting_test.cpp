@@ -67,17 +67,9 @@ TEST(Painting, LinesAndShapesLeaveOutTheirEnds)
         {"upwards", [](Canvas& c) { c.DrawLine(10, 20, 10, 5); }, {10, 6, 11, 21}},
         {"chained", [](Canvas& c) { c.MoveTo(2, 2), c.LineTo(9, 2), c.LineTo(9, 7); }, {2, 2, 10, 7}},
         {"rectangle", [&](Canvas& c) { c.Rectangle(box); }, box},
-        {"round",
-         [&](Canvas& c) {
-             c.RoundRect(box, {8, 8});
-         },
-         box},
+        {"round", [&](Canvas& c) { c.RoundRect(box, {8, 8}); }, box},
         {"ellipse", [&](Canvas& c) { c.Ellipse(box); }, box},
-        {"reversed fill",
-         [](Canvas& c) {
-             c.FillSolidRect({31, 41, 10, 20}, kRed);
-         },
-         box},
+        {"reversed fill", [](Canvas& c) { c.FillSolidRect({31, 41, 10, 20}, kRed); }, box},
         {"null pen", [](Canvas& c) { c.SelectPen(Pen::Null()), c.DrawLine(1, 1, 9, 1); }, {}},
     };
     for (const auto& test : cases) {

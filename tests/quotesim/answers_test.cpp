@@ -19,7 +19,6 @@
 #include "datastore/info/info_records.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
-#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
@@ -38,6 +37,7 @@
 #include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
+#include "uikit/library/compile_library.h"
 
 #include <QTcpSocket>
 

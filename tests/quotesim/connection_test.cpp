@@ -183,7 +183,8 @@ TEST_F(Connection, TheNextTradingDayIsPushedAndTheStoreStartsItAfresh)
     ASSERT_TRUE(WaitFor([] { return GetMarketDate(kStock.marketType) == 20250806; }, 30s));
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("收到==主推初始化包"));
     EXPECT_EQ(GetStockRecord(kStock)->prevClose, close);
-    ByteReader saved(home.Read("InitDat/4352.int"));
+    const QByteArray savedFile = home.Read("InitDat/4352.int");
+    ByteReader saved(savedFile);
     EXPECT_EQ(MarketHead::ReadImage(saved.Skip(4))->date, 20250806);
     EXPECT_EQ(ByteReader(home.Read("FenshiDat/4352.fen")).At(4).I32(), 20250806);
 

@@ -121,6 +121,17 @@ TEST_F(QuoteReport, AMarketWithFurtherMarketsListsThemAll)
     EXPECT_EQ(window.GetTitle(), "全球指数");
 }
 
+TEST_F(QuoteReport, AnEmptyCustomStockListSaysHowItIsFilled)
+{
+    BlockFileOp(kSelfBlockName, BlockOp::Replace, {});
+    window.ShowPage({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = kSelfBlockName});
+    EXPECT_EQ(grid.GetRowCount(), grid.GetFixedRowCount());
+    EXPECT_TRUE(grid.GetEmptyHint().contains("Ctrl+Z"));
+    Screenshot(window, "custom_stocks_empty");
+    Show(Market(0x1101));
+    EXPECT_TRUE(grid.GetEmptyHint().isEmpty());
+}
+
 TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
 {
     BlockOpArgs members;

@@ -49,5 +49,22 @@ TEST(TrendPlotAxes, ColumnsOfHalfHoursAndTheCallAuctionBeforeThem)
     EXPECT_EQ(zoomed.GetAxisFrame().m_xOffset, 100);
 }
 
+TEST(TrendPlotAxes, AScaleOfAFewWholeNumbersLabelsEachOnce)
+{
+    for (const double largest : {3.0, 7.0, 4000.0}) {
+        TrendPlot plot;
+        plot.slotCount = 241;
+        plot.axis = {.maximum = largest, .unit = 1};
+        plot.Layout({0, 0, 800, 300}, {});
+        const int rows = plot.Rows();
+        ASSERT_GE(rows, 1);
+        QStringList labels;
+        for (int row = 0; row <= rows; ++row)
+            labels << plot.ValueText(largest - largest * row / rows);
+        EXPECT_EQ(labels.removeDuplicates(), 0) << largest << ": " << labels.join(' ').toStdString();
+        EXPECT_EQ(rows > 3, largest > 3);
+    }
+}
+
 } // namespace
 } // namespace kav

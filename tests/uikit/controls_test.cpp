@@ -271,6 +271,8 @@ TEST(FolderDialogTest, FileFiltersReadTheCallersForm)
 {
     EXPECT_EQ(CWekFileDialogBase::NameFilters("文本文件|*.txt|全部|*.txt;*.csv||"),
               (QStringList{"文本文件 (*.txt)", "全部 (*.txt *.csv)"}));
+    // Its patterns are not named twice.
+    EXPECT_EQ(CWekFileDialogBase::NameFilters("文本文件(*.txt)|*.txt||"), QStringList{"文本文件(*.txt)"});
 }
 
 class OutlookBarTest : public testing::Test {

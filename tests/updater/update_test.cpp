@@ -102,9 +102,7 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
 {
     QStringList told;
     const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
-                               [](std::stop_token) {
-                                   return ProxyLogin{"u", "p"};
-                               }};
+                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
     const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
     EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
               DownloadStatus::Failed);
@@ -167,14 +165,8 @@ TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
              Publish(Http({}), {{"new", "1"}});
              m_home.Write("site/1.0.0.10/pack.zip.sig", QByteArray(crypto_sign_BYTES, 1));
          }},
-        {"member outside",
-         [&] {
-             Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}});
-         }},
-        {"old version",
-         [&] {
-             Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}});
-         }},
+        {"member outside", [&] { Publish(Http({}), {{"new", "1"}, {"../../../../new", "1"}}); }},
+        {"old version", [&] { Publish(Http({}), {{"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.8\r\n"}}); }},
     };
     for (const auto& [what, fail] : failures) {
         SCOPED_TRACE(what);
@@ -196,6 +188,28 @@ TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
         RemoveFile(m_home.Path("terminal-ready"));
         RemoveTree(m_home.Path("Setting/tempath"));
     }
+}
+
+TEST_F(UpdateSite, AnInstallationThatFailsStartsTheClosedTerminalAgain)
+{
+    // A folder where the new version has a file cannot be replaced by it.
+    m_home.Write("Setting/blocker/inside", "x");
+    m_home.WriteText("kav", "#!/bin/sh\ntouch restarted\n");
+    QFile(m_home.Path("kav")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Publish(Http({}), {{"Setting/blocker", "a file"}, {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.10\r\n"}});
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KAV_FAKE_TERMINAL", QDir::cleanPath(m_home.Path()));
+    terminal.setProcessEnvironment(environment);
+    terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
+    ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
+
+    EXPECT_EQ(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::GivenUp);
+    EXPECT_TRUE(m_told.contains("更新文件失败")) << qPrintable(m_told);
+    EXPECT_TRUE(terminal.waitForFinished(10'000));
+    EXPECT_EQ(m_home.ReadText("terminal-closed"), "1034 1032");
+    EXPECT_TRUE(WaitFor([&] { return FileExists(m_home.Path("restarted")); }));
+    EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "formver"), "1.0.0.9");
 }
 
 TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)

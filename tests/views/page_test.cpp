@@ -135,7 +135,7 @@ TEST_F(PageTest, KLineFilesOfStocksPagedThroughAHundredTimesAreThoseOfTheFirstVi
     const auto file = [](const StockCode& stock) { return ReadFile(GetKLineFilePath({.code = stock})).ValueOr({}); };
     // Unchanged bars leave the file as it is, not replaced by a copy.
     const auto inode = [](const StockCode& stock) {
-        struct stat status {};
+        struct stat status{};
         return ::stat(QFile::encodeName(GetKLineFilePath({.code = stock})).constData(), &status) == 0 ? status.st_ino
                                                                                                       : ino_t(0);
     };

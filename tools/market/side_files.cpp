@@ -148,6 +148,7 @@ bool WriteInfoPathFile()
             ini.Set("模拟资讯", exchange + "分时资讯路径", QString("%1/trend/%s.idx;%1/trend/%s;txt").arg(folder));
             ini.Set("模拟资讯", exchange + "盘后资讯路径", QString("%1/day/%s.idx;%1/day/%s;txt").arg(folder));
             ini.Set("模拟资讯", exchange + "报表资讯路径", QString("%1/report.txt;;txt").arg(folder));
+            ini.Set("模拟资讯", exchange + "F10资讯路径", QString("%1/f10/%s.idx;%1/f10/%s;txt").arg(folder));
         }
     });
     return written.Ok();

@@ -12,8 +12,10 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "tools/market/instruments.h"
+#include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
 
@@ -241,6 +243,12 @@ QByteArray Registration(const Request& request)
     }
     if (asked->kind == kBlockIndexPage)
         return BuildBlockIndexPage(request.market, request.head, request.packet);
+    if (asked->kind == kCapitalFlowKind) {
+        const TradingDay* day = request.market.Today(request.head.stock);
+        return day ? BuildCapitalFlow(request.head, *day, false) : QByteArray();
+    }
+    if (IsAlertSnapshotKind(asked->kind))
+        return BuildAlertSnapshot(request.market, request.head, request.packet);
     if (asked->kind == kBigOrderDaysKind)
         return BuildBigOrderDays(request.market, request.head, request.packet);
     const TradingDay* day = request.market.Today(request.head.stock);
@@ -409,6 +417,8 @@ int CodeNumber(const StockCode& code)
     return code.GetTrimmedCode().toInt();
 }
 
+QByteArray CompanyInfoIndex(const Request& request, const InfoRequest& asked);
+
 /// The index of a stock's information: three titles, today's during the session and those of the days before.
 QByteArray StockInfoIndex(const Request& request)
 {
@@ -417,6 +427,8 @@ QByteArray StockInfoIndex(const Request& request)
     const std::vector<KLineRecord> days = request.market.Bars(request.head.stock, BarKind::Day);
     if (!in.Ok() || days.empty())
         return {};
+    if (asked.provider.keyFormat.contains("F10"))
+        return CompanyInfoIndex(request, asked);
     const bool intraday = asked.provider.keyFormat.contains("分时");
     ByteWriter items;
     const int seed = CodeNumber(request.head.stock);
@@ -428,10 +440,73 @@ QByteArray StockInfoIndex(const Request& request)
         InfoTitleRecord record{.date = intraday ? GetMarketDate(request.head.stock.marketType)
                                                 : qint32(days[dayIndex].date),
                                .time = intraday ? 93000 + 10000 * item : 170000,
-                               .title = kNewsTitles[(seed + item) % std::size(kNewsTitles)]};
+                               .title = kNewsTitles[(seed + item) % std::size(kNewsTitles)],
+                               .fileName = QString("%1_n%2.txt").arg(request.head.stock.GetTrimmedCode()).arg(item)};
         record.Write(items);
     }
     return BuildInfoAnswer(request.head, {asked, items.Take()});
+}
+
+/// The sections of a stock's company information, and what each says.
+constexpr const char* kCompanySections[] = {"公司概况", "股本结构", "财务摘要", "最新公告"};
+
+QString CompanySectionText(const Request& request, int section)
+{
+    const StockRecord* stock = GetStockRecord(request.head.stock);
+    const QString name = stock ? stock->name : request.head.stock.GetTrimmedCode();
+    const std::vector<KLineRecord> days = request.market.Bars(request.head.stock, BarKind::Day);
+    const QString code = request.head.stock.GetTrimmedCode();
+    switch (section) {
+    case 0:
+        return QString("【%1】%2\r\n\r\n证券代码：%3\r\n证券简称：%2\r\n（模拟行情的示例资料）")
+            .arg(kCompanySections[0], name, code);
+    case 1:
+        return QString("【%1】%2\r\n\r\n总股本：%3 万股\r\n流通股：%4 万股")
+            .arg(kCompanySections[1], name)
+            .arg(100000 + CodeNumber(request.head.stock) % 90000)
+            .arg(60000 + CodeNumber(request.head.stock) % 40000);
+    case 2: {
+        QString text = QString("【%1】%2\r\n\r\n近期收盘价：").arg(kCompanySections[2], name);
+        for (qsizetype i = std::max<qsizetype>(0, std::ssize(days) - 5); i < std::ssize(days); ++i)
+            text += QString("\r\n%1  %2").arg(days[i].date).arg(days[i].close / 1000.0, 0, 'f', 2);
+        return text;
+    }
+    default:
+        return QString("【%1】%2\r\n\r\n%3")
+            .arg(kCompanySections[3], name, kNewsTitles[CodeNumber(request.head.stock) % std::size(kNewsTitles)]);
+    }
+}
+
+/// The company information of a stock: one item for each section.
+QByteArray CompanyInfoIndex(const Request& request, const InfoRequest& asked)
+{
+    ByteWriter items;
+    const QString code = request.head.stock.GetTrimmedCode();
+    for (int section = 0; section < int(std::size(kCompanySections)); ++section) {
+        InfoTitleRecord record{.date = GetMarketDate(request.head.stock.marketType),
+                               .title = kCompanySections[section],
+                               .fileName = QString("%1_%2.txt").arg(code).arg(section)};
+        record.Write(items);
+    }
+    return BuildInfoAnswer(request.head, {asked, items.Take()});
+}
+
+/// The text of one item: a section of the company information, or a news item.
+QByteArray InfoItemText(const Request& request)
+{
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset);
+    const InfoRequest asked = InfoRequest::Read(in);
+    if (!in.Ok() || !GetStockRecord(request.head.stock))
+        return {};
+    const QString file = FileNamePart(asked.path);
+    const qsizetype mark = file.lastIndexOf('_');
+    const int section = mark >= 0 ? file.mid(mark + 1).section('.', 0, 0).toInt() : -1;
+    const QString text =
+        asked.provider.keyFormat.contains("F10") && section >= 0 && section < int(std::size(kCompanySections))
+            ? CompanySectionText(request, section)
+            : QString("【%1】\r\n\r\n%2：%1。（模拟行情的示例资讯）")
+                  .arg(asked.title.trimmed(), GetStockRecord(request.head.stock)->name);
+    return BuildInfoAnswer(request.head, {asked, ToGbk(text)});
 }
 
 /// The codes of the stocks with report information, one a line.
@@ -478,6 +553,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {FundTrendItems, FundItems},
     {RequestType::InfoIndex, StockInfoIndex},
     {RequestType::InfoPath, ReportInfoCodes},
+    {RequestType::InfoText, InfoItemText},
     {Ticks, AllTicks},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},

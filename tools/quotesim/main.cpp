@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "tools/market/sample_writer.h"
 #include "tools/quotesim/quote_server.h"
+#include "tools/quotesim/rating_service.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -37,7 +38,10 @@ int main(int argc, char** argv)
           "day is over already. Every logged-in client is then pushed the market's code table with the new date, "
           "and the new day opens near the last close and trades at the pace of the day before, which answers "
           "count among the past days from then on. Without it a closed market stays closed.",
-          "N"}});
+          "N"},
+         {"rating-port",
+          "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
+          "P"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
         parser.showHelp(2);
@@ -57,5 +61,13 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream(stdout) << "Listening on port " << server.Port() << Qt::endl;
+    kav::RatingService ratings;
+    if (parser.isSet("rating-port")) {
+        if (!ratings.Listen(parser.value("rating-port").toUShort())) {
+            QTextStream(stderr) << "Cannot listen on port " << parser.value("rating-port") << '\n';
+            return 1;
+        }
+        QTextStream(stdout) << "Ratings on port " << ratings.Port() << Qt::endl;
+    }
     return QCoreApplication::exec();
 }

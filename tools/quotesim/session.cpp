@@ -5,6 +5,7 @@
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
+#include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/answers.h"
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/detail_answers.h"
@@ -76,9 +77,17 @@ void Session::PushTrades(const std::set<StockCode>& traded)
             if (registration.stocks.contains(code))
                 days.push_back(m_market.Today(code));
         }
+        if (mask == kAllAlertsMask || mask == kStockAlertsMask) {
+            if (QByteArray push = BuildAlertPush(m_market, registration.head, mask, traded); !push.isEmpty())
+                SendAnswers({std::move(push)});
+            continue;
+        }
         if (days.empty())
             continue;
-        if (mask == kBlockIndexPushMask)
+        if (mask == kCapitalFlowMask) {
+            for (const TradingDay* day : days)
+                SendAnswers({BuildCapitalFlow(registration.head, *day, true)});
+        } else if (mask == kBlockIndexPushMask)
             SendAnswers({BuildBlockIndexAnswer(registration.head, mask, kRegistrationPush, days)});
         else if (mask == kBigOrderPushMask)
             SendAnswers(BuildBigOrderPushes(registration.head, days));
@@ -93,6 +102,11 @@ void Session::PushCodeTables(std::span<const MarketType> markets)
         return;
     if (QByteArray push = BuildCodeTables({.type = RequestType::CodeTable}, *m_group, markets, true); !push.isEmpty())
         SendAnswers({std::move(push)});
+    // A new day has no alerts yet.
+    for (const quint32 mask : {kAllAlertsMask, kStockAlertsMask}) {
+        if (const auto found = m_registrations.find(mask); found != m_registrations.end())
+            SendAnswers({BuildAlertsCleared(found->second.head)});
+    }
 }
 
 void Session::OnFrame(const Frame& frame)

@@ -46,9 +46,17 @@ EvalSeries Combine(const FunctionCall& call, auto combine)
         return valueOf(call.arguments.front().At(0), call.arguments.back().At(0));
     // One pass over plain spans, which the compiler can do several bars at a time.
     FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
-    const BarValues first(call.arguments.front(), result.Count());
-    const BarValues last(call.arguments.back(), result.Count());
-    std::ranges::transform(first.Values(), last.Values(), result.Values().begin(), valueOf);
+    const EvalSeries& a = call.arguments.front();
+    const EvalSeries& b = call.arguments.back();
+    const auto out = result.Values().begin();
+    if (!b.IsSeries()) {
+        const BarValues first(a, result.Count());
+        std::ranges::transform(first.Values(), out, [&](double value) { return valueOf(value, b.Scalar()); });
+    } else {
+        const BarValues first(a, result.Count());
+        const BarValues last(b, result.Count());
+        std::ranges::transform(first.Values(), last.Values(), out, valueOf);
+    }
     return result;
 }
 

@@ -11,6 +11,15 @@ EvalSeries Earlier(const FunctionCall& call)
 {
     const Bars values(call, 0);
     const EvalSeries& distance = call.arguments[1];
+    if (!distance.IsSeries()) {
+        // One distance for all bars, as nearly always: the values moved along by it.
+        const int back = TruncateToInt(distance.Scalar());
+        FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
+        std::ranges::fill(result.Values(), kFormulaNoData);
+        for (int bar = std::max(back, 0); back >= 0 && bar < result.Count(); ++bar)
+            result[bar] = values[bar - back];
+        return result;
+    }
     return ForEachBar(call, [&](int bar) {
         const int back = TruncateToInt(distance.At(bar));
         return back >= 0 ? values[bar - back] : kFormulaNoData;

@@ -19,6 +19,7 @@ FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& 
     : CWekBaseDialog(0, owner), m_search(new QLineEdit), m_tree(new QTreeWidget), m_show(CreateButton("显示", 0)),
       m_edit(CreateButton("修改", 0)), m_delete(CreateButton("删除", 0)), m_onChoice(std::move(onChoice))
 {
+    const bool onChoiceGiven = bool(m_onChoice);
     setWindowTitle(caption.isEmpty() ? QString("公式管理") : caption);
     if (!m_onChoice) {
         m_onChoice = [owner](const CExpression& formula) {
@@ -29,19 +30,27 @@ FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& 
     m_tree->setHeaderLabels({"名称", "说明"});
     m_tree->setColumnWidth(0, 9 * fontMetrics().height());
     m_tree->setMinimumSize(QSize(26, 22) * fontMetrics().height());
+    // A chooser (a caller that asks for one formula, with its own caption or handler) lists that kind only and
+    // neither writes nor deletes formulas.
+    const bool chooser = !caption.isEmpty() || onChoiceGiven;
     for (FormulaKind each : kEditableKinds) {
         auto* group = new QTreeWidgetItem(m_tree, {FormulaKindName(each)}, QTreeWidgetItem::UserType + int(each));
         group->setExpanded(each == kind);
+        group->setHidden(chooser && each != kind);
         if (each == kind)
             m_tree->setCurrentItem(group);
     }
 
     QPushButton* create = CreateButton("新建", 0);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {m_show, create, m_edit, m_delete})
+    for (QPushButton* button : {m_show, create, m_edit, m_delete}) {
         buttons->addWidget(button);
+        button->setVisible(!chooser || button == m_show);
+    }
+    if (chooser)
+        m_show->setText("确定");
     buttons->addStretch();
-    buttons->addWidget(CreateCancelButton("关闭"));
+    buttons->addWidget(CreateCancelButton(chooser ? "取消" : "关闭"));
     auto* list = new QVBoxLayout;
     list->addWidget(m_search);
     list->addWidget(m_tree);

@@ -19,6 +19,7 @@ public:
     using ChoiceHandler = std::function<void(const CExpression&)>;
 
     /// Opens on the formulas of that kind. Without a handler, the choice goes to the owner as "Compile Drag Data".
+    /// With a caption or a handler it is a chooser: of that kind only, and without the buttons that change formulas.
     FormulaManager(FormulaKind kind, QWidget* owner, const QString& caption = {}, ChoiceHandler onChoice = {});
 
 private:

@@ -1,7 +1,7 @@
 #include "app/calc/compile_data.h"
 
 #include "app/calc/compile_lookups.h"
-#include "formula/library/compile_library.h"
+#include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
 
 #include <QKeyEvent>

@@ -1,17 +1,131 @@
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "bars/commands.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
+#include "foundation/blocks/block_files.h"
+#include "grid/table/grid_table.h"
+#include "reports/table_window.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
+#include "watch/blocks/block_cal_dlg.h"
+#include "watch/blocks/block_include_dlg.h"
+#include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/block_import.h"
+#include "watch/custom/custom_set.h"
+#include "watch/picker/sel_block_set.h"
+#include "watch/range/block_range_dlg.h"
 #include "watch/watch_dialogs.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+
 namespace kav {
+namespace {
+
+/// After the custom stocks were edited, a page that shows them reads them again, as F6 would.
+void ReloadCustomStockPage(CQXChildFrame& frame)
+{
+    CViewCutPage* page = frame.GetCurrentCutPage();
+    if (!page || page->GetPageParam().GetKeyText() != kSelfBlockName)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(page, &press);
+}
+
+/// The one window of the blocks of a stock, for as long as the program runs.
+QPointer<CBlockIncludeDlg>& BlockIncludeDialog()
+{
+    static QPointer<CBlockIncludeDlg> dialog;
+    return dialog;
+}
+
+void ShowBlocksOfStock(CQXChildFrame& frame)
+{
+    const StockRecord* stock = frame.GetCurrentStock();
+    QPointer<CBlockIncludeDlg>& dialog = BlockIncludeDialog();
+    if (!dialog) {
+        QWidget* window = frame.window();
+        dialog = new CBlockIncludeDlg(stock, window, [] {
+            CWekMainHost* host = GetMainHost();
+            const CQXView* view = host ? host->GetCurrentView() : nullptr;
+            return view ? view->GetCurrentStockRecord() : nullptr;
+        });
+    } else {
+        dialog->SetStock(stock);
+    }
+    dialog->Refresh();
+    dialog->ShowWindow();
+}
+
+/// The block that an import goes into: the report's selected tab, else the custom stocks.
+QString ImportTarget(const CQXChildFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    const QString tab = table ? table->GetTitle().trimmed() : QString();
+    return tab.isEmpty() ? QString(kSelfBlockName) : tab;
+}
+
+void ImportBlock(CQXChildFrame& frame)
+{
+    const QString target = ImportTarget(frame);
+    const QString file = QFileDialog::getOpenFileName(&frame, "从文件导入", {}, "文本文件(*.txt)");
+    if (!file.isEmpty() && ImportBlockFromText(&frame, target, file))
+        ReloadCustomStockPage(frame);
+}
+
+std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    return table && table->GetActiveGrid() ? table->GetActiveGrid()->CollectRowItems()
+                                           : std::vector<const StockRecord*>();
+}
+
+} // namespace
 
 void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     commands.Add(PageCommand::ChooseStock,
                  {.run = [&frame] { ShowStockPicker(*frame.GetCurrentCutPage(), CStockPickerDlg::Mode::Open); },
                   .enabled = [&frame] { return frame.GetCurrentCutPage() != nullptr; }});
+    commands.Add(BarCommand::SyncCustomStocks, {.run = [&frame] {
+                     CCustomSet dialog(&frame);
+                     dialog.DoModal();
+                     ReloadCustomStockPage(frame);
+                 }});
+    commands.Add(BarCommand::CustomStockSettings, {.run = [&frame] {
+                     CSelBlockSet dialog(&frame);
+                     dialog.DoModal();
+                     ReloadCustomStockPage(frame);
+                 }});
+    commands.Add(BarCommand::AddToBlock, {.run = [] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::EditCustomStocks, {.run = [] {
+                     CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::BlockCalculation, {.run = [] {
+                     CBlockCalDlg dialog(nullptr);
+                     dialog.DoModal();
+                 }});
+    commands.Add(PageCommand::BlocksOfStock, {.run = [&frame] { ShowBlocksOfStock(frame); },
+                                              .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
+    commands.Add(PageCommand::BatchAddToBlock, {.run = [&frame] {
+                     CBlockBatch dialog(nullptr, ShownRows(frame));
+                     dialog.DoModal();
+                 }});
+    commands.Add(PageCommand::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});
+    commands.Add(BarCommand::CommonBlocks, {.run = [&frame] {
+                     CBlockRangeDlg dialog(&frame);
+                     dialog.SetMode(CBlockRangeDlg::Mode::CommonBlocks);
+                     dialog.DoModal();
+                 }});
 }
 
 } // namespace kav

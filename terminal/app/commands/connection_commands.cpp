@@ -66,8 +66,12 @@ void Reinitialise(CMainFrame& frame, AnswerDispatcher& dispatcher)
         return;
     }
     DeleteDirectoryTree(GetDataPath(DataPathKind::InitDat));
-    for (const KindInfo& info : kKindInfos)
+    for (const KindInfo& info : kKindInfos) {
+        // The transfer shows its progress, as at the start, so that the user sees it done.
+        if (CommThreadData* record = GetCommDataManager().GetRecord(info.kind))
+            record->showProgress = true;
         dispatcher.SendInitDataRequest(info.kind, InitMode::FullReload);
+    }
 }
 
 } // namespace

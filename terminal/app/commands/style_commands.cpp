@@ -4,6 +4,7 @@
 #include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "dialogs/programs/program_commands.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "drawbase/hotkeys/hot_key_table.h"
@@ -44,7 +45,7 @@ void AddFontZoom(CommandMap& commands, CommandId id, int step)
 }
 
 /// `name` is the member of a style's templates that names the scheme of this kind.
-void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::*name)
+void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::* name)
 {
     const auto current = [kind, name] {
         return IndexOfName(GetTemplateNames(kind), GetPublicData()->Style().LoadStyleTemplates().*name);
@@ -119,6 +120,7 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
     commands.Add(BarCommand::SystemSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Colors); }});
     commands.Add(BarCommand::FontSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Fonts); }});
+    AddExternProgramCommands(commands, frame);
 }
 
 } // namespace kav

@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/startup/update_check.h"
+#include "app/windows/about_box.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "comm/connection/comm_data_manager.h"
@@ -11,7 +12,6 @@
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
@@ -20,6 +20,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/module_version.h"
 #include "uikit/dialogs/progress_dialog.h"
+#include "uikit/library/compile_library.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 
@@ -133,7 +134,8 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
                      if (GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager, &manager))
                          frame.CompileData().ResultGrid().SetFormulaManagerWindow(manager);
                  }});
-    commands.Add(PageCommand::ChooseIndicator, {.run = open(ExpressKind::ChooseFormula), .enabled = onChartPage});
+    commands.Add(PageCommand::ChooseIndicator,
+                 {.run = open(ExpressKind::ChooseFormula, "请选择技术指标"), .enabled = onChartPage});
     commands.Add(BarCommand::SystemIndication,
                  {.run = open(ExpressKind::ChooseSystemIndication, "系统指示"), .enabled = onChartPage});
     commands.Add(BarCommand::FindFormula, {.run = open(ExpressKind::FindFormula)});
@@ -145,9 +147,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
 {
     AddFormulaCommands(commands, frame);
 
-    const CommandMap::Handler about{.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }};
-    commands.Add(AppCommand::About, about);
-    commands.Add(BarCommand::About, about);
+    // The application's About shows the picture; the menu's 关于 the name and version.
+    commands.Add(AppCommand::About, {.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }});
+    commands.Add(BarCommand::About, {.run = [&frame] { CHelpAbout(&frame).DoModal(); }});
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
     commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});

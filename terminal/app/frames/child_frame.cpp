@@ -1,5 +1,8 @@
 #include "app/frames/child_frame.h"
 
+#include "infoview/info_commands.h"
+#include "infoview/info_views.h"
+
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
@@ -11,10 +14,10 @@
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 
@@ -60,6 +63,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
     AddBlockCommands(m_commands, *this);
+    AddInfoPageCommands(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
@@ -176,7 +180,7 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
         return 0;
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
-    case DragKind::Address: return OpenUrl(data.text);
+    case DragKind::Address: return OpenAddressRequest(*this, data);
     default: return m_view->OnCompileDragData(kind, data);
     }
 }

@@ -188,6 +188,7 @@ void CMainFrame::AddCommands()
     AddConnectionCommands(m_commands, *this, m_dispatcher);
     AddToolCommands(m_commands, *this);
     AddAnalysisCommands(m_commands, *this);
+    AddInfoCommands(m_commands, *this);
 }
 
 QWidget* CMainFrame::CommandOrigin()

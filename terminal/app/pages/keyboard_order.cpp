@@ -1,10 +1,10 @@
 #include "app/pages/keyboard_order.h"
 
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
+#include "uikit/library/compile_library.h"
 
 #include <algorithm>
 #include <span>

@@ -1,6 +1,7 @@
 #include "bars/status/connection_menu.h"
 
 #include "comm/connection/comm_data_manager.h"
+#include "uikit/library/comm_settings.h"
 
 namespace kav {
 namespace {

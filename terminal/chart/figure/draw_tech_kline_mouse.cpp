@@ -10,8 +10,8 @@
 #include "chart/objects/figure_group.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
-#include "formula/library/compile_library.h"
 #include "foundation/codes/market_info.h"
+#include "uikit/library/compile_library.h"
 
 namespace kav {
 namespace {

@@ -215,9 +215,8 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     const auto& chart = static_cast<const CTechAnalysisKLine&>(*m_indicator);
     if (const std::optional<LineStyle>& entry = chart.GetColorEntry()) {
         const Color color = Color(entry->color);
-        DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(), [color](int, bool up) {
-            return BarColors{color, up ? BarColors::Up().fill : color};
-        });
+        DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(),
+                        [color](int, bool up) { return BarColors{color, up ? BarColors::Up().fill : color}; });
         return;
     }
     const std::vector<const CTechAnalysisObj*> rules = GetColorRules();

@@ -116,7 +116,7 @@ void SplitBar::DrawBackground(CQXDC& dc)
 void SplitBar::Recalc()
 {
     const Rect bar = m_rect.Normalized();
-    const auto moveEdge = [this](Side side, int Rect::*edge, int value) {
+    const auto moveEdge = [this](Side side, int Rect::* edge, int value) {
         for (CQXBase* figure : Figures(side)) {
             Rect rect = figure->GetRect().Normalized();
             rect.*edge = value;

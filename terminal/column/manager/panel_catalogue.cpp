@@ -2,10 +2,12 @@
 
 #include "chart/cost/cost_figure.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "column/alerts/short_term.h"
 #include "column/distribution/price_distribution.h"
 #include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
+#include "column/manager/window_panel.h"
 #include "column/quote/contract_tables.h"
 #include "column/quote/forex_info.h"
 #include "column/quote/futures_info.h"
@@ -62,6 +64,7 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::WarrantValues, Make<CDrawRHKDataSheet, HKVariant::Warrant>},
     {RightTab::ForeignValues, Make<CDrawRPriceStats>},
     {RightTab::LongShort, Make<CDrawRFuturesPosition>},
+    {RightTab::ShortTermAlerts, Make<CDrawRShortTerm>},
 };
 
 UpperTable DomesticTable(MarketType market)
@@ -111,12 +114,18 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
 
 bool HasTabPanel(RightTab tab)
 {
-    return kTabPanels.contains(tab);
+    return kTabPanels.contains(tab) || FindTabWindowFactory(tab);
 }
 
 std::unique_ptr<CQXDrawObj> MakeTabPanel(RightTab tab, const StockRecord& stock, CQXView* view)
 {
-    return HasTabPanel(tab) ? kTabPanels.at(tab)(stock, view) : nullptr;
+    if (kTabPanels.contains(tab))
+        return kTabPanels.at(tab)(stock, view);
+    if (!FindTabWindowFactory(tab))
+        return nullptr;
+    auto panel = std::make_unique<CDrawRWindowPanel>(tab, view);
+    panel->OnStockChanged(stock);
+    return panel;
 }
 
 std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView* view, const QString& name,

@@ -1,5 +1,6 @@
 #include "column/manager/right_bottom.h"
 
+#include "column/alerts/short_term.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
@@ -250,6 +251,8 @@ bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (m_tab && m_title->OnTitleClick(int(*m_tab), event.pos, view))
         return true;
+    if (auto* alerts = dynamic_cast<CDrawRShortTerm*>(GetTabPanel()))
+        return alerts->OnLButtonDown(event, view);
     auto* list = dynamic_cast<CDrawRHKPagedList*>(GetTabPanel());
     return list && list->OnLButtonDown(event, view);
 }
@@ -261,7 +264,8 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
         m_upper->OnLButtonUp(event, view);
         return true;
     }
-    const bool takesClicks = panel == m_lower || m_tab == CostDistribution || ShowsBrokers();
+    const bool takesClicks =
+        panel == m_lower || m_tab == CostDistribution || ShowsBrokers() || m_tab == ShortTermAlerts;
     if (takesClicks && panel->OnLButtonUp(event, view))
         return true;
     if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))

@@ -160,8 +160,7 @@ private:
                     QString(ask ? " 卖" : " 买") + kLevelMarks[level],
                     [levelOf](F f) { return f.prices.Price(levelOf(f).price); }, {}, flags);
             } else {
-                Add(
-                    {}, [levelOf](F f) { return f.Volume(levelOf(f).volume); }, ColorId::CurrentVolume, flags);
+                Add({}, [levelOf](F f) { return f.Volume(levelOf(f).volume); }, ColorId::CurrentVolume, flags);
             }
         }
     }
@@ -170,25 +169,19 @@ private:
     {
         using enum ColorId;
         Add(" 成交", [](F f) { return f.prices.Price(f.quote.latest); });
-        Add(
-            " 涨跌", [](F f) { return f.prices.Change(f.quote.latest); }, {}, ItemFlag::ChangeMark);
-        Add(
-            " 幅度", [](F f) { return f.prices.ChangePercent(f.quote.latest); }, {}, ItemFlag::KeepSign);
+        Add(" 涨跌", [](F f) { return f.prices.Change(f.quote.latest); }, {}, ItemFlag::ChangeMark);
+        Add(" 幅度", [](F f) { return f.prices.ChangePercent(f.quote.latest); }, {}, ItemFlag::KeepSign);
         Add(" 总手", &Figures::TotalLots, TotalVolume);
         if (m_kind == Kind::Fund) {
             const auto netValue = [](std::int64_t value) { return FormatIntNumberText(value, 0, kTenThousand, 2); };
-            Add(
-                " 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume);
-            Add(
-                "累计净值", [=](F f) { return netValue(f.common.FundAccumulatedValue()); }, CurrentVolume);
+            Add(" 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume);
+            Add("累计净值", [=](F f) { return netValue(f.common.FundAccumulatedValue()); }, CurrentVolume);
             return;
         }
         Add(" 换手", &Figures::Turnover, CurrentVolume);
         if (m_kind == Kind::Stock) {
-            Add(
-                " 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume);
-            Add(
-                " 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText);
+            Add(" 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume);
+            Add(" 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText);
             Add(" 总股本", &Figures::TotalShares, Amount);
         }
     }
@@ -202,11 +195,9 @@ private:
         Add(" 最低", [](F f) { return f.prices.Price(f.quote.low); });
         Add(" 量比", &Figures::VolumeRatio, CurrentVolume);
         if (m_kind != Kind::Bond)
-            Add(
-                m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume);
+            Add(m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume);
         if (m_kind == Kind::Stock) {
-            Add(
-                " 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText);
+            Add(" 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText);
             Add(" 流通股", &Figures::TradableShares, FixedText);
         }
     }
@@ -226,10 +217,8 @@ private:
                 },
                 ColorId::FixedText);
         } else {
-            AddSide(
-                "外盘", [](F f) { return f.SideLots(f.common.outerVolume); }, ColorId::Up);
-            AddSide(
-                "内盘", [](F f) { return f.SideLots(f.common.innerVolume); }, ColorId::Down);
+            AddSide("外盘", [](F f) { return f.SideLots(f.common.outerVolume); }, ColorId::Up);
+            AddSide("内盘", [](F f) { return f.SideLots(f.common.innerVolume); }, ColorId::Down);
         }
     }
 

@@ -14,7 +14,7 @@ struct CCommunicateDll {
     WekDisconnectFunction* disconnect;
     WekSendDataFunction* sendData;
     WekSendFileFunction* sendFile;
-    WekSetCommOptionsFunction* setCommOptions;
+    Module module;
     WekSrvTestFunction* srvTest;
     // Neither is needed to connect.
     WekGetLastErrorFunction* getLastError;
@@ -33,12 +33,12 @@ std::optional<CCommunicateDll> Bind()
                               module->Find<WekDisconnectFunction>("WekDisconnect"),
                               module->Find<WekSendDataFunction>("WekSendData"),
                               module->Find<WekSendFileFunction>("WekSendFile"),
-                              module->Find<WekSetCommOptionsFunction>("WekSetCommOptions"),
+                              *module,
                               module->Find<WekSrvTestFunction>("WekSrvTest"),
                               module->Find<WekGetLastErrorFunction>("WekGetLastError"),
                               module->Find<CommSetControlColorFunction>("SetControlColor")};
     const bool complete = dll.commInit && dll.connect && dll.isConnect && dll.getConnectStatus && dll.disconnect &&
-                          dll.sendData && dll.sendFile && dll.setCommOptions && dll.srvTest;
+                          dll.sendData && dll.sendFile && dll.srvTest && module->Find<void>("WekSetCommOptions");
     return complete ? std::optional(dll) : std::nullopt;
 }
 
@@ -111,10 +111,9 @@ bool SetCommControlColor(int item, quint32 colour)
     return Library() && Library()->setControlColor && Library()->setControlColor(item, colour);
 }
 
-bool EditCommSettings(QWidget* owner)
+void* FindCommExportAddress(const char* exportName)
 {
-    constexpr int kShowWindow = 2;
-    return Library() && Library()->setCommOptions(0, nullptr, owner, kShowWindow);
+    return Library() ? Library()->module.Find<void>(exportName) : nullptr;
 }
 
 bool TestCommLibrary()

@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace kav {
 
 /// Names a link of the module "Communicate"; 0 is none.
@@ -50,9 +48,8 @@ using WekDisconnectFunction = bool(CommHandle);
 using WekSendDataFunction = bool(CommHandle, const char*, qsizetype);
 /// Releases what the module holds of a link that has closed; the handle names nothing afterwards.
 using WekSendFileFunction = bool(CommHandle, int);
-/// Code 0 takes the options and is true; with the value 2 it shows the window for servers, account and proxy
-/// instead, and is true when the user saved.
-using WekSetCommOptionsFunction = bool(int code, const CommOptions*, QWidget* owner, int value);
+// "WekSetCommOptions", which shows the module's window for servers, account and proxy, takes a widget: the window
+// layers bind it themselves, through `FindCommExport` (uikit/library/comm_settings.h).
 /// Why the link of the handle failed or closed, also after it was released; false when nothing went wrong.
 using WekGetLastErrorFunction = bool(CommHandle, QString* reason);
 /// Colours the settings window: item 0 its background, 1 its text, as 0x00BBGGRR.
@@ -91,8 +88,14 @@ private:
     bool m_initialised = false;
 };
 
-/// Lets the user edit "Communication.ini"; true when it was saved.
-bool EditCommSettings(QWidget* owner);
+/// An entry point of the module by its name; null without the module, or when the module has not all that a
+/// connection needs.
+void* FindCommExportAddress(const char* exportName);
+template <typename Function>
+Function* FindCommExport(const char* exportName)
+{
+    return reinterpret_cast<Function*>(FindCommExportAddress(exportName));
+}
 /// Colours the module's settings window; false without the module.
 bool SetCommControlColor(int item, quint32 colour);
 /// Whether the module lets a connection by the user's command go ahead; false without the module.

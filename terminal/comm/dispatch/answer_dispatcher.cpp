@@ -127,8 +127,7 @@ void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
     if (unpacking == 0) {
         UnpackedAnswers unpacked;
         InlineInflateAllowance& allowance = m_inlineAllowance[kind];
-        if (UnpackAnswers(
-                packet, [&](qint64 bytes) { return allowance.Admit(bytes); }, unpacked)) {
+        if (UnpackAnswers(packet, [&](qint64 bytes) { return allowance.Admit(bytes); }, unpacked)) {
             for (QByteArrayView answer : unpacked.answers)
                 HandOn(answer, kind);
             return;
@@ -139,8 +138,7 @@ void AnswerDispatcher::OnAnswerData(QByteArrayView packet, ConnectionKind kind)
     m_unpackWorker.Post(
         [this, self = QPointer<QObject>(this), packet = packet.toByteArray(), kind, rate](std::stop_token stop) {
             auto unpacked = std::make_shared<UnpackedAnswers>();
-            if (!UnpackAnswers(
-                    packet, [&](qint64 bytes) { return rate->Take(bytes, stop); }, *unpacked))
+            if (!UnpackAnswers(packet, [&](qint64 bytes) { return rate->Take(bytes, stop); }, *unpacked))
                 return;
             PostToMainThread(self, [this, kind, packet, unpacked] {
                 --m_unpacking[kind];

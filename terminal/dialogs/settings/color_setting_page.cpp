@@ -1,6 +1,8 @@
 #include "dialogs/settings/color_setting_page.h"
 
 #include "dialogs/settings/setting_list.h"
+#include "dialogs/settings/system_set_page.h"
+#include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "uikit/buttons/shade_button.h"
@@ -260,6 +262,13 @@ void CDlgColorSetting::OnRestoreDefaults()
             data.SetOption(setting.Bit(), kDefaultOptionWord & std::uint32_t(setting.Bit()));
     }
     FillList({});
+    // The general pages show the restored values too.
+    if (auto* sheet = qobject_cast<CSystemSetProSheet*>(window())) {
+        for (int templateId : {CSystemSetPage::Basic, CSystemSetPage::Advanced}) {
+            if (auto* page = qobject_cast<CSystemSetPage*>(sheet->FindPage(templateId)))
+                page->LoadControls();
+        }
+    }
     Refresh();
 }
 

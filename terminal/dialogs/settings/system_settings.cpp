@@ -1,6 +1,11 @@
 #include "dialogs/settings/system_settings.h"
 
+#include "dialogs/indicators/common_tech_page.h"
+#include "dialogs/indicators/tech_union_page.h"
+#include "dialogs/keyboard/keyboard_page.h"
+#include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/system_set_page.h"
 #include "drawbase/settings/scheme_templates.h"
 
 #include <QTabWidget>
@@ -38,6 +43,12 @@ DialogResult ShowSystemSettings(QWidget* parent, int pageId)
     CSystemSetProSheet sheet("系统设置", parent);
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options));
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Basic));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Advanced));
+    sheet.AddPage(new CDlgAddExpPro);
+    sheet.AddPage(new CCommonTechSetDlg);
+    sheet.AddPage(new CTechUnionDlg);
+    sheet.AddPage(new CKeyboardSet);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }

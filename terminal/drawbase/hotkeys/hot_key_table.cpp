@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -115,13 +116,19 @@ void HotKeyTable::Write(ArchiveWriter& out) const
 
 bool HotKeyTable::Load(const QString& path)
 {
-    ClearHotKeyMap();
+    // The file is read whole before it replaces the table, so that a missing or damaged one loses no keys.
     const Result<QByteArray> bytes = ReadFile(path);
     if (!bytes)
         return false;
     ArchiveReader in(*bytes);
-    Read(in);
-    return in.Ok();
+    HotKeyTable read;
+    read.Read(in);
+    if (!in.Ok()) {
+        ReportDamagedFile(path);
+        return false;
+    }
+    *this = std::move(read);
+    return true;
 }
 
 bool HotKeyTable::Save(const QString& path) const

@@ -38,8 +38,8 @@ public:
     std::optional<HotKeyAction> FindKeyAction(HotKeyKey key) const;
     std::optional<HotKeyAction> FindTextAction(const QString& text) const;
 
-    /// A missing file leaves the table empty; one that is cut short or malformed keeps what was read before the
-    /// fault. Either way the file itself is left alone.
+    /// The table takes the file's keys only when it reads whole: a missing, short or malformed file leaves the table
+    /// as it was, and the file itself alone.
     bool Load(const QString& path);
     bool Save(const QString& path) const;
 

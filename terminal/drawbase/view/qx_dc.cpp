@@ -2,6 +2,8 @@
 
 #include "drawbase/settings/public_data.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 namespace kav {
@@ -22,6 +24,18 @@ Color Inverted(Color color)
     return Rgb(255 - color.Red(), 255 - color.Green(), 255 - color.Blue());
 }
 
+/// Light ink (grey legends, yellow lines) would hardly show on white paper: it keeps its hue, darkened.
+constexpr int kLightInk = 160; // of 255, as perceived
+constexpr double kPaperInkLightness = 0.2;
+
+Color ReadableOnPaper(Color color)
+{
+    const QColor shown = color.ToQColor();
+    if (qGray(shown.rgb()) <= kLightInk)
+        return color;
+    return QColor::fromHslF(shown.hslHueF(), shown.hslSaturationF(), kPaperInkLightness);
+}
+
 } // namespace
 
 Color CQXDC::InkColor(Color color) const
@@ -29,7 +43,9 @@ Color CQXDC::InkColor(Color color) const
     if (!IsPrinting())
         return color;
     // Black ink stays black: it is what white ink becomes.
-    return color == kWhite ? kBlack : color != kBlack && IsDarkShade(color) ? Inverted(color) : color;
+    if (color == kWhite)
+        return kBlack;
+    return color != kBlack && IsDarkShade(color) ? Inverted(color) : ReadableOnPaper(color);
 }
 
 Color CQXDC::FillColor(Color color) const

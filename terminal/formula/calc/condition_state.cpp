@@ -195,9 +195,7 @@ int ConditionState::Test(const ConditionContext& context, int count)
             });
         case ConditionKind::CrossUp: return cross(std::less<>());
         case ConditionKind::CrossDown: return cross(std::greater<>());
-        case ConditionKind::LineTrue:
-            return Scan(
-                context, count, 0, [&](int bar) { return isTrue(line1, bar); }, true);
+        case ConditionKind::LineTrue: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); }, true);
         case ConditionKind::LineTrueDated: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); });
         case ConditionKind::Signals: {
             const SharedSeries dates = context.source.GetSeries(DayField::Date);

@@ -15,7 +15,7 @@ constexpr double kLotsPerCapitalUnit = 100;
 /// Runs of consecutive field ids: the first id, the divisor, and the word of the record for each id.
 struct ExtendedRun {
     int firstId;
-    int DataScale::*divisor;
+    int DataScale::* divisor;
     std::vector<int> words;
 };
 const ExtendedRun kExtendedRuns[] = {
@@ -74,7 +74,7 @@ void CQXDataSource::SetStockInfo(const StockCode& stock, Period period)
 
 void CQXDataSource::TakeScale(DataScale scale)
 {
-    for (int DataScale::*divisor : {&DataScale::volume, &DataScale::amount, &DataScale::price}) {
+    for (int DataScale::* divisor : {&DataScale::volume, &DataScale::amount, &DataScale::price}) {
         if (scale.*divisor > 0)
             m_scale.*divisor = scale.*divisor;
     }

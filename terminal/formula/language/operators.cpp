@@ -66,9 +66,7 @@ EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b
     case NotEqual: return Binary(a, b, 0, std::not_equal_to<>());
     case Or: return Binary(a, b, 0, [](double x, double y) { return x != 0 || y != 0; });
     case And: return Binary(a, b, 0, [](double x, double y) { return x != 0 && y != 0; });
-    case Not:
-        return Unary(
-            a, [](double x) { return x == 0; }, 0);
+    case Not: return Unary(a, [](double x) { return x == 0; }, 0);
     case Abs: return Unary(a, [](double x) { return std::abs(x); });
     case Sin: return Unary(a, [](double x) { return std::sin(x); });
     case Cos: return Unary(a, [](double x) { return std::cos(x); });

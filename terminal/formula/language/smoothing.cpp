@@ -26,7 +26,8 @@ void RunTogether(std::span<const SmoothingRun> runs)
     }
     const size_t bars = runs.front().values.size();
     size_t bar = 0;
-    // Until every average has started.
+    // Until every average has started. The loops are written out rather than shared through a function, so that the
+    // averages stay in registers.
     for (; bar < bars && !std::ranges::all_of(average, IsValidValue); ++bar) {
         for (size_t i = 0; i < kCount; ++i) {
             const double value = values[i][bar];

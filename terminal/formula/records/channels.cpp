@@ -13,8 +13,7 @@ int SendDragData(QObject* target, DragKind kind, const DragDataInfo& data)
 void PostDragData(QObject* target, DragKind kind, const DragDataInfo& data)
 {
     if (target)
-        QMetaObject::invokeMethod(
-            target, [=] { SendDragData(target, kind, data); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(target, [=] { SendDragData(target, kind, data); }, Qt::QueuedConnection);
 }
 
 bool SendDragFormula(QObject* target, const CExpression& formula, DragKind kind)

@@ -13,7 +13,7 @@ constexpr int kUsualDecimals = 2;
 constexpr int kSnapMinutes = 10;
 
 /// One number of the type's sub-type; 0 for an unknown market.
-int SubtypeField(MarketType type, int MarketSubtype::*field)
+int SubtypeField(MarketType type, int MarketSubtype::* field)
 {
     const auto lock = LockCodeTable();
     const MarketTable* table = FindMarketTable(type);

@@ -71,7 +71,15 @@ bool SessionCrossesMidnight(const MarketSubtype& subtype, int lastSegment)
 
 bool IsNextDayMinute(const MarketSubtype& subtype, int offset)
 {
-    return MinuteOffsetToClockEx(subtype, offset).nextDay;
+    const int count = static_cast<int>(subtype.segments.size());
+    int segment = 0;
+    for (; segment < count; ++segment) {
+        const int length = subtype.segments[segment].Length();
+        if (offset < length)
+            return SessionCrossesMidnight(subtype, segment);
+        offset -= length;
+    }
+    return SessionCrossesMidnight(subtype, std::min(segment, MarketSubtype::kMaxSegments - 1));
 }
 
 ClockMinute MinuteOffsetToClockEx(const MarketSubtype& subtype, int offset)

@@ -58,7 +58,8 @@ struct ClockMinute {
 
 /// Whether midnight passes between the open and the end of segment `lastSegment`.
 bool SessionCrossesMidnight(const MarketSubtype& subtype, int lastSegment);
-/// Whether midnight has passed `offset` trading minutes after the open.
+/// Whether the session, up to the segment that holds the minute `offset` trading minutes after the open, runs over
+/// midnight: so also every minute of a segment that crosses it. The clock of the minute is MinuteOffsetToClockEx's.
 bool IsNextDayMinute(const MarketSubtype& subtype, int offset);
 /// The time `offset` trading minutes after the open. A break belongs to the later segment
 /// (120 is 13:00); past the end of the day the answer is the close.

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <bit>
+#include <utility>
 
 namespace kav {
 
@@ -167,14 +168,18 @@ void MarketTable::SetHead(MarketHead head)
 void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
 {
     const auto lock = LockCodeTable();
-    m_records.clear();
+    const std::vector<const StockRecord*> before = std::exchange(m_records, {});
+    m_records.reserve(records.size());
     m_storage.Reserve(records.size());
+    bool renewed = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i + kPrefetchDistance < records.size())
             m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));
-        m_records.push_back(Store(std::move(records[i])));
+        m_records.push_back(Store(std::move(records[i]), &renewed));
     }
-    RebuildIndexes();
+    // A list that comes again as it was, as at every log-in of a day, keeps its indexes.
+    if (renewed || m_records != before)
+        RebuildIndexes();
 }
 
 const StockRecord* MarketTable::AddRecord(StockRecord record)
@@ -221,15 +226,20 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
     return GetDataFile(DataPathKind::FenshiDat, QString::number(m_marketType) + '.' + extension);
 }
 
-const StockRecord* MarketTable::Store(StockRecord record)
+const StockRecord* MarketTable::Store(StockRecord record, bool* renewed)
 {
     const std::uint64_t key = StorageKey(record.stockCode);
     if (const std::int32_t index = m_storage.Find(key); index >= 0) {
         StockRecord& stored = m_pool[index];
-        if (stored != record)
+        if (stored != record) {
             stored = std::move(record);
+            if (renewed)
+                *renewed = true;
+        }
         return &stored;
     }
+    if (renewed)
+        *renewed = true;
     m_storage.Insert(key, static_cast<std::int32_t>(m_pool.size()));
     return &m_pool.emplace_back(std::move(record));
 }

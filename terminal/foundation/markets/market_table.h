@@ -84,7 +84,8 @@ public:
     QString GetDataFilePath(const QString& extension) const;
 
 private:
-    const StockRecord* Store(StockRecord record);
+    /// `renewed` becomes true when the stored record is new or changed.
+    const StockRecord* Store(StockRecord record, bool* renewed = nullptr);
     /// What the indexes file a stock under.
     struct IndexKeys {
         std::uint64_t code = 0; ///< 0: none

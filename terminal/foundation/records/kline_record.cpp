@@ -40,9 +40,11 @@ std::optional<std::vector<KLineRecord>> KLineRecord::ReadFileRecords(QByteArrayV
         return std::nullopt;
     // The reads of a record are inlined here into a block of moves; a screening reads thousands of files.
     std::vector<KLineRecord> bars(content.size() / kFileSize);
-    ByteReader in(content);
-    for (KLineRecord& bar : bars)
-        bar = ReadFile(in);
+    for (qsizetype i = 0; i < std::ssize(bars); ++i) {
+        // A reader of one record, whose length the compiler knows, checks its bounds once.
+        ByteReader in(QByteArrayView(content.data() + i * kFileSize, kFileSize));
+        bars[i] = ReadFile(in);
+    }
     return bars;
 }
 

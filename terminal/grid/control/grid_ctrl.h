@@ -153,6 +153,9 @@ public:
     /// `page` counts from 1.
     void PrintPage(QPainter& painter, QSize paper, int page);
     virtual QString GetGridTitle() const { return "报价表"; }
+    /// What the grid says in its body while it has no data rows (a list that the user fills); empty for nothing.
+    void SetEmptyHint(const QString& hint);
+    const QString& GetEmptyHint() const { return m_emptyHint; }
 
 signals:
     void CellClicked(int row, int column);
@@ -206,6 +209,9 @@ protected:
     int m_pendingFocusRow = -1; ///< the list row to focus when the pages are next shown
 
 private:
+    void DrawEmptyHint(QPainter& painter);
+
+    QString m_emptyHint;
     enum class MouseMode { None, Select, Edit, SizeRow, SizeColumn, DragRow, DragColumn };
     struct MouseState {
         MouseMode mode = MouseMode::None;

@@ -101,7 +101,24 @@ void CQXGridCtrl::paintEvent(QPaintEvent* event)
         DrawBlock(painter, block, event->region());
         painter.restore();
     }
+    DrawEmptyHint(painter);
     DrawMouseFeedback(painter);
+}
+
+void CQXGridCtrl::SetEmptyHint(const QString& hint)
+{
+    if (std::exchange(m_emptyHint, hint) != hint)
+        update();
+}
+
+void CQXGridCtrl::DrawEmptyHint(QPainter& painter)
+{
+    if (m_emptyHint.isEmpty() || GetRowCount() > m_fixedRows)
+        return;
+    const QRect body(0, GetFixedRowHeight(), width(), std::max(0, height() - GetFixedRowHeight()));
+    const QRect line = body.adjusted(0, 0, 0, -body.height() * 2 / 3); // in the upper third, where rows would be
+    painter.setPen(Scheme(ColorId::ReportFixedText));
+    painter.drawText(line, Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
 }
 
 void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)

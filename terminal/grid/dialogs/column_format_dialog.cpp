@@ -319,11 +319,12 @@ void CColumnFormatDlg::ApplyTo(int row)
     if (!all && !m_text->text().isEmpty())
         def->title = m_text->text();
     int flags = def->displayFlags == ColumnFlag::Unset ? 0 : def->displayFlags;
-    // The best-width choice is not offered: one column clears it, all of them set it.
-    flags = all ? flags | BestWidth : flags & ~BestWidth;
+    // The best-width choice is not offered: one column clears it. Neither it nor the fixed-column bit, which no control
+    // edits, is touched when all columns are written together.
+    if (!all)
+        flags &= ~BestWidth;
     if (!m_width->text().isEmpty())
         def->width = std::clamp(m_width->text().toInt(), 0, GridColumnDef::kMaxWidth);
-    flags &= ~FixedColumn;
     flags = m_sameColor->isChecked() ? flags | kSameColor : flags & ~kSameColor;
     flags = m_absolute->isChecked() ? flags | ColumnFlag::SortAbsolute : flags & ~ColumnFlag::SortAbsolute;
     if (m_type->currentIndex() >= 0)

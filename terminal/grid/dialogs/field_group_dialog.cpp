@@ -39,12 +39,11 @@ QString PlainText(QString text)
     return text;
 }
 
-/// The first entry that begins with the text, searched from the second entry on and round to the first.
-int FindPrefix(const QListWidget* list, const QString& text)
+/// The entry of a column: fields are told apart by their ids, never by a title that begins another.
+int FindColumn(const QListWidget* list, ColumnId id)
 {
-    for (int step = 1; step <= list->count(); ++step) {
-        const int row = step % list->count();
-        if (list->item(row)->text().startsWith(text, Qt::CaseInsensitive))
+    for (int row = 0; row < list->count(); ++row) {
+        if (IdOf(list->item(row)) == id)
             return row;
     }
     return -1;
@@ -172,7 +171,7 @@ void CFieldGroupDlg::FillAvailable(const QString& select)
     m_available->clear();
     if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
         for (const auto& [id, def] : group->columns) {
-            const bool chosen = m_chosen->count() > 0 && FindPrefix(m_chosen, def.title) >= 0;
+            const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, id) >= 0;
             AddEntry(m_available, chosen ? def.title + kChosenMark : def.title, id);
         }
     }
@@ -209,14 +208,14 @@ bool CFieldGroupDlg::MoveListItem(QListWidget* from)
     if (from == m_available) {
         item->setText(text + kChosenMark);
         m_available->setCurrentRow(std::min(m_available->row(item) + 1, m_available->count() - 1));
-        const int existing = m_chosen->count() > 0 ? FindPrefix(m_chosen, text) : -1;
+        const int existing = m_chosen->count() > 0 ? FindColumn(m_chosen, id) : -1;
         m_chosen->setCurrentItem(existing >= 0 ? m_chosen->item(existing) : AddEntry(m_chosen, text, id));
         return true;
     }
     const int row = m_chosen->row(item);
     delete m_chosen->takeItem(row);
     m_chosen->setCurrentRow(row < m_chosen->count() ? row : row - 1);
-    if (const int shown = m_available->count() > 0 ? FindPrefix(m_available, text) : -1; shown >= 0) {
+    if (const int shown = m_available->count() > 0 ? FindColumn(m_available, id) : -1; shown >= 0) {
         m_available->item(shown)->setText(PlainText(m_available->item(shown)->text()));
         m_available->setCurrentRow(shown);
     }
@@ -238,11 +237,9 @@ void CFieldGroupDlg::RemoveAll()
 {
     if (m_chosen->count() == 0)
         return;
+    // Only the list is emptied: the stored set changes when the dialog saves it.
     m_chosen->clear();
     FillAvailable();
-    const QString set = m_sets->currentText();
-    if (!set.isEmpty() && m_sets->findText(set) >= 0 && !IsSystemSet(set))
-        DeleteTemplate(set, TemplateKind::ColumnGroups);
 }
 
 void CFieldGroupDlg::MoveChosen(int step)
@@ -268,6 +265,9 @@ bool CFieldGroupDlg::SaveShownSet()
     const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
     if (set.isEmpty() || (IsSystemSet(set) && m_chosen->count() == 0))
         return false;
+    // A user's set saved empty is gone.
+    if (m_chosen->count() == 0)
+        return DeleteTemplate(set, TemplateKind::ColumnGroups);
     return SaveColumnGroup(set, ChosenIds());
 }
 

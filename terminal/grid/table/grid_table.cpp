@@ -58,10 +58,7 @@ void CQXGridTable::AddColumnCommands()
 {
     const auto hasColumn = [this] { return GetColumnObject(m_contextColumn) != nullptr; };
     for (const auto& [id, ascending] : {std::pair(Command::SortAscending, true), {Command::SortDescending, false}}) {
-        m_commands.Add(id, {.run =
-                                [this, ascending] {
-                                    OnClickCell({0, m_contextColumn}, ascending);
-                                },
+        m_commands.Add(id, {.run = [this, ascending] { OnClickCell({0, m_contextColumn}, ascending); },
                             .enabled = [this] { return CanSortColumn(m_contextColumn); },
                             .available = hasColumn});
     }

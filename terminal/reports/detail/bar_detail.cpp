@@ -86,7 +86,7 @@ void CGridTechDetail::OnScrolled()
 }
 
 template <typename Field>
-qint64 CGridTechDetail::AverageOf(int record, Field KLineRecord::*field) const
+qint64 CGridTechDetail::AverageOf(int record, Field KLineRecord::* field) const
 {
     constexpr int kBars = 5;
     if (record < kBars - 1)

@@ -31,7 +31,7 @@ protected:
 private:
     /// Over the bar and the four before it; the first four bars stand for themselves.
     template <typename Field>
-    qint64 AverageOf(int record, Field KLineRecord::*field) const;
+    qint64 AverageOf(int record, Field KLineRecord::* field) const;
 
     KLineRequestBlock m_block;
     std::map<quint32, KLineRecord> m_received; ///< by date, as they came

@@ -48,7 +48,12 @@ Rect TrendPlot::LegendBand() const
 int TrendPlot::Rows() const
 {
     const int rows = static_cast<int>(m_box.Height() / (kLinesPerRow * std::max(1, LineHeight(FontId::YAxis))));
-    return axis.reference ? std::max(2, rows - rows % 2) : std::max(1, rows);
+    if (axis.reference)
+        return std::max(2, rows - rows % 2);
+    // Labels of whole numbers (a few ticks a minute): no more rows than numbers, so that none is shown twice.
+    if (axis.decimals == 0 && axis.unit > 0 && axis.maximum > axis.minimum)
+        return std::clamp(static_cast<int>((axis.maximum - axis.minimum) / axis.unit), 1, std::max(1, rows));
+    return std::max(1, rows);
 }
 
 int TrendPlot::ColumnStep() const

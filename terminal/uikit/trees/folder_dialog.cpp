@@ -70,8 +70,12 @@ QStringList CWekFileDialogBase::NameFilters(const QString& filter)
 {
     const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QString("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+        // A caller's text that names its patterns already, such as "文本文件(*.txt)", keeps its own form.
+        const QString text = parts[i].trimmed();
+        filters << (text.endsWith('(' + patterns + ')') ? text : QString("%1 (%2)").arg(text, patterns));
+    }
     return filters;
 }
 

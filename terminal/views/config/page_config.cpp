@@ -1,11 +1,11 @@
 #include "views/config/page_config.h"
 
 #include "drawbase/settings/public_data.h"
-#include "formula/library/compile_library.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "uikit/library/compile_library.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -41,7 +41,9 @@ IndicatorSet ToIndicatorSet(const std::vector<TechUnionItem>& regions)
 
 QStringList GetBottomIndicatorNames()
 {
-    const QStringList names = GetProfileString("日线分析", "底部技术指标列表").split(';', Qt::SkipEmptyParts);
+    // A new list starts with its own key, which names no indicator.
+    QStringList names = GetProfileString("日线分析", "底部技术指标列表").split(';', Qt::SkipEmptyParts);
+    names.removeAll("底部技术指标列表");
     return names.isEmpty() ? GetCommonIndicators() : names;
 }
 

@@ -141,8 +141,11 @@ MenuItems BuildMaGroupMenu()
     constexpr int kGroupCount = 10;
     MenuItems items;
     for (int index = 0; index < kGroupCount; ++index) {
+        // One group at a time: the items are a choice of one.
         if (FindMaGroup(index))
-            items.push_back({index == 0 ? "均线组" : QString("均线组%1").arg(index), FirstMaGroup + index});
+            items.push_back({.text = index == 0 ? "均线组" : QString("均线组%1").arg(index),
+                             .command = FirstMaGroup + index,
+                             .radio = true});
     }
     if (items.empty())
         items.push_back({.text = "无均线", .command = NoMaGroup, .run = [] {}, .enabled = false});
@@ -169,6 +172,7 @@ void PageMenus::AddStockItems(MenuItems& menu) const
     else
         menu.push_back({"加入到自选股\tCtrl+Z", AddCustomStock});
     menu.push_back(SubMenu("加入到板块", AddToBlockMenu(code)));
+    menu.push_back({"所属板块...\tCtrl+R", BlocksOfStock});
 }
 
 MenuItems PageMenus::BuildChartMenu(QPoint pos) const
@@ -195,8 +199,14 @@ MenuItems PageMenus::BuildReportMenu() const
     AddStockItems(menu);
     if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
         menu.insert(menu.begin(), {"从当前板块删除", RemoveFromBlock});
+    const bool rows = m_page.HasReportHost() && m_page.GetCurrentStock();
     if (!shownBlock.isEmpty())
-        menu.insert(menu.end(), {Separator(), {"导出" + shownBlock, Command::ExportBlockList}});
+        menu.insert(menu.end(),
+                    {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", ImportBlock}});
+    else if (!rows)
+        menu.insert(menu.end(), {Separator(), {"从文件导入...", ImportBlock}});
+    if (rows)
+        menu.push_back({"批量加入板块...", BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
                              SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),

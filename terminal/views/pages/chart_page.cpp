@@ -20,8 +20,16 @@
 namespace kav {
 namespace {
 
-MenuItems BottomTabsOf(PanelKind kind)
+/// `market` is the shown stock's: the intraday figures of share trading (volume ratio, buying and selling force,
+/// big orders, retail investors) mean nothing for a forex rate or a futures contract, which has its open interest.
+MenuItems BottomTabsOf(PanelKind kind, MarketType market)
 {
+    if (kind == PanelKind::Trend && (IsForex(market) || IsFuturesOrForeign(market))) {
+        MenuItems tabs{{"分时走势", PageCommand::PlainTrend}};
+        if (IsFutures(market))
+            tabs.push_back({"总持指标", PageCommand::OpenInterestTrend});
+        return tabs;
+    }
     MenuItems tabs;
     if (kind == PanelKind::KLine || kind == PanelKind::IndexKLine) {
         for (const QString& name : GetBottomIndicatorNames()) {
@@ -123,14 +131,18 @@ void CDiroDodir::RelayoutAll()
 void CDiroDodir::OnPanelStock(const StockRecord& stock)
 {
     CViewCutPage::OnPanelStock(stock);
-    SelectTrendTab();
-    if (ShowNewsPanel())
+    // Another kind of stock can have other tabs, or none.
+    const bool hadTabs = m_tabs->isVisibleTo(this);
+    BuildBottomTabs();
+    if (ShowNewsPanel() || hadTabs != m_tabs->isVisibleTo(this))
         RelayoutAll();
 }
 
 void CDiroDodir::BuildBottomTabs()
 {
-    MenuItems tabs = HasSpecialStyle() ? MenuItems() : BottomTabsOf(GetPanelKind());
+    const StockRecord* stock = GetCurrentStock();
+    MenuItems tabs = HasSpecialStyle() ? MenuItems()
+                                       : BottomTabsOf(GetPanelKind(), stock ? stock->stockCode.marketType : kAnyMarket);
     if (!std::ranges::equal(tabs, m_tabItems, {}, &MenuItem::text, &MenuItem::text)) {
         m_tabItems = std::move(tabs);
         m_tabs->DeleteAllItems();

@@ -13,7 +13,37 @@ namespace {
 
 constexpr int kMargin = 6;
 
+StockNewsOpener& Opener()
+{
+    static StockNewsOpener opener;
+    return opener;
+}
+
+int RowHeight()
+{
+    return QFontMetrics(SchemeFont(FontId::SideTable).ToQFont()).height() + 2;
+}
+
 } // namespace
+
+StockNewsOpener SetStockNewsOpener(StockNewsOpener opener)
+{
+    return std::exchange(Opener(), std::move(opener));
+}
+
+const InfoTitleRecord* CViewStockNews::ItemAt(int y) const
+{
+    const int row = y < kMargin ? -1 : (y - kMargin) / RowHeight();
+    return row >= 0 && row < std::ssize(m_items) ? &m_items[row] : nullptr;
+}
+
+void CViewStockNews::mousePressEvent(QMouseEvent* event)
+{
+    const InfoTitleRecord* item = event->button() == Qt::LeftButton ? ItemAt(event->pos().y()) : nullptr;
+    if (item && Opener())
+        Opener()(m_stock, *item);
+    QWidget::mousePressEvent(event);
+}
 
 bool IsCompanyShare(MarketType market)
 {
@@ -48,7 +78,7 @@ void CViewStockNews::paintEvent(QPaintEvent*)
     dc.FillSolidRect({0, 0, width(), 1}, SchemeColor(ColorId::FigureBorder));
     dc.SelectFont(SchemeFont(FontId::SideTable));
     const QSize dateSize = dc.GetTextExtent("00-00 00:00  ");
-    Rect row{kMargin, kMargin, width() - kMargin, kMargin + dateSize.height() + 2};
+    Rect row{kMargin, kMargin, width() - kMargin, kMargin + RowHeight()};
     if (m_items.empty()) {
         dc.SetTextColor(SchemeColor(ColorId::FixedText));
         dc.DrawText("暂无相关资讯", row, kTextLeft);

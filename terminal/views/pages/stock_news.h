@@ -5,12 +5,18 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace kav {
 
 /// An A or B share of Shanghai or Shenzhen, on any of their boards.
 bool IsCompanyShare(MarketType market);
 
-/// The titles of a stock's information items, below its intraday chart.
+/// Shows an item of the news panel; the information views provide it.
+using StockNewsOpener = std::function<void(const StockCode& stock, const InfoTitleRecord& item)>;
+StockNewsOpener SetStockNewsOpener(StockNewsOpener opener);
+
+/// The titles of a stock's information items, below its intraday chart. A click opens one.
 class CViewStockNews : public QWidget {
 public:
     using QWidget::QWidget;
@@ -20,8 +26,13 @@ public:
     /// Takes the titles of a current answer that lists the intraday information.
     void OnAnswer(QByteArrayView packet);
 
+    /// The item of the row at that height; none below the last.
+    const InfoTitleRecord* ItemAt(int y) const;
+    const std::vector<InfoTitleRecord>& Items() const { return m_items; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     StockCode m_stock;

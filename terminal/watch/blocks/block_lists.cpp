@@ -45,6 +45,23 @@ QString DisplayName(const StockRecord& record, int maxBytes)
     return CutToGbkLength(record.GetName(), maxBytes);
 }
 
+std::vector<StockCode> MovedToEnd(std::vector<StockCode> list, const std::vector<StockCode>& stocks)
+{
+    for (const StockCode& stock : stocks) {
+        std::erase_if(list, [&](const StockCode& held) { return IsSameStockCode(held, stock); });
+        list.push_back(stock);
+    }
+    return list;
+}
+
+std::vector<StockCode> CodesOf(const std::vector<const StockRecord*>& records)
+{
+    std::vector<StockCode> codes;
+    for (const StockRecord* record : records)
+        codes.push_back(record->stockCode);
+    return codes;
+}
+
 qint64 RecordData(const StockRecord* record)
 {
     return static_cast<qint64>(reinterpret_cast<quintptr>(record));

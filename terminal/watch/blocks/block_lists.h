@@ -32,6 +32,11 @@ QString CheckBlockName(const QString& name);
 /// A name as a list shows it: cut to that many GBK bytes on a character boundary.
 QString DisplayName(const StockRecord& record, int maxBytes);
 
+/// The list after each stock has been moved to its end (appended when it was not there): a stock is its market and
+/// its code.
+std::vector<StockCode> MovedToEnd(std::vector<StockCode> list, const std::vector<StockCode>& stocks);
+std::vector<StockCode> CodesOf(const std::vector<const StockRecord*>& records);
+
 qint64 RecordData(const StockRecord* record);
 const StockRecord* RecordOf(qint64 data);
 

@@ -24,7 +24,8 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kPageBlock = 0x1401; ///< what a block chosen for a page description stands under
+constexpr MarketType kPageBlock =
+    kMarketLongName + 1; ///< sub-type 1 of the blocks: what a block chosen for a page description stands under
 constexpr PageKind kBothExchangesPage = PageKind(272);
 constexpr quint32 kTabFlagsMask = 0xF00;
 
@@ -85,7 +86,7 @@ CStockPickerDlg::CStockPickerDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, 
     connect(m_tabs, &QTabBar::currentChanged, this, &CStockPickerDlg::OnTabChange);
     connect(m_left, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
-            OnLeftChoice(m_left->indexOfTopLevelItem(item));
+            OnListNotify(m_left->indexOfTopLevelItem(item));
         UpdateOk();
     });
     connect(m_left, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -236,11 +237,11 @@ void CStockPickerDlg::OnTabChange(int index)
     }
     m_left->SetSelectionMark(0);
     if (m_left->GetItemCount() > 0)
-        OnLeftChoice(0);
+        OnListNotify(0);
     UpdateOk();
 }
 
-void CStockPickerDlg::OnLeftChoice(int row)
+void CStockPickerDlg::OnListNotify(int row)
 {
     if (row < 0)
         return;

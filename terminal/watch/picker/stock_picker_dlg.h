@@ -77,7 +77,7 @@ private:
     void FillBlockTree();
     void FillLeftBlocks(const QStringList& names);
     void OnTabChange(int index);
-    void OnLeftChoice(int row);
+    void OnListNotify(int row);
     void OnTreeSelChanged();
     void ListBlockStocks(const QString& block);
     void ListStocks(const std::vector<const StockRecord*>& stocks, bool codeForNameless);

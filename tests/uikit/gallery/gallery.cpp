@@ -654,7 +654,7 @@ int main(int argc, char** argv)
                             : gallery.WholeSize().boundedTo(app.primaryScreen()->availableSize()));
     gallery.show();
     if (shot > 0 && shot + 1 < arguments.size()) {
-        const QString file = arguments[shot + 1];
+        const QString& file = arguments[shot + 1];
         QTimer::singleShot(500, &gallery, [&gallery, file] {
             gallery.grab().save(file);
             QApplication::quit();

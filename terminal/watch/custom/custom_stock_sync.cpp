@@ -1,9 +1,11 @@
-#include "app/pages/custom_stock_sync.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/system/run_log.h"
+#include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@ constexpr char kCaption[] = "Kavlo";
 constexpr char kNoAnswer[] = "发送超时，请稍后重试";
 constexpr char kRefused[] = "0";
 constexpr char kEmptyList[] = "EMPTY";
+/// Beside the block file in the user's folder while the service lacks the list stored there.
+constexpr char kPendingMarker[] = "自选板块.unsent";
 const QString kTooMany = QString("自选股数量超过%1,请删除部分后再同步").arg(kMaxCustomStocks);
 
 void Tell(const QString& text, MessageIcon icon = MessageIcon::Warning)
@@ -144,6 +148,11 @@ void CustomStockSync::LoadAtLogin()
     ReadBlockFile();
     if (!m_service)
         return Refresh();
+    if (IsUploadPending()) {
+        // The service may hold an empty or older list after an upload that failed: the local one is the newer.
+        Refresh();
+        return SendWholeList([](const QString&) {});
+    }
 
     auto attempts = std::make_shared<int>(0);
     auto attempt = std::make_shared<std::function<void()>>();
@@ -251,6 +260,53 @@ CustomStockOutcome CustomStockSync::Clear()
     return CustomStockOutcome::Changed;
 }
 
+CustomStockOutcome CustomStockSync::Replace(const std::vector<StockCode>& stocks, bool limited)
+{
+    ReadBlockFile();
+    if (limited && stocks.size() > std::size_t(kMaxCustomStocks))
+        return CustomStockOutcome::Full;
+    if (stocks == m_stocks)
+        return CustomStockOutcome::Unchanged;
+    if (!Store(stocks))
+        return CustomStockOutcome::NotSaved;
+    Refresh();
+    if (m_service)
+        SendWholeList([](const QString& reply) { CheckReply(reply, "请稍后重试或已经添加"); });
+    return CustomStockOutcome::Changed;
+}
+
+bool CustomStockSync::IsUploadPending()
+{
+    return FileExists(GetOwnUserDir() + kPendingMarker);
+}
+
+void CustomStockSync::SetUploadPending(bool pending)
+{
+    const QString marker = GetOwnUserDir() + kPendingMarker;
+    if (pending)
+        SaveFile(marker, "1");
+    else
+        RemoveFile(marker);
+}
+
+void CustomStockSync::SendWholeList(std::function<void(const QString& reply)> done)
+{
+    SetUploadPending(true);
+    // The upload follows only a clear that the service confirmed.
+    Call(
+        [local = m_stocks](CustomStockService& service) {
+            const QString cleared = service.ClearStocks();
+            if (IsNoAnswer(cleared) || IsRefusal(cleared))
+                return cleared;
+            return local.empty() ? cleared : service.UploadStocks(local);
+        },
+        [done = std::move(done)](const QString& reply) {
+            if (!IsNoAnswer(reply) && !IsRefusal(reply))
+                SetUploadPending(false);
+            done(reply);
+        });
+}
+
 bool CustomStockSync::AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local)
 {
     if (server == local) {
@@ -294,19 +350,11 @@ void CustomStockSync::Download()
 void CustomStockSync::Upload()
 {
     CompareWithService([this](const std::vector<StockCode>&) {
-        // The upload follows only a clear that the service confirmed.
-        Call(
-            [local = m_stocks](CustomStockService& service) {
-                const QString cleared = service.ClearStocks();
-                if (IsNoAnswer(cleared) || IsRefusal(cleared))
-                    return cleared;
-                return local.empty() ? cleared : service.UploadStocks(local);
-            },
-            [this](const QString& uploaded) {
-                if (CheckReply(uploaded, "请稍后重试或已经添加"))
-                    Tell("恭喜,上传配置文件成功", MessageIcon::Information);
-                Refresh();
-            });
+        SendWholeList([this](const QString& uploaded) {
+            if (CheckReply(uploaded, "请稍后重试或已经添加"))
+                Tell("恭喜,上传配置文件成功", MessageIcon::Information);
+            Refresh();
+        });
     });
 }
 

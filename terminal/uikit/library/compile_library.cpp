@@ -1,4 +1,4 @@
-#include "formula/library/compile_library.h"
+#include "uikit/library/compile_library.h"
 
 #include "platform/module.h"
 

@@ -64,6 +64,13 @@ public:
     /// Matches market and code.
     CustomStockOutcome Remove(const StockCode& stock);
     CustomStockOutcome Clear();
+    /// Makes the stocks the list, in their order; the service is cleared and given them. The block file is written
+    /// first, whatever the service does; an upload that fails is tried again at the next login instead of the
+    /// service's list being taken.
+    /// With `limited` false a longer list is taken as it is: some roads of the block windows add without the limit.
+    CustomStockOutcome Replace(const std::vector<StockCode>& stocks, bool limited = true);
+    /// Whether the service still lacks the list that was stored here last.
+    static bool IsUploadPending();
     /// The service's list replaces the local one, after a question; the other way round for Upload.
     void Download();
     void Upload();
@@ -84,6 +91,9 @@ private:
     void ReadBlockFile();
     void Refresh();
     void AcceptLoginList(const std::vector<StockCode>& server);
+    /// Clears the service and gives it the local list; `done` gets the last reply.
+    void SendWholeList(std::function<void(const QString& reply)> done);
+    static void SetUploadPending(bool pending);
     void RetryDownload();
     /// Asks before the list of one side replaces that of the other; false when they are alike already.
     bool AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local);

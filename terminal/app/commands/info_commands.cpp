@@ -1,0 +1,144 @@
+// The link lists of the information menu: the entries of the information tree and the user's outside links, each
+// item running its own link.
+#include "app/commands.h"
+#include "app/commands/choice_list.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
+#include "app/frames/main_frame.h"
+#include "app/startup/update_check.h"
+#include "dialogs/programs/extern_program_page.h"
+#include "dialogs/settings/system_settings.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "infoview/html/page_command.h"
+#include "infoview/links/link_spec.h"
+#include "infoview/web/web_links.h"
+#include "platform/gui/desktop.h"
+#include "platform/ini.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QUrl>
+
+namespace kav {
+namespace {
+
+constexpr CommandId kFirstInfoLink = 28514;
+constexpr CommandId kLastInfoLink = 28572;
+constexpr CommandId kFirstOutsideLink = 28575;
+constexpr CommandId kLastOutsideLink = 28590;
+constexpr char kOutsideLinkSection[] = "外部超连接设置";
+
+/// The outside links of the settings file, then the single menu link of the profile.
+std::vector<LinkEntry> OutsideLinks()
+{
+    return LoadLinkEntries(GetSettingFile("SollenStar.ini"), kOutsideLinkSection);
+}
+
+QStringList Keys(const std::vector<LinkEntry>& entries)
+{
+    QStringList keys;
+    for (const LinkEntry& entry : entries)
+        keys << entry.key;
+    return keys;
+}
+
+void RunEntry(CMainFrame& frame, const std::vector<LinkEntry>& entries, int index)
+{
+    CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+    if (page && index >= 0 && index < std::ssize(entries))
+        ExecuteLinkSpec(*page, entries[index].link, entries[index].key, entries[index].section);
+}
+
+std::vector<LinkEntry> TreeLinks()
+{
+    std::vector<LinkEntry> entries = LoadLinkEntries(InfoTreePath());
+    std::erase_if(entries, [](const LinkEntry& entry) { return entry.key == kMenuSeparatorKey; });
+    return entries;
+}
+
+/// Runs a link of the settings file's section, counted over the keys with values; nothing for an empty one.
+void RunSettingLink(CMainFrame& frame, const QString& section, int index)
+{
+    RunEntry(frame, LoadLinkEntries(GetSettingFile("SollenStar.ini"), section), index);
+}
+
+/// The link of an entry of the information tree by its key, as the help and forum items name it.
+LinkEntry TreeLinkNamed(const QString& key)
+{
+    for (const LinkEntry& entry : LoadLinkEntries(InfoTreePath())) {
+        if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace
+
+void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
+{
+    constexpr CommandId kSingleLink2 = 28579;
+    constexpr CommandId kFirstTradingLink = 28581;
+    constexpr CommandId kLastTradingLink = 28584;
+    constexpr CommandId kProgramSettings = 28585;
+    constexpr CommandId kSingleLink = 28586;
+    constexpr CommandId kOnlineHelp = 30449;
+    constexpr CommandId kForum = 30450;
+    commands.Add(kProgramSettings, {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
+    for (const auto& [command, key] : {std::pair{kSingleLink, "Url"}, {kSingleLink2, "Url2"}}) {
+        commands.Add(command, {.run =
+                                   [&frame, key] {
+                                       const QString link = GetProfileString("单独菜单项连接", key);
+                                       if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+                                           page && !link.isEmpty())
+                                           ExecuteLinkSpec(*page, link, {}, {});
+                                   },
+                               .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
+    }
+    commands.AddRange(kFirstTradingLink, kLastTradingLink, {.run = [&frame](CommandId id) {
+                          RunSettingLink(frame, "外部委托设置", int(id - kFirstTradingLink));
+                      }});
+    commands.Add(kOnlineHelp, {.run = [&frame] {
+                     LinkEntry help = TreeLinkNamed("网上帮助");
+                     if (help.link.isEmpty()) {
+                         if (const QString key = GetProfileString("system", "网上帮助"); !key.isEmpty())
+                             help = TreeLinkNamed(key);
+                     }
+                     if (help.link.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
+                         help.link = GetWebHost(WebHost::Main) + "/help/;URL";
+                     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
+                         ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
+                 }});
+    // The update check of the service menu, as the settings file "update.ini" says.
+    commands.Add(
+        42433, {.run = [&frame] {
+            const std::optional<QString> value = IniFile(GetSettingFile("update.ini")).Value("更新设置", "是否更新");
+            if (!value)
+                ShowMessageBox(&frame, "暂未取得版本信息", "Kavlo在线升级", {.icon = MessageIcon::Information});
+            else if (value->left(9).toInt() < 1)
+                ShowMessageBox(&frame, "您的程序已是最新版,无需升级", "Kavlo在线升级",
+                               {.icon = MessageIcon::Information});
+            else
+                StartUpdater(&frame);
+        }});
+    commands.Add(kForum, {.run = [] {
+                     QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);
+                     if (address.isEmpty())
+                         address = GetWebHost(WebHost::Forum);
+                     // Only a web address goes to the user's browser.
+                     if (IsWebAddress(QUrl(address)))
+                         OpenUrl(address);
+                 }});
+    AddChoiceList(commands, {.placeholder = BarCommand::InfoLinkList,
+                             .first = kFirstInfoLink,
+                             .last = kLastInfoLink,
+                             .texts = [] { return Keys(TreeLinks()); },
+                             .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); }});
+    AddChoiceList(commands, {.placeholder = BarCommand::ExternalLinkList,
+                             .first = kFirstOutsideLink,
+                             .last = kLastOutsideLink,
+                             .texts = [] { return Keys(OutsideLinks()); },
+                             .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); }});
+}
+
+} // namespace kav

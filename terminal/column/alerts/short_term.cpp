@@ -1,0 +1,385 @@
+#include "column/alerts/short_term.h"
+
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "drawbase/view/request_cycle.h"
+#include "formula/records/channels.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/pages/drag_data.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr Color kTitleColor{0x64C864};
+constexpr Color kChosenTab{0x0000FF};
+constexpr Color kOtherTab{0x646464};
+constexpr Color kInnerFrame{0x151413};
+constexpr Color kOuterFrame{0x1F1E1D};
+constexpr Color kSelectedRow{0x633813};
+constexpr Color kAlertWhite{0xFFFFFF};
+constexpr Color kNameYellow{0x00FFFF};
+constexpr char kTitle[] = "rize";
+
+void FrameTwice(CQXDC& dc, const Rect& rect)
+{
+    dc.FrameRect(rect, kInnerFrame);
+    dc.FrameRect(rect.Inflated(1, 1), kOuterFrame);
+}
+
+QString TimeText(std::int32_t time)
+{
+    return QString::asprintf("%02d:%02d:%02d", time / 10000, time / 100 % 100, time % 100);
+}
+
+Color ToneColor(AlertTone tone)
+{
+    switch (tone) {
+    case AlertTone::Up: return SchemeColor(ColorId::Up);
+    case AlertTone::Down: return SchemeColor(ColorId::Down);
+    case AlertTone::Plain: break;
+    }
+    return kAlertWhite;
+}
+
+} // namespace
+
+CDrawRShortTerm::CDrawRShortTerm() : CQXDrawObj(Rect{})
+{
+    SetName("[个股-右小图短]");
+}
+
+void CDrawRShortTerm::SetChoice(Choice choice)
+{
+    if (m_choice != choice) {
+        m_choice = choice;
+        m_selected = -1;
+        m_first = 0;
+        m_follow = true;
+        Repaint();
+    }
+    AskAgain();
+}
+
+void CDrawRShortTerm::AskAgain()
+{
+    // The owner is the column's panel set, which sends its tab's requests; a panel on its own sends its own.
+    if (CQXBase* owner = GetOwner())
+        owner->RequestData();
+    else if (View())
+        View()->RunRequestCycle(*this);
+}
+
+void CDrawRShortTerm::AddAlerts(std::span<const ShortTermAlert> alerts, Choice which, bool append)
+{
+    if (alerts.empty())
+        return;
+    std::deque<ShortTermAlert>& list = List(which);
+    const bool shown = which == m_choice;
+    if (shown)
+        m_follow = list.empty() || m_selected == int(list.size()) - 1;
+    if (!append)
+        list.clear();
+    list.insert(list.end(), alerts.begin(), alerts.end());
+    // A long day of pushes: the oldest go first.
+    const int dropped = std::max(0, int(list.size()) - kMaxAlerts);
+    list.erase(list.begin(), list.begin() + dropped);
+    if (shown) {
+        if (!append) {
+            m_first = 0;
+            m_selected = -1;
+        } else if (dropped > 0) {
+            m_first -= dropped;
+            m_selected = m_selected >= dropped ? m_selected - dropped : -1;
+        }
+        if (m_follow)
+            m_selected = int(list.size()) - 1;
+        ClampPosition();
+        Repaint();
+    }
+}
+
+QByteArray CDrawRShortTerm::BuildSnapshotRequest(std::uint8_t id) const
+{
+    const StockCode& code = GetStockInfo()->stockCode;
+    const RequestHead head{
+        .type = RequestType::PushRegistration, .requestId = id, .owner = GetOwnerValue(), .stock = code};
+    const bool all = m_choice == Choice::All;
+    ByteWriter body;
+    body.U32(0).U16(all ? kAllSnapshot : kCurrentSnapshot).U16(2);
+    code.Write(body);
+    body.U16(all ? kAllSnapshotLimit : kCurrentSnapshotLimit).Zeros(6);
+    return BuildRequest(head, body);
+}
+
+QByteArray CDrawRShortTerm::BuildPushRegistration(std::uint8_t id) const
+{
+    const StockCode& code = GetStockInfo()->stockCode;
+    const RequestHead head{
+        .type = RequestType::PushRegistration, .requestId = id, .owner = GetOwnerValue(), .stock = code};
+    ByteWriter body;
+    body.U32(m_choice == Choice::All ? kAllStream : kCurrentStream).U16(kPushKind).U16(1);
+    code.Write(body);
+    return BuildRequest(head, body);
+}
+
+void CDrawRShortTerm::MakeDataRequest(RequestCycle& cycle)
+{
+    if (!GetStockInfo())
+        return;
+    cycle.Add(BuildSnapshotRequest(cycle.id));
+    cycle.Add(BuildPushRegistration(cycle.id));
+}
+
+void CDrawRShortTerm::MakePushRequest(RequestCycle& cycle)
+{
+    if (GetStockInfo())
+        cycle.Add(BuildPushRegistration(cycle.id));
+}
+
+void CDrawRShortTerm::OnData(const CommEvent& event, CQXView*)
+{
+    const Answer answer(event.data);
+    if (answer.head.type != RequestType::PushRegistration || !GetStockInfo())
+        return;
+    ByteReader in = answer.Body();
+    const std::uint32_t mask = in.U32();
+    const std::uint16_t kind = in.U16();
+    if (!in.Ok())
+        return;
+    if (kind == kPushKind) {
+        if ((mask == kAllStream && m_choice == Choice::All) || (mask == kCurrentStream && m_choice == Choice::Current))
+            TakeAnswer(answer, true);
+        return;
+    }
+    if (!IsCurrentAnswer(answer) || !IsMyAnswer(answer, GetOwnerValue()) ||
+        !IsAnswerForMyStock(answer, GetStockInfo()->stockCode))
+        return;
+    if (kind == kAllSnapshot || kind == kCurrentSnapshot) {
+        TakeAnswer(answer, false);
+    } else if (kind == kCleared) {
+        List(m_choice).clear();
+        m_first = 0;
+        m_selected = -1;
+        m_follow = true;
+        Repaint();
+    }
+}
+
+void CDrawRShortTerm::TakeAnswer(const Answer& answer, bool push)
+{
+    ByteReader in = answer.Body().Skip(6);
+    const qint16 count = in.I16();
+    if (!in.Ok() || count < 1)
+        return;
+    std::vector<ShortTermAlert> alerts;
+    // A count beyond the packet keeps to the whole entries that came.
+    for (ByteReader entry : in.RecordsUpTo(count, ShortTermAlert::kSize)) {
+        if (const auto alert = ShortTermAlert::Read(entry.All()))
+            alerts.push_back(*alert);
+    }
+    if (push) {
+        AddAlerts(alerts, m_choice, true);
+        return;
+    }
+    ByteReader kindReader = answer.Body().Skip(4);
+    const Choice list = kindReader.U16() == kAllSnapshot ? Choice::All : Choice::Current;
+    AddAlerts(alerts, list, false);
+}
+
+bool CDrawRShortTerm::OnStockChanged(const StockRecord& stock)
+{
+    const StockRecord* kept = GetStockInfo();
+    if (kept && IsSameStockCode(kept->stockCode, stock.stockCode)) {
+        SetStockInfo(stock);
+        return false;
+    }
+    SetStockInfo(stock);
+    // The alerts of the page's stock belong to the stock that was shown, whichever list is shown.
+    m_current.clear();
+    if (m_choice == Choice::Current) {
+        m_all.clear();
+        m_first = 0;
+        m_selected = -1;
+        m_follow = true;
+    }
+    Repaint();
+    return true;
+}
+
+bool CDrawRShortTerm::MoveRect(const Rect& rect, CQXView* view)
+{
+    m_oldRect = m_rect;
+    m_rect = rect;
+    m_pageRows = std::max(0, (rect.Height() - kHeadHeight) / kRowHeight);
+    ClampPosition();
+    if (view)
+        view->InvalidateObject(this);
+    return true;
+}
+
+void CDrawRShortTerm::ClampPosition()
+{
+    const int count = int(GetShownList().size());
+    if (m_follow)
+        m_first = std::max(0, count - m_pageRows);
+    m_first = std::clamp(m_first, 0, std::max(0, count - 1));
+    m_selected = std::clamp(m_selected, -1, count - 1);
+}
+
+void CDrawRShortTerm::Repaint()
+{
+    if (View() && IsVisible())
+        View()->InvalidateObject(this);
+}
+
+void CDrawRShortTerm::Draw(CQXDC& dc, CQXView*)
+{
+    if (!IsVisible() || m_rect.IsEmpty())
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    const Rect& r = m_rect;
+    dc.SelectPen({SchemeColor(ColorId::HorizontalLine)});
+    dc.DrawLine(r.left, r.top + 18, r.right, r.top + 18);
+
+    dc.SelectFont(SchemeFont(FontId::ReportHeader));
+    dc.SetTextColor(kTitleColor);
+    dc.DrawText(kTitle, {r.left + 2, r.top, r.left + r.Width() / 3, r.top + 18},
+                TextFlag::SingleLine | TextFlag::Bottom);
+
+    const int tabTop = r.top + 19;
+    const int tabBottom = r.top + kHeadHeight;
+    const std::pair<Choice, const char*> tabs[] = {{Choice::All, "全部"}, {Choice::Current, "当前"}};
+    for (int i = 0; i < 2; ++i) {
+        const Rect tab{r.left + 1 + i * (kTabWidth - 1), tabTop + 1, r.left + (i + 1) * kTabWidth, tabBottom - 1};
+        dc.SetTextColor(tabs[i].first == m_choice ? kChosenTab : kOtherTab);
+        dc.DrawText(tabs[i].second, tab, kTextCenter);
+        FrameTwice(dc, tab);
+    }
+    FrameTwice(dc, {r.left + 2 * kTabWidth + 1, tabTop + 1, r.right - 2, tabBottom - 1});
+
+    const std::deque<ShortTermAlert>& list = GetShownList();
+    if (m_pageRows == 0 || list.empty())
+        return;
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    const int w = r.Width() / 3;
+    const int last = std::min(int(list.size()), m_first + m_pageRows);
+    for (int i = m_first; i < last; ++i) {
+        const ShortTermAlert& alert = list[i];
+        const int top = r.top + kHeadHeight + (i - m_first) * kRowHeight;
+        const int bottom = top + kRowHeight;
+        if (i == m_selected)
+            dc.FillSolidRect({r.left, top, r.right, bottom}, kSelectedRow);
+        dc.SetTextColor(kAlertWhite);
+        dc.DrawText(TimeText(alert.time), {r.left + 2, top, r.left + w - 20, bottom}, kTextLeft);
+        // A code that the table does not know shows as its code.
+        const StockRecord* stock = GetStockRecord(alert.code);
+        dc.SetTextColor(kNameYellow);
+        dc.DrawText(stock ? stock->GetName() : alert.code.GetTrimmedCode(),
+                    {r.left + w - 20, top, r.left + 2 * (w - 20), bottom}, kTextLeft);
+        dc.SetTextColor(ToneColor(ShortTermAlertTone(alert.kinds)));
+        dc.DrawText(ShortTermAlertText(alert), {r.left + 2 * (w - 20), top, r.right, bottom}, kTextLeft);
+    }
+}
+
+std::optional<int> CDrawRShortTerm::EntryAt(QPoint pos) const
+{
+    if (!m_rect.Contains(pos))
+        return std::nullopt;
+    const int row = (pos.y() - m_rect.top) / kRowHeight;
+    if (row < 2)
+        return std::nullopt;
+    const int entry = row - 2 + m_first;
+    return entry < int(GetShownList().size()) ? std::optional(entry) : std::nullopt;
+}
+
+bool CDrawRShortTerm::OnLButtonDown(const MouseEvent& event, CQXView*)
+{
+    if (!IsVisible() || !m_rect.Contains(event.pos))
+        return false;
+    const int row = (event.pos.y() - m_rect.top) / kRowHeight;
+    if (row == 1) {
+        const int tab = (event.pos.x() - m_rect.left) / kTabWidth;
+        if (tab == 0 || tab == 1)
+            SetChoice(Choice(tab));
+        return true;
+    }
+    if (const std::optional<int> entry = EntryAt(event.pos)) {
+        m_selected = *entry;
+        m_follow = m_selected == int(GetShownList().size()) - 1;
+        Repaint();
+    }
+    return true;
+}
+
+bool CDrawRShortTerm::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    const std::optional<int> entry = EntryAt(event.pos);
+    if (!IsVisible() || !entry)
+        return false;
+    const ShortTermAlert& alert = GetShownList()[*entry];
+    view = view ? view : View();
+    // An alert of a stock that the code table does not know opens nothing.
+    if (GetStockRecord(alert.code) && view && view->GetWindow())
+        PostDragData(view->GetWindow()->window(), DragKind::Stock, DragDataInfo::ForStock(alert.code));
+    return true;
+}
+
+bool CDrawRShortTerm::OnMouseWheel(const WheelEvent& event)
+{
+    if (!IsVisible() || !m_rect.Contains(event.pos) || event.delta == 0)
+        return false;
+    return OnKeyDown({.key = event.delta < 0 ? VirtualKey::Down : VirtualKey::Up});
+}
+
+bool CDrawRShortTerm::OnKeyDown(const KeyEvent& event)
+{
+    if (!IsVisible())
+        return false;
+    const int n = int(GetShownList().size());
+    const int p = std::max(1, m_pageRows);
+    int& s = m_selected;
+    int& f = m_first;
+    switch (event.key) {
+    case VirtualKey::PageUp:
+        f = std::max(0, f - p);
+        s = f;
+        break;
+    case VirtualKey::PageDown:
+        f = std::max(0, std::min(f + p, n - 1));
+        s = std::min(f + p - 1, n - 1);
+        break;
+    case VirtualKey::End:
+        s = n - 1;
+        f = std::max(0, n - p);
+        break;
+    case VirtualKey::Home: s = f = 0; break;
+    case VirtualKey::Up:
+        s = std::max(0, s - 1);
+        f = std::min(f, s);
+        break;
+    case VirtualKey::Down:
+        s = std::min(s + 1, n - 1);
+        if (s >= f + p)
+            f = s - p + 1;
+        break;
+    default: return false;
+    }
+    if (n == 0)
+        s = -1, f = 0;
+    m_follow = n > 0 && s == n - 1;
+    ClampPosition();
+    Repaint();
+    return true;
+}
+
+} // namespace kav

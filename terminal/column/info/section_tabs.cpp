@@ -1,0 +1,172 @@
+#include "column/info/section_tabs.h"
+
+#include "column/info/right_info.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+
+namespace kav {
+namespace {
+
+constexpr Color kDarkPen{0x131211};
+constexpr Color kCurrentPen{0x191817};
+constexpr Color kOtherText{0x6E6E6E};
+constexpr Color kBandTop{0x353434};
+constexpr Color kBandBottom{0x21201F};
+constexpr Color kCurrentText{0xFFFFFF};
+
+} // namespace
+
+CDrawRSectionTabs::CDrawRSectionTabs(CQXView* view) : CQXDrawObj(Rect{})
+{
+    if (view)
+        SetView(view);
+}
+
+int CDrawRSectionTabs::AddItem(int pageId, const QString& caption, CQXDrawObj* panel)
+{
+    m_items.push_back({pageId, caption, panel, {}});
+    const int index = int(m_items.size()) - 1;
+    if (index == m_current)
+        m_panel = panel;
+    return index;
+}
+
+int CDrawRSectionTabs::SelectItem(int index)
+{
+    if (index < 0 || index >= int(m_items.size()))
+        return -1;
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        if (i != index && m_items[i].panel)
+            m_items[i].panel->Show(false);
+    }
+    const int before = std::exchange(m_current, index);
+    m_panel = m_items[index].panel;
+    if (m_panel) {
+        m_panel->Show(true);
+        m_panel->MoveRect(m_content, View());
+        if (auto* unit = dynamic_cast<CCutRightInfo*>(m_panel->GetOwner()))
+            unit->RequestDataFor(m_items[index].pageId);
+    }
+    if (View())
+        View()->InvalidateObject(this);
+    return before;
+}
+
+int CDrawRSectionTabs::GetItemId(int index) const
+{
+    return index >= 0 && index < int(m_items.size()) ? m_items[index].pageId : -1;
+}
+
+QString CDrawRSectionTabs::GetItemCaption(int index) const
+{
+    return index >= 0 && index < int(m_items.size()) ? m_items[index].caption : QString();
+}
+
+int CDrawRSectionTabs::CaptionBarHeight() const
+{
+    return SchemeFont(FontId::Tab).TextSize("一").height() + 6;
+}
+
+void CDrawRSectionTabs::MakeSectionRequest(RequestCycle& cycle, int pageId)
+{
+    if (!m_panel)
+        return;
+    if (pageId > 0 && GetItemId(m_current) != pageId)
+        return;
+    m_panel->MakeDataRequest(cycle);
+}
+
+void CDrawRSectionTabs::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_panel)
+        m_panel->MakePushRequest(cycle);
+}
+
+bool CDrawRSectionTabs::OnStockChanged(const StockRecord& stock)
+{
+    for (const SectionTabItem& item : m_items) {
+        if (item.panel)
+            item.panel->OnStockChanged(stock);
+    }
+    return true;
+}
+
+bool CDrawRSectionTabs::MoveRect(const Rect& rect, CQXView* view)
+{
+    const int h = CaptionBarHeight();
+    m_oldRect = m_rect;
+    m_rect = {rect.left, rect.top, rect.right, std::min(rect.bottom, rect.top + h)};
+    m_content = {rect.left, m_rect.bottom, rect.right, std::max(rect.bottom, m_rect.bottom)};
+    if (m_current >= 0 && m_current < int(m_items.size())) {
+        SectionTabItem& item = m_items[m_current];
+        if (item.panel)
+            m_panel = item.panel;
+        if (m_panel)
+            m_panel->MoveRect(m_content, view);
+    }
+    if (view)
+        view->InvalidateObject(this);
+    return true;
+}
+
+void CDrawRSectionTabs::Draw(CQXDC& dc, CQXView*)
+{
+    if (!IsVisible() || m_rect.IsEmpty())
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    int x = m_rect.left;
+    const int top = m_rect.top + 1;
+    int bottom = m_rect.bottom;
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        SectionTabItem& item = m_items[i];
+        const bool current = i == m_current;
+        dc.SelectFont(SchemeFont(current ? FontId::IndexBar : FontId::Tab));
+        const QSize size = dc.GetTextExtent(item.caption);
+        item.rect = {x, top, x + size.width() + 10, top + size.height() + 6};
+        if (current) {
+            dc.SetTextColor(kCurrentText);
+            dc.SelectPen({kCurrentPen});
+            dc.SelectBrush(Brush(SchemeColor(ColorId(47))));
+            dc.Rectangle(item.rect);
+        } else {
+            dc.SetTextColor(kOtherText);
+            dc.FillGradient(item.rect, kBandTop, kBandBottom, Qt::Vertical);
+        }
+        dc.DrawText(item.caption, item.rect, kTextCenter | TextFlag::WordEllipsis);
+        dc.SelectPen({kDarkPen});
+        dc.DrawLine(item.rect.right, item.rect.top, item.rect.right, item.rect.bottom);
+        x = item.rect.right + 1;
+        bottom = item.rect.bottom;
+    }
+    if (x < m_rect.right)
+        dc.FillGradient({x, top, m_rect.right, bottom}, kBandTop, kBandBottom, Qt::Vertical);
+}
+
+bool CDrawRSectionTabs::OnLButtonDown(const MouseEvent& event, CQXView*)
+{
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        if (m_items[i].rect.IsEmpty() || !m_items[i].rect.Contains(event.pos))
+            continue;
+        if (i == m_current)
+            return true;
+        SelectItem(i);
+    }
+    return false;
+}
+
+bool CDrawRSectionTabs::HitTestMouseMove(const MouseEvent& event)
+{
+    for (const SectionTabItem& item : m_items) {
+        if (!item.rect.IsEmpty() && item.rect.Contains(event.pos)) {
+            if (View())
+                View()->SetMouseCursor(Qt::PointingHandCursor);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kav

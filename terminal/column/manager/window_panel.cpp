@@ -1,0 +1,76 @@
+#include "column/manager/window_panel.h"
+
+#include "drawbase/view/qx_view.h"
+
+#include <map>
+
+namespace kav {
+namespace {
+
+std::map<RightTab, TabWindowFactory>& Factories()
+{
+    static std::map<RightTab, TabWindowFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void SetTabWindowFactory(RightTab tab, TabWindowFactory factory)
+{
+    if (factory.create)
+        Factories()[tab] = std::move(factory);
+    else
+        Factories().erase(tab);
+}
+
+const TabWindowFactory* FindTabWindowFactory(RightTab tab)
+{
+    const auto found = Factories().find(tab);
+    return found != Factories().end() ? &found->second : nullptr;
+}
+
+CDrawRWindowPanel::CDrawRWindowPanel(RightTab tab, CQXView* view) : m_tab(tab)
+{
+    const TabWindowFactory* factory = FindTabWindowFactory(tab);
+    if (factory && view && view->GetWindow())
+        m_window = factory->create(view->GetWindow());
+    if (m_window)
+        m_window->hide();
+}
+
+CDrawRWindowPanel::~CDrawRWindowPanel()
+{
+    delete m_window.data();
+}
+
+void CDrawRWindowPanel::Place()
+{
+    if (!m_window)
+        return;
+    const Rect& rect = GetRect();
+    m_window->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    m_window->setVisible(IsShown() && rect.Width() > 0 && rect.Height() > 0);
+}
+
+bool CDrawRWindowPanel::MoveRect(const Rect& rect, CQXView* view)
+{
+    const bool moved = CQXDrawObj::MoveRect(rect, view);
+    Place();
+    return moved;
+}
+
+void CDrawRWindowPanel::Show(bool show, CQXView* view)
+{
+    CQXDrawObj::Show(show, view);
+    Place();
+}
+
+bool CDrawRWindowPanel::OnStockChanged(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    if (const TabWindowFactory* factory = FindTabWindowFactory(m_tab); factory && factory->follow && m_window)
+        factory->follow(m_window, stock);
+    return true;
+}
+
+} // namespace kav

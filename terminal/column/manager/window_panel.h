@@ -1,0 +1,41 @@
+#pragma once
+
+#include "chart/objects/qx_draw_obj.h"
+#include "uikit/tabs/tab_right.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kav {
+
+/// Makes the window of a tab whose panel is a window of a higher folder, such as the web page of 40035, and tells it
+/// the stock. The window is a child of the page view.
+struct TabWindowFactory {
+    std::function<QWidget*(QWidget* parent)> create;
+    std::function<void(QWidget* window, const StockRecord& stock)> follow;
+};
+void SetTabWindowFactory(RightTab tab, TabWindowFactory factory);
+/// Null for a tab without one.
+const TabWindowFactory* FindTabWindowFactory(RightTab tab);
+
+/// The panel of such a tab: it lays its window over its rectangle, and hides it with itself.
+class CDrawRWindowPanel : public CQXDrawObj {
+public:
+    CDrawRWindowPanel(RightTab tab, CQXView* view);
+    ~CDrawRWindowPanel() override;
+
+    bool MoveRect(const Rect& rect, CQXView* view) override;
+    void Show(bool show, CQXView* view = nullptr) override;
+    bool OnStockChanged(const StockRecord& stock) override;
+    QWidget* Window() const { return m_window; }
+
+private:
+    void Place();
+
+    RightTab m_tab;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace kav

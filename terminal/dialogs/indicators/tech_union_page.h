@@ -1,0 +1,76 @@
+#pragma once
+
+#include "dialogs/settings/property_page.h"
+#include "formula/records/channels.h"
+
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+namespace kav {
+
+// The indicator combinations: named lists of indicators with their parameters, in the profile section "我的收藏夹".
+
+/// The names in file order; "缺省" is stored first when it is missing.
+QStringList ReadTechUnionNames();
+/// A null value deletes the combination.
+bool WriteTechUnion(const QString& name, const std::optional<QString>& value);
+/// Each entry "name,parameter,..." of the combination; none for an unknown name.
+std::vector<TechUnionItem> ParseTechUnion(const QString& name);
+/// False for an empty name. Items without a name are left out.
+bool SaveTechUnion(const QString& name, const std::vector<TechUnionItem>& items);
+
+/// "指标组合设置": creates, edits, renames and deletes the combinations. "缺省" cannot be changed outside the
+/// server-manager mode.
+class CTechUnionDlg : public CQXPropertyPageBase {
+    Q_OBJECT
+
+public:
+    enum : int { TemplateId = 10091 };
+    /// Asks the user for an indicator; the formula library's picker by default. Null when none is chosen.
+    using IndicatorPicker = std::function<std::optional<TechUnionItem>(QWidget* owner, const QString& caption)>;
+    static IndicatorPicker SetIndicatorPicker(IndicatorPicker picker);
+
+    explicit CTechUnionDlg(QWidget* parent = nullptr);
+
+    QComboBox& Names() { return *m_names; }
+    QListWidget& List() { return *m_list; }
+    QPushButton& SaveButton() { return *m_save; }
+    QPushButton& DeleteButton() { return *m_delete; }
+    QPushButton& AddButton() { return *m_add; }
+    QPushButton& RemoveButton() { return *m_remove; }
+    QPushButton& UpButton() { return *m_up; }
+    QPushButton& DownButton() { return *m_down; }
+
+    bool IsLocked() const;
+    void LoadCombination();
+    void SaveCombination();
+    void DeleteCombination();
+    void SaveCombinationAs();
+    void AddIndicator();
+    void RemoveIndicator();
+    void RemoveAllIndicators();
+    void MoveIndicator(bool up);
+    void UpdateListButtons();
+
+    void OnOK() override;
+
+private:
+    void AppendLine(const TechUnionItem& item);
+    QStringList ComboNames() const;
+
+    QComboBox* m_names;
+    QListWidget* m_list;
+    QPushButton* m_save;
+    QPushButton* m_delete;
+    QPushButton* m_saveAs;
+    QPushButton* m_add;
+    QPushButton* m_remove;
+    QPushButton* m_removeAll;
+    QPushButton* m_up;
+    QPushButton* m_down;
+};
+
+} // namespace kav

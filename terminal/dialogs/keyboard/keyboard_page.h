@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dialogs/settings/property_page.h"
+#include "drawbase/hotkeys/hot_key_table.h"
+#include "uikit/dialogs/base_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+
+namespace kav {
+
+/// "定义键盘": the hot key and the keyboard-spirit word of one action. A key pressed with Ctrl or Shift in the
+/// hot-key field becomes its text.
+class CKeySet : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    CKeySet(HotKeyEntry& entry, QWidget* parent = nullptr);
+
+    QLineEdit& KeyEdit() { return *m_key; }
+    QLineEdit& WordEdit() { return *m_word; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnOK() override;
+
+private:
+    HotKeyEntry& m_entry;
+    QLineEdit* m_key;
+    QLineEdit* m_word;
+};
+
+/// "自定义键盘": the actions with their hot keys and words, and the named templates in the Keyboard folder.
+class CKeyboardSet : public CQXPropertyPageBase {
+    Q_OBJECT
+
+public:
+    enum : int { TemplateId = 30851 };
+
+    explicit CKeyboardSet(QWidget* parent = nullptr);
+
+    QComboBox& Templates() { return *m_templates; }
+    QTreeWidget& List() { return *m_list; }
+    const std::vector<HotKeyEntry>& Entries() const { return m_entries; }
+
+    void LoadTemplate();
+    /// Saves under the shown name, asking for one when there is none; `askName` always asks.
+    bool SaveTemplate(bool askName = false);
+    void DeleteTemplate();
+    /// Edits the selected line with CKeySet.
+    void EditSelected();
+
+    void OnOK() override;
+
+private:
+    void FillList();
+    QStringList TemplateNames() const;
+
+    std::vector<HotKeyEntry> m_entries; ///< the lines, in list order
+    QComboBox* m_templates;
+    QTreeWidget* m_list;
+};
+
+/// The names of the hot-key templates: the files of the Keyboard folder.
+QStringList ListHotKeyTemplates();
+
+} // namespace kav

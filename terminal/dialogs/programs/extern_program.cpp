@@ -1,0 +1,189 @@
+#include "dialogs/programs/extern_program.h"
+
+#include "drawbase/settings/scheme_templates.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+namespace kav {
+namespace {
+
+QString Section()
+{
+    return GetTemplateFileName(TemplateKind::ExternalPrograms);
+}
+
+IniFile Profile()
+{
+    return IniFile(GetAppProfilePath());
+}
+
+QString OrNoValue(const QString& text)
+{
+    return text.isEmpty() ? QString(kNoValue) : text;
+}
+
+bool IsSet(const QString& text)
+{
+    return !text.isEmpty() && text != kNoValue;
+}
+
+} // namespace
+
+void ExternProgramItem::InitDefault()
+{
+    *this = {};
+    Normalize();
+}
+
+void ExternProgramItem::Normalize()
+{
+    if (title.isEmpty())
+        title = kUntitled;
+    commandLine = OrNoValue(commandLine);
+    parameters = OrNoValue(parameters);
+    identifier = OrNoValue(identifier);
+    if (startFolder.isEmpty()) {
+        const QString path = QDir::fromNativeSeparators(commandLine);
+        const int slash = path.lastIndexOf('/');
+        if (IsSet(commandLine) && QDir::isAbsolutePath(path) && slash >= 0)
+            startFolder = QDir::toNativeSeparators(path.left(slash + 1));
+        else
+            startFolder = kNoValue;
+    }
+}
+
+bool ExternProgramItem::IsComplete() const
+{
+    return IsSet(title) && IsSet(commandLine);
+}
+
+bool ExternProgramItem::IsLibrary() const
+{
+    return commandLine.size() >= 5 && commandLine.endsWith(".dll", Qt::CaseInsensitive);
+}
+
+void ExternProgramItem::UpdateKindFlags()
+{
+    flags = IsLibrary() ? flags & ~Program : flags | Program;
+}
+
+QString ExternProgramItem::ToText() const
+{
+    return QString("%1;%2;%3;%4;%5;%6").arg(title, commandLine, parameters, identifier, startFolder).arg(flags);
+}
+
+bool ExternProgramItem::FromText(const QString& text)
+{
+    const QStringList fields = text.split(';');
+    if (fields.size() < 2)
+        return false;
+    ExternProgramItem item;
+    QString* texts[] = {&item.title, &item.commandLine, &item.parameters, &item.identifier, &item.startFolder};
+    for (int index = 0; index < 5 && index < fields.size(); ++index)
+        *texts[index] = fields[index];
+    if (fields.size() > 5)
+        item.flags = fields[5].trimmed().toInt();
+    *this = item;
+    return true;
+}
+
+bool IsStorableField(const QString& text)
+{
+    return !text.contains(';') && !text.contains('\n') && !text.contains('\r');
+}
+
+bool IsStorable(const ExternProgramItem& item)
+{
+    return IsStorableField(item.title) && IsStorableField(item.commandLine) && IsStorableField(item.parameters) &&
+           IsStorableField(item.identifier) && IsStorableField(item.startFolder);
+}
+
+QString ReadExternProgram(const QString& key, ExternProgramItem& item)
+{
+    const QString stored = key == QString::number(kTradingProgramCommand) ? QString(kTradingProgramKey) : key;
+    if (!item.FromText(Profile().String(Section(), stored)))
+        return {};
+    return item.title;
+}
+
+QString ReadExternProgramById(int id, ExternProgramItem& item)
+{
+    if (id < kFirstExternProgramCommand || id > kLastExternProgramCommand)
+        return {};
+    return ReadExternProgram(QString::number(id), item);
+}
+
+bool WriteExternProgram(int id, ExternProgramItem item)
+{
+    QString key;
+    if (id == kTradingProgramCommand)
+        key = kTradingProgramKey;
+    else if (id >= kFirstExternProgramCommand && id <= kLastExternProgramCommand)
+        key = QString::number(id);
+    item.Normalize();
+    if (key.isEmpty() || !IsStorable(item))
+        return false;
+    return Profile().Set(Section(), key, item.ToText());
+}
+
+std::vector<ExternProgramItem> ReadExternPrograms()
+{
+    std::vector<ExternProgramItem> items;
+    for (const IniDocument::Entry& entry : Profile().Entries(Section())) {
+        ExternProgramItem item;
+        if (item.FromText(entry.value) && !item.title.isEmpty())
+            items.push_back(item);
+    }
+    return items;
+}
+
+bool WriteExternPrograms(const std::vector<ExternProgramItem>& items)
+{
+    const auto store = [&](IniDocument& file) {
+        file.ClearSection(Section());
+        int command = kFirstExternProgramCommand;
+        for (ExternProgramItem item : items) {
+            item.Normalize();
+            if (!item.IsComplete() || !IsStorable(item) || command > kLastExternProgramCommand)
+                continue;
+            file.Set(Section(), QString::number(command++), item.ToText());
+        }
+    };
+    return Profile().Edit(store).Ok();
+}
+
+int CountExternProgramKeys()
+{
+    return int(Profile().Keys(Section()).size());
+}
+
+std::vector<ExternProgramMenuItem> BuildExternProgramMenu()
+{
+    std::vector<ExternProgramMenuItem> menu;
+    for (int command = kFirstExternProgramCommand; command <= kLastExternProgramMenuCommand; ++command) {
+        ExternProgramItem item;
+        const QString title = ReadExternProgramById(command, item);
+        if (!title.isEmpty() && !(item.flags & ExternProgramItem::Trading))
+            menu.push_back({command, title});
+    }
+    return menu;
+}
+
+bool RunExternProgram(const ExternProgramItem& item)
+{
+    if (!IsSet(item.commandLine) || item.IsLibrary())
+        return false;
+    const QString program = QDir::fromNativeSeparators(item.commandLine);
+    const QStringList arguments = IsSet(item.parameters) ? QProcess::splitCommand(item.parameters) : QStringList();
+    QString folder = IsSet(item.startFolder) ? QDir::fromNativeSeparators(item.startFolder) : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QFileInfo(program).absolutePath();
+    return QProcess::startDetached(program, arguments, folder);
+}
+
+} // namespace kav

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The outside programs that the terminal starts from its menus: the broker's trading client and up to eleven
+// further programs. Each is one value of the profile section "外部程序".
+
+namespace kav {
+
+inline constexpr int kFirstExternProgramCommand = 28902;
+/// The last command that the menu lists; the readers take one more.
+inline constexpr int kLastExternProgramMenuCommand = 28911;
+inline constexpr int kLastExternProgramCommand = 28912;
+/// "委托下单": the trading program.
+inline constexpr int kTradingProgramCommand = 42258;
+inline constexpr int kMaxExternPrograms = 11;
+
+inline constexpr char kNoValue[] = "无";
+inline constexpr char kUntitled[] = "[无标题]";
+/// The key of the trading program chosen when the section was empty.
+inline constexpr char kTradingProgramKey[] = "委托交易程序";
+
+struct ExternProgramItem {
+    enum Flags : int {
+        /// Added as a trading program; not listed in the external-program menu.
+        Trading = 0x2,
+        /// Clear for an interface library.
+        Program = 0x30,
+    };
+
+    int flags = Program;
+    QString title;
+    QString commandLine;
+    QString parameters;
+    QString identifier;
+    QString startFolder;
+
+    void InitDefault();
+    /// Fills empty texts with their placeholders and derives a missing start folder from the command line.
+    void Normalize();
+    bool IsComplete() const;
+    bool IsLibrary() const;
+    /// Sets or clears the program bits after the command line.
+    void UpdateKindFlags();
+
+    /// The stored form: title, command line, parameters, identifier, start folder and flags.
+    QString ToText() const;
+    /// False, with the item unchanged, when the text has fewer than two fields.
+    bool FromText(const QString& text);
+};
+
+/// A field must not hold the separator of the stored form.
+bool IsStorableField(const QString& text);
+bool IsStorable(const ExternProgramItem& item);
+
+/// Reads the entry of a key ("42258" reads the trading program) and returns its title; empty when there is none.
+QString ReadExternProgram(const QString& key, ExternProgramItem& item);
+/// For the commands 28902 to 28912; other ids give an empty title.
+QString ReadExternProgramById(int id, ExternProgramItem& item);
+/// Writes the trading program for 42258, or an entry of the menu commands; false for other ids and for an
+/// item that cannot be stored.
+bool WriteExternProgram(int id, ExternProgramItem item);
+
+/// Every entry with a title, in the order of the section.
+std::vector<ExternProgramItem> ReadExternPrograms();
+/// Writes the section afresh: the complete entries in list order, each under the command that runs it.
+bool WriteExternPrograms(const std::vector<ExternProgramItem>& items);
+int CountExternProgramKeys();
+
+struct ExternProgramMenuItem {
+    int command = 0;
+    QString title;
+};
+/// The entries of the external-program menu: the commands 28902 to 28911 that have a title and are not
+/// trading programs.
+std::vector<ExternProgramMenuItem> BuildExternProgramMenu();
+
+/// Starts the program with its parameters as an argument list, in its start folder; no shell is involved.
+/// False when it cannot be started, or when the entry names an interface library.
+bool RunExternProgram(const ExternProgramItem& item);
+
+} // namespace kav

@@ -1,0 +1,61 @@
+#include "dialogs/programs/program_commands.h"
+
+#include "dialogs/indicators/tech_union_page.h"
+#include "dialogs/programs/extern_program_page.h"
+#include "dialogs/settings/system_settings.h"
+#include "platform/gui/commands.h"
+#include "uikit/dialogs/message_box.h"
+
+namespace kav {
+namespace {
+
+enum : int { kExternProgramSettings = 28901, kDefineScreens = 29883 };
+
+MenuItems ExternProgramMenuItems()
+{
+    MenuItems items;
+    for (const ExternProgramMenuItem& entry : BuildExternProgramMenu()) {
+        QString text = entry.title;
+        items.push_back({.text = text.replace('&', "&&"), .command = entry.command});
+    }
+    if (items.empty())
+        items.push_back({.text = kNoValue, .command = kFirstExternProgramCommand});
+    return items;
+}
+
+bool HasMenuEntry(int command)
+{
+    for (const ExternProgramMenuItem& entry : BuildExternProgramMenu()) {
+        if (entry.command == command)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
+{
+    QWidget* window = &owner;
+    commands.Add(kTradingProgramCommand, {.run = [window] { RunTradingCommand(window); }});
+    commands.Add(kDefineScreens, {.run = [window] { ShowSystemSettings(window, CTechUnionDlg::TemplateId); }});
+    commands.Add(kExternProgramSettings, {.run = [window] { ShowSystemSettings(window, CDlgAddExpPro::TemplateId); }});
+    commands.AddRange(kFirstExternProgramCommand, kLastExternProgramMenuCommand,
+                      {.run =
+                           [window](CommandId id) {
+                               ExternProgramItem item;
+                               if (ReadExternProgramById(id, item).isEmpty())
+                                   return;
+                               if (!RunExternProgram(item))
+                                   ShowMessageBox(window, "无法启动程序：" + item.commandLine, "警告",
+                                                  {.icon = MessageIcon::Warning});
+                           },
+                       .enabled = [](CommandId id) { return HasMenuEntry(id); },
+                       .update =
+                           [](CommandState& state) {
+                               if (state.id == kFirstExternProgramCommand)
+                                   state.replacement = ExternProgramMenuItems();
+                           }});
+}
+
+} // namespace kav

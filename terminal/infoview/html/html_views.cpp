@@ -1,0 +1,296 @@
+#include "infoview/html/html_views.h"
+
+#include "infoview/html/page_command.h"
+#include "infoview/web/web_module.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kav {
+namespace {
+
+constexpr char kNoModuleText[] = "网页组件无法载入，不能显示网页。";
+
+} // namespace
+
+QUrl ToWebAddress(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (url.scheme().isEmpty())
+        url = QUrl("http://" + trimmed, QUrl::StrictMode);
+    return IsWebAddress(url) ? url : QUrl();
+}
+
+CQXIEView::CQXIEView(QWidget* parent) : QWidget(parent), m_notice(new QLabel(this))
+{
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->hide();
+}
+
+CQXIEView::~CQXIEView()
+{
+    // The page's widget is a child and goes with this view; its face goes with it.
+    m_face = nullptr;
+}
+
+bool CQXIEView::EnsureFace()
+{
+    if (m_face)
+        return true;
+    if (m_notice->isVisible())
+        return false;
+    m_face = CreateWebPageFace(this);
+    if (!m_face) {
+        m_notice->setText(kNoModuleText);
+        m_notice->setGeometry(rect());
+        m_notice->show();
+        return false;
+    }
+    m_faceWidget = m_face->Widget();
+    connect(m_faceWidget, &QObject::destroyed, this, [this] { m_face = nullptr; });
+    m_face->SetScrollBars(m_scrollBars);
+    m_face->SetHooks({
+        .acceptNavigation = [this](const QUrl& url) { return AcceptNavigation(url); },
+        .titleChanged =
+            [this](const QString& title) {
+                m_title = title;
+                emit TitleChanged(title);
+            },
+        .urlChanged = [this](const QUrl& url) { emit UrlChanged(url); },
+        .loadFinished = [this](bool ok) { emit LoadFinished(ok); },
+        .newWindow = [this]() -> WebPageFace* {
+            CQXIEView* view = m_newWindow ? m_newWindow() : nullptr;
+            return view && view->EnsureFace() ? view->m_face : nullptr;
+        },
+        // Files are not taken from pages: they open in the user's own browser, which asks before saving.
+        .download = {},
+    });
+    m_faceWidget->setGeometry(rect());
+    m_faceWidget->show();
+    return true;
+}
+
+bool CQXIEView::AcceptNavigation(const QUrl& url)
+{
+    if (const std::optional<QString> command = PageCommandOfUrl(url)) {
+        if (m_runner)
+            m_runner(*command);
+        return false;
+    }
+    return IsWebAddress(url);
+}
+
+void CQXIEView::Navigate(const QUrl& url)
+{
+    if (!IsWebAddress(url))
+        return;
+    if (EnsureFace())
+        m_face->Navigate(url);
+}
+
+void CQXIEView::SetHtml(const QString& html)
+{
+    if (EnsureFace())
+        m_face->SetHtml(html);
+}
+
+QUrl CQXIEView::GetCurrentURL() const
+{
+    return m_face ? m_face->Url() : QUrl();
+}
+
+void CQXIEView::SetScrollBars(bool shown)
+{
+    m_scrollBars = shown;
+    if (m_face)
+        m_face->SetScrollBars(shown);
+}
+
+void CQXIEView::Back()
+{
+    if (m_face)
+        m_face->Back();
+}
+
+void CQXIEView::Forward()
+{
+    if (m_face)
+        m_face->Forward();
+}
+
+void CQXIEView::Reload()
+{
+    if (m_face)
+        m_face->Reload();
+}
+
+void CQXIEView::Stop()
+{
+    if (m_face)
+        m_face->Stop();
+}
+
+void CQXIEView::resizeEvent(QResizeEvent*)
+{
+    if (m_faceWidget)
+        m_faceWidget->setGeometry(rect());
+    m_notice->setGeometry(rect());
+}
+
+CQXHtmlManView::CQXHtmlManView(QWidget* parent)
+    : QWidget(parent), m_addressBar(new QWidget(this)), m_address(new QLineEdit(m_addressBar)),
+      m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
+{
+    // The bar keeps the system's light colours over the dark page around it.
+    m_addressBar->setObjectName("addressBar");
+    m_addressBar->setStyleSheet("#addressBar { background: #ECECEC; } #addressBar QToolButton, #addressBar QLabel { "
+                                "color: #202020; }");
+    m_addressBar->setAttribute(Qt::WA_StyledBackground);
+    auto* bar = new QHBoxLayout(m_addressBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    const auto button = [&](const QString& text, auto action) {
+        auto* tool = new QToolButton(m_addressBar);
+        tool->setText(text);
+        tool->setAutoRaise(true);
+        connect(tool, &QToolButton::clicked, this, [this, action] {
+            if (CQXIEView* view = GetCurrentView())
+                (view->*action)();
+        });
+        bar->addWidget(tool);
+    };
+    button("后退", &CQXIEView::Back);
+    button("前进", &CQXIEView::Forward);
+    button("停止", &CQXIEView::Stop);
+    button("刷新", &CQXIEView::Reload);
+    auto* label = new QLabel("地址", m_addressBar);
+    bar->addWidget(label);
+    bar->addWidget(m_address, 1);
+    auto* go = new QToolButton(m_addressBar);
+    go->setText("转到");
+    go->setAutoRaise(true);
+    bar->addWidget(go);
+    connect(go, &QToolButton::clicked, this, &CQXHtmlManView::OnGo);
+    connect(m_address, &QLineEdit::returnPressed, this, &CQXHtmlManView::OnGo);
+
+    m_tabs->setTabsClosable(true);
+    m_tabs->setExpanding(false);
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setDocumentMode(true);
+    connect(m_tabs, &QTabBar::currentChanged, this, &CQXHtmlManView::OnCurrentChanged);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, &CQXHtmlManView::CloseTab);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_addressBar);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_stack, 1);
+}
+
+void CQXHtmlManView::SetPageCommandRunner(PageCommandRunner runner)
+{
+    m_runner = std::move(runner);
+    for (int i = 0; i < m_stack->count(); ++i)
+        static_cast<CQXIEView*>(m_stack->widget(i))->SetPageCommandRunner(m_runner);
+}
+
+CQXIEView* CQXHtmlManView::AddView(bool activate)
+{
+    auto* view = new CQXIEView(m_stack);
+    view->SetPageCommandRunner(m_runner);
+    view->SetNewWindowMaker([this] { return AddView(m_activateNewTabs); });
+    m_stack->addWidget(view);
+    const int index = m_tabs->addTab("新页面");
+    connect(view, &CQXIEView::TitleChanged, this, [this, view](const QString& title) {
+        const int at = m_stack->indexOf(view);
+        if (at < 0)
+            return;
+        m_tabs->setTabText(at, title.isEmpty() ? QString("新页面") : title);
+        m_tabs->setTabToolTip(at, title);
+        if (at == m_tabs->currentIndex())
+            emit OnTitleChange(title);
+    });
+    connect(view, &CQXIEView::UrlChanged, this, [this, view](const QUrl& url) {
+        if (view == GetCurrentView())
+            m_address->setText(url.toString());
+    });
+    if (activate || m_tabs->count() == 1)
+        m_tabs->setCurrentIndex(index);
+    return view;
+}
+
+CQXIEView* CQXHtmlManView::NewTab(const QString& address)
+{
+    CQXIEView* view = AddView(true);
+    if (const QUrl url = ToWebAddress(address); !url.isEmpty())
+        view->Navigate(url);
+    return view;
+}
+
+bool CQXHtmlManView::Navigate(const QString& address)
+{
+    const QUrl url = ToWebAddress(address);
+    if (url.isEmpty())
+        return false;
+    CQXIEView* view = GetCurrentView() ? GetCurrentView() : AddView(true);
+    m_address->setText(url.toString());
+    view->Navigate(url);
+    return true;
+}
+
+bool CQXHtmlManView::CloseTab(int index)
+{
+    QWidget* view = m_stack->widget(index);
+    if (!view)
+        return false;
+    m_stack->removeWidget(view);
+    m_tabs->removeTab(index);
+    // The engine's window goes with the view.
+    delete view;
+    return true;
+}
+
+int CQXHtmlManView::GetTabCount() const
+{
+    return m_stack->count();
+}
+
+CQXIEView* CQXHtmlManView::GetCurrentView() const
+{
+    return static_cast<CQXIEView*>(m_stack->currentWidget());
+}
+
+void CQXHtmlManView::ShowAddressBar(bool show)
+{
+    m_addressBar->setVisible(show);
+}
+
+bool CQXHtmlManView::IsAddressBarShown() const
+{
+    return !m_addressBar->isHidden();
+}
+
+void CQXHtmlManView::OnCurrentChanged(int index)
+{
+    if (index < 0 || index >= m_stack->count())
+        return;
+    m_stack->setCurrentIndex(index);
+    const CQXIEView* view = GetCurrentView();
+    m_address->setText(view->GetCurrentURL().toString());
+    emit OnTitleChange(view->GetTitle());
+}
+
+void CQXHtmlManView::OnGo()
+{
+    Navigate(m_address->text());
+}
+
+} // namespace kav

@@ -1,0 +1,137 @@
+#include "infoview/info/info_browse.h"
+
+#include "foundation/records/stock_record.h"
+#include "infoview/info/info_dialogs.h"
+#include "infoview/info/info_text.h"
+#include "platform/numbers.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace kav {
+namespace {
+
+QPointer<CDlgQXInfoDataBrowse> g_browser;
+
+constexpr char kWaitingText[] = "正在读取资讯......";
+constexpr char kNoPathText[] = "当前资讯商没有设置这类资讯的路径。";
+constexpr char kEmptyText[] = "该条资讯没有内容。";
+
+QString RowText(const InfoTitleRecord& item)
+{
+    const QString date =
+        item.date ? Sprintf("%04d-%02d-%02d ", item.date / 10000, item.date / 100 % 100, item.date % 100) : QString();
+    return date + item.title.trimmed();
+}
+
+} // namespace
+
+CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
+    : QDialog(parent), m_list(new QListWidget(this)), m_text(new CInfoTextCtrl(this)),
+      m_requester([this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); })
+{
+    setWindowTitle("资讯浏览");
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_text);
+    splitter->setStretchFactor(1, 3);
+    auto* keep = new QPushButton("加入收藏", this);
+    connect(keep, &QPushButton::clicked, this, [this, keep] {
+        const int row = CurrentRow();
+        if (row >= 0 && row < std::ssize(m_records))
+            keep->setText(AddToFavourites(m_records[row]) ? "已收藏" : "已在收藏夹中");
+    });
+    connect(m_list, &QListWidget::currentRowChanged, keep, [keep] { keep->setText("加入收藏"); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(keep);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(splitter);
+    layout->addLayout(buttons);
+    resize(640, 520);
+    connect(m_list, &QListWidget::currentRowChanged, this, &CDlgQXInfoDataBrowse::ShowRow);
+}
+
+CDlgQXInfoDataBrowse::~CDlgQXInfoDataBrowse() = default;
+
+void CDlgQXInfoDataBrowse::SetRecords(std::vector<InfoIndexRecord> records, int current, const QString& listName)
+{
+    m_records = std::move(records);
+    setWindowTitle(listName.isEmpty() ? QString("资讯浏览") : listName);
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const InfoIndexRecord& record : m_records)
+        m_list->addItem(RowText(record.item));
+    const int row = current >= 0 && current < std::ssize(m_records) ? current : 0;
+    m_list->setCurrentRow(row);
+    ShowRow(row);
+}
+
+int CDlgQXInfoDataBrowse::CurrentRow() const
+{
+    return m_list->currentRow();
+}
+
+void CDlgQXInfoDataBrowse::ShowRow(int row)
+{
+    if (row < 0 || row >= std::ssize(m_records))
+        return;
+    const InfoIndexRecord& record = m_records[row];
+    // A short commentary keeps its whole text in the record.
+    const bool asked = m_requester.Ask(
+        {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
+    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+}
+
+void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery&, const InfoAnswer& answer)
+{
+    const QString text = DecodeInfoText(answer.data);
+    if (text.trimmed().isEmpty())
+        m_text->ShowNotice(kEmptyText);
+    else
+        m_text->ShowText(text);
+}
+
+CDlgQXInfoDataBrowse* GetInfoDataBrowse()
+{
+    return g_browser;
+}
+
+CDlgQXInfoDataBrowse* ShowInfoDataBrowse(QWidget* parent, std::vector<InfoIndexRecord> records, int current,
+                                         const QString& listName)
+{
+    if (records.empty())
+        return nullptr;
+    if (!g_browser)
+        g_browser = new CDlgQXInfoDataBrowse(parent ? parent->window() : nullptr);
+    g_browser->SetRecords(std::move(records), current, listName);
+    g_browser->show();
+    g_browser->raise();
+    g_browser->activateWindow();
+    return g_browser;
+}
+
+CDlgQXInfoDataBrowse* ShowInfoDataBrowse(QWidget* parent, const QString& pathKey, const StockRecord& stock,
+                                         std::span<const InfoTitleRecord> items, const InfoTitleRecord* current)
+{
+    std::vector<InfoIndexRecord> records;
+    int at = -1;
+    for (const InfoTitleRecord& item : items) {
+        if (current && item == *current)
+            at = int(records.size());
+        records.push_back({.item = item, .stock = stock.stockCode, .provider = {.keyFormat = pathKey}});
+    }
+    if (records.empty() && current) {
+        records.push_back({.item = *current, .stock = stock.stockCode, .provider = {.keyFormat = pathKey}});
+        at = 0;
+    }
+    return ShowInfoDataBrowse(parent, std::move(records), at, stock.name);
+}
+
+} // namespace kav

@@ -1,0 +1,88 @@
+#include "infoview/info/info_tools.h"
+
+#include "infoview/html/page_command.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/http.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+std::function<void(const QString&)>& AttachmentOpener()
+{
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetAttachmentOpener(std::function<void(const QString& path)> opener)
+{
+    AttachmentOpener() = std::move(opener);
+}
+
+double BreakEvenPrice(double quantity, double buyPrice, float feeRate, double minimumFee)
+{
+    constexpr double kScale = 100000;
+    const double rate = feeRate;
+    // The rate is a single-precision value, and is tested as one.
+    if (quantity == 0 || std::trunc(feeRate * float(kScale)) == 1000)
+        return 0;
+    const double price = (1 + rate) * buyPrice / (1 - rate);
+    // The fee of the sale at that price must reach the least fee; otherwise the least fees of both sides count.
+    if (std::trunc(rate * price * quantity * kScale) >= std::trunc(minimumFee * kScale))
+        return price;
+    return (buyPrice * quantity + 2 * minimumFee) / quantity;
+}
+
+QString SaveTempFileAndOpen(QByteArrayView data, const QString& extension)
+{
+    QString suffix = extension;
+    suffix.remove('/').remove('\\');
+    if (!suffix.isEmpty() && !suffix.startsWith('.'))
+        suffix.prepend('.');
+    QTemporaryFile file(QDir::tempPath() + "/attachXXXXXX" + suffix);
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(data.data(), data.size()) != data.size()) {
+        file.remove();
+        return {};
+    }
+    file.close();
+    // Opening the file is the point: it is the user's attachment, with the desktop's program for its kind.
+    if (AttachmentOpener())
+        AttachmentOpener()(file.fileName());
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
+    return file.fileName();
+}
+
+void DownloadUrlText(const QString& address, const QString& targetPath, QObject* receiver,
+                     std::function<void(const QString& text)> done)
+{
+    QString text = address.trimmed();
+    if (text.startsWith("URL:", Qt::CaseInsensitive))
+        text = text.mid(5);
+    const QUrl url(text);
+    if (!IsWebAddress(url)) {
+        done({});
+        return;
+    }
+    HttpGet(url, receiver, [targetPath, done = std::move(done)](Result<QByteArray> content) {
+        if (!content) {
+            done({});
+            return;
+        }
+        if (!targetPath.isEmpty())
+            SaveFile(targetPath, *content);
+        done(content->startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(content->mid(3)) : FromGbk(*content));
+    });
+}
+
+} // namespace kav

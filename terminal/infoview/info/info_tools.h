@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace kav {
+
+/// The price at which a buy of `quantity` at `buyPrice` breaks even with the fee rate on both sides and the least fee
+/// of each; 0 without a quantity or with a rate of one per cent exactly.
+double BreakEvenPrice(double quantity, double buyPrice, float feeRate, double minimumFee);
+
+/// Writes the data to a new file of the system's temporary folder ("attach", then the extension) and opens it with the
+/// program that the desktop has for it; the path, or empty when it could not be written.
+QString SaveTempFileAndOpen(QByteArrayView data, const QString& extension);
+/// Lets tests see the files that would be opened; an empty function brings the desktop back.
+void SetAttachmentOpener(std::function<void(const QString& path)> opener);
+
+/// Fetches a text from the web without holding up the program: a leading "URL:" and the character after it are
+/// dropped; with a target path, the content is also written there. The receiver gets the text, empty on failure.
+void DownloadUrlText(const QString& address, const QString& targetPath, QObject* receiver,
+                     std::function<void(const QString& text)> done);
+
+} // namespace kav

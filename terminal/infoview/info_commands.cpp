@@ -1,0 +1,158 @@
+#include "infoview/info_commands.h"
+
+#include "datastore/info/info_config.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/data_paths.h"
+#include "infoview/info/info_dialogs.h"
+#include "infoview/info_views.h"
+#include "infoview/links/link_spec.h"
+#include "infoview/market_links.h"
+#include "infoview/memo/memo_dialog.h"
+#include "infoview/tree/info_tree_bar.h"
+#include "platform/ini.h"
+
+#include "infoview/pages/view_info.h"
+#include "infoview/web/web_links.h"
+#include "infoview/web/web_settings.h"
+#include "platform/gui/commands.h"
+#include "views/commands.h"
+#include "views/page/info_addresses.h"
+#include "views/page_frame.h"
+#include "views/view_id.h"
+#include <QCursor>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace kav {
+namespace {
+
+namespace InfoCommand {
+enum : CommandId {
+    Browser = 28490,
+    ChooseProvider = 28502,
+    InfoTree = 28508,
+    InfoSearch = 28509,
+    Favourites = 28510,
+    OnlineInfoMenu = 28696,
+    CompanyInfo = 28706,
+    Memo = 29804,
+};
+} // namespace InfoCommand
+
+QWidget* MainWindow(PageFrame& frame)
+{
+    QWidget* window = frame.GetFrameWindow();
+    return window ? window->window() : nullptr;
+}
+
+/// The providers are the sections of "infopath.ini"; the choice is kept for the quote server in use.
+void ChooseInfoProvider(QWidget* parent)
+{
+    const QStringList providers = IniFile(GetSettingFile(kInfoPathFile)).Sections();
+    if (providers.isEmpty()) {
+        QMessageBox::information(parent, "提示", "没有可以选择的资讯商。");
+        return;
+    }
+    bool chosen = false;
+    const QString name =
+        QInputDialog::getItem(parent, "更换当前资讯商", "资讯商", providers,
+                              std::max<int>(0, int(providers.indexOf(GetCurrentInfoProvider()))), false, &chosen);
+    if (chosen && !name.isEmpty())
+        SetCurrentInfoProvider(name, true);
+}
+
+/// The entries of the information tree as a menu at the cursor; the one chosen opens in the information page.
+void ShowOnlineInfoMenu(PageFrame& frame)
+{
+    QMenu menu(MainWindow(frame));
+    const IniFile tree(InfoTreePath());
+    for (const QString& section : tree.Sections()) {
+        for (const IniDocument::Entry& entry : tree.Entries(section)) {
+            if (entry.key == kMenuSeparatorKey) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* action = menu.addAction(entry.key);
+            action->setData(QStringList{entry.value, section});
+        }
+    }
+    if (menu.isEmpty())
+        return;
+    if (const QAction* chosen = menu.exec(QCursor::pos()); chosen && !chosen->data().isNull()) {
+        const QStringList link = chosen->data().toStringList();
+        ExecuteLinkSpec(frame, link.value(0), "网上个股资料", link.value(1));
+    }
+}
+
+const StockRecord* FrameStock(const PageFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    return page ? page->GetCurrentStock() : nullptr;
+}
+
+/// The Shanghai composite and the index entries have no company information.
+bool HasCompanyInfo(const StockRecord* stock)
+{
+    return stock && !stock->stockCode.IsIndex();
+}
+
+} // namespace
+
+bool ShowStockInfoPage(PageFrame& frame)
+{
+    const StockRecord* stock = FrameStock(frame);
+    if (!HasCompanyInfo(stock))
+        return false;
+    const StockRecord shown = *stock;
+    PageFrame* page = frame.GetViewById(ViewId::Information, true);
+    auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return false;
+    page->ActivateFrame();
+    return view->ShowCompanyInfo(shown);
+}
+
+void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
+{
+    const auto hasInfo = [&frame] { return HasCompanyInfo(FrameStock(frame)); };
+    commands.Add(PageCommand::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
+    // The company's web page where the settings name one, else the company information of the provider.
+    commands.Add(PageCommand::StockInfoPage, {.run =
+                                                  [&frame] {
+                                                      const StockRecord* stock = FrameStock(frame);
+                                                      const QString address =
+                                                          stock ? BuildF10Address(*stock) : QString();
+                                                      if (address.isEmpty() || !OpenUrlInBrowserPage(frame, address))
+                                                          ShowStockInfoPage(frame);
+                                                  },
+                                              .enabled = hasInfo});
+    AddWebLinkCommands(commands, frame);
+    AddMarketLinkCommands(commands, frame);
+    commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
+    commands.Add(InfoCommand::ChooseProvider, {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); }});
+    commands.Add(InfoCommand::InfoTree, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame)); },
+                                         .checked =
+                                             [&frame] {
+                                                 const CDlgToolBarInfoTree* bar =
+                                                     GetInfoTreeBar(MainWindow(frame), false);
+                                                 return bar && bar->isVisible();
+                                             }});
+    commands.Add(InfoCommand::InfoSearch, {.run = [&frame] { (new CDlgInfoSearch(MainWindow(frame)))->show(); }});
+    commands.Add(InfoCommand::Favourites, {.run = [&frame] { ShowFavourites(MainWindow(frame)); }});
+    commands.Add(InfoCommand::OnlineInfoMenu, {.run = [&frame] { ShowOnlineInfoMenu(frame); }});
+    commands.Add(InfoCommand::Memo, {.run = [&frame] { ShowMemoDlg(MainWindow(frame), FrameStock(frame)); },
+                                     .enabled = [&frame] { return FrameStock(frame) != nullptr; }});
+    commands.Add(InfoCommand::Browser, {.run = [&frame] {
+                     PageFrame* page = frame.GetViewById(ViewId::Browser, true);
+                     auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
+                     if (!view)
+                         return;
+                     page->ActivateFrame();
+                     view->SetMode(CViewInfo::Mode::Browser);
+                     if (const QString home = GetWebAddress(WebAddress::BrowserHome); !home.isEmpty())
+                         view->OpenURL(home);
+                 }});
+}
+
+} // namespace kav

@@ -1,0 +1,139 @@
+#include "infoview/info_views.h"
+
+#include "chart/kline/cut_tech_analysis.h"
+#include "column/manager/window_panel.h"
+#include "foundation/codes/code_table.h"
+#include "infoview/html/page_command.h"
+#include "infoview/info/info_browse.h"
+#include "infoview/pages/html_view.h"
+#include "infoview/pages/side_web.h"
+#include "infoview/pages/view_info.h"
+#include "platform/bytes.h"
+#include "platform/gui/desktop.h"
+#include "trend/trend_panel.h"
+#include "views/page_frame.h"
+#include "views/pages/stock_news.h"
+#include "views/view_classes.h"
+#include "views/view_id.h"
+
+namespace kav {
+namespace {
+
+/// The intraday marks carry their whole record, so that a click opens the item as it came.
+QString EncodeItem(const InfoTitleRecord& item)
+{
+    ByteWriter out;
+    item.Write(out);
+    return QString::fromLatin1(out.Take().toBase64());
+}
+
+std::optional<InfoTitleRecord> DecodeItem(const QString& source)
+{
+    const QByteArray bytes = QByteArray::fromBase64(source.toLatin1());
+    ByteReader in(bytes);
+    InfoTitleRecord item = InfoTitleRecord::Read(in);
+    return in.Ok() ? std::optional(std::move(item)) : std::nullopt;
+}
+
+bool IsBrowserAnswer(const Answer& answer, quint16 kindBits)
+{
+    constexpr std::uint16_t kTypeMask = 0x0F0F;
+    return answer.head.requestId == InfoBrowserRequestId() && (quint16(answer.head.type) & kTypeMask) == kindBits;
+}
+
+} // namespace
+
+void RegisterInfoViews()
+{
+    GetViewClasses().Register<CViewInfo>("CViewInfo");
+    GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
+    SetViewClassOfId(ViewId::Information, "CViewInfo");
+    SetViewClassOfId(ViewId::Browser, "CViewInfo");
+    if (GetViewClassName(ViewId::MainMenu).isEmpty())
+        SetViewClassOfId(ViewId::MainMenu, "CQXHtmlView");
+
+    SetTabWindowFactory(RightTab::Interactive,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CSideWebView(parent); },
+                         .follow =
+                             [](QWidget* window, const StockRecord& stock) {
+                                 if (auto* side = qobject_cast<CSideWebView*>(window))
+                                     side->ChangeStock(stock);
+                             }});
+
+    SetKLineInfoBrowser({
+        .readModuleAnswer = [](const Answer& answer) -> std::optional<std::vector<InfoTitleRecord>> {
+            constexpr std::uint16_t kAfterCloseList = 0x0102;
+            if (!IsBrowserAnswer(answer, kAfterCloseList))
+                return std::nullopt;
+            return ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);
+        },
+        .open =
+            [](const StockRecord& stock, const InfoProviderEntry& entry, std::span<const InfoTitleRecord> items,
+               const InfoTitleRecord* item) {
+                const QString key =
+                    entry.keyFormat.isEmpty() ? GetInfoKeyFormat(InfoKind::AfterClose) : entry.keyFormat;
+                ShowInfoDataBrowse(nullptr, key, stock, items, item);
+            },
+    });
+
+    SetStockNewsOpener([](const StockCode& code, const InfoTitleRecord& item) {
+        if (const StockRecord* stock = GetStockRecord(code))
+            ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), *stock, {&item, 1}, &item);
+    });
+
+    SetTrendInfoService({
+        .read = [](const Answer& answer) -> std::optional<std::vector<TrendInfoItem>> {
+            std::optional<std::vector<InfoTitleRecord>> items = ReadStockInfoItems(InfoKind::Intraday, answer.bytes);
+            if (!items)
+                return std::nullopt;
+            std::vector<TrendInfoItem> marks;
+            for (const InfoTitleRecord& item : *items)
+                marks.push_back(
+                    {.date = item.date, .time = item.time, .title = item.title, .source = EncodeItem(item)});
+            return marks;
+        },
+        .open =
+            [](const StockRecord& stock, const TrendInfoItem& mark) {
+                if (const std::optional<InfoTitleRecord> item = DecodeItem(mark.source))
+                    ShowInfoDataBrowse(nullptr, GetInfoKeyFormat(InfoKind::Intraday), stock, {&*item, 1}, &*item);
+            },
+    });
+}
+
+} // namespace kav
+
+namespace kav {
+
+namespace {
+
+CViewInfo* OpenBrowserPage(PageFrame& frame)
+{
+    PageFrame* page = frame.GetViewById(ViewId::Browser, true);
+    CViewInfo* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
+    if (view)
+        page->ActivateFrame();
+    return view;
+}
+
+} // namespace
+
+bool OpenUrlInBrowserPage(PageFrame& frame, const QString& address)
+{
+    CViewInfo* view = OpenBrowserPage(frame);
+    return view && view->OpenURL(address, CViewInfo::kNavigateNow);
+}
+
+bool OpenAddressRequest(PageFrame& frame, const DragDataInfo& request)
+{
+    constexpr int kShellAddress = 2;
+    constexpr int kPlainText = 3;
+    // Only web addresses go to the user's browser: a text from a file never opens a local program or file.
+    if (request.kind == kShellAddress)
+        return IsWebAddress(QUrl(request.text)) && OpenUrl(request.text);
+    CViewInfo* view = OpenBrowserPage(frame);
+    if (!view || request.kind == kPlainText)
+        return false;
+    return view->OnCompileDragData(DragKind::Address, request) != 0;
+}
+
+} // namespace kav

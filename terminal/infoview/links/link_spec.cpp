@@ -1,0 +1,191 @@
+#include "infoview/links/link_spec.h"
+
+#include "comm/connection/server_sites.h"
+#include "comm/info/info_tree.h"
+#include "comm/sender.h"
+#include "datastore/info/info_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
+#include "infoview/info_views.h"
+#include "infoview/pages/view_info.h"
+#include "infoview/web/web_links.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
+#include "views/view_id.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace kav {
+namespace {
+
+constexpr char kStockInfoItem[] = "网上个股资料";
+
+void RequestTreeItem(const QString& itemName, const QString& section)
+{
+    const QByteArray request = GetInfoFilePath(
+        {.type = RequestType::InfoPath,
+         .requestId = NextRequestId(),
+         .provider = {.keyFormat = "%s特色资讯路径", .section = section, .key = itemName, .iniFile = kInfoTreeFile}});
+    if (!request.isEmpty())
+        SendPacket(request, send_flag::kAlsoLocal);
+}
+
+bool StartProgram(const QString& relative, const QStringList& arguments, const QString& section)
+{
+    // The server writes the entries of its section: they may point anywhere, so they start nothing.
+    if (section == kInfoTreeSection) {
+        WriteRunLog("资讯树的服务器条目不能启动程序: " + relative);
+        return false;
+    }
+    const std::optional<QString> path = ResolveProgramPath(relative);
+    if (!path) {
+        WriteRunLog("程序不在程序目录中: " + relative);
+        return false;
+    }
+    // An argument vector and no shell: nothing in the texts is read as a command.
+    return QProcess::startDetached(*path, arguments, QFileInfo(*path).absolutePath());
+}
+
+bool IsConfiguredHost(const QUrl& url)
+{
+    for (int host = int(WebHost::Main); host <= int(WebHost::ReportPage); ++host) {
+        const QUrl configured(GetWebHost(WebHost(host)));
+        if (!configured.host().isEmpty() && configured.host().compare(url.host(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString CurrentCode(const PageFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+    return stock ? stock->stockCode.GetTrimmedCode() : QString();
+}
+
+} // namespace
+
+LinkSpec ParseLinkSpec(const QString& text)
+{
+    LinkSpec spec{.fields = text.split(';')};
+    const QString kind = spec.fields.value(1).trimmed().toLower();
+    if (spec.fields.size() < 2)
+        return spec;
+    if (kind == "exe")
+        spec.kind = LinkKind::Program;
+    else if (kind == "url")
+        spec.kind = LinkKind::Url;
+    else if (kind == "urlie")
+        spec.kind = LinkKind::UrlIe;
+    else if (kind == "txt")
+        spec.kind = LinkKind::Text;
+    else if (kind == "xiadan")
+        spec.kind = LinkKind::Trading;
+    return spec;
+}
+
+QString InfoTreePath()
+{
+    return GetDataPath(DataPathKind::Setting) + kInfoTreeFile;
+}
+
+std::vector<LinkEntry> LoadLinkEntries(const QString& iniPath, const QString& section)
+{
+    const IniFile file(iniPath);
+    std::vector<LinkEntry> entries;
+    const QStringList sections = section.isEmpty() ? file.Sections() : QStringList{section};
+    for (const QString& name : sections) {
+        for (const IniDocument::Entry& entry : file.Entries(name)) {
+            if (!entry.value.trimmed().isEmpty())
+                entries.push_back({name, entry.key, entry.value.trimmed()});
+        }
+    }
+    return entries;
+}
+
+QString ReadIniLink(const QString& iniPath, const QString& section, int index, const QString& keyName)
+{
+    const std::vector<LinkEntry> entries = LoadLinkEntries(iniPath, section);
+    if (!keyName.isEmpty()) {
+        for (const LinkEntry& entry : entries) {
+            if (entry.key.compare(keyName, Qt::CaseInsensitive) == 0)
+                return entry.link;
+        }
+        return {};
+    }
+    return index >= 0 && index < std::ssize(entries) ? entries[index].link : QString();
+}
+
+QString FillLinkPlaceholders(QString address, const QString& user, const QString& password, const QString& code)
+{
+    const QUrl url(QString(address).replace("%%USER", "").replace("%%PASSWORD", "").replace("%s", ""));
+    const bool trusted = IsConfiguredHost(url);
+    const auto encoded = [&](const QString& value) {
+        return trusted ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : QString();
+    };
+    for (const auto& [mark, value] : {std::pair{QString("%%USER"), user}, {QString("%%PASSWORD"), password}}) {
+        if (const qsizetype at = address.indexOf(mark); at >= 0)
+            address.replace(at, mark.size(), encoded(value));
+    }
+    return address.replace("%s", QString::fromLatin1(QUrl::toPercentEncoding(code)));
+}
+
+std::optional<QString> ResolveProgramPath(const QString& relative)
+{
+    const QString folder = QDir(GetProgramDirectory()).canonicalPath();
+    QString name = relative.trimmed();
+    name.replace('\\', '/');
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || folder.isEmpty())
+        return std::nullopt;
+    const QString path = QFileInfo(folder + '/' + name).canonicalFilePath();
+    if (path.isEmpty() || !path.startsWith(folder + '/') || !QFileInfo(path).isExecutable())
+        return std::nullopt;
+    return path;
+}
+
+bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section)
+{
+    const LinkSpec spec = ParseLinkSpec(link);
+    const QString target = spec.fields.value(0).trimmed();
+    switch (spec.kind) {
+    case LinkKind::TreeItem: RequestTreeItem(itemName, section); return true;
+    case LinkKind::Program:
+        StartProgram(target, {}, section);
+        RequestTreeItem(itemName, section);
+        return true;
+    case LinkKind::Trading:
+        return StartProgram(spec.fields.value(2).trimmed(),
+                            {spec.fields.value(3), spec.fields.value(4), spec.fields.value(5)}, section);
+    case LinkKind::Text:
+        OpenAddressRequest(frame, {.kind = int(LinkKind::Text), .text = target});
+        RequestTreeItem(itemName, section);
+        return true;
+    case LinkKind::Url:
+    case LinkKind::UrlIe: break;
+    }
+    const std::optional<AccountEntry> account = ReadAccount("行情站点信息", -1);
+    const QString address = FillLinkPlaceholders(target, account ? account->userId : QString(),
+                                                 account ? account->password : QString(), CurrentCode(frame));
+    DragDataInfo request{.kind = int(spec.kind), .text = address};
+    if (itemName.contains(kStockInfoItem)) {
+        const StockRecord* stock = frame.GetCurrentCutPage() ? frame.GetCurrentCutPage()->GetCurrentStock() : nullptr;
+        PageFrame* page = frame.GetViewById(ViewId::Information, true);
+        auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
+        if (!view)
+            return false;
+        page->ActivateFrame();
+        view->SetMode(CViewInfo::Mode::Browser);
+        if (stock)
+            request.page = {.kind = PageKind::Information, .flags = 96, .stock = stock->stockCode};
+        return view->OnCompileDragData(DragKind::Address, request) != 0;
+    }
+    return OpenAddressRequest(frame, request);
+}
+
+} // namespace kav

@@ -1,0 +1,145 @@
+#include "infoview/market_links.h"
+
+#include "foundation/codes/code_table.h"
+#include "infoview/html/html_dialogs.h"
+#include "infoview/web/web_links.h"
+#include "platform/gui/commands.h"
+#include "views/page/cut_page.h"
+#include "views/page/page_switcher.h"
+#include "views/page_frame.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace kav {
+namespace {
+
+constexpr CommandId kTrendChart = 30013;
+constexpr CommandId kTickChart = 30038;
+
+enum class Show { TradeDetail, PriceTable, Trend, TechAnalysis, Tick };
+
+struct MarketLink {
+    CommandId command;
+    MarketType group;
+    MarketType market;
+    Show show;
+};
+
+constexpr MarketLink kMarketLinks[] = {
+    {42105, kGroupFutures, kMarketIndexFutures, Show::TradeDetail},
+    {42106, kGroupFutures, kMarketIndexFutures, Show::PriceTable},
+    {42113, kGroupFutures, kMarketIndexFutures, Show::Trend},
+    {42114, kGroupFutures, kMarketIndexFutures, Show::TechAnalysis},
+    {42115, kGroupFutures, kMarketIndexFutures, Show::Tick},
+    {42152, kGroupForex, kMarketForexBasic, Show::TradeDetail},
+    {42153, kGroupForex, kMarketForexBasic, Show::Trend},
+    {42154, kGroupForex, kMarketForexBasic, Show::TechAnalysis},
+    {42171, kGroupHongKong, kMarketHongKongIndex, Show::TechAnalysis},
+    {42172, kGroupHongKong, kMarketHongKongIndex, Show::Tick},
+};
+
+/// The quick codes of the rankings: 42034-42043 are 60-69.
+constexpr std::pair<CommandId, int> kRankings[] = {{42045, 604}, {42203, 603}, {42204, 803}};
+constexpr CommandId kFirstRanking = 42034;
+constexpr CommandId kLastRanking = 42043;
+constexpr int kRankingOffset = 41974;
+
+void ShowStock(CViewCutPage& page, const StockRecord& stock, Show show)
+{
+    PageSwitcher& switcher = page.Switcher();
+    switch (show) {
+    case Show::TradeDetail:
+    case Show::PriceTable:
+        if (const std::optional<PageParam> table =
+                switcher.GetDetailPage(show == Show::TradeDetail ? Qt::Key_F1 : Qt::Key_F2, &stock))
+            switcher.Open(*table);
+        break;
+    case Show::Trend: switcher.SwitchChartPage(&stock, kTrendChart); break;
+    case Show::TechAnalysis: switcher.ShowTechPage(&stock); break;
+    case Show::Tick: switcher.SwitchChartPage(&stock, kTickChart); break;
+    }
+}
+
+bool IsPlanStock(MarketType market)
+{
+    constexpr int kSubtypes[] = {1, 2, 5, 6, 11};
+    const MarketType exchange = GetMarketKey(market);
+    return (exchange == kMarketShanghai || exchange == kMarketShenzhen) &&
+           std::ranges::count(kSubtypes, GetMarketSubtypeIndex(market)) > 0;
+}
+
+} // namespace
+
+const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, MarketType market)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+    if (stock && GetMarketGroup(stock->stockCode.marketType) == group)
+        return stock;
+    const std::vector<const StockRecord*> records = CollectMarketRecords(market);
+    return records.empty() ? nullptr : records.front();
+}
+
+void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
+{
+    for (const MarketLink& link : kMarketLinks) {
+        commands.Add(
+            link.command,
+            {.run =
+                 [&frame, link] {
+                     CViewCutPage* page = frame.GetCurrentCutPage();
+                     const StockRecord* stock = GetStockOfMarket(frame, link.group, link.market);
+                     if (page && stock)
+                         ShowStock(*page, *stock, link.show);
+                 },
+             .enabled = [&frame, link] { return GetStockOfMarket(frame, link.group, link.market) != nullptr; }});
+    }
+    commands.Add(42155, {.run = [&frame] {
+                     CViewCutPage* page = frame.GetCurrentCutPage();
+                     if (const StockRecord* index = FindStockRecord("HSI", kMarketHongKongIndex); page && index)
+                         page->Switcher().SwitchChartPage(index, kTrendChart);
+                 }});
+    const auto openQuick = [&frame](int number) {
+        CViewCutPage* page = frame.GetCurrentCutPage();
+        if (const std::optional<PageParam> ranking = frame.GetQuickPage(number); page && ranking)
+            page->OpenPage(*ranking);
+    };
+    commands.AddRange(kFirstRanking, kLastRanking,
+                      {.run = [openQuick](CommandId id) { openQuick(int(id) - kRankingOffset); }});
+    for (const auto& [command, number] : kRankings)
+        commands.Add(command, {.run = [openQuick, number] { openQuick(number); }});
+    commands.Add(42072, {.run = [&frame] { frame.OpenUserPage("短线机会"); }});
+    commands.Add(42504, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
+
+    commands.Add(42442, {.run = [&frame] {
+                     static QPointer<CDlgSpecialInfo> dialog;
+                     if (!dialog)
+                         dialog =
+                             new CDlgSpecialInfo(frame.GetFrameWindow() ? frame.GetFrameWindow()->window() : nullptr);
+                     dialog->SetText({});
+                     dialog->show();
+                 }});
+    commands.Add(42443, {.run = [&frame] {
+                     QWidget* owner = frame.GetFrameWindow() ? frame.GetFrameWindow()->window() : nullptr;
+                     const CViewCutPage* page = frame.GetCurrentCutPage();
+                     const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+                     if (!stock || !IsPlanStock(stock->stockCode.marketType)) {
+                         QMessageBox::warning(owner, "错误", "非沪深市场交易品种！");
+                         return;
+                     }
+                     const QString host = GetWebHost(WebHost::Picking);
+                     if (host.isEmpty()) {
+                         QMessageBox::information(owner, "提示", "没有设置选股网站的地址（系统设置->网站地址）。");
+                         return;
+                     }
+                     static QPointer<CKAVHtmlDlg> dialog;
+                     if (!dialog)
+                         dialog = new CKAVHtmlDlg(owner);
+                     dialog->setWindowTitle("发布交易计划");
+                     dialog->Navigate(host + "/?page=newplan&stock=" + stock->stockCode.GetTrimmedCode());
+                     dialog->show();
+                 }});
+}
+
+} // namespace kav

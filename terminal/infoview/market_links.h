@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/markets/market_type.h"
+
+namespace kav {
+
+class CommandMap;
+class PageFrame;
+struct StockRecord;
+
+/// The page's stock when it belongs to the group, else the first stock of the market.
+const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, MarketType market);
+
+/// The market commands of the tool bars: the futures, forex and Hong Kong charts and tables, the quick rankings and
+/// pages, the update check and the trading-plan page.
+void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame);
+
+} // namespace kav

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+namespace kav {
+
+class CQXIEView;
+
+/// A page that is one web page: the main-menu page (30121), and the search pages. Its links of the program's own
+/// ("?36;600000") open chart, report and multi-chart pages.
+class CQXHtmlView : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    explicit CQXHtmlView(QWidget* parent = nullptr);
+
+    void OnInitialUpdate(PageFrame& frame) override;
+    /// Runs a page command ("36;600000"); false when the text is none.
+    bool PageCommand(const QString& text);
+    CQXIEView* GetWebView() const { return m_web; }
+    QString GetViewTitle() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CQXIEView* m_web;
+};
+
+/// The program's own main-menu page, for when the settings name no address.
+QString BuildMainMenuHtml();
+
+} // namespace kav

@@ -1,0 +1,224 @@
+#include "infoview/pages/view_info.h"
+
+#include "drawbase/settings/public_data.h"
+#include "foundation/codes/code_table.h"
+#include "infoview/html/html_views.h"
+#include "infoview/html/page_command.h"
+#include "infoview/info/info_requester.h"
+#include "infoview/info/info_text.h"
+#include "uikit/tabs/cool_tab.h"
+#include "views/page_frame.h"
+#include "views/view_id.h"
+
+#include <QPainter>
+
+namespace kav {
+namespace {
+
+constexpr int kStripHeight = 24;
+/// The F10 page of a stock; 164 and 165 name the same page when its address comes with it.
+constexpr quint32 kCompanyPage = 96;
+
+constexpr char kWaitingText[] = "正在读取资料......";
+constexpr char kNoPathText[] = "当前资讯商没有设置该品种的个股资料路径。";
+constexpr char kEmptyText[] = "暂无该股的个股资料。";
+
+} // namespace
+
+CViewInfo::CViewInfo(QWidget* parent)
+    : CViewCutPage(parent), m_sections(new CWekCoolTab(this, TabStyle::Dark)), m_text(new CInfoTextCtrl(this)),
+      m_requester(std::make_unique<InfoRequester>(
+          [this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); }))
+{
+    m_sections->hide();
+    connect(m_sections, &CWekCoolTab::TabChanged, this, [this](int index) { SelectSection(index); });
+    m_text->ShowNotice({});
+}
+
+CViewInfo::~CViewInfo() = default;
+
+bool CViewInfo::ShowsInPlace(const PageParam& page) const
+{
+    return page.kind == PageKind::Information || CViewCutPage::ShowsInPlace(page);
+}
+
+CQXHtmlManView* CViewInfo::GetBrowser()
+{
+    if (!m_browser) {
+        m_browser = new CQXHtmlManView(this);
+        m_browser->SetPageCommandRunner([this](const QString& command) { return RunPageCommand(*this, command); });
+        connect(m_browser, &CQXHtmlManView::OnTitleChange, this, [this](const QString& title) {
+            if (GetChildFrame() && m_mode == Mode::Browser)
+                GetChildFrame()->SetPageTitle(title.isEmpty() ? QString("浏览器") : title);
+        });
+        m_browser->hide();
+        m_browser->NewTab();
+    }
+    return m_browser;
+}
+
+void CViewInfo::SetMode(Mode mode)
+{
+    m_mode = mode;
+    if (mode == Mode::Browser)
+        GetBrowser();
+    PlaceChildren();
+}
+
+bool CViewInfo::OpenURL(const QString& address, int mode)
+{
+    SetMode(Mode::Browser);
+    if (mode != kNavigateNow)
+        return true;
+    return GetBrowser()->Navigate(address);
+}
+
+void CViewInfo::ShowAddressBar(bool show)
+{
+    GetBrowser()->ShowAddressBar(show);
+    PlaceChildren();
+}
+
+int CViewInfo::Layout(int mode)
+{
+    if (m_sections->GetItemCount() == 0)
+        return 0;
+    m_listCollapsed = mode == 1 && m_sections->IsListMode();
+    PlaceChildren();
+    return 1;
+}
+
+void CViewInfo::PlaceChildren()
+{
+    const QRect area = rect();
+    const bool browser = m_mode == Mode::Browser;
+    if (m_browser) {
+        m_browser->setVisible(browser);
+        m_browser->setGeometry(area);
+    }
+    const bool strip = !browser && m_sections->GetItemCount() > 0 && !m_listCollapsed;
+    m_sections->setVisible(strip);
+    const int top = strip ? kStripHeight : 0;
+    m_sections->setGeometry(0, 0, area.width(), top);
+    m_text->setVisible(!browser);
+    m_text->setGeometry(0, top, area.width(), area.height() - top);
+}
+
+void CViewInfo::resizeEvent(QResizeEvent* event)
+{
+    CViewCutPage::resizeEvent(event);
+    PlaceChildren();
+}
+
+void CViewInfo::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), GetChartBackgroundColor().ToQColor());
+}
+
+bool CViewInfo::OpenStock(PageParam page, const OpenOptions& options)
+{
+    if (page.kind != PageKind::Information)
+        return CViewCutPage::OpenStock(page, options);
+    SetPageParam(page);
+    const StockRecord* stock = GetStockRecord(page.stock);
+    if (!stock)
+        return false;
+    if (page.flags == kCompanyPage || m_mode == Mode::Text)
+        return ShowCompanyInfo(*stock);
+    m_stock = *stock;
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CViewInfo::SetPageStock(const StockRecord& stock)
+{
+    if (m_mode == Mode::Browser)
+        return false;
+    return ShowCompanyInfo(stock);
+}
+
+bool CViewInfo::StepStock(bool forward)
+{
+    if (!m_stock || m_mode == Mode::Browser)
+        return false;
+    const StockRecord* next = forward ? FindNextStock(m_stock->stockCode) : FindPreviousStock(m_stock->stockCode);
+    return next && ShowCompanyInfo(*next);
+}
+
+void CViewInfo::RequestData()
+{
+    if (m_mode == Mode::Text && m_stock)
+        ShowCompanyInfo(*m_stock);
+}
+
+bool CViewInfo::ShowCompanyInfo(const StockRecord& stock)
+{
+    SetMode(Mode::Text);
+    m_stock = stock;
+    SetPageParam({.kind = PageKind::Information, .flags = kCompanyPage, .stock = stock.stockCode});
+    m_items.clear();
+    m_sections->DeleteAllItems();
+    m_listCollapsed = false;
+    const bool asked = m_requester->Ask({.type = RequestType::InfoIndex,
+                                         .stock = stock.stockCode,
+                                         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)}});
+    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+    PlaceChildren();
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CViewInfo::SelectSection(int index)
+{
+    if (index < 0 || index >= std::ssize(m_items) || !m_stock)
+        return false;
+    m_sections->SetCurSel(index);
+    const bool asked = m_requester->Ask({.type = RequestType::InfoText,
+                                         .stock = m_stock->stockCode,
+                                         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)},
+                                         .item = m_items[index]});
+    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+    return true;
+}
+
+void CViewInfo::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)
+{
+    if (!m_stock || asked.stock != m_stock->stockCode)
+        return;
+    if (asked.type == RequestType::InfoIndex) {
+        m_items = GetInfoIndexRecords(answer.data);
+        for (const InfoTitleRecord& item : m_items)
+            m_sections->AddItem(item.title.trimmed());
+        PlaceChildren();
+        if (m_items.empty())
+            m_text->ShowNotice(kEmptyText);
+        else
+            SelectSection(0);
+        return;
+    }
+    const QString text = DecodeInfoText(answer.data);
+    if (text.trimmed().isEmpty())
+        m_text->ShowNotice(kEmptyText);
+    else
+        m_text->ShowText(text);
+}
+
+QString CViewInfo::GetViewTitle() const
+{
+    if (m_mode == Mode::Browser)
+        return "浏览器";
+    return m_stock ? QString("个股资料 - %1").arg(m_stock->name) : QString("个股资料");
+}
+
+int CViewInfo::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind == DragKind::Address && data.kind != 3) {
+        OpenURL(data.text);
+        if (data.page.kind == PageKind::Information)
+            SetPageParam(data.page);
+        return 1;
+    }
+    return CViewCutPage::OnCompileDragData(kind, data);
+}
+
+} // namespace kav

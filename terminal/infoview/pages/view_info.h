@@ -1,0 +1,75 @@
+#pragma once
+
+#include "datastore/info/info_files.h"
+#include "views/page/cut_page.h"
+
+#include <memory>
+
+namespace kav {
+
+class CInfoTextCtrl;
+class CQXHtmlManView;
+class CWekCoolTab;
+class InfoRequester;
+
+/// The information page (view 28491) and the browser page (28691): a stock's company information (F10), one tab for
+/// each of the sections that the current provider lists under "%sF10资讯路径" of "infopath.ini" and the text of the
+/// chosen one; or, in browser mode, the tabbed web browser.
+class CViewInfo : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    enum class Mode { Text, Browser };
+    /// How OpenURL treats the address.
+    enum : int { kShowBrowser = 0, kNavigateNow = 1, kBrowserMode = 2 };
+
+    explicit CViewInfo(QWidget* parent = nullptr);
+    ~CViewInfo() override;
+
+    /// Switches to browser mode and, with kNavigateNow, opens the address; false for an address that is no web
+    /// address.
+    bool OpenURL(const QString& address, int mode = kNavigateNow);
+    /// Shows or hides the browser's address bar, and lays the view out again.
+    void ShowAddressBar(bool show);
+    /// With 1, a section list in list mode gives its room to the text; 0 when the view has no strip.
+    int Layout(int mode);
+    void SetMode(Mode mode);
+    Mode GetMode() const { return m_mode; }
+
+    /// The company information of the stock, asked for afresh.
+    bool ShowCompanyInfo(const StockRecord& stock);
+    CQXHtmlManView* GetBrowser();
+    CInfoTextCtrl* GetTextCtrl() const { return m_text; }
+    CWekCoolTab* GetSectionStrip() const { return m_sections; }
+    const std::vector<InfoTitleRecord>& GetSections() const { return m_items; }
+    /// Asks for the text of the section; false out of range.
+    bool SelectSection(int index);
+
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    bool SetPageStock(const StockRecord& stock) override;
+    bool StepStock(bool forward) override;
+    void RequestData() override;
+    QString GetViewTitle() const override;
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+    bool IsInformationView() const override { return true; }
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer);
+    void PlaceChildren();
+
+    Mode m_mode = Mode::Text;
+    CWekCoolTab* m_sections;
+    CInfoTextCtrl* m_text;
+    CQXHtmlManView* m_browser = nullptr;
+    std::unique_ptr<InfoRequester> m_requester;
+    std::optional<StockRecord> m_stock;
+    std::vector<InfoTitleRecord> m_items;
+    bool m_listCollapsed = false;
+};
+
+} // namespace kav

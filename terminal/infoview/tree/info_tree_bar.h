@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kav {
+
+class PageFrame;
+
+/// The information tree: one branch for each section of "InfoTree.ini", one leaf for each of its entries. A double
+/// click runs the entry's link from the page in front. The server's changes to the tree rebuild it.
+class CDlgToolBarInfoTree : public QWidget {
+    Q_OBJECT
+
+public:
+    /// The bar's number among the main window's bars.
+    static constexpr int kBarType = 0x1005;
+
+    explicit CDlgToolBarInfoTree(QWidget* parent = nullptr);
+
+    /// Rebuilds the pages from the file; false when it cannot be read.
+    bool BuildPages(const QString& path);
+    /// Pages count from 1; false for one that the bar does not have.
+    bool ShowPage(int page);
+    QTreeWidget* Tree() const { return m_tree; }
+    /// Runs the link of an entry of the tree, as a double click does; false for a branch.
+    bool OpenItem(QTreeWidgetItem* item);
+
+    /// The page in front, whose links the entries run from.
+    static void SetFrameSource(std::function<PageFrame*()> source);
+
+private:
+    QTabWidget* m_pages;
+    QTreeWidget* m_tree;
+};
+
+/// The program's one bar: null until `create` asks for it.
+CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create);
+/// Shows it when hidden, hides it when shown, and selects page 1.
+void ToggleInfoTreeBar(QWidget* mainWindow);
+/// After the server changed "InfoTree.ini".
+void RebuildInfoTreeBar();
+
+} // namespace kav

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The web pages of the menus: the maker's sites and the outside services, each host a setting.
+
+namespace kav {
+
+class CommandMap;
+class PageFrame;
+struct StockRecord;
+
+enum class WebHost { Main, Forum, Community, Picking, Blog, Research1, Research2, Chat, ReportPage };
+
+/// The host's address with its scheme, from the profile section "网站地址"; empty while it is not set.
+QString GetWebHost(WebHost host);
+/// The profile key of the host.
+QString GetWebHostKey(WebHost host);
+
+struct WebLink {
+    int command;
+    WebHost host;
+    const char* path;
+};
+/// The link of a command of the web menus; none for another command.
+std::optional<WebLink> FindWebLink(int command);
+/// The address of the link; empty while its host is not set.
+QString BuildWebLinkAddress(const WebLink& link);
+
+/// What the research-report address needs of the program.
+struct ResearchContext {
+    QString clientId;
+    /// The quote server's last time, if any.
+    std::optional<QDateTime> serverTime;
+    QDateTime now = QDateTime::currentDateTime();
+};
+/// The digits and A-D replaced one for one, as the report service expects.
+QString SubstituteReportCode(const QString& code);
+/// The stamp of the request: the server's time when it is less than ten minutes old, else now; "yyyyMMddhh".
+QString ReportStamp(const ResearchContext& context);
+/// The upper-case MD5 of the fixed prefix, the client id, the fixed suffix and the stamp.
+QString ReportCheckValue(const QString& clientId, const QString& stamp);
+/// The research-report page of the type for the code; empty while the report host is not set.
+QString BuildResearchReportAddress(const QString& type, const QString& code, const ResearchContext& context);
+/// The research service's start page with its access key.
+QString BuildResearchStartAddress();
+
+/// How the commands reach the rest of the program.
+struct WebLinkHooks {
+    std::function<ResearchContext(PageFrame&)> research;
+    /// The link of a tool-bar button from "工具条链接" of "SollenStar.ini"; empty when it has none.
+    std::function<QString(int command)> toolBarLink;
+};
+void SetWebLinkHooks(WebLinkHooks hooks);
+
+/// The commands of the web menus on a page's frame: the news and market pages, the research reports and the
+/// tool-bar links.
+void AddWebLinkCommands(CommandMap& commands, PageFrame& frame);
+
+} // namespace kav

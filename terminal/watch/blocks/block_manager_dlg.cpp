@@ -1,0 +1,720 @@
+#include "watch/blocks/block_manager_dlg.h"
+
+#include "drawbase/channels/block_channel.h"
+#include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/block_market.h"
+#include "foundation/blocks/profile_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/records/stock_record.h"
+#include "foundation/settings/app_profile.h"
+#include "grid/control/grid_ctrl.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "uikit/support/control_id.h"
+#include "watch/blocks/block_lists.h"
+#include "watch/blocks/block_name_dlg.h"
+#include "watch/custom/custom_stock_sync.h"
+#include "watch/picker/stock_picker_dlg.h"
+#include "watch/wizard/block_wizard.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kFieldGroupSection[] = "报表TAB对应的抬头";
+constexpr char kDefaultFieldGroup[] = "缺省";
+constexpr int kAllBlockBits = 0x7F;
+constexpr int kSelfBlockBits = 0x7B;
+
+struct ModeCaption {
+    int mode;
+    const char* caption;
+};
+constexpr ModeCaption kCaptions[] = {
+    {CBlockManagerDlg::AddToBlock, "添加到板块..."}, {CBlockManagerDlg::ViewSystem, "查看系统板块"},
+    {CBlockManagerDlg::UserBlocks, "自定义板块"},    {CBlockManagerDlg::SaveToBlock, "保存到板块..."},
+    {CBlockManagerDlg::ChooseBlock, "选择板块..."},  {CBlockManagerDlg::PickForParent, "选股至板块"},
+};
+
+void Warn(QWidget* owner, const QString& text, const char* caption = "提示")
+{
+    ShowMessageBox(owner, text, caption, {.icon = MessageIcon::Warning});
+}
+
+QStringList NonEmpty(const QStringList& names)
+{
+    QStringList kept;
+    for (const QString& name : names) {
+        if (!name.trimmed().isEmpty())
+            kept << name;
+    }
+    return kept;
+}
+
+std::vector<const StockRecord*> RecordsOf(const std::vector<StockCode>& codes)
+{
+    std::vector<const StockRecord*> records;
+    for (const StockCode& code : codes) {
+        if (const StockRecord* record = GetStockRecord(code))
+            records.push_back(record);
+    }
+    return records;
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, int id)
+{
+    return SetControlId(new QPushButton(text, parent), id);
+}
+
+} // namespace
+
+CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
+    : CWekBaseDialog(kTemplateId, parent), m_mode(mode), m_owner(parent)
+{
+    setWindowTitle("加入到板块");
+    m_categories = SetControlId(new CWekListCtrlBase(this), CategoryList);
+    m_blocks = SetControlId(new CWekListCtrlBase(this), BlockList);
+    m_stocks = SetControlId(new CWekListCtrlBase(this), StockList);
+    for (CWekListCtrlBase* list : {m_categories, m_blocks, m_stocks}) {
+        list->setHeaderHidden(true);
+        list->installEventFilter(this);
+    }
+    m_categories->EnableDrag(false);
+    m_stocks->EnableDrag(false);
+    m_stocks->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_title = SetControlId(new QLineEdit(this), Title);
+    m_title->setReadOnly(true);
+    m_fieldGroup = SetControlId(new QComboBox(this), FieldGroup);
+    m_keyboardHint = SetControlId(new QLabel("可直接从键盘输入股票增加代码", this), KeyboardHint);
+    m_keyboardHint->hide();
+
+    auto* buttons = new QVBoxLayout;
+    const auto add = [&](const QString& text, int id, void (CBlockManagerDlg::*handler)()) {
+        QPushButton* button = Button(this, text, id);
+        connect(button, &QPushButton::clicked, this, handler);
+        buttons->addWidget(button);
+        return button;
+    };
+    add("新建板块", NewBlock, &CBlockManagerDlg::OnNewBlock);
+    add("板块改名", RenameBlock, &CBlockManagerDlg::OnRenameBlock);
+    add("清空板块", ClearBlocks, &CBlockManagerDlg::OnClearBlock)->setEnabled(false);
+    add("删除板块", DeleteBlocks, &CBlockManagerDlg::OnDeleteBlock)->setEnabled(false);
+    add("增加代码", AddStocks, &CBlockManagerDlg::OnAddStocks);
+    add("删除代码", RemoveStocks, &CBlockManagerDlg::OnRemoveStocks);
+    add("板块向导", Wizard, &CBlockManagerDlg::OnBlockWizard);
+    buttons->addStretch();
+    QPushButton* ok = CreateOkButton();
+    ok->setEnabled(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(CreateCancelButton("关闭"));
+
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_categories, 2);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(m_blocks, 3);
+    middle->addWidget(m_stocks, 4);
+    lists->addLayout(middle, 3);
+    lists->addLayout(buttons);
+    auto* group = new QHBoxLayout;
+    group->addWidget(new QLabel("指定字段分组:", this));
+    group->addWidget(m_fieldGroup, 1);
+    group->addWidget(m_keyboardHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
+    layout->addLayout(lists, 1);
+    layout->addLayout(group);
+    resize(560, 460);
+
+    connect(m_categories, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item)
+            return;
+        m_category = item->text(0);
+        ShowCategoryBlocks(m_category);
+        UpdateControls();
+    });
+    connect(m_blocks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item || m_renaming)
+            return;
+        ShowBlockStocks(item->text(0));
+        if (HasBits(kPickOnly))
+            m_title->setText(QString("%1 股票名称:%2").arg(item->text(0)).arg(m_stocks->GetItemCount(), 4));
+        UpdateControls();
+    });
+    connect(m_blocks, &QTreeWidget::itemDoubleClicked, this, [this] {
+        const bool confirms =
+            HasBits(kConfirmsOnDoubleClick) && m_mode != -1 && (m_mode & 0xFFFF) != 241 && (m_mode & 0xFFFF) != 242;
+        if (confirms)
+            OnOK();
+    });
+    connect(m_blocks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        if (m_renaming)
+            OnEndLabelEdit(m_blocks->indexOfTopLevelItem(item), item->text(0));
+    });
+    connect(m_stocks, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (const StockRecord* record = RecordOf(m_stocks->GetItemData(m_stocks->indexOfTopLevelItem(item))))
+            OpenStockInFrame(record->stockCode);
+    });
+    connect(m_blocks, &CWekListCtrlBase::DraggedOut, this, [this](QPoint screenPos) {
+        QTreeWidgetItem* target = m_categories->itemAt(m_categories->viewport()->mapFromGlobal(screenPos));
+        m_categories->setFocus();
+        if (target) {
+            const QSignalBlocker quiet(m_categories);
+            m_categories->setCurrentItem(target, 0, QItemSelectionModel::NoUpdate);
+        }
+    });
+    connect(m_blocks, &CWekListCtrlBase::DroppedOut, this, [this](QPoint screenPos) { DropBlocksAt(screenPos); });
+    connect(m_fieldGroup, &QComboBox::activated, this, [this] {
+        const QString block = SelectedBlock();
+        if (!block.isEmpty() && !m_fieldGroup->currentText().isEmpty())
+            WriteProfileString(kFieldGroupSection, block, m_fieldGroup->currentText());
+    });
+}
+
+CBlockManagerDlg::~CBlockManagerDlg() = default;
+
+QString CBlockManagerDlg::CaptionOfMode() const
+{
+    const auto* found = std::ranges::find(kCaptions, m_mode, &ModeCaption::mode);
+    return found != std::end(kCaptions) ? found->caption : "板块设置";
+}
+
+void CBlockManagerDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    m_fieldGroup->addItem(kDefaultFieldGroup);
+    m_fieldGroup->addItems(GetTemplateNames(unsigned(TemplateKind::ColumnGroups)));
+    m_fieldGroup->setCurrentIndex(0);
+    m_stocks->SetListStyle(ListKind::DataOnDoubleClick);
+    m_categories->SetListStyle(ListKind::Text);
+    m_blocks->SetListStyle(ListKind::DragOut);
+    m_blocks->setSortingEnabled(HasBits(kViewOnly));
+    if (HasBits(kViewOnly))
+        m_blocks->sortItems(0, Qt::AscendingOrder);
+    m_systemCategories = ReadProfileSectionNames(GetBlockDefinitionPath(true));
+    setWindowTitle(CaptionOfMode());
+    const bool known = std::ranges::any_of(kCaptions, [&](const ModeCaption& entry) { return entry.mode == m_mode; });
+    m_keyboardHint->setVisible(m_mode == UserBlocks || !known);
+    FillCategoryList();
+    UpdateControls();
+    if (!BlockFileExists(kSelfBlockName) && !BlockFileOp(kSelfBlockName, BlockOp::Create))
+        Warn(this, "无法建立自选板块的文件：" + GetBlockFilePath(kSelfBlockName));
+}
+
+QString CBlockManagerDlg::SelectedBlock() const
+{
+    const QTreeWidgetItem* item = m_blocks->currentItem();
+    return item && item->isSelected() ? item->text(0) : QString();
+}
+
+QStringList CBlockManagerDlg::SelectedBlocks() const
+{
+    QStringList names;
+    for (int row = 0; row < m_blocks->GetItemCount(); ++row) {
+        if (m_blocks->topLevelItem(row)->isSelected())
+            names << m_blocks->GetItemText(row);
+    }
+    return names;
+}
+
+bool CBlockManagerDlg::InUserCategory() const
+{
+    return m_category.compare(kUserBlockSection, Qt::CaseInsensitive) == 0;
+}
+
+QString CBlockManagerDlg::GetTitle() const
+{
+    return m_title->text();
+}
+
+void CBlockManagerDlg::SetTitle(const QString& block, int count)
+{
+    m_title->setText(QString("%1 股票数:%2只").arg(block).arg(count, 4));
+}
+
+void CBlockManagerDlg::FillCategoryList()
+{
+    const QSignalBlocker quiet(m_categories);
+    m_categories->DeleteAllItems();
+    if (HasBits(kAllBlockBits)) {
+        m_categories->InsertItem(0, kUserBlockSection);
+        for (const QString& category : m_systemCategories) {
+            if (category != kUserBlockSection && !category.isEmpty())
+                m_categories->InsertItem(m_categories->GetItemCount(), category);
+        }
+    }
+    m_categories->SetSelectionMark(0);
+    if (QTreeWidgetItem* first = m_categories->topLevelItem(0))
+        first->setSelected(true);
+    m_category = m_categories->GetItemText(0);
+    ShowCategoryBlocks(m_category);
+}
+
+void CBlockManagerDlg::ShowCategoryBlocks(const QString& category)
+{
+    const QString shown = category.isEmpty() ? m_category : category;
+    const QSignalBlocker quiet(m_blocks);
+    m_blocks->DeleteAllItems();
+    QStringList names;
+    if (shown.compare(kUserBlockSection, Qt::CaseInsensitive) == 0) {
+        if (HasBits(kSelfBlockBits))
+            names << kSelfBlockName;
+        for (const QString& name : NonEmpty(ReadProfileSection(kUserBlockSection, GetBlockDefinitionPath(false)))) {
+            if (name != kSelfBlockName)
+                names << name;
+        }
+    } else if (!shown.isEmpty()) {
+        names = NonEmpty(ReadProfileSection(shown, GetBlockDefinitionPath(true)));
+    }
+    const bool editable = !HasBits(kViewOnly);
+    for (const QString& name : names) {
+        const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
+        // The custom stocks' block keeps its name.
+        if (editable && name != kSelfBlockName)
+            m_blocks->topLevelItem(row)->setFlags(m_blocks->topLevelItem(row)->flags() | Qt::ItemIsEditable);
+    }
+    if (HasBits(kViewOnly))
+        m_blocks->sortItems(0, Qt::AscendingOrder);
+    m_blocks->SetSelectionMark(0);
+    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
+        first->setSelected(true);
+    ShowBlockStocks(m_blocks->GetItemText(0));
+}
+
+void CBlockManagerDlg::ShowBlockStocks(const QString& block)
+{
+    const QString shown = block.isEmpty() ? SelectedBlock() : block;
+    m_stocks->DeleteAllItems();
+    std::vector<const StockRecord*> records;
+    if (IsSelfBlock(shown) && GetCustomStocks())
+        records = RecordsOf(GetCustomStocks()->Stocks());
+    else if (!shown.isEmpty())
+        records = ReadBlockRecords(shown);
+    for (const StockRecord* record : records)
+        m_stocks->InsertItem(m_stocks->GetItemCount(), record->stockCode.GetTrimmedCode(), RecordData(record));
+    SetTitle(shown, m_stocks->GetItemCount());
+    m_stocks->SetSelectionMark(0);
+    if (QTreeWidgetItem* first = m_stocks->topLevelItem(0))
+        first->setSelected(true);
+    const QString group = GetProfileString(kFieldGroupSection, shown);
+    const int index = group.isEmpty() ? -1 : m_fieldGroup->findText(group, Qt::MatchStartsWith);
+    if (index > 0)
+        m_fieldGroup->setCurrentIndex(index);
+}
+
+void CBlockManagerDlg::UpdateControls()
+{
+    const auto button = [this](int id) { return FindControl<QPushButton>(this, id); };
+    for (const int id : {NewBlock, RenameBlock, ClearBlocks, DeleteBlocks, AddStocks, RemoveStocks})
+        button(id)->setEnabled(false);
+    if (m_mode != 0) {
+        m_blocks->setSelectionMode(QAbstractItemView::SingleSelection);
+        const bool user = InUserCategory();
+        if (user) {
+            for (const int id : {NewBlock, RenameBlock, ClearBlocks, DeleteBlocks, AddStocks, RemoveStocks})
+                button(id)->setEnabled(true);
+        }
+        const bool hasBlocks = m_blocks->GetItemCount() > 0;
+        button(ClearBlocks)->setEnabled(user && m_stocks->GetItemCount() > 0 && hasBlocks);
+        button(RenameBlock)->setEnabled(hasBlocks);
+        button(AddStocks)->setEnabled(hasBlocks);
+        button(RemoveStocks)->setEnabled(hasBlocks);
+    }
+    const bool pickOnly = HasBits(kPickOnly);
+    m_stocks->setVisible(!pickOnly);
+    button(AddStocks)->setVisible(!pickOnly);
+    button(RemoveStocks)->setVisible(!pickOnly);
+    m_blocks->SetListStyle(pickOnly ? ListKind::Plain : ListKind::DragOut);
+    const auto triggers = HasBits(kViewOnly) ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed;
+    m_blocks->setEditTriggers(triggers);
+    m_categories->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_stocks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FindControl<QPushButton>(this, int(DialogResult::Ok))->setEnabled(true);
+}
+
+void CBlockManagerDlg::OnNewBlock()
+{
+    if (m_blocks->GetItemCount() >= kMaxUserBlocks) {
+        Warn(this, QString("对不起，自定义板块不能超过%1个!").arg(kMaxUserBlocks));
+        return;
+    }
+    CBlockNameDlg names(this);
+    if (names.DoModal() != DialogResult::Ok)
+        return;
+    const QString name = names.GetName().trimmed();
+    if (name.isEmpty())
+        return;
+    if (const QString why = CheckBlockName(name); !why.isEmpty()) {
+        Warn(this, why);
+        return;
+    }
+    bool listed = false;
+    for (int row = 0; row < m_blocks->GetItemCount(); ++row)
+        listed |= m_blocks->GetItemText(row) == name;
+    if (listed || BlockFileExists(name)) {
+        Warn(this, "板块名重复，加入不起效，输入将被自动取消!");
+        return;
+    }
+    if (!BlockFileOp(name, BlockOp::Create, {.section = kUserBlockSection})) {
+        Warn(this, QString("板块\"%1\"建立失败！").arg(name));
+        return;
+    }
+    {
+        const QSignalBlocker quiet(m_blocks);
+        const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
+        m_blocks->topLevelItem(row)->setFlags(m_blocks->topLevelItem(row)->flags() | Qt::ItemIsEditable);
+        m_blocks->clearSelection();
+        m_blocks->SetSelectionMark(row);
+        m_blocks->topLevelItem(row)->setSelected(true);
+        m_blocks->scrollToItem(m_blocks->topLevelItem(row));
+    }
+    ShowBlockStocks(name);
+    InitUserBlocks(true);
+    UpdateControls();
+    m_fieldGroup->setCurrentIndex(0);
+    WriteProfileString(kFieldGroupSection, name, kDefaultFieldGroup);
+}
+
+void CBlockManagerDlg::OnRenameBlock()
+{
+    QTreeWidgetItem* item = m_blocks->currentItem();
+    if (!item)
+        return;
+    if (IsSelfBlock(item->text(0))) {
+        Warn(this, "对不起,自选板块不能进行改名!");
+        return;
+    }
+    m_editedLabel = item->text(0);
+    m_renaming = true;
+    m_blocks->editItem(item, 0);
+}
+
+void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
+{
+    m_renaming = false;
+    QTreeWidgetItem* item = m_blocks->topLevelItem(row);
+    if (!item)
+        return;
+    const QString old = m_editedLabel;
+    const QString name = text.trimmed();
+    {
+        // The list shows the new name only once the block carries it.
+        const QSignalBlocker quiet(m_blocks);
+        item->setText(0, old);
+    }
+    if (name == old || name.isEmpty())
+        return;
+    if (GbkLength(name) > kMaxBlockNameBytes) {
+        Warn(this, QString(" 板块名称长度超过最大数: %1 个字符,输入将被自动取消! ").arg(kMaxBlockNameBytes));
+        return;
+    }
+    if (const QString why = CheckBlockName(name); !why.isEmpty()) {
+        Warn(this, why);
+        return;
+    }
+    for (int other = 0; other < m_blocks->GetItemCount(); ++other) {
+        if (other != row && m_blocks->GetItemText(other) == name) {
+            Warn(this, "板块名重复，改名不起效，输入将被自动取消!");
+            return;
+        }
+    }
+    const QString from = GetBlockFilePath(old);
+    const QString to = GetBlockFilePath(name);
+    // Another block's file is never overwritten, also not one whose name differs only in case.
+    const bool sameFile = from.compare(to, Qt::CaseInsensitive) == 0;
+    if (to.isEmpty() || (!sameFile && BlockFileExists(name))) {
+        Warn(this, "板块名重复，改名不起效，输入将被自动取消!");
+        return;
+    }
+    if (FileExists(from)) {
+        if (const Status renamed = ReplaceFile(from, to); !renamed.Ok()) {
+            ShowMessageBox(this, "板块改名失败：" + renamed.Reason(), "提示", {.icon = MessageIcon::Error});
+            return;
+        }
+    }
+    const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
+    ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), KeyOp::Rename, name);
+    const QString group = GetProfileString(kFieldGroupSection, old);
+    if (!group.isEmpty()) {
+        WriteProfileString(kFieldGroupSection, name, group);
+        WriteProfileString(kFieldGroupSection, old, {});
+    }
+    {
+        const QSignalBlocker quiet(m_blocks);
+        item->setText(0, name);
+    }
+    InitUserBlocks(true);
+    SetTitle(name, m_stocks->GetItemCount());
+}
+
+void CBlockManagerDlg::OnClearBlock()
+{
+    const QStringList blocks = SelectedBlocks();
+    if (blocks.isEmpty() || !AskYesNo(this, "请确认是否清空 ？", "提示："))
+        return;
+    for (const QString& block : blocks) {
+        if (IsSelfBlock(block)) {
+            if (GetCustomStocks())
+                GetCustomStocks()->Clear();
+        } else {
+            BlockFileOp(block, BlockOp::Create);
+        }
+    }
+    SetTitle(SelectedBlock(), 0);
+    m_stocks->DeleteAllItems();
+    UpdateControls();
+}
+
+void CBlockManagerDlg::OnDeleteBlock()
+{
+    const QStringList blocks = SelectedBlocks();
+    if (blocks.isEmpty() || !AskYesNo(this, "请确认是否删除？", "提示："))
+        return;
+    QStringList deleted;
+    for (const QString& block : blocks) {
+        if (IsSelfBlock(block)) {
+            ShowMessageBox(this, "对不起,自选板块不能删除!", "警告：",
+                           {.buttons = MessageButtons::OkCancel, .icon = MessageIcon::Warning});
+            return;
+        }
+        if (BlockFileOp(block, BlockOp::Delete))
+            deleted << block;
+    }
+    {
+        const QSignalBlocker quiet(m_blocks);
+        for (int row = m_blocks->GetItemCount() - 1; row >= 0; --row) {
+            if (deleted.contains(m_blocks->GetItemText(row)))
+                delete m_blocks->takeTopLevelItem(row);
+        }
+    }
+    m_title->clear();
+    m_stocks->DeleteAllItems();
+    m_blocks->SetSelectionMark(0);
+    if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
+        first->setSelected(true);
+    UpdateControls();
+    InitUserBlocks(true);
+}
+
+void CBlockManagerDlg::ShowStock(const StockRecord& record)
+{
+    int row = -1;
+    for (int item = 0; item < m_stocks->GetItemCount() && row < 0; ++item) {
+        const StockRecord* shown = RecordOf(m_stocks->GetItemData(item));
+        if (shown && shown->stockCode == record.stockCode)
+            row = item;
+    }
+    if (row < 0)
+        row = m_stocks->InsertItem(m_stocks->GetItemCount(), record.stockCode.GetTrimmedCode(), RecordData(&record));
+    m_stocks->clearSelection();
+    m_stocks->SetSelectionMark(row);
+    m_stocks->topLevelItem(row)->setSelected(true);
+    m_stocks->scrollToItem(m_stocks->topLevelItem(row));
+}
+
+void CBlockManagerDlg::AddToCurrentBlock(const std::vector<const StockRecord*>& picked, bool limited)
+{
+    const QString block = SelectedBlock();
+    if (block.isEmpty() || picked.empty())
+        return;
+    std::vector<const StockRecord*> taken = picked;
+    if (!IsSelfBlock(block)) {
+        BlockFileOp(block, BlockOp::AddStockArray, {.stocks = CodesOf(picked)});
+    } else if (CustomStockSync* custom = GetCustomStocks()) {
+        const int count = int(ReadBlockCodes(kSelfBlockName).size());
+        if (limited && count + int(picked.size()) > kMaxCustomStocks) {
+            ShowMessageBox(window(), QString("自选股数量超过%1,请删除部分后再添加！").arg(kMaxCustomStocks), "Kavlo",
+                           {.icon = MessageIcon::Warning});
+            taken.resize(std::max(kMaxCustomStocks - count, 0));
+        }
+        if (!taken.empty())
+            custom->Replace(MovedToEnd(custom->Stocks(), CodesOf(taken)), limited);
+    }
+    for (const StockRecord* record : taken)
+        ShowStock(*record);
+}
+
+void CBlockManagerDlg::OnAddStocks()
+{
+    std::vector<const StockRecord*> picked;
+    CStockPickerDlg picker(this);
+    picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
+    picker.SetOutputStocks(&picked);
+    if (picker.DoModal() == DialogResult::Ok)
+        AddToCurrentBlock(picked, true);
+    UpdateControls();
+    SetTitle(SelectedBlock(), m_stocks->GetItemCount());
+}
+
+void CBlockManagerDlg::OnRemoveStocks()
+{
+    std::vector<StockCode> removed;
+    int last = -1;
+    for (int row = m_stocks->GetItemCount() - 1; row >= 0; --row) {
+        if (!m_stocks->topLevelItem(row)->isSelected())
+            continue;
+        if (const StockRecord* record = RecordOf(m_stocks->GetItemData(row)))
+            removed.insert(removed.begin(), record->stockCode);
+        last = std::max(last, row - 0);
+        delete m_stocks->takeTopLevelItem(row);
+    }
+    if (removed.empty())
+        return;
+    last = std::min(last - int(removed.size()) + 1, m_stocks->GetItemCount() - 1);
+    if (last >= 0) {
+        m_stocks->SetSelectionMark(last);
+        m_stocks->topLevelItem(last)->setSelected(true);
+    }
+    const QString block = SelectedBlock();
+    if (IsSelfBlock(block)) {
+        if (CustomStockSync* custom = GetCustomStocks()) {
+            for (const StockCode& stock : removed)
+                custom->Remove(stock);
+        }
+    } else if (!block.isEmpty()) {
+        // From the file's own list, so that stocks the code table does not know stay; replaced in one step.
+        std::vector<StockCode> codes = ReadBlockCodes(block);
+        for (const StockCode& stock : removed) {
+            if (const auto found = std::ranges::find(codes, stock); found != codes.end())
+                codes.erase(found);
+        }
+        if (!BlockFileOp(block, BlockOp::Replace, {.stocks = codes}))
+            ShowMessageBox(this, QString("板块\"%1\"保存失败，代码没有删除！").arg(block), "提示",
+                           {.icon = MessageIcon::Error});
+    }
+    if (!block.isEmpty())
+        SetTitle(block, m_stocks->GetItemCount());
+    UpdateControls();
+}
+
+void CBlockManagerDlg::OnBlockWizard()
+{
+    ZUBBlockWIZDlg wizard(nullptr);
+    wizard.SetCategory(m_categories->currentItem() ? m_categories->currentItem()->text(0) : QString());
+    wizard.SetBlockName(SelectedBlock());
+    if (wizard.DoModal() == DialogResult::Ok)
+        FillCategoryList();
+    UpdateControls();
+}
+
+void CBlockManagerDlg::OnDeleteCategory()
+{
+    QTreeWidgetItem* item = m_categories->currentItem();
+    if (!item) {
+        UpdateControls();
+        return;
+    }
+    const QString name = item->text(0);
+    const bool fixed = name.compare("全部自定板块", Qt::CaseInsensitive) == 0 ||
+                       name.compare("全部系统板块", Qt::CaseInsensitive) == 0 ||
+                       name.compare("常用板块", Qt::CaseInsensitive) == 0 || m_systemCategories.contains(name);
+    if (fixed) {
+        ShowMessageBox(this, QString("对不起，\"%1\"分类不能删除！").arg(name), "提示：",
+                       {.icon = MessageIcon::Information});
+        return;
+    }
+    if (!AskYesNo(this, QString("请确认是否删除 \"%1\" 分类？").arg(name), "提示："))
+        return;
+    m_blocks->DeleteAllItems();
+    m_stocks->DeleteAllItems();
+    if (name == kUserBlockSection)
+        WriteProfileStringEx(kUserBlockSection, {}, std::nullopt, GetBlockDefinitionPath(false));
+    m_systemCategories = ReadProfileSectionNames(GetBlockDefinitionPath(true));
+    FillCategoryList();
+    UpdateControls();
+}
+
+bool CBlockManagerDlg::DropBlocksAt(QPoint screenPos)
+{
+    QTreeWidgetItem* target = m_categories->itemAt(m_categories->viewport()->mapFromGlobal(screenPos));
+    if (!target || m_systemCategories.contains(target->text(0)))
+        return false;
+    for (const QString& block : SelectedBlocks()) {
+        BlockFileOp(block, BlockOp::Unregister, {.section = m_category});
+        BlockFileOp(block, BlockOp::Register, {.section = target->text(0)});
+    }
+    m_categories->setCurrentItem(target);
+    return true;
+}
+
+int CBlockManagerDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock || !ActiveFrameWindow())
+        return 1;
+    // A code that the code table does not know is no stock to add.
+    const StockRecord* record = GetStockRecord(data.stock, Fallback::None);
+    if (!record || SelectedBlock().isEmpty())
+        return 0;
+    AddToCurrentBlock({record}, false);
+    UpdateControls();
+    return 0;
+}
+
+void CBlockManagerDlg::OnOK()
+{
+    const QString block = SelectedBlock();
+    if (!block.isEmpty()) {
+        auto* receiver = dynamic_cast<BlockChoiceReceiver*>(m_owner.data());
+        const bool taken = receiver && receiver->OnBlockChosen(block);
+        if (!HasBits(kPickOnly) && m_mode == AddToBlock && !taken) {
+            // The stock of the active chart; without one nothing is added.
+            StockRecord current;
+            CopyCurrentStock(current);
+            const bool known = !current.stockCode.IsEmpty() && GetStockRecord(current.stockCode);
+            if (known && !IsSelfBlock(block)) {
+                BlockFileOp(block, BlockOp::AddStocks, {.stocks = {current.stockCode}});
+            } else if (CustomStockSync* custom = GetCustomStocks(); known && custom) {
+                custom->Replace(MovedToEnd(custom->Stocks(), {current.stockCode}), false);
+            }
+        }
+    }
+    RefreshSelfBlockNameSet();
+    CWekBaseDialog::OnOK();
+}
+
+void CBlockManagerDlg::keyPressEvent(QKeyEvent* event)
+{
+    WizardChannel* wizard = GetWizardChannel();
+    const bool typed = !event->text().trimmed().isEmpty() && !(event->modifiers() & Qt::ControlModifier);
+    if (wizard && typed && !m_renaming && wizard->OpenKeyboardWizard(this, *event))
+        return;
+    CWekBaseDialog::keyPressEvent(event);
+}
+
+bool CBlockManagerDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        // The key does what the button would, and only where the button may.
+        const auto enabled = [this](int id) { return FindControl<QPushButton>(this, id)->isEnabled(); };
+        if (watched == m_blocks && m_blocks->currentItem() && enabled(DeleteBlocks))
+            OnDeleteBlock();
+        else if (watched == m_categories && m_categories->currentItem())
+            OnDeleteCategory();
+        else if (watched == m_stocks && m_stocks->currentItem() && enabled(RemoveStocks))
+            OnRemoveStocks();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != m_blocks) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        WizardChannel* wizard = GetWizardChannel();
+        const bool typed = !key->text().trimmed().isEmpty() && !(key->modifiers() & Qt::ControlModifier);
+        if (wizard && typed && wizard->OpenKeyboardWizard(this, *key))
+            return true;
+    }
+    return CWekBaseDialog::eventFilter(watched, event);
+}
+
+} // namespace kav

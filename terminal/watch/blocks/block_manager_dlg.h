@@ -1,0 +1,116 @@
+#pragma once
+
+#include "formula/records/channels.h"
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidgetItem;
+
+namespace kav {
+
+class CWekListCtrlBase;
+struct StockCode;
+struct StockRecord;
+
+/// The block manager: the categories, the blocks of one and the stocks of one block. Users edit their blocks here,
+/// and other windows open it to have a block chosen, which the parent hears of as a `BlockChoiceReceiver`.
+class CBlockManagerDlg : public CWekBaseDialog, public DragDataReceiver {
+    Q_OBJECT
+
+public:
+    /// The modes of its callers. Other values give "板块设置"; bits of them act on their own (below).
+    enum Mode : int {
+        AddToBlock = 2,     ///< "添加到板块...": the current stock goes into the block chosen
+        ViewSystem = 4,     ///< "查看系统板块"
+        UserBlocks = 8,     ///< "自定义板块"
+        SaveToBlock = 16,   ///< "保存到板块..."
+        ChooseBlock = 32,   ///< "选择板块..."
+        PickForParent = 64, ///< "选股至板块"
+    };
+    static constexpr int kConfirmsOnDoubleClick = 0x02;
+    static constexpr int kViewOnly = 0x04;
+    static constexpr int kPickOnly = 0x40;
+
+    static constexpr int kTemplateId = 1098;
+    enum ControlId : int {
+        CategoryList = 10129,
+        BlockList = 1038,
+        StockList = 1037,
+        Title = 1309,
+        FieldGroup = 10178,
+        NewBlock = 1517,
+        RenameBlock = 259,
+        ClearBlocks = 1291,
+        DeleteBlocks = 1031,
+        AddStocks = 1011,
+        RemoveStocks = 1010,
+        Wizard = 1012,
+        KeyboardHint = 10316,
+    };
+
+    CBlockManagerDlg(int mode, QWidget* parent);
+    ~CBlockManagerDlg() override;
+
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+
+    void OnNewBlock();
+    void OnRenameBlock();
+    /// The end of an in-place edit of a block's name.
+    void OnEndLabelEdit(int row, const QString& text);
+    void OnClearBlock();
+    void OnDeleteBlock();
+    void OnAddStocks();
+    void OnRemoveStocks();
+    void OnBlockWizard();
+    void OnDeleteCategory();
+    /// Moves the selected blocks from the current category to the one under the point.
+    bool DropBlocksAt(QPoint screenPos);
+
+    CWekListCtrlBase* Categories() const { return m_categories; }
+    CWekListCtrlBase* Blocks() const { return m_blocks; }
+    CWekListCtrlBase* Stocks() const { return m_stocks; }
+    QString GetTitle() const;
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString CaptionOfMode() const;
+    bool HasBits(int bits) const { return (m_mode & bits) != 0; }
+    QString SelectedBlock() const;
+    QStringList SelectedBlocks() const;
+    bool InUserCategory() const;
+    void FillCategoryList();
+    void ShowCategoryBlocks(const QString& category = {});
+    void ShowBlockStocks(const QString& block = {});
+    void SetTitle(const QString& block, int count);
+    void UpdateControls();
+    void ShowStock(const StockRecord& record);
+    void AddToCurrentBlock(const std::vector<const StockRecord*>& picked, bool limited);
+    void OnBlockChosenChanged();
+
+    int m_mode;
+    QPointer<QWidget> m_owner;
+    CWekListCtrlBase* m_categories;
+    CWekListCtrlBase* m_blocks;
+    CWekListCtrlBase* m_stocks;
+    QLineEdit* m_title;
+    QComboBox* m_fieldGroup;
+    QLabel* m_keyboardHint;
+    QString m_category;
+    QString m_editedLabel;
+    QStringList m_systemCategories;
+    bool m_renaming = false;
+};
+
+} // namespace kav

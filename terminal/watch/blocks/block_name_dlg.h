@@ -1,0 +1,32 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+class QLineEdit;
+
+namespace kav {
+
+/// "新建板块": the name of a new block, at most 32 GBK bytes.
+class CBlockNameDlg : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 223;
+    static constexpr int kEditId = 1177;
+
+    explicit CBlockNameDlg(QWidget* parent = nullptr);
+
+    /// As typed, untrimmed.
+    const QString& GetName() const { return m_name; }
+    QLineEdit* Edit() const { return m_edit; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_edit;
+    QString m_name;
+};
+
+} // namespace kav

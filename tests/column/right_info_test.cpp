@@ -1,0 +1,178 @@
+#include "column/info/capital_flow.h"
+#include "column/info/institution_rating.h"
+#include "column/info/right_info.h"
+#include "column/info/section_tabs.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/app_profile.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/foundation/support/sample_markets.h"
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+class RightInfoTest : public ChartTest {
+protected:
+    SampleMarkets markets;
+
+    RightInfoTest()
+    {
+        page.resize(300, 500);
+        unit = &page.Open<CCutRightInfo>(*GetStockRecord(M::kPufa), &page);
+    }
+
+    CDrawCapitalFlow& Flow() const { return *unit->GetDealStatistics(); }
+
+    /// A capital-flow answer in shares, small to extra large, buy then sell.
+    static QByteArray FlowAnswer(const StockCode& code, std::array<float, 4> buy, std::array<float, 4> sell,
+                                 bool push = false, std::optional<std::uint8_t> id = {})
+    {
+        ByteWriter out = BeginPacket(
+            {.type = RequestType::PushRegistration, .requestId = id.value_or(NextRequestId(0)), .stock = code});
+        out.U32(push ? CDrawCapitalFlow::kPushMask : 0)
+            .U16(push ? CDrawCapitalFlow::kPushKind : CDrawCapitalFlow::kSnapshotKind)
+            .U16(1);
+        code.Write(out);
+        for (const float value : buy)
+            out.F32(value);
+        out.F32(0);
+        for (const float value : sell)
+            out.F32(value);
+        return out.Take();
+    }
+    void Deliver(const QByteArray& packet) { page.DeliverAnswer({.data = packet}); }
+
+    CCutRightInfo* unit = nullptr;
+};
+
+TEST_F(RightInfoTest, SplitsSixtyFortyAndKeepsOnePagePerHeader)
+{
+    ASSERT_EQ(unit->GetHeaders().size(), 2u);
+    unit->MoveRect({0, 0, 300, 500}, &page);
+    EXPECT_EQ(unit->GetHeaders()[0]->GetRect().top, 0);
+    EXPECT_EQ(unit->GetHeaders()[1]->GetRect().top, 300);
+    unit->MoveRect({0, 10, 300, 343}, &page);
+    EXPECT_EQ(unit->GetHeaders()[1]->GetRect().top, 10 + 199);
+    EXPECT_EQ(unit->GetHeaders()[0]->GetCurrentPanel(), &Flow());
+    EXPECT_EQ(unit->GetHeaders()[1]->GetItemCaption(0), "机构评级");
+    EXPECT_EQ(unit->GetHeaders()[1]->GetItemId(3), -1);
+    // The pages lie below their caption bars.
+    EXPECT_EQ(Flow().GetRect().top, unit->GetHeaders()[0]->GetRect().bottom);
+}
+
+TEST_F(RightInfoTest, AsksPerPage)
+{
+    RequestCycle cycle = RequestCycle::Continue();
+    unit->MakeDataRequest(cycle);
+    ASSERT_EQ(cycle.packets.size(), 2u) << "the ratings come over the web";
+    ByteReader snapshot(cycle.packets[0]);
+    EXPECT_EQ(cycle.packets[0].size(), 36);
+    EXPECT_EQ(snapshot.At(20).U32(), 0u);
+    EXPECT_EQ(snapshot.At(24).U16(), 0x0107);
+    EXPECT_EQ(ByteReader(cycle.packets[1]).At(20).U32(), 0x40u);
+    EXPECT_EQ(ByteReader(cycle.packets[1]).At(24).U16(), 0xF200);
+
+    RequestCycle ratings = RequestCycle::Continue();
+    unit->GetHeaders()[0]->MakeSectionRequest(ratings, CCutRightInfo::kRatings);
+    EXPECT_TRUE(ratings.packets.empty());
+}
+
+TEST_F(RightInfoTest, FillsFromTheAnswerAndItsPushes)
+{
+    Deliver(FlowAnswer(M::kPufa, {100'000, 200'000, 300'000, 1'234'500}, {50'000, 0, 0, 0}));
+    EXPECT_EQ(Flow().GetRecord().buy[CapitalFlowRecord::ExtraLarge], 12'345);
+    EXPECT_EQ(Flow().GetBuyTotal(), 1000 + 2000 + 3000 + 12'345);
+    EXPECT_EQ(Flow().GetSellTotal(), 500);
+    EXPECT_EQ(CDrawCapitalFlow::TotalText(Flow().GetBuyTotal()), "1.83万手");
+
+    // The same code on the Shenzhen exchange is another stock; an answer of an earlier round is old.
+    Deliver(FlowAnswer({0x1201, "600000"}, {0, 0, 0, 0}, {1e9f, 0, 0, 0}, true));
+    const std::uint8_t earlier = NextRequestId(0);
+    NextRequestId();
+    Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 0}, {1e6f, 0, 0, 0}, false, earlier));
+    EXPECT_EQ(Flow().GetSellTotal(), 500);
+    // A push is taken whatever its round.
+    Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 0}, {1e6f, 0, 0, 0}, true, earlier));
+    EXPECT_EQ(Flow().GetSellTotal(), 10'000);
+}
+
+TEST_F(RightInfoTest, FiguresThatAreNoCountsAreZero)
+{
+    Deliver(FlowAnswer(M::kPufa, {NAN, -500, 1e30f, INFINITY}, {999'999, 0, 0, 0}));
+    EXPECT_EQ(Flow().GetBuyTotal(), 0);
+    EXPECT_EQ(Flow().GetSellTotal(), 9'999);
+    EXPECT_EQ(CDrawCapitalFlow::TotalText(9'999), "9999手");
+    EXPECT_EQ(CDrawCapitalFlow::TotalText(0), "－手");
+    EXPECT_EQ(CDrawCapitalFlow::ValueText(0), "－");
+    EXPECT_EQ(CDrawCapitalFlow::ShareText(1.0), "100.00%");
+    EXPECT_EQ(CDrawCapitalFlow::ShareText(1.5), "－");
+    QByteArray cut = FlowAnswer(M::kPufa, {1e6f, 0, 0, 0}, {0, 0, 0, 0});
+    cut.chop(1);
+    Deliver(cut);
+    EXPECT_EQ(Flow().GetBuyTotal(), 0);
+}
+
+TEST_F(RightInfoTest, TellsTheSectorUnderTheMouse)
+{
+    unit->MoveRect({0, 0, 300, 500}, &page);
+    Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 300'000}, {0, 0, 0, 100'000}));
+    const Rect& pie = Flow().GetPieRect();
+    const QPoint centre = pie.Center();
+    // The buy sector runs from the top clockwise to three quarters round.
+    const auto tip = Flow().SectorTipAt(centre + QPoint(20, 5));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->title, "主买特大");
+    EXPECT_EQ(tip->text, "3000 手");
+    EXPECT_EQ(Flow().SectorTipAt(centre + QPoint(-20, -5))->title, "主卖特大");
+    page.MoveTo(centre + QPoint(20, 5));
+    ASSERT_FALSE(page.tips.empty());
+    EXPECT_EQ(page.tips.back().title, "主买特大");
+}
+
+TEST(InstitutionRating, ReadsFiveRecordsEachWithinItself)
+{
+    RatingPeriods periods;
+    const QString text = R"(var a=[["x",1.8,"%u589e%u6301",3,5,1,0,0,9],["x",3,"%u4e2d%u6027",1,1],)"
+                         R"(["x",2.2,"增持",0,4,2,0,0,6],["x",5,"%u5356%u51fa",0,0,0,0,7,7],["x"]])";
+    EXPECT_EQ(ParseRatingText(text, periods), 5);
+    EXPECT_EQ(periods[0].period, "一月内");
+    EXPECT_EQ(periods[0].word, "增持");
+    EXPECT_FLOAT_EQ(periods[0].rating, 1.8f);
+    EXPECT_EQ(periods[0].counts, (std::array<std::int32_t, 6>{3, 5, 1, 0, 0, 9}));
+    // A short record does not run into the next.
+    EXPECT_EQ(periods[1].word, "中性");
+    EXPECT_EQ(periods[1].counts, (std::array<std::int32_t, 6>{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(periods[2].word, "") << "an unescaped word is not recognised";
+    EXPECT_EQ(periods[3].counts[RatingPeriodRecord::Total], 7);
+    EXPECT_FLOAT_EQ(periods[4].rating, 0);
+
+    EXPECT_DOUBLE_EQ(RatingScalePosition(3.0), 0.5);
+    EXPECT_EQ(RatingScalePosition(0.5), -1);
+    EXPECT_EQ(RatingScalePosition(5.5), -1);
+    EXPECT_EQ(SplitRatingFields(u"[\"x\"").size(), 0);
+}
+
+TEST_F(RightInfoTest, WithoutAHostNothingIsFetched)
+{
+    EXPECT_TRUE(RatingServiceUrl("600000").isEmpty());
+    EXPECT_FALSE(unit->GetRatings()->IsFetching());
+    WriteProfileString("InfoWeb", "RatingServiceHost", "127.0.0.1:1");
+    EXPECT_EQ(RatingServiceUrl("60&0 0"),
+              "http://127.0.0.1:1/rating/data.aspx?MK=RATE&PROC=stock_rating&PARMS=code%7C60%260%200&Multi=0");
+    // A text for an earlier stock is dropped.
+    const int before = unit->GetRatings()->GetSequence();
+    unit->OnStockChanged(*GetStockRecord(M::kVanke));
+    unit->GetRatings()->OnRatingText(R"([",1,"%u4e70%u5165",1,0,0,0,0,1])", before);
+    EXPECT_EQ(unit->GetRatings()->GetPeriods()[0].word, "");
+    unit->GetRatings()->OnRatingText(R"([",1,"%u4e70%u5165",1,0,0,0,0,1])", before + 1);
+    EXPECT_EQ(unit->GetRatings()->GetPeriods()[0].word, "买入");
+}
+
+} // namespace
+} // namespace kav

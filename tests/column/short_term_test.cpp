@@ -1,0 +1,188 @@
+#include "column/alerts/short_term.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "tests/column/column_fixture.h"
+
+namespace kav {
+namespace {
+
+using Choice = CDrawRShortTerm::Choice;
+
+class ShortTermTest : public ColumnTest {
+protected:
+    ShortTermTest()
+    {
+        Bottom().SetActiveTab(RightTab::ShortTermAlerts);
+        alerts = dynamic_cast<CDrawRShortTerm*>(Bottom().GetTabPanel());
+    }
+
+    static ShortTermAlert Alert(int time, std::uint32_t kinds = ShortTermKind::BigBuy, StockCode code = M::kPufa)
+    {
+        return {.code = code, .kinds = kinds, .time = time, .value = 120};
+    }
+
+    /// An answer of the alert service with `count` in its count word and the alerts after it.
+    QByteArray Packet(std::uint32_t mask, std::uint16_t kind, const std::vector<ShortTermAlert>& list,
+                      std::optional<int> count = {}, std::uint32_t owner = 0, std::optional<std::uint8_t> id = {}) const
+    {
+        ByteWriter out = BeginPacket({.type = RequestType::PushRegistration,
+                                      .requestId = id.value_or(NextRequestId(0)),
+                                      .owner = owner ? owner : alerts->GetOwnerValue(),
+                                      .stock = M::kPufa});
+        out.U32(mask).U16(kind).I16(qint16(count.value_or(int(list.size()))));
+        for (const ShortTermAlert& alert : list)
+            out.Bytes(alert.Write());
+        return out.Take();
+    }
+    void Push(int time, std::uint32_t mask = CDrawRShortTerm::kAllStream)
+    {
+        Deliver(Packet(mask, CDrawRShortTerm::kPushKind, {Alert(time)}));
+    }
+    std::vector<int> Times() const
+    {
+        std::vector<int> times;
+        for (const ShortTermAlert& alert : alerts->GetShownList())
+            times.push_back(alert.time);
+        return times;
+    }
+
+    CDrawRShortTerm* alerts = nullptr;
+};
+
+TEST_F(ShortTermTest, AsksForTheSnapshotAndThePushesOfTheChosenList)
+{
+    ASSERT_NE(alerts, nullptr);
+    const auto packets = [&] {
+        RequestCycle cycle = RequestCycle::Continue();
+        alerts->MakeDataRequest(cycle);
+        return cycle.packets;
+    };
+    std::vector<QByteArray> sent = packets();
+    ASSERT_EQ(sent.size(), 2u);
+    ByteReader snapshot(sent[0]);
+    EXPECT_EQ(sent[0].size(), 44);
+    EXPECT_EQ(snapshot.At(16).U16(), 3);
+    EXPECT_EQ(snapshot.At(24).U16(), 515);
+    EXPECT_EQ(snapshot.At(26).U16(), 2);
+    EXPECT_EQ(StockCode::Read(snapshot.Seek(28)), M::kPufa);
+    EXPECT_EQ(ByteReader(sent[0]).At(36).U16(), 150);
+    EXPECT_EQ(sent[1].size(), 36);
+    EXPECT_EQ(ByteReader(sent[1]).At(20).U32(), 512u);
+    EXPECT_EQ(ByteReader(sent[1]).At(24).U16(), 0xF200);
+
+    alerts->SetChoice(Choice::Current);
+    sent = packets();
+    EXPECT_EQ(ByteReader(sent[0]).At(24).U16(), 516);
+    EXPECT_EQ(ByteReader(sent[0]).At(36).U16(), 32767);
+    EXPECT_EQ(ByteReader(sent[1]).At(20).U32(), 1024u);
+}
+
+TEST_F(ShortTermTest, SnapshotsReplacePushesAppendAndTheOtherStreamIsIgnored)
+{
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(93000), Alert(93100)}));
+    Push(93200);
+    Push(93300, CDrawRShortTerm::kCurrentStream); // not the list shown
+    EXPECT_EQ(Times(), (std::vector{93000, 93100, 93200}));
+    EXPECT_EQ(alerts->GetSelected(), 2);
+
+    // Another owner's snapshot, and one of an earlier round, change nothing.
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(100000)}, {}, alerts->GetOwnerValue() + 1));
+    const std::uint8_t earlier = NextRequestId(0);
+    NextRequestId();
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(100000)}, {}, 0, earlier));
+    EXPECT_EQ(Times().size(), 3u);
+
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(100000)}));
+    EXPECT_EQ(Times(), (std::vector{100000}));
+    Deliver(Packet(0, CDrawRShortTerm::kCleared, {}));
+    EXPECT_TRUE(Times().empty());
+}
+
+TEST_F(ShortTermTest, CountsAreKeptToWhatCame)
+{
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(93000), Alert(93100)}, 1000));
+    EXPECT_EQ(Times().size(), 2u);
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(94000)}, -5));
+    Deliver(Packet(CDrawRShortTerm::kAllStream, CDrawRShortTerm::kPushKind, {}, 0));
+    EXPECT_EQ(Times().size(), 2u);
+    QByteArray cut = Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(95000)});
+    cut.chop(3);
+    Deliver(cut);
+    EXPECT_EQ(Times().size(), 2u) << "a short entry is no entry";
+}
+
+TEST_F(ShortTermTest, ADayOfPushesKeepsItsNewest)
+{
+    for (int i = 0; i < 100'000; i += 500) {
+        std::vector<ShortTermAlert> batch;
+        for (int j = 0; j < 500; ++j)
+            batch.push_back(Alert(i + j));
+        Deliver(Packet(CDrawRShortTerm::kAllStream, CDrawRShortTerm::kPushKind, batch));
+    }
+    ASSERT_EQ(int(alerts->GetShownList().size()), CDrawRShortTerm::kMaxAlerts);
+    EXPECT_EQ(alerts->GetShownList().back().time, 99'999);
+    EXPECT_EQ(alerts->GetSelected(), CDrawRShortTerm::kMaxAlerts - 1);
+}
+
+TEST_F(ShortTermTest, KeysAndScrollingStayWithinTheList)
+{
+    alerts->MoveRect({0, 0, 240, 90}, &page);
+    EXPECT_EQ(alerts->GetPageRows(), 3);
+    std::vector<ShortTermAlert> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Alert(93000 + i));
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, ten));
+    EXPECT_EQ(alerts->GetFirstVisible(), 7);
+
+    const auto key = [&](VirtualKey k) { return alerts->OnKeyDown({.key = k}); };
+    key(VirtualKey::Home);
+    EXPECT_EQ(alerts->GetSelected(), 0);
+    EXPECT_FALSE(alerts->IsFollowing());
+    key(VirtualKey::PageDown);
+    EXPECT_EQ(alerts->GetFirstVisible(), 3);
+    EXPECT_EQ(alerts->GetSelected(), 5);
+    key(VirtualKey::End);
+    EXPECT_EQ(alerts->GetSelected(), 9);
+    EXPECT_EQ(alerts->GetFirstVisible(), 7);
+    key(VirtualKey::Down);
+    EXPECT_EQ(alerts->GetSelected(), 9);
+    EXPECT_TRUE(alerts->IsFollowing());
+
+    // A list shorter than a page, and an empty one.
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(1), Alert(2)}));
+    key(VirtualKey::End);
+    EXPECT_EQ(alerts->GetFirstVisible(), 0);
+    Deliver(Packet(0, CDrawRShortTerm::kCleared, {}));
+    key(VirtualKey::PageDown);
+    EXPECT_EQ(alerts->GetSelected(), -1);
+    EXPECT_EQ(alerts->GetFirstVisible(), 0);
+    alerts->MoveRect({0, 0, 240, 20}, &page);
+    EXPECT_EQ(alerts->GetPageRows(), 0);
+}
+
+TEST_F(ShortTermTest, AStockChangeDropsTheAlertsOfTheStockShownBefore)
+{
+    alerts->SetChoice(Choice::Current);
+    Deliver(Packet(0, CDrawRShortTerm::kCurrentSnapshot, {Alert(93000)}));
+    alerts->SetChoice(Choice::All);
+    SwitchTo(M::kVanke);
+    alerts->SetChoice(Choice::Current);
+    EXPECT_TRUE(Times().empty());
+}
+
+TEST(ShortTermAlertText, TakesTheLowestKindAndItsColour)
+{
+    EXPECT_EQ(ShortTermAlertText({.kinds = ShortTermKind::BigBuy | ShortTermKind::Rocket, .value = 1234}),
+              "大单买入:1234手");
+    EXPECT_EQ(ShortTermAlertText({.kinds = ShortTermKind::HugeVolume, .value = 2.5f}), "大幅放量:2.500");
+    EXPECT_EQ(ShortTermAlertText({.kinds = ShortTermKind::Dive}), "高台跳水");
+    EXPECT_EQ(ShortTermAlertText({.kinds = 0x2000}), "");
+    EXPECT_EQ(ShortTermAlertTone(ShortTermKind::LimitUpOpened), AlertTone::Down);
+    EXPECT_EQ(ShortTermAlertTone(ShortTermKind::LimitDownOpened), AlertTone::Up);
+    EXPECT_EQ(ShortTermAlertTone(ShortTermKind::HugeDeal), AlertTone::Plain);
+}
+
+} // namespace
+} // namespace kav

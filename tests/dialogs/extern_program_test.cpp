@@ -1,0 +1,179 @@
+#include "dialogs/programs/extern_program.h"
+#include "dialogs/programs/extern_program_page.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/ini.h"
+#include "tests/drawbase/support/settings_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr char kSection[] = "外部程序";
+
+class ExternPrograms : public test::SettingsHome {
+protected:
+    static ExternProgramItem Program(const QString& title, const QString& command, int flags = 48)
+    {
+        ExternProgramItem item;
+        item.title = title;
+        item.commandLine = command;
+        item.flags = flags;
+        return item;
+    }
+
+    static QStringList MenuTitles()
+    {
+        QStringList titles;
+        for (const ExternProgramMenuItem& entry : BuildExternProgramMenu())
+            titles += QString("%1 %2").arg(entry.command).arg(entry.title);
+        return titles;
+    }
+
+    static void Type(CDlgAddExpPro& page, QLineEdit& edit, const QString& text)
+    {
+        edit.selectAll();
+        edit.insert(text);
+        Q_UNUSED(page);
+    }
+};
+
+TEST_F(ExternPrograms, AnItemFillsItsPlaceholdersAndReadsBackFromItsText)
+{
+    // Command line, start folder after normalising, the program bits.
+    const struct {
+        const char* command;
+        const char* folder;
+        int kind;
+    } cases[] = {
+        {"/opt/broker/trade.exe", "/opt/broker/", 0x30},
+        {"trade.exe", "无", 0x30},
+        {"", "无", 0x30},
+        {"/opt/broker/plugin.DLL", "/opt/broker/", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ExternProgramItem item = Program("", c.command);
+        item.UpdateKindFlags();
+        item.Normalize();
+        EXPECT_EQ(item.title, "[无标题]");
+        EXPECT_EQ(item.parameters, "无");
+        EXPECT_EQ(item.identifier, "无");
+        EXPECT_EQ(QDir::fromNativeSeparators(item.startFolder), c.folder);
+        EXPECT_EQ(item.flags & 0x30, c.kind);
+        ExternProgramItem read;
+        ASSERT_TRUE(read.FromText(item.ToText()));
+        EXPECT_EQ(read.ToText(), item.ToText());
+    }
+    ExternProgramItem item;
+    EXPECT_FALSE(item.FromText("only a title"));
+    EXPECT_TRUE(item.FromText("交易;/bin/true"));
+    EXPECT_EQ(item.flags, 48);
+    EXPECT_FALSE(Program("a;b", "/bin/true").IsComplete() && IsStorable(Program("a;b", "/bin/true")));
+}
+
+TEST_F(ExternPrograms, ThePageWritesItsListInOrderAndTheMenuShowsIt)
+{
+    ASSERT_TRUE(WriteExternProgram(kTradingProgramCommand, Program("券商", "/opt/broker/trade.exe", 2)));
+    {
+        CDlgAddExpPro page;
+        ASSERT_EQ(page.List().count(), 1);
+        EXPECT_EQ(page.CommandEdit().text(), "/opt/broker/trade.exe");
+        page.OnAdd();
+        page.TitleEdit().selectAll();
+        QTest::keyClicks(&page.TitleEdit(), "a;b");
+        EXPECT_EQ(page.TitleEdit().text(), "ab"); // the separator cannot be typed
+        Type(page, page.TitleEdit(), "记事本");
+        Type(page, page.CommandEdit(), "/usr/bin/editor");
+        page.OnAdd();
+        page.ApplyChosenFile("/usr/local/bin/calc");
+        EXPECT_EQ(page.TitleEdit().text(), "calc");
+        EXPECT_EQ(page.FolderEdit().text(), QDir::toNativeSeparators("/usr/local/bin"));
+        page.OnAdd(); // left incomplete: not written
+        page.List().setCurrentRow(2);
+        page.OnMove(-1);
+        EXPECT_EQ(page.List().currentRow(), 1);
+        EXPECT_EQ(page.List().item(1)->text(), "calc");
+        page.OnOK();
+    }
+    const IniFile profile(GetAppProfilePath());
+    EXPECT_EQ(profile.Keys(kSection), (QStringList{"28902", "28903", "28904"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"28903 calc", "28904 记事本"})); // the trading program is not listed
+
+    {
+        CDlgAddExpPro page;
+        ASSERT_EQ(page.List().count(), 3);
+        page.List().setCurrentRow(1);
+        test::ModalAnswerer user(DialogResult::Yes);
+        page.OnDelete();
+        EXPECT_EQ(user.Texts(), QStringList{"您确定要删除条目“calc”吗？"});
+        EXPECT_EQ(page.TitleEdit().text(), "记事本");
+        page.OnOK();
+    }
+    EXPECT_EQ(MenuTitles(), QStringList{"28903 记事本"});
+}
+
+TEST_F(ExternPrograms, TheListStopsAtElevenAndTheMenuAtTen)
+{
+    std::vector<ExternProgramItem> items;
+    for (int n = 0; n < 11; ++n)
+        items.push_back(Program(QString("程序%1").arg(n), "/bin/true"));
+    ASSERT_TRUE(WriteExternPrograms(items));
+    EXPECT_EQ(BuildExternProgramMenu().size(), 10u);
+    EXPECT_EQ(BuildExternProgramMenu().back().command, 28911);
+
+    CDlgAddExpPro page;
+    ASSERT_EQ(page.List().count(), 11);
+    test::ModalAnswerer user(DialogResult::Ok);
+    page.OnAdd();
+    EXPECT_EQ(page.List().count(), 11);
+    EXPECT_TRUE(user.Texts().value(0).startsWith("最多只可以定义11条！"));
+}
+
+TEST_F(ExternPrograms, AProgramStartsWithItsArgumentsAndNoShell)
+{
+    const QString touch = QStandardPaths::findExecutable("touch");
+    ASSERT_FALSE(touch.isEmpty());
+    const QString folder = home.Path("work");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ExternProgramItem item = Program("touch", touch);
+    item.parameters = R"args("two words" "$(touch shell)" `touch quoted`)args";
+    item.startFolder = folder;
+    item.Normalize();
+    ASSERT_TRUE(RunExternProgram(item));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(folder + "/two words"); }));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(folder + "/$(touch shell)"); }));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/shell"));
+
+    EXPECT_FALSE(RunExternProgram(Program("库", "/opt/plugin.dll")));
+    EXPECT_FALSE(RunExternProgram(Program("无", "无")));
+}
+
+TEST_F(ExternPrograms, ATradingProgramAddedByTheChooserIsListedThereButNotInTheMenu)
+{
+    ASSERT_TRUE(WriteExternPrograms({Program("工具", "/bin/true")}));
+    CDlgseldealPro choose;
+    ASSERT_EQ(choose.List().count(), 1);
+    choose.AddTradingProgram("/opt/broker/Trader.exe");
+    ASSERT_EQ(choose.List().count(), 2);
+    EXPECT_EQ(choose.List().item(1)->text(), "Trader");
+    EXPECT_EQ(MenuTitles(), QStringList{"28902 工具"});
+
+    CTransactions ask;
+    ask.PathEdit().setText("/opt/broker/readme.txt");
+    test::ModalAnswerer user(DialogResult::Ok);
+    ask.accept();
+    EXPECT_EQ(user.Texts(), QStringList{"文件类型不符!请选择券商交易软件(.exe)"});
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,198 @@
+#include "dialogs/indicators/common_tech_page.h"
+#include "dialogs/indicators/tech_union_page.h"
+#include "dialogs/small/public_input.h"
+#include "drawbase/settings/bottom_indicators.h"
+#include "formula/language/host_tables.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/scoped_hook.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "views/page/indicator_lists.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class IndicatorPages : public testing::Test {
+protected:
+    IndicatorPages()
+    {
+        Add("VOL", "成交量", CExpression::Common);
+        Add("MACD", "平滑异同平均", CExpression::Common);
+        Add("KDJ", "", 0);
+        Add("MA", "均线", 0);
+        Add("MAVOL", "", 0);
+        GetHostTables().AddFormula({.name = "KSTAR", .kind = FormulaKind::KColor});
+        EditBottomIndexList(nullptr, BottomIndexOp::Clear);
+    }
+    ~IndicatorPages() override
+    {
+        EditBottomIndexList(nullptr, BottomIndexOp::Clear);
+        GetHostTables() = std::move(m_before);
+    }
+
+    static void Add(const QString& name, const QString& description, quint32 flags)
+    {
+        GetHostTables().AddFormula(
+            {.name = name, .kind = FormulaKind::Tech, .description = description, .flags = flags});
+    }
+    static CExpression* Formula(const QString& name) { return GetHostTables().FindFormula(FormulaKind::Tech, name); }
+
+    static QStringList Texts(const QListWidget& list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list.count(); ++row)
+            texts += list.item(row)->text();
+        return texts;
+    }
+    static void Select(QListWidget& list, const QString& text)
+    {
+        const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        list.setCurrentItem(found.front());
+    }
+
+    TempHome home;
+    HostTables m_before = std::exchange(GetHostTables(), {});
+};
+
+TEST_F(IndicatorPages, TheCommonPageListsMarksAndMovesIndicators)
+{
+    CCommonTechSetDlg page;
+    EXPECT_EQ(Texts(page.ChosenList()), (QStringList{"VOL-成交量", "MACD-平滑异同平均"}));
+    EXPECT_EQ(Texts(page.AllList()), (QStringList{"KDJ", "MA-均线", "MACD-平滑异同平均*", "MAVOL", "VOL-成交量*"}));
+
+    Select(page.AllList(), "VOL-成交量*");
+    EXPECT_FALSE(page.AddButton().isEnabled());
+    page.MoveListItem(page.AllList()); // only selects the chosen entry
+    EXPECT_EQ(page.ChosenList().count(), 2);
+    EXPECT_EQ(page.ChosenList().currentRow(), 0);
+    EXPECT_FALSE(page.UpButton().isEnabled());
+    EXPECT_TRUE(page.DownButton().isEnabled());
+
+    // "MA" is a prefix of two others: each entry is matched by its formula.
+    Select(page.AllList(), "MA-均线");
+    EXPECT_TRUE(page.AddButton().isEnabled());
+    page.MoveListItem(page.AllList());
+    EXPECT_EQ(page.AllList().item(1)->text(), "MA-均线*");
+    EXPECT_EQ(page.AllList().currentRow(), 2);
+    EXPECT_EQ(page.ChosenList().currentItem()->text(), "MA-均线");
+    EXPECT_FALSE(page.DownButton().isEnabled());
+    page.MoveChosenItem(true);
+    page.MoveChosenItem(true);
+    EXPECT_EQ(Texts(page.ChosenList()), (QStringList{"MA-均线", "VOL-成交量", "MACD-平滑异同平均"}));
+
+    page.ChosenList().setCurrentRow(2);
+    page.MoveListItem(page.ChosenList());
+    EXPECT_EQ(page.ChosenList().currentRow(), 1); // the last went: the one before
+    EXPECT_EQ(page.AllList().currentItem()->text(), "MACD-平滑异同平均");
+    EXPECT_EQ(page.AllList().item(3)->text(), "MAVOL"); // untouched
+
+    // Nothing is applied before OK.
+    EXPECT_TRUE(Formula("MACD")->TestFlag(CExpression::Common));
+    EXPECT_FALSE(Formula("MA")->TestFlag(CExpression::Common));
+    page.OnOK();
+    EXPECT_FALSE(Formula("MACD")->TestFlag(CExpression::Common));
+    EXPECT_TRUE(Formula("MA")->TestFlag(CExpression::Common));
+    EXPECT_EQ(GetIndexListMap().Names(), (QStringList{"MA", "VOL"}));
+
+    // A new start builds the list again from the flags and the kept order, and the tabs follow it.
+    EditBottomIndexList(nullptr, BottomIndexOp::Clear);
+    EXPECT_EQ(GetIndexListMap().Names(), (QStringList{"MA", "VOL"}));
+    EXPECT_EQ(GetBottomIndicatorNames(), (QStringList{"MA", "VOL"}));
+}
+
+TEST_F(IndicatorPages, RemovingAllChosenClearsTheMarksAndCancelChangesNothing)
+{
+    {
+        CCommonTechSetDlg page;
+        page.RemoveAllChosen();
+        EXPECT_EQ(page.ChosenList().count(), 0);
+        EXPECT_FALSE(page.RemoveButton().isEnabled());
+        EXPECT_FALSE(Texts(page.AllList()).join(' ').contains('*'));
+        page.OnCancel();
+    }
+    EXPECT_EQ(GetIndexListMap().Names(), (QStringList{"VOL", "MACD"}));
+    EXPECT_TRUE(Formula("VOL")->TestFlag(CExpression::Common));
+}
+
+TEST_F(IndicatorPages, TheCombinationStoreKeepsParameters)
+{
+    WriteProfileString("我的收藏夹", "趋势", "MACD,12,26,9;;KDJ;");
+    const std::vector<TechUnionItem> items = ParseTechUnion("趋势");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], (TechUnionItem{"MACD", {"12", "26", "9"}}));
+    EXPECT_EQ(items[1], (TechUnionItem{"KDJ", {}}));
+    ASSERT_TRUE(SaveTechUnion("趋势", items));
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ");
+    EXPECT_FALSE(SaveTechUnion("", items));
+}
+
+TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)
+{
+    CTechUnionDlg page;
+    EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+    EXPECT_EQ(page.Names().currentText(), "缺省");
+    EXPECT_EQ(Texts(page.List()), (QStringList{"VOL-成交量", "MACD-平滑异同平均"}));
+    page.List().setCurrentRow(0);
+    for (QPushButton* button : {&page.SaveButton(), &page.DeleteButton(), &page.AddButton(), &page.RemoveButton(),
+                                &page.UpButton(), &page.DownButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    test::ModalAnswerer user(DialogResult::Ok);
+    page.DeleteCombination();
+    EXPECT_EQ(user.Texts(), QStringList{"“缺省”组合图不能删除!"});
+    EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+}
+
+TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)
+{
+    WriteProfileString("我的收藏夹", "缺省", "VOL;MACD");
+    WriteProfileString("我的收藏夹", "趋势", "MACD,12,26,9;未知,3");
+    CTechUnionDlg page;
+    page.Names().setCurrentIndex(page.Names().findText("趋势"));
+    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均 (12,26,9)", "未知 (3)"}));
+    EXPECT_TRUE(page.AddButton().isEnabled());
+
+    const ScopedHook picker(&CTechUnionDlg::SetIndicatorPicker,
+                            [](QWidget*, const QString& caption) -> std::optional<TechUnionItem> {
+                                EXPECT_EQ(caption, "请选择显示指标...");
+                                return TechUnionItem{"KDJ", {}};
+                            });
+    page.AddIndicator();
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;未知,3;KDJ"); // saved at once
+    EXPECT_EQ(page.List().currentRow(), 2);
+    page.MoveIndicator(true);
+    page.OnOK();
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ;未知,3");
+
+    {
+        test::ModalAnswerer user;
+        user.Do<CDlgPublicInput>([](CDlgPublicInput& input) {
+            input.Edit().setText("趋势"); // a name in use is refused and the box stays
+            input.accept();
+            EXPECT_TRUE(input.isVisible());
+            input.Edit().setText("波段");
+            input.accept();
+        });
+        user.Press(DialogResult::Ok);
+        page.SaveCombinationAs();
+        EXPECT_EQ(user.Texts().value(1), "该命名已经存在，请重新输入");
+    }
+    EXPECT_EQ(page.Names().currentText(), "波段");
+    EXPECT_EQ(GetProfileString("我的收藏夹", "波段"), "MACD,12,26,9;KDJ;未知,3");
+
+    test::ModalAnswerer user(DialogResult::Yes);
+    page.DeleteCombination();
+    EXPECT_EQ(user.Texts(), QStringList{"你确定要删除命名为：“波段”的指标组合图？"});
+    EXPECT_EQ(GetProfileString("我的收藏夹", "波段", "gone"), "gone");
+    EXPECT_EQ(page.Names().currentText(), "趋势");
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,142 @@
+#include "dialogs/settings/color_setting_page.h"
+#include "dialogs/settings/hot_key_edit.h"
+#include "dialogs/settings/system_set_page.h"
+#include "dialogs/settings/system_settings.h"
+#include "foundation/settings/app_profile.h"
+#include "tests/drawbase/support/settings_home.h"
+#include "uikit/support/control_id.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class SystemSetPages : public test::SettingsHome {
+protected:
+    static QLineEdit& Edit(const QWidget& page, SettingKey key)
+    {
+        auto* edit = FindControl<QLineEdit>(&page, int(key));
+        EXPECT_NE(edit, nullptr);
+        return *edit;
+    }
+
+    QString Stored(SettingKey key) const
+    {
+        const SettingItem& setting = *data.GetSettingItem(key);
+        return ReadTemplateEntry(QString("%1-%2").arg(setting.name).arg(setting.id), {}, TemplateKind::Colors);
+    }
+};
+
+TEST_F(SystemSetPages, OutOfRangeNumbersAreStoredAsTheirDefaults)
+{
+    // Control, typed text, the text that is stored.
+    const struct {
+        SettingKey key;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {SettingKey::TipDelay, "50", "800"},         {SettingKey::TipDelay, "1200", "1200"},
+        {SettingKey::AutoPageSeconds, "70000", "1"}, {SettingKey::AutoPageSeconds, "", "1"},
+        {SettingKey::TipMaxLines, "0", "10"},        {SettingKey::MultiDayCount, "65535", "65535"},
+        {SettingKey::MultiDayCount, "65536", "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int templateId = c.key == SettingKey::MultiDayCount ? CSystemSetPage::Advanced : CSystemSetPage::Basic;
+        CSystemSetPage page(templateId);
+        Edit(page, c.key).setText(c.typed);
+        page.OnOK();
+        EXPECT_EQ(data.SettingText(c.key), c.stored);
+        EXPECT_TRUE(Stored(c.key).endsWith(QString(";") + c.stored)) << Stored(c.key).toStdString();
+    }
+}
+
+TEST_F(SystemSetPages, ValuesSurviveARestartAndALaterOkOnTheColourPage)
+{
+    {
+        CSystemSetPage basic;
+        Edit(basic, SettingKey::TipDelay).setText("1500");
+        FindControl<QComboBox>(&basic, int(SettingKey::QuoteGridLines))->setCurrentIndex(2);
+        FindControl<QCheckBox>(&basic, int(SettingKey::PromptOnHide))->setChecked(false);
+        auto* hotKey = FindControl<CHotKeyEdit>(&basic, int(SettingKey::HideHotKey));
+        ASSERT_NE(hotKey, nullptr);
+        hotKey->setFocus();
+        QTest::keyClick(hotKey, Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_EQ(hotKey->GetHotKey(), 131194);
+        QTest::keyClick(hotKey, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(hotKey->GetHotKey(), 5 * 65536 + 'H');
+        basic.OnOK();
+        CDlgColorSetting colors(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options);
+        colors.OnOK();
+    }
+    Restart();
+    EXPECT_EQ(data.SettingInt(SettingKey::TipDelay), 1500);
+    EXPECT_EQ(data.SettingText(SettingKey::QuoteGridLines), "3,纵横表格线");
+    EXPECT_EQ(data.SettingInt(SettingKey::PromptOnHide), 0);
+    EXPECT_EQ(data.SettingInt(SettingKey::HideHotKey), 5 * 65536 + 'H');
+
+    CSystemSetPage reopened;
+    EXPECT_EQ(Edit(reopened, SettingKey::TipDelay).text(), "1500");
+    EXPECT_EQ(FindControl<QComboBox>(&reopened, int(SettingKey::QuoteGridLines))->currentIndex(), 2);
+    EXPECT_FALSE(FindControl<QCheckBox>(&reopened, int(SettingKey::PromptOnHide))->isChecked());
+    EXPECT_EQ(FindControl<CHotKeyEdit>(&reopened, int(SettingKey::HideHotKey))->text(), "Shift+Alt+H");
+}
+
+TEST_F(SystemSetPages, TheAdvancedPageWritesItsSideFilesAndRoundsTheMinuteCount)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } minutes[] = {{"12", "2"}, {"15", "15"}};
+    for (const auto& c : minutes) {
+        CSystemSetPage page(CSystemSetPage::Advanced);
+        Edit(page, SettingKey::MultiMinuteCount).setText(c.typed);
+        Edit(page, SettingKey::MultiDayCount).setText("30");
+        Edit(page, SettingKey::FastestSiteWait).setText("7");
+        page.OnOK();
+        EXPECT_EQ(data.SettingText(SettingKey::MultiMinuteCount), c.stored);
+    }
+    EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 30);
+    EXPECT_EQ(GetProfileInt("通讯测试时间", "自动连接测试最长等待时间"), 7);
+}
+
+TEST_F(SystemSetPages, CancelKeepsTheValuesAndRestoreDefaultsReloadsTheControls)
+{
+    CSystemSetProSheet sheet("系统设置");
+    auto* colors = new CDlgColorSetting(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options);
+    auto* basic = new CSystemSetPage;
+    sheet.AddPage(colors);
+    sheet.AddPage(basic);
+    Edit(*basic, SettingKey::TipDelay).setText("2000");
+    basic->OnCancel();
+    EXPECT_EQ(data.SettingInt(SettingKey::TipDelay), 800);
+
+    data.GetSettingItem(SettingKey::TipDelay)->text = "3000";
+    basic->LoadControls();
+    EXPECT_EQ(Edit(*basic, SettingKey::TipDelay).text(), "3000");
+    colors->OnRestoreDefaults();
+    EXPECT_EQ(Edit(*basic, SettingKey::TipDelay).text(), "800");
+}
+
+TEST_F(SystemSetPages, TheSheetOpensAPageByPositionOrNumber)
+{
+    CSystemSetProSheet sheet("系统设置");
+    sheet.AddPage(new CDlgColorSetting(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options));
+    sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Basic));
+    sheet.AddPage(new CSystemSetPage(CSystemSetPage::Advanced));
+    sheet.SetStartPage(CSystemSetPage::Advanced);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), CSystemSetPage::Advanced);
+    sheet.SetStartPage(2);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), CSystemSetPage::Basic);
+    sheet.SetStartPage(77);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), CSystemSetPage::Basic);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,206 @@
+#include "foundation/settings/app_profile.h"
+#include "infoview/html/page_command.h"
+#include "infoview/links/link_spec.h"
+#include "infoview/web/web_links.h"
+#include "infoview/web/web_settings.h"
+#include "platform/paths.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+TEST(PageCommands, TheKindAndTheStockOfALinkOpenAPage)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    struct Case {
+        QString url;
+        std::optional<QString> command;
+    };
+    const Case cases[] = {
+        {"http://news.example/page.htm?36;600000", "36;600000"},
+        {"http://news.example/36;600000", "36;600000"},
+        {"http://news.example/list.php?catid=36", std::nullopt},
+        {"http://news.example/a.htm?105;600000;0", "105;600000;0"},
+        {"http://news.example/a.htm?x=1;2", std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(PageCommandOfUrl(QUrl(test.url)), test.command) << test.url.toStdString();
+
+    const std::optional<PageParam> chart = ParsePageCommand("36;600000");
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->kind, PageKind(36));
+    EXPECT_EQ(chart->stock, M::kPufa);
+    const std::optional<PageParam> report = ParsePageCommand("130;沪深A股");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetKeyText(), "沪深A股");
+    // A kind that pages may not open, and a stock that the table does not know, open nothing.
+    EXPECT_FALSE(ParsePageCommand("200;600000"));
+    EXPECT_FALSE(ParsePageCommand("36;688999"));
+    EXPECT_FALSE(ParsePageCommand("36;"));
+}
+
+TEST(PageCommands, OnlyTheWebIsFollowed)
+{
+    EXPECT_TRUE(IsWebAddress(QUrl("https://news.example/a")));
+    EXPECT_TRUE(IsWebAddress(QUrl("HTTP://news.example/a")));
+    EXPECT_FALSE(IsWebAddress(QUrl("file:///etc/passwd")));
+    EXPECT_FALSE(IsWebAddress(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(IsWebAddress(QUrl("http:///nohost")));
+}
+
+TEST(LinkSpecs, TheKindIsTheSecondFieldInAnyCase)
+{
+    const std::pair<QString, LinkKind> cases[] = {
+        {"上证信息", LinkKind::TreeItem},  {"tool.sh;EXE", LinkKind::Program},  {"tool.sh;exe", LinkKind::Program},
+        {"http://a;url", LinkKind::Url},   {"http://a;URLIE", LinkKind::UrlIe}, {"text;txt", LinkKind::Text},
+        {"a;xiadan;b", LinkKind::Trading}, {"a;other", LinkKind::TreeItem},
+    };
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(ParseLinkSpec(text).kind, kind) << text.toStdString();
+}
+
+TEST(LinkSpecs, TheAccountGoesOnlyToAConfiguredHostAndIsEncoded)
+{
+    const TempHome home;
+    WriteProfileString("网站地址", "主站", "news.example");
+    const QString filled = FillLinkPlaceholders("http://news.example/login?u=%%USER&p=%%PASSWORD&again=%%USER&c=%s",
+                                                "张三&co", "p@ss word", "600000");
+    EXPECT_EQ(filled, "http://news.example/login?u=%E5%BC%A0%E4%B8%89%26co&p=p%40ss%20word&again=%%USER&c=600000");
+    // Another site gets no account at all.
+    EXPECT_EQ(FillLinkPlaceholders("http://other.example/?u=%%USER&p=%%PASSWORD", "me", "secret", ""),
+              "http://other.example/?u=&p=");
+}
+
+TEST(LinkSpecs, ProgramsComeOnlyFromTheProgramFolder)
+{
+    const TempHome home;
+    const QString tool = home.WriteText("Tools/run.sh", "#!/bin/sh\n");
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.WriteText("plain.txt", "not a program");
+    EXPECT_EQ(ResolveProgramPath("Tools\\run.sh"), QFileInfo(tool).canonicalFilePath());
+    EXPECT_FALSE(ResolveProgramPath("plain.txt"));
+    EXPECT_FALSE(ResolveProgramPath("../../bin/sh"));
+    EXPECT_FALSE(ResolveProgramPath("/bin/sh"));
+    EXPECT_FALSE(ResolveProgramPath(""));
+}
+
+TEST(LinkSpecs, EntriesAreCountedOverTheSectionsWithValues)
+{
+    const TempHome home;
+    const QString path =
+        home.WriteText("Setting/InfoTree.ini", "[甲]\r\n上证信息=a\r\n空=\r\n深证信息=b\r\n[乙]\r\n财经信息=c;url\r\n");
+    EXPECT_EQ(ReadIniLink(path, {}, 0), "a");
+    EXPECT_EQ(ReadIniLink(path, {}, 1), "b");
+    EXPECT_EQ(ReadIniLink(path, {}, 2), "c;url");
+    EXPECT_EQ(ReadIniLink(path, {}, 3), "");
+    EXPECT_EQ(ReadIniLink(path, "乙", 0), "c;url");
+    EXPECT_EQ(ReadIniLink(path, {}, 0, "深证信息"), "b");
+}
+
+TEST(WebLinks, APageLiesOnItsHostOrNowhere)
+{
+    const TempHome home;
+    const std::optional<WebLink> flow = FindWebLink(42017);
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(BuildWebLinkAddress(*flow), "") << "no host, no address";
+    WriteProfileString("网站地址", "主站", "http://news.example/");
+    EXPECT_EQ(BuildWebLinkAddress(*flow), "http://news.example/capitalflow.php?pid=1&gegu=5");
+    WriteProfileString("网站地址", "论坛", "forum.example");
+    EXPECT_EQ(BuildWebLinkAddress(*FindWebLink(42301)), "http://forum.example/viewthread.php?stid=1");
+    EXPECT_FALSE(FindWebLink(42300));
+    EXPECT_FALSE(FindWebLink(42414));
+}
+
+TEST(WebLinks, TheResearchLinkIsSignedWithTheStamp)
+{
+    const TempHome home;
+    const QDateTime now(QDate(2024, 1, 5), QTime(10, 5, 0));
+    // The server's time counts while it is less than ten minutes old, or ahead of the clock.
+    EXPECT_EQ(ReportStamp({.serverTime = now.addSecs(-599), .now = now}), "2024010509");
+    EXPECT_EQ(ReportStamp({.serverTime = now.addSecs(-600), .now = now}), "2024010510");
+    EXPECT_EQ(ReportStamp({.serverTime = now.addSecs(3600), .now = now}), "2024010511");
+    EXPECT_EQ(ReportStamp({.now = now}), "2024010510");
+
+    EXPECT_EQ(SubstituteReportCode("1A0001").size(), 6);
+    EXPECT_NE(SubstituteReportCode("600000"), SubstituteReportCode("600001"));
+    EXPECT_EQ(SubstituteReportCode("xyz"), "xyz");
+
+    EXPECT_EQ(BuildResearchReportAddress("yjyc", "600000", {.clientId = "ABCDEFGHIJ", .now = now}), "");
+    const QDateTime later(QDate(2024, 1, 5), QTime(10, 30, 0));
+    WriteProfileString("网站地址", "报告页", "http://reports.example:8080");
+    const QString address = BuildResearchReportAddress("yjyc", "600000", {.clientId = "ABCDEFGHIJ", .now = later});
+    EXPECT_TRUE(address.startsWith("http://reports.example:8080/report/frame.aspx?type=yjyc&code=" +
+                                   SubstituteReportCode("600000") + "&client_id=ABCDEFGHIJ&aCode="));
+    const QString check = address.section("aCode=", 1);
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(check).hasMatch()) << check.toStdString();
+    EXPECT_EQ(check, ReportCheckValue("ABCDEFGHIJ", "2024010510"));
+    EXPECT_NE(check, ReportCheckValue("ABCDEFGHIJ", "2024010511"));
+}
+
+TEST(WebLinks, TheResearchStartPageCarriesTheKeyOfTheSettings)
+{
+    const TempHome home;
+    EXPECT_EQ(BuildResearchStartAddress(), "");
+    WriteProfileString("网站地址", "研究报告1", "rsch.example");
+    EXPECT_EQ(BuildResearchStartAddress(), "http://rsch.example/rsch/pyra.aspx?key=b19e07a4d36f28c5e0a7b4d9f1c3e6a2");
+    WriteProfileString("研究报告", "访问密钥", "own key");
+    EXPECT_EQ(BuildResearchStartAddress(), "http://rsch.example/rsch/pyra.aspx?key=own%20key");
+}
+
+TEST(WebSettings, AValueFillsATemplateLiterally)
+{
+    EXPECT_EQ(FillAddressTemplate("http://a/%s.html?x=%s", "6&0?"), "http://a/6%260%3F.html?x=6%260%3F");
+    EXPECT_EQ(FillAddressTemplate("", "600000"), "");
+}
+
+} // namespace
+} // namespace kav
+
+#include "infoview/info/info_tools.h"
+
+namespace kav {
+namespace {
+
+TEST(InfoTools, TheBreakEvenPriceCoversTheFeesOfBothSides)
+{
+    struct Case {
+        double quantity, buy;
+        float rate;
+        double minimum, expected;
+    };
+    const Case cases[] = {
+        {0, 10, 0.003f, 5, 0},
+        {1000, 10, 0.01f, 5, 0},                                    // one per cent is no rate
+        {10000, 10, 0.003f, 5, (1 + 0.003f) * 10.0 / (1 - 0.003f)}, // the rate's fee is above the least fee
+        {100, 10, 0.003f, 5, (10.0 * 100 + 2 * 5) / 100},           // the least fee counts
+    };
+    for (const Case& test : cases)
+        EXPECT_NEAR(BreakEvenPrice(test.quantity, test.buy, test.rate, test.minimum), test.expected, 1e-6)
+            << test.quantity << " at " << test.buy;
+}
+
+TEST(InfoTools, AnAttachmentIsKeptUnderItsExtension)
+{
+    QString opened;
+    SetAttachmentOpener([&](const QString& file) { opened = file; });
+    const QString path = SaveTempFileAndOpen("正文", "../txt");
+    SetAttachmentOpener({});
+    EXPECT_EQ(opened, path);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("attach"));
+    EXPECT_TRUE(path.endsWith("..txt") || path.endsWith(".txt"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QFile::remove(path);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,284 @@
+#include "comm/sender.h"
+#include "datastore/info/info_config.h"
+#include "datastore/info/info_index.h"
+#include "foundation/codes/stock_index_file.h"
+#include "foundation/settings/app_profile.h"
+#include "infoview/info/info_browse.h"
+#include "infoview/info/info_dialogs.h"
+#include "infoview/info/info_text.h"
+#include "infoview/info_commands.h"
+#include "infoview/info_views.h"
+#include "infoview/links/link_spec.h"
+#include "infoview/memo/memo_dialog.h"
+#include "infoview/pages/side_web.h"
+#include "infoview/pages/view_info.h"
+#include "infoview/tree/info_tree_bar.h"
+#include "infoview/web/web_module.h"
+#include "platform/bytes.h"
+#include "platform/gbk.h"
+#include "platform/scoped_hook.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/views/support/test_desk.h"
+#include "uikit/tabs/cool_tab.h"
+#include "views/commands.h"
+#include "views/pages/stock_news.h"
+#include "views/view_id.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+/// Keeps what the views ask, and answers as the server would.
+class RecordingRoute final : public ServerRoute {
+public:
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        packets.emplace_back(packet.toByteArray());
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    /// Answers the last question of that type with the data.
+    bool Answer(RequestType type, const QByteArray& data)
+    {
+        for (auto packet = packets.rbegin(); packet != packets.rend(); ++packet) {
+            ByteReader in(*packet);
+            const RequestHead head = RequestHead::Read(in);
+            const std::optional<InfoRequest> asked = ParseInfoRequest(*packet);
+            if (head.type != type || !asked)
+                continue;
+            const QByteArray answer = BuildInfoAnswer(head, {*asked, data});
+            SendToAnswerWindows(kav::Answer(answer));
+            return true;
+        }
+        return false;
+    }
+    std::optional<InfoRequest> Last(RequestType type) const
+    {
+        for (auto packet = packets.rbegin(); packet != packets.rend(); ++packet) {
+            if (ByteReader(*packet).U16() == quint16(type))
+                return ParseInfoRequest(*packet);
+        }
+        return std::nullopt;
+    }
+
+    std::vector<QByteArray> packets;
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
+};
+
+QByteArray Items(const QStringList& titles)
+{
+    ByteWriter out;
+    for (int i = 0; i < titles.size(); ++i)
+        InfoTitleRecord{.date = 20240105, .title = titles[i], .fileName = QString("600000_%1.txt").arg(i)}.Write(out);
+    return out.Take();
+}
+
+class InfoPages : public testing::Test {
+protected:
+    InfoPages()
+    {
+        m_home.WriteText("Setting/infopath.ini", "[模拟资讯]\r\n上证F10资讯路径=shase/f10/%s.idx;shase/f10/%s;txt\r\n"
+                                                 "上证分时资讯路径=shase/trend/%s.idx;shase/trend/%s;txt\r\n");
+        SetCurrentInfoProvider({}, false);
+        RegisterInfoViews();
+        // No page of these tests opens the web engine.
+        SetWebPageMaker([](QWidget*) { return nullptr; });
+    }
+    ~InfoPages() override { SetWebPageMaker({}); }
+
+    CViewInfo& CompanyPage()
+    {
+        auto* view = dynamic_cast<CViewInfo*>(&m_desk.Show(ViewId::Information));
+        EXPECT_TRUE(view);
+        return *view;
+    }
+
+    TempHome m_home;
+    TestDesk m_desk;
+    RecordingRoute m_route;
+};
+
+TEST_F(InfoPages, TheCompanyPageShowsTheSectionsOfTheProviderAndTheirTexts)
+{
+    CViewInfo& page = CompanyPage();
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
+    const std::optional<InfoRequest> index = m_route.Last(RequestType::InfoIndex);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->provider.keyFormat, "%sF10资讯路径");
+    EXPECT_EQ(index->path, "shase/f10/600000.idx");
+    EXPECT_TRUE(page.GetTextCtrl()->IsNotice());
+
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoIndex, Items({"公司概况", "股本结构", "财务摘要"})));
+    ASSERT_EQ(page.GetSectionStrip()->GetItemCount(), 3);
+    EXPECT_EQ(page.GetSectionStrip()->GetItemText(1), "股本结构");
+    // The first section is asked for at once.
+    const std::optional<InfoRequest> text = m_route.Last(RequestType::InfoText);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->path, "shase/f10/600000_0.txt");
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, ToGbk(u"浦发银行的概况")));
+    EXPECT_FALSE(page.GetTextCtrl()->IsNotice());
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "浦发银行的概况");
+
+    // An answer to an earlier question is left alone.
+    const std::vector<QByteArray> asked = m_route.packets;
+    ASSERT_TRUE(page.SelectSection(2));
+    const QByteArray stale = asked.back();
+    ByteReader in(stale);
+    const RequestHead head = RequestHead::Read(in);
+    SendToAnswerWindows(Answer(BuildInfoAnswer(head, {*ParseInfoRequest(stale), ToGbk(u"旧的")})));
+    EXPECT_TRUE(page.GetTextCtrl()->IsNotice());
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, ToGbk(u"财务")));
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "财务");
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/f10/600000_2.txt");
+}
+
+TEST_F(InfoPages, WithoutAPathOrItemsThePageSaysSoCalmly)
+{
+    CViewInfo& page = CompanyPage();
+    // Shenzhen has no F10 path in this provider.
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPingan)));
+    EXPECT_FALSE(m_route.Last(RequestType::InfoIndex));
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "当前资讯商没有设置该品种的个股资料路径。");
+
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoIndex, {}));
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "暂无该股的个股资料。");
+    EXPECT_EQ(page.GetSectionStrip()->GetItemCount(), 0);
+}
+
+TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    PageFrame& frame = *chart.GetChildFrame();
+    CommandMap commands;
+    AddInfoPageCommands(commands, frame);
+    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfo));
+    auto* info = dynamic_cast<CViewInfo*>(&m_desk.Active());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetPageParam().stock, M::kPufa);
+    EXPECT_EQ(m_route.Last(RequestType::InfoIndex)->path, "shase/f10/600000.idx");
+}
+
+TEST_F(InfoPages, TheSidePageFollowsTheStockOnTheAddressOfTheSettings)
+{
+    EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "");
+    WriteProfileString("互动", "地址", "http://side.example/talk?code=%s");
+    EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "http://side.example/talk?code=600000");
+}
+
+TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)
+{
+    const InfoTitleRecord item{.date = 20240105, .time = 93000, .title = "董事会决议公告", .fileName = "n0.txt"};
+    CDlgQXInfoDataBrowse* browser =
+        ShowInfoDataBrowse(nullptr, "%s分时资讯路径", *GetStockRecord(M::kPufa), {&item, 1}, &item);
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(GetInfoDataBrowse(), browser);
+    const std::optional<InfoRequest> asked = m_route.Last(RequestType::InfoText);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->path, "shase/trend/n0.txt");
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, ToGbk(u"公告全文")));
+    EXPECT_EQ(browser->TextCtrl()->toPlainText(), "公告全文");
+
+    // Favourites: added once, opened, and deleted with their file.
+    ASSERT_TRUE(AddToFavourites(browser->Records().front()));
+    EXPECT_FALSE(AddToFavourites(browser->Records().front()));
+    CDlgInfoFavourites favourites(FavouritesFilePath(), kRecentFavourites);
+    ASSERT_EQ(favourites.Records().size(), 1u);
+    EXPECT_EQ(favourites.Records().front().item.title, "董事会决议公告");
+    EXPECT_TRUE(favourites.OpenRow(0));
+    EXPECT_TRUE(favourites.DeleteRow(0));
+    EXPECT_FALSE(QFileInfo::exists(FavouritesFilePath()));
+    browser->close();
+    ProcessEvents();
+}
+
+TEST_F(InfoPages, AMemoOutlivesItsDialogAndMarksTheChartsDay)
+{
+    {
+        CDlgMemo memo(*GetStockRecord(M::kPufa));
+        memo.DateField()->setDate(QDate(2024, 1, 4));
+        memo.TextField()->setText("关注年报");
+        ASSERT_TRUE(memo.AddNote());
+        memo.TextField()->setText("  ");
+        EXPECT_FALSE(memo.AddNote());
+    }
+    CDlgMemo again(*GetStockRecord(M::kPufa));
+    ASSERT_EQ(again.Notes().size(), 1u);
+    EXPECT_EQ(again.Notes().front(), (MemoNote{20240104, "关注年报"}));
+    // The chart reads the same file: the day at its offset, the text before it.
+    const std::vector<QByteArray> records = LoadStockIndexFile(M::kPufa);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().size(), kStockIndexRecordSize);
+    EXPECT_EQ(ByteReader(records.front()).At(195).U32(), 20240104u);
+    EXPECT_TRUE(again.DeleteNote(0));
+    EXPECT_TRUE(LoadMemoNotes(M::kPufa).empty());
+}
+
+TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
+{
+    const QString path = m_home.WriteText("Setting/InfoTree.ini", "[公告]\r\n上证信息=a\r\n菜单分割条=\r\n");
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(nullptr, true);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(bar->Tree()->topLevelItem(0)->childCount(), 1);
+    EXPECT_TRUE(bar->ShowPage(1));
+    EXPECT_FALSE(bar->ShowPage(2));
+    m_home.WriteText("Setting/InfoTree.ini", "[公告]\r\n上证信息=a\r\n[网页]\r\n首页=http://a.example/;url\r\n");
+    RebuildInfoTreeBar();
+    ASSERT_EQ(bar->Tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(bar->Tree()->topLevelItem(1)->child(0)->text(0), "首页");
+    EXPECT_FALSE(bar->OpenItem(bar->Tree()->topLevelItem(1)));
+    delete bar;
+}
+
+TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
+{
+    CViewStockNews news;
+    news.resize(400, 120);
+    news.ChangeStock(M::kPufa);
+    RequestHead head{.type = RequestType::InfoIndex, .requestId = NextRequestId(0), .stock = M::kPufa};
+    const InfoRequest asked{.provider = {.keyFormat = "%s分时资讯路径"}};
+    news.OnAnswer(BuildInfoAnswer(head, {asked, Items({"年度报告摘要", "澄清公告"})}));
+    ASSERT_EQ(news.Items().size(), 2u);
+    EXPECT_FALSE(news.ItemAt(news.height() - 1));
+    const InfoTitleRecord* first = news.ItemAt(8);
+    ASSERT_TRUE(first);
+    QTest::mouseClick(&news, Qt::LeftButton, {}, QPoint(20, 8));
+    ASSERT_TRUE(GetInfoDataBrowse());
+    EXPECT_EQ(GetInfoDataBrowse()->Records().front().item.title, first->title);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + first->fileName);
+    GetInfoDataBrowse()->close();
+    ProcessEvents();
+}
+
+TEST_F(InfoPages, AnEntryThatTheServerWroteStartsNoProgram)
+{
+    const QString marker = m_home.Path("started");
+    const QString tool = m_home.WriteText("run.sh", "#!/bin/sh\ntouch '" + marker + "'\n");
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    PageFrame& frame = *chart.GetChildFrame();
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "run.sh;EXE", "工具", "_系统信息_"));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "run.sh;exe", "工具", "工具"));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(marker); }));
+    // Outside the program folder nothing starts, whoever wrote the entry.
+    QFile::remove(marker);
+    ExecuteLinkSpec(frame, "../run.sh;EXE", "工具", "工具");
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,242 @@
+#include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/profile_files.h"
+#include "foundation/records/stock_record.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "watch/blocks/block_cal_dlg.h"
+#include "watch/blocks/block_include_dlg.h"
+#include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/block_import.h"
+#include "watch/custom/custom_stock_sync.h"
+#include "watch/wizard/block_wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+using test::ModalAnswerer;
+using Codes = std::vector<StockCode>;
+
+class BlockDialogs : public testing::Test {
+protected:
+    BlockDialogs()
+    {
+        home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\nA=\r\nB=\r\n");
+        BlockFileOp("A", BlockOp::AddStockArray,
+                    {{SampleMarkets::kPufa, SampleMarkets::kBeer, SampleMarkets::kMoutai}});
+        BlockFileOp("B", BlockOp::AddStockArray, {{SampleMarkets::kMoutai, SampleMarkets::kPingan}});
+        SetCustomStocks(&custom);
+        custom.LoadAtLogin();
+    }
+    ~BlockDialogs() override { SetCustomStocks(nullptr); }
+
+    static Codes CodesOf(const std::vector<const StockRecord*>& records)
+    {
+        Codes codes;
+        for (const StockRecord* record : records)
+            codes.push_back(record->stockCode);
+        return codes;
+    }
+
+    TempHome home;
+    SampleMarkets markets;
+    CWekMainHost host;
+    CustomStockSync custom;
+};
+
+TEST_F(BlockDialogs, BlockSetsCombineInTheirOrders)
+{
+    using Op = CBlockCalDlg::Operation;
+    const StockCode p = SampleMarkets::kPufa, b = SampleMarkets::kBeer, m = SampleMarkets::kMoutai,
+                    a = SampleMarkets::kPingan;
+    EXPECT_EQ(CodesOf(CBlockCalDlg::Combine(Op::Union, "A", "B")), (Codes{p, b, m, a}));
+    EXPECT_EQ(CodesOf(CBlockCalDlg::Combine(Op::Difference, "A", "B")), (Codes{p, b}));
+    EXPECT_EQ(CodesOf(CBlockCalDlg::Combine(Op::Intersection, "A", "B")), (Codes{m}));
+    EXPECT_TRUE(CBlockCalDlg::Combine(Op::Difference, "A", "a").empty());
+    EXPECT_EQ(CodesOf(CBlockCalDlg::Combine(Op::Intersection, "A", "A")), (Codes{p, b, m}));
+
+    // The same code in another market is another stock.
+    BlockFileOp("C", BlockOp::AddStockArray, {{StockCode(0x1201, "600000")}});
+    EXPECT_TRUE(CBlockCalDlg::Combine(Op::Intersection, "A", "C").empty());
+}
+
+TEST_F(BlockDialogs, TheCalculationAsksForMissingGroupsAndAddsItsResult)
+{
+    CBlockCalDlg dialog;
+    ModalAnswerer user;
+    user.Do<CBlockCalDlg>([](CBlockCalDlg& shown) {
+        shown.Operations()->setCurrentIndex(2);
+        shown.OnCalculate();
+        shown.OnChooseGroup1();
+        shown.OnChooseGroup2();
+        shown.OnCalculate();
+        EXPECT_EQ(shown.ResultTitleText(), "计算结果:共    1 只股票");
+        shown.OnAddToBlock();
+        shown.reject();
+    });
+    user.Press(DialogResult::Ok); // 请选择两个股票组合!
+    const auto choose = [&user](const QString& block) {
+        user.Do<CBlockManagerDlg>([block](CBlockManagerDlg& manager) {
+            for (int row = 0; row < manager.Blocks()->GetItemCount(); ++row) {
+                if (manager.Blocks()->GetItemText(row) == block) {
+                    manager.Blocks()->SetSelectionMark(row);
+                    manager.Blocks()->topLevelItem(row)->setSelected(true);
+                }
+            }
+            manager.accept();
+        });
+    };
+    choose("A");
+    choose("B");
+    choose(kSelfBlockName);
+    dialog.DoModal();
+    EXPECT_EQ(user.Texts().value(1), "请选择两个股票组合!");
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), Codes{SampleMarkets::kMoutai});
+}
+
+TEST_F(BlockDialogs, BatchAddRespectsThe280Limit)
+{
+    std::vector<StockRecord> many;
+    for (int index = 0; index < 278; ++index)
+        many.push_back(SampleMarkets::Stock({0x1101, QString("61%1").arg(index, 4, 10, QChar('0'))}, "股"));
+    Codes held;
+    for (const StockRecord& stock : many)
+        held.push_back(stock.stockCode);
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {held}));
+    const std::vector<const StockRecord*> shown{GetStockRecord(SampleMarkets::kPufa),
+                                                GetStockRecord(SampleMarkets::kBeer),
+                                                GetStockRecord(SampleMarkets::kMoutai)};
+    for (const int ticked : {3, 2}) {
+        CBlockBatch dialog(nullptr, shown);
+        ModalAnswerer user;
+        user.Do<CBlockBatch>([&](CBlockBatch& batch) {
+            EXPECT_FALSE(FindControl<QPushButton>(&batch, CBlockBatch::AddButton)->isEnabled());
+            for (int row = 0; row < ticked; ++row)
+                batch.List()->SetCheck(row, true);
+            batch.OnCheckChanged();
+            EXPECT_TRUE(FindControl<QPushButton>(&batch, CBlockBatch::AddButton)->isEnabled());
+            EXPECT_TRUE(batch.OnBlockChosen(kSelfBlockName));
+            batch.reject();
+        });
+        if (ticked == 3)
+            user.Press(DialogResult::Ok);
+        dialog.DoModal();
+        if (ticked == 3)
+            EXPECT_EQ(user.Texts().value(1), "自选股数量超过280,请删除部分后再添加！");
+        EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), ticked == 3 ? 278u : 280u);
+    }
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).back(), SampleMarkets::kBeer);
+}
+
+TEST_F(BlockDialogs, TheBlocksOfAStockListTheCustomStocksLast)
+{
+    ASSERT_EQ(custom.Replace({SampleMarkets::kMoutai}), CustomStockOutcome::Changed);
+    CBlockIncludeDlg dialog(GetStockRecord(SampleMarkets::kMoutai), nullptr);
+    ASSERT_TRUE(dialog.Refresh());
+    EXPECT_EQ(dialog.windowTitle(), "贵州茅台(600519)所属板块");
+    QStringList rows;
+    for (int row = 0; row < dialog.List()->topLevelItemCount(); ++row)
+        rows << dialog.List()->topLevelItem(row)->text(0) + ' ' + dialog.List()->topLevelItem(row)->text(1);
+    EXPECT_EQ(rows, (QStringList{"B 2", "A 3", "自选板块 1"}));
+
+    EXPECT_FALSE(dialog.SetStock(nullptr));
+    ASSERT_TRUE(dialog.SetStock(GetStockRecord(SampleMarkets::kVanke)));
+    dialog.Refresh();
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog.windowTitle(), "万科Ａ(000002)所属板块");
+}
+
+TEST_F(BlockDialogs, TheCategoryChooserNeedsAChoice)
+{
+    CBlockSubTypeSelect dialog(nullptr);
+    ModalAnswerer user;
+    user.Do<CBlockSubTypeSelect>([](CBlockSubTypeSelect& shown) {
+        EXPECT_EQ(shown.windowTitle(), "板块类型选择");
+        EXPECT_EQ(shown.List()->GetItemText(0), "全部板块股");
+        shown.List()->clearSelection();
+        shown.accept();
+        EXPECT_TRUE(shown.isVisible());
+        shown.List()->SetSelectionMark(1);
+        shown.List()->topLevelItem(1)->setSelected(true);
+        shown.accept();
+    });
+    EXPECT_EQ(dialog.DoModal(), DialogResult::Ok);
+    EXPECT_EQ(dialog.GetChosen(), kUserBlockSection);
+}
+
+TEST_F(BlockDialogs, AnImportTakesCrLfAndLfLines)
+{
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        const QByteArray text = "4353 600000" + end + "4353" + end + "4609 000001 extra" + end + "4353 699999" + end;
+        EXPECT_EQ(ParseBlockImport(text), (Codes{SampleMarkets::kPufa, SampleMarkets::kPingan}));
+    }
+    const QString file = home.Write("list.txt", "4353 600000\n4353 600519\n");
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_TRUE(ImportBlockFromText(nullptr, kSelfBlockName, file));
+        EXPECT_TRUE(ImportBlockFromText(nullptr, "B", file));
+    }
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (Codes{SampleMarkets::kPufa, SampleMarkets::kMoutai}));
+    EXPECT_EQ(ReadBlockCodes("B"), (Codes{SampleMarkets::kMoutai, SampleMarkets::kPingan, SampleMarkets::kPufa}));
+
+    ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(ImportBlockFromText(nullptr, "B", home.Path("missing.txt")));
+    EXPECT_EQ(user.Texts(), QStringList{"导入板块失败, 请重试!"});
+}
+
+TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)
+{
+    ZUBBlockWIZDlg wizard;
+    wizard.SetCategory(ZUBBlockPPageBlock::kAllBlocks);
+    ModalAnswerer user;
+    user.Do<ZUBBlockWIZDlg>([](ZUBBlockWIZDlg& shown) {
+        shown.BlockPage()->OnNewBlock();
+        shown.OnNext();
+        EXPECT_EQ(shown.windowTitle(), "新建板块维护");
+        ZUBBlockPPageT& stocks = *shown.StockPage();
+        stocks.Categories()->setCurrentIndex(stocks.Categories()->findText("上证A股"));
+        ASSERT_EQ(stocks.Found()->count(), 3);
+        stocks.SearchKind()->setCurrentIndex(1);
+        stocks.Filter()->setText("茅台");
+        ASSERT_EQ(stocks.Found()->count(), 1);
+        stocks.Found()->setCurrentRow(0);
+        stocks.OnAdd();
+        stocks.Filter()->clear();
+        stocks.OnAddAll();
+        EXPECT_EQ(stocks.Selected()->count(), 3) << "each stock once";
+        EXPECT_EQ(stocks.Found()->count(), 0);
+        stocks.Selected()->setCurrentRow(0);
+        stocks.MoveSelectedItem(false);
+        shown.OnFinish();
+    });
+    EXPECT_EQ(wizard.DoModal(), DialogResult::Ok);
+    EXPECT_EQ(ReadBlockCodes("新建板块"), (Codes{SampleMarkets::kPufa, SampleMarkets::kMoutai, SampleMarkets::kBeer}));
+    EXPECT_EQ(ReadProfileSection("全部板块", home.Path("Block/UsrDefblock.def")), QStringList{"新建板块"});
+}
+
+TEST_F(BlockDialogs, TheWizardMarksTheCustomStocksCopiesAndKeepsEachStockOnce)
+{
+    ZUBBlockPPageT page(nullptr);
+    page.FillSelectedList(kSelfBlockName);
+    page.Categories()->setCurrentIndex(page.Categories()->findText("上证A股"));
+    page.OnAddAll();
+    EXPECT_EQ(page.Found()->count(), 3) << "the custom stocks' copies stay, marked";
+    EXPECT_TRUE(page.Found()->item(0)->text().endsWith('*'));
+    page.Categories()->setCurrentIndex(page.Categories()->findText("深证A股"));
+    page.OnAddAll();
+    EXPECT_EQ(page.SelectedStocks().size(), 5u);
+    ASSERT_TRUE(StoreBlockStocks(nullptr, kSelfBlockName, {}, false, page.SelectedStocks()));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 5u);
+}
+
+} // namespace
+} // namespace kav

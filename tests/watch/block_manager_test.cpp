@@ -1,0 +1,302 @@
+#include "drawbase/channels/block_channel.h"
+#include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/profile_files.h"
+#include "foundation/codes/market_files.h"
+#include "foundation/settings/app_profile.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "watch/blocks/block_manager_dlg.h"
+#include "watch/blocks/block_name_dlg.h"
+#include "watch/custom/custom_stock_sync.h"
+#include "watch/picker/stock_picker_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+using test::ModalAnswerer;
+
+class BlockManager : public testing::Test {
+protected:
+    BlockManager()
+    {
+        home.WriteText("Block/block.def", "[行业]\r\n酿酒=\r\n");
+        home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n银行=\r\n");
+        BlockFileOp("银行", BlockOp::AddStockArray, {{SampleMarkets::kPufa, SampleMarkets::kPingan}});
+        BlockFileOp("酿酒", BlockOp::AddStockArray, {{SampleMarkets::kBeer}});
+        SetCustomStocks(&custom);
+        custom.LoadAtLogin();
+    }
+    ~BlockManager() override { SetCustomStocks(nullptr); }
+
+    /// Runs the manager and lets `act` play the user; the manager is closed afterwards if it is still open.
+    DialogResult Run(int mode, std::function<void(CBlockManagerDlg&)> act, QWidget* parent = nullptr,
+                     std::function<void(ModalAnswerer&)> more = {})
+    {
+        CBlockManagerDlg dialog(mode, parent);
+        ModalAnswerer user;
+        user.Do<CBlockManagerDlg>([&](CBlockManagerDlg& shown) {
+            act(shown);
+            if (shown.isVisible())
+                shown.reject();
+        });
+        if (more)
+            more(user);
+        const DialogResult result = dialog.DoModal();
+        texts = user.Texts().mid(1);
+        return result;
+    }
+    static QStringList Texts(const CWekListCtrlBase& list)
+    {
+        QStringList shown;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            shown << list.GetItemText(row);
+        return shown;
+    }
+    static void Select(CWekListCtrlBase& list, const QString& text)
+    {
+        list.clearSelection();
+        const int row = Texts(list).indexOf(text);
+        list.SetSelectionMark(row);
+        if (row >= 0)
+            list.topLevelItem(row)->setSelected(true);
+    }
+    static QPushButton* Button(CBlockManagerDlg& dialog, int id) { return FindControl<QPushButton>(&dialog, id); }
+    /// The block index lists the custom stocks there too.
+    QStringList UserBlocks() const
+    {
+        QStringList names = ReadProfileSection(kUserBlockSection, home.Path("Block/UsrDefblock.def"));
+        names.removeAll(kSelfBlockName);
+        return names;
+    }
+    /// Names the next new block.
+    static std::function<void(ModalAnswerer&)> Naming(const QString& name, int boxes = 0)
+    {
+        return [name, boxes](ModalAnswerer& user) {
+            user.Do<CBlockNameDlg>([name](CBlockNameDlg& names) {
+                EXPECT_EQ(names.Edit()->selectedText(), "板块");
+                names.Edit()->setText(name);
+                names.accept();
+            });
+            for (int box = 0; box < boxes; ++box)
+                user.Press(DialogResult::Ok);
+        };
+    }
+
+    TempHome home;
+    SampleMarkets markets;
+    CWekMainHost host; // the active page's frame, which lists the markets
+    CustomStockSync custom;
+    QStringList texts;
+};
+
+TEST_F(BlockManager, NewBlocksAreCheckedBeforeTheyBecomeFilesAndKeys)
+{
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming(" 钢铁 "));
+    EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
+    EXPECT_TRUE(BlockFileExists("钢铁"));
+    EXPECT_TRUE(ReadBlockCodes("钢铁").empty());
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "钢铁"), "缺省");
+
+    const struct {
+        QString name;
+        QString message;
+    } refused[] = {
+        {"银行", "板块名重复，加入不起效，输入将被自动取消!"},
+        {"酿酒", "板块名重复，加入不起效，输入将被自动取消!"}, // a system block's file
+        {"../x", "板块名称\"../x\"不能作为文件名,输入将被自动取消!"},
+        {"a=b", "板块名称\"a=b\"不能作为文件名,输入将被自动取消!"},
+        {";x", "板块名称\";x\"不能作为文件名,输入将被自动取消!"},
+    };
+    for (const auto& [name, message] : refused) {
+        Run(
+            CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr,
+            Naming(name, 1));
+        EXPECT_EQ(texts.value(1), message) << name.toStdString();
+    }
+    home.Write("Block/Caps.blk", QByteArray::fromHex("78030000"));
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr, Naming("caps", 1));
+    EXPECT_EQ(texts.value(1), "板块名重复，加入不起效，输入将被自动取消!");
+    EXPECT_EQ(UserBlocks(), (QStringList{"银行", "钢铁"}));
+
+    for (int block = 3; block <= 20; ++block)
+        BlockFileOp(QString("板块%1").arg(block), BlockOp::Create, {.section = kUserBlockSection});
+    Run(
+        CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) { shown.OnNewBlock(); }, nullptr,
+        [](ModalAnswerer& user) { user.Press(DialogResult::Ok); });
+    EXPECT_EQ(texts, QStringList{"对不起，自定义板块不能超过20个!"}) << "refused before the name is asked for";
+}
+
+TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
+{
+    WriteProfileString("报表TAB对应的抬头", "银行", "默认组");
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), "银行");
+        shown.OnRenameBlock();
+        shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf("银行"), "金融");
+        EXPECT_EQ(Texts(*shown.Blocks()), (QStringList{kSelfBlockName, "金融"}));
+    });
+    EXPECT_EQ(UserBlocks(), QStringList{"金融"});
+    EXPECT_FALSE(home.Read("Block/金融.blk").isEmpty());
+    EXPECT_TRUE(home.Read("Block/银行.blk").isEmpty());
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "金融"), "默认组");
+
+    // Onto another block's file, or too long: the old name stays, in the list too.
+    BlockFileOp("钢铁", BlockOp::AddStockArray, {{SampleMarkets::kMoutai}});
+    for (const QString& name : QStringList{"钢铁", QString(17, QChar(u'长'))}) {
+        Run(
+            CBlockManagerDlg::UserBlocks,
+            [&](CBlockManagerDlg& shown) {
+                Select(*shown.Blocks(), "金融");
+                shown.OnRenameBlock();
+                shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf("金融"), name);
+                EXPECT_TRUE(Texts(*shown.Blocks()).contains("金融"));
+            },
+            nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::Ok); });
+    }
+    EXPECT_EQ(home.Read("Block/钢铁.blk").size(), 12);
+
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Blocks(), "金融");
+            shown.OnDeleteBlock();
+            EXPECT_EQ(Texts(*shown.Blocks()), QStringList{kSelfBlockName});
+            Select(*shown.Blocks(), kSelfBlockName);
+            shown.OnDeleteBlock();
+        },
+        nullptr,
+        [](ModalAnswerer& user) { user.Press(DialogResult::Yes).Press(DialogResult::Yes).Press(DialogResult::Ok); });
+    EXPECT_EQ(texts, (QStringList{"请确认是否删除？", "请确认是否删除？", "对不起,自选板块不能删除!"}));
+    EXPECT_TRUE(UserBlocks().isEmpty());
+    EXPECT_TRUE(home.Read("Block/金融.blk").isEmpty());
+}
+
+TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
+{
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Categories(), "行业");
+        EXPECT_FALSE(Button(shown, CBlockManagerDlg::DeleteBlocks)->isEnabled());
+        Select(*shown.Blocks(), "酿酒");
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(shown.Blocks(), &del);
+    });
+    EXPECT_TRUE(texts.isEmpty()) << "no question was asked";
+    EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
+}
+
+TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)
+{
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Categories(), "行业");
+            shown.OnDeleteCategory();
+            Select(*shown.Categories(), kUserBlockSection);
+            shown.OnDeleteCategory();
+        },
+        nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::Ok).Press(DialogResult::Yes); });
+    EXPECT_EQ(texts, (QStringList{"对不起，\"行业\"分类不能删除！", "请确认是否删除 \"自定义板块\" 分类？"}));
+    EXPECT_TRUE(UserBlocks().isEmpty());
+    EXPECT_TRUE(BlockFileExists("银行"));
+}
+
+TEST_F(BlockManager, RemovingStocksKeepsThoseTheCodeTableLacks)
+{
+    const StockCode unknown{0x1101, "699999"};
+    BlockFileOp("银行", BlockOp::AddStockArray, {{unknown, SampleMarkets::kMoutai}});
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), "银行");
+        EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600000", "000001", "600519"}));
+        Select(*shown.Stocks(), "000001");
+        shown.OnRemoveStocks();
+        EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600000", "600519"}));
+        EXPECT_EQ(shown.GetTitle(), "银行 股票数:   2只");
+    });
+    EXPECT_EQ(ReadBlockCodes("银行"), (std::vector{SampleMarkets::kPufa, unknown, SampleMarkets::kMoutai}));
+}
+
+TEST_F(BlockManager, TheCustomStocksTakeNoMoreThan280)
+{
+    std::vector<StockRecord> many;
+    for (int index = 0; index < 300; ++index)
+        many.push_back(SampleMarkets::Stock({0x1101, QString("6%1").arg(index, 5, 10, QChar('0'))}, "股"));
+    ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block("上证", many)));
+    std::vector<StockCode> held;
+    for (int index = 0; index < 275; ++index)
+        held.push_back(many[index].stockCode);
+    ASSERT_EQ(custom.Replace(held), CustomStockOutcome::Changed);
+
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Blocks(), kSelfBlockName);
+            shown.OnAddStocks();
+            EXPECT_EQ(shown.Stocks()->GetItemCount(), 280);
+        },
+        nullptr,
+        [](ModalAnswerer& user) {
+            user.Do<CStockPickerDlg>([](CStockPickerDlg& picker) {
+                const auto pick = [&](const QString& market) {
+                    picker.LeftList()->SetSelectionMark(-1);
+                    for (int row = 0; row < picker.LeftList()->GetItemCount(); ++row) {
+                        if (picker.LeftList()->GetItemText(row) == market)
+                            picker.LeftList()->SetSelectionMark(row);
+                    }
+                };
+                pick("上证A股");
+                picker.StockList()->clearSelection();
+                for (int row = 290; row < 300; ++row)
+                    picker.StockList()->topLevelItem(row)->setSelected(true);
+                picker.accept();
+            });
+            user.Press(DialogResult::Ok);
+        });
+    EXPECT_EQ(texts.value(1), "自选股数量超过280,请删除部分后再添加！");
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 280u);
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName).back(), many[294].stockCode);
+}
+
+class Chooser : public QWidget, public BlockChoiceReceiver {
+public:
+    bool OnBlockChosen(const QString& block) override
+    {
+        chosen << block;
+        return true;
+    }
+    QStringList chosen;
+};
+
+TEST_F(BlockManager, ModesShapeTheDialog)
+{
+    Chooser parent;
+    Run(
+        CBlockManagerDlg::PickForParent,
+        [](CBlockManagerDlg& shown) {
+            EXPECT_EQ(shown.windowTitle(), "选股至板块");
+            EXPECT_FALSE(shown.Stocks()->isVisible());
+            EXPECT_FALSE(Button(shown, CBlockManagerDlg::AddStocks)->isVisible());
+            Select(*shown.Blocks(), "银行");
+            shown.accept();
+        },
+        &parent);
+    EXPECT_EQ(parent.chosen, QStringList{"银行"});
+
+    Run(CBlockManagerDlg::ViewSystem, [](CBlockManagerDlg& shown) {
+        EXPECT_EQ(shown.windowTitle(), "查看系统板块");
+        EXPECT_EQ(Texts(*shown.Blocks()), QStringList{"银行"}) << "no custom stocks in this mode";
+        EXPECT_EQ(shown.Blocks()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    });
+}
+
+} // namespace
+} // namespace kav

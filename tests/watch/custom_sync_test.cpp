@@ -1,0 +1,239 @@
+#include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
+#include "platform/gbk.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "watch/custom/custom_set.h"
+#include "watch/picker/sel_block_set.h"
+#include "watch/wizard/block_wizard.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+namespace kav {
+namespace {
+
+using test::ModalAnswerer;
+
+constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
+
+TEST(CustomStockQuery, FieldsAsTheServiceReadsThem)
+{
+    const std::vector<StockCode> two{{0x1101, "600000"}, {0x1201, "000001"}};
+    const std::vector<StockCode> odd{{0x8100, "EUR"}, {0x5100, "DJI"}};
+    const std::vector<StockCode> none;
+    const struct {
+        const char* operation;
+        QString user;
+        const std::vector<StockCode>* stocks;
+        QByteArray query;
+    } cases[] = {
+        {"add", "abc", &two,
+         QByteArray("op=add&username=abc&stockid=600000,000001,&access=") + kKey + "&type=4353,4609,"},
+        {"del", "abc", &odd,
+         QByteArray("op=del&username=abc&stockid=EUR,DJI,&access=") + kKey + "&type=4294934784,20736,"},
+        {"add", "a b", &none, QByteArray("op=add&username=a+b&stockid=&access=") + kKey + "&type="},
+        {"clear", "张", nullptr, QByteArray("op=clear&username=%E5%BC%A0&access=") + kKey},
+        {"sel", QString(30, QChar(u'张')), nullptr,
+         "op=sel&username=" + QByteArray("%E5%BC%A0").repeated(30) + "&access=" + kKey},
+    };
+    for (const auto& [operation, user, stocks, query] : cases)
+        EXPECT_EQ(CCustomSet::BuildQuery(operation, user, kKey, stocks), query) << operation;
+    EXPECT_EQ(CCustomSet::UrlEncode("a-b.c\t~"), "a%2Db%2Ec+%7E");
+}
+
+TEST(CustomStockQuery, ListsAreTheSameOnlyWithTheSameMarkets)
+{
+    const StockCode pingan{0x1201, "000001"};
+    const StockCode twin{0x1101, "000001"};
+    EXPECT_TRUE(CCustomSet::IsSameStockList({}, {}));
+    EXPECT_TRUE(CCustomSet::IsSameStockList({pingan, twin}, {pingan, twin}));
+    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan}, {twin}));
+    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan, twin}, {twin, pingan}));
+    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan}, {pingan, pingan}));
+}
+
+/// The custom-stock service on the loopback interface.
+class LoopbackService {
+public:
+    explicit LoopbackService(const QStringList& options = {})
+    {
+        m_process.start(ExecutableFolder() + "kav-stocklist", QStringList{"--access", kKey} + options);
+        EXPECT_TRUE(m_process.waitForReadyRead(10'000));
+        port = m_process.readLine().trimmed().split(' ').last().toUShort();
+    }
+    ~LoopbackService()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    /// The requests so far: "op user stocks".
+    QStringList Requests()
+    {
+        m_log += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_log.split('\n', Qt::SkipEmptyParts);
+    }
+
+    quint16 port = 0;
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+class CustomSync : public testing::Test {
+protected:
+    CustomSync()
+    {
+        LogIn("zhang");
+        WriteProfileString("CustomStockSync", "Access", kKey);
+    }
+
+    static void LogIn(const QString& user)
+    {
+        WriteIniString("system", "username", EncodeProfileString(ToGbk(user)), ProgramPath("Setting/Kavfrom.ini"));
+    }
+    static void UseHost(quint16 port)
+    {
+        WriteProfileString("CustomStockSync", "Host", QString("127.0.0.1:%1").arg(port));
+    }
+
+    /// A program's list with the service of the settings, as a start brings it up.
+    std::unique_ptr<CustomStockSync> Start()
+    {
+        auto sync = std::make_unique<CustomStockSync>();
+        sync->SetService(MakeCustomStockService());
+        sync->LoadAtLogin();
+        sync->WaitForService();
+        return sync;
+    }
+
+    static std::vector<StockCode> Stored() { return ReadBlockCodes(kSelfBlockName); }
+
+    TempHome home;
+    SampleMarkets markets;
+};
+
+TEST_F(CustomSync, NoHostOrAGuestNeverReachesTheNetwork)
+{
+    EXPECT_EQ(MakeCustomStockService(), nullptr) << "no host";
+    UseHost(1);
+    LogIn("VuZuRuVa");
+    EXPECT_EQ(MakeCustomStockService(), nullptr);
+    EXPECT_EQ(CustomStockWebService({"127.0.0.1:1", kKey}, "vuzuruva").ClearStocks(), "1");
+
+    ModalAnswerer user;
+    CCustomSet dialog;
+    user.Do<CCustomSet>([](CCustomSet& shown) { shown.OnSyncToServer(); });
+    user.Press(DialogResult::Ok);
+    dialog.DoModal();
+    EXPECT_EQ(user.Texts().value(1), "游客登录不支持同步功能，请使用帐户登录后再使用此功能！");
+}
+
+TEST_F(CustomSync, AChangedListClearsAndFillsTheServiceAndAnUnchangedOneSendsNothing)
+{
+    LoopbackService service;
+    UseHost(service.port);
+    const std::unique_ptr<CustomStockSync> sync = Start();
+    EXPECT_EQ(service.Requests(), QStringList{"sel zhang "});
+
+    const std::vector<StockCode> list{SampleMarkets::kPufa, SampleMarkets::kPingan};
+    EXPECT_EQ(sync->Replace(list), CustomStockOutcome::Changed);
+    sync->WaitForService();
+    EXPECT_EQ(service.Requests().mid(1), (QStringList{"clear zhang ", "add zhang 600000,000001,"}));
+    EXPECT_EQ(Stored(), list);
+    EXPECT_EQ(sync->Replace(list), CustomStockOutcome::Unchanged);
+    sync->WaitForService();
+    EXPECT_EQ(service.Requests().size(), 3);
+
+    // Another computer of the same user finds the list.
+    home.Write("User/zhang/自选板块.blk", {});
+    const std::unique_ptr<CustomStockSync> other = Start();
+    EXPECT_EQ(other->Stocks(), list);
+    EXPECT_FALSE(CustomStockSync::IsUploadPending());
+}
+
+TEST_F(CustomSync, AnErrorPageIsNoListAndLeavesTheLocalOne)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{SampleMarkets::kMoutai}}));
+    LoopbackService service({"--html"});
+    UseHost(service.port);
+    {
+        ModalAnswerer user(DialogResult::Ok); // "请稍后手动同步自选股" after the attempts of a start
+        const std::unique_ptr<CustomStockSync> sync = Start();
+        EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kMoutai});
+        EXPECT_EQ(user.Texts(), QStringList{"请稍后手动同步自选股"});
+    }
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kMoutai});
+}
+
+TEST_F(CustomSync, AServiceThatIsDownLeavesTheLocalListAndGetsItAtTheNextStart)
+{
+    quint16 port = 0;
+    {
+        LoopbackService probe;
+        port = probe.port; // free again once the probe has gone
+    }
+    UseHost(port);
+    {
+        ModalAnswerer user;
+        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
+        const std::unique_ptr<CustomStockSync> sync = Start();
+        EXPECT_EQ(sync->Replace({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+        sync->WaitForService();
+        EXPECT_EQ(user.Texts(), (QStringList{"请稍后手动同步自选股", "发送超时，请稍后重试"}));
+    }
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kBeer});
+    EXPECT_TRUE(CustomStockSync::IsUploadPending());
+
+    // The service is back with nothing for the user: the local list goes up instead of being emptied.
+    LoopbackService service({"--port", QString::number(port)});
+    ASSERT_EQ(service.port, port);
+    const std::unique_ptr<CustomStockSync> sync = Start();
+    EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
+    EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
+    EXPECT_FALSE(CustomStockSync::IsUploadPending());
+}
+
+TEST_F(CustomSync, TheCustomStockSettingsSendAChangedListOnly)
+{
+    LoopbackService service;
+    UseHost(service.port);
+    const std::unique_ptr<CustomStockSync> sync = Start();
+    SetCustomStocks(sync.get());
+    CWekMainHost host;
+    const auto edit = [&](bool change) {
+        CSelBlockSet dialog;
+        ModalAnswerer user;
+        user.Do<CSelBlockSet>([change](CSelBlockSet& shown) {
+            if (change) {
+                shown.Page()->Categories()->setCurrentIndex(shown.Page()->Categories()->findText("深证A股"));
+                shown.Page()->Found()->setCurrentRow(0);
+                shown.Page()->OnAdd();
+            }
+            shown.accept();
+        });
+        dialog.DoModal();
+        sync->WaitForService();
+    };
+    edit(true);
+    EXPECT_EQ(service.Requests().mid(1), (QStringList{"clear zhang ", "add zhang 000001,"}));
+    edit(false);
+    EXPECT_EQ(service.Requests().size(), 3) << "an unchanged list sends nothing";
+    SetCustomStocks(nullptr);
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPingan});
+}
+
+} // namespace
+} // namespace kav
