@@ -1,8 +1,4 @@
-<<<<<<< HEAD
 #include "drawbase/channels/calc_channel.h"
-#include "formula/library/compile_library.h"
-=======
->>>>>>> main
 #include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"

@@ -1,5 +1,4 @@
 #include "formula/calc/formula_calc.h"
-#include "formula/library/compile_library.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -12,6 +11,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "drawbase/channels/block_channel.h"
 #include "formula/calc/calc_request.h"
-#include "formula/library/compile_library.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/library/compile_library.h"
 
 #include <QPointer>
 

@@ -3,10 +3,10 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "bars/commands.h"
-#include "formula/library/compile_library.h"
 #include "foundation/time/dates.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/table_window.h"
+#include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
 
 #include <QDate>

@@ -7,7 +7,6 @@
 #include "formula/calc/formula_calc.h"
 #include "formula/language/host_tables.h"
 #include "formula/language/scanner.h"
-#include "formula/library/compile_library.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -17,6 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 
 #include <QApplication>
 #include <QTimer>
