@@ -18,6 +18,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
@@ -36,6 +37,7 @@
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
+#include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "watch/watch_dialogs.h"
 
@@ -55,6 +57,7 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
+    CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
