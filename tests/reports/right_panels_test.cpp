@@ -1,6 +1,7 @@
 #include "comm/records/packet_body.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
 #include "reports/right/finance_panel.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -66,6 +67,7 @@ TEST_F(RightPanelsTest, ThePlacingPanelKeepsOneLinePerEvent)
 
 TEST_F(RightPanelsTest, TheFinancePanelShowsItsRowsWithoutAsking)
 {
+    ClearFinanceMap();
     FinanceRecord finance;
     finance.values[*FinanceRecord::IndexOfField(11151)] = 123456;
     SetFinanceRecord(M::kPufa, finance);
