@@ -10,6 +10,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_tools.h"
 #include "column/hongkong/quote_delay.h"
+#include "column/manager/window_panel.h"
 #include "column/side_panels.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
@@ -32,6 +33,9 @@
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
+#include "reports/analysis/reports.h"
+#include "reports/analysis_window.h"
+#include "reports/right/finance_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
@@ -50,6 +54,29 @@ QByteArray BuildInitInfoPathRequest(quint8 requestId)
                             .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
 }
 
+/// The panels of the right-hand column that are windows with a grid of their own.
+void RegisterRightPanelWindows()
+{
+    const auto follow = [](QWidget* window, const StockRecord& stock) {
+        if (auto* panel = qobject_cast<CDefRightBase*>(window))
+            panel->SetStock(stock);
+    };
+    SetTabWindowFactory(
+        RightTab::Finance,
+        {.create = [](QWidget* parent) -> QWidget* { return new CDefFinance(parent); }, .follow = follow});
+    SetTabWindowFactory(
+        RightTab::Placing,
+        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightPlacing(parent); }, .follow = follow});
+    SetTabWindowFactory(RightTab::ChartValues,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightChartValue(parent); },
+                         .follow = follow,
+                         .request =
+                             [](QWidget* window, std::uint8_t id) {
+                                 auto* panel = qobject_cast<CDefRightChartValue*>(window);
+                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+                             }});
+}
+
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
@@ -61,7 +88,9 @@ void WireFolders()
     RegisterTrendPanels();
     RegisterSidePanels();
     RegisterWatchWindows();
+    SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});
