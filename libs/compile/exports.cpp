@@ -1,8 +1,10 @@
+#include "drawbase/channels/calc_channel.h"
 #include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
 #include "libs/compile/windows/formula_editor.h"
 #include "libs/compile/windows/formula_manager.h"
+#include "libs/compile/windows/stock_picking.h"
 #include "libs/compile/wizard/keyboard_wizard.h"
 #include "platform/module.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -10,6 +12,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -24,6 +27,14 @@ QWidget* Show(CWekBaseDialog* dialog)
 {
     DialogSlot<CWekBaseDialog>().Reset(dialog);
     dialog->setModal(true);
+    dialog->ShowWindow();
+    return dialog;
+}
+
+/// The picking windows stay open beside the program, whose calculation dialog must be reachable during a run.
+QWidget* ShowModeless(CWekBaseDialog* dialog)
+{
+    DialogSlot<CWekBaseDialog>().Reset(dialog);
     dialog->ShowWindow();
     return dialog;
 }
@@ -56,6 +67,25 @@ QWidget* PickIndicator(const ExpressRequest& request)
     });
     picker.DoModal();
     return nullptr;
+}
+
+/// The indicator of the ranking report: chosen, it runs the report; closed without a choice, the report's window
+/// comes to the front again.
+QWidget* ChooseRankingIndicator(int command, const ExpressRequest& request)
+{
+    auto chosen = std::make_shared<bool>(false);
+    auto* manager = new FormulaManager(
+        FormulaKind::Tech, request.owner, request.text, [command, chosen](const CExpression& formula) {
+            *chosen = true;
+            if (CalcChannel* channel = GetCalcChannel())
+                channel->RunReportAnalysis(
+                    command, {.condition = CalcColumnItem{.name = formula.name, .type = qint32(formula.kind)}});
+        });
+    QObject::connect(manager, &QDialog::finished, manager, [chosen, owner = QPointer(request.owner)] {
+        if (!*chosen && owner)
+            owner->window()->activateWindow();
+    });
+    return Show(manager);
 }
 
 QWidget* Install(const ExpressRequest& request)
@@ -123,6 +153,13 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::ChooseSystemIndication: return Choose(FormulaKind::System, *request);
     case ExpressKind::ChooseColourRule: return Choose(FormulaKind::KColor, *request);
     case ExpressKind::PickIndicator: return PickIndicator(*request);
+    case ExpressKind::ChooseRankingIndicator: return ChooseRankingIndicator(29870, *request);
+    case ExpressKind::AddRankingIndicator: return ChooseRankingIndicator(29871, *request);
+    case ExpressKind::ConditionPicking:
+    case ExpressKind::CustomPicking:
+    case ExpressKind::IndicatorPicking:
+    case ExpressKind::IntelligentPicking: return ShowModeless(new StockPickingWindow(kind, request->owner));
+    case ExpressKind::SystemTest: return ShowModeless(new SystemTestWindow(request->owner));
     case ExpressKind::InstallFile: return Install(*request);
     case ExpressKind::TakeCommonSet: StoreCommonFlags(); break;
     case ExpressKind::KeyboardWizard: return KeyboardWizard::Open(request->owner, request->text, request->area);

@@ -11,6 +11,7 @@
 #include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
 #include "column/hongkong/quote_delay.h"
+#include "column/manager/window_panel.h"
 #include "column/side_panels.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
@@ -19,6 +20,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
@@ -32,9 +34,13 @@
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
+#include "reports/analysis/reports.h"
+#include "reports/analysis_window.h"
+#include "reports/right/finance_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
+#include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "watch/watch_dialogs.h"
 
@@ -49,18 +55,44 @@ QByteArray BuildInitInfoPathRequest(quint8 requestId)
                             .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
 }
 
+/// The panels of the right-hand column that are windows with a grid of their own.
+void RegisterRightPanelWindows()
+{
+    const auto follow = [](QWidget* window, const StockRecord& stock) {
+        if (auto* panel = qobject_cast<CDefRightBase*>(window))
+            panel->SetStock(stock);
+    };
+    SetTabWindowFactory(
+        RightTab::Finance,
+        {.create = [](QWidget* parent) -> QWidget* { return new CDefFinance(parent); }, .follow = follow});
+    SetTabWindowFactory(
+        RightTab::Placing,
+        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightPlacing(parent); }, .follow = follow});
+    SetTabWindowFactory(RightTab::ChartValues,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightChartValue(parent); },
+                         .follow = follow,
+                         .request =
+                             [](QWidget* window, std::uint8_t id) {
+                                 auto* panel = qobject_cast<CDefRightChartValue*>(window);
+                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+                             }});
+}
+
 void WireFolders()
 {
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
+    CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterStarFieldPanel();
     RegisterSidePanels();
     RegisterWatchWindows();
+    SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
             {.type = RequestType::InfoIndex, .requestId = id, .stock = code, .provider = {.keyFormat = pathKey}});

@@ -9,7 +9,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLayout>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -219,6 +223,38 @@ void CFlatToolBar::ApplyTextOption()
     case ToolBarText::SelectiveRight: setToolButtonStyle(Qt::ToolButtonTextBesideIcon); break;
     case ToolBarText::None: setToolButtonStyle(Qt::ToolButtonIconOnly); break;
     }
+    FitTexts();
+}
+
+void CFlatToolBar::resizeEvent(QResizeEvent* event)
+{
+    CCommandToolBarCtrl::resizeEvent(event);
+    FitTexts();
+}
+
+void CFlatToolBar::FitTexts()
+{
+    if (m_textOption != ToolBarText::SelectiveRight || orientation() != Qt::Horizontal)
+        return;
+    const bool texts = toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+    // The width that the shown buttons take with their texts (measured, or estimated from the bare icons); the
+    // bar's own size hint would count the hidden buttons too.
+    constexpr int kTextGap = 6;
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    int needed = margins.left() + margins.right() + style()->pixelMetric(QStyle::PM_ToolBarHandleExtent);
+    for (QAction* action : actions()) {
+        const QWidget* widget = widgetForAction(action);
+        if (!action->isVisible() || !widget)
+            continue;
+        needed += widget->sizeHint().width() + layout()->spacing();
+        if (!texts && !action->isSeparator() && action->priority() != QAction::LowPriority)
+            needed += widget->fontMetrics().horizontalAdvance(action->iconText()) + kTextGap;
+    }
+    const bool fit = width() >= needed;
+    // Not within the resize that the main window's layout is making.
+    if (fit != texts)
+        QTimer::singleShot(
+            0, this, [this, fit] { setToolButtonStyle(fit ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly); });
 }
 
 void CFlatToolBar::OnCustomize()
@@ -301,6 +337,7 @@ void CFlatToolBar::UpdateCommands()
     }
     for (QAction* action : actions())
         action->setVisible(std::ranges::count(shown, action) > 0);
+    FitTexts();
 }
 
 bool CFlatToolBar::HasButtons() const

@@ -56,10 +56,13 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QAction* AddButton(QAction* button);
     void ApplyTextOption();
+    /// Texts beside the icons go before buttons would go behind the overflow, and come back when they fit.
+    void FitTexts();
 
     ToolBarId m_id;
     CommandOrigin m_origin;

@@ -11,12 +11,12 @@
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/ini.h"
 
+#include "foundation/settings/app_profile.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
 #include "infoview/web/web_settings.h"
 #include "platform/gui/commands.h"
 #include "views/commands.h"
-#include "views/page/info_addresses.h"
 #include "views/page_frame.h"
 #include "views/view_id.h"
 #include <QCursor>
@@ -97,6 +97,35 @@ bool HasCompanyInfo(const StockRecord* stock)
     return stock && !stock->stockCode.IsIndex();
 }
 
+/// The F10 web page of 28705: [F10URL] "Url" of the profile, else the path below the information host of the settings,
+/// with the code in place of "%s". Without either, the company information of the provider is shown instead.
+void ShowF10WebPage(PageFrame& frame)
+{
+    const StockRecord* stock = FrameStock(frame);
+    if (!stock || stock->stockCode == StockCode(kMarketShanghai | 1, "000001"))
+        return;
+    const MarketType market = stock->stockCode.marketType;
+    constexpr int kSubtypes[] = {1, 2, 5, 6, 11};
+    const bool hasPage = (GetMarketKey(market) == kMarketShanghai || GetMarketKey(market) == kMarketShenzhen) &&
+                         std::ranges::count(kSubtypes, GetMarketSubtypeIndex(market)) > 0;
+    QString pattern = GetProfileString("F10URL", "Url");
+    if (pattern.isEmpty()) {
+        if (const QString host = GetProfileString("F10URL", "Server").trimmed(); !host.isEmpty())
+            pattern = host + "/rsch/cachehtml/StockInf/Main/%s.html?logo=KAV";
+    }
+    if (pattern.isEmpty()) {
+        ShowStockInfoPage(frame);
+        return;
+    }
+    if (!hasPage) {
+        QMessageBox::information(MainWindow(frame), "提示", "该金融品种没有此类资讯！");
+        return;
+    }
+    DragDataInfo request = DragDataInfo::ForText(FillAddressTemplate(pattern, stock->stockCode.GetTrimmedCode()));
+    request.page = {.kind = PageKind::Information, .flags = 165, .stock = stock->stockCode};
+    OpenAddressRequest(frame, request);
+}
+
 } // namespace
 
 bool ShowStockInfoPage(PageFrame& frame)
@@ -118,15 +147,7 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
     const auto hasInfo = [&frame] { return HasCompanyInfo(FrameStock(frame)); };
     commands.Add(PageCommand::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     // The company's web page where the settings name one, else the company information of the provider.
-    commands.Add(PageCommand::StockInfoPage, {.run =
-                                                  [&frame] {
-                                                      const StockRecord* stock = FrameStock(frame);
-                                                      const QString address =
-                                                          stock ? BuildF10Address(*stock) : QString();
-                                                      if (address.isEmpty() || !OpenUrlInBrowserPage(frame, address))
-                                                          ShowStockInfoPage(frame);
-                                                  },
-                                              .enabled = hasInfo});
+    commands.Add(PageCommand::StockInfoPage, {.run = [&frame] { ShowF10WebPage(frame); }, .enabled = hasInfo});
     AddWebLinkCommands(commands, frame);
     AddMarketLinkCommands(commands, frame);
     commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});

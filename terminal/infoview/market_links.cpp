@@ -130,7 +130,7 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                      }
                      const QString host = GetWebHost(WebHost::Picking);
                      if (host.isEmpty()) {
-                         QMessageBox::information(owner, "提示", "没有设置选股网站的地址（系统设置->网站地址）。");
+                         QMessageBox::information(owner, "提示", "没有设置选股网站的地址。");
                          return;
                      }
                      static QPointer<CKAVHtmlDlg> dialog;

@@ -473,10 +473,16 @@ protected:
         RemoveFile(GetSettingFile("Communication.ini"));
         m_app = std::make_unique<CCorvelApp>();
         ASSERT_TRUE(m_app->InitInstance({}) && QTest::qWaitForWindowActive(&m_app->MainFrame()));
+        m_grids.emplace(SetAnalysisGridFactory, [this](const PageParam&) -> CQXGridTable* {
+            auto* grid = new OfferingGrid;
+            m_grid = grid;
+            return grid;
+        });
     }
 
     void TearDown() override
     {
+        m_grids.reset();
         m_app.reset();
         ProcessEvents();
         DestroyAllMarketTables();
@@ -484,12 +490,9 @@ protected:
 
     const TempHome m_home;
     QPointer<OfferingGrid> m_grid;
-    const ScopedHook<AnalysisGridFactory> m_grids{SetAnalysisGridFactory, [this](const PageParam&) -> CQXGridTable* {
-                                                      auto* grid = new OfferingGrid;
-                                                      m_grid = grid;
-                                                      return grid;
-                                                  }};
     std::unique_ptr<CCorvelApp> m_app;
+    /// Set over the program's analysis grids once it has set them.
+    std::optional<ScopedHook<AnalysisGridFactory>> m_grids;
 };
 
 TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResultGrid)

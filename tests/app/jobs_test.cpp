@@ -4,6 +4,7 @@
 #include "app/startup/update_check.h"
 #include "app/windows/init_progress_window.h"
 #include "comm/dispatch/init_progress.h"
+#include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
@@ -133,7 +134,9 @@ TEST_F(Jobs, BlockStocksAreCopiedOnlyWhenTheyFit)
     const std::vector<StockRecord> range = CompileLookups::BuildRangeStockList(
         {{"测试板块", NamedValue::kBlock}, {"深圳A股", 0x1201}, {"上海A股", 0x1101}});
     ASSERT_EQ(range.size(), 5u); // each stock once
-    EXPECT_EQ(range[3].stockCode, SampleMarkets::kPingan);
+    EXPECT_TRUE(
+        std::ranges::any_of(range, [](const StockRecord& stock) { return stock.stockCode == SampleMarkets::kPingan; }));
+    EXPECT_EQ(RangeStockList().size(), 5u) << "the program's range list is the same";
 }
 
 TEST_F(Jobs, AScreeningOfNoStocksStartsNothing)

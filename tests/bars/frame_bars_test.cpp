@@ -136,6 +136,21 @@ TEST_F(Bars, ButtonsFollowWhatAPageCanDoOnceItsDataComesWithoutTheUserDoingAnyth
     }));
 }
 
+TEST_F(Bars, ANarrowWindowDropsTheToolBarsTextsBeforeItsButtonsAndAWideOneGetsThemBack)
+{
+    Window window;
+    window.page->AddRange(1, 65535, {.run = [](CommandId) {}}); // every button is shown
+    window.resize(1900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.bars.UpdateCommands();
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    EXPECT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }));
+    window.resize(160, 600);
+    EXPECT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == Qt::ToolButtonIconOnly; }));
+    window.resize(1900, 600);
+    EXPECT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }));
+}
+
 TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
 {
     Window window;

@@ -135,6 +135,20 @@ TEST_F(TabSets, ATabAddedToACategoryIsWrittenToTheUsersFileOnly)
     EXPECT_TRUE(IniFile(GetReportTabUsrIniPath()).Keys("4000").isEmpty());
 }
 
+TEST_F(TabSets, ATabIsKnownByItsWholeTitle)
+{
+    CZubTabManageSet dialog;
+    dialog.SetTabLines({"自选板块二=82;300;;40"});
+    dialog.show();
+    QTreeWidgetItem* own = Root(dialog.Tree(), "自选板块");
+    ASSERT_NE(own, nullptr);
+    dialog.Tree().setCurrentItem(own);
+    dialog.AddSelected();
+    dialog.AddSelected();
+    EXPECT_EQ(Titles(dialog.Chosen()), (QStringList{"自选板块二", "自选板块"}));
+    EXPECT_EQ(dialog.Chosen().currentRow(), 1);
+}
+
 TEST_F(TabSets, ListModeHandsTheEditedLinesBackAndPropertiesRewriteADefinition)
 {
     CZubTabManageSet dialog;

@@ -130,8 +130,10 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     Type("a2511");
     const QImage futures = Page("futures", "技术分析-虚构大豆", forex,
                                 [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
-    // The world indexes of several regions in one report, from the foreign markets' quote menu.
-    Click(Scaled(scale, {300, 37})); // 外盘
+    // The world indexes of several regions in one report, from the quote menu of the foreign markets, which a
+    // foreign stock's chart brings.
+    Type("simus");
+    ASSERT_TRUE(TitleHas("虚构美股"));
     QTest::qWait(1'000);
     Click(Scaled(scale, {100, 9})); // 行情报价
     QTest::qWait(500);

@@ -204,3 +204,32 @@ TEST(InfoTools, AnAttachmentIsKeptUnderItsExtension)
 
 } // namespace
 } // namespace kav
+
+#include <QProcess>
+
+namespace kav {
+namespace {
+
+TEST(Programs, OnlyTheSameExecutableCountsAsRunning)
+{
+    const TempHome home;
+    const QString sleeper = home.Path("sleep");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", sleeper));
+    const QString other = home.Path("sleepwalker");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", other));
+    QProcess running;
+    running.start(sleeper, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    EXPECT_EQ(RunExternalProgram(sleeper, {"30"}, home.Path()), kProgramAlreadyRunning);
+    // Its name is part of this path, but this is another program: it starts.
+    const int started = RunExternalProgram(other, {"0"}, home.Path());
+    EXPECT_GT(started, 32);
+    EXPECT_NE(started, kProgramAlreadyRunning);
+    EXPECT_EQ(RunExternalProgram({}, {}, {}), 0);
+    EXPECT_EQ(RunExternalProgram(home.Path("outside.dll"), {}, {}), 0);
+    running.kill();
+    running.waitForFinished();
+}
+
+} // namespace
+} // namespace kav

@@ -41,6 +41,8 @@
 
 #include <QTcpSocket>
 
+#include "platform/gbk.h"
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -564,6 +566,24 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
     }
     for (const InfoTitleRecord& title : GetInfoIndexRecords(ask(RequestType::InfoIndex, "%s盘后资讯路径").data))
         EXPECT_LE(title.date, qint32(today));
+
+    // The company information: its sections, and the text of each under the file name of its item.
+    const std::vector<InfoTitleRecord> sections =
+        GetInfoIndexRecords(ask(RequestType::InfoIndex, "%sF10资讯路径").data);
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections.front().title, "公司概况");
+    const auto text = [&](RequestType type, const QString& keyFormat, const QString& path) {
+        InfoRequest body{.provider = {.keyFormat = keyFormat}, .title = "公司概况", .path = path};
+        ByteWriter out;
+        share.Write(out.U16(quint16(type)).U8(8).U8(4).U32(99));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return FromGbk(ParseInfoAnswer(client.Take(type).value()).value().data);
+    };
+    const QString profile = text(RequestType::InfoText, "%sF10资讯路径", "shase/f10/" + sections[0].fileName);
+    EXPECT_TRUE(profile.startsWith("【公司概况】")) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(share.GetTrimmedCode()));
+    EXPECT_TRUE(text(RequestType::InfoUserFile, "shase/note.txt", "shase/note.txt").contains("note.txt"));
 
     ASSERT_TRUE(LoadReportInfoSet(ask(RequestType::InfoPath, "%s报表资讯路径").data));
     for (const StockCode& code : market->Codes())

@@ -509,6 +509,17 @@ QByteArray InfoItemText(const Request& request)
     return BuildInfoAnswer(request.head, {asked, ToGbk(text)});
 }
 
+/// A file of the provider named by its path (0x0504): a short text that says which one it is.
+QByteArray InfoFileText(const Request& request)
+{
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset);
+    const InfoRequest asked = InfoRequest::Read(in);
+    const QString name = FileNamePart(asked.path.isEmpty() ? asked.provider.keyFormat : asked.path);
+    if (!in.Ok() || name.isEmpty())
+        return {};
+    return BuildInfoAnswer(request.head, {asked, ToGbk(QString("【%1】\r\n\r\n模拟行情的示例资讯文件。").arg(name))});
+}
+
 /// The codes of the stocks with report information, one a line.
 QByteArray ReportInfoCodes(const Request& request)
 {
@@ -554,6 +565,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::InfoIndex, StockInfoIndex},
     {RequestType::InfoPath, ReportInfoCodes},
     {RequestType::InfoText, InfoItemText},
+    {RequestType::InfoUserFile, InfoFileText},
     {Ticks, AllTicks},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},

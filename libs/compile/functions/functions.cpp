@@ -4,8 +4,8 @@ namespace kav {
 
 void RegisterFunctions(HostTables& tables)
 {
-    for (const auto registerFamily :
-         {RegisterDataNames, RegisterAverages, RegisterStatistics, RegisterLookBacks, RegisterLogic, RegisterDrawing})
+    for (const auto registerFamily : {RegisterDataNames, RegisterAverages, RegisterStatistics, RegisterLookBacks,
+                                      RegisterLogic, RegisterDrawing, RegisterColumns})
         registerFamily(tables);
 }
 

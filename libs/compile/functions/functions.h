@@ -17,6 +17,8 @@ void RegisterStatistics(HostTables& tables);
 void RegisterLookBacks(HostTables& tables);
 void RegisterLogic(HostTables& tables);
 void RegisterDrawing(HostTables& tables);
+/// The figures that the analysis reports show in their columns.
+void RegisterColumns(HostTables& tables);
 
 constexpr bool IsTrue(double value)
 {

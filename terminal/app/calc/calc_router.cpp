@@ -106,26 +106,65 @@ bool CalcRouter::UpdateRangeQuotes(const CalcRequest& request)
     return true;
 }
 
-bool CalcRouter::RunReportAnalysis(int command, const CalcRequest& asked)
+PageKind CalcRouter::AnalysisPageOf(int command)
+{
+    constexpr int kFirstPicking = 29864;
+    constexpr int kLastPicking = 29868;
+    constexpr int kChooseIndicator = 29870;
+    constexpr int kAddIndicator = 29871;
+    constexpr int kStrength = 29897;
+    constexpr int kFirstInterval = 29923;
+    constexpr int kLastInterval = 29927;
+    if (command >= kFirstPicking && command <= kLastPicking)
+        return PageKind::SelectionResult;
+    if (command == kChooseIndicator || command == kAddIndicator)
+        return PageKind::IndicatorSort;
+    if (command == kStrength)
+        return PageKind::StrengthReport;
+    if (command >= kFirstInterval && command <= kLastInterval)
+        return PageKind::IntervalReport;
+    return PageKind::None;
+}
+
+CQXGridTable* CalcRouter::ShowReportAnalysis(int command)
 {
     PageFrame* frame = m_host.ActiveFrame();
+    const PageKind kind = AnalysisPageOf(command);
     if (!frame)
-        return false;
-    if (!dynamic_cast<CViewReportAnalysis*>(frame->GetCurrentCutPage()))
-        frame->OnHostCommand(command);
+        return nullptr;
     PageFrame* analysis = frame->GetViewById(ViewId::ReportAnalysis, true);
     CViewCutPage* page = analysis ? analysis->GetCurrentCutPage() : nullptr;
-    CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr;
+    if (!page)
+        return nullptr;
+    // The page in front shows the report of the command, or is turned to it.
+    if (kind != PageKind::None && page->GetPageParam().kind != kind) {
+        PageParam param = page->GetPageParam();
+        param.kind = kind;
+        // The interval reports keep their command in the market word, with no code.
+        param.stock = kind == PageKind::IntervalReport ? StockCode{MarketType(command), ""} : StockCode{};
+        page->OpenStock(param, {.withStock = false});
+    }
+    analysis->ActivateFrame();
+    CTableBaseWnd* table = page->GetTableBaseWnd();
+    return table ? table->GetActiveGrid() : nullptr;
+}
+
+bool CalcRouter::RunReportAnalysis(int command, const CalcRequest& asked)
+{
+    CQXGridTable* grid = ShowReportAnalysis(command);
     auto* source = dynamic_cast<CalcRequestSource*>(grid);
     std::optional<CalcRequest> request = source ? source->OfferCalcRequest(command, asked) : std::nullopt;
-    if (!request || !HasPickingStocks(*request))
+    if (!request)
         return false;
-    return Start(std::move(*request), grid, CProgressDlg::ConfirmedCalculation, true);
+    if (HasPickingStocks(*request) && Start(std::move(*request), grid, CProgressDlg::ConfirmedCalculation, true))
+        return true;
+    source->OnCalcNotStarted();
+    return false;
 }
 
 bool CalcRouter::OpenReportAnalysis(int command, const CalcRequest& asked)
 {
+    // The interval reports run on the stocks of the page in front.
     PageFrame* frame = m_host.ActiveFrame();
     CViewCutPage* current = frame ? frame->GetCurrentCutPage() : nullptr;
     PageFrame* analysis = frame ? frame->GetViewById(ViewId::ReportAnalysis, true) : nullptr;
@@ -134,7 +173,6 @@ bool CalcRouter::OpenReportAnalysis(int command, const CalcRequest& asked)
         return false;
     PageParam param = current ? current->GetPageParam() : PageParam{};
     param.kind = PageKind::IntervalReport;
-    // The interval reports keep their command in the market word, with no code.
     param.stock = {MarketType(command), ""};
     page->OpenStock(param, {.withStock = false});
     analysis->ActivateFrame();
@@ -171,7 +209,9 @@ void CalcRouter::OnCalcProgress(const CalcProgress& progress)
 {
     if (CProgressDlg* dialog = m_calcDialog.Get()) {
         const int done = std::min(progress.index + 1, progress.total); // the index counts from 0
-        dialog->SetText(QString("进行中: %1 / %2").arg(done).arg(progress.total));
+        const std::optional<StockRecord>& stock = progress.result ? progress.result->stock : std::nullopt;
+        dialog->SetText(stock ? QString("进行中: %1 / %2 %3").arg(done).arg(progress.total).arg(stock->name)
+                              : QString("进行中: %1 / %2").arg(done).arg(progress.total));
         dialog->SetPos(progress.total > 0 ? double(done) / progress.total : 0.0);
     }
     if (CalcReport* reply = Reply())

@@ -2,6 +2,7 @@
 
 #include "app/calc/block_statistics.h"
 #include "drawbase/channels/calc_channel.h"
+#include "foundation/pages/page_param.h"
 #include "uikit/dialogs/progress_dialog.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 namespace kav {
 
 class BackgroundJobs;
+class CQXGridTable;
 class ChannelHost;
 class ResultGridChannel;
 
@@ -39,6 +41,10 @@ public:
     BlockStatistics& BlockStats() override { return m_blockStats; }
 
     CProgressDlg* CalcDialog() const { return m_calcDialog.Get(); }
+    /// Brings up the analysis page, turned to the report of the command; its grid, or null.
+    CQXGridTable* ShowReportAnalysis(int command);
+    /// The analysis page of a command; none for a command of no analysis.
+    static PageKind AnalysisPageOf(int command);
 
     /// 17 for the calculation dialog, 4 for the reply window.
     void OnCalcProgress(const CalcProgress& progress) override;

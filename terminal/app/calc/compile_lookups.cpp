@@ -3,12 +3,12 @@
 #include "datastore/disk_comm.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/kline_files.h"
+#include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace kav {
 
@@ -93,21 +93,10 @@ bool CompileLookups::CopyBlockStocks(const QString& block, std::vector<StockCode
 
 std::vector<StockRecord> CompileLookups::BuildRangeStockList(const std::vector<NamedValue>& range)
 {
+    // The program's range list is rebuilt too: the reports and the data building read it.
     std::vector<StockRecord> stocks;
-    std::unordered_set<StockCode> taken;
-    const auto add = [&](const StockRecord* record) {
-        if (record && taken.insert(record->stockCode).second)
-            stocks.push_back(*record);
-    };
-    for (const NamedValue& item : range) {
-        if (item.value == NamedValue::kBlock) {
-            for (const StockCode& member : ReadBlockStocks(item.name))
-                add(kav::GetStockRecord(member));
-        } else {
-            for (const StockRecord* record : CollectSubtypeRecords(MarketType(item.value)))
-                add(record);
-        }
-    }
+    for (const StockRecord* record : kav::BuildRangeStockList(range))
+        stocks.push_back(*record);
     return stocks;
 }
 

@@ -52,7 +52,7 @@ struct CompileLookups {
     static int CountBlockStocks(const QString& block);
     /// 30: only when all of them fit into the array as it is: false, and the array unchanged, when it is too small.
     static bool CopyBlockStocks(const QString& block, std::vector<StockCode>& array);
-    /// 67: the stocks of the markets and blocks of a range, each once, in range order.
+    /// 67: the stocks of the markets and blocks of a range, each once, as `RangeStockList` now holds them.
     static std::vector<StockRecord> BuildRangeStockList(const std::vector<NamedValue>& range);
 };
 

@@ -1,5 +1,7 @@
 #include "app/calc/result_grid_router.h"
 
+#include "reports/analysis/reports.h"
+
 namespace kav {
 namespace {
 
@@ -12,10 +14,11 @@ CQXGridCtrl* ResultGridRouter::CreateResultGrid(QWidget* parent)
     if (!m_formulaManager || !parent)
         return nullptr;
     delete m_resultGrid.data();
-    auto* grid = new CQXGridCtrl(parent);
+    auto* grid = new CGridStockPickResult(parent);
     grid->setObjectName(QString::number(kResultGridId));
     grid->setGeometry(m_formulaManager->rect());
     grid->setFocusPolicy(Qt::TabFocus);
+    grid->InitGrid();
     grid->show();
     m_resultGrid = grid;
     return grid;

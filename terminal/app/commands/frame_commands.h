@@ -29,6 +29,8 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame);
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher);
 /// The formula library's windows, help, tips and links.
 void AddToolCommands(CommandMap& commands, CMainFrame& frame);
+/// The menu 选股: the picking windows, the system test and the analysis reports.
+void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame);
 /// The link lists of the information menu.
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame);
 

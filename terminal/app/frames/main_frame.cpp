@@ -187,6 +187,7 @@ void CMainFrame::AddCommands()
     AddStyleCommands(m_commands, *this);
     AddConnectionCommands(m_commands, *this, m_dispatcher);
     AddToolCommands(m_commands, *this);
+    AddAnalysisCommands(m_commands, *this);
     AddInfoCommands(m_commands, *this);
 }
 

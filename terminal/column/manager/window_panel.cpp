@@ -1,6 +1,7 @@
 #include "column/manager/window_panel.h"
 
 #include "drawbase/view/qx_view.h"
+#include "drawbase/view/request_cycle.h"
 
 #include <map>
 
@@ -71,6 +72,15 @@ bool CDrawRWindowPanel::OnStockChanged(const StockRecord& stock)
     if (const TabWindowFactory* factory = FindTabWindowFactory(m_tab); factory && factory->follow && m_window)
         factory->follow(m_window, stock);
     return true;
+}
+
+void CDrawRWindowPanel::MakeDataRequest(RequestCycle& cycle)
+{
+    const TabWindowFactory* factory = FindTabWindowFactory(m_tab);
+    if (!factory || !factory->request || !m_window)
+        return;
+    for (QByteArray& packet : factory->request(m_window, cycle.id))
+        cycle.Add(std::move(packet));
 }
 
 } // namespace kav

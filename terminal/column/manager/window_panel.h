@@ -15,6 +15,8 @@ namespace kav {
 struct TabWindowFactory {
     std::function<QWidget*(QWidget* parent)> create;
     std::function<void(QWidget* window, const StockRecord& stock)> follow;
+    /// The window's requests under the cycle's id, for a window that asks the server.
+    std::function<std::vector<QByteArray>(QWidget* window, std::uint8_t requestId)> request = {};
 };
 void SetTabWindowFactory(RightTab tab, TabWindowFactory factory);
 /// Null for a tab without one.
@@ -29,6 +31,7 @@ public:
     bool MoveRect(const Rect& rect, CQXView* view) override;
     void Show(bool show, CQXView* view = nullptr) override;
     bool OnStockChanged(const StockRecord& stock) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
     QWidget* Window() const { return m_window; }
 
 private:

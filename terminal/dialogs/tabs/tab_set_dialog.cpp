@@ -492,9 +492,10 @@ void CZubTabManageSet::AddSelected()
     const QString definition = DefinitionFor(*item);
     if (definition.isEmpty())
         return;
+    // A tab is known by its whole title: one that only begins like the item's is another tab.
     const QString text = item->text(0);
     for (int row = 0; row < m_chosen->count(); ++row) {
-        if (m_chosen->item(row)->text().startsWith(text)) {
+        if (m_chosen->item(row)->text() == text) {
             m_chosen->setCurrentRow(row);
             return;
         }

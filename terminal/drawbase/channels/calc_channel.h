@@ -21,6 +21,9 @@ namespace kav {
 class CalcRequestSource {
 public:
     virtual std::optional<CalcRequest> OfferCalcRequest(int command, const CalcRequest& asked) = 0;
+    /// The request that it gave did not start: the program was busy, the range had no stocks, or no thread could be
+    /// made.
+    virtual void OnCalcNotStarted() {}
 
 protected:
     ~CalcRequestSource() = default;

@@ -12,6 +12,7 @@
 #include "infoview/web/web_links.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
 #include "views/view_id.h"
@@ -36,7 +37,7 @@ void RequestTreeItem(const QString& itemName, const QString& section)
         SendPacket(request, send_flag::kAlsoLocal);
 }
 
-bool StartProgram(const QString& relative, const QStringList& arguments, const QString& section)
+bool StartLinkedProgram(const QString& relative, const QStringList& arguments, const QString& section)
 {
     // The server writes the entries of its section: they may point anywhere, so they start nothing.
     if (section == kInfoTreeSection) {
@@ -48,8 +49,7 @@ bool StartProgram(const QString& relative, const QStringList& arguments, const Q
         WriteRunLog("程序不在程序目录中: " + relative);
         return false;
     }
-    // An argument vector and no shell: nothing in the texts is read as a command.
-    return QProcess::startDetached(*path, arguments, QFileInfo(*path).absolutePath());
+    return RunExternalProgram(*path, arguments, QFileInfo(*path).absolutePath()) > 32;
 }
 
 bool IsConfiguredHost(const QUrl& url)
@@ -70,6 +70,28 @@ QString CurrentCode(const PageFrame& frame)
 }
 
 } // namespace
+
+int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
+                       const QString& kindText)
+{
+    constexpr int kStarted = 42;
+    Q_UNUSED(kindText);
+    if (path.isEmpty() || QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+        return 0;
+    // The same executable, not a process whose name happens to occur in the path.
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const ProcessInfo& process : ListProcesses()) {
+        if (!wanted.isEmpty() && QFileInfo(process.executablePath).canonicalFilePath() == wanted)
+            return kProgramAlreadyRunning;
+    }
+    // An argument vector and no shell: nothing in the texts is read as a command.
+    return kav::StartProgram(path, parameters, folder) ? kStarted : 0;
+}
+
+QString LoadWebLinks(const QString& fileName, int index, const QString& keyName)
+{
+    return ReadIniLink(GetDataPath(DataPathKind::Setting) + fileName, {}, index, keyName);
+}
 
 LinkSpec ParseLinkSpec(const QString& text)
 {
@@ -156,11 +178,11 @@ bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemN
     switch (spec.kind) {
     case LinkKind::TreeItem: RequestTreeItem(itemName, section); return true;
     case LinkKind::Program:
-        StartProgram(target, {}, section);
+        StartLinkedProgram(target, {}, section);
         RequestTreeItem(itemName, section);
         return true;
     case LinkKind::Trading:
-        return StartProgram(spec.fields.value(2).trimmed(),
+        return StartLinkedProgram(spec.fields.value(2).trimmed(),
                             {spec.fields.value(3), spec.fields.value(4), spec.fields.value(5)}, section);
     case LinkKind::Text:
         OpenAddressRequest(frame, {.kind = int(LinkKind::Text), .text = target});

@@ -44,6 +44,18 @@ QString FillLinkPlaceholders(QString address, const QString& user, const QString
 /// The program of an "EXE" or trading link, which must lie inside the program folder; none for any other.
 std::optional<QString> ResolveProgramPath(const QString& relative);
 
+/// The result of RunExternalProgram for a program that runs already.
+inline constexpr int kProgramAlreadyRunning = 33;
+/// Starts a program with an argument vector and no shell: above 32 on success, kProgramAlreadyRunning when a process
+/// of that very executable runs already (nothing else starts then), 0 on failure. Outside libraries ("dll") are not
+/// run from here.
+int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
+                       const QString& kindText = {});
+
+/// The value of the entry `index` over all sections of an ini file of the settings folder, or of the first key of that
+/// name.
+QString LoadWebLinks(const QString& fileName, int index, const QString& keyName = {});
+
 /// Runs one link text from the frame. `section` is the entry's: an entry that the server wrote (section
 /// "_系统信息_") never starts a program.
 bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section);

@@ -163,7 +163,7 @@ bool OpenAddress(PageFrame& frame, const QString& address)
 {
     if (address.isEmpty()) {
         if (CViewCutPage* page = frame.GetCurrentCutPage())
-            page->ShowMessage("没有设置这个网页所在的网站地址（系统设置->网站地址）。");
+            page->ShowMessage("没有设置这个网页所在的网站地址。");
         return false;
     }
     return OpenUrlInBrowserPage(frame, address);

@@ -29,7 +29,17 @@ enum class ExpressKind {
     ChooseColourRule = 1800,
     ChooseSystemIndication = 1806,
     ChooseIndicator = 1809,
-    PickIndicator = 0x801,  ///< answers in `ExpressRequest::chosen` instead
+    PickIndicator = 0x801, ///< answers in `ExpressRequest::chosen` instead
+    // The indicator choosers of the ranking report: the choice starts its run (29870, 29871 of the calculation
+    // channel); without one the owner's window comes to the front.
+    ChooseRankingIndicator = 0x721,
+    AddRankingIndicator = 0x731,
+    // The stock-picking windows; their results go to the result grid.
+    ConditionPicking = 0x900,
+    CustomPicking = 0x914, ///< 0x910 is the number of `InstallFile`
+    IndicatorPicking = 0x920,
+    IntelligentPicking = 0x930,
+    SystemTest = 0x950,
     TakeCommonSet = 0x2000, ///< the common indicators of the formula table are the user's new choice
 };
 

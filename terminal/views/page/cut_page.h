@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace kav {
@@ -44,6 +45,11 @@ class CViewCutPage : public CQXBaseView,
     Q_OBJECT
 
 public:
+    /// Asks for the period of the multi-period chart before its page opens; false keeps the page shown. Set where the
+    /// program joins its folders; without one the page opens at once.
+    using MultiPeriodPrompt = std::function<bool(QWidget* owner)>;
+    static MultiPeriodPrompt SetMultiPeriodPrompt(MultiPeriodPrompt prompt);
+
     explicit CViewCutPage(QWidget* parent = nullptr);
     ~CViewCutPage() override;
 

@@ -30,6 +30,12 @@ namespace {
 
 constexpr CommandId kLastChartKind = 28731;
 
+CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
+{
+    static CViewCutPage::MultiPeriodPrompt prompt;
+    return prompt;
+}
+
 Period PeriodOfCommand(CommandId id)
 {
     return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
@@ -47,6 +53,11 @@ std::optional<PageParam> MarketPageOf(const CViewCutPage& view, CommandId comman
 }
 
 } // namespace
+
+CViewCutPage::MultiPeriodPrompt CViewCutPage::SetMultiPeriodPrompt(MultiPeriodPrompt prompt)
+{
+    return std::exchange(MultiPeriodPromptHook(), std::move(prompt));
+}
 
 // A command from the menu bar has not passed the report's grid.
 
@@ -115,7 +126,12 @@ void CViewCutPage::AddSwitchCommands()
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
     commands.AddRange(FirstPeriod, LastPeriod,
-                      {.run = [this](CommandId id) { m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id)); },
+                      {.run =
+                           [this](CommandId id) {
+                               if (id == MultiPeriod && MultiPeriodPromptHook() && !MultiPeriodPromptHook()(this))
+                                   return;
+                               m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id));
+                           },
                        .checked =
                            [this](CommandId id) {
                                return GetTechAnalysis() && GetTechAnalysis()->GetPeriod() == PeriodOfCommand(id);

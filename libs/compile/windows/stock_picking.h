@@ -1,0 +1,110 @@
+#pragma once
+
+#include "drawbase/channels/block_channel.h"
+#include "formula/calc/calc_request.h"
+#include "uikit/dialogs/base_dialog.h"
+#include "uikit/library/compile_library.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kav {
+
+/// The picking windows: condition (0x900), custom (0x910, several conditions that all hold), indicator (0x920, a
+/// line of an indicator against a value) and intelligent picking (0x930, the buy signal of a trading system). A run
+/// goes over the range on the calculation threads and fills the result grid that sits in the window.
+class StockPickingWindow : public CWekBaseDialog, public CalcReport, public StockRangeHolder {
+    Q_OBJECT
+
+public:
+    StockPickingWindow(ExpressKind kind, QWidget* owner);
+    ~StockPickingWindow() override;
+
+    /// The command of the kind, 29864..29867, by which the result grid names the picking.
+    int Command() const;
+    /// Starts a run: false when the window has no condition, or the program refused.
+    bool RunPicking();
+    void StopPicking();
+    bool IsRunning() const { return m_running; }
+
+    std::vector<NamedValue> StockRange() const override { return m_range; }
+    void SetStockRange(const std::vector<NamedValue>& range) override;
+
+    void OnCalcProgress(const CalcProgress& progress) override;
+    void OnCalcFinished(quint16 flags) override;
+    void OnCalcColumns(const ColumnRegistration& columns) override;
+
+    QListWidget* Formulas() const { return m_formulas; }
+    QComboBox* Lines() const { return m_lines; }
+    QComboBox* Comparison() const { return m_comparison; }
+    QLineEdit* Value() const { return m_value; }
+    QLineEdit* BlockName() const { return m_block; }
+    QLabel* Status() const { return m_status; }
+    QWidget* ResultGrid() const { return m_grid; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void OnCancel() override;
+
+private:
+    void FillFormulas();
+    void FillLines();
+    void ShowRange();
+    std::optional<CalcRequest> BuildRequest() const;
+    CalcReport* GridReport() const;
+
+    ExpressKind m_kind;
+    std::vector<NamedValue> m_range;
+    bool m_running = false;
+    QListWidget* m_formulas = nullptr;
+    QComboBox* m_lines = nullptr;
+    QComboBox* m_comparison = nullptr;
+    QLineEdit* m_value = nullptr;
+    QLineEdit* m_block = nullptr;
+    QLabel* m_rangeText = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_stop = nullptr;
+    QWidget* m_gridArea = nullptr;
+    QPointer<QWidget> m_grid;
+};
+
+/// "系统测试": the trades of a trading system over one stock's history, with their gains.
+class SystemTestWindow : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    struct Trade {
+        int buyDate = 0;
+        double buyPrice = 0;
+        int sellDate = 0; ///< 0 while the position is open at the last bar
+        double sellPrice = 0;
+        double GainPercent() const { return buyPrice > 0 ? (sellPrice - buyPrice) / buyPrice * 100 : 0; }
+    };
+
+    explicit SystemTestWindow(QWidget* owner);
+
+    /// The trades of the system over the stock: a buy on each ENTERLONG bar without a position, a sale on the next
+    /// EXITLONG bar, at the closes. Empty when the stock or the system has no data.
+    static std::vector<Trade> TestSystem(const QString& system, const StockCode& stock);
+    /// Tests the chosen system on the stock typed and lists its trades; false when nothing could be tested.
+    bool RunTest();
+
+    QListWidget* Systems() const { return m_systems; }
+    QLineEdit* Code() const { return m_code; }
+    QListWidget* Trades() const { return m_trades; }
+    QLabel* Summary() const { return m_summary; }
+
+private:
+    QListWidget* m_systems = nullptr;
+    QLineEdit* m_code = nullptr;
+    QListWidget* m_trades = nullptr;
+    QLabel* m_summary = nullptr;
+};
+
+} // namespace kav

@@ -1,0 +1,80 @@
+#include "app/calc/compile_data.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
+#include "bars/commands.h"
+#include "foundation/time/dates.h"
+#include "reports/analysis/phase_sort_dialog.h"
+#include "reports/table_window.h"
+#include "uikit/library/compile_library.h"
+#include "views/page/cut_page.h"
+
+#include <QDate>
+
+namespace kav {
+namespace {
+
+using namespace analysis_command;
+
+constexpr int kPeriodRanking = 29895;
+constexpr int kDefaultSpanDays = 30;
+
+/// The indicator of "用户自定义", chosen in the formula library's chooser.
+std::optional<CalcColumnItem> ChooseIndicator(QWidget* owner)
+{
+    CExpression chosen;
+    GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = owner, .chosen = &chosen});
+    if (chosen.name.isEmpty())
+        return std::nullopt;
+    return CalcColumnItem{.name = chosen.name, .type = qint32(chosen.kind)};
+}
+
+/// The period ranking: its settings run the interval report.
+void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate)
+{
+    CalcRouter& calculations = frame.CompileData().Calculations();
+    // The ranking on the page in front takes over its range.
+    const CQXChildFrame* active = frame.Pages().GetActiveChildFrame();
+    const CTableBaseWnd* table = active ? active->GetCurrentCutPage()->GetTableBaseWnd() : nullptr;
+    if (const auto* report = table ? dynamic_cast<const CGridPhaseReport*>(table->GetActiveGrid()) : nullptr)
+        CPhaseSortDlg::SharedRange() = report->Range();
+    CPhaseSortDlg dialog(
+        beginDate, endDate, &frame,
+        [&calculations](const CGridPhaseReport::Settings& settings) {
+            auto* report = dynamic_cast<CGridPhaseReport*>(calculations.ShowReportAnalysis(settings.kind));
+            return report && report->ApplySettings(settings) > 0;
+        },
+        ChooseIndicator);
+    dialog.DoModal();
+}
+
+} // namespace
+
+void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
+{
+    const auto openWindow = [&frame](ExpressKind kind, const QString& caption = {}) {
+        return [&frame, kind, caption] {
+            // The picking windows report to the program, and their result grid sits on them.
+            QWidget* window = GetCompileDll().OpenExpress(kind, {.owner = &frame, .text = caption});
+            if (window)
+                frame.CompileData().ResultGrid().SetFormulaManagerWindow(window);
+        };
+    };
+    commands.Add(BarCommand::ConditionScreening, {.run = openWindow(ExpressKind::ConditionPicking)});
+    commands.Add(BarCommand::SystemTest, {.run = openWindow(ExpressKind::SystemTest)});
+    commands.Add(BarCommand::IndicatorSortReport, {.run = [&frame] {
+                     CQXGridTable* grid = frame.CompileData().Calculations().ShowReportAnalysis(kChooseIndicator);
+                     GetCompileDll().OpenExpress(
+                         ExpressKind::ChooseRankingIndicator,
+                         {.owner = grid ? static_cast<QWidget*>(grid) : &frame, .text = "请选择技术指标"});
+                 }});
+    commands.Add(BarCommand::StrengthReport,
+                 {.run = [&frame] { frame.CompileData().Calculations().RunReportAnalysis(kStrength, {}); }});
+    commands.Add(BarCommand::IntervalReport, {.run = [&frame] {
+                     const QDate today = QDate::currentDate();
+                     RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today));
+                 }});
+    commands.Add(kPeriodRanking, {.run = [&frame] { RunPeriodRanking(frame, 0, 0); }});
+}
+
+} // namespace kav

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace kav {
+
+/// "请输入分析周期": the days, or with "多分钟线" the minutes, of one bar of the multi-period chart. OK stores them in
+/// the profile.
+class CInputMultiPeriod : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    explicit CInputMultiPeriod(QWidget* parent = nullptr);
+
+    QLineEdit& Number() { return *m_number; }
+    QCheckBox& Minutes() { return *m_minutes; }
+    QString GetUnit() const;
+
+protected:
+    void OnOK() override;
+
+private:
+    void ShowKind();
+
+    QLineEdit* m_number;
+    QCheckBox* m_minutes;
+    QLabel* m_unit;
+};
+
+/// The prompt of the multi-period page: true after OK.
+bool AskMultiPeriod(QWidget* owner);
+
+} // namespace kav

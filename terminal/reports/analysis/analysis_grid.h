@@ -1,0 +1,230 @@
+#pragma once
+
+#include "drawbase/channels/block_channel.h"
+#include "drawbase/channels/calc_channel.h"
+#include "grid/table/grid_table.h"
+
+#include <memory>
+#include <unordered_map>
+
+// The analysis reports: grids whose rows come from a calculation over a range of stocks rather than from quotes.
+
+namespace kav {
+
+/// The commands of the analysis reports, as the menus and the calculation channel know them.
+namespace analysis_command {
+inline constexpr int kConditionPicking = 29864;
+inline constexpr int kCustomPicking = 29865;
+inline constexpr int kIndicatorPicking = 29866;
+inline constexpr int kIntelligentPicking = 29867;
+inline constexpr int kPluginPicking = 29868;
+inline constexpr int kChooseIndicator = 29870;
+inline constexpr int kAddIndicator = 29871;
+inline constexpr int kSystemTest = 29876;
+inline constexpr int kStrength = 29897;
+inline constexpr int kIntervalRise = 29923;
+inline constexpr int kIntervalTurnover = 29924;
+inline constexpr int kIntervalVolumeRatio = 29925;
+inline constexpr int kIntervalOscillation = 29926;
+inline constexpr int kIntervalIndicator = 29927;
+inline constexpr int kIntervalSettings = 29928;
+inline constexpr int kAddAnalysisIndicator = 29929;
+inline constexpr int kTimeAndRange = 29930;
+inline constexpr int kChangeSettings = 29931;
+} // namespace analysis_command
+
+/// The commands of an analysis page's title strip.
+namespace analysis_title {
+inline constexpr int kRange = 10220;
+inline constexpr int kDates = 10222;
+inline constexpr int kAddIndicator = 10224;
+inline constexpr int kChooseIndicator = 10228;
+inline constexpr int kStockPicking = 10237;
+} // namespace analysis_title
+
+/// The message that settings commands get during a run.
+inline constexpr char kRunningRefusal[] = "对不起，只有在停止当前运行的计算才可更改设置！";
+
+/// One result of one stock: a number shown with its unit, or a text.
+struct AnalysisCell {
+    bool textOnly = false;
+    QString value{};
+    QString unit{}; ///< "亿", "万", "千" or empty
+    /// The number that the text shows, where the text's sign compares it with a reference.
+    bool hasNumber = false;
+    double number = 0;
+
+    /// The full value: the number shown, or the text times its unit; 0 for a text.
+    double Number() const;
+    QString Display() const { return value + unit; }
+};
+
+using AnalysisCellMap = std::map<int, AnalysisCell>;
+
+/// How a result column's numbers are written.
+enum class ValueKind { None = 0, Price = 1, Percentage = 2, Plain = 3 };
+
+/// The cell of a number of that kind; a price is signed against the previous close (in price units).
+AnalysisCell FormatAnalysisNumber(double value, ValueKind kind, double prevClose);
+
+/// The name of a market's sub-type in the code table, such as "上海A股"; empty for a market it lacks.
+QString GetMarketSubName(MarketType type);
+/// The working day before the date: Sunday and Monday give the Friday before. 0 for an invalid date.
+int WorkingDayBefore(int yyyymmdd);
+/// "时间：2012年12月27日", or "时间：从2012年11月7日 到 2012年12月07日" with a start date.
+QString FormatSpanText(int startDate, int endDate);
+
+/// The base of the analysis reports. It keeps the range, the span and the columns that a calculation is asked for,
+/// gives the calculation channel the request when the run it asks for begins, and takes the stocks' results.
+class CGridReportAnalysisBase : public CQXGridTable,
+                                public CalcRequestSource,
+                                public CalcReport,
+                                public StockRangeHolder {
+    Q_OBJECT
+
+public:
+    /// A column that the report asks the calculation for: a column function with its arguments.
+    struct DataItem {
+        int id = -1;
+        QString name{};
+        QString formula{};
+        std::vector<double> arguments{};
+    };
+
+    explicit CGridReportAnalysisBase(QWidget* parent = nullptr);
+    /// A run that still goes on is stopped and waited for.
+    ~CGridReportAnalysisBase() override;
+
+    void SetPageParam(const PageParam& page) override;
+    void RefreshAfterUpdate(const PageParam& page) override;
+    void RequestPageData() override;
+    bool CancelSort() override { return false; }
+    QString GetGridTitle() const override { return {}; }
+    bool CanToggleColumnSet() const override { return false; }
+    void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
+
+    std::optional<CalcRequest> OfferCalcRequest(int command, const CalcRequest& asked) final;
+    void OnCalcNotStarted() override;
+    void OnCalcProgress(const CalcProgress& progress) override;
+    void OnCalcFinished(quint16 flags) override;
+    void OnCalcColumns(const ColumnRegistration& columns) override;
+
+    /// A command of the title strip. 0.
+    virtual int OnTitleCommand(int commandId);
+    /// A settings command of the page's menu: -1, with a warning, while a run goes on.
+    virtual int OnAnalysisCommand(int commandId);
+    /// Clears the rows and the results; the reports then start their run.
+    virtual void Recalculate();
+    /// The range dialog; a new range runs the report again.
+    void ChooseRange();
+    /// The date dialog; new dates run the report again. False when it was cancelled.
+    bool ChooseDates();
+    std::vector<NamedValue> StockRange() const override { return m_range; }
+    void SetStockRange(const std::vector<NamedValue>& range) override;
+    /// The range of a page: a market, or a block. False for a block page without a name.
+    bool SetRangeFromPage(const PageParam& page);
+
+    bool IsRunning() const { return m_running; }
+    const std::vector<NamedValue>& Range() const { return m_range; }
+    void SetRange(std::vector<NamedValue> range);
+    int EndDate() const { return m_endDate; }
+    int StartDate() const { return m_startDate; }
+    void SetDates(int startDate, int endDate);
+    bool PreciseExRights() const { return m_kindWord & kCalcLocalReadOption; }
+    void SetPreciseExRights(bool on);
+    int AnalysisKind() const { return m_analysisKind; }
+    const std::vector<DataItem>& DataItems() const { return m_items; }
+    const std::vector<CalcColumnItem>& CalcItems() const { return m_calcItems; }
+    /// Adds the indicator unless one of its name is there. False when it was.
+    bool AddCalcItem(const CalcColumnItem& formula);
+    void ClearCalcItems() { m_calcItems.clear(); }
+
+    /// "股票:" and the range's names.
+    QString GetRangeText() const;
+    const QString& DateText() const { return m_dateText; }
+    const QString& SummaryText() const { return m_summaryText; }
+
+    /// The results by stock, and the stocks in the order shown.
+    int ResultCount() const { return int(m_results.size()); }
+    const std::vector<const StockRecord*>& ResultOrder() const { return m_order; }
+    const AnalysisCellMap* FindCells(const StockCode& stock) const;
+    /// The result columns after the fixed ones: id and heading.
+    const std::vector<ResultColumn>& ResultColumns() const { return m_resultColumns; }
+    int FindColumnByName(const QString& name) const;
+    virtual int GetColumnKind(int columnId) const;
+    /// Saves the shown stocks to the block; "自选板块" puts them at the end of the custom stocks. False for a name
+    /// that cannot be a block's.
+    bool SaveResultsToBlock(const QString& name);
+
+    virtual void SortByColumnId(int columnId);
+    virtual void SortByLastColumn();
+    double GetCellNumber(const AnalysisCellMap* cells, int columnId) const;
+    QString GetCellText(const AnalysisCellMap* cells, int columnId) const;
+
+signals:
+    /// The range, the span or the summary changed.
+    void TitleTextsChanged();
+
+protected:
+    /// What a run of the command asks for; nothing when no run starts. The running flag is set by the caller.
+    virtual std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked);
+    virtual void BuildDataItems();
+    virtual void EndRun() { m_running = false; }
+    virtual void ShowSummary() { SetSummaryText({}); }
+    virtual void MarkColumnKinds();
+    virtual int GetDisplayFlagsByName(const QString& name) const;
+    virtual int GetColourIdByName(const QString& name) const;
+
+    void SetupColumns(const QString& columnSet) override;
+    void SetRowRange(PageRange page) override;
+
+    void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
+    void ClearDataItems() { m_items.clear(); }
+    void ClearResults(bool clearRows, bool allStocks);
+    void SetSummaryText(const QString& text);
+    void ShowDateText();
+    /// The request of a ranking run with the data items, and the indicators when asked.
+    CalcRequest MakeRankingRequest(quint16 threadKind, bool withIndicators) const;
+    /// Starts the run of the command through the calculation channel, after the present event.
+    void StartRun(int command);
+    /// Opens a window of the formula library: the picking windows and the indicator chooser.
+    void OpenFormulaWindow(int command);
+    /// The result columns shown again in their order.
+    void SetResultColumns(std::vector<ResultColumn> columns);
+    void SetColumnKind(int columnId, ValueKind kind) { m_columnKinds[columnId] = kind; }
+    void ClearColumnKinds() { m_columnKinds.clear(); }
+    void ShowRows();
+    void SetSortColumn(int column, bool ascending);
+    std::vector<const StockRecord*>& Order() { return m_order; }
+    bool HasColumnKind(int columnId) const { return m_columnKinds.contains(columnId); }
+
+    int m_analysisKind = -1;
+    quint16 m_kindWord = 0;
+
+private:
+    struct ResultRow {
+        StockRecord stock;
+        AnalysisCellMap cells;
+    };
+
+    void OnStockResult(const CalcStockResult& result);
+    void ShowTitleTip();
+    void FillRowCells(int row, const StockRecord* stock);
+    void SetupResultColumns(const std::vector<ResultColumn>& columns);
+    void DefineColumn(int id, const QString& heading);
+
+    std::vector<NamedValue> m_range;
+    int m_endDate = 0;
+    int m_startDate = 0;
+    std::vector<DataItem> m_items;
+    std::vector<CalcColumnItem> m_calcItems;
+    std::unordered_map<StockCode, std::unique_ptr<ResultRow>> m_results;
+    std::vector<const StockRecord*> m_order;
+    std::vector<ResultColumn> m_resultColumns;
+    std::map<int, ValueKind> m_columnKinds;
+    bool m_running = false;
+    QString m_dateText;
+    QString m_summaryText;
+};
+
+} // namespace kav

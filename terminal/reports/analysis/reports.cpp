@@ -1,0 +1,516 @@
+#include "reports/analysis/reports.h"
+
+#include "formula/records/range_stock_list.h"
+#include "foundation/time/dates.h"
+#include "grid/columns/column_registry.h"
+#include "platform/paths.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+using namespace analysis_command;
+
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+constexpr int kIntervalSpanDays = 2592000 / kSecondsPerDay;
+
+/// The display flags and colour of a standard column, or the defaults given.
+int StandardFlags(ColumnId id, int fallback)
+{
+    const GridColumnDef* def = GetColumnDef(id);
+    return def && def->displayFlags != ColumnFlag::Unset ? def->displayFlags : kDefaultItemMask | fallback;
+}
+
+int StandardColour(ColumnId id)
+{
+    const GridColumnDef* def = GetColumnDef(id);
+    return def ? def->colorId : -1;
+}
+
+int DefaultInterval(int position)
+{
+    return position >= 0 && position < CGridIntensityReport::kIntervalCount
+               ? CGridIntensityReport::kDefaultIntervals[position]
+               : CGridIntensityReport::kDefaultIntervals[0];
+}
+
+} // namespace
+
+// The strength report.
+
+CGridIntensityReport::CGridIntensityReport(QWidget* parent) : CGridReportAnalysisBase(parent)
+{
+    setObjectName("[强弱分析报表]");
+    BuildDataItems();
+}
+
+void CGridIntensityReport::SetIntervals(const Intervals& intervals)
+{
+    for (int i = 0; i < kIntervalCount; ++i)
+        m_intervals[i] = intervals[i] < 1 ? DefaultInterval(i) : intervals[i];
+    BuildDataItems();
+}
+
+void CGridIntensityReport::BuildDataItems()
+{
+    ClearDataItems();
+    for (int i = 0; i < kIntervalCount; ++i) {
+        if (m_intervals[i] < 1)
+            m_intervals[i] = DefaultInterval(i);
+    }
+    for (const int days : m_intervals)
+        AddDataItem(QString::asprintf("%d日强度(%%)", days), "QIANGDU", {double(days)});
+    AddDataItem("当日涨跌(%)", "ZHANGDIEFUDU", {1});
+    AddDataItem("当日换手(%)", "HUANSHOULV", {1});
+    for (const int days : m_intervals) {
+        AddDataItem(QString::asprintf("%d日涨跌(%%)", days), "ZHANGDIEFUDU", {double(days)});
+        AddDataItem(QString::asprintf("%d日换手(%%)", days), "HUANSHOULV", {double(days)});
+    }
+}
+
+std::optional<CalcRequest> CGridIntensityReport::PrepareRun(int command, const CalcRequest& /*asked*/)
+{
+    if (command != kStrength)
+        return std::nullopt;
+    return MakeRankingRequest(kCalcTechSort, false);
+}
+
+void CGridIntensityReport::Recalculate()
+{
+    CGridReportAnalysisBase::Recalculate();
+    StartRun(kStrength);
+}
+
+int CGridIntensityReport::OnAnalysisCommand(int commandId)
+{
+    if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
+        return -1;
+    if (commandId == kChangeSettings) {
+        CTableParamSetting dialog(m_intervals, this);
+        if (dialog.DoModal() == DialogResult::Ok) {
+            BuildDataItems();
+            Recalculate();
+        }
+    } else if (commandId == kTimeAndRange) {
+        ChooseDates();
+    }
+    return 1;
+}
+
+int CGridIntensityReport::GetDisplayFlagsByName(const QString& name) const
+{
+    if (name.contains("日强度") || name.contains("日涨跌"))
+        return StandardFlags(Column::ChangePercent, 0x60800);
+    if (name.contains("日换手"))
+        return StandardFlags(Column::Turnover, 0x10100);
+    return CGridReportAnalysisBase::GetDisplayFlagsByName(name);
+}
+
+int CGridIntensityReport::GetColourIdByName(const QString& name) const
+{
+    if (name.contains("日强度") || name.contains("日涨跌"))
+        return StandardColour(Column::ChangePercent);
+    if (name.contains("日换手"))
+        return StandardColour(Column::Turnover);
+    return CGridReportAnalysisBase::GetColourIdByName(name);
+}
+
+// Its dialog.
+
+CTableParamSetting::CTableParamSetting(CGridIntensityReport::Intervals& intervals, QWidget* parent)
+    : CWekBaseDialog(10101, parent), m_intervals(intervals), m_copy(intervals)
+{
+    setWindowTitle("参数设置");
+    auto* layout = new QGridLayout(this);
+    for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i) {
+        layout->addWidget(new QLabel(QString("区间天数%1:").arg(i + 1), this), i, 0);
+        m_fields[i] = new QLineEdit(this);
+        layout->addWidget(m_fields[i], i, 1);
+        layout->addWidget(new QLabel("天", this), i, 2);
+    }
+    auto* buttons = new QHBoxLayout;
+    auto* defaults = new QPushButton("缺省", this);
+    auto* ok = new QPushButton("确定", this);
+    auto* cancel = new QPushButton("取消", this);
+    ok->setDefault(true);
+    for (QPushButton* button : {defaults, ok, cancel})
+        buttons->addWidget(button);
+    layout->addLayout(buttons, CGridIntensityReport::kIntervalCount, 0, 1, 3);
+    connect(defaults, &QPushButton::clicked, this, [this] {
+        m_copy = CGridIntensityReport::kDefaultIntervals;
+        ShowValues();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+QString CTableParamSetting::RangeWarning(int index)
+{
+    return QString("区间%1设置错误，只能设置1~%2之间的值!").arg(index + 1).arg(kUpperBounds[index]);
+}
+
+void CTableParamSetting::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    ShowValues();
+}
+
+void CTableParamSetting::ShowValues()
+{
+    for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i)
+        m_fields[i]->setText(QString::asprintf("%d", m_copy[i]));
+}
+
+void CTableParamSetting::OnOK()
+{
+    for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i) {
+        const int value = m_fields[i]->text().trimmed().toInt();
+        if (value < 1 || value > kUpperBounds[i]) {
+            ShowMessageBox(this, RangeWarning(i), "提示", {.icon = MessageIcon::Warning});
+            return;
+        }
+        m_copy[i] = value;
+    }
+    // Nothing changed: as if cancelled, so that the report does not run again.
+    if (m_copy == m_intervals)
+        return CWekBaseDialog::OnCancel();
+    m_intervals = m_copy;
+    CWekBaseDialog::OnOK();
+}
+
+// The interval report.
+
+CGridPhaseReport::CGridPhaseReport(QWidget* parent) : CGridReportAnalysisBase(parent)
+{
+    setObjectName("[区间分析报表]");
+    m_analysisKind = kIntervalRise;
+    BuildDataItems();
+    if (const QDate end = ToQDate(EndDate()); end.isValid())
+        SetDates(ToYyyymmdd(end.addDays(-kIntervalSpanDays)), EndDate());
+}
+
+void CGridPhaseReport::SetPageParam(const PageParam& page)
+{
+    CQXGridTable::SetPageParam(page);
+    const int kind = int(page.stock.marketType);
+    if (kind >= kIntervalRise && kind <= kIntervalIndicator)
+        m_analysisKind = kind;
+}
+
+void CGridPhaseReport::BuildDataItems()
+{
+    static const std::pair<const char*, const char*> kItems[] = {
+        {"开盘价", "BetweenOpen"},        {"收盘价", "BetweenClose"},
+        {"最低价", "BetweenLow"},         {"最高价", "BetweenHigh"},
+        {"成交量", "BetweenVol"},         {"成交额", "BetweenAmount"},
+        {"涨跌(%)", "ZHANGDIEFUDU"},      {"换手(%)", "HUANSHOULV"},
+        {"震荡幅度(%)", "ZHENGDANGFUDU"}, {"市场比例(%)", "BetweenShiChangBiLi"},
+        {"相对强度(%)", "QIANGDU"},       {"量比幅度", "LIANGBIFUDU"},
+        {"开始日期", "BETWEENBEGINDATE"}, {"结束日期", "BETWEENENDDATE"}};
+    ClearDataItems();
+    for (const auto& [name, formula] : kItems) {
+        // The calculation puts the interval's bar count in place of the 1.
+        AddDataItem(name, formula, {1});
+    }
+}
+
+void CGridPhaseReport::MarkColumnKinds()
+{
+    ClearColumnKinds();
+    for (const char* name : {"开盘价", "收盘价", "最低价", "最高价"}) {
+        if (const int id = FindColumnByName(name); id >= 0)
+            SetColumnKind(id, ValueKind::Price);
+    }
+    for (const char* name : {"涨跌(%)", "换手(%)", "震荡幅度(%)", "相对强度(%)", "量比幅度"}) {
+        if (const int id = FindColumnByName(name); id >= 0)
+            SetColumnKind(id, ValueKind::Percentage);
+    }
+}
+
+int CGridPhaseReport::GetDisplayFlagsByName(const QString& name) const
+{
+    if (name == "涨跌(%)")
+        return StandardFlags(Column::ChangePercent, 0x60800);
+    if (name == "换手(%)")
+        return StandardFlags(Column::Turnover, 0x10100);
+    if (name == "市场比例(%)" || name == "相对强度(%)")
+        return kDefaultItemMask | 0x60100;
+    if (name == "量比幅度")
+        return StandardFlags(Column::VolumeRatio, 0x60100);
+    if (name == "开始日期" || name == "结束日期")
+        return kDefaultItemMask | 0x10100;
+    return CGridReportAnalysisBase::GetDisplayFlagsByName(name);
+}
+
+int CGridPhaseReport::GetColourIdByName(const QString& name) const
+{
+    if (name == "成交量")
+        return StandardColour(Column::Volume);
+    if (name == "成交额")
+        return StandardColour(Column::Amount);
+    if (name == "涨跌(%)")
+        return StandardColour(Column::ChangePercent);
+    return CGridReportAnalysisBase::GetColourIdByName(name);
+}
+
+int CGridPhaseReport::ApplySettings(const Settings& settings)
+{
+    const int endDate = settings.endDate == -1 ? EndDate() : settings.endDate;
+    SetDates(settings.startDate, endDate);
+    if (settings.kind >= kIntervalRise && settings.kind <= kIntervalIndicator)
+        m_analysisKind = settings.kind;
+    SetRange(settings.range.value_or(std::vector<NamedValue>()));
+    SetPreciseExRights(settings.preciseExRights);
+    ClearCalcItems();
+    if (settings.indicator)
+        AddCalcItem(*settings.indicator);
+    Recalculate();
+    return 1;
+}
+
+std::optional<CalcRequest> CGridPhaseReport::PrepareRun(int command, const CalcRequest& asked)
+{
+    if (command < kIntervalRise || command > kIntervalIndicator)
+        return std::nullopt;
+    m_analysisKind = command;
+    if (asked.condition && command == kIntervalIndicator) {
+        ClearCalcItems();
+        AddCalcItem(*asked.condition);
+    }
+    ShowSummary();
+    return MakeRankingRequest(kCalcTechSort | kCalcEndOnOrAfter, true);
+}
+
+void CGridPhaseReport::Recalculate()
+{
+    CGridReportAnalysisBase::Recalculate();
+    StartRun(m_analysisKind);
+}
+
+int CGridPhaseReport::OnAnalysisCommand(int commandId)
+{
+    if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
+        return -1;
+    if (commandId == kTimeAndRange)
+        ChooseDates();
+    return 1;
+}
+
+int CGridPhaseReport::GetKindColumn() const
+{
+    switch (m_analysisKind) {
+    case kIntervalRise: return FindColumnByName("涨跌(%)");
+    case kIntervalTurnover: return FindColumnByName("换手(%)");
+    case kIntervalVolumeRatio: return FindColumnByName("量比幅度");
+    case kIntervalOscillation: return FindColumnByName("震荡幅度(%)");
+    case kIntervalIndicator:
+        // The first column of the indicator: its heading begins with the indicator's name.
+        for (const CalcColumnItem& item : CalcItems()) {
+            for (const ResultColumn& column : ResultColumns()) {
+                if (column.name.startsWith(item.name + '.', Qt::CaseInsensitive))
+                    return column.id;
+            }
+        }
+        return -1;
+    default: return -1;
+    }
+}
+
+void CGridPhaseReport::SortByColumnId(int columnId)
+{
+    if (ResultCount() == 0 || columnId == Column::RowNumber)
+        return;
+    const bool byText = columnId == FindColumnByName("开始日期") || columnId == FindColumnByName("结束日期");
+    if (!byText)
+        return CGridReportAnalysisBase::SortByColumnId(columnId);
+    const bool ascending = ViewState().sortDirection;
+    std::ranges::stable_sort(Order(), [&](const StockRecord* a, const StockRecord* b) {
+        const QString first = GetCellText(FindCells(a->stockCode), columnId);
+        const QString second = GetCellText(FindCells(b->stockCode), columnId);
+        return ascending ? first < second : second < first;
+    });
+    m_stockSort.columnId = columnId;
+    ShowRows();
+}
+
+void CGridPhaseReport::SortByLastColumn()
+{
+    const int sortColumn = GetKindColumn();
+    if (sortColumn < 0)
+        return CGridReportAnalysisBase::SortByLastColumn();
+    // The measure first, then the indicator's columns when it is one, then the other items in their order.
+    std::vector<ResultColumn> ordered;
+    std::vector<ResultColumn> others;
+    const auto isItem = [this](int id) {
+        return std::ranges::any_of(DataItems(), [id](const DataItem& item) { return item.id == id; });
+    };
+    for (const ResultColumn& column : ResultColumns()) {
+        if (column.id == sortColumn)
+            ordered.insert(ordered.begin(), column);
+        else if (!isItem(column.id) && m_analysisKind == kIntervalIndicator)
+            ordered.push_back(column);
+        else if (isItem(column.id))
+            others.push_back(column);
+    }
+    if (m_analysisKind != kIntervalIndicator)
+        ClearCalcItems();
+    ordered.insert(ordered.end(), others.begin(), others.end());
+    SetResultColumns(std::move(ordered));
+    const int index = GetColumnIndexById(sortColumn);
+    SetSortColumn(index, ViewState().sortDirection);
+    SortByColumnId(sortColumn);
+}
+
+// The indicator ranking report.
+
+CGridTechSortResult::CGridTechSortResult(QWidget* parent) : CGridReportAnalysisBase(parent)
+{
+    setObjectName("[指标排列分析报表]");
+}
+
+std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const CalcRequest& asked)
+{
+    if (command != kChooseIndicator && command != kAddIndicator)
+        return std::nullopt;
+    if (command == kChooseIndicator && asked.condition)
+        ClearCalcItems();
+    if (asked.condition)
+        AddCalcItem(*asked.condition);
+    ClearResults(true, true);
+    ShowRows();
+    ShowSummary();
+    if (CalcItems().empty()) {
+        ShowMessageBox(this, "请先选择分析指标！", "提示", {.icon = MessageIcon::Warning});
+        return std::nullopt;
+    }
+    return MakeRankingRequest(kCalcTechSort, true);
+}
+
+void CGridTechSortResult::Recalculate()
+{
+    CGridReportAnalysisBase::Recalculate();
+    StartRun(kChooseIndicator);
+}
+
+void CGridTechSortResult::ShowSummary()
+{
+    QStringList names;
+    for (const CalcColumnItem& item : CalcItems())
+        names << item.name;
+    SetSummaryText("指标:" + names.join(','));
+}
+
+int CGridTechSortResult::OnAnalysisCommand(int commandId)
+{
+    if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
+        return -1;
+    if (commandId == kAddAnalysisIndicator)
+        OpenFormulaWindow(kAddIndicator);
+    else if (commandId == kChangeSettings)
+        OpenFormulaWindow(kChooseIndicator);
+    else if (commandId == kTimeAndRange)
+        ChooseDates();
+    return 0;
+}
+
+// The picking results.
+
+CGridStockPickResult::CGridStockPickResult(QWidget* parent) : CGridReportAnalysisBase(parent)
+{
+    m_analysisKind = kConditionPicking;
+}
+
+std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const CalcRequest& asked)
+{
+    if (command < kConditionPicking || command > kPluginPicking)
+        return std::nullopt;
+    m_analysisKind = command;
+    DeleteNonFixedRows();
+    ClearResults(true, true);
+    // A request without a range keeps the one before.
+    if (asked.range && !asked.range->empty())
+        SetRange(*asked.range);
+    CalcRequest request = asked;
+    request.range = Range();
+    ShowRows();
+    ShowSummary();
+    return request;
+}
+
+bool CGridStockPickResult::OnBlockChosen(const QString& block)
+{
+    if (!IsSafeName(block.trimmed()))
+        return false;
+    if (IsRunning()) {
+        m_blockName = block.trimmed();
+        return true;
+    }
+    return SaveResultsToBlock(block);
+}
+
+void CGridStockPickResult::Recalculate()
+{
+    OpenFormulaWindow(kConditionPicking);
+}
+
+void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
+{
+    m_analysisKind = kind;
+    m_blockName = blockName;
+    ClearResults(true, true);
+    ShowRows();
+    ShowDateText();
+    ShowSummary();
+}
+
+void CGridStockPickResult::ShowSummary()
+{
+    static const std::pair<int, const char*> kFormats[] = {{kConditionPicking, "条件选股"},
+                                                           {kCustomPicking, "定制选股"},
+                                                           {kIndicatorPicking, "指标选股"},
+                                                           {kIntelligentPicking, "智能选股"},
+                                                           {kPluginPicking, "插件选股"}};
+    const auto format = std::ranges::find(kFormats, m_analysisKind, &std::pair<int, const char*>::first);
+    if (format == std::end(kFormats))
+        return SetSummaryText({});
+    const int total = int(BuildRangeStockList(Range()).size());
+    const int ratio = total > 0 ? int(std::int64_t(ResultCount()) * 100 / total) : 0;
+    SetSummaryText(
+        QString("%1,共选中 %2 个，选中率 %3%4。 ").arg(format->second).arg(ResultCount()).arg(ratio).arg("%"));
+}
+
+void CGridStockPickResult::SetupColumns(const QString& /*columnSet*/)
+{
+    for (const ColumnId id : {Column::RowNumber, Column::Warning, Column::Code, Column::Name, Column::Open,
+                              Column::Last, Column::Change, Column::Volume, Column::LastVolume, Column::High,
+                              Column::Low, Column::Bid, Column::Ask, Column::ChangePercent, Column::Amount,
+                              Column::Turnover, Column::Amplitude, Column::PrevClose, Column::VolumeRatio})
+        AddColumnById(id);
+}
+
+void CGridStockPickResult::EndRun()
+{
+    RequestPageData();
+    if (!m_blockName.isEmpty())
+        SaveResultsToBlock(std::exchange(m_blockName, QString()));
+    CGridReportAnalysisBase::EndRun();
+}
+
+CQXGridTable* CreateAnalysisGrid(const PageParam& page)
+{
+    switch (page.kind) {
+    case PageKind::IndicatorSort: return new CGridTechSortResult;
+    case PageKind::StrengthReport: return new CGridIntensityReport;
+    case PageKind::IntervalReport: return new CGridPhaseReport;
+    case PageKind::SelectionResult: return new CGridStockPickResult;
+    default: return nullptr;
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,340 @@
+#include "reports/right/finance_panel.h"
+
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "drawbase/text/number_text.h"
+#include "formula/records/text_helpers.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/records/no_data.h"
+
+#include <bit>
+#include <cmath>
+
+namespace kav {
+namespace {
+
+constexpr int kEarningsPerShare = 11195;
+
+struct RowDef {
+    int id;
+    const char* heading;
+};
+
+// The finance panel's rows, in order.
+constexpr RowDef kFinanceRows[] = {
+    {11151, "总股本"},
+    {11157, "流通A股"},
+    {11199, "净资收益率%"},
+    {11182, "主营收入"},
+    {11183, "主营利润"},
+    {11190, "利润总额"},
+    {11194, "每股未分配(元)"},
+    {11152, "国家股"},
+    {11153, "发起人法人股"},
+    {11154, "法人股"},
+    {11155, "B股"},
+    {11156, "H股"},
+    {11158, "职工股"},
+    {11159, "A2转配股"},
+    {11172, "总资产"},
+    {11173, "流动资产"},
+    {11174, "固定资产"},
+    {11175, "无形资产"},
+    {11176, "长期投资"},
+    {11177, "流动负债"},
+    {11178, "长期负债"},
+    {11179, "资本公积金"},
+    {11180, "每股公积金"},
+    {11181, "股东权益"},
+    {11184, "其他利润"},
+    {11185, "营业利润"},
+    {11186, "投资收益"},
+    {11187, "补贴收入"},
+    {11188, "营业外收支"},
+    {11189, "上年损益调整"},
+    {11191, "税后利润"},
+    {11192, "净利润"},
+    {11193, "未分配利润"},
+    {11195, "每股收益(元)"},
+    {11196, "每股净资产(元)"},
+    {11197, "调整每股净资(元)"},
+    {11198, "股东权益比"},
+};
+
+constexpr const char* kValueHeadings[] = {
+    "涨停价",   "跌停价",   "市盈率",   "换手率",   "流通盘",   "总金额",     "成交笔数",   "每笔均量", "每笔均额",
+    "分钟均量", "分钟均额", "10天均值", "20天均值", "50天均值", "一个月最高", "一个月最低", "一年最高", "一年最低",
+};
+enum ValueRow { kLimitUp, kLimitDown, kPriceEarnings, kTurnover, kFloat, kAmount, kTrades = 6, kAverages = 11 };
+
+/// Trailing zeros and a trailing point go.
+QString NumberPiece(double value)
+{
+    return TrimNumberText(QString::asprintf("%.3f", value));
+}
+
+} // namespace
+
+FinanceUnit FinanceUnitFor(int id, double value)
+{
+    if (id >= 11151 && id <= 11159)
+        return std::abs(value) < 10000 ? FinanceUnit{"万", 1} : FinanceUnit{"亿", 10000};
+    if ((id >= 11172 && id <= 11179) || (id >= 11181 && id <= 11193))
+        return std::abs(value) < 100000 ? FinanceUnit{"万", 10} : FinanceUnit{"亿", 100000};
+    if (id == 11198 || id == 11199)
+        return {"％", 1};
+    return {"元", 1};
+}
+
+QString FinanceValueText(int id, double v)
+{
+    if (IsNoData(std::trunc(v)) || v == 0)
+        return {};
+    const FinanceUnit unit = FinanceUnitFor(id, v);
+    const double x = v / unit.divisor;
+    QString text = QString::asprintf("%16.5f", x).trimmed();
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text == "0." || text == "-0.")
+        return {};
+    if (text.endsWith('.')) {
+        text.chop(1);
+    } else if (x * 100 > 1 || x * 100 < -1) {
+        // Cut, not rounded, two places after the point.
+        text = text.left(text.indexOf('.') + 3);
+        if (text.endsWith(".00"))
+            text.chop(3);
+    }
+    if (v < 0)
+        text.prepend(' ');
+    return text + unit.unit;
+}
+
+std::vector<FinanceRow> FinanceRows()
+{
+    std::vector<FinanceRow> rows;
+    for (const RowDef& row : kFinanceRows)
+        rows.push_back({row.id, row.heading});
+    return rows;
+}
+
+std::optional<CGridFinance::ChartValueRecord> CGridFinance::ChartValueRecord::Read(QByteArrayView answer)
+{
+    ByteReader in = ByteReader(answer).At(16);
+    ChartValueRecord record{.minutes = in.I32(), .volume = in.U32(), .amount = in.F32(), .price = in.I32()};
+    record.trades = in.U32();
+    for (std::int32_t& price : record.prices)
+        price = in.I32();
+    return in.Ok() && std::isfinite(record.amount) ? std::optional(record) : std::nullopt;
+}
+
+CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(2, parent), m_live(liveValues)
+{
+    setObjectName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
+    if (m_live)
+        RegisterAnswerWindow(this);
+}
+
+CGridFinance::~CGridFinance()
+{
+    if (m_live)
+        UnregisterAnswerWindow(this);
+}
+
+std::vector<QByteArray> CGridFinance::BuildPageRequest(std::uint8_t requestId) const
+{
+    if (!m_live || !m_focus)
+        return {};
+    std::vector<QByteArray> packets;
+    for (const RequestType type : {RequestType::LimitPrices, RequestType(0x0606)}) {
+        ByteWriter body;
+        m_focus->stockCode.Write(body);
+        packets.push_back(BuildRequest(
+            {.type = type, .requestId = requestId, .owner = OwnerValue(), .stock = m_focus->stockCode}, body));
+    }
+    return packets;
+}
+
+void CGridFinance::OnAnswer(const Answer& answer)
+{
+    if (!m_live || !m_focus || !IsCurrentAnswer(answer))
+        return;
+    if (IsCodeListAnswer(answer)) {
+        UpdateRowsRealTime(answer);
+        return;
+    }
+    if (!IsMyAnswer(answer, OwnerValue()) || !IsAnswerForMyStock(answer, m_focus->stockCode))
+        return;
+    if (answer.head.type == RequestType::LimitPrices) {
+        ByteReader in = ByteReader(answer.bytes).At(28);
+        const float up = in.F32();
+        const float down = in.F32();
+        if (in.Ok())
+            ShowLimitPrices(up, down);
+    } else if (answer.head.type == RequestType(0x0606)) {
+        if (const auto record = ChartValueRecord::Read(answer.bytes)) {
+            m_values = *record;
+            ShowChartValues();
+        }
+    }
+}
+
+void CGridFinance::UpdateRowsRealTime(const Answer& answer)
+{
+    // Any entry of the answer may be the stock's; each is read by its own market's size.
+    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+        if (!IsSameStockCode(entry.code, m_focus->stockCode))
+            continue;
+        if (!m_values)
+            m_values = ChartValueRecord{};
+        if (entry.quote.Volume() < m_values->volume)
+            return;
+        ++m_values->trades;
+        m_values->volume = entry.quote.Volume();
+        if (GetMarketGroup(entry.code.marketType) == kGroupDomestic)
+            m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
+        m_values->price = entry.quote.Latest();
+        m_values->minutes = entry.common.minute;
+        ShowChartValues();
+        return;
+    }
+}
+
+void CGridFinance::WriteValueRow(int row, const QString& heading, const QString& value)
+{
+    while (GetRowCount() <= row)
+        InsertRow(kValueHeadings[GetRowCount()]);
+    SetItemText(row, 0, heading);
+    SetItemText(row, 1, value);
+    InvalidateGrid();
+}
+
+void CGridFinance::ShowLimitPrices(float up, float down)
+{
+    if (!m_focus)
+        return; // no reference price without a stock
+    const int unit = GetPriceUnit(m_focus->stockCode);
+    const int decimals = GetPriceDecimals(m_focus->stockCode);
+    const std::int64_t reference = m_focus->prevClose;
+    WriteValueRow(kLimitUp, kValueHeadings[kLimitUp], FormatNumberText(up, double(reference), unit, decimals));
+    WriteValueRow(kLimitDown, kValueHeadings[kLimitDown], FormatNumberText(down, double(reference), unit, decimals));
+}
+
+void CGridFinance::ShowChartValues()
+{
+    if (!m_values || !m_focus)
+        return;
+    ChartValueRecord& r = *m_values;
+    const int unit = std::max(1, GetPriceUnit(m_focus->stockCode));
+    const int decimals = GetPriceDecimals(m_focus->stockCode);
+    const std::optional<FinanceRecord> finance = GetFinanceRecord(m_focus->stockCode);
+    const double volume = r.volume;
+    const double amount = r.amount;
+    const std::uint32_t trades = r.trades;
+    const double price = r.price;
+
+    const double eps = finance ? finance->GetFieldById(kEarningsPerShare) : 0;
+    const double e = IsNoData(eps) ? 0 : eps;
+    WriteValueRow(kPriceEarnings, kValueHeadings[kPriceEarnings],
+                  e > 0 && price != 0 ? FormatNumberText(price / e, 0, unit, 2, NumberFlag::NoPlus)
+                                      : FormatIntNumberText(0, 0, 1, 2, NumberFlag::NoPlus));
+    // The tradable capital comes in lots of 100 shares.
+    const double capital = finance ? finance->GetCapital(m_focus->stockCode) : kNoData;
+    const bool known = !IsNoData(capital) && capital > 0.0001;
+    const double shares = known ? capital * 100 : 0;
+    const double turnover = shares > 0 ? volume / shares * 100 : 0;
+    WriteValueRow(kTurnover, kValueHeadings[kTurnover],
+                  FormatNumberText(turnover * 100, 0, 100, 2, NumberFlag::NoPlus | NumberFlag::Percent));
+    // In ten thousands of shares, as the finance panel counts them.
+    const double tenThousands = shares / 10000;
+    WriteValueRow(kFloat, kValueHeadings[kFloat],
+                  !known                 ? FormatIntNumberText(0, 0, 0, 0, NumberFlag::NoPlus)
+                  : tenThousands < 10000 ? QString::asprintf("%.2f万", tenThousands)
+                                         : QString::asprintf("%.2f亿", tenThousands / 10000));
+    WriteValueRow(kAmount, kValueHeadings[kAmount], QString::asprintf("%.2f万", amount * 0.0001));
+    WriteValueRow(kTrades, kValueHeadings[kTrades], QString::asprintf("%u笔", trades));
+    WriteValueRow(7, kValueHeadings[7], (trades ? QString::number(r.volume / trades / 100) : "0") + "手");
+    WriteValueRow(8, kValueHeadings[8],
+                  (trades ? QString::asprintf("%.2f", amount / trades * 0.0001) : QString("0")) + "万");
+    int minutes = r.minutes;
+    if (minutes < 1)
+        r.minutes = minutes = GetDayMinuteCount(m_focus->stockCode.marketType) - 1;
+    const double perMinute = minutes == -1 ? 1 : minutes + 1;
+    WriteValueRow(9, kValueHeadings[9], QString::asprintf("%d手", int(volume / perMinute / 100)));
+    WriteValueRow(10, kValueHeadings[10], QString::asprintf("%.2f万", amount / perMinute * 0.0001));
+    for (int i = 0; i < int(r.prices.size()); ++i) {
+        WriteValueRow(kAverages + i, kValueHeadings[kAverages + i],
+                      trades ? FormatIntNumberText(r.prices[i], r.price, unit, decimals) : QString("0"));
+    }
+}
+
+void CDefFinance::SetStock(const StockRecord& stock)
+{
+    CDefRightBase::SetStock(stock);
+    auto* grid = qobject_cast<CGridFinance*>(GetGrid());
+    if (!grid)
+        return;
+    m_finance = GetFinanceRecord(stock.stockCode).value_or(FinanceRecord{.tag = 0});
+    int row = 0;
+    for (const RowDef& def : kFinanceRows) {
+        const double value = m_finance.tag != 0 ? m_finance.GetFieldById(def.id) : 0;
+        row = grid->WriteRow(row, {def.heading, FinanceValueText(def.id, value)});
+    }
+    grid->UpdateScrollBars();
+    grid->InvalidateGrid();
+}
+
+CGridRightBase* CDefRightChartValue::CreateGrid()
+{
+    auto* grid = new CGridFinance(true, this);
+    return grid;
+}
+
+void CDefRightChartValue::SetStock(const StockRecord& stock)
+{
+    CDefRightBase::SetStock(stock);
+    if (auto* grid = qobject_cast<CGridFinance*>(GetGrid()))
+        grid->SetFocusStock(&stock);
+}
+
+std::vector<QByteArray> CDefRightChartValue::BuildPageRequest(std::uint8_t requestId) const
+{
+    auto* grid = qobject_cast<CGridFinance*>(GetGrid());
+    return grid ? grid->BuildPageRequest(requestId) : std::vector<QByteArray>();
+}
+
+QString ExRightsLineText(std::int32_t date, float bonus, float rightsShares, float rightsPrice, float dividend)
+{
+    QString line = QString::asprintf("%02d/%02d/%02d", date / 10000 % 100, date / 100 % 100, date % 100);
+    if (bonus != 0)
+        line += " 10送" + NumberPiece(bonus * 10.0);
+    if (rightsShares != 0)
+        line += " 10配" + NumberPiece(rightsShares * 10.0);
+    if (rightsPrice != 0)
+        line += " 配价" + NumberPiece(rightsPrice) + "元";
+    if (dividend != 0)
+        line += " 10派" + NumberPiece(dividend * 10.0) + "元";
+    return line;
+}
+
+void CDefRightPlacing::SetStock(const StockRecord& stock)
+{
+    CDefRightBase::SetStock(stock);
+    CGridRightBase* grid = GetGrid();
+    if (!grid)
+        return;
+    const int before = grid->GetRowCount();
+    grid->MoveFocusCell({-1, -1});
+    int row = grid->GetFixedRowCount();
+    for (const ExRightsRecord& record : GetExRightsList(stock.stockCode)) {
+        row = grid->WriteRow(row, {ExRightsLineText(record.date, record.bonusShares, record.rightsShares,
+                                                    record.rightsPrice, record.dividend)});
+    }
+    for (int surplus = before - 1; surplus >= row; --surplus)
+        grid->DeleteRow(surplus);
+    grid->InvalidateGrid();
+    grid->UpdateScrollBars();
+}
+
+} // namespace kav

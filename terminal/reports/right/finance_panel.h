@@ -1,0 +1,112 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "foundation/finance/finance_data.h"
+#include "platform/owner_token.h"
+#include "reports/right/right_panel.h"
+
+#include <array>
+
+namespace kav {
+
+/// The text of a finance figure in its unit, and the unit that goes with the field.
+struct FinanceUnit {
+    const char* unit;
+    int divisor;
+};
+FinanceUnit FinanceUnitFor(int fieldId, double value);
+QString FinanceValueText(int fieldId, double value);
+/// The fields of the finance panel, in its order, and their headings.
+struct FinanceRow {
+    int id;
+    QString heading;
+};
+std::vector<FinanceRow> FinanceRows();
+
+/// The two-column grid "字段" / "数据" of the finance and the related-values panels. In the values panel it asks
+/// for the stock's limit prices (0x0207) and day values (0x0606) and follows its real-time quotes.
+class CGridFinance : public CGridRightBase, public AnswerReceiver {
+    Q_OBJECT
+
+public:
+    explicit CGridFinance(bool liveValues, QWidget* parent = nullptr);
+    ~CGridFinance() override;
+
+    /// The 68-byte 0x0606 answer as it was kept.
+    struct ChartValueRecord {
+        static constexpr int kSize = 68;
+        std::int32_t minutes = 0;
+        std::uint32_t volume = 0;
+        float amount = 0;
+        std::int32_t price = 0;
+        std::uint32_t trades = 0;
+        std::array<std::int32_t, 7> prices{}; ///< averages of 10, 20 and 50 days; month and year high and low
+
+        static std::optional<ChartValueRecord> Read(QByteArrayView answer);
+    };
+
+    void SetFocusStock(const StockRecord* stock) { m_focus = stock ? std::optional(*stock) : std::nullopt; }
+    /// The 0x0207 and 0x0606 requests for the stock; none outside the values panel.
+    std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId) const;
+    void OnAnswer(const Answer& answer) override;
+    void ShowLimitPrices(float up, float down);
+    void ShowChartValues();
+    const std::optional<ChartValueRecord>& GetValueRecord() const { return m_values; }
+    QString GetGridTitle() const override { return "财务报表"; }
+
+private:
+    void UpdateRowsRealTime(const Answer& answer);
+    void WriteValueRow(int row, const QString& heading, const QString& value);
+
+    std::uint32_t OwnerValue() const { return m_owner.Value(); }
+
+    bool m_live;
+    OwnerToken m_owner;
+    std::optional<StockRecord> m_focus;
+    std::optional<ChartValueRecord> m_values;
+};
+
+/// Tab 40041 "财务指标": the finance figures of the stock from the local finance table; it sends nothing.
+class CDefFinance : public CDefRightBase {
+    Q_OBJECT
+
+public:
+    using CDefRightBase::CDefRightBase;
+    void SetStock(const StockRecord& stock) override;
+
+protected:
+    CGridRightBase* CreateGrid() override { return new CGridFinance(false, this); }
+
+private:
+    FinanceRecord m_finance{};
+};
+
+/// Tab 40045 "值": limit prices, ratios and the day's averages of the stock, from the server.
+class CDefRightChartValue : public CDefRightBase {
+    Q_OBJECT
+
+public:
+    using CDefRightBase::CDefRightBase;
+    void SetStock(const StockRecord& stock) override;
+    std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId) const;
+
+protected:
+    CGridRightBase* CreateGrid() override;
+};
+
+/// The line of one ex-rights record: "05/06/17 10送3 10派0.5元".
+QString ExRightsLineText(std::int32_t date, float bonus, float rightsShares, float rightsPrice, float dividend);
+
+/// Tab 40043 "配股": one line per ex-rights date of the stock, from the local ex-rights file.
+class CDefRightPlacing : public CDefRightBase {
+    Q_OBJECT
+
+public:
+    using CDefRightBase::CDefRightBase;
+    void SetStock(const StockRecord& stock) override;
+
+protected:
+    CGridRightBase* CreateGrid() override { return new CGridRightBase(1, this); }
+};
+
+} // namespace kav

@@ -1,0 +1,111 @@
+#include "reports/right/right_panel.h"
+
+#include "drawbase/settings/public_data.h"
+
+#include <QPainter>
+
+namespace kav {
+namespace {
+
+constexpr int kFirstTabCommand = 40040;
+constexpr int kLastTabCommand = 40046;
+constexpr int kGridTop = 2;
+
+} // namespace
+
+CGridRightBase::CGridRightBase(int columns, QWidget* parent) : CQXGridCtrl(parent)
+{
+    ChangeFlags(GridFlag::NoLines, GridFlag::LineMask);
+    SetColumnCount(columns);
+    SetFixedRowCount(0);
+    SetFixedColumnCount(0);
+}
+
+const Font* CGridRightBase::GetFontOverride() const
+{
+    return &SchemeFont(FontId::SideTable);
+}
+
+void CGridRightBase::resizeEvent(QResizeEvent* event)
+{
+    CQXGridCtrl::resizeEvent(event);
+    const int count = GetColumnCount();
+    const int room = std::max(width() - 2, 0);
+    if (count == 1) {
+        SetColumnWidth(0, room);
+    } else if (count > 1) {
+        const int first = room * 11 / 20;
+        SetColumnWidth(0, first);
+        for (int column = 1; column < count; ++column)
+            SetColumnWidth(column, (room - first) / (count - 1));
+    }
+}
+
+int CGridRightBase::WriteRow(int row, const QStringList& texts)
+{
+    if (row < 0)
+        return -1;
+    if (row >= GetRowCount())
+        row = InsertRow(texts.value(0));
+    for (int column = 0; column < texts.size() && column < GetColumnCount(); ++column)
+        SetItemText(row, column, texts[column]);
+    return row + 1;
+}
+
+CDefRightBase::CDefRightBase(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CDefRightBase::~CDefRightBase() = default;
+
+CGridRightBase* CDefRightBase::EnsureGrid()
+{
+    if (!m_grid) {
+        m_grid = CreateGrid();
+        if (m_grid) {
+            LayoutGrid(rect());
+            m_grid->show();
+        }
+    }
+    return m_grid;
+}
+
+void CDefRightBase::DestroyGrid()
+{
+    delete m_grid.data();
+}
+
+void CDefRightBase::SetStock(const StockRecord& stock)
+{
+    m_stock = stock;
+    EnsureGrid();
+}
+
+bool CDefRightBase::OnPanelCommand(int command, const StockRecord* stock)
+{
+    if (command < kFirstTabCommand || command > kLastTabCommand || !stock)
+        return false;
+    SetStock(*stock);
+    return true;
+}
+
+void CDefRightBase::LayoutGrid(const QRect& client)
+{
+    if (m_grid)
+        m_grid->setGeometry(client.adjusted(0, kGridTop, 0, 0));
+}
+
+void CDefRightBase::resizeEvent(QResizeEvent*)
+{
+    EnsureGrid();
+    LayoutGrid(rect());
+}
+
+void CDefRightBase::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), SchemeColor(ColorId::Background).ToQColor());
+}
+
+} // namespace kav

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/records/stock_record.h"
+#include "grid/control/grid_ctrl.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace kav {
+
+/// The small grid of a panel beside a chart: the side-table font, no grid lines, columns stretched to the width,
+/// no header and no scroll bars.
+class CGridRightBase : public CQXGridCtrl {
+    Q_OBJECT
+
+public:
+    explicit CGridRightBase(int columns, QWidget* parent = nullptr);
+
+    /// Writes the row, appending it when it is not there yet; the index of the next row.
+    int WriteRow(int row, const QStringList& texts);
+
+protected:
+    const Font* GetFontOverride() const override;
+    QString GetGridTitle() const override { return {}; }
+    bool CanToggleColumnSet() const override { return false; }
+    bool CanMoveColumn(int) const override { return false; }
+    bool ShowVertScrollBar() const override { return false; }
+    bool ShowHorzScrollBar() const override { return false; }
+    /// The columns share the width: the first, of headings, a little more.
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+/// A panel of the right-hand column that owns one small grid and fills it for the page's stock. The tab strip of
+/// the column makes it for its tab.
+class CDefRightBase : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CDefRightBase(QWidget* parent = nullptr);
+    ~CDefRightBase() override;
+
+    const StockRecord* GetStock() const { return m_stock ? &*m_stock : nullptr; }
+    CGridRightBase* GetGrid() const { return m_grid; }
+
+    /// Takes the page's stock and fills the grid for it.
+    virtual void SetStock(const StockRecord& stock);
+    /// For the tab commands 40040-40046 with a stock: SetStock.
+    bool OnPanelCommand(int command, const StockRecord* stock);
+    void DestroyGrid();
+
+protected:
+    /// The panel's grid, made on first use.
+    virtual CGridRightBase* CreateGrid() = 0;
+    CGridRightBase* EnsureGrid();
+    virtual void LayoutGrid(const QRect& client);
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<StockRecord> m_stock;
+    QPointer<CGridRightBase> m_grid;
+};
+
+} // namespace kav

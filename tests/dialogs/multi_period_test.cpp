@@ -1,0 +1,45 @@
+#include "dialogs/keyboard/multi_period_dialog.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/time/periods.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
+{
+    TempHome home;
+    {
+        CInputMultiPeriod ask;
+        EXPECT_EQ(ask.Number().text(), "10");
+        EXPECT_EQ(ask.GetUnit(), "日");
+        ask.Minutes().setChecked(true);
+        EXPECT_EQ(ask.Number().text(), "3");
+        EXPECT_EQ(ask.GetUnit(), "分");
+        ask.Number().setText("15");
+        ask.accept();
+    }
+    EXPECT_EQ(GetProfileInt("多日线天数", "多周期类型"), 1);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多分钟"), 15);
+    EXPECT_EQ(GetPeriodName(Period::Multi)->name, "15分钟线");
+
+    CInputMultiPeriod again;
+    EXPECT_TRUE(again.Minutes().isChecked());
+    EXPECT_EQ(again.Number().text(), "15");
+    again.Minutes().setChecked(false);
+    again.Number().setText("x");
+    test::ModalAnswerer user(DialogResult::Ok);
+    again.accept();
+    EXPECT_EQ(user.Texts().size(), 1);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多周期类型"), 1) << "nothing stored";
+    again.reject();
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,373 @@
+#include "formula/calc/formula_calc.h"
+#include "formula/records/range_stock_list.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/time/dates.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "reports/analysis/date_dialog.h"
+#include "reports/analysis/phase_sort_dialog.h"
+#include "reports/analysis/reports.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/market/sample_writer.h"
+#include "uikit/library/compile_library.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace analysis_command;
+
+/// Closes the next modal window when it shows, and gives the texts of its labels.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                texts << label->text();
+            modal->close();
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+std::vector<StockRecord> StocksOf(const std::vector<NamedValue>& range)
+{
+    std::vector<StockRecord> stocks;
+    for (const StockRecord* stock : BuildRangeStockList(range))
+        stocks.push_back(*stock);
+    return stocks;
+}
+
+class AnalysisReports : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 90, .closed = true}));
+        ASSERT_TRUE(LoadFormulaLibrary());
+    }
+
+    void TearDown() override
+    {
+        GetFormulaCalc().StopAll();
+        ProcessEvents();
+        DestroyAllMarketTables();
+    }
+
+    /// Runs the report's calculation as the program does and waits for its end.
+    static bool Run(CGridReportAnalysisBase& grid, int command, const CalcRequest& asked = {})
+    {
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(command, asked);
+        if (!request)
+            return false;
+        std::vector<StockRecord> stocks = StocksOf(*request->range);
+        if (GetFormulaCalc().StartFormulaCalc(
+                {.request = std::move(*request), .report = &grid, .stocks = std::move(stocks)}) != 1) {
+            grid.OnCalcNotStarted();
+            return false;
+        }
+        return WaitFor([&] { return !grid.IsRunning(); });
+    }
+
+    static QStringList Headings(const CGridReportAnalysisBase& grid)
+    {
+        QStringList headings;
+        for (int column = grid.GetFixedColumnCount(); column < grid.GetColumnCount(); ++column)
+            headings << grid.GetItemText(0, column);
+        return headings;
+    }
+
+    TempHome home;
+};
+
+TEST_F(AnalysisReports, TheStrengthReportRanksTheRangeBySeventeenColumnsOfRealValues)
+{
+    CGridIntensityReport grid;
+    grid.resize(1200, 600);
+    grid.show();
+    EXPECT_EQ(grid.GetRangeText().count(','), 1); // Shanghai and Shenzhen A shares
+    ASSERT_TRUE(Run(grid, kStrength));
+    const QStringList expected = {"3日强度(%)",  "5日强度(%)",  "10日强度(%)", "20日强度(%)", "60日强度(%)",
+                                  "当日涨跌(%)", "当日换手(%)", "3日涨跌(%)",  "3日换手(%)",  "5日涨跌(%)",
+                                  "5日换手(%)",  "10日涨跌(%)", "10日换手(%)", "20日涨跌(%)", "20日换手(%)",
+                                  "60日涨跌(%)", "60日换手(%)"};
+    ASSERT_EQ(qsizetype(grid.ResultColumns().size()), expected.size());
+    QStringList names;
+    for (const ResultColumn& column : grid.ResultColumns())
+        names << column.name;
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(grid.GetItemText(0, grid.GetColumnIndexById(Column::Name)), "名称");
+    EXPECT_EQ(grid.ResultCount(), int(BuildRangeStockList(grid.Range()).size()));
+
+    // Every stock has its figures, and the rows go down by the last column.
+    const int last = grid.ResultColumns().back().id;
+    double previous = std::numeric_limits<double>::max();
+    int valued = 0;
+    for (const StockRecord* stock : grid.ResultOrder()) {
+        const AnalysisCellMap* cells = grid.FindCells(stock->stockCode);
+        ASSERT_TRUE(cells);
+        valued += qsizetype(cells->size()) == expected.size() ? 1 : 0;
+        const double value = grid.GetCellNumber(cells, last);
+        EXPECT_LE(value, previous);
+        previous = value;
+    }
+    EXPECT_GT(valued, grid.ResultCount() / 2);
+    // The shown rows are the results in that order.
+    const int firstRow = grid.GetFixedRowCount();
+    ASSERT_GT(grid.GetRowCount(), firstRow);
+    EXPECT_EQ(grid.GetRowStock(firstRow), grid.ResultOrder().front());
+    EXPECT_FALSE(grid.GetItemText(firstRow, grid.GetColumnIndexById(last)).isEmpty());
+}
+
+TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)
+{
+    CGridIntensityReport grid;
+    std::optional<CalcRequest> request = grid.OfferCalcRequest(kStrength, {});
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(grid.OfferCalcRequest(kStrength, {})); // one run at a time
+    {
+        ModalCloser closer;
+        EXPECT_EQ(grid.OnAnalysisCommand(kChangeSettings), -1);
+        EXPECT_EQ(grid.OnAnalysisCommand(kTimeAndRange), -1);
+        EXPECT_EQ(closer.texts.filter(kRunningRefusal).size(), 2);
+    }
+    // Many stocks, stopped after the first results.
+    std::vector<StockRecord> stocks = StocksOf(*request->range);
+    for (int copy = 0; copy < 6; ++copy)
+        stocks.insert(stocks.end(), stocks.begin(), stocks.begin() + 40);
+    ASSERT_EQ(GetFormulaCalc().StartFormulaCalc({.request = *request, .report = &grid, .stocks = stocks}), 1);
+    ASSERT_TRUE(WaitFor([&] { return grid.ResultCount() > 0; }));
+    GetFormulaCalc().StopCalcThread();
+    ASSERT_TRUE(WaitFor([&] { return !grid.IsRunning(); }));
+    EXPECT_GT(grid.ResultCount(), 0);
+    EXPECT_EQ(grid.GetRowCount() - grid.GetFixedRowCount(), grid.ResultCount());
+}
+
+TEST_F(AnalysisReports, AGridClosedDuringARunStopsItFirst)
+{
+    auto grid = std::make_unique<CGridIntensityReport>();
+    std::optional<CalcRequest> request = grid->OfferCalcRequest(kStrength, {});
+    ASSERT_TRUE(request);
+    std::vector<StockRecord> stocks = StocksOf(*request->range);
+    for (int copy = 0; copy < 20; ++copy)
+        stocks.insert(stocks.end(), stocks.begin(), stocks.begin() + 40);
+    ASSERT_EQ(GetFormulaCalc().StartFormulaCalc({.request = *request, .report = grid.get(), .stocks = stocks}), 1);
+    ASSERT_TRUE(WaitFor([&] { return grid->ResultCount() > 0; }));
+    grid.reset();
+    EXPECT_EQ(GetFormulaCalc().CalcThreadState(), CalcState::Idle);
+    ProcessEvents(); // its queued reports find no window
+}
+
+TEST_F(AnalysisReports, ARunThatCannotStartLeavesTheSettingsFree)
+{
+    CGridIntensityReport grid;
+    ASSERT_TRUE(grid.OfferCalcRequest(kStrength, {}));
+    EXPECT_TRUE(grid.IsRunning());
+    grid.OnCalcNotStarted();
+    EXPECT_FALSE(grid.IsRunning());
+    EXPECT_EQ(grid.OnAnalysisCommand(kIntervalSettings), 1);
+}
+
+TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValue)
+{
+    CGridPhaseReport grid;
+    grid.show();
+    const QDate end = ToQDate(grid.EndDate());
+    ASSERT_TRUE(end.isValid());
+    EXPECT_EQ(ToQDate(grid.StartDate()), end.addDays(-30));
+    EXPECT_TRUE(grid.DateText().startsWith("时间：从"));
+    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    ASSERT_GT(grid.GetColumnCount(), grid.GetFixedColumnCount());
+    EXPECT_EQ(Headings(grid).front(), "换手(%)");
+    EXPECT_EQ(Headings(grid).size(), 14);
+
+    // A close below the previous one is written with a minus; it ranks by its price all the same.
+    const int close = grid.FindColumnByName("收盘价");
+    grid.ViewState().sortDirection = true;
+    grid.SortByColumnId(close);
+    double previous = 0;
+    for (const StockRecord* stock : grid.ResultOrder()) {
+        const double value = grid.GetCellNumber(grid.FindCells(stock->stockCode), close);
+        EXPECT_GE(value, previous) << qPrintable(grid.GetCellText(grid.FindCells(stock->stockCode), close));
+        EXPECT_GE(value, 0);
+        previous = value;
+    }
+    // The dates are texts, and sort as such.
+    const int begin = grid.FindColumnByName("开始日期");
+    const QString first = grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), begin);
+    EXPECT_EQ(first.size(), 8);
+    EXPECT_EQ(ToQDate(first.toInt()).isValid(), true);
+}
+
+TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen)
+{
+    CGridTechSortResult grid;
+    {
+        ModalCloser closer;
+        EXPECT_FALSE(grid.OfferCalcRequest(kChooseIndicator, {}));
+        EXPECT_TRUE(closer.texts.contains("请先选择分析指标！"));
+    }
+    EXPECT_FALSE(grid.IsRunning());
+    const CalcColumnItem macd{.name = "MACD", .type = qint32(FormulaKind::Tech)};
+    const CalcColumnItem kdj{.name = "KDJ", .type = qint32(FormulaKind::Tech)};
+    ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = macd}));
+    ASSERT_TRUE(Run(grid, kAddIndicator, {.condition = kdj}));
+    ASSERT_TRUE(Run(grid, kAddIndicator, {.condition = kdj})); // once only
+    EXPECT_EQ(grid.SummaryText(), "指标:MACD,KDJ");
+    EXPECT_EQ(grid.CalcItems().size(), 2u);
+    const QStringList headings = Headings(grid);
+    EXPECT_TRUE(headings.contains("开盘价"));
+    EXPECT_TRUE(headings.filter("MACD.").size() >= 2) << qPrintable(headings.join(' '));
+    EXPECT_TRUE(headings.last().startsWith("KDJ."));
+    // Choosing again replaces the indicators.
+    ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = kdj}));
+    EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+}
+
+TEST(AnalysisCells, NumbersAreWrittenWithUnitsAndSignsAndKeepTheirValue)
+{
+    struct Case {
+        double value;
+        ValueKind kind;
+        double prevClose;
+        QString text;
+        double number;
+    };
+    const Case cases[] = {
+        {123456789.0, ValueKind::None, 0, "1.23亿", 123000000},
+        {123456789.0, ValueKind::Plain, 0, "+123456789", 123456789},
+        {-3.456, ValueKind::Percentage, 0, "-3.45", -3.45},  // cut, not rounded
+        {15000, ValueKind::Percentage, 0, "+1.50万", 15000}, // 1.50万 sorts above 9999.00
+        {9.5, ValueKind::Price, 10000, "-9.50", 9.5},        // below the previous close of 10.000
+        {3e9, ValueKind::Percentage, 0, "+30.00亿", 3e9},    // no 32-bit product on the way
+    };
+    for (const Case& each : cases) {
+        const AnalysisCell cell = FormatAnalysisNumber(each.value, each.kind, each.prevClose);
+        EXPECT_EQ(cell.Display(), each.text) << each.value;
+        EXPECT_DOUBLE_EQ(cell.Number(), each.number) << each.value;
+    }
+    EXPECT_TRUE(FormatAnalysisNumber(kFormulaNoData, ValueKind::Percentage, 0).Display().isEmpty());
+}
+
+TEST(AnalysisTexts, DatesAndSpansReadAsTheTitleShowsThem)
+{
+    EXPECT_EQ(WorkingDayBefore(20121231), 20121228); // Monday: the Friday before
+    EXPECT_EQ(WorkingDayBefore(20121230), 20121228); // Sunday
+    EXPECT_EQ(WorkingDayBefore(20121228), 20121227);
+    EXPECT_EQ(WorkingDayBefore(0), 0);
+    EXPECT_EQ(FormatSpanText(0, 20121227), "时间：2012年12月27日");
+    EXPECT_EQ(FormatSpanText(20121107, 20121207), "时间：从2012年11月7日 到 2012年12月07日");
+}
+
+TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMarketAndCode)
+{
+    CGridStockPickResult grid;
+    CalcStockResult result;
+    // Two stocks of one code in two markets.
+    std::vector<StockCode> codes;
+    for (const StockRecord* stock : BuildRangeStockList(grid.Range())) {
+        if (codes.size() < 2)
+            codes.push_back(stock->stockCode);
+    }
+    ASSERT_EQ(codes.size(), 2u);
+    const StockCode shanghai{kMarketShanghai | kSubtypeAShare, "000001"};
+    const StockCode shenzhen{kMarketShenzhen | kSubtypeAShare, "000001"};
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {shanghai, codes[0], shenzhen}}));
+
+    ASSERT_TRUE(grid.OfferCalcRequest(kConditionPicking, {.range = grid.Range()}));
+    for (const StockCode& code : {codes[0], shenzhen}) {
+        StockRecord record{.stockCode = code, .name = code.GetCode()};
+        grid.OnCalcProgress({.total = 2, .index = 0, .result = CalcStockResult{.stock = record}});
+    }
+    EXPECT_FALSE(grid.OnBlockChosen("../escape"));
+    EXPECT_FALSE(grid.OnBlockChosen("a/b"));
+    EXPECT_TRUE(grid.OnBlockChosen("选股结果"));
+    grid.OnCalcFinished(kCalcSingle);
+    EXPECT_TRUE(grid.SummaryText().startsWith("条件选股,共选中 2 个，选中率 "));
+    EXPECT_EQ(ReadBlockCodes("选股结果"), (std::vector<StockCode>{codes[0], shenzhen}));
+    EXPECT_FALSE(FileExists(GetBlockFilePath("选股结果").section('/', 0, -2) + "/../escape.blk"));
+
+    EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));
+    // Moved to the end once; the Shanghai 000001 stays where it was.
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (std::vector<StockCode>{shanghai, codes[0], shenzhen}));
+}
+
+TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
+{
+    CGridIntensityReport::Intervals intervals = CGridIntensityReport::kDefaultIntervals;
+    CTableParamSetting dialog(intervals, nullptr);
+    dialog.show();
+    const std::pair<int, QString> refusals[] = {{0, "0"}, {0, "21"}, {1, "61"}, {2, "121"}, {3, "181"}, {4, "361"}};
+    for (const auto& [field, text] : refusals) {
+        for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i)
+            dialog.Field(i)->setText(QString::number(CGridIntensityReport::kDefaultIntervals[i]));
+        dialog.Field(field)->setText(text);
+        ModalCloser closer;
+        dialog.accept();
+        EXPECT_TRUE(closer.texts.contains(CTableParamSetting::RangeWarning(field)))
+            << field << ' ' << text.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(CTableParamSetting::RangeWarning(1), "区间2设置错误，只能设置1~60之间的值!");
+    dialog.Field(4)->setText("60");
+    dialog.Field(1)->setText("60");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
+    EXPECT_EQ(intervals[1], 60);
+
+    CGridIntensityReport report;
+    report.SetIntervals({3, 0, 10, 20, 60});
+    EXPECT_EQ(report.GetIntervals()[1], 5);
+}
+
+TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAfterTheEnd)
+{
+    std::optional<CGridPhaseReport::Settings> sent;
+    CPhaseSortDlg::SharedRange().clear();
+    CPhaseSortDlg dialog(20240101, 20240201, nullptr, [&](const CGridPhaseReport::Settings& settings) {
+        sent = settings;
+        return true;
+    });
+    dialog.show();
+    EXPECT_EQ(dialog.RangeText().count(','), 1); // the two A-share markets by their names
+    EXPECT_FALSE(dialog.RangeText().contains("目前空"));
+    EXPECT_TRUE(dialog.PreciseBox()->isChecked());
+    EXPECT_EQ(CPhaseSortDlg::KindCode(CPhaseSortDlg::Amount), kIntervalRise);
+    dialog.CheckKind(CPhaseSortDlg::Turnover);
+    dialog.BeginField()->setDate(QDate(2024, 3, 1));
+    {
+        ModalCloser closer;
+        dialog.accept();
+        EXPECT_TRUE(closer.texts.contains("起始时间设置错误"));
+    }
+    EXPECT_FALSE(sent);
+    dialog.BeginField()->setDate(QDate(2024, 2, 1)); // equal to the end
+    dialog.accept();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->kind, kIntervalTurnover);
+    EXPECT_EQ(sent->startDate, 20240201);
+    EXPECT_EQ(sent->range->size(), 2u);
+    EXPECT_TRUE(CPhaseSortDlg::SharedRange().empty());
+}
+
+} // namespace
+} // namespace kav

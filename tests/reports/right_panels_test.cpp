@@ -1,0 +1,132 @@
+#include "comm/records/packet_body.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
+#include "reports/right/finance_panel.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+TEST(FinanceValueText, ScalesCutsAndMarksTheUnit)
+{
+    const std::tuple<int, double, const char*> cases[] = {
+        {11151, 8500, "8500万"},
+        {11151, 123456, "12.34亿"},
+        {11172, 56789, "5678.9万"},
+        {11172, 250'000'000, "2500亿"},
+        {11195, 0.004, "0.004元"},
+        {11195, 0.25, "0.25元"},
+        {11195, 3.0, "3元"},
+        {11192, -1234.5, " -123.45万"},
+        {11195, 0.000001, ""},
+        {11199, 12.5, "12.5％"},
+        {11195, 0, ""},
+    };
+    for (const auto& [id, value, text] : cases)
+        EXPECT_EQ(FinanceValueText(id, value), QString(text)) << id << " " << value;
+    EXPECT_EQ(FinanceRows().size(), 37u);
+}
+
+TEST(ExRightsLineText, NamesEachFigurePerTenShares)
+{
+    EXPECT_EQ(ExRightsLineText(20050617, 0.3f, 0, 0, 0.05f), "05/06/17 10送3 10派0.5元");
+    EXPECT_EQ(ExRightsLineText(20100101, 0, 0.25f, 3.5f, 0), "10/01/01 10配2.5 配价3.5元");
+    EXPECT_EQ(ExRightsLineText(20100101, 0, 0, 0, 0), "10/01/01");
+}
+
+class RightPanelsTest : public testing::Test {
+protected:
+    TempHome home;
+    SampleMarkets markets;
+};
+
+TEST_F(RightPanelsTest, ThePlacingPanelKeepsOneLinePerEvent)
+{
+    ExRightsList five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back({.date = 20050617 + i * 10000, .bonusShares = 0.3f, .dividend = 0.05f});
+    SetExRightsList(M::kPufa, five);
+    SetExRightsList(M::kVanke, {five.begin(), five.begin() + 2});
+    CDefRightPlacing panel;
+    panel.resize(240, 300);
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    ASSERT_NE(panel.GetGrid(), nullptr);
+    EXPECT_EQ(panel.GetGrid()->GetRowCount(), 5);
+    EXPECT_EQ(panel.GetGrid()->GetItemText(0, 0), "05/06/17 10送3 10派0.5元");
+    panel.SetStock(*GetStockRecord(M::kVanke));
+    EXPECT_EQ(panel.GetGrid()->GetRowCount(), 2);
+    panel.SetStock(*GetStockRecord(M::kBeer));
+    EXPECT_EQ(panel.GetGrid()->GetRowCount(), 0);
+}
+
+TEST_F(RightPanelsTest, TheFinancePanelShowsItsRowsWithoutAsking)
+{
+    ClearFinanceMap();
+    FinanceRecord finance;
+    finance.values[*FinanceRecord::IndexOfField(11151)] = 123456;
+    SetFinanceRecord(M::kPufa, finance);
+    CDefFinance panel;
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    ASSERT_NE(panel.GetGrid(), nullptr);
+    EXPECT_EQ(panel.GetGrid()->GetRowCount(), 37);
+    EXPECT_EQ(panel.GetGrid()->GetItemText(0, 0), "总股本");
+    EXPECT_EQ(panel.GetGrid()->GetItemText(0, 1), "12.34亿");
+    auto* grid = qobject_cast<CGridFinance*>(panel.GetGrid());
+    EXPECT_TRUE(grid->BuildPageRequest(1).empty());
+    // A stock without finance figures keeps the headings with empty values.
+    panel.SetStock(*GetStockRecord(M::kVanke));
+    EXPECT_EQ(panel.GetGrid()->GetRowCount(), 37);
+    EXPECT_EQ(panel.GetGrid()->GetItemText(0, 1), "");
+}
+
+TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
+{
+    CDefRightChartValue panel;
+    const StockRecord& stock = *GetStockRecord(M::kPufa);
+    panel.SetStock(stock);
+    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(PacketTypeWord(packets[0]), 0x0207);
+    EXPECT_EQ(PacketTypeWord(packets[1]), 0x0606);
+    EXPECT_EQ(packets[1].size(), 28);
+    const std::uint32_t owner = ByteReader(packets[1]).At(4).U32();
+
+    auto* grid = qobject_cast<CGridFinance*>(panel.GetGrid());
+    ByteWriter limits = BeginPacket(
+        {.type = RequestType::LimitPrices, .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    limits.Zeros(12).F32(11'000).F32(9'000);
+    grid->OnAnswer(Answer(limits.Data()));
+    ByteWriter values =
+        BeginPacket({.type = RequestType(0x0606), .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    values.I32(120).U32(1'200'000).F32(12'000'000.f).I32(10'200).U32(300);
+    for (int i = 0; i < 7; ++i)
+        values.I32(10'000 + i * 100);
+    values.Zeros(4);
+    // Another owner's answer changes nothing.
+    ByteWriter stranger = BeginPacket(
+        {.type = RequestType(0x0606), .requestId = NextRequestId(0), .owner = owner + 1, .stock = M::kPufa});
+    stranger.Bytes(QByteArrayView(values.Data()).sliced(16));
+    grid->OnAnswer(Answer(stranger.Data()));
+    EXPECT_FALSE(grid->GetValueRecord());
+    grid->OnAnswer(Answer(values.Data()));
+    ASSERT_EQ(grid->GetRowCount(), 18);
+    EXPECT_EQ(grid->GetItemText(0, 0), "涨停价");
+    EXPECT_EQ(grid->GetItemText(17, 0), "一年最低");
+    EXPECT_EQ(grid->GetItemText(5, 1), "1200.00万");
+    EXPECT_EQ(grid->GetItemText(6, 1), "300笔");
+    EXPECT_EQ(grid->GetItemText(7, 1), "40手");
+    // A short answer is no answer.
+    QByteArray cut = values.Data();
+    cut.chop(10);
+    grid->OnAnswer(Answer(cut));
+    EXPECT_EQ(grid->GetValueRecord()->trades, 300u);
+}
+
+} // namespace
+} // namespace kav
