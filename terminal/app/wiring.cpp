@@ -8,6 +8,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
 #include "column/hongkong/quote_delay.h"
 #include "column/manager/window_panel.h"
@@ -86,6 +87,7 @@ void WireFolders()
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
+    RegisterStarFieldPanel();
     RegisterSidePanels();
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
