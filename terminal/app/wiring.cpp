@@ -20,6 +20,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -84,6 +85,7 @@ void WireFolders()
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
+    CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
