@@ -147,6 +147,15 @@ void CQXIEView::resizeEvent(QResizeEvent*)
     m_notice->setGeometry(rect());
 }
 
+bool CInnerOpenHtmlView::OpenAddress(const QString& address)
+{
+    const QUrl url = ToWebAddress(address);
+    if (url.isEmpty())
+        return false;
+    Navigate(url);
+    return true;
+}
+
 CQXHtmlManView::CQXHtmlManView(QWidget* parent)
     : QWidget(parent), m_addressBar(new QWidget(this)), m_address(new QLineEdit(m_addressBar)),
       m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
