@@ -38,6 +38,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/right/finance_panel.h"
+#include "reports/right/order_book_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
@@ -69,6 +70,14 @@ void RegisterRightPanelWindows()
     SetTabWindowFactory(
         RightTab::Placing,
         {.create = [](QWidget* parent) -> QWidget* { return new CDefRightPlacing(parent); }, .follow = follow});
+    SetTabWindowFactory(RightTab::BuySellOrders,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CDefBuySellOrder(parent); },
+                         .follow = follow,
+                         .request =
+                             [](QWidget* window, std::uint8_t id) {
+                                 auto* panel = qobject_cast<CDefBuySellOrder*>(window);
+                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+                             }});
     SetTabWindowFactory(RightTab::ChartValues,
                         {.create = [](QWidget* parent) -> QWidget* { return new CDefRightChartValue(parent); },
                          .follow = follow,
