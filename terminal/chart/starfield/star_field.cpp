@@ -232,6 +232,8 @@ bool CCutStarField::SetLayoutRect(const Rect& rect, CQXView* view)
 void CCutStarField::OnPanelOpened(const PanelSetup& setup)
 {
     CCutBase::OnPanelOpened(setup);
+    // The page's stock is the one asked about, and the one selected once the stars come.
+    SetStockInfo(setup.stock);
     PageParam page = setup.page;
     if (page.flags == 0)
         page.flags = page_flags::kMarketReport;
