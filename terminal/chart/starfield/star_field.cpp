@@ -40,6 +40,7 @@ constexpr int kYDivisions = 10;
 constexpr int kContextMenu = 26039;
 constexpr CommandId kPriceField = 29179;
 constexpr CommandId kChangeField = 29180;
+constexpr CommandId kOptions = 29232;
 
 QString ProfileKey(int command)
 {
@@ -488,6 +489,7 @@ void CCutStarField::PrepareContextMenu(MenuItems& menu)
             SubMenu("选择星空", {price, change}),
             SubMenu("选择X轴", AxisMenu(kStarAxisX, m_xColumn)),
             SubMenu("选择Y轴", AxisMenu(kStarAxisY, m_yColumn)),
+            {"参数设置...", kOptions},
             Separator(),
             {"所属板块...\tCtrl+R", 30045},
             {"加入到板块...\tCtrl+Z", 29998},
