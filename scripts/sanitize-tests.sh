@@ -14,4 +14,10 @@ export ASAN_OPTIONS="detect_leaks=0:check_initialization_order=1${symbolizer:+:e
 export UBSAN_OPTIONS="print_stacktrace=1${symbolizer:+:external_symbolizer_path=$symbolizer}"
 cmake --preset asan >/dev/null
 cmake --build --preset asan ${KAV_JOBS:+-j "$KAV_JOBS"}
-ctest --preset asan --parallel "${KAV_JOBS:-$(nproc)}" -E '^e2e_tests\.' "$@"
+# The web engine's own library frees objects with a size of its own reckoning, which the address sanitizer calls a
+# mismatch of new and delete; its tests run apart, with that one check off.
+ctest --preset asan --parallel "${KAV_JOBS:-$(nproc)}" -E '^e2e_tests\.|^infoview_tests\.WebEngine\.' "$@"
+if (($# == 0)); then
+    ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
+        ctest --preset asan --parallel "${KAV_JOBS:-$(nproc)}" -R '^infoview_tests\.WebEngine\.'
+fi

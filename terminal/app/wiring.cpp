@@ -8,6 +8,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
 #include "column/hongkong/quote_delay.h"
 #include "column/manager/window_panel.h"
@@ -19,6 +20,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
+#include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -36,6 +38,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/right/finance_panel.h"
+#include "reports/right/order_book_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
@@ -67,6 +70,14 @@ void RegisterRightPanelWindows()
     SetTabWindowFactory(
         RightTab::Placing,
         {.create = [](QWidget* parent) -> QWidget* { return new CDefRightPlacing(parent); }, .follow = follow});
+    SetTabWindowFactory(RightTab::BuySellOrders,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CDefBuySellOrder(parent); },
+                         .follow = follow,
+                         .request =
+                             [](QWidget* window, std::uint8_t id) {
+                                 auto* panel = qobject_cast<CDefBuySellOrder*>(window);
+                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+                             }});
     SetTabWindowFactory(RightTab::ChartValues,
                         {.create = [](QWidget* parent) -> QWidget* { return new CDefRightChartValue(parent); },
                          .follow = follow,
@@ -83,9 +94,11 @@ void WireFolders()
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
+    CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
+    RegisterStarFieldPanel();
     RegisterSidePanels();
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);

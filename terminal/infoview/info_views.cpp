@@ -49,6 +49,7 @@ void RegisterInfoViews()
     GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
     SetViewClassOfId(ViewId::Information, "CViewInfo");
     SetViewClassOfId(ViewId::Browser, "CViewInfo");
+    SetViewClassOfId(ViewId::InfoTree, "CViewInfo");
     if (GetViewClassName(ViewId::MainMenu).isEmpty())
         SetViewClassOfId(ViewId::MainMenu, "CQXHtmlView");
 
@@ -116,6 +117,18 @@ CViewInfo* OpenBrowserPage(PageFrame& frame)
 }
 
 } // namespace
+
+CViewInfo* OpenInfoInPage(PageFrame& frame, std::vector<InfoIndexRecord> records, int current, const QString& title)
+{
+    PageFrame* page = frame.GetViewById(ViewId::InfoTree, true);
+    auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return nullptr;
+    page->ActivateFrame();
+    if (!records.empty())
+        view->ShowInfoItems(std::move(records), current, title);
+    return view;
+}
 
 bool OpenUrlInBrowserPage(PageFrame& frame, const QString& address)
 {

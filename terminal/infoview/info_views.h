@@ -8,7 +8,11 @@ void RegisterInfoViews();
 
 } // namespace kav
 
+#include "datastore/info/info_records.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace kav {
 
@@ -20,5 +24,11 @@ bool OpenUrlInBrowserPage(PageFrame& frame, const QString& address);
 /// An address that a window hands the frame: kind 2 opens in the user's browser, any other but a text (3) in the
 /// browser page, which takes the request's page too.
 bool OpenAddressRequest(PageFrame& frame, const DragDataInfo& request);
+
+class CViewInfo;
+/// Opens the information page (28496) from the frame and shows the records there, at `current` (-1 for the first);
+/// without records it only opens the page. The page's information view, or null when it cannot be opened.
+CViewInfo* OpenInfoInPage(PageFrame& frame, std::vector<InfoIndexRecord> records = {}, int current = -1,
+                          const QString& title = {});
 
 } // namespace kav

@@ -355,8 +355,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() != QEvent::KeyPress)
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_F12 || key->key() == Qt::Key_Backspace))
+        if (key->key() == Qt::Key_F12 || key->key() == Qt::Key_Backspace)
             ++presses[key->key()];
         return false;
     }

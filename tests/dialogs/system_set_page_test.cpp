@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,8 @@ TEST_F(SystemSetPages, TheSheetOpensAPageByPositionOrNumber)
     EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), CSystemSetPage::Basic);
     sheet.SetStartPage(77);
     EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), CSystemSetPage::Basic);
+    for (const QPushButton* button : sheet.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->text() == "应用(&A)" && button->isVisibleTo(&sheet)) << "no Apply";
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(InfoPages, TheCompanyPageShowsTheSectionsOfTheProviderAndTheirTexts)
     // An answer to an earlier question is left alone.
     const std::vector<QByteArray> asked = m_route.packets;
     ASSERT_TRUE(page.SelectSection(2));
-    const QByteArray stale = asked.back();
+    const QByteArray& stale = asked.back();
     ByteReader in(stale);
     const RequestHead head = RequestHead::Read(in);
     SendToAnswerWindows(Answer(BuildInfoAnswer(head, {*ParseInfoRequest(stale), ToGbk(u"旧的")})));
@@ -239,6 +239,26 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     EXPECT_EQ(bar->Tree()->topLevelItem(1)->child(0)->text(0), "首页");
     EXPECT_FALSE(bar->OpenItem(bar->Tree()->topLevelItem(1)));
     delete bar;
+}
+
+TEST_F(InfoPages, AnotherWindowsListOpensInTheInformationPage)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    const InfoProviderEntry intraday{.keyFormat = "%s分时资讯路径"};
+    std::vector<InfoIndexRecord> records;
+    for (const char* title : {"甲公告", "乙公告"})
+        records.push_back(
+            {.item = {.title = title, .fileName = QString(title) + ".txt"}, .stock = M::kPufa, .provider = intraday});
+    CViewInfo* page = OpenInfoInPage(*chart.GetChildFrame(), records, 1, "当前实时公告");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(&m_desk.Active(), page);
+    EXPECT_EQ(page->GetSectionStrip()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetViewTitle(), "当前实时公告");
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/乙公告.txt");
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, ToGbk(u"乙的全文")));
+    EXPECT_EQ(page->GetTextCtrl()->toPlainText(), "乙的全文");
+    // Called with nothing, it only opens the page.
+    EXPECT_EQ(OpenInfoInPage(*chart.GetChildFrame()), page);
 }
 
 TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)

@@ -3,6 +3,7 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "reports/right/finance_panel.h"
+#include "reports/right/order_book_panel.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
@@ -126,6 +127,64 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     cut.chop(10);
     grid->OnAnswer(Answer(cut));
     EXPECT_EQ(grid->GetValueRecord()->trades, 300u);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+/// A 0x0602 answer of the grid with trades of one cumulative volume each.
+QByteArray OrderAnswer(const CGridBuySellOrder& grid, std::uint32_t owner, std::vector<std::uint32_t> volumes,
+                       std::optional<int> count = {})
+{
+    ByteWriter out = BeginPacket(
+        {.type = RequestType::LargeOrders, .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    out.I16(0).U16(quint16(volumes.size())).I32(0).I32(count.value_or(int(volumes.size())));
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        out.I16(qint16(i)).U16(100).U32(volumes[i]).I32(10'050).Zeros(4);
+        for (int k = 0; k < 5; ++k)
+            out.I32(10'050 - 10 * k).U32(1000 * (k + 1));
+        for (int k = 0; k < 5; ++k)
+            out.I32(10'060 + 10 * k).U32(2000 * (k + 1));
+    }
+    return out.Take();
+}
+
+TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
+{
+    CDefBuySellOrder panel;
+    panel.resize(300, 400);
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].size(), 36);
+    EXPECT_EQ(PacketTypeWord(packets[0]), 0x0602);
+    EXPECT_GE(ByteReader(packets[0]).At(30).U16(), 5);
+    const std::uint32_t owner = ByteReader(packets[0]).At(4).U32();
+
+    auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
+    grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {5000, 5000, 8000}, 50)));
+    ASSERT_EQ(grid->GetRowCount(), 3) << "the count keeps to the records that came";
+    const QStringList first = grid->GetItemText(0, 0).split("\r\n");
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[2], "?50");
+    EXPECT_EQ(first[3], "-卖");
+    EXPECT_EQ(grid->GetItemText(1, 0).split("\r\n")[2], "?－") << "no growth, no volume";
+    EXPECT_EQ(grid->GetItemText(2, 0).split("\r\n")[2], "?30");
+    EXPECT_EQ(grid->GetItemText(0, 1).split("\r\n").size(), 4);
+    EXPECT_GT(grid->GetRowHeight(0), 0);
+
+    // The same stock again: nothing is asked, the rows stay.
+    EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    // A negative count is no answer.
+    grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {1}, -1)));
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    panel.SetStock(*GetStockRecord(M::kVanke));
+    EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
+    EXPECT_EQ(grid->GetRowCount(), 0);
 }
 
 } // namespace

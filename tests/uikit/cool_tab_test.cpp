@@ -122,7 +122,7 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
 {
     CTabRight tabs;
     EXPECT_TRUE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1101));
-    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 互动 短");
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 盘 互动 短");
     EXPECT_FALSE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1201));
     tabs.UpdateForStock(false, PanelKind::Trend, 0x8100);
     EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");

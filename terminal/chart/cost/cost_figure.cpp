@@ -28,6 +28,8 @@ constexpr ModeButton kButtons[] = {
     {SharedIcon::CostPlain, CostMode::Plain},
 };
 
+constexpr int kSettingsButton = std::ssize(kButtons);
+
 } // namespace
 
 void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
@@ -86,10 +88,18 @@ void CCostFigure::Draw(CQXDC& dc, CQXView*)
     DrawCostDistribution(dc, *panel->GetTopFigure(), panel->GetMainData(), m_rect, false);
     for (int button = 0; button < std::ssize(kButtons); ++button)
         GetPublicData()->GetImageList().Draw(dc, kButtons[button].icon, GetButtonRect(button).TopLeft());
+    GetPublicData()->GetImageList().Draw(dc, SharedIcon::CostSettings, GetButtonRect(kSettingsButton).TopLeft());
 }
 
-bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView*)
+bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
+    // Left of the modes: the settings, which the page's host opens.
+    constexpr CommandId kCostBox = 29858;
+    if (GetButtonRect(kSettingsButton).Contains(event.pos)) {
+        if (CWekMainHost* host = GetMainHost(view ? view : View()))
+            host->OnHostCommand(kCostBox, {.value = SharedIcon::CostSettings});
+        return true;
+    }
     for (int button = 0; button < std::ssize(kButtons); ++button) {
         if (GetButtonRect(button).Contains(event.pos)) {
             SetCostMode(kButtons[button].mode);

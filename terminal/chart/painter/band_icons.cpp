@@ -2,6 +2,7 @@
 
 #include "chart/painter/figure_painter.h"
 
+#include "chart/starfield/star_items.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
@@ -106,6 +107,17 @@ void CFigurePainter::DrawScatterIcons(std::span<const ScatterPoint> points, doub
                                m_plot.bottom - TruncateToInt((point.y - m_scale.bottom) / yRange * height) - kMarkHalf);
         const int x = std::max(m_plot.left, TruncateToInt((point.x - xMin) / xRange * width) + m_plot.left + kMarkHalf);
         icons.Draw(*m_dc, point.image, {std::min(m_plot.right, x) - kMarkHalf, std::min(m_plot.bottom, y) - kMarkHalf});
+    }
+}
+
+void CFigurePainter::DrawStars(Canvas& dc, std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot)
+{
+    const ImageStrip& icons = GetPublicData()->GetImageList();
+    if (items.empty() || icons.IsEmpty())
+        return;
+    for (const StarItem& item : items) {
+        if (const std::optional<QPoint> centre = StarToPoint(item, ranges, plot))
+            icons.Draw(dc, GetStarIconIndex(item), *centre - QPoint(kMarkHalf, kMarkHalf));
     }
 }
 

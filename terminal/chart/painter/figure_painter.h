@@ -14,6 +14,9 @@
 
 namespace kav {
 
+struct StarItem;
+struct StarRanges;
+
 namespace PainterStyle {
 enum : std::uint32_t {
     LeftLabels = 0x10,
@@ -135,6 +138,8 @@ public:
     int HitTestBandIcons(QPoint pos, std::uint16_t flags) const;
     /// Marks each point that has a value with its image, inside the plot, over the x range `xMin` to `xMax`.
     void DrawScatterIcons(std::span<const ScatterPoint> points, double xMin, double xMax);
+    /// One icon per star, up, down or level and marked when selected, over the plot rectangle `plot`.
+    static void DrawStars(Canvas& dc, std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot);
 
 private:
     bool IsLogarithmic() const;

@@ -8,12 +8,21 @@
 #include "dialogs/settings/system_set_page.h"
 #include "drawbase/settings/scheme_templates.h"
 
+#include "uikit/support/control_id.h"
+
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace kav {
 
 CSystemSetProSheet::CSystemSetProSheet(const QString& caption, QWidget* parent) : CQXPropertySheetBase(caption, parent)
-{}
+{
+    // Every page applies on OK: the sheet has no Apply button, and help comes from its caption.
+    constexpr int kApplyButton = 12321;
+    if (auto* apply = FindControl<QPushButton>(this, kApplyButton))
+        apply->hide();
+    EnableHelpButton();
+}
 
 void CSystemSetProSheet::SetStartPage(int n)
 {

@@ -98,12 +98,33 @@ void CWekMainHost::SetCurrentView(CQXView* view)
     m_currentView = view;
 }
 
+namespace {
+
+CWekMainHost::CostSettingsOpener& CostSettingsOpenerHook()
+{
+    static CWekMainHost::CostSettingsOpener opener;
+    return opener;
+}
+
+} // namespace
+
+CWekMainHost::CostSettingsOpener CWekMainHost::SetCostSettingsOpener(CostSettingsOpener opener)
+{
+    return std::exchange(CostSettingsOpenerHook(), std::move(opener));
+}
+
 bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
 {
     constexpr CommandId kValueClicked = 3344;
     constexpr CommandId kCostBox = 29858;
     if (command == kValueClicked)
         return false; // taken, and nothing is done with it
+    constexpr int kCostSettingsBox = 27;
+    if (command == kCostBox && data.value == kCostSettingsBox) {
+        if (CostSettingsOpenerHook())
+            CostSettingsOpenerHook()(GetFrameWindow());
+        return true;
+    }
     if (command == kCostBox) {
         // The boxes of the title row of the cost-distribution tab: the way the cost distribution is drawn.
         static constexpr std::pair<int, Option> kModes[] = {

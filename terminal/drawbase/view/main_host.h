@@ -48,6 +48,9 @@ public:
     virtual void RequestInfoByWeb(QByteArrayView /*packet*/) {}
     /// A command of a drawing object. Here the data is dropped and the frame window gets the command.
     virtual bool OnHostCommand(CommandId command, const ReqParamBlock& data = {});
+    /// Opens the settings of the cost distribution (its box 27); set where the program joins its folders.
+    using CostSettingsOpener = std::function<void(QWidget* owner)>;
+    static CostSettingsOpener SetCostSettingsOpener(CostSettingsOpener opener);
 
     /// Adds the stocks whose quotes the frame shows, and its own requests, to a request cycle.
     virtual void AddHostRequests(RequestCycle&) {}

@@ -26,6 +26,7 @@ inline constexpr MarketType kMarketShenzhen = 0x1200;
 inline constexpr MarketType kMarketShenzhenSmeBoard = 0x1206;    ///< its shares count as Shenzhen A shares too
 inline constexpr MarketType kMarketShenzhenGrowthBoard = 0x120B; ///< its shares count as Shenzhen A shares too
 inline constexpr MarketType kMarketLongName = 0x1400;            ///< block indices, with 32-byte names
+inline constexpr MarketType kMarketLongNameBlock = 0x1401;       ///< a block, in the page description of a chosen block
 inline constexpr MarketType kMarketReserved = 0xF000;            ///< always empty
 /// In requests, with a sub-type added: that sub-type on both domestic exchanges.
 inline constexpr MarketType kMarketBothExchanges = 0x1300;

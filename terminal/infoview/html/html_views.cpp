@@ -37,7 +37,9 @@ CQXIEView::CQXIEView(QWidget* parent) : QWidget(parent), m_notice(new QLabel(thi
 
 CQXIEView::~CQXIEView()
 {
-    // The page's widget is a child and goes with this view; its face goes with it.
+    // The page's widget is a child and goes with this view, after this part of it is gone: it may not call back.
+    if (m_faceWidget)
+        disconnect(m_faceWidget, nullptr, this, nullptr);
     m_face = nullptr;
 }
 
@@ -143,6 +145,15 @@ void CQXIEView::resizeEvent(QResizeEvent*)
     if (m_faceWidget)
         m_faceWidget->setGeometry(rect());
     m_notice->setGeometry(rect());
+}
+
+bool CInnerOpenHtmlView::OpenAddress(const QString& address)
+{
+    const QUrl url = ToWebAddress(address);
+    if (url.isEmpty())
+        return false;
+    Navigate(url);
+    return true;
 }
 
 CQXHtmlManView::CQXHtmlManView(QWidget* parent)

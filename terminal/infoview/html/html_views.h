@@ -66,6 +66,16 @@ private:
     bool m_scrollBars = true;
 };
 
+/// A web view that opens an address inside the window that holds it, such as a page's briefing.
+class CInnerOpenHtmlView : public CQXIEView {
+    Q_OBJECT
+
+public:
+    using CQXIEView::CQXIEView;
+    /// False for what is no web address.
+    bool OpenAddress(const QString& address);
+};
+
 /// The tabbed web browser: the address bar with its buttons, a tab for each page, and "OnTitleChange" to the owner
 /// when the page in front gets a title.
 class CQXHtmlManView : public QWidget {

@@ -183,7 +183,7 @@ bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemN
         return true;
     case LinkKind::Trading:
         return StartLinkedProgram(spec.fields.value(2).trimmed(),
-                            {spec.fields.value(3), spec.fields.value(4), spec.fields.value(5)}, section);
+                                  {spec.fields.value(3), spec.fields.value(4), spec.fields.value(5)}, section);
     case LinkKind::Text:
         OpenAddressRequest(frame, {.kind = int(LinkKind::Text), .text = target});
         RequestTreeItem(itemName, section);

@@ -157,6 +157,7 @@ bool CViewInfo::ShowCompanyInfo(const StockRecord& stock)
     m_stock = stock;
     SetPageParam({.kind = PageKind::Information, .flags = kCompanyPage, .stock = stock.stockCode});
     m_items.clear();
+    m_records.clear();
     m_sections->DeleteAllItems();
     m_listCollapsed = false;
     const bool asked = m_requester->Ask({.type = RequestType::InfoIndex,
@@ -168,11 +169,38 @@ bool CViewInfo::ShowCompanyInfo(const StockRecord& stock)
     return true;
 }
 
+void CViewInfo::ShowInfoItems(std::vector<InfoIndexRecord> records, int current, const QString& title)
+{
+    SetMode(Mode::Text);
+    m_records = std::move(records);
+    m_listTitle = title;
+    m_items.clear();
+    m_sections->DeleteAllItems();
+    for (const InfoIndexRecord& record : m_records) {
+        m_items.push_back(record.item);
+        m_sections->AddItem(record.item.title.trimmed());
+    }
+    m_stock = m_records.empty() ? std::nullopt : CopyStockRecord(m_records.front().stock);
+    PlaceChildren();
+    UpdateFrameTitle();
+    if (!SelectSection(std::clamp(current, 0, std::max(0, int(m_records.size()) - 1))))
+        m_text->ShowNotice(kEmptyText);
+}
+
 bool CViewInfo::SelectSection(int index)
 {
-    if (index < 0 || index >= std::ssize(m_items) || !m_stock)
+    if (index < 0 || index >= std::ssize(m_items))
         return false;
     m_sections->SetCurSel(index);
+    if (index < std::ssize(m_records)) {
+        const InfoIndexRecord& record = m_records[index];
+        const bool asked = m_requester->Ask(
+            {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
+        m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+        return true;
+    }
+    if (!m_stock)
+        return false;
     const bool asked = m_requester->Ask({.type = RequestType::InfoText,
                                          .stock = m_stock->stockCode,
                                          .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)},
@@ -183,7 +211,7 @@ bool CViewInfo::SelectSection(int index)
 
 void CViewInfo::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)
 {
-    if (!m_stock || asked.stock != m_stock->stockCode)
+    if (m_records.empty() && (!m_stock || asked.stock != m_stock->stockCode))
         return;
     if (asked.type == RequestType::InfoIndex) {
         m_items = GetInfoIndexRecords(answer.data);
@@ -207,6 +235,8 @@ QString CViewInfo::GetViewTitle() const
 {
     if (m_mode == Mode::Browser)
         return "浏览器";
+    if (!m_listTitle.isEmpty() && !m_records.empty())
+        return m_listTitle;
     return m_stock ? QString("个股资料 - %1").arg(m_stock->name) : QString("个股资料");
 }
 

@@ -44,6 +44,8 @@ public:
     const std::vector<InfoTitleRecord>& GetSections() const { return m_items; }
     /// Asks for the text of the section; false out of range.
     bool SelectSection(int index);
+    /// Lists the items, each with its stock and provider, and asks for the text of the one at `current`.
+    void ShowInfoItems(std::vector<InfoIndexRecord> records, int current, const QString& title);
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
     bool SetPageStock(const StockRecord& stock) override;
@@ -69,6 +71,9 @@ private:
     std::unique_ptr<InfoRequester> m_requester;
     std::optional<StockRecord> m_stock;
     std::vector<InfoTitleRecord> m_items;
+    /// The items of a list that another window handed over, in place of the sections.
+    std::vector<InfoIndexRecord> m_records;
+    QString m_listTitle;
     bool m_listCollapsed = false;
 };
 

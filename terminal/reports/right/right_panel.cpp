@@ -33,11 +33,14 @@ void CGridRightBase::resizeEvent(QResizeEvent* event)
     const int room = std::max(width() - 2, 0);
     if (count == 1) {
         SetColumnWidth(0, room);
-    } else if (count > 1) {
+    } else if (count == 2) {
         const int first = room * 11 / 20;
         SetColumnWidth(0, first);
         for (int column = 1; column < count; ++column)
             SetColumnWidth(column, (room - first) / (count - 1));
+    } else {
+        for (int column = 0; column < count; ++column)
+            SetColumnWidth(column, room / count + (column < room % count ? 1 : 0));
     }
 }
 

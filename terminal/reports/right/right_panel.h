@@ -28,7 +28,7 @@ protected:
     bool CanMoveColumn(int) const override { return false; }
     bool ShowVertScrollBar() const override { return false; }
     bool ShowHorzScrollBar() const override { return false; }
-    /// The columns share the width: the first, of headings, a little more.
+    /// The columns share the width; of two, the first, of headings, has a little more.
     void resizeEvent(QResizeEvent* event) override;
 };
 

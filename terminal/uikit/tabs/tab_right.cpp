@@ -82,7 +82,7 @@ std::vector<RightTab> TabsBesideIntraday(MarketType market)
                 HongKongStaticData(market),
                 HongKongValues(market)};
     case kGroupDomestic:
-        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, Interactive, ShortTermAlerts};
+        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, BuySellOrders, Interactive, ShortTermAlerts};
     default: return {Trades, PriceTable, Interactive};
     }
 }
@@ -105,7 +105,7 @@ std::vector<RightTab> TabsBesideOtherCharts(MarketType market)
                 HongKongStaticData(market),
                 HongKongValues(market)};
     case kGroupDomestic: {
-        std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, Interactive};
+        std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, BuySellOrders, Interactive};
         if (!HasOption(Option::CostInMainChart))
             tabs.push_back(CostDistribution);
         return tabs;

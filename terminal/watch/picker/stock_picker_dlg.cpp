@@ -24,8 +24,6 @@
 namespace kav {
 namespace {
 
-constexpr MarketType kPageBlock =
-    kMarketLongName + 1; ///< sub-type 1 of the blocks: what a block chosen for a page description stands under
 constexpr PageKind kBothExchangesPage = PageKind(272);
 constexpr quint32 kTabFlagsMask = 0xF00;
 
@@ -282,7 +280,7 @@ void CStockPickerDlg::OnListNotify(int row)
     if (m_mode == Mode::ReturnPage) {
         if (m_page) {
             m_page->SetKeyText(text);
-            m_page->stock.marketType = kPageBlock;
+            m_page->stock.marketType = kMarketLongNameBlock;
         }
         return;
     }

@@ -1,0 +1,531 @@
+#include "chart/starfield/star_field.h"
+
+#include "chart/painter/figure_painter.h"
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "drawbase/objects/input_events.h"
+#include "drawbase/quotes/quote_field_values.h"
+#include "drawbase/settings/market_names.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/panel_factory.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/gui/menu_model.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr int kMarkHalf = 8;
+constexpr int kShiftStep = 80;
+constexpr int kLeftBand = 64;
+constexpr int kBottomBand = 20;
+constexpr int kTopBand = 20;
+constexpr int kRightBand = 8;
+constexpr int kXDivisions = 4;
+constexpr int kYDivisions = 10;
+constexpr int kContextMenu = 26039;
+constexpr CommandId kPriceField = 29179;
+constexpr CommandId kChangeField = 29180;
+
+QString ProfileKey(int command)
+{
+    return QString::number(command);
+}
+
+void WriteDefaultAxis(const StarAxisOptions& axis)
+{
+    if (ReadIniSectionKeys(axis.section, GetAppProfilePath()).size() >= 2)
+        return;
+    const std::span<const int> columns = DefaultStarAxisColumns(axis);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        WriteProfileInt(axis.section, ProfileKey(axis.firstCommand + int(i)), columns[i]);
+}
+
+/// Only domestic stocks, no indices, become stars.
+bool TakesStar(const StockCode& code)
+{
+    return IsDomestic(code.marketType) && !code.IsIndex();
+}
+
+MenuItems AxisMenu(const StarAxisOptions& axis, int current)
+{
+    MenuItems items;
+    bool checked = false;
+    for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
+        const int column = GetProfileInt(axis.section, ProfileKey(command));
+        if (column == 0)
+            continue;
+        MenuItem item{StarColumnName(column).isEmpty() ? ProfileKey(column) : StarColumnName(column), command};
+        if (!checked && column == current) {
+            item.checked = true;
+            checked = true;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+// The figure
+
+CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner) {}
+
+void CDrawTStarField::Layout()
+{
+    const Rect& rect = GetRect();
+    m_plot = {rect.left + kLeftBand, rect.top + kTopBand, rect.right - kRightBand, rect.bottom - kBottomBand};
+}
+
+Rect CDrawTStarField::GetStarPlot() const
+{
+    return m_plot.Deflated(kMarkHalf, kMarkHalf);
+}
+
+void CDrawTStarField::RecalAxisScalePos()
+{
+    const auto [x, y] = m_owner.GetAxisColumns();
+    m_ranges = ComputeStarRanges(m_owner.GetStarItems(), x, y, m_decimals);
+    Layout();
+}
+
+std::pair<double, double> CDrawTStarField::PointToValues(QPoint point) const
+{
+    return StarPointToValues(m_ranges, GetStarPlot(), point);
+}
+
+std::vector<int> CDrawTStarField::FindStarsAtPoint(QPoint point) const
+{
+    if (!m_plot.Contains(point))
+        return {};
+    const auto [x, y] = PointToValues(point);
+    const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
+    return FindStarsNear(m_owner.GetStarItems(), m_ranges, GetStarPlot(), x, y, xColumn, yColumn);
+}
+
+bool CDrawTStarField::OnClick(QPoint point)
+{
+    const std::vector<int> found = FindStarsAtPoint(point);
+    const auto [x, y] = PointToValues(point);
+    const int nearest = NearestStar(m_owner.GetStarItems(), found, x, y);
+    if (nearest < 0)
+        return false;
+    StarItem& item = m_owner.GetStarItems()[std::size_t(nearest)];
+    m_owner.SelectStar(item.stock, &item);
+    return true;
+}
+
+bool CDrawTStarField::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
+{
+    texts.title.clear();
+    texts.text.clear();
+    const auto [x, y] = PointToValues(pos);
+    texts.leftValue = QString::number(x, 'f', m_decimals);
+    texts.rightValue = QString::number(y, 'f', m_decimals);
+    for (const int index : FindStarsAtPoint(pos)) {
+        const StarItem& item = m_owner.GetStarItems()[std::size_t(index)];
+        if (!item.stock)
+            continue;
+        texts.text += QString("代码:%1\r\n名称:%2\r\n").arg(item.stock->stockCode.GetCode(), item.stock->name);
+        texts.text += QString(" X    :%1\r\n Y    :%2\r\n")
+                          .arg(QString::number(item.x, 'f', m_decimals), QString::number(item.y, 'f', m_decimals));
+    }
+    return true;
+}
+
+void CDrawTStarField::Draw(CQXDC& dc, CQXView*)
+{
+    const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
+    const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
+    const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
+    dc.FillSolidRect(GetRect(), SchemeColor(ColorId::Background));
+    dc.FrameRect(m_plot, SchemeColor(ColorId::FigureBorder));
+    const Font previousFont = dc.SelectFont(SchemeFont(FontId::FixedText));
+    // The grid and its labels.
+    const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Dot});
+    dc.SetBkMode(BackgroundMode::Transparent);
+    dc.SetTextColor(SchemeColor(ColorId::KLineYAxisText));
+    const Rect stars = GetStarPlot();
+    for (int row = 0; row <= kYDivisions; ++row) {
+        const int y = stars.bottom - row * stars.Height() / kYDivisions;
+        dc.DrawLine(m_plot.left + 1, y, m_plot.right - 1, y);
+        const double value = m_ranges.yMin + (m_ranges.yMax - m_ranges.yMin) * row / kYDivisions;
+        dc.DrawText(QString::number(value, 'f', yDecimals), {GetRect().left, y - 8, m_plot.left - 2, y + 8},
+                    TextFlag::Right | TextFlag::VCenter | TextFlag::SingleLine);
+    }
+    for (int column = 0; column <= kXDivisions; ++column) {
+        const int x = stars.left + column * stars.Width() / kXDivisions;
+        dc.DrawLine(x, m_plot.top + 1, x, m_plot.bottom - 1);
+        const double value = m_ranges.xMin + (m_ranges.xMax - m_ranges.xMin) * column / kXDivisions;
+        const QString label = QString::number(value, 'f', xDecimals);
+        const int half = dc.GetTextExtent(label).width() / 2 + 2;
+        const int centre = std::clamp(x, GetRect().left + half, GetRect().right - half);
+        dc.DrawText(label, {centre - half, m_plot.bottom + 2, centre + half, GetRect().bottom},
+                    TextFlag::Center | TextFlag::SingleLine);
+    }
+    dc.SelectPen(previousPen);
+    CFigurePainter::DrawStars(dc, m_owner.GetStarItems(), m_ranges, m_plot);
+    // The axis titles and the legend.
+    dc.SetTextColor(SchemeColor(ColorId::FixedText));
+    dc.DrawText(StarAxisTitle(xColumn, true), {m_plot.left, m_plot.bottom - 18, m_plot.right - 4, m_plot.bottom},
+                TextFlag::Right | TextFlag::Bottom | TextFlag::SingleLine);
+    dc.DrawText(StarAxisTitle(yColumn, false), {GetRect().left + 2, GetRect().top + 2, m_plot.left + 100, m_plot.top},
+                TextFormat(TextFlag::SingleLine));
+    int x = m_plot.left + 4;
+    const auto legend = [&](const QString& text, ColorId color) {
+        dc.SetTextColor(SchemeColor(color));
+        const int width = dc.GetTextExtent(text).width();
+        if (x + width > m_plot.right)
+            return;
+        dc.TextOut(x, m_plot.top + 2, text);
+        x += width + 8;
+    };
+    legend("星空图", ColorId::FigureTopTitle);
+    legend(m_title.trimmed(), ColorId::NameText);
+    legend(QString("星星数： %1 个").arg(m_owner.GetStarItems().size()), ColorId::FixedText);
+    dc.SelectFont(previousFont);
+}
+
+// The unit
+
+CCutStarField::CCutStarField(const Rect& rect, CQXView* view) : CCutBase(rect, view)
+{
+    InitDefaults();
+    m_figure = AddFigure(std::make_unique<CDrawTStarField>(*this));
+}
+
+void CCutStarField::InitDefaults()
+{
+    m_xColumn = GetProfileInt(kStarAxisX.section, "Current", kStarAxisX.defaultColumn);
+    m_yColumn = GetProfileInt(kStarAxisY.section, "Current", kStarAxisY.defaultColumn);
+    WriteDefaultAxis(kStarAxisX);
+    WriteDefaultAxis(kStarAxisY);
+    SetName("[星空图]");
+}
+
+bool CCutStarField::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    if (CCutBase::SetLayoutRect(rect, view))
+        return true;
+    const bool changed = m_figure->GetRect() != rect;
+    m_figure->MoveRect(rect, view);
+    if (changed)
+        m_figure->RecalAxisScalePos();
+    return true;
+}
+
+void CCutStarField::OnPanelOpened(const PanelSetup& setup)
+{
+    CCutBase::OnPanelOpened(setup);
+    PageParam page = setup.page;
+    if (page.flags == 0)
+        page.flags = page_flags::kMarketReport;
+    SetCategory(&page);
+}
+
+void CCutStarField::SetCategory(const PageParam* given)
+{
+    CQXView* view = View();
+    if (!view)
+        return;
+    const PageParam page = given ? *given : m_page;
+    m_items.clear();
+    m_stocks.clear();
+    if (CWekMainHost* host = GetMainHost(view)) {
+        for (const StockRecord* stock : host->ExpandPageToStocks(page)) {
+            if (stock)
+                m_stocks.push_back(stock);
+        }
+    }
+    m_page = page;
+    m_figure->RecalAxisScalePos();
+    const PageFamily family = page.Family();
+    const MarketType market = page.stock.marketType;
+    const bool named = family == PageFamily::SystemBlock || family == PageFamily::UserBlock;
+    QString name = named ? page.GetKeyText()
+                         : GetMarketSubName(GetMarketKey(market & ~kStarAllOfMarketBit), GetMarketSubtypeIndex(market));
+    if (!named && (market & kStarAllOfMarketBit) != 0)
+        name = "所有" + name;
+    m_figure->SetTitle(name);
+    Invalidate(view);
+}
+
+void CCutStarField::MakeDataRequest(RequestCycle& cycle)
+{
+    QuoteFieldMasks masks;
+    const int columns[] = {m_xColumn, m_yColumn};
+    if (!GetQuoteFieldMask(masks, columns)) {
+        LoadStarData(nullptr);
+        return;
+    }
+    std::vector<StockCode> list;
+    for (const StockRecord* stock : m_stocks)
+        list.push_back(stock->stockCode);
+    const StockRecord* own = GetStockInfo();
+    cycle.Add(BuildStarFieldRequest(m_page, cycle.id, GetOwnerValue(), own ? own->stockCode : StockCode(),
+                                    masks.need | QuoteNeed::Latest, masks.extra, list));
+}
+
+void CCutStarField::OnData(const CommEvent& event, CQXView*)
+{
+    if (event.code != CommEventCode::Data || event.data.isEmpty())
+        return;
+    const Answer answer(event.data);
+    if (IsCodeListAnswer(answer)) {
+        if (m_items.empty())
+            return;
+        bool changed = false;
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            for (StarItem& item : m_items) {
+                if (item.stock && IsSameStockCode(item.stock->stockCode, entry.code)) {
+                    FillStarItem(item, &entry, *item.stock);
+                    changed = true;
+                }
+            }
+        }
+        if (changed) {
+            m_figure->RecalAxisScalePos();
+            Invalidate();
+        }
+        return;
+    }
+    if (answer.head.type != RequestType::QuoteFields || !IsMyAnswer(answer, GetOwnerValue()))
+        return;
+    const std::optional<QuoteFieldsAnswer> fields = ParseQuoteFieldsAnswer(answer.bytes);
+    if (!fields)
+        return;
+    SetCategory(nullptr);
+    LoadStarData(&fields->rows);
+}
+
+void CCutStarField::FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const
+{
+    item.trend = StarTrend(entry ? std::optional(entry->quote.Latest()) : std::nullopt, stock.prevClose);
+    const int unit = GetPriceUnit(stock.stockCode);
+    const QuoteRecord* quote = entry ? &entry->quote : nullptr;
+    const QuoteCommonBlock* extra = entry ? &entry->common : nullptr;
+    item.x = GetQuoteFieldValue(quote, extra, &stock, unit, m_xColumn);
+    item.y = GetQuoteFieldValue(quote, extra, &stock, unit, m_yColumn);
+    item.stock = &stock;
+}
+
+void CCutStarField::LoadStarData(const std::vector<RealTimeEntry>* rows)
+{
+    const std::size_t count = m_stocks.size();
+    m_items.clear();
+    if (count == 0)
+        return;
+    if (!rows) {
+        for (const StockRecord* stock : m_stocks)
+            FillStarItem(m_items.emplace_back(), nullptr, *stock);
+    } else {
+        m_stocks.clear();
+        for (const RealTimeEntry& row : *rows) {
+            if (m_items.size() >= count)
+                break;
+            if (!TakesStar(row.code))
+                continue;
+            // An unknown code has no stock to show.
+            const StockRecord* stock = GetStockRecord(row.code);
+            if (!stock)
+                continue;
+            FillStarItem(m_items.emplace_back(), &row, *stock);
+            m_stocks.push_back(stock);
+        }
+    }
+    std::ranges::stable_sort(m_items, {}, &StarItem::x);
+    if (!m_stocks.empty()) {
+        const StockRecord* own = GetStockInfo();
+        const auto found = own ? std::ranges::find_if(m_items,
+                                                      [own](const StarItem& item) {
+                                                          return IsSameStockCode(item.stock->stockCode, own->stockCode);
+                                                      })
+                               : m_items.end();
+        StarItem& selected = found != m_items.end() ? *found : m_items.front();
+        SelectStar(selected.stock, &selected);
+    }
+    m_figure->RecalAxisScalePos();
+    Invalidate();
+}
+
+void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
+{
+    if (!stock)
+        return;
+    if (!item) {
+        const auto found = std::ranges::find_if(m_items, [stock](const StarItem& star) {
+            return IsSameStockCode(star.stock->stockCode, stock->stockCode);
+        });
+        item = found != m_items.end() ? &*found : nullptr;
+    }
+    if (item) {
+        for (StarItem& star : m_items)
+            star.flags &= ~StarItem::kSelected;
+        item->flags |= StarItem::kSelected;
+    }
+    const StockRecord chosen = *stock;
+    SetStockInfo(chosen);
+    m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
+    if (CQXView* view = View())
+        view->OnPanelStock(chosen);
+    Invalidate();
+}
+
+bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)
+{
+    MoveCrosshair(event.pos);
+    if (m_figure->OnClick(event.pos))
+        return true;
+    return CCutBase::OnLButtonDown(event, view);
+}
+
+bool CCutStarField::OnMouseMove(const MouseEvent& event, CQXView* view)
+{
+    if (!view || !m_figure->GetPlotRect().Contains(event.pos))
+        return false;
+    m_figure->GetDataTipTexts(m_tip, 0, event.pos);
+    if (m_tip.title.isEmpty())
+        m_tip.title = "星空图";
+    if (!m_tip.text.isEmpty())
+        view->ShowTip(m_tip);
+    return false;
+}
+
+void CCutStarField::MoveCrosshair(QPoint point)
+{
+    m_crosshair = point;
+    InvalidateOverlay();
+}
+
+bool CCutStarField::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    if (!view)
+        return false;
+    const Rect inner = m_figure->GetPlotRect().Deflated(kMarkHalf, kMarkHalf);
+    QPoint point = m_crosshair.x() < 0 ? inner.Center() : m_crosshair;
+    const int step = event.Shift() ? kShiftStep : 1;
+    switch (event.key) {
+    case VirtualKey::Enter: return m_figure->OnClick(m_crosshair);
+    case VirtualKey::PageUp:
+    case VirtualKey::PageDown: {
+        const StockRecord* next = view->NextPageStock(GetStockInfo(), event.key == VirtualKey::PageDown);
+        if (next)
+            SelectStar(next, nullptr);
+        return true;
+    }
+    case VirtualKey::Home: point.setX(inner.left); break;
+    case VirtualKey::End: point.setX(inner.right); break;
+    case VirtualKey::Left: point.rx() -= step; break;
+    case VirtualKey::Right: point.rx() += step; break;
+    case VirtualKey::Up: point.ry() -= step; break;
+    case VirtualKey::Down: point.ry() += step; break;
+    default: return false;
+    }
+    point = {std::clamp(point.x(), inner.left, std::max(inner.left, inner.right)),
+             std::clamp(point.y(), inner.top, std::max(inner.top, inner.bottom))};
+    MoveCrosshair(point);
+    m_figure->GetDataTipTexts(m_tip, 0, point);
+    return true;
+}
+
+bool CCutStarField::OnCommand(CommandId command, int)
+{
+    const auto current = [](const StarAxisOptions& axis, CommandId id, int& column) {
+        if (id < axis.firstCommand || id > axis.lastCommand)
+            return false;
+        if (const int chosen = GetProfileInt(axis.section, ProfileKey(id)); chosen != 0) {
+            column = chosen;
+            WriteProfileInt(axis.section, "Current", chosen);
+        }
+        return true;
+    };
+    bool handled = current(kStarAxisX, command, m_xColumn) || current(kStarAxisY, command, m_yColumn);
+    if (!handled && (command == kPriceField || command == kChangeField)) {
+        m_xColumn = StarColumn::FloatAShares;
+        m_yColumn = command == kPriceField ? StarColumn::Latest : StarColumn::ChangePercent;
+        WriteProfileInt(kStarAxisX.section, "Current", m_xColumn);
+        WriteProfileInt(kStarAxisY.section, "Current", m_yColumn);
+        handled = true;
+    }
+    if (!handled)
+        return false;
+    SetCategory(nullptr);
+    RequestData();
+    return true;
+}
+
+std::optional<int> CCutStarField::GetContextMenuId(QPoint pos) const
+{
+    return m_figure->GetPlotRect().Contains(pos) ? std::optional(kContextMenu) : std::nullopt;
+}
+
+void CCutStarField::PrepareContextMenu(MenuItems& menu)
+{
+    MenuItem price{"价盘星空图", kPriceField};
+    price.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::Latest;
+    MenuItem change{"涨盘星空图", kChangeField};
+    change.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::ChangePercent;
+    menu = {{"返回\tEsc", 30009},
+            {"分时走势", 42466},
+            {"技术分析\tF5", 30012},
+            {"个股资料\tF10", 30014},
+            {"备忘录...", 29804},
+            Separator(),
+            SubMenu("选择星空", {price, change}),
+            SubMenu("选择X轴", AxisMenu(kStarAxisX, m_xColumn)),
+            SubMenu("选择Y轴", AxisMenu(kStarAxisY, m_yColumn)),
+            Separator(),
+            {"所属板块...\tCtrl+R", 30045},
+            {"加入到板块...\tCtrl+Z", 29998},
+            {"全屏显示\tALT+ENTER", 29996}};
+}
+
+void CCutStarField::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    const Rect plot = m_figure->GetPlotRect();
+    if (!plot.Contains(m_crosshair))
+        return;
+    const Pen previous = dc.SelectPen(Pen{SchemeColor(ColorId::CursorLine), 1, PenStyle::Solid});
+    dc.DrawLine(m_crosshair.x(), plot.top + 1, m_crosshair.x(), plot.bottom - 1);
+    dc.DrawLine(plot.left + 1, m_crosshair.y(), plot.right - 1, m_crosshair.y());
+    dc.SelectPen(previous);
+}
+
+ExportResult CCutStarField::Export(const QString& path, ExportKind kind)
+{
+    if (kind == ExportKind::Picture)
+        return CCutBase::Export(path, kind);
+    if (m_items.empty()) {
+        if (CQXView* view = View())
+            view->ShowMessage(QString("没有任何%1数据").arg("星空图"));
+        return ExportResult::Failed;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ExportResult::Failed;
+    const QString text =
+        StarExportText(m_items, {QDateTime::currentDateTime(), m_figure->GetTitle(), m_xColumn, m_yColumn});
+    return file.write(ToGbk(text)) >= 0 ? ExportResult::Done : ExportResult::Failed;
+}
+
+void RegisterStarFieldPanel()
+{
+    RegisterPanelFactory(PanelSlot::StarField,
+                         [](const PanelSetup& setup) { return std::make_unique<CCutStarField>(Rect{}, &setup.view); });
+}
+
+} // namespace kav

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "chart/objects/cut_base.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/starfield/star_items.h"
+#include "foundation/pages/page_param.h"
+#include "foundation/records/quote_record.h"
+
+namespace kav {
+
+class CCutStarField;
+
+/// The one figure of the star field: the frame, the axes, one icon per star and the legend.
+class CDrawTStarField : public CQXMinuteFigure {
+public:
+    explicit CDrawTStarField(CCutStarField& owner);
+
+    void Draw(CQXDC& dc, CQXView* view) override;
+    void RecalAxisScalePos() override;
+    void SetTitle(const QString& title) override { m_title = title; }
+    const QString& GetTitle() const { return m_title; }
+    void SetDecimals(int decimals) { m_decimals = decimals; }
+
+    /// The plot rectangle less 8 pixels a side.
+    Rect GetStarPlot() const;
+    Rect GetPlotRect() const { return m_plot; }
+    std::pair<double, double> PointToValues(QPoint point) const;
+    std::vector<int> FindStarsAtPoint(QPoint point) const;
+    /// Selects the star nearest to the point; false without one.
+    bool OnClick(QPoint point);
+    bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
+    const StarRanges& GetRanges() const { return m_ranges; }
+
+private:
+    void Layout();
+
+    CCutStarField& m_owner;
+    StarRanges m_ranges;
+    QString m_title;
+    Rect m_plot;
+    int m_decimals = 2;
+};
+
+/// Plots every stock of a category as a star over two report columns that the user chooses.
+class CCutStarField : public CCutBase {
+public:
+    CCutStarField(const Rect& rect, CQXView* view);
+
+    /// Expands the category of the page (the view's page for null) into the stock list.
+    void SetCategory(const PageParam* page);
+    std::span<StarItem> GetStarItems() { return m_items; }
+    std::span<const StarItem> GetStarItems() const { return m_items; }
+    std::pair<int, int> GetAxisColumns() const { return {m_xColumn, m_yColumn}; }
+    void SelectStar(const StockRecord* stock, StarItem* item);
+    /// Rebuilds the stars from the records of a 0x0202 answer, or from the stocks alone.
+    void LoadStarData(const std::vector<RealTimeEntry>* rows);
+    CDrawTStarField* GetFigure() const { return m_figure; }
+    QPoint GetCrosshair() const { return m_crosshair; }
+
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void OnPanelOpened(const PanelSetup& setup) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+    std::optional<int> GetContextMenuId(QPoint pos) const override;
+    void PrepareContextMenu(MenuItems& menu) override;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
+    ExportResult Export(const QString& path, ExportKind kind) override;
+
+private:
+    void InitDefaults();
+    void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
+    void MoveCrosshair(QPoint point);
+
+    std::vector<StarItem> m_items;
+    std::vector<const StockRecord*> m_stocks;
+    int m_xColumn = StarColumn::FloatAShares;
+    int m_yColumn = StarColumn::Latest;
+    PageParam m_page;
+    QPoint m_crosshair{-1, -1};
+    DataTipTexts m_tip;
+    CDrawTStarField* m_figure = nullptr;
+};
+
+void RegisterStarFieldPanel();
+
+} // namespace kav

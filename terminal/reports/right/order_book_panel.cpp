@@ -1,0 +1,242 @@
+#include "reports/right/order_book_panel.h"
+
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/market_info.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kav {
+namespace {
+
+constexpr int kStockRecordSize = 96;
+constexpr int kHongKongRecordSize = 84;
+constexpr int kFuturesRecordSize = 58;
+constexpr int kRecordsOffset = 28;
+constexpr int kMinimumTrades = 5;
+constexpr int kDefaultRowHeight = 86;
+
+std::optional<RequestType> OrderRequestOf(MarketType market)
+{
+    switch (GetMarketGroup(market)) {
+    case kGroupDomestic: return RequestType::LargeOrders;
+    case kGroupForeign:
+    case kGroupFutures: return RequestType::FuturesOrders;
+    case kGroupHongKong: return RequestType::HKOrders;
+    default: return std::nullopt;
+    }
+}
+
+/// The price step of a Hong Kong share at that price, in price units, rounded.
+std::int32_t HongKongStep(std::int32_t price, const StockCode& code)
+{
+    const int unit = std::max(1, GetPriceUnit(code));
+    return std::int32_t(std::lround(GetHKPriceSpread(float(price) / unit, code.marketType) * unit));
+}
+
+QString VolumeLine(std::uint32_t volume, int lot)
+{
+    QString text = FormatUIntNumberText(volume, 0, std::max(lot, 1), 0);
+    if (!text.isEmpty())
+        text[0] = '?';
+    return text;
+}
+
+} // namespace
+
+CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(1 + kLevels, parent)
+{
+    setObjectName("[个股-右小图盘]");
+    ChangeFlags(GridFlag::RowLines, GridFlag::LineMask);
+    SetDefaultRowHeight(kDefaultRowHeight);
+    RegisterAnswerWindow(this);
+}
+
+CGridBuySellOrder::~CGridBuySellOrder()
+{
+    UnregisterAnswerWindow(this);
+}
+
+int CGridBuySellOrder::LineHeight() const
+{
+    return GetCellFont(0, 0).TextSize("A").height();
+}
+
+QByteArray CGridBuySellOrder::BuildPageRequest(const StockRecord& stock, std::uint8_t requestId)
+{
+    const std::optional<RequestType> type = OrderRequestOf(stock.stockCode.marketType);
+    if (!type)
+        return {};
+    if (GetRowCount() > GetFixedRowCount() && m_shown == stock) {
+        ScrollToCell({GetRowCount() - 1, 0});
+        InvalidateGrid();
+        return {};
+    }
+    m_shown = stock;
+    DeleteNonFixedRows();
+    const int rowHeight = std::max(GetDefaultRowHeight(), 1);
+    const int wanted = std::max(GetBlockClientRect().height() / rowHeight + 1, kMinimumTrades);
+    ByteWriter body;
+    stock.stockCode.Write(body);
+    body.U16(0).U16(quint16(wanted)).U32(0);
+    return BuildRequest({.type = *type, .requestId = requestId, .owner = m_owner.Value(), .stock = stock.stockCode},
+                        body);
+}
+
+void CGridBuySellOrder::OnAnswer(const Answer& answer)
+{
+    if (!m_shown || !IsCurrentAnswer(answer))
+        return;
+    if (IsCodeListAnswer(answer))
+        UpdateRowsRealTime(answer);
+    else if (IsMyAnswer(answer, m_owner.Value()))
+        FillRows(answer);
+}
+
+QString CGridBuySellOrder::PriceText(std::int32_t price) const
+{
+    return FormatIntNumberText(price, m_shown->prevClose, GetPriceUnit(m_shown->stockCode),
+                               GetPriceDecimals(m_shown->stockCode));
+}
+
+void CGridBuySellOrder::FillRows(const Answer& answer)
+{
+    const RequestType type = answer.head.type;
+    const int size = type == RequestType::LargeOrders     ? kStockRecordSize
+                     : type == RequestType::HKOrders      ? kHongKongRecordSize
+                     : type == RequestType::FuturesOrders ? kFuturesRecordSize
+                                                          : 0;
+    if (size == 0)
+        return;
+    ByteReader in = ByteReader(answer.bytes).At(24);
+    const qint64 count = type == RequestType::LargeOrders ? qint64(in.I32()) : qint64(in.I16());
+    in.Seek(kRecordsOffset);
+    if (!in.Ok() || count < 1)
+        return;
+    const StockCode& code = m_shown->stockCode;
+    DeleteNonFixedRows();
+    std::uint32_t before = 0;
+    bool first = true;
+    int lot = 1;
+    for (ByteReader record : in.RecordsUpTo(count, size)) {
+        Trade trade;
+        trade.minute = record.I16();
+        if (type == RequestType::FuturesOrders) {
+            trade.volume = record.U32();
+            trade.price = record.I32();
+            record.Skip(8);
+            record.I32(); // open interest
+            trade.bids[0] = {record.I32(), std::uint32_t(record.I32())};
+            trade.asks[0] = {record.I32(), std::uint32_t(record.I32())};
+        } else {
+            const int units = record.U16();
+            if (first)
+                lot = GetLotSizeOfStock(code, units);
+            trade.volume = record.U32();
+            trade.price = record.I32();
+            record.Skip(4);
+            if (type == RequestType::LargeOrders) {
+                for (auto& level : trade.bids)
+                    level = {record.I32(), record.U32()};
+                for (auto& level : trade.asks)
+                    level = {record.I32(), record.U32()};
+            } else {
+                const std::int32_t bid = record.I32();
+                const std::int32_t ask = record.I32();
+                const std::int32_t bidStep = HongKongStep(bid, code);
+                const std::int32_t askStep = HongKongStep(ask, code);
+                for (int k = 0; k < kLevels; ++k) {
+                    trade.bids[k].first = bid - k * bidStep;
+                    trade.asks[k].first = ask + k * askStep;
+                }
+                for (auto& level : trade.bids)
+                    level.second = record.U32();
+                for (auto& level : trade.asks)
+                    level.second = record.U32();
+            }
+        }
+        // The volume of this trade: the growth of the day's volume; none when it did not grow.
+        const std::uint32_t cumulative = trade.volume;
+        trade.volume = first ? cumulative : cumulative > before ? cumulative - before : 0;
+        before = cumulative;
+        first = false;
+        AppendTrade(trade, type == RequestType::FuturesOrders ? 1 : lot);
+    }
+    ScrollToCell({GetRowCount() - 1, 0});
+}
+
+void CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
+{
+    const std::optional<QDateTime> at = MinuteIndexToTime(m_shown->stockCode.marketType, trade.minute);
+    const QString first = (at ? at->toString("HH:mm") : QString("--:--")) + "\r\n" + PriceText(trade.price) + "\r\n" +
+                          VolumeLine(trade.volume, lot) + "\r\n" + (trade.price == trade.bids[0].first ? "-卖" : "+买");
+    if (GetRowCount() > 0 && GetItemText(GetRowCount() - 1, 0) == first)
+        return;
+    QStringList cells{first};
+    for (int k = 0; k < kLevels; ++k) {
+        cells << PriceText(trade.asks[k].first) + "\r\n" + VolumeLine(trade.asks[k].second, lot) + "\r\n" +
+                     PriceText(trade.bids[k].first) + "\r\n" + VolumeLine(trade.bids[k].second, lot);
+    }
+    const int row = WriteRow(GetRowCount(), cells) - 1;
+    // The row is as high as its four lines.
+    SetRowHeight(row, 4 * LineHeight() + 4);
+    InvalidateGrid();
+}
+
+void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
+{
+    if (GetMarketGroup(m_shown->stockCode.marketType) != kGroupDomestic)
+        return;
+    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+        if (!IsSameStockCode(entry.code, m_shown->stockCode) || entry.common.currentVolume == 0)
+            continue;
+        const StockQuoteRecord quote = entry.quote.As<StockQuoteRecord>();
+        Trade trade{.minute = entry.common.minute, .price = quote.latest, .volume = entry.common.currentVolume};
+        for (int k = 0; k < kLevels; ++k) {
+            trade.bids[k] = {quote.bids[k].price, quote.bids[k].volume};
+            trade.asks[k] = {quote.asks[k].price, quote.asks[k].volume};
+        }
+        AppendTrade(trade, GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType)));
+        ScrollToCell({GetRowCount() - 1, 0});
+        return;
+    }
+}
+
+void CGridBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    const QString text = item.cell.text.isEmpty() ? GetEmptyValueText() : item.cell.text;
+    const Font& font = GetCellFont(item.row, item.column);
+    const int height = LineHeight();
+    int top = item.rect.top() + 2;
+    painter.save();
+    painter.setFont(font.ToQFont());
+    for (QString line : text.split("\r\n")) {
+        const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
+        const ColorId color = mark == '+'   ? ColorId::Up
+                              : mark == '-' ? ColorId::Down
+                              : mark == '?' ? ColorId(13)
+                                            : ColorId::Flat;
+        if (mark == '+' || mark == '-' || mark == ' ' || mark == '?')
+            line.remove(0, 1);
+        painter.setPen(SchemeColor(color).ToQColor());
+        painter.drawText(QRect(item.rect.left() + 2, top, item.rect.width() - 4, height),
+                         Qt::AlignRight | Qt::AlignVCenter, line);
+        top += height;
+    }
+    painter.restore();
+}
+
+std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)
+{
+    auto* grid = qobject_cast<CGridBuySellOrder*>(EnsureGrid());
+    if (!grid || !GetStock())
+        return {};
+    QByteArray packet = grid->BuildPageRequest(*GetStock(), requestId);
+    return packet.isEmpty() ? std::vector<QByteArray>() : std::vector{packet};
+}
+
+} // namespace kav

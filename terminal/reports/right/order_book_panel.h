@@ -1,0 +1,61 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "platform/owner_token.h"
+#include "reports/right/right_panel.h"
+
+namespace kav {
+
+/// The trades of the page's stock today, one row a trade with the order book after it: time, price, volume and
+/// side in the first column, the five ask and bid levels in the next five. Cells hold four lines each.
+class CGridBuySellOrder : public CGridRightBase, public AnswerReceiver {
+    Q_OBJECT
+
+public:
+    static constexpr int kLevels = 5;
+
+    explicit CGridBuySellOrder(QWidget* parent = nullptr);
+    ~CGridBuySellOrder() override;
+
+    /// The request for the stock's last trades; empty for a market without one, and while the grid already shows
+    /// that stock's trades.
+    QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId);
+    void OnAnswer(const Answer& answer) override;
+
+    /// One trade with its book, in price units and shares.
+    struct Trade {
+        int minute = 0;
+        std::int32_t price = 0;
+        std::uint32_t volume = 0;
+        std::array<std::pair<std::int32_t, std::uint32_t>, kLevels> asks{};
+        std::array<std::pair<std::int32_t, std::uint32_t>, kLevels> bids{};
+    };
+    /// Writes the trade as a row at the end, unless it repeats the last one.
+    void AppendTrade(const Trade& trade, int lot);
+
+protected:
+    void DrawCellContent(QPainter& painter, const GridItem& item) override;
+
+private:
+    void FillRows(const Answer& answer);
+    void UpdateRowsRealTime(const Answer& answer);
+    QString PriceText(std::int32_t price) const;
+    int LineHeight() const;
+
+    OwnerToken m_owner;
+    std::optional<StockRecord> m_shown;
+};
+
+/// Tab 40042 "买卖盘": the order-book detail of the page's stock.
+class CDefBuySellOrder : public CDefRightBase {
+    Q_OBJECT
+
+public:
+    using CDefRightBase::CDefRightBase;
+    std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId);
+
+protected:
+    CGridRightBase* CreateGrid() override { return new CGridBuySellOrder(this); }
+};
+
+} // namespace kav

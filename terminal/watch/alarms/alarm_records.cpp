@@ -1,0 +1,37 @@
+#include "watch/alarms/alarm_records.h"
+
+#include "foundation/codes/market_info.h"
+
+#include <cmath>
+
+namespace kav {
+
+AlarmStockItem AlarmStockItem::FromPreviousClose(const StockCode& stock, std::int32_t previousClose)
+{
+    const double reference = previousClose / PriceScale(stock);
+    return {.stock = stock,
+            .upBreak = reference * 1.05,
+            .downBreak = reference - reference * 0.05,
+            .highMark = previousClose,
+            .lowMark = previousClose};
+}
+
+int PriceDecimals(const StockCode& code)
+{
+    int decimals = 0;
+    for (int unit = GetPriceUnit(code) / 10; unit > 0; unit /= 10)
+        ++decimals;
+    return decimals;
+}
+
+double PriceScale(const StockCode& code)
+{
+    return std::pow(10.0, PriceDecimals(code));
+}
+
+int ClockTimeHHMM(const StockCode& code, int minutesSinceOpen)
+{
+    return MinuteOffsetToClock(code.marketType, minutesSinceOpen).Hhmm();
+}
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/markets/stock_code.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The records that both alarm engines share: one hit, one watched stock, and the price and time helpers.
+namespace kav {
+
+/// One alarm hit.
+struct AlarmHit {
+    StockCode stock{};
+    std::int32_t time = 0;   ///< clock time HHMM
+    double price = 0;        ///< yuan
+    std::int32_t volume = 0; ///< lots
+    QString text{};          ///< the names of the tests that fired, joined by "|"
+
+    /// Same time, stock bytes, price, volume and text.
+    friend bool operator==(const AlarmHit&, const AlarmHit&) = default;
+};
+
+/// One watched stock with its own settings.
+struct AlarmStockItem {
+    StockCode stock{};
+    double upBreak = 0;           ///< "上破价", yuan
+    double downBreak = 0;         ///< "下破价", yuan
+    std::int32_t highMark = 0;    ///< highest price seen, price units
+    std::int32_t lowMark = 0;     ///< lowest price seen, price units
+    std::int32_t lastVolume = -1; ///< the day's total volume at the last record seen
+    std::int32_t spare = -1;
+
+    /// A 5 % band around the previous close; both marks start at the previous close in the market's price units.
+    static AlarmStockItem FromPreviousClose(const StockCode& stock, std::int32_t previousClose);
+};
+
+/// Decimal digits of the market's price unit (1000 gives 3).
+int PriceDecimals(const StockCode& code);
+/// 10 to the power of PriceDecimals.
+double PriceScale(const StockCode& code);
+/// The clock time HHMM of a count of minutes since the market opened.
+int ClockTimeHHMM(const StockCode& code, int minutesSinceOpen);
+
+} // namespace kav

@@ -1,0 +1,209 @@
+#include "chart/starfield/star_field.h"
+
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "comm/request_head.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
+#include "platform/bytes.h"
+#include "platform/gbk.h"
+#include "tests/drawbase/support/chart_page.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace kav {
+namespace {
+
+using Markets = SampleMarkets;
+
+RealTimeEntry Quote(const StockCode& code, int latest)
+{
+    return {code, {}, QuoteRecord::Of(StockQuoteRecord{.latest = latest, .volume = 1000})};
+}
+
+class StarField : public testing::Test {
+protected:
+    StarField() { RegisterStarFieldPanel(); }
+    ~StarField() override { page.ReleasePanels(); }
+
+    CCutStarField& Open()
+    {
+        EXPECT_TRUE(page.OpenStock({.kind = PageKind::StarField, .stock = Markets::kPufa}));
+        page.RelayoutAll();
+        return dynamic_cast<CCutStarField&>(*page.GetCurrentPanel());
+    }
+    static QByteArray Request(CCutStarField& panel)
+    {
+        RequestCycle cycle;
+        cycle.id = 7;
+        panel.MakeDataRequest(cycle);
+        return cycle.packets.empty() ? QByteArray() : cycle.packets.front();
+    }
+    void Answer(CCutStarField& panel, const std::vector<RealTimeEntry>& rows)
+    {
+        const QByteArray request = Request(panel);
+        ByteReader in(request);
+        const RequestHead head = RequestHead::Read(in);
+        const auto asked = ParseQuoteFieldsRequest(request);
+        ASSERT_TRUE(asked);
+        page.DeliverAnswer({.data = BuildQuoteFieldsAnswer(head, {asked->fieldMask, asked->commonMask, rows})});
+    }
+    /// Latest price on X, change on Y: both follow the quotes.
+    static void UsePriceAxes()
+    {
+        WriteProfileInt("星空图X", "Current", StarColumn::Latest);
+        WriteProfileInt("星空图Y", "Current", 10050);
+    }
+
+    TempHome home;
+    Markets markets;
+    TestChartPage page;
+};
+
+TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
+{
+    CCutStarField& panel = Open();
+    EXPECT_EQ(ReadIniSectionKeys("星空图X", GetAppProfilePath()).size(), 10);
+    EXPECT_EQ(ReadIniSectionKeys("星空图Y", GetAppProfilePath()).size(), 10);
+    EXPECT_EQ(GetProfileInt("星空图X", "29195"), 11182);
+    EXPECT_EQ(GetProfileInt("星空图X", "29196"), 11182);
+    EXPECT_EQ(GetProfileInt("星空图Y", "29220"), 10072);
+
+    const QByteArray request = Request(panel);
+    ASSERT_EQ(request.size(), 44);
+    ByteReader in(request);
+    EXPECT_EQ(in.U16(), 0x0202);
+    EXPECT_EQ(in.U8(), 7);
+    EXPECT_EQ(in.Seek(16).U16(), 3);
+    EXPECT_NE(in.Seek(20).U32() & 0x8, 0u);
+    EXPECT_EQ(in.Seek(28).U16(), 0x1101);
+}
+
+TEST_F(StarField, AnswersKeepDomesticStocksInXOrderAndDropTheRest)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    const StockCode unknown{0x1101, "600999"};
+    Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kShanghaiIndex, 3'000'000), Quote(unknown, 5'000),
+                   Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000)});
+    const std::span<const StarItem> stars = panel.GetStarItems();
+    ASSERT_EQ(stars.size(), 3);
+    EXPECT_EQ(stars[0].stock->stockCode, Markets::kPufa);
+    EXPECT_EQ(stars[1].stock->stockCode, Markets::kBeer);
+    EXPECT_EQ(stars[2].stock->stockCode, Markets::kMoutai);
+    EXPECT_EQ(stars[0].trend, 1);
+    EXPECT_EQ(stars[1].trend, 0);
+    // The page's stock is the selected star.
+    EXPECT_TRUE(stars[0].IsSelected());
+    EXPECT_EQ(GetStarIconIndex(stars[0]), 95);
+    EXPECT_EQ(GetStarIconIndex(stars[1]), 91);
+
+    // A cut answer changes nothing.
+    const QByteArray request = Request(panel);
+    ByteReader in(request);
+    const RequestHead head = RequestHead::Read(in);
+    const QByteArray whole = BuildQuoteFieldsAnswer(head, {0x8, 0, {Quote(Markets::kPufa, 1)}});
+    page.DeliverAnswer({.data = whole.chopped(2)});
+    EXPECT_EQ(panel.GetStarItems().size(), 3);
+}
+
+TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000), Quote(Markets::kMoutai, 1'750'000)});
+    const CDrawTStarField& figure = *panel.GetFigure();
+    const auto where = [&](int index) {
+        return *StarToPoint(panel.GetStarItems()[std::size_t(index)], figure.GetRanges(), figure.GetPlotRect());
+    };
+    // Each star is drawn as its icon, away from the background.
+    const QImage shot = page.Shot("star_field");
+    for (int index = 0; index < 3; ++index)
+        EXPECT_NE(Color(shot.pixelColor(where(index))), SchemeColor(ColorId::Background)) << index;
+    page.Click(where(2));
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
+    EXPECT_EQ(page.panelStocks.back(), Markets::kMoutai);
+
+    // A push moves the beer past the others without a new sort; it is still found where it is drawn.
+    const std::vector pushed{Quote(Markets::kBeer, 1'760'000)};
+    page.DeliverAnswer({.data = BuildRealTimeAnswer({.type = RequestType::CodeList, .stock = Markets::kBeer}, pushed)});
+    EXPECT_EQ(panel.GetStarItems()[1].stock->stockCode, Markets::kBeer);
+    page.Click(where(1));
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kBeer);
+
+    // Enter picks at the crosshair; Shift+arrow moves it 80 pixels, within the plot.
+    page.Click(where(0));
+    const QPoint before = panel.GetCrosshair();
+    page.Type(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(panel.GetCrosshair(), before + QPoint(80, 0));
+    for (int step = 0; step < 20; ++step)
+        page.Type(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(panel.GetCrosshair().x(), figure.GetPlotRect().right - 8);
+}
+
+TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    const QString path = home.Path("stars.txt");
+    EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Failed);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(page.messages.back(), "没有任何星空图数据");
+
+    Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900)});
+    EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Done);
+    const QString text = FromGbk(home.Read("stars.txt"));
+    EXPECT_TRUE(text.startsWith("标    题:星空图数据文本导出文件\r\n"));
+    EXPECT_TRUE(text.contains("横轴(X) :现价\r\n纵轴(Y) :涨跌\r\n"));
+    EXPECT_LT(text.indexOf("600000\t浦发银行\t9.90"), text.indexOf("600519\t贵州茅台\t1750.00"));
+
+    EXPECT_TRUE(panel.OnCommand(29180));
+    EXPECT_EQ(GetProfileInt("星空图X", "Current"), StarColumn::FloatAShares);
+    EXPECT_EQ(GetProfileInt("星空图Y", "Current"), StarColumn::ChangePercent);
+    EXPECT_TRUE(panel.OnCommand(29193));
+    EXPECT_EQ(panel.GetAxisColumns().first, 11173);
+    EXPECT_EQ(GetProfileInt("星空图X", "Current"), 11173);
+    page.ReleasePanels();
+    CCutStarField& reopened = Open();
+    EXPECT_EQ(reopened.GetAxisColumns(), std::pair(11173, int(StarColumn::ChangePercent)));
+}
+
+TEST(StarItems, RangesSearchAndRequestsHoldAtTheirEdges)
+{
+    constexpr double kNoData = std::numeric_limits<std::int32_t>::max();
+    const std::vector<StarItem> items{{.x = 5, .y = 1}, {.x = 5, .y = kNoData}, {.x = 5, .y = 3}};
+    const StarRanges ranges = ComputeStarRanges(items, 10049, 10049, 2);
+    EXPECT_EQ(ranges.xMin, 5);
+    EXPECT_EQ(ranges.xMax, 6);
+    EXPECT_EQ(ranges.yMax, 3);
+    EXPECT_FALSE(StarToPoint(items[1], ranges, {0, 0, 100, 100}));
+    EXPECT_EQ(StarToPoint(items[0], ranges, {0, 0, 100, 100})->x(), 8);
+
+    // A plot without width finds nothing; a found star is listed once, even on the change column's edge.
+    EXPECT_TRUE(FindStarsNear(items, ranges, {0, 0, 0, 100}, 5, 1, 10049, 10049).empty());
+    const std::vector<StarItem> edge{{.x = 11.1, .y = 2}, {.x = 0, .y = 4}};
+    const StarRanges clamped = ComputeStarRanges(edge, StarColumn::ChangePercent, 10049, 2);
+    EXPECT_EQ(FindStarsNear(edge, clamped, {0, 0, 200, 200}, 11.1, 2, StarColumn::ChangePercent, 10049),
+              std::vector<int>{0});
+
+    PageParam block{.kind = PageKind::StarField, .flags = 0x8200};
+    block.SetKeyText("银行");
+    EXPECT_EQ(BuildStarFieldRequest(block, 1, 2, {}, 8, 0, {}).size(), 468);
+    PageParam list{.kind = PageKind::StarField, .flags = 0x8300};
+    EXPECT_TRUE(BuildStarFieldRequest(list, 1, 2, {}, 8, 0, {}).isEmpty());
+    const StockCode codes[] = {Markets::kPufa, Markets::kBeer};
+    EXPECT_EQ(BuildStarFieldRequest(list, 1, 2, {}, 8, 0, codes).size(), 8 * 2 + 44);
+    PageParam all{.kind = PageKind::StarField, .flags = 0x8100, .stock = {0x1141, ""}};
+    ByteReader in(BuildStarFieldRequest(all, 1, 2, {}, 8, 0, {}));
+    EXPECT_EQ(in.Seek(28).U16(), 0x1301);
+}
+
+} // namespace
+} // namespace kav

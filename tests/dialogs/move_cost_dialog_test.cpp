@@ -1,0 +1,84 @@
+#include "chart/cost/cost_settings.h"
+#include "dialogs/cost/move_cost_dialog.h"
+#include "dialogs/settings/setting_list.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/settings/app_profile.h"
+#include "tests/drawbase/support/settings_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class MoveCost : public test::SettingsHome {
+protected:
+    void SetUp() override
+    {
+        test::SettingsHome::SetUp();
+        GetCostDistributionSettings() = {};
+        GetCostDistributionSettings().flame = {.days = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, .count = 0};
+        data.ClearOption(Option::CostModes);
+        data.SetOption(Option::CostFlame);
+    }
+    void TearDown() override
+    {
+        GetCostDistributionSettings() = {};
+        test::SettingsHome::TearDown();
+    }
+    static QStringList Lines(CMoveCostDlg& dialog)
+    {
+        QStringList lines;
+        for (int row = 0; row < dialog.List().GetItemCount(); ++row)
+            lines += dialog.List().GetItem(row)->text;
+        return lines;
+    }
+};
+
+TEST_F(MoveCost, PeriodsAreListedInOrderKeptOnceAndSaved)
+{
+    CMoveCostDlg dialog;
+    EXPECT_EQ(dialog.Pages().currentIndex(), 0) << "火焰山 while it is drawn";
+    EXPECT_TRUE(dialog.TriangularButton().isChecked());
+    for (int days : {5, 3, 20})
+        EXPECT_TRUE(dialog.AddPeriod(days));
+    EXPECT_FALSE(dialog.AddPeriod(5));
+    EXPECT_FALSE(dialog.AddPeriod(0));
+    EXPECT_EQ(Lines(dialog), (QStringList{"3天前成本分布", "5天前成本分布", "20天前成本分布"}));
+
+    // The block is in the profile already, as a new start reads it.
+    const MoveCostSettings saved = GetCostDistributionSettings();
+    GetCostDistributionSettings() = {};
+    ASSERT_TRUE(LoadMoveCostData());
+    EXPECT_EQ(GetCostDistributionSettings().flame, saved.flame);
+
+    dialog.List().setCurrentRow(0);
+    dialog.OnDelete();
+    EXPECT_EQ(Lines(dialog), (QStringList{"5天前成本分布", "20天前成本分布"}));
+    EXPECT_EQ(dialog.List().currentRow(), 0);
+    EXPECT_EQ(GetCostDistributionSettings().flame.count, 2);
+
+    dialog.Pages().setCurrentIndex(1);
+    EXPECT_EQ(Lines(dialog).size(), 10) << "the other page's own list";
+    EXPECT_EQ(Lines(dialog).front(), "10天内成本分布");
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(dialog.AddPeriod(15));
+    EXPECT_EQ(user.Texts(), QStringList{"现在最多只能设置10组数据"});
+
+    dialog.EvenButton().click();
+    EXPECT_EQ(GetCostDistributionSettings().spreading, CostSpreading::Even);
+}
+
+TEST_F(MoveCost, ThePlainModeOpensNoDialog)
+{
+    data.ClearOption(Option::CostModes);
+    data.SetOption(Option::CostPlain);
+    ShowMoveCostDialog(nullptr); // would wait for an answer if it opened
+    SUCCEED();
+}
+
+} // namespace
+} // namespace kav

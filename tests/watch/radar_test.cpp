@@ -1,0 +1,199 @@
+#include "foundation/blocks/user_folder.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "watch/alarms/hq_alarm_data.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+/// One real-time record of a Shanghai or Shenzhen stock: a 32-byte head and the 112-byte body.
+struct Quote {
+    StockCode code = SampleMarkets::kPufa;
+    int minutes = 30;
+    int tradeVolume = 100;
+    int open = 10'000;
+    int high = 10'000;
+    int low = 10'000;
+    int last = 10'000;
+    int totalVolume = 100'000;
+    float amount = 1e7f;
+    int buy = 0;
+    int sell = 0;
+    int lot = 100;
+
+    QByteArray Bytes() const
+    {
+        ByteWriter out;
+        code.Write(out);
+        out.U16(quint16(minutes)).U16(0).I32(tradeVolume).PadTo(32);
+        out.I32(open).I32(high).I32(low).I32(last).I32(totalVolume).F32(amount);
+        for (int level = 0; level < 5; ++level)
+            out.I32(last).I32(buy);
+        for (int level = 0; level < 5; ++level)
+            out.I32(last).I32(sell);
+        out.I32(lot).I32(0);
+        return out.Take();
+    }
+};
+
+QByteArray Answer(const std::vector<Quote>& quotes, int count = -1)
+{
+    ByteWriter out;
+    out.U16(0x0A03).PadTo(16).I32(count < 0 ? int(quotes.size()) : count);
+    for (const Quote& quote : quotes)
+        out.Bytes(quote.Bytes());
+    return out.Take();
+}
+
+class Radar : public testing::Test {
+protected:
+    Radar()
+    {
+        radar.SetTestSwitches(0x7FF & ~kRadarSuspension);
+        radar.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    }
+
+    TempHome home;
+    SampleMarkets markets;
+    CHQAlarmData radar;
+};
+
+TEST_F(Radar, RiseFiresOnceAndANewHighLater)
+{
+    // The day's high so far is no new high.
+    Quote quote{.high = 10'600, .last = 10'600};
+    EXPECT_EQ(radar.ProcessAnswer(Answer({quote})), 1);
+    ASSERT_EQ(radar.Hits().size(), 1u);
+    EXPECT_EQ(radar.Hits()[0].text, "涨幅预警");
+    EXPECT_DOUBLE_EQ(radar.Hits()[0].price, 10.6);
+    EXPECT_EQ(radar.Hits()[0].volume, 1);
+    EXPECT_EQ(radar.Hits()[0].time, 1000); // 30 minutes after 09:30
+
+    // The same record again adds nothing.
+    EXPECT_EQ(radar.ProcessAnswer(Answer({quote})), 0);
+    EXPECT_EQ(radar.Hits().size(), 1u);
+
+    quote.last = quote.high = 10'700;
+    EXPECT_EQ(radar.ProcessAnswer(Answer({quote})), 1);
+    EXPECT_EQ(radar.Hits().back().text, "涨幅预警|创新高预警");
+    quote.last = 10'650;
+    radar.ProcessAnswer(Answer({quote}));
+    EXPECT_EQ(radar.Hits().back().text, "涨幅预警");
+}
+
+TEST_F(Radar, TestsByTable)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t switches;
+        Quote quote;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", 0x7FB, {}, ""},
+        {"fall", 0x7FB, {.last = 9'400}, "跌幅预警|创新低预警"},
+        {"suspension wins",
+         0x7FF,
+         {.tradeVolume = 0, .open = 0, .low = 0, .last = 0, .totalVolume = 0, .amount = 0},
+         "停板预警"},
+        {"no last price: no fall", 0x7FB, {.last = 0}, ""},
+        // 1,000,000 shares after 31 of 240 minutes against 24,000,000 a day: ratio 32 (x 100), above 5; 100,000 give 3.
+        {"volume ratio then rise",
+         kRadarVolumeRatio | kRadarRise,
+         {.last = 10'600, .totalVolume = 1'000'000},
+         "量比预警|涨幅预警"},
+        {"big trade", kRadarBigTradeLimit, {.tradeVolume = 60'000}, "大笔限值预警"},
+        {"order ratio and difference",
+         kRadarOrderRatio | kRadarOrderDifference,
+         {.buy = 100'000, .sell = 0},
+         "委差预警|委比预警"},
+    };
+    for (const Case& test : cases) {
+        CHQAlarmData engine;
+        engine.SetTestSwitches(test.switches);
+        engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+        AlarmHit hit;
+        const bool fired = engine.TestRecord(test.quote.Bytes(), hit);
+        EXPECT_EQ(fired, !test.text.isEmpty()) << test.what;
+        EXPECT_EQ(hit.text, test.text) << test.what;
+    }
+}
+
+TEST_F(Radar, NoReferencePriceGivesNoChange)
+{
+    StockRecord stock = *GetStockRecord(SampleMarkets::kVanke);
+    stock.prevClose = 0;
+    stock.avgVolume5 = 0;
+    CHQAlarmData engine;
+    engine.SetTestSwitches(kRadarRise | kRadarFall | kRadarVolumeRatio | kRadarBigTradeMove);
+    engine.AddStock(stock);
+    AlarmHit hit;
+    EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
+}
+
+TEST_F(Radar, UnwatchedAndDamagedAnswers)
+{
+    EXPECT_EQ(radar.ProcessAnswer(Answer({{.code = SampleMarkets::kVanke, .last = 9'000}})), 0);
+    // A count larger than the records: the walk stops at the end of the answer.
+    EXPECT_EQ(radar.ProcessAnswer(Answer({{.last = 10'600}}, 1'000'000)), 1);
+    QByteArray cut = Answer({{.last = 9'000}});
+    cut.chop(10);
+    EXPECT_EQ(radar.ProcessAnswer(cut), 0);
+    EXPECT_EQ(radar.Hits().size(), 1u);
+}
+
+TEST_F(Radar, RunStateGatesTheStockList)
+{
+    std::vector<StockCode> stocks;
+    SetMarketRadarState(-1);
+    EXPECT_EQ(radar.CollectStocks(stocks), 0);
+    SetMarketRadarState(1);
+    EXPECT_EQ(radar.CollectStocks(stocks), 1);
+    EXPECT_EQ(stocks, std::vector<StockCode>{SampleMarkets::kPufa});
+    SetMarketRadarState(-1);
+}
+
+TEST_F(Radar, FileKeepsSettingsAndUnknownStocks)
+{
+    const QString path = CHQAlarmData::DefaultPath();
+    radar.SetThreshold(RadarThreshold::Rise, 3.5);
+    radar.SetTestSwitches(0x0FF);
+    StockRecord unknown;
+    unknown.stockCode = StockCode(0x1101, "603999");
+    radar.AddStock(unknown);
+    SetRadarPopUp(true);
+    ASSERT_TRUE(radar.Save(path));
+
+    SetRadarPopUp(false);
+    CHQAlarmData loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 3.5);
+    EXPECT_EQ(loaded.TestSwitches(), 0x0FFu);
+    ASSERT_EQ(loaded.Stocks().size(), 2u);
+    EXPECT_EQ(loaded.Stocks()[0].name, "浦发银行");
+    EXPECT_EQ(loaded.Stocks()[1].stockCode, unknown.stockCode);
+    EXPECT_TRUE(GetRadarPopUp());
+    SetRadarPopUp(false);
+}
+
+TEST_F(Radar, DamagedFileIsDeleted)
+{
+    const QString path = CHQAlarmData::DefaultPath();
+    ArchiveWriter out;
+    for (int i = 0; i < 8; ++i)
+        out.F64(1.0);
+    out.I32(2'000'000'000).U32(0x7FB).I32(0); // a count no file of this size can hold
+    ASSERT_TRUE(SaveFile(path, out.Take()).Ok());
+    CHQAlarmData loaded;
+    EXPECT_FALSE(loaded.Load(path));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(loaded.Stocks().empty());
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 1.0);
+}
+
+} // namespace
+} // namespace kav
