@@ -160,7 +160,7 @@ TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)
     GetFormulaCalc().StopCalcThread();
     ASSERT_TRUE(WaitFor([&] { return !grid.IsRunning(); }));
     EXPECT_GT(grid.ResultCount(), 0);
-    EXPECT_EQ(grid.GetRowCount() - grid.GetFixedRowCount(), grid.ResultCount());
+    EXPECT_EQ(std::ssize(grid.CollectRowItems()), grid.ResultCount());
 }
 
 TEST_F(AnalysisReports, AGridClosedDuringARunStopsItFirst)
