@@ -194,6 +194,26 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
 }
 
+TEST_F(BlockManager, DroppingBlocksMovesTheirKeysButNotOntoASystemCategory)
+{
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        CWekListCtrlBase& categories = *shown.Categories();
+        const auto pointOf = [&](const QString& category) {
+            QTreeWidgetItem* item = categories.topLevelItem(Texts(categories).indexOf(category));
+            return categories.viewport()->mapToGlobal(categories.visualItemRect(item).center());
+        };
+        Select(categories, "行业");
+        Select(*shown.Blocks(), "酿酒");
+        EXPECT_FALSE(shown.DropBlocksAt(pointOf("行业")));
+        EXPECT_FALSE(shown.DropBlocksAt(pointOf("行业") + QPoint(0, 2000))) << "outside every item";
+        EXPECT_TRUE(shown.DropBlocksAt(pointOf(kUserBlockSection)));
+        EXPECT_EQ(categories.currentItem()->text(0), kUserBlockSection);
+        EXPECT_TRUE(Texts(*shown.Blocks()).contains("酿酒"));
+    });
+    EXPECT_EQ(UserBlocks(), (QStringList{"银行", "酿酒"}));
+    EXPECT_EQ(ReadProfileSection("行业", home.Path("Block/block.def")), QStringList{"酿酒"}) << "block.def untouched";
+}
+
 TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)
 {
     Run(
