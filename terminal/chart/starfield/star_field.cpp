@@ -383,8 +383,17 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     const StockRecord chosen = *stock;
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
-    if (CQXView* view = View())
+    if (CQXView* view = View()) {
         view->OnPanelStock(chosen);
+        // The parts linked to the page, such as the quote column beside it, show the star's stock now.
+        RequestCycle cycle = RequestCycle::Continue();
+        cycle.stock = chosen;
+        for (CQXBase* part : view->GetLinkedParts()) {
+            if (part != this)
+                part->MakeDataRequest(cycle);
+        }
+        cycle.Send();
+    }
     Invalidate();
 }
 
