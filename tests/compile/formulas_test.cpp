@@ -95,6 +95,40 @@ TEST_F(Formulas, FunctionsFollowTheirDefinitions)
         EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;
 }
 
+TEST_F(Formulas, TheReportColumnsMeasureTheIntervalThatEndsAtEachBar)
+{
+    std::vector<KLineRecord> bars;
+    const int closes[] = {10, 12, 9, 11, 15};
+    for (int i = 0; i < 5; ++i)
+        bars.push_back({.date = quint32(20240101 + i),
+                        .open = closes[i] - 1,
+                        .high = closes[i] + 2,
+                        .low = closes[i] - 2,
+                        .close = closes[i],
+                        .amount = 100 * (i + 1),
+                        .volume = quint32(10 * (i + 1))});
+    source.LoadDayRecords(bars);
+
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        {"ZHANGDIEFUDU(2)", {kNone, kNone, -10, (11 - 12) / 12.0 * 100, (15 - 9) / 9.0 * 100}},
+        {"QIANGDU(2)",
+         {kNone, (12 - 11) / 11.0 * 100, (9 - 10.5) / 10.5 * 100, (11 - 10) / 10.0 * 100, (15 - 13) / 13.0 * 100}},
+        {"BetweenOpen(3)", {kNone, kNone, 9, 11, 8}},
+        {"BetweenClose(3)", {kNone, kNone, 9, 11, 15}},
+        {"BetweenHigh(3)", {kNone, kNone, 14, 14, 17}},
+        {"BetweenLow(3)", {kNone, kNone, 7, 7, 7}},
+        {"BetweenVol(2)", {kNone, 30, 50, 70, 90}},
+        {"ZHENGDANGFUDU(2)",
+         {kNone, (14 - 8) / 8.0 * 100, (14 - 7) / 7.0 * 100, (13 - 7) / 7.0 * 100, (17 - 9) / 9.0 * 100}},
+        {"LIANGBIFUDU(2)", {kNone, kNone, kNone, 70 / 30.0, 90 / 50.0}},
+        {"BETWEENBEGINDATE(2)", {kNone, 20240101, 20240102, 20240103, 20240104}},
+        // No circulating shares: no turnover.
+        {"HUANSHOULV(1)", {kNone, kNone, kNone, kNone, kNone}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;
+}
+
 TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
 {
     std::vector<KLineRecord> bars;

@@ -8,6 +8,7 @@
 #include "reports/analysis/date_dialog.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/analysis/reports.h"
+#include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
@@ -159,7 +160,7 @@ TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)
     GetFormulaCalc().StopCalcThread();
     ASSERT_TRUE(WaitFor([&] { return !grid.IsRunning(); }));
     EXPECT_GT(grid.ResultCount(), 0);
-    EXPECT_EQ(grid.GetRowCount() - grid.GetFixedRowCount(), grid.ResultCount());
+    EXPECT_EQ(std::ssize(grid.CollectRowItems()), grid.ResultCount());
 }
 
 TEST_F(AnalysisReports, AGridClosedDuringARunStopsItFirst)
@@ -241,6 +242,80 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     // Choosing again replaces the indicators.
     ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = kdj}));
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+}
+
+/// The day bars of 600000 up to an end date, as the store would give them on that day.
+class HistoryUpTo : public FormulaDataProvider {
+public:
+    explicit HistoryUpTo(std::vector<KLineRecord> bars) : m_bars(std::move(bars)) {}
+
+    std::atomic<quint32> endDate{0};
+
+    std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override
+    {
+        std::vector<KLineRecord> bars;
+        for (const KLineRecord& bar : m_bars) {
+            if (bar.date <= endDate)
+                bars.push_back(bar);
+        }
+        return bars;
+    }
+    int PriceUnit(const StockCode&) override { return 1000; }
+    double FinanceValue(const StockCode&, int) override { return kFormulaNoData; }
+    double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
+
+private:
+    std::vector<KLineRecord> m_bars;
+};
+
+TEST_F(AnalysisReports, AMacdCrossPicksTheRealStockOnTheDaysThatItsClosesCross)
+{
+    const QList<QStringList> days = ReadMarketData("600000-day.csv").mid(1);
+    if (days.isEmpty())
+        GTEST_SKIP() << "no market data";
+    std::vector<KLineRecord> bars;
+    std::vector<double> closes;
+    for (const QStringList& day : days) {
+        const auto price = [&](int column) { return RoundToInt(day[column].toDouble() * 1000); };
+        bars.push_back({day[0].toUInt(), price(1), price(2), price(3), price(4)});
+        closes.push_back(bars.back().close / 1000.0);
+    }
+    // The plain check: the averages start at the first close and move by their weights.
+    std::vector<bool> crosses(closes.size(), false);
+    double fast = closes[0], slow = closes[0], signal = 0, previousDif = 0, previousSignal = 0;
+    for (size_t i = 0; i < closes.size(); ++i) {
+        fast = i == 0 ? fast : 2 / 13.0 * closes[i] + (1 - 2 / 13.0) * fast;
+        slow = i == 0 ? slow : 2 / 27.0 * closes[i] + (1 - 2 / 27.0) * slow;
+        const double dif = fast - slow;
+        signal = i == 0 ? dif : 0.2 * dif + 0.8 * signal;
+        crosses[i] = i > 0 && dif > signal && previousDif <= previousSignal;
+        previousDif = dif;
+        previousSignal = signal;
+    }
+
+    HistoryUpTo history(bars);
+    CGridStockPickResult grid;
+    const StockRecord stock{.stockCode = {kMarketShanghai | kSubtypeAShare, "600000"}, .name = "浦发银行"};
+    const CalcRequest asked{.flags = kCalcSingle,
+                            .range = std::vector<NamedValue>{{"上海A股", kMarketShanghai | kSubtypeAShare}},
+                            .condition = CalcColumnItem{.name = "MACD金叉",
+                                                        .type = qint32(FormulaKind::Explorer),
+                                                        .period = qint16(Period::Day),
+                                                        .condition = {ConditionKind::LineTrue}}};
+    int picked = 0;
+    for (size_t end = bars.size() - 250; end < bars.size(); ++end) {
+        history.endDate = bars[end].date;
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(kConditionPicking, asked);
+        ASSERT_TRUE(request);
+        ASSERT_EQ(GetFormulaCalc().StartFormulaCalc(
+                      {.request = std::move(*request), .report = &grid, .stocks = {stock}, .provider = &history}),
+                  1);
+        ASSERT_TRUE(WaitFor([&] { return !grid.IsRunning(); }));
+        EXPECT_EQ(grid.ResultCount() == 1, bool(crosses[end])) << bars[end].date;
+        picked += grid.ResultCount();
+    }
+    EXPECT_GT(picked, 3);
 }
 
 TEST(AnalysisCells, NumbersAreWrittenWithUnitsAndSignsAndKeepTheirValue)

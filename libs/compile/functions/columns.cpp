@@ -35,16 +35,29 @@ FormulaSeries ForEachInterval(const FunctionCall& call, auto valueOf)
                       [&](int bar) { return bar + 1 < length ? kFormulaNoData : valueOf(bar + 1 - length, bar); });
 }
 
-double Sum(std::span<const double> values, int first, int last)
-{
-    double sum = 0;
-    for (int bar = first; bar <= last; ++bar) {
-        if (!IsValidValue(At(values, bar)))
-            return kFormulaNoData;
-        sum += values[bar];
+/// Sums of a field over intervals, from running totals: a gap in the data ends the sums that span it.
+class Sums {
+public:
+    explicit Sums(std::span<const double> values) : m_totals(values.size() + 1), m_gaps(values.size() + 1)
+    {
+        for (size_t bar = 0; bar < values.size(); ++bar) {
+            const bool valid = IsValidValue(values[bar]);
+            m_totals[bar + 1] = m_totals[bar] + (valid ? values[bar] : 0);
+            m_gaps[bar + 1] = m_gaps[bar] + (valid ? 0 : 1);
+        }
     }
-    return sum;
-}
+
+    double operator()(int first, int last) const
+    {
+        if (first < 0 || first > last || last + 1 >= int(m_totals.size()) || m_gaps[last + 1] != m_gaps[first])
+            return kFormulaNoData;
+        return double(m_totals[last + 1] - m_totals[first]);
+    }
+
+private:
+    std::vector<long double> m_totals;
+    std::vector<int> m_gaps;
+};
 
 double Extreme(std::span<const double> values, int first, int last, bool highest)
 {
@@ -73,9 +86,10 @@ double Change(const FunctionCall& call, int first, int last)
 
 FormulaSeries Strength(const FunctionCall& call)
 {
+    const std::span<const double> close = Field(call, DayField::Close);
+    const Sums sums(close);
     return ForEachInterval(call, [&](int first, int last) {
-        const std::span<const double> close = Field(call, DayField::Close);
-        const double sum = Sum(close, first, last);
+        const double sum = sums(first, last);
         const double average = IsValidValue(sum) ? sum / (last - first + 1) : kFormulaNoData;
         return IsValidValue(average) ? Percent(close[last] - average, average) : kFormulaNoData;
     });
@@ -84,8 +98,14 @@ FormulaSeries Strength(const FunctionCall& call)
 FormulaSeries Turnover(const FunctionCall& call)
 {
     const double shares = call.source.GetCirculatingShares();
-    return ForEachInterval(
-        call, [&](int first, int last) { return Percent(Sum(Field(call, DayField::Volume), first, last), shares); });
+    const Sums volume(Field(call, DayField::Volume));
+    return ForEachInterval(call, [&](int first, int last) { return Percent(volume(first, last), shares); });
+}
+
+FormulaSeries IntervalSum(const FunctionCall& call, DayField field)
+{
+    const Sums sums(Field(call, field));
+    return ForEachInterval(call, [&](int first, int last) { return sums(first, last); });
 }
 
 FormulaSeries Oscillation(const FunctionCall& call)
@@ -100,21 +120,22 @@ FormulaSeries Oscillation(const FunctionCall& call)
 FormulaSeries MarketShare(const FunctionCall& call)
 {
     const double shares = call.source.GetCirculatingShares();
+    const Sums amount(Field(call, DayField::Amount));
     return ForEachInterval(call, [&](int first, int last) {
         const double close = At(Field(call, DayField::Close), last);
         const double value =
             IsValidValue(shares) && IsValidValue(close) ? shares * kSharesPerLot * close : kFormulaNoData;
-        return Percent(Sum(Field(call, DayField::Amount), first, last), value);
+        return Percent(amount(first, last), value);
     });
 }
 
 FormulaSeries VolumeRatioChange(const FunctionCall& call)
 {
     const int length = Length(call);
+    const Sums volume(Field(call, DayField::Volume));
     return ForEachInterval(call, [&](int first, int last) {
-        const std::span<const double> volume = Field(call, DayField::Volume);
-        const double now = Sum(volume, first, last);
-        const double before = first >= length ? Sum(volume, first - length, first - 1) : kFormulaNoData;
+        const double now = volume(first, last);
+        const double before = volume(first - length, first - 1);
         return IsValidValue(now) && IsValidValue(before) && before != 0 ? now / before : kFormulaNoData;
     });
 }
@@ -158,13 +179,10 @@ void RegisterColumns(HostTables& tables)
         Interval("BetweenHigh", "BetweenHigh(N): N日区间的最高价", [](const FunctionCall& call, int first, int last) {
             return Extreme(Field(call, DayField::High), first, last, true);
         }));
-    tables.AddFunction(
-        Interval("BetweenVol", "BetweenVol(N): N日区间的成交量", [](const FunctionCall& call, int first, int last) {
-            return Sum(Field(call, DayField::Volume), first, last);
-        }));
-    tables.AddFunction(Interval(
-        "BetweenAmount", "BetweenAmount(N): N日区间的成交额",
-        [](const FunctionCall& call, int first, int last) { return Sum(Field(call, DayField::Amount), first, last); }));
+    tables.AddFunction({"BetweenVol", "BetweenVol(N): N日区间的成交量", 1,
+                        [](const FunctionCall& call) { return EvalSeries(IntervalSum(call, DayField::Volume)); }});
+    tables.AddFunction({"BetweenAmount", "BetweenAmount(N): N日区间的成交额", 1,
+                        [](const FunctionCall& call) { return EvalSeries(IntervalSum(call, DayField::Amount)); }});
     tables.AddFunction({"ZHENGDANGFUDU", "ZHENGDANGFUDU(N): N日区间的震荡幅度(%)", 1,
                         [](const FunctionCall& call) { return EvalSeries(Oscillation(call)); }});
     tables.AddFunction({"BetweenShiChangBiLi", "BetweenShiChangBiLi(N): N日区间成交额占流通市值的比例(%)", 1,

@@ -1,0 +1,124 @@
+#include "bench/support/comparison.h"
+#include "datastore/kline_files.h"
+#include "datastore/store_paths.h"
+#include "formula/calc/formula_calc.h"
+#include "platform/files.h"
+#include "reports/analysis/reports.h"
+#include "uikit/library/compile_library.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cmath>
+
+using namespace kav;
+
+namespace {
+
+/// Wavy day bars around 10.000 that differ from stock to stock.
+std::vector<KLineRecord> WavyBars(int count, int seed)
+{
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < count; ++i) {
+        const auto priceAt = [&](int at) {
+            return 10'000 + int(1500 * std::sin((at + seed) / 11.0) + 250 * std::sin((at + seed) * 1.3));
+        };
+        const int open = priceAt(i);
+        const int close = priceAt(i + 1);
+        bars.push_back({quint32(20000101 + i), open, std::max(open, close) + 80, std::min(open, close) - 80, close,
+                        50'000, quint32(20'000 + i * 7919 % 30'000)});
+    }
+    return bars;
+}
+
+/// Stocks with day files of `bars` bars each, from `first` on.
+std::vector<StockRecord> WriteStocks(int count, int bars, int first = 0)
+{
+    std::vector<StockRecord> stocks;
+    for (int i = first; i < first + count; ++i) {
+        const StockCode code{0x1101, QString::number(600000 + i)};
+        SaveKLineFile({.code = code}, WavyBars(bars, i));
+        stocks.push_back({.stockCode = code, .name = code.GetCode()});
+    }
+    return stocks;
+}
+
+/// Runs the grid's calculation over the stocks on the calculation threads, as the program does, until its end has
+/// been shown.
+void RunReport(CGridReportAnalysisBase& grid, int command, const CalcRequest& asked, std::vector<StockRecord> stocks)
+{
+    std::optional<CalcRequest> request = grid.OfferCalcRequest(command, asked);
+    if (!request || GetFormulaCalc().StartFormulaCalc(
+                        {.request = std::move(*request), .report = &grid, .stocks = std::move(stocks)}) != 1) {
+        grid.OnCalcNotStarted();
+        return;
+    }
+    while (grid.IsRunning())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// The strength report over 5,000 stocks of 1,000 bars may cost at most eight times reading their files.
+KAV_BENCHMARK("report.strength", ReportStrength)
+{
+    constexpr int kStocks = 5000;
+    if (!LoadFormulaLibrary())
+        return {};
+    const std::vector<StockRecord> stocks = WriteStocks(kStocks, 1000);
+    std::vector<QString> paths;
+    for (const StockRecord& stock : stocks)
+        paths.push_back(GetKLineFilePath({.code = stock.stockCode}));
+    CGridIntensityReport grid;
+    grid.resize(1366, 768);
+    grid.show();
+    const auto report = [&] {
+        const StoreRootsSnapshot roots;
+        RunReport(grid, analysis_command::kStrength, {}, stocks);
+    };
+    qint64 bytes = 0;
+    const auto read = [&] {
+        for (const QString& path : paths)
+            bytes += ReadFile(path).ValueOr({}).size();
+    };
+    return {.ours = MeasureSeconds(report), .reference = MeasureSeconds(read)};
+}
+
+// Picking over 20,000 stocks may cost at most 4.4 times picking over 5,000: it grows no worse than linearly.
+KAV_BENCHMARK("pick.scale", PickScale)
+{
+    constexpr int kFew = 5000;
+    constexpr int kMany = 20000;
+    constexpr int kBars = 250;
+    if (!LoadFormulaLibrary())
+        return {};
+    const std::vector<StockRecord> many = WriteStocks(kMany, kBars);
+    const std::vector<StockRecord> few(many.begin(), many.begin() + kFew);
+    const CalcRequest asked{
+        .flags = kCalcSingle,
+        .range = std::vector<NamedValue>{{"上海A股", 0x1101}},
+        .condition = CalcColumnItem{.name = "MACD金叉",
+                                    .type = qint32(FormulaKind::Explorer),
+                                    .period = qint16(Period::Day),
+                                    .condition = {ConditionKind::LineTrue}},
+    };
+    CGridStockPickResult grid;
+    grid.resize(1366, 768);
+    grid.show();
+    const auto pick = [&](const std::vector<StockRecord>& stocks) {
+        return [&grid, &asked, &stocks] {
+            const StoreRootsSnapshot roots;
+            RunReport(grid, analysis_command::kConditionPicking, asked, stocks);
+        };
+    };
+    // A first run of each warms the file cache alike.
+    Seconds(pick(many));
+    return {.ours = MeasureSeconds(pick(many)), .reference = MeasureSeconds(pick(few))};
+}
