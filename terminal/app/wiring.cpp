@@ -44,6 +44,7 @@
 #include "uikit/dialogs/module_version.h"
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/watch_dialogs.h"
 
 namespace kav {
@@ -173,6 +174,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetBlockChannel(&channel.Blocks());
     channel.Blocks().SetDialogs(&GetWatchDialogs());
     SetAlarmChannel(&channel.Alarms());
+    channel.Alarms().SetWindows(&GetAlarmWindows());
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
@@ -185,6 +187,9 @@ void UnwireMainFrame()
     CDlgToolBarInfoTree::SetFrameSource({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
+    GetAlarmWindows().DestroyLists();
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SetWindows(nullptr);
     SetAlarmChannel(nullptr);
     SetCalcChannel(nullptr);
     SetResultGridChannel(nullptr);

@@ -63,6 +63,10 @@ enum : CommandId {
     TrendPage = 30013,
     StockInfo = 30014,
     StarField = 30024,
+    /// The star field's own: its two column pairs and its axis options; the unit takes them.
+    FirstStarFieldCommand = 29179,
+    LastStarFieldCommand = 29231,
+    StarFieldOptions = 29232,
     TickChart = 30038,
     FirstGannChart = 30074,
     LastGannChart = 30079,

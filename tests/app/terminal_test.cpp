@@ -8,7 +8,6 @@
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
-#include "app/windows/page_list_dialog.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
 #include "bars/status/index_tickers.h"
@@ -42,15 +41,18 @@
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "views/commands.h"
+#include "views/config/new_page_dialog.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_unit.h"
 #include "views/view_id.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -121,8 +123,9 @@ protected:
     QString SaveAs(const QString& name)
     {
         test::ModalAnswerer user;
-        user.Do<QInputDialog>([&](QInputDialog& dialog) {
-            dialog.setTextValue(name);
+        user.Do<CWekDlgNewPage>([&](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText(name);
+            dialog.HotKeyEdit().setText("YM");
             dialog.accept();
         });
         Window().RouteCommand(BarCommand::SavePageAs);
@@ -760,13 +763,57 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
 {
     const QString path = SaveAs("报价");
-    PageListDialog dialog(Window().Pages());
+    Window().Pages().SwitchTo(*Window().Pages().Frames().front());
+    CWekDlgNewPage dialog(
+        CWekDlgNewPage::OpenPage,
+        {.isOpen = [this](const QString& name) { return Window().Pages().FindChildFrameByPageName(name); },
+         .canClose = [this](const QString&) { return Window().Pages().CanClose(); },
+         .closeOpen =
+             [this](const QString& name) {
+                 Window().ClosePage(*Window().Pages().FindChildFrameByPageName(name));
+                 return true;
+             },
+         .activePage = Window().Pages().GetActiveChildFrame()->GetPageEntry().name});
+    ASSERT_EQ(dialog.NameBox().currentText(), "报价");
     for (DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
         const test::ModalAnswerer user(answer);
-        dialog.DeleteChosenPage();
+        EXPECT_EQ(dialog.DeleteSelected(), answer == DialogResult::Yes);
         EXPECT_EQ(FileExists(path), answer == DialogResult::No);
         EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
     }
+}
+
+TEST_F(Terminal, ANewSplitPageIsFilledSavedAndReopenedAsItWas)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("a/b");
+        dialog.HotKeyEdit().setText("AB");
+        dialog.accept(); // refused: the dialog stays
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.NameBox().setEditText("我的组合");
+        dialog.HotKeyEdit().setText("WDZH");
+        dialog.accept();
+    });
+    user.Press(DialogResult::Ok);
+    Window().RouteCommand(BarCommand::NewPage);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::SplitPage);
+    ASSERT_EQ(Page().GetPageEntry().name, "我的组合");
+    auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(unit);
+    EXPECT_FALSE(unit->GetInnerView());
+    ASSERT_TRUE(unit->ExecuteCommand(40536));
+    ASSERT_TRUE(unit->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(Page().IsSavable());
+    Window().RouteCommand(BarCommand::SavePage);
+    Window().ClosePage(Page());
+    ASSERT_TRUE(Window().OpenPage("我的组合"));
+    auto* reopened = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(reopened && reopened->GetCut());
+    EXPECT_EQ(reopened->GetCut()->Mode(), CutMode::Rows);
+    auto* upper = qobject_cast<CQXSplitViewBase*>(reopened->GetCut()->Pane(0));
+    ASSERT_TRUE(upper && upper->GetInnerView());
+    EXPECT_EQ(int(upper->GetInnerView()->GetPageParam().kind), 105);
 }
 
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)

@@ -70,6 +70,7 @@ protected:
 TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
 {
     CCutStarField& panel = Open();
+    ASSERT_TRUE(panel.GetStockInfo()) << "a panel without a stock asks for nothing";
     EXPECT_EQ(ReadIniSectionKeys("星空图X", GetAppProfilePath()).size(), 10);
     EXPECT_EQ(ReadIniSectionKeys("星空图Y", GetAppProfilePath()).size(), 10);
     EXPECT_EQ(GetProfileInt("星空图X", "29195"), 11182);

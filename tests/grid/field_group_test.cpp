@@ -1,13 +1,18 @@
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
 #include "grid/dialogs/field_group_dialog.h"
+#include "grid/dialogs/rank_items.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -145,6 +150,94 @@ TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesIt)
     Button("<- 全部删除(&R)")->click();
     dialog->accept();
     EXPECT_FALSE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的"));
+}
+
+TEST(RankItems, CommandIdsFollowTheNamesAndStopAt27280)
+{
+    const std::map<int, RankItemRecord> names{{10049, {10049, 0, 0, "价高", ""}},
+                                              {10050, {10050, 0, 0, "涨多", "跌多"}}};
+    const std::vector<RankItemRecord> items = NumberRankItems(
+        {{10049, "现价"}, {10050, "涨跌"}, {10051, "总手"}, {10099, std::nullopt}, {10052, "现手"}}, names);
+    ASSERT_EQ(items.size(), 4u);
+    const auto ids = [](const RankItemRecord& item) {
+        return std::pair(item.descendingCommand, item.ascendingCommand);
+    };
+    EXPECT_EQ(ids(items[0]), std::pair(27221, 0));
+    EXPECT_EQ(ids(items[1]), std::pair(27223, 27224));
+    EXPECT_EQ(ids(items[2]), std::pair(27225, 0));
+    EXPECT_EQ(items[2].descendingName, "总手");
+    // A column without a definition is not written but uses up its position.
+    EXPECT_EQ(ids(items[3]), std::pair(27227, 0));
+
+    std::vector<RankChoice> many;
+    std::map<int, RankItemRecord> both;
+    for (int id = 10100; id < 10140; ++id) {
+        many.push_back({id, "名"});
+        both[id] = {id, 0, 0, "降", "升"};
+    }
+    const std::vector<RankItemRecord> full = NumberRankItems(many, both);
+    ASSERT_EQ(full.size(), 30u);
+    EXPECT_EQ(ids(full.back()), std::pair(27279, 27280));
+    EXPECT_EQ(RankItemRecord::FromBytes(full.back().ToBytes()).ascendingName, "升");
+    EXPECT_EQ(full.back().ToBytes().size(), RankItemRecord::kSize);
+}
+
+TEST_F(FieldGroups, RankingItemsKeepTheirFriendlyNamesAndDropCodeAndName)
+{
+    dialog.emplace(FieldGroupUse::RankItems, nullptr);
+    dialog->show();
+    const auto add = [&](const QString& title) {
+        List(0)->setCurrentRow(int(Texts(List(0)).indexOf(title)));
+        ASSERT_TRUE(dialog->MoveListItem(List(0)));
+    };
+    add("代码");
+    add("现价");
+    QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    edits[0]->setText("价格最高");
+    add("涨跌");
+    EXPECT_TRUE(edits[0]->text().isEmpty());
+    dialog->accept();
+
+    const QString profile = GetAppProfilePath();
+    EXPECT_EQ(ReadIniSectionKeys("排名菜单项目", profile), (QStringList{"10049", "10050"}));
+    const auto read = [&](int id) {
+        return RankItemRecord::FromBytes(
+            ReadEncodedIniString("排名菜单项目", QString::number(id), RankItemRecord::kSize, profile).value());
+    };
+    EXPECT_EQ(read(10049).descendingCommand, 27221);
+    EXPECT_EQ(read(10049).descendingName, "价格最高");
+    EXPECT_EQ(read(10050).descendingCommand, 27223);
+    EXPECT_EQ(read(10050).descendingName, "涨跌");
+
+    // The next dialog shows the stored names again.
+    dialog.emplace(FieldGroupUse::RankItems, nullptr);
+    dialog->show();
+    EXPECT_EQ(Texts(List(1)), (QStringList{"现价", "涨跌"}));
+    EXPECT_EQ(dialog->findChildren<QLineEdit*>().at(0)->text(), "价格最高");
+}
+
+TEST_F(FieldGroups, StarAxesKeepEachAxisChoiceAndWriteOnlyTheChosenKeys)
+{
+    for (int key = 29190; key < 29200; ++key)
+        WriteProfileInt("星空图X", QString::number(key), 10049);
+    dialog.emplace(FieldGroupUse::StarAxes, nullptr);
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), "选项");
+    EXPECT_EQ(List(1)->count(), 10);
+    Button("<- 全部删除(&R)")->click();
+    for (const QString title : {"现价", "涨跌", "总手"}) {
+        List(0)->setCurrentRow(int(Texts(List(0)).indexOf(title)));
+        dialog->MoveListItem(List(0));
+    }
+    QList<QRadioButton*> axes = dialog->findChildren<QRadioButton*>();
+    axes[1]->click();
+    EXPECT_EQ(List(1)->count(), 0);
+    axes[0]->click();
+    EXPECT_EQ(Texts(List(1)), (QStringList{"现价", "涨跌", "总手"}));
+    dialog->accept();
+    EXPECT_EQ(ReadIniSectionKeys("星空图X", GetAppProfilePath()), (QStringList{"29190", "29191", "29192"}));
+    EXPECT_EQ(GetProfileInt("星空图X", "29192"), 10051);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "drawbase/channels/block_channel.h"
+#include "drawbase/channels/wizard_channel.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
@@ -192,6 +193,71 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     });
     EXPECT_TRUE(texts.isEmpty()) << "no question was asked";
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
+}
+
+TEST_F(BlockManager, DroppingBlocksMovesTheirKeysButNotOntoASystemCategory)
+{
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        CWekListCtrlBase& categories = *shown.Categories();
+        const auto pointOf = [&](const QString& category) {
+            QTreeWidgetItem* item = categories.topLevelItem(Texts(categories).indexOf(category));
+            return categories.viewport()->mapToGlobal(categories.visualItemRect(item).center());
+        };
+        Select(categories, "行业");
+        Select(*shown.Blocks(), "酿酒");
+        EXPECT_FALSE(shown.DropBlocksAt(pointOf("行业")));
+        EXPECT_FALSE(shown.DropBlocksAt(pointOf("行业") + QPoint(0, 2000))) << "outside every item";
+        EXPECT_TRUE(shown.DropBlocksAt(pointOf(kUserBlockSection)));
+        EXPECT_EQ(categories.currentItem()->text(0), kUserBlockSection);
+        EXPECT_TRUE(Texts(*shown.Blocks()).contains("酿酒"));
+    });
+    EXPECT_EQ(UserBlocks(), (QStringList{"银行", "酿酒"}));
+    EXPECT_EQ(ReadProfileSection("行业", home.Path("Block/block.def")), QStringList{"酿酒"}) << "block.def untouched";
+}
+
+/// Remembers what was typed where; opens no window.
+class TypedKeys : public WizardChannel {
+public:
+    QWidget* OpenKeyboardWizard(QWidget* window, const QKeyEvent& key) override
+    {
+        typed << key.text();
+        windows << window;
+        return nullptr;
+    }
+    QStringList typed;
+    QList<QWidget*> windows;
+};
+
+TEST_F(BlockManager, TypingOpensTheKeyboardWizardAndItsPickGoesIntoTheBlock)
+{
+    struct Frame : QWidget, CWekMainHost {
+        QWidget* GetFrameWindow() override { return this; }
+    } frame; // the pick is taken only while a page is open
+    TypedKeys keys;
+    WizardChannel* before = SetWizardChannel(&keys);
+    Run(CBlockManagerDlg::UserBlocks, [&](CBlockManagerDlg& shown) {
+        const auto type = [](QWidget* list, const QString& text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+            QApplication::sendEvent(list, &key);
+        };
+        Select(*shown.Blocks(), "银行");
+        type(shown.Blocks(), "6");
+        type(shown.Stocks(), "0");
+        type(shown.Categories(), "1");
+        EXPECT_EQ(keys.typed, (QStringList{"6", "0", "1"}));
+        EXPECT_EQ(keys.windows.value(0), &shown);
+
+        EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock({0x1101, "699999"})), 0);
+        EXPECT_EQ(shown.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kBeer)), 0);
+        EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600000", "000001", "600132"}));
+
+        shown.OnRenameBlock();
+        type(shown.Blocks(), "x");
+        EXPECT_EQ(keys.typed.size(), 3) << "no wizard while a name is edited";
+    });
+    SetWizardChannel(before);
+    EXPECT_EQ(ReadBlockCodes("银行"),
+              (std::vector{SampleMarkets::kPufa, SampleMarkets::kPingan, SampleMarkets::kBeer}));
 }
 
 TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)

@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <cmath>
 
 namespace kav {
 namespace {
@@ -47,7 +48,7 @@ QByteArray RatingService::RatingsOf(const QString& code)
         for (int i = 0; i < 5; ++i)
             sum += counts[i] * (i + 1);
         const double rating = total ? sum / total : 0;
-        const int word = total ? std::clamp(int(rating + 0.5) - 1, 0, 4) : 2;
+        const int word = total ? std::clamp(int(std::lround(rating)) - 1, 0, 4) : 2;
         body += QString("%1[\"%2\",%3,\"%4\",%5,%6,%7,%8,%9,%10]")
                     .arg(period ? "," : "")
                     .arg(period)

@@ -14,6 +14,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "grid/dialogs/field_group_dialog.h"
 #include "platform/files.h"
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
@@ -34,6 +35,9 @@
 
 namespace kav {
 namespace {
+
+/// The user's ranking menu items, which the report tables read back.
+constexpr CommandId kRankingItems = 27220;
 
 constexpr char kHelpFile[] = "help.chm";
 
@@ -150,6 +154,9 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     // The application's About shows the picture; the menu's 关于 the name and version.
     commands.Add(AppCommand::About, {.run = [&frame] { CVerInfoDlg(&frame).DoModal(); }});
     commands.Add(BarCommand::About, {.run = [&frame] { CHelpAbout(&frame).DoModal(); }});
+    commands.Add(kRankingItems, {.run = [&frame] { CFieldGroupDlg(FieldGroupUse::RankItems, &frame).DoModal(); }});
+    commands.Add(PageCommand::StarFieldOptions,
+                 {.run = [&frame] { CFieldGroupDlg(FieldGroupUse::StarAxes, &frame).DoModal(); }});
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
     commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});

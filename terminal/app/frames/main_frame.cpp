@@ -189,6 +189,7 @@ void CMainFrame::AddCommands()
     AddToolCommands(m_commands, *this);
     AddAnalysisCommands(m_commands, *this);
     AddInfoCommands(m_commands, *this);
+    AddAlarmCommands(m_commands, *this);
 }
 
 QWidget* CMainFrame::CommandOrigin()

@@ -40,6 +40,7 @@ constexpr int kYDivisions = 10;
 constexpr int kContextMenu = 26039;
 constexpr CommandId kPriceField = 29179;
 constexpr CommandId kChangeField = 29180;
+constexpr CommandId kOptions = 29232;
 
 QString ProfileKey(int command)
 {
@@ -231,6 +232,8 @@ bool CCutStarField::SetLayoutRect(const Rect& rect, CQXView* view)
 void CCutStarField::OnPanelOpened(const PanelSetup& setup)
 {
     CCutBase::OnPanelOpened(setup);
+    // The page's stock is the one asked about, and the one selected once the stars come.
+    SetStockInfo(setup.stock);
     PageParam page = setup.page;
     if (page.flags == 0)
         page.flags = page_flags::kMarketReport;
@@ -380,8 +383,17 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     const StockRecord chosen = *stock;
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
-    if (CQXView* view = View())
+    if (CQXView* view = View()) {
         view->OnPanelStock(chosen);
+        // The parts linked to the page, such as the quote column beside it, show the star's stock now.
+        RequestCycle cycle = RequestCycle::Continue();
+        cycle.stock = chosen;
+        for (CQXBase* part : view->GetLinkedParts()) {
+            if (part != this)
+                part->MakeDataRequest(cycle);
+        }
+        cycle.Send();
+    }
     Invalidate();
 }
 
@@ -488,6 +500,7 @@ void CCutStarField::PrepareContextMenu(MenuItems& menu)
             SubMenu("选择星空", {price, change}),
             SubMenu("选择X轴", AxisMenu(kStarAxisX, m_xColumn)),
             SubMenu("选择Y轴", AxisMenu(kStarAxisY, m_yColumn)),
+            {"参数设置...", kOptions},
             Separator(),
             {"所属板块...\tCtrl+R", 30045},
             {"加入到板块...\tCtrl+Z", 29998},

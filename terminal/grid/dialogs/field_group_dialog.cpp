@@ -1,16 +1,22 @@
 #include "grid/dialogs/field_group_dialog.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
 #include "grid/dialogs/column_format_dialog.h"
+#include "grid/dialogs/rank_items.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace kav {
 namespace {
@@ -18,6 +24,13 @@ namespace {
 constexpr char kQuoteGroup[] = "股票行情字段";
 constexpr char kDetailGroup[] = "明细表";
 constexpr QChar kChosenMark = '*';
+constexpr char kRankSection[] = "排名菜单项目";
+constexpr std::array kAxisSections{"星空图X", "星空图Y"};
+constexpr std::array kAxisFirstKeys{29190, 29211};
+/// The groups whose fields a star-field axis can show.
+const std::array<QString, 4> kAxisGroups{"股票行情字段", "股票扩展行情", "股本数据", "财务数据"};
+/// Quote fields that no star-field axis can show.
+constexpr std::array kNoAxisColumns{10047, 10058, 10068, 10073, 10074, 10075, 10125};
 
 ColumnId IdOf(const QListWidgetItem* item)
 {
@@ -108,7 +121,8 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     grid->addWidget(m_groups, 1, 0);
     grid->addWidget(caption("可用字段(&V):", m_available), 2, 0);
     grid->addWidget(m_available, 3, 0);
-    grid->addWidget(caption("字段分组列表(&C):", m_sets), 0, 2);
+    m_setsCaption = caption("字段分组列表(&C):", m_sets);
+    grid->addWidget(m_setsCaption, 0, 2);
     grid->addWidget(m_sets, 1, 2);
     grid->addWidget(caption("按此顺序显示这些字段(&O):", m_chosen), 2, 2);
     grid->addWidget(m_chosen, 3, 2);
@@ -149,17 +163,66 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     connect(m_sets, &QComboBox::currentIndexChanged, this, &CFieldGroupDlg::OnSetChosen);
 }
 
+CFieldGroupDlg::CFieldGroupDlg(FieldGroupUse use, QWidget* parent) : CFieldGroupDlg(QString(), parent)
+{
+    m_use = use;
+    if (use != FieldGroupUse::ColumnSets)
+        BuildUseControls();
+}
+
+void CFieldGroupDlg::BuildUseControls()
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_sets, m_setsCaption, m_save, m_delete})
+        widget->hide();
+    auto* grid = static_cast<QGridLayout*>(layout());
+    if (m_use == FieldGroupUse::StarAxes) {
+        setWindowTitle("选项");
+        m_xAxis = new QRadioButton("设置&X轴选项", this);
+        m_yAxis = new QRadioButton("设置&Y轴选项", this);
+        auto* axes = new QHBoxLayout;
+        axes->addWidget(m_xAxis);
+        axes->addWidget(m_yAxis);
+        axes->addStretch(1);
+        grid->addLayout(axes, 0, 2, 2, 1);
+        connect(m_xAxis, &QRadioButton::clicked, this, [this] { ShowAxis(false); });
+        connect(m_yAxis, &QRadioButton::clicked, this, [this] { ShowAxis(false); });
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(2, 2)->widget()))
+        label->setText("按此顺序显示这些排序字段(&O):");
+    auto* names = new QGroupBox("显示的友好名称:", this);
+    auto* rows = new QGridLayout(names);
+    m_descending = new QLineEdit(names);
+    m_ascending = new QLineEdit(names);
+    rows->addWidget(new QLabel("降", names), 0, 0);
+    rows->addWidget(m_descending, 0, 1);
+    rows->addWidget(new QLabel("升", names), 1, 0);
+    rows->addWidget(m_ascending, 1, 1);
+    grid->addWidget(names, 0, 2, 2, 1);
+    connect(m_chosen, &QListWidget::currentRowChanged, this, [this] { SyncRankNames(); });
+}
+
 void CFieldGroupDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
     const QSignalBlocker blockGroups(m_groups);
     const QSignalBlocker blockSets(m_sets);
     for (const GridColumnGroup& group : GetColumnGroups()) {
-        if (group.kind != ColumnGroupKind::Internal && group.name != kDetailGroup)
+        if (group.kind == ColumnGroupKind::Internal || group.name == kDetailGroup)
+            continue;
+        if (m_use != FieldGroupUse::StarAxes || std::ranges::count(kAxisGroups, group.name) > 0)
             m_groups->addItem(group.name);
     }
     m_groups->model()->sort(0);
     m_groups->setCurrentIndex(std::max(m_groups->findText(kQuoteGroup), 0));
+    if (m_use != FieldGroupUse::ColumnSets) {
+        FillAvailable();
+        if (m_use == FieldGroupUse::RankItems)
+            InitRankItems();
+        else
+            ShowAxis(false);
+        return;
+    }
     m_sets->addItems(GetTemplateNames(TemplateKind::ColumnGroups));
     m_sets->model()->sort(0);
     m_sets->setCurrentIndex(m_columnSet.isEmpty() ? -1 : m_sets->findText(m_columnSet, Qt::MatchFixedString));
@@ -171,6 +234,8 @@ void CFieldGroupDlg::FillAvailable(const QString& select)
     m_available->clear();
     if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
         for (const auto& [id, def] : group->columns) {
+            if (m_use == FieldGroupUse::StarAxes && std::ranges::count(kNoAxisColumns, int(id)) > 0)
+                continue;
             const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, id) >= 0;
             AddEntry(m_available, chosen ? def.title + kChosenMark : def.title, id);
         }
@@ -206,10 +271,16 @@ bool CFieldGroupDlg::MoveListItem(QListWidget* from)
     const ColumnId id = IdOf(item);
     const QString text = PlainText(item->text());
     if (from == m_available) {
+        if (m_use == FieldGroupUse::StarAxes && m_chosen->count() >= kMaxAxisColumns && FindColumn(m_chosen, id) < 0) {
+            ShowMessageBox(this, "已超过可设置选项的最大数目，建议您删除一些不常用的选项", "提示",
+                           {.icon = MessageIcon::Warning});
+            return false;
+        }
         item->setText(text + kChosenMark);
         m_available->setCurrentRow(std::min(m_available->row(item) + 1, m_available->count() - 1));
         const int existing = m_chosen->count() > 0 ? FindColumn(m_chosen, id) : -1;
         m_chosen->setCurrentItem(existing >= 0 ? m_chosen->item(existing) : AddEntry(m_chosen, text, id));
+        SyncRankNames();
         return true;
     }
     const int row = m_chosen->row(item);
@@ -238,6 +309,7 @@ void CFieldGroupDlg::RemoveAll()
     if (m_chosen->count() == 0)
         return;
     // Only the list is emptied: the stored set changes when the dialog saves it.
+    SyncRankNames();
     m_chosen->clear();
     FillAvailable();
 }
@@ -250,6 +322,7 @@ void CFieldGroupDlg::MoveChosen(int step)
         return;
     m_chosen->insertItem(target, m_chosen->takeItem(row));
     m_chosen->setCurrentRow(target);
+    SyncRankNames();
 }
 
 std::vector<int> CFieldGroupDlg::ChosenIds() const
@@ -330,8 +403,127 @@ void CFieldGroupDlg::ShowColumnFormat()
     OnSetChosen();
 }
 
+void CFieldGroupDlg::InitRankItems()
+{
+    const QString profile = GetAppProfilePath();
+    std::map<int, RankItemRecord>& names = RankItemMap();
+    m_chosen->clear();
+    for (const QString& key : ReadIniSectionKeys(kRankSection, profile)) {
+        const std::optional<QByteArray> bytes = ReadEncodedIniString(kRankSection, key, RankItemRecord::kSize, profile);
+        if (!bytes)
+            continue;
+        const RankItemRecord record = RankItemRecord::FromBytes(*bytes);
+        const GridColumnDef* def = GetColumnDef(ColumnId(record.columnId));
+        if (!def)
+            continue;
+        AddEntry(m_chosen, def->title, ColumnId(record.columnId));
+        names.try_emplace(record.columnId, record);
+    }
+    FillAvailable();
+    m_chosen->setCurrentRow(0);
+    SyncRankNames();
+}
+
+void CFieldGroupDlg::SyncRankNames()
+{
+    if (m_use != FieldGroupUse::RankItems)
+        return;
+    std::map<int, RankItemRecord>& names = RankItemMap();
+    if (m_namedField) {
+        RankItemRecord& record = names.try_emplace(*m_namedField, RankItemRecord{*m_namedField}).first->second;
+        record.descendingName = m_descending->text();
+        record.ascendingName = m_ascending->text();
+    }
+    m_descending->clear();
+    m_ascending->clear();
+    const QListWidgetItem* item = m_chosen->currentItem();
+    if (!item) {
+        m_namedField.reset();
+        return;
+    }
+    const int id = IdOf(item);
+    const RankItemRecord& record = names.try_emplace(id, RankItemRecord{id}).first->second;
+    m_descending->setText(record.descendingName);
+    m_ascending->setText(record.ascendingName);
+    m_namedField = id;
+}
+
+void CFieldGroupDlg::SaveRankItems()
+{
+    const QString profile = GetAppProfilePath();
+    DeleteIniSection(kRankSection, profile);
+    SyncRankNames();
+    for (int row = m_chosen->count() - 1; row >= 0; --row) {
+        if (IsUnrankableColumn(IdOf(m_chosen->item(row))))
+            delete m_chosen->takeItem(row);
+    }
+    if (m_chosen->count() > kMaxRankItems)
+        ShowMessageBox(this, QString("自定义排名项目超过最大数(%1项),超过的将自动删除").arg(kMaxRankItems));
+    std::vector<RankChoice> chosen;
+    for (const int id : ChosenIds()) {
+        const GridColumnDef* def = GetColumnDef(ColumnId(id));
+        chosen.push_back({id, def ? std::optional(def->title) : std::nullopt});
+    }
+    for (const RankItemRecord& record : NumberRankItems(chosen, RankItemMap()))
+        WriteEncodedIniString(kRankSection, QString::number(record.columnId), record.ToBytes(), profile);
+    RankItemMap().clear();
+}
+
+void CFieldGroupDlg::ShowAxis(bool saving)
+{
+    const bool first = !m_shownAxis.has_value();
+    if (first) {
+        for (std::size_t axis = 0; axis < m_axisColumns.size(); ++axis) {
+            m_axisColumns[axis].assign(kMaxAxisColumns, 0);
+            for (int slot = 0; slot < kMaxAxisColumns; ++slot)
+                m_axisColumns[axis][std::size_t(slot)] =
+                    GetProfileInt(kAxisSections[axis], QString::number(kAxisFirstKeys[axis] + slot));
+        }
+    } else {
+        std::vector<int> ids = ChosenIds();
+        ids.resize(kMaxAxisColumns, 0);
+        m_axisColumns[std::size_t(*m_shownAxis)] = ids;
+    }
+    if (first || (!m_yAxis->isChecked() && !m_xAxis->isChecked()))
+        m_xAxis->setChecked(true);
+    m_shownAxis = m_yAxis->isChecked() ? 1 : 0;
+    if (saving)
+        return;
+    m_chosen->clear();
+    for (const int id : m_axisColumns[std::size_t(*m_shownAxis)]) {
+        if (const GridColumnDef* def = id != 0 ? GetColumnDef(ColumnId(id)) : nullptr)
+            AddEntry(m_chosen, def->title, ColumnId(id));
+    }
+    m_chosen->setCurrentRow(0);
+    FillAvailable();
+}
+
+void CFieldGroupDlg::SaveAxes()
+{
+    ShowAxis(true);
+    for (std::size_t axis = 0; axis < m_axisColumns.size(); ++axis) {
+        for (int slot = 0; slot < kMaxAxisColumns; ++slot) {
+            const QString key = QString::number(kAxisFirstKeys[axis] + slot);
+            if (const int id = m_axisColumns[axis][std::size_t(slot)]; id != 0)
+                WriteProfileInt(kAxisSections[axis], key, id);
+            else
+                DeleteProfileKey(kAxisSections[axis], key);
+        }
+    }
+}
+
 void CFieldGroupDlg::OnOK()
 {
+    if (m_use == FieldGroupUse::RankItems) {
+        SaveRankItems();
+        CWekBaseDialog::OnOK();
+        return;
+    }
+    if (m_use == FieldGroupUse::StarAxes) {
+        SaveAxes();
+        CWekBaseDialog::OnOK();
+        return;
+    }
     const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
     if (IsSystemSet(set) && m_chosen->count() == 0) {
         ShowMessageBox(this, "系统字段分组不允许为空！", "错误", {.icon = MessageIcon::Warning});

@@ -3,22 +3,39 @@
 #include "grid/columns/column_id.h"
 #include "uikit/dialogs/base_dialog.h"
 
+#include <array>
+#include <optional>
+#include <vector>
+
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QRadioButton;
 
 namespace kav {
 
+/// What the field lists of a CFieldGroupDlg put together.
+enum class FieldGroupUse {
+    ColumnSets, ///< the named column sets of the reports
+    RankItems,  ///< the user's ranking menu, "排名菜单项目"
+    StarAxes,   ///< the columns offered for the star field's axes, "星空图X" and "星空图Y"
+};
+
 /// "显示字段": the user puts together the named column sets of the reports ("TableColGroup.cfg"). Saving, deleting
-/// and clearing a set write the file at once; OK saves the set shown.
+/// and clearing a set write the file at once; OK saves the set shown. The same lists choose the ranking menu's
+/// items with their friendly names, and the star field's axis options.
 class CFieldGroupDlg : public CWekBaseDialog {
     Q_OBJECT
 
 public:
     static constexpr int kHelpId = 10002;
+    /// The most columns that one star-field axis offers.
+    static constexpr int kMaxAxisColumns = 20;
 
     /// `columnSet` is the set that the opening report shows; it is selected first when it exists.
     explicit CFieldGroupDlg(const QString& columnSet = {}, QWidget* parent = nullptr);
+    CFieldGroupDlg(FieldGroupUse use, QWidget* parent);
 
     /// Moves the selected entry of one list to the other; false when nothing moved.
     bool MoveListItem(QListWidget* from);
@@ -42,7 +59,15 @@ private:
     void DeleteSet();
     void ShowColumnFormat();
     std::vector<int> ChosenIds() const;
+    void BuildUseControls();
+    void InitRankItems();
+    void SaveRankItems();
+    /// Keeps the friendly names of the field they were shown for, and shows those of the selected one.
+    void SyncRankNames();
+    void ShowAxis(bool saving);
+    void SaveAxes();
 
+    FieldGroupUse m_use = FieldGroupUse::ColumnSets;
     QString m_columnSet;
     QComboBox* m_groups;
     QListWidget* m_available;
@@ -50,6 +75,16 @@ private:
     QComboBox* m_sets;
     QPushButton* m_save;
     QPushButton* m_delete;
+    QWidget* m_setsCaption = nullptr;
+    // The ranking items: the names of the field `m_namedField`.
+    QLineEdit* m_descending = nullptr;
+    QLineEdit* m_ascending = nullptr;
+    std::optional<int> m_namedField;
+    // The star-field axes: the columns of each, and the one shown (none before the first).
+    QRadioButton* m_xAxis = nullptr;
+    QRadioButton* m_yAxis = nullptr;
+    std::array<std::vector<int>, 2> m_axisColumns;
+    std::optional<int> m_shownAxis;
 };
 
 } // namespace kav

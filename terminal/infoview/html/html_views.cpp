@@ -37,9 +37,11 @@ CQXIEView::CQXIEView(QWidget* parent) : QWidget(parent), m_notice(new QLabel(thi
 
 CQXIEView::~CQXIEView()
 {
-    // The page's widget is a child and goes with this view, after this part of it is gone: it may not call back.
-    if (m_faceWidget)
+    // The page's widget, and with it its face, goes before this view is half destroyed and could hear of it.
+    if (m_faceWidget) {
         disconnect(m_faceWidget, nullptr, this, nullptr);
+        delete m_faceWidget.data();
+    }
     m_face = nullptr;
 }
 

@@ -121,6 +121,10 @@ void CViewCutPage::AddSwitchCommands()
     commands.Add(StarField, {.run = [this] { m_switcher->ShowSpecialChart(StarField); },
                              .enabled = hasStock,
                              .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
+    commands.AddRange(
+        FirstStarFieldCommand, LastStarFieldCommand,
+        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+         .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
     commands.AddRange(FirstGannChart, LastGannChart,
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },

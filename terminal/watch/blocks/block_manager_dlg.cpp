@@ -707,7 +707,8 @@ bool CBlockManagerDlg::eventFilter(QObject* watched, QEvent* event)
             OnRemoveStocks();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched != m_blocks) {
+    // Typing opens the keyboard wizard from every list, but not while a block's name is being edited.
+    if (event->type() == QEvent::KeyPress && !(watched == m_blocks && m_renaming)) {
         auto* key = static_cast<QKeyEvent*>(event);
         WizardChannel* wizard = GetWizardChannel();
         const bool typed = !key->text().trimmed().isEmpty() && !(key->modifiers() & Qt::ControlModifier);

@@ -1,0 +1,265 @@
+#include "watch/alarms/alarm_list_dlg.h"
+
+#include "comm/request_type.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/system/run_log.h"
+#include "uikit/dialogs/message_box.h"
+#include "watch/blocks/block_lists.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+constexpr int kHelpId = 10064;
+constexpr int kBottomBand = 40;
+constexpr int kGap = 8;
+constexpr int kNoteAbove = 32;
+
+enum Column { kCode, kName, kTime, kPrice, kVolume, kReason };
+
+/// The row images: a plain mark, and a bright one for a hit that arrived since the list was last looked at.
+QIcon RowIcon(bool isNew)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isNew ? QColor(230, 40, 30) : QColor(150, 150, 150));
+    painter.drawEllipse(QRectF(4, 4, 8, 8));
+    return pixmap;
+}
+
+QString TwoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, '0');
+}
+
+const std::vector<AlarmHit>& NoHits()
+{
+    static const std::vector<AlarmHit> none;
+    return none;
+}
+
+} // namespace
+
+CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
+    : CWekBaseDialog(kHelpId, parent), m_slot(slot)
+{
+    setWindowTitle("预警列表");
+    setModal(false);
+    SetAnimated(false);
+    m_radar.Load(CHQAlarmData::DefaultPath());
+
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels({"代  码", "名  称", "时  间", "价  格", "手  数", "预警原因"});
+    for (int column = kCode; column < kReason; ++column)
+        m_list->setColumnWidth(column, 60);
+    m_list->setColumnWidth(kCode, 76);
+    m_list->setColumnWidth(kName, 70);
+    m_list->setColumnWidth(kReason, 100);
+    m_list->header()->setStretchLastSection(true);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
+
+    m_note = new QLabel("注意:双击股票看走势或K线!", this);
+    m_clear = new QPushButton("清空", this);
+    m_settings = new QPushButton("设置", this);
+    m_close = new QPushButton("关闭", this);
+    m_close->setDefault(true);
+    connect(m_clear, &QPushButton::clicked, this, &CDlgHQAlarmList::OnClear);
+    connect(m_settings, &QPushButton::clicked, this, &CDlgHQAlarmList::OnSettings);
+    connect(m_close, &QPushButton::clicked, this, [this] { hide(); });
+
+    resize(480, 300);
+    Layout();
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->AddWatchedStockSource(this);
+    Refresh(false);
+}
+
+CDlgHQAlarmList::~CDlgHQAlarmList()
+{
+    UnregisterAnswerWindow(this);
+    if (m_slot && *m_slot == this)
+        *m_slot = nullptr;
+    // Only the engine of the mode is written back, so that the window never stores settings it did not show.
+    if (m_mode != 1)
+        m_radar.Save(CHQAlarmData::DefaultPath());
+}
+
+void CDlgHQAlarmList::SetMode(int mode)
+{
+    m_mode = mode == 1 ? 1 : 0;
+    setWindowTitle(m_mode == 1 ? "条件预警列表" : "市场雷达列表");
+    Refresh(false);
+}
+
+const std::vector<AlarmHit>& CDlgHQAlarmList::ShownHits() const
+{
+    return m_mode == 1 ? NoHits() : m_radar.Hits();
+}
+
+bool CDlgHQAlarmList::IsRunning() const
+{
+    return m_mode != 1 && GetMarketRadarState() == 1;
+}
+
+int CDlgHQAlarmList::Start()
+{
+    if (!ActiveFrameWindow())
+        return -1;
+    if (m_mode != 1) {
+        SetMarketRadarState(1);
+        UnregisterAnswerWindow(this);
+        RegisterAnswerWindow(this);
+    }
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SendWatchedStockRequests();
+    return 1;
+}
+
+int CDlgHQAlarmList::Stop()
+{
+    if (!ActiveFrameWindow())
+        return -1;
+    if (m_mode != 1)
+        SetMarketRadarState(-1);
+    UnregisterAnswerWindow(this);
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SendWatchedStockRequests();
+    return 1;
+}
+
+int CDlgHQAlarmList::OnCommData(const Answer& answer)
+{
+    if (answer.head.type != RequestType::WatchCodeList && answer.head.type != RequestType::RealTime)
+        return 0;
+    if (!IsRunning()) {
+        WriteRunLog("Corvel DlgHQAlarmList: 没运行预警");
+        return 0;
+    }
+    if (m_radar.ProcessAnswer(answer.bytes) != 1)
+        return 1;
+    if (GetRadarPopUp()) {
+        ShowList();
+    } else if (AlarmChannel* alarms = GetAlarmChannel()) {
+        alarms->SetAlarmIndicator(true);
+    }
+    return 1;
+}
+
+void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
+{
+    auto* item = new QTreeWidgetItem(m_list);
+    item->setIcon(kCode, RowIcon(isNew));
+    item->setText(kCode, hit.stock.GetTrimmedCode());
+    const StockRecord* stock = GetStockRecord(hit.stock);
+    item->setText(kName, stock ? stock->name : QString());
+    item->setText(kTime, QString("%1:%2").arg(TwoDigits(hit.time / 100), TwoDigits(hit.time % 100)));
+    item->setText(kPrice, QString::asprintf("%.3f", hit.price));
+    item->setText(kVolume, QString::number(hit.volume));
+    item->setText(kReason, hit.text);
+}
+
+void CDlgHQAlarmList::Refresh(bool markNew)
+{
+    const std::vector<AlarmHit>& hits = ShownHits();
+    const int shown = markNew ? m_list->topLevelItemCount() : int(hits.size());
+    m_list->clear();
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        InsertHitRow(hits[i], int(i) >= shown);
+    const int count = m_list->topLevelItemCount();
+    if (count > 0) {
+        const int row = markNew && shown < count ? shown : count - 1;
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        m_list->setCurrentItem(item);
+        m_list->scrollToItem(item);
+    }
+    m_clear->setEnabled(!hits.empty());
+}
+
+void CDlgHQAlarmList::ShowList()
+{
+    Refresh(true);
+    if (!isVisible())
+        ShowWindow();
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SetAlarmIndicator(false);
+}
+
+bool CDlgHQAlarmList::ShowsItself() const
+{
+    return m_mode != 1 && GetRadarPopUp();
+}
+
+std::vector<StockCode> CDlgHQAlarmList::WatchedStocks() const
+{
+    std::vector<StockCode> stocks;
+    if (m_mode != 1)
+        m_radar.CollectStocks(stocks);
+    return stocks;
+}
+
+void CDlgHQAlarmList::OpenRow(int row)
+{
+    const std::vector<AlarmHit>& hits = ShownHits();
+    if (row < 0 || row >= int(hits.size()))
+        return;
+    OpenStockInFrame(hits[row].stock);
+}
+
+void CDlgHQAlarmList::OnClear()
+{
+    if (!AskYesNo(this, "确实在清空所有预警信息吗？", "提示", MessageIcon::Warning))
+        return;
+    if (m_mode != 1)
+        m_radar.ClearHits();
+    Refresh(false);
+}
+
+void CDlgHQAlarmList::OnSettings()
+{
+    if (!ActiveFrameWindow())
+        return;
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        m_mode == 1 ? alarms->RunConditionAlarmSettings(this) : alarms->RunMarketRadarSettings(this);
+}
+
+void CDlgHQAlarmList::OnCancel()
+{
+    // Closing only hides the window; its hits stay.
+    hide();
+}
+
+void CDlgHQAlarmList::resizeEvent(QResizeEvent* event)
+{
+    CWekBaseDialog::resizeEvent(event);
+    Layout();
+}
+
+void CDlgHQAlarmList::Layout()
+{
+    const QRect area = rect();
+    m_list->setGeometry(0, 0, area.width(), qMax(0, area.height() - kBottomBand));
+    const int lineTop = area.height() - kNoteAbove;
+    m_note->adjustSize();
+    m_note->move(kGap, lineTop + (24 - m_note->height()) / 2);
+    int right = area.width() - kGap;
+    for (QPushButton* button : {m_close, m_settings, m_clear}) {
+        const QSize size(qMax(64, button->sizeHint().width()), 24);
+        right -= size.width();
+        button->setGeometry(right, lineTop, size.width(), size.height());
+        right -= kGap;
+    }
+}
+
+} // namespace kav

@@ -1,0 +1,343 @@
+#include "watch/alarms/alarm_set_sheet.h"
+
+#include "drawbase/channels/alarm_channel.h"
+#include "drawbase/channels/wizard_channel.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/system/run_log.h"
+#include "uikit/dialogs/message_box.h"
+#include "watch/picker/stock_picker_dlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+struct ValueRow {
+    int bit;
+    const char* label;
+    RadarThreshold threshold;
+    const char* unit;
+    const char* message;
+};
+
+// In the order in which OK checks them.
+constexpr ValueRow kValueRows[] = {
+    {3, "涨幅比率:", RadarThreshold::Rise, "%", "请输入正确的涨幅数据"},
+    {9, "跌幅比率:", RadarThreshold::Fall, "%", "请输入正确的跌幅数据"},
+    {4, "量比比率:", RadarThreshold::VolumeRatio, "%", "请输入正确的量比数据"},
+    {10, "委比比率:", RadarThreshold::OrderRatio, "%", "请输入正确的委比数据"},
+    {8, "委差限值:", RadarThreshold::OrderDifference, "", "请输入正确的委差数据"},
+    {5, "异常大笔升跌比率:", RadarThreshold::BigTradeMove, "%", "请输入正确的异常大笔升跌数据"},
+    {6, "异常大笔限值:", RadarThreshold::BigTradeLimit, "万元", "请输入正确的异常大笔限值数据"},
+    {7, "异常大笔份额比率:", RadarThreshold::BigTradeShare, "%", "请输入正确的异常大笔份额数据"},
+};
+
+struct FlagRow {
+    int bit;
+    const char* label;
+};
+constexpr FlagRow kFlagRows[] = {{0, "创新高"}, {1, "创新低"}, {2, "停板预警"}};
+
+QString Fixed2(double value)
+{
+    return QString::asprintf("%.2f", value);
+}
+
+QTreeWidget* MakeStockList(QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels({"代  码", "名  称"});
+    list->setColumnWidth(0, 80);
+    list->setColumnWidth(1, 80);
+    return list;
+}
+
+void SaveFailed(QWidget* owner, const QString& path)
+{
+    ShowMessageBox(owner, "保存条件时发生意外，文件:" + path + "无法打开!", "提示");
+}
+
+} // namespace
+
+std::optional<double> ParseAlarmNumber(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    static const QRegularExpression number(R"(^-?[0-9]*\.?[0-9]*$)");
+    if (!number.match(text).hasMatch() || text == "-" || text == "." || text == "-.")
+        return std::nullopt;
+    return text.toDouble();
+}
+
+// ---- 雷达选项
+
+CHQAlarmSetPageCon::CHQAlarmSetPageCon(CHQAlarmData* engine, QWidget* parent)
+    : CWekPropertyPage("雷达选项", parent), m_engine(engine)
+{
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const ValueRow& value : kValueRows) {
+        auto* check = new QCheckBox(value.label, this);
+        auto* edit = new QLineEdit(this);
+        edit->setMaximumWidth(90);
+        m_checks[value.bit] = check;
+        m_edits[int(value.threshold)] = edit;
+        grid->addWidget(check, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(new QLabel(value.unit, this), row, 2);
+        ++row;
+    }
+    auto* flags = new QHBoxLayout;
+    for (const FlagRow& flag : kFlagRows) {
+        m_checks[flag.bit] = new QCheckBox(flag.label, this);
+        flags->addWidget(m_checks[flag.bit]);
+    }
+    grid->addLayout(flags, row++, 0, 1, 3);
+    auto* defaults = new QPushButton("系统默认设置", this);
+    grid->addWidget(defaults, row++, 0, 1, 1, Qt::AlignLeft);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    connect(defaults, &QPushButton::clicked, this, &CHQAlarmSetPageCon::SetDefaults);
+}
+
+void CHQAlarmSetPageCon::LoadFromEngine()
+{
+    if (!m_engine)
+        return;
+    for (const ValueRow& value : kValueRows)
+        m_edits[int(value.threshold)]->setText(Fixed2(m_engine->Threshold(value.threshold)));
+    for (int bit = 0; bit < int(m_checks.size()); ++bit)
+        m_checks[bit]->setChecked(m_engine->TestSwitches() & (1u << bit));
+}
+
+void CHQAlarmSetPageCon::SetDefaults()
+{
+    for (int bit = 0; bit < int(m_checks.size()); ++bit)
+        m_checks[bit]->setChecked(kDefaultRadarTests & (1u << bit));
+    for (const ValueRow& value : kValueRows)
+        m_edits[int(value.threshold)]->setText(Fixed2(kDefaultRadarThresholds[int(value.threshold)]));
+}
+
+bool CHQAlarmSetPageCon::Apply()
+{
+    if (!m_engine)
+        return false;
+    // Every ticked value is checked before anything reaches the engine, so that a refused OK changes nothing.
+    std::vector<std::pair<RadarThreshold, double>> values;
+    for (const ValueRow& value : kValueRows) {
+        if (!m_checks[value.bit]->isChecked())
+            continue;
+        const std::optional<double> number = ParseAlarmNumber(m_edits[int(value.threshold)]->text());
+        if (!number) {
+            ShowMessageBox(this, value.message, "提示");
+            m_edits[int(value.threshold)]->setFocus();
+            return false;
+        }
+        values.emplace_back(value.threshold, *number);
+    }
+    std::uint32_t switches = 0;
+    for (int bit = 0; bit < int(m_checks.size()); ++bit) {
+        if (m_checks[bit]->isChecked())
+            switches |= 1u << bit;
+    }
+    m_engine->SetTestSwitches(switches);
+    for (const auto& [threshold, number] : values)
+        m_engine->SetThreshold(threshold, number);
+    const QString path = CHQAlarmData::DefaultPath();
+    if (!m_engine->Save(path)) {
+        SaveFailed(this, path);
+        return false;
+    }
+    return true;
+}
+
+// ---- 其他设置
+
+CHQAlarmOtherSet::CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent)
+    : CWekPropertyPage("其他设置", parent), m_engine(engine)
+{
+    if (m_engine)
+        m_stocks = m_engine->Stocks();
+    auto* layout = new QVBoxLayout(this);
+    auto* range = new QGroupBox("监控范围", this);
+    auto* rangeLayout = new QGridLayout(range);
+    m_own = new QRadioButton("自选股", range);
+    m_custom = new QRadioButton("自设监控品种", range);
+    m_custom->setChecked(true);
+    rangeLayout->addWidget(m_own, 0, 0);
+    rangeLayout->addWidget(m_custom, 0, 1);
+    m_list = MakeStockList(range);
+    rangeLayout->addWidget(m_list, 1, 0, 3, 2);
+    m_add = new QPushButton("增加", range);
+    m_delete = new QPushButton("删除", range);
+    m_clear = new QPushButton("清空", range);
+    rangeLayout->addWidget(m_add, 1, 2);
+    rangeLayout->addWidget(m_delete, 2, 2);
+    rangeLayout->addWidget(m_clear, 3, 2, Qt::AlignTop);
+    layout->addWidget(range);
+    m_popUp = new QCheckBox("触发时弹出预警对话框", this);
+    m_popUp->setChecked(GetRadarPopUp());
+    layout->addWidget(m_popUp);
+
+    for (const StockRecord& stock : m_stocks)
+        AddRow(stock);
+    connect(m_own, &QRadioButton::toggled, this, &CHQAlarmOtherSet::UpdateButtons);
+    connect(m_add, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnAdd);
+    connect(m_delete, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnDelete);
+    connect(m_clear, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnClearAll);
+    UpdateButtons();
+}
+
+void CHQAlarmOtherSet::AddRow(const StockRecord& stock)
+{
+    auto* item = new QTreeWidgetItem(m_list, {stock.stockCode.GetTrimmedCode(), stock.name});
+    m_list->setCurrentItem(item);
+    m_list->scrollToItem(item);
+}
+
+void CHQAlarmOtherSet::UpdateButtons()
+{
+    const bool own = m_custom->isChecked();
+    m_add->setEnabled(own);
+    m_list->setEnabled(own);
+    m_delete->setEnabled(own && !m_stocks.empty());
+    m_clear->setEnabled(own && !m_stocks.empty());
+}
+
+bool CHQAlarmOtherSet::AddStock(const StockRecord& stock)
+{
+    for (const StockRecord& listed : m_stocks) {
+        if (listed.stockCode == stock.stockCode) {
+            ShowMessageBox(this,
+                           QString("加入股票%1(%2)不成功:已经存在!").arg(stock.name, stock.stockCode.GetTrimmedCode()),
+                           "提示", {.icon = MessageIcon::Warning});
+            return false;
+        }
+    }
+    m_stocks.push_back(stock);
+    AddRow(stock);
+    m_list->setFocus();
+    UpdateButtons();
+    return true;
+}
+
+int CHQAlarmOtherSet::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return 0;
+    if (const StockRecord* stock = GetStockRecord(data.stock))
+        AddStock(*stock);
+    return 1;
+}
+
+void CHQAlarmOtherSet::OnAdd()
+{
+    if (!m_custom->isChecked())
+        return;
+    std::vector<const StockRecord*> chosen;
+    CStockPickerDlg picker(this);
+    picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
+    picker.SetOutputStocks(&chosen);
+    if (picker.DoModal() != DialogResult::Ok)
+        return;
+    for (const StockRecord* stock : chosen) {
+        if (stock)
+            AddStock(*stock);
+    }
+}
+
+void CHQAlarmOtherSet::keyPressEvent(QKeyEvent* event)
+{
+    WizardChannel* wizard = GetWizardChannel();
+    if (m_custom->isChecked() && wizard && !event->text().trimmed().isEmpty() &&
+        wizard->OpenKeyboardWizard(this, *event))
+        return;
+    CWekPropertyPage::keyPressEvent(event);
+}
+
+void CHQAlarmOtherSet::OnDelete()
+{
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (row < 0 || row >= int(m_stocks.size())) {
+        ShowMessageBox(this, "请先选择一支股票!", "提示", {.icon = MessageIcon::Warning});
+        return;
+    }
+    m_stocks.erase(m_stocks.begin() + row);
+    delete m_list->takeTopLevelItem(row);
+    UpdateButtons();
+}
+
+void CHQAlarmOtherSet::OnClearAll()
+{
+    if (!AskYesNo(this, "真的清空所有股票吗?", "确认", MessageIcon::Warning))
+        return;
+    m_stocks.clear();
+    m_list->clear();
+    UpdateButtons();
+}
+
+void CHQAlarmOtherSet::Apply()
+{
+    if (!m_engine) {
+        WriteRunLog("Corvel HQAlarmOtherSet: 设置数据错误");
+        return;
+    }
+    if (m_own->isChecked()) {
+        m_stocks.clear();
+        m_list->clear();
+        for (const StockRecord* stock : ReadBlockStocksByName(kSelfBlockName)) {
+            if (stock) {
+                m_stocks.push_back(*stock);
+                AddRow(*stock);
+            }
+        }
+    }
+    SetRadarPopUp(m_popUp->isChecked());
+    if (m_stocks.empty())
+        WriteRunLog("Corvel HQAlarmOtherSet: 股票为空错误");
+    m_engine->SetStocks(m_stocks);
+}
+
+// ---- the sheet
+
+CHQAlarmSetSheet::CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CHQAlarmData* engine)
+    : CQXPropertySheetBase(caption, parent, firstPage), m_engine(engine)
+{
+    m_conditions = new CHQAlarmSetPageCon(engine);
+    m_other = new CHQAlarmOtherSet(engine);
+    AddPage(m_conditions);
+    AddPage(m_other);
+    m_conditions->LoadFromEngine();
+}
+
+bool CHQAlarmSetSheet::Apply()
+{
+    // The stocks and the pop-up flag go in with the tests; a refused value leaves all of them as they were.
+    const std::vector<StockRecord> stocks = m_engine ? m_engine->Stocks() : std::vector<StockRecord>{};
+    const bool popUp = GetRadarPopUp();
+    m_other->Apply();
+    if (!m_conditions->Apply()) {
+        if (m_engine)
+            m_engine->SetStocks(stocks);
+        SetRadarPopUp(popUp);
+        return false;
+    }
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SendWatchedStockRequests();
+    return true;
+}
+
+} // namespace kav

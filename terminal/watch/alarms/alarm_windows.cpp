@@ -1,0 +1,81 @@
+#include "watch/alarms/alarm_windows.h"
+
+#include "watch/alarms/alarm_list_dlg.h"
+#include "watch/alarms/alarm_set_sheet.h"
+#include "watch/blocks/block_lists.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kav {
+namespace {
+
+QWidget* MainWindowOf(QWidget* frame)
+{
+    return frame ? frame->window() : nullptr;
+}
+
+} // namespace
+
+AlarmWindowSet::~AlarmWindowSet()
+{
+    DestroyLists();
+}
+
+void AlarmWindowSet::DestroyLists()
+{
+    // Each list goes on its own: the one need not exist for the other to be deleted.
+    delete m_radar;
+    delete m_condition;
+    m_radar = nullptr;
+    m_condition = nullptr;
+}
+
+CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
+{
+    CDlgHQAlarmList*& slot = kind == AlarmListKind::ConditionAlarm ? m_condition : m_radar;
+    if (!slot) {
+        slot = new CDlgHQAlarmList(MainWindowOf(ActiveFrameWindow()), &slot);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = slot->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            slot->move(frame.topLeft());
+        }
+        slot->SetMode(int(kind));
+    }
+    return slot;
+}
+
+AlarmListWindow* AlarmWindowSet::AlarmList(AlarmListKind kind)
+{
+    return ListWindow(kind);
+}
+
+void AlarmWindowSet::RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title)
+{
+    if (kind == AlarmListKind::ConditionAlarm)
+        return;
+    CHQAlarmSetSheet sheet(title, parent, 0, &ListWindow(kind)->Radar());
+    sheet.DoModal();
+}
+
+void AlarmWindowSet::JudgeConditionAlarms(bool /*whole*/) {}
+
+bool AlarmWindowSet::ToggleMarketRadar()
+{
+    CDlgHQAlarmList* list = ListWindow(AlarmListKind::MarketRadar);
+    return (list->IsRunning() ? list->Stop() : list->Start()) == 1;
+}
+
+bool AlarmWindowSet::IsMarketRadarOn() const
+{
+    return GetMarketRadarState() == 1;
+}
+
+AlarmWindowSet& GetAlarmWindows()
+{
+    static AlarmWindowSet windows;
+    return windows;
+}
+
+} // namespace kav

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "drawbase/channels/alarm_channel.h"
+
+// The alarm windows as the program's "Compile Data" channel opens them.
+namespace kav {
+
+class CDlgHQAlarmList;
+
+class AlarmWindowSet final : public AlarmWindows {
+public:
+    ~AlarmWindowSet();
+
+    AlarmListWindow* AlarmList(AlarmListKind kind) override;
+    void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title) override;
+    void JudgeConditionAlarms(bool whole) override;
+
+    /// The list of that kind, made when missing.
+    CDlgHQAlarmList* ListWindow(AlarmListKind kind);
+    /// The radar switch: on when it was off, and back. False without a page in front.
+    bool ToggleMarketRadar();
+    bool IsMarketRadarOn() const;
+    /// Both lists go, each saving its engine; the program's exit calls it.
+    void DestroyLists();
+
+private:
+    CDlgHQAlarmList* m_radar = nullptr;
+    CDlgHQAlarmList* m_condition = nullptr;
+};
+
+/// The one the program registers with its `AlarmChannel`.
+AlarmWindowSet& GetAlarmWindows();
+
+} // namespace kav

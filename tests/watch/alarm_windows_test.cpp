@@ -1,0 +1,188 @@
+#include "comm/answer.h"
+#include "drawbase/channels/alarm_channel.h"
+#include "drawbase/view/main_host.h"
+#include "platform/files.h"
+#include "platform/scoped_hook.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "watch/alarms/alarm_list_dlg.h"
+#include "watch/alarms/alarm_set_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+/// What the windows ask of the program: the indicator and the quote requests are counted.
+class Channel : public AlarmChannel {
+public:
+    void SetWindows(AlarmWindows*) override {}
+    void RefreshMarketRadar(bool) override {}
+    void ShowMarketRadar(bool) override {}
+    void RunMarketRadarSettings(QWidget*) override {}
+    void RefreshConditionAlarms(bool) override {}
+    void ShowConditionAlarms(bool) override {}
+    void RunConditionAlarmSettings(QWidget*) override {}
+    void SetAlarmIndicator(bool newHits) override { indicator.push_back(newHits); }
+    void SetAlarmWindow(QObject*) override {}
+    int StartConditionMonitor(std::vector<MonitorPlan>) override { return -1; }
+    void StopConditionMonitor() override {}
+    bool IsPlanActive(int) const override { return false; }
+    void ReopenAlarmSettings() override {}
+    void StopAlarmSound() override {}
+    bool IsAlarmSoundPlaying() const override { return false; }
+    void AddWatchedStockSource(QObject*) override {}
+    void SendWatchedStockRequests() const override { ++requests; }
+
+    std::vector<bool> indicator;
+    mutable int requests = 0;
+};
+
+class Frame : public QWidget, public CWekMainHost {
+public:
+    QWidget* GetFrameWindow() override { return this; }
+};
+
+QByteArray RiseAnswer(int last)
+{
+    ByteWriter out;
+    out.U16(0x0A03).PadTo(16).I32(1);
+    SampleMarkets::kPufa.Write(out);
+    out.U16(30).U16(0).I32(100).PadTo(20 + 32);
+    out.I32(10'000).I32(last).I32(10'000).I32(last).I32(100'000).F32(1e7f);
+    out.Zeros(80).I32(100).I32(0);
+    return out.Take();
+}
+
+class AlarmWindowsTest : public testing::Test {
+protected:
+    AlarmWindowsTest()
+    {
+        SetMarketRadarState(-1);
+        SetRadarPopUp(false);
+    }
+    ~AlarmWindowsTest() override { SetMarketRadarState(-1); }
+
+    TempHome home;
+    SampleMarkets markets;
+    Channel channel;
+    ScopedHook<AlarmChannel*> hooked{SetAlarmChannel, &channel};
+    Frame frame;
+    ScopedHook<std::function<CWekMainHost*()>> host{SetActiveHostQuery, [this]() -> CWekMainHost* { return &frame; }};
+};
+
+TEST_F(AlarmWindowsTest, HiddenListFlashesTheIndicatorAndMarksNewRows)
+{
+    CDlgHQAlarmList* slot = nullptr;
+    auto* list = new CDlgHQAlarmList(nullptr, &slot);
+    slot = list;
+    list->Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    list->SetMode(0);
+    ASSERT_EQ(list->Start(), 1);
+    EXPECT_EQ(channel.requests, 1);
+    EXPECT_EQ(list->WatchedStocks(), std::vector<StockCode>{SampleMarkets::kPufa});
+
+    const QByteArray answer = RiseAnswer(10'600);
+    SendToAnswerWindows(Answer(answer));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(channel.indicator, std::vector<bool>{true});
+    // The same record again: no new hit, no new flash.
+    SendToAnswerWindows(Answer(answer));
+    EXPECT_EQ(channel.indicator.size(), 1u);
+
+    list->ShowList();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(channel.indicator.back(), false);
+    ASSERT_EQ(list->List()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = list->List()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "600000");
+    EXPECT_EQ(row->text(1), "浦发银行");
+    EXPECT_EQ(row->text(2), "10:00");
+    EXPECT_EQ(row->text(3), "10.600");
+    EXPECT_EQ(row->text(5), "涨幅预警");
+
+    // Stopped, the answers are no longer the radar's.
+    ASSERT_EQ(list->Stop(), 1);
+    SendToAnswerWindows(Answer(RiseAnswer(10'800)));
+    EXPECT_EQ(list->Radar().Hits().size(), 1u);
+
+    test::ModalAnswerer user(DialogResult::Yes);
+    list->OnClear();
+    EXPECT_EQ(list->List()->topLevelItemCount(), 0);
+    EXPECT_FALSE(list->ClearButton()->isEnabled());
+
+    // Going, the window clears its slot and saves the radar.
+    delete list;
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(FileExists(CHQAlarmData::DefaultPath()));
+}
+
+TEST_F(AlarmWindowsTest, PopUpShowsTheList)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    SetRadarPopUp(true);
+    list.Start();
+    list.OnCommData(Answer(RiseAnswer(10'600)));
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(channel.indicator, std::vector<bool>{false});
+}
+
+TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
+{
+    CHQAlarmData engine;
+    engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    const QString path = CHQAlarmData::DefaultPath();
+    {
+        CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
+        sheet.ConditionsPage()->Check(2)->setChecked(true);
+        sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("abc");
+        sheet.OtherPage()->CustomChoice()->setChecked(true);
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(sheet.Apply());
+        EXPECT_EQ(user.Texts(), QStringList{"请输入正确的涨幅数据"});
+    }
+    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests);
+    EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::Rise), 5.0);
+    EXPECT_EQ(engine.Stocks().size(), 1u);
+    EXPECT_FALSE(FileExists(path));
+
+    CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
+    sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText(" 6.5 ");
+    sheet.OtherPage()->PopUp()->setChecked(true);
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kPufa)));
+        EXPECT_EQ(user.Texts(), QStringList{"加入股票浦发银行(600000)不成功:已经存在!"});
+    }
+    EXPECT_TRUE(sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke)));
+    EXPECT_TRUE(sheet.Apply());
+    EXPECT_EQ(channel.requests, 1);
+
+    // What OK stored survives a new engine.
+    SetRadarPopUp(false);
+    CHQAlarmData loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 6.5);
+    EXPECT_EQ(loaded.Stocks().size(), 2u);
+    EXPECT_TRUE(GetRadarPopUp());
+}
+
+TEST(AlarmNumbers, AcceptsPlainDecimalsOnly)
+{
+    EXPECT_EQ(ParseAlarmNumber(""), 0.0);
+    EXPECT_EQ(ParseAlarmNumber(" 5.5 "), 5.5);
+    EXPECT_EQ(ParseAlarmNumber("-2"), -2.0);
+    for (const char* bad : {"abc", "1.2.3", "1-2", "-", "."})
+        EXPECT_FALSE(ParseAlarmNumber(bad)) << bad;
+}
+
+} // namespace
+} // namespace kav
