@@ -4,6 +4,7 @@
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_unit.h"
 #include "views/view_id.h"
 
 #include <map>
@@ -21,6 +22,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewReportAnalysis>("CViewReportAnalysis");
         own.Register<CViewMulti>("CViewMulti");
         own.Register<CViewRight>("CViewRight");
+        own.Register<CQXSplitViewBase>("CQXSplitViewBase");
         return own;
     }();
     return classes;
@@ -52,6 +54,7 @@ QString GetViewClassName(int viewId)
     case ViewId::Detail: return "CViewDetail";
     case ViewId::ReportAnalysis: return "CViewReportAnalysis";
     case ViewId::MultiChart: return "CViewMulti";
+    case ViewId::SplitPage: return "CQXSplitViewBase";
     default: return {};
     }
 }

@@ -8,7 +8,6 @@
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
-#include "app/windows/page_list_dialog.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
 #include "bars/status/index_tickers.h"
@@ -20,6 +19,7 @@
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/tools/invest_calc_dialog.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -34,6 +34,7 @@
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -42,15 +43,18 @@
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "views/commands.h"
+#include "views/config/new_page_dialog.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_unit.h"
 #include "views/view_id.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -121,8 +125,9 @@ protected:
     QString SaveAs(const QString& name)
     {
         test::ModalAnswerer user;
-        user.Do<QInputDialog>([&](QInputDialog& dialog) {
-            dialog.setTextValue(name);
+        user.Do<CWekDlgNewPage>([&](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText(name);
+            dialog.HotKeyEdit().setText("YM");
             dialog.accept();
         });
         Window().RouteCommand(BarCommand::SavePageAs);
@@ -760,13 +765,57 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
 {
     const QString path = SaveAs("报价");
-    PageListDialog dialog(Window().Pages());
+    Window().Pages().SwitchTo(*Window().Pages().Frames().front());
+    CWekDlgNewPage dialog(
+        CWekDlgNewPage::OpenPage,
+        {.isOpen = [this](const QString& name) { return Window().Pages().FindChildFrameByPageName(name); },
+         .canClose = [this](const QString&) { return Window().Pages().CanClose(); },
+         .closeOpen =
+             [this](const QString& name) {
+                 Window().ClosePage(*Window().Pages().FindChildFrameByPageName(name));
+                 return true;
+             },
+         .activePage = Window().Pages().GetActiveChildFrame()->GetPageEntry().name});
+    ASSERT_EQ(dialog.NameBox().currentText(), "报价");
     for (DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
         const test::ModalAnswerer user(answer);
-        dialog.DeleteChosenPage();
+        EXPECT_EQ(dialog.DeleteSelected(), answer == DialogResult::Yes);
         EXPECT_EQ(FileExists(path), answer == DialogResult::No);
         EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
     }
+}
+
+TEST_F(Terminal, ANewSplitPageIsFilledSavedAndReopenedAsItWas)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("a/b");
+        dialog.HotKeyEdit().setText("AB");
+        dialog.accept(); // refused: the dialog stays
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.NameBox().setEditText("我的组合");
+        dialog.HotKeyEdit().setText("WDZH");
+        dialog.accept();
+    });
+    user.Press(DialogResult::Ok);
+    Window().RouteCommand(BarCommand::NewPage);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::SplitPage);
+    ASSERT_EQ(Page().GetPageEntry().name, "我的组合");
+    auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(unit);
+    EXPECT_FALSE(unit->GetInnerView());
+    ASSERT_TRUE(unit->ExecuteCommand(40536));
+    ASSERT_TRUE(unit->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(Page().IsSavable());
+    Window().RouteCommand(BarCommand::SavePage);
+    Window().ClosePage(Page());
+    ASSERT_TRUE(Window().OpenPage("我的组合"));
+    auto* reopened = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(reopened && reopened->GetCut());
+    EXPECT_EQ(reopened->GetCut()->Mode(), CutMode::Rows);
+    auto* upper = qobject_cast<CQXSplitViewBase*>(reopened->GetCut()->Pane(0));
+    ASSERT_TRUE(upper && upper->GetInnerView());
+    EXPECT_EQ(int(upper->GetInnerView()->GetPageParam().kind), 105);
 }
 
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
@@ -964,6 +1013,36 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
     });
     Window().RouteCommand(BarCommand::AddToBlock);
     EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
+}
+
+TEST_F(Terminal, TheStockCalculatorOpensOnceOverThePage)
+{
+    auto calculators = [] {
+        std::vector<CDlgInvestCalc*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* calculator = qobject_cast<CDlgInvestCalc*>(window); calculator && calculator->isVisible())
+                found.push_back(calculator);
+        }
+        return found;
+    };
+    ASSERT_TRUE(StateOf(BarCommand::StockCalculator).enabled);
+    Window().RouteCommand(BarCommand::StockCalculator);
+    ProcessEvents();
+    Window().RouteCommand(BarCommand::StockCalculator);
+    ProcessEvents();
+    ASSERT_EQ(calculators().size(), 1u);
+    CDlgInvestCalc& calculator = *calculators().front();
+    calculator.FeeRate().setCurrentText("5.5");
+    calculator.Field(10231).setText("1000");
+    calculator.Field(10233).setText("10");
+    calculator.Field(10234).setText("11");
+    calculator.Field(10243).setText("10");
+    calculator.Calculate();
+    EXPECT_EQ(calculator.Field(10236).text(), "10055.000");
+    EXPECT_LE(calculator.frameGeometry().width(), 1366);
+    EXPECT_LE(calculator.frameGeometry().height(), 768);
+    Screenshot(calculator, "stock_calculator");
+    calculator.close();
 }
 
 } // namespace

@@ -200,6 +200,7 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     ASSERT_GT(grid.GetColumnCount(), grid.GetFixedColumnCount());
     EXPECT_EQ(Headings(grid).front(), "换手(%)");
     EXPECT_EQ(Headings(grid).size(), 14);
+    EXPECT_FALSE(grid.GetItemText(grid.GetFixedRowCount(), grid.GetFixedColumnCount()).isEmpty());
 
     // A close below the previous one is written with a minus; it ranks by its price all the same.
     const int close = grid.FindColumnByName("收盘价");
@@ -212,6 +213,18 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
         EXPECT_GE(value, 0);
         previous = value;
     }
+    // A span that ends after the last bar still has its figures, up to that bar.
+    const int later = ToYyyymmdd(end.addDays(40));
+    grid.SetDates(ToYyyymmdd(end.addDays(-20)), later);
+    grid.SetPreciseExRights(true);
+    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    EXPECT_FALSE(grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), close).isEmpty());
+    // One that begins after the last bar has none, and keeps nothing of the run before.
+    grid.SetDates(ToYyyymmdd(end.addDays(10)), later);
+    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    EXPECT_TRUE(grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), close).isEmpty());
+    grid.SetDates(ToYyyymmdd(end.addDays(-30)), ToYyyymmdd(end));
+    ASSERT_TRUE(Run(grid, kIntervalTurnover));
     // The dates are texts, and sort as such.
     const int begin = grid.FindColumnByName("开始日期");
     const QString first = grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), begin);

@@ -5,15 +5,14 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
-#include "app/windows/page_list_dialog.h"
 #include "uikit/dialogs/message_box.h"
+#include "views/config/new_page_dialog.h"
 #include "views/page/cut_page.h"
 
 #include "foundation/settings/app_profile.h"
 #include "platform/paths.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 
 #include <algorithm>
 
@@ -95,26 +94,58 @@ bool ConfirmPageName(CMainFrame& frame, const QString& name, const QString& curr
     return false;
 }
 
+NewPageDialogHooks DialogHooks(CMainFrame& frame)
+{
+    CQXDocManager& pages = frame.Pages();
+    CQXChildFrame* active = pages.GetActiveChildFrame();
+    return {.isOpen = [&pages](const QString& name) { return pages.FindChildFrameByPageName(name) != nullptr; },
+            .canClose = [&pages](const QString&) { return pages.CanClose(); },
+            .closeOpen =
+                [&frame](const QString& name) {
+                    CQXChildFrame* open = frame.Pages().FindChildFrameByPageName(name);
+                    if (!open || !frame.Pages().CanClose())
+                        return false;
+                    frame.ClosePage(*open);
+                    return true;
+                },
+            .activePage = active ? active->GetPageEntry().name : QString()};
+}
+
+void NewPage(CMainFrame& frame)
+{
+    CWekDlgNewPage dialog(CWekDlgNewPage::NewPage, DialogHooks(frame), &frame);
+    if (dialog.DoModal() != DialogResult::Ok)
+        return;
+    CPageEntry entry = dialog.GetEntry();
+    entry.viewId = ViewId::SplitPage;
+    frame.Pages().OpenNewPage(entry);
+}
+
 void SavePageAs(CMainFrame& frame)
 {
-    bool confirmed = false;
-    const QString name =
-        QInputDialog::getText(&frame, "页面另保存为...", "页面名称：", QLineEdit::Normal, {}, &confirmed).trimmed();
     CQXChildFrame& page = *frame.Pages().GetActiveChildFrame();
-    if (!confirmed || !ConfirmPageName(frame, name, page.GetPageEntry().name))
+    CWekDlgNewPage dialog(CWekDlgNewPage::SaveAs, DialogHooks(frame), &frame);
+    CPageEntry entry = page.GetPageEntry();
+    entry.name.clear();
+    entry.notOverwritable = false;
+    dialog.SetEntry(entry);
+    if (dialog.DoModal() != DialogResult::Ok)
         return;
-    if (!Report(frame, SavePage(page, {.viewId = page.GetFrameViewId(), .name = name})))
+    const QString name = dialog.GetEntry().name;
+    if (!ConfirmPageName(frame, name, page.GetPageEntry().name))
         return;
-    if (CQXChildFrame* overwritten = frame.Pages().FindChildFrameByPageName(name))
-        frame.Pages().Close(*overwritten);
+    entry = dialog.GetEntry();
+    entry.viewId = page.GetFrameViewId();
+    if (!Report(frame, SavePage(page, entry)))
+        return;
     frame.OpenPage(name);
 }
 
 void ChoosePage(CMainFrame& frame)
 {
-    PageListDialog dialog(frame.Pages(), &frame);
-    if (dialog.DoModal() == DialogResult::Ok && !dialog.ChosenPage().isEmpty())
-        frame.OpenPage(dialog.ChosenPage());
+    CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, DialogHooks(frame), &frame);
+    if (dialog.DoModal() == DialogResult::Ok && !dialog.GetEntry().name.isEmpty())
+        frame.OpenPage(dialog.GetEntry().name);
 }
 
 void OpenChartPage(CQXDocManager& pages)
@@ -209,6 +240,7 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     const auto severalPages = [&pages] { return pages.CanClose(); };
 
     commands.Add(AppCommand::FileNew, {.run = [&pages] { pages.OnFileNew(); }});
+    commands.Add(BarCommand::NewPage, {.run = [&frame] { NewPage(frame); }});
     commands.Add(AppCommand::NewChartPage, {.run = [&pages] { OpenChartPage(pages); }});
     commands.Add(AppCommand::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
     commands.Add(BarCommand::ClosePage,

@@ -129,6 +129,14 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
     return frame;
 }
 
+CQXChildFrame* CQXDocManager::OpenNewPage(const CPageEntry& entry)
+{
+    CQXChildFrame* frame = Adopt(CreateNewFrame(entry));
+    if (frame)
+        Activate(*frame);
+    return frame;
+}
+
 void CQXDocManager::OnFileNew()
 {
     DeleteProfileKey(kDocumentSection, kLastDocumentKey);

@@ -38,6 +38,8 @@ public:
     CQXChildFrame* OpenUserPage(const QString& name);
     /// The same for a page file from anywhere; the page takes the file's name.
     CQXChildFrame* OpenDocumentFile(const QString& path);
+    /// A new, empty page of the entry's kind, in front; null when the program has no such page.
+    CQXChildFrame* OpenNewPage(const CPageEntry& entry);
     /// Shows the start page, the report of the Shanghai A shares.
     void OnFileNew();
 

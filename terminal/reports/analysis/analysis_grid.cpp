@@ -320,6 +320,8 @@ std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command
         return std::nullopt;
     SetRange(m_range);
     ShowDateText();
+    // A run begins with no results and no columns: none of the run before stays among its figures.
+    ClearResults(true, true);
     m_resultColumns.clear();
     m_running = true;
     return request;
@@ -452,6 +454,9 @@ void CGridReportAnalysisBase::Recalculate()
 
 void CGridReportAnalysisBase::ClearResults(bool clearRows, bool allStocks)
 {
+    // The rows point at the results' stocks: they go first.
+    if (clearRows || allStocks)
+        SetRowItems({});
     if (allStocks)
         m_results.clear();
     if (clearRows || allStocks)

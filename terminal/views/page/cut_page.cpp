@@ -20,6 +20,7 @@
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_unit.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -163,10 +164,17 @@ void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
     m_reports->Show(page);
 }
 
+void CViewCutPage::ResetCut()
+{
+    m_cut.reset();
+    SetModeValue(CutMode::None);
+}
+
 void CViewCutPage::AfterOpenStock()
 {
     if (GetCurrentPanel())
         HideReport();
+    NotifySplitUnitStock(*this);
     SyncPartner();
     UpdateFrameTitle();
     CQXBaseView::AfterOpenStock();
@@ -178,6 +186,7 @@ void CViewCutPage::OnPanelStock(const StockRecord& stock)
     // A panel also reports while it is being opened; AfterOpenStock follows then.
     if (!GetCurrentPanel())
         return;
+    NotifySplitUnitStock(*this);
     SyncPartner();
     UpdateFrameTitle();
 }

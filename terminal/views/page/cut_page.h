@@ -170,6 +170,8 @@ public:
     std::optional<SavedTabs> GetSavedTabs() const override;
 
 protected:
+    /// Forgets the cut and its panes.
+    void ResetCut();
     /// Whether the view opens that kind of page itself; others are passed to their built-in page.
     virtual bool ShowsInPlace(const PageParam& page) const;
     void HideReport();

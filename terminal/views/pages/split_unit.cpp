@@ -1,0 +1,775 @@
+#include "views/pages/split_unit.h"
+
+#include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "platform/archive.h"
+#include "uikit/tabs/tab_right.h"
+#include "views/config/page_config.h"
+#include "views/page/page_cut.h"
+#include "views/page_frame.h"
+#include "views/view_classes.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QSplitter>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr quint8 kUnitRecordFollows = 1;
+constexpr int kMaxContents = 64;
+constexpr quint32 kDayPeriod = 6;
+constexpr quint32 kTrendFlags = 48;
+constexpr quint32 kBrowserFlags = 28490;
+constexpr quint32 kStockInfoFlags = 96;
+constexpr PageKind kTrendKind = PageKind(96);
+constexpr PageKind kMultiDayKind = PageKind(115);
+constexpr PageKind kKLineKind = PageKind(105);
+constexpr PageKind kMarketKind = PageKind(17);
+constexpr PageKind kInfoIndexKind = PageKind(163);
+constexpr PageKind kInfoKind = PageKind(80);
+constexpr PageKind kOwnStockKind = PageKind(130);
+constexpr PageKind kDetailKind = PageKind(112);
+constexpr PageKind kPriceTableKind = PageKind(113);
+
+quint16 g_unitCounter = 0; ///< every unit ever made takes the next number
+int g_quietStock = 0;      ///< while units take a stock from another, they pass it on to no one
+
+PageParam Page(PageKind kind, quint32 flags, StockCode stock = StockCode(0, "000001"))
+{
+    return PageParam{.kind = kind, .flags = flags, .stock = stock};
+}
+
+PageParam QuotePage(MarketType market)
+{
+    return PageParam{.kind = PageKind::QuoteReport, .flags = page_flags::kMarketReport, .stock = StockCode(market, "")};
+}
+
+struct PanelGroup {
+    const char* title;
+    const char* code;
+    std::vector<int> panels;
+};
+
+const std::vector<PanelGroup>& PanelGroups()
+{
+    static const std::vector<PanelGroup> groups = {
+        {"股票信息",
+         "000001",
+         {40000, 40010, 40002, 40003, 40004, 40041, 40042, 40043, 40008, 40045, 40050, 40051, 40031}},
+        {"港股信息", "0001", {40012, 40010, 40002, 40003, 40013, 40014, 40015, 40016, 40017, 40018, 40019, 40020}},
+        {"股证信息", "9001", {40021, 40010, 40002, 40003, 40022, 40023}},
+        {"期货信息", "9001", {40026, 40025, 40002, 40003, 40024, 40028}},
+        {"外汇信息", "9001", {40027, 40010, 40003}},
+    };
+    return groups;
+}
+
+bool IsFixedId(CommandId id)
+{
+    return (id >= 40531 && id <= 40539) || id == 40584 || id == 40585 || id == 40586 || id == 40597 || id == 40598;
+}
+
+void AddEntries(QMenu& menu, const std::vector<SplitMenuEntry>& entries)
+{
+    int count = 0;
+    for (const SplitMenuEntry& entry : entries) {
+        // Qt lays a long menu out in columns by itself; a column is kept to 15 entries by a break.
+        if (count > 0 && count % SplitContentTable::kEntriesPerColumn == 0)
+            menu.addSection({});
+        if (entry.entries.empty()) {
+            QAction* action = menu.addAction(entry.text);
+            action->setData(entry.id);
+        } else {
+            AddEntries(*menu.addMenu(entry.text), entry.entries);
+        }
+        ++count;
+    }
+}
+
+} // namespace
+
+// The content table
+
+SplitContentTable::SplitContentTable()
+{
+    SplitMenuEntry reports{.text = "行情报价表"};
+    for (const auto& [title, market] : std::initializer_list<std::pair<const char*, MarketType>>{{"沪深报价", 0x1101},
+                                                                                                 {"港股报价", 0x210B},
+                                                                                                 {"期货报价", 0x4201},
+                                                                                                 {"外盘报价", 0x5100},
+                                                                                                 {"外汇报价", 0x8100}})
+        Add({.id = NextId(), .title = title, .viewClass = "CViewReport", .page = QuotePage(market)}, &reports.entries);
+    m_menu.push_back(std::move(reports));
+
+    Add({.id = 40531, .title = "行情报价表", .viewClass = "CViewReport", .page = QuotePage(0x1101)}, nullptr);
+    PageParam ranking = QuotePage(0x1101);
+    ranking.kind = PageKind::Ranking;
+    ranking.flags = page_flags::kChangeRanking;
+    Add({.id = 40532, .title = "排名报价表", .viewClass = "CViewReport", .page = ranking}, nullptr);
+    Add({.id = 40533, .title = "走势图", .viewClass = "CDiroDodir", .page = Page(kTrendKind, kTrendFlags)}, &m_menu);
+    Add({.id = 40534, .title = "多日分时图", .viewClass = "CDiroDodir", .page = Page(kMultiDayKind, kTrendFlags)},
+        &m_menu);
+    Add({.id = 40536, .title = "日线图", .viewClass = "CDiroDodir", .page = Page(kKLineKind, kDayPeriod)}, &m_menu);
+    Add({.id = 40537,
+         .title = "大盘分析",
+         .viewClass = "CDiroDodir",
+         .page = Page(kMarketKind, 0, StockCode(0, "1A0001"))},
+        &m_menu);
+    Add({.id = 40538, .title = "资讯索引", .viewClass = "CViewInfoIndex", .page = Page(kInfoIndexKind, 0)}, nullptr);
+    Add({.id = 40539, .title = "个股资料", .viewClass = "CViewInfo", .page = Page(kInfoKind, kStockInfoFlags, {})},
+        &m_menu);
+    Add({.id = 40584,
+         .title = "成交明细表",
+         .viewClass = "CViewDetail",
+         .page = Page(kDetailKind, 0, StockCode(0x1101, ""))},
+        &m_menu);
+    Add({.id = 40585,
+         .title = "分价表",
+         .viewClass = "CViewDetail",
+         .page = Page(kPriceTableKind, 0, StockCode(0x1101, ""))},
+        nullptr);
+    Add({.id = 40586, .title = "浏览器", .viewClass = "CViewInfo", .page = Page(kInfoKind, kBrowserFlags, {})},
+        &m_menu);
+
+    std::map<int, CommandId> firstGroupIds;
+    for (const PanelGroup& group : PanelGroups()) {
+        SplitMenuEntry popup{.text = group.title};
+        const bool first = &group == &PanelGroups().front();
+        for (int panel : group.panels) {
+            PageParam page = Page(PageKind::None, quint32(panel), StockCode(0, group.code));
+            QString title = CTabRight::GetTabTitle(RightTab(panel), true);
+            if (title.isEmpty())
+                title = QString::number(panel);
+            const auto reused = firstGroupIds.find(panel);
+            const CommandId id = !first && reused != firstGroupIds.end() ? reused->second : NextId();
+            if (first)
+                firstGroupIds[panel] = id;
+            if (m_items.contains(id))
+                popup.entries.push_back({.text = title, .id = id});
+            else
+                Add({.id = id, .title = title, .viewClass = "CViewRight", .page = page}, &popup.entries);
+        }
+        m_menu.push_back(std::move(popup));
+    }
+    Add({.id = 40597, .title = "数据中心", .viewClass = "CViewDataCenter", .page = {}}, &m_menu);
+    Add({.id = 40598, .title = "股市要闻", .viewClass = "CViewStockMarketNews", .page = {}}, &m_menu);
+}
+
+const SplitContentTable& SplitContentTable::Get()
+{
+    static const SplitContentTable table;
+    return table;
+}
+
+CommandId SplitContentTable::NextId()
+{
+    while (IsFixedId(m_nextId))
+        ++m_nextId;
+    return m_nextId++;
+}
+
+const SplitContentItem& SplitContentTable::Add(SplitContentItem item, std::vector<SplitMenuEntry>* menu)
+{
+    if (menu)
+        menu->push_back({.text = item.title, .id = item.id});
+    const CommandId id = item.id;
+    return m_items.insert_or_assign(id, std::move(item)).first->second;
+}
+
+const SplitContentItem* SplitContentTable::Find(CommandId id) const
+{
+    const auto found = m_items.find(id);
+    return found == m_items.end() ? nullptr : &found->second;
+}
+
+const SplitContentItem* GetSplitContentItem(CommandId id)
+{
+    return SplitContentTable::Get().Find(id);
+}
+
+void FillInsertContentMenu(QMenu& menu)
+{
+    AddEntries(menu, SplitContentTable::Get().ContentMenu());
+}
+
+void FillSplitPageMenu(QMenu& menu)
+{
+    menu.addAction("返回\tEsc")->setData(30009);
+    menu.addSeparator();
+    QMenu* units = menu.addMenu("单元操作");
+    const auto add = [units](const char* text, CommandId id) { units->addAction(text)->setData(id); };
+    add("左插入", SplitCommand::InsertLeft);
+    add("右插入", SplitCommand::InsertRight);
+    add("上插入", SplitCommand::InsertAbove);
+    add("下插入", SplitCommand::InsertBelow);
+    units->addSeparator();
+    add("删除单元", SplitCommand::DeleteUnit);
+    units->addSeparator();
+    add("放大/缩小单元", SplitCommand::ZoomUnit);
+    add("锁定宽度", SplitCommand::LockWidth);
+    add("锁定高度", SplitCommand::LockHeight);
+    units->addSeparator();
+    add("关联设置...", SplitCommand::LinkSettings);
+    add("锁定单元", SplitCommand::LockUnit);
+    FillInsertContentMenu(*units->addMenu("插入内容"));
+}
+
+// The unit
+
+CQXSplitViewBase::CQXSplitViewBase(QWidget* parent) : CViewCutPage(parent)
+{
+    SetUnitNumber(++g_unitCounter);
+    AddViewStyle(ViewStyle::SplitUnit);
+}
+
+CQXSplitViewBase::~CQXSplitViewBase() = default;
+
+void CQXSplitViewBase::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    quint16 highest = GetUnitNumber();
+    for (const CQXSplitViewBase* other : FrameUnits()) {
+        if (other != this)
+            highest = std::max(highest, other->GetUnitNumber());
+    }
+    if (highest != GetUnitNumber() || FrameUnits().size() > 1)
+        SetUnitNumber(quint16(highest + 1));
+}
+
+void CQXSplitViewBase::SetUnitStyle(std::uint32_t bits, bool on)
+{
+    m_unitStyle = on ? (m_unitStyle | bits) : (m_unitStyle & ~bits);
+    update();
+}
+
+CViewCutPage* CQXSplitViewBase::GetInnerView() const
+{
+    return m_active >= 0 && m_active < std::ssize(m_contents) ? m_contents[m_active].data() : nullptr;
+}
+
+CommandId CQXSplitViewBase::GetContentId() const
+{
+    return m_active >= 0 && m_active < std::ssize(m_contentIds) ? m_contentIds[m_active] : 0;
+}
+
+QString CQXSplitViewBase::GetUnitTitle() const
+{
+    CViewCutPage* content = GetInnerView();
+    if (!content)
+        return {};
+    if (TestUnitStyle(UnitStyle::UnitTitle))
+        return QString("分析单元：%1").arg(GetUnitNumber());
+    return content->GetViewTitle();
+}
+
+QString CQXSplitViewBase::GetViewTitle() const
+{
+    if (IsCut())
+        return GetCut()->ActivePane() ? GetCut()->ActivePane()->GetViewTitle() : QString();
+    return GetUnitTitle();
+}
+
+CViewCutPage* CQXSplitViewBase::MakeContent(const SplitContentItem& item, const QString& className)
+{
+    CViewCutPage* content = CreatePageView(className, this);
+    if (!content)
+        return nullptr;
+    if (PageFrame* frame = GetChildFrame())
+        content->OnInitialUpdate(*frame);
+    else
+        content->SetMainHost(GetMainHost());
+    content->AddViewStyle(ViewStyle::Unit);
+    m_contents.emplace_back(content);
+    m_contentIds.push_back(item.id);
+    return content;
+}
+
+bool CQXSplitViewBase::InsertContent(CommandId id, bool addTab)
+{
+    const SplitContentItem* item = GetSplitContentItem(id);
+    if (!item || item->viewClass.isEmpty() || !GetViewClasses().Contains(item->viewClass))
+        return false;
+    if (GetInnerView() && !addTab)
+        CloseContent();
+    CViewCutPage* content = MakeContent(*item, item->viewClass);
+    if (!content)
+        return false;
+    PageParam page = item->page;
+    if (page.kind != kOwnStockKind && page.kind != kMarketKind && page.kind != PageKind::QuoteReport &&
+        page.kind != PageKind::Ranking) {
+        const StockRecord* current = GetDefaultStockRecord();
+        if (current && !(page.kind == PageKind::None && page.flags != 0))
+            page.stock = current->stockCode;
+    }
+    ShowContent(GetContentCount() - 1);
+    ++g_quietStock;
+    content->ShowPage(page);
+    --g_quietStock;
+    RelayoutAll();
+    RefreshFrame();
+    return true;
+}
+
+void CQXSplitViewBase::ShowContent(int index)
+{
+    m_active = index;
+    for (int at = 0; at < std::ssize(m_contents); ++at) {
+        if (m_contents[at])
+            m_contents[at]->setVisible(at == index);
+    }
+    RelayoutAll();
+    update();
+}
+
+void CQXSplitViewBase::CloseContent()
+{
+    if (CViewCutPage* content = GetInnerView()) {
+        if (PageFrame* frame = GetChildFrame(); frame && frame->GetCurrentView() == content)
+            frame->SetCurrentView(this);
+        m_contents.erase(m_contents.begin() + m_active);
+        m_contentIds.erase(m_contentIds.begin() + m_active);
+        delete content;
+    }
+    ShowContent(std::min(m_active, GetContentCount() - 1));
+}
+
+void CQXSplitViewBase::RefreshFrame()
+{
+    if (GetChildFrame() && IsRequestSendEnabled())
+        RequestData();
+}
+
+bool CQXSplitViewBase::InsertUnit(CommandId side)
+{
+    const bool rows = side == SplitCommand::InsertAbove || side == SplitCommand::InsertBelow;
+    const bool newFirst = side == SplitCommand::InsertLeft || side == SplitCommand::InsertAbove;
+    std::vector<QPointer<CViewCutPage>> contents = std::move(m_contents);
+    std::vector<CommandId> ids = std::move(m_contentIds);
+    const int active = std::exchange(m_active, -1);
+    const std::uint32_t style = m_unitStyle;
+    m_contents.clear();
+    m_contentIds.clear();
+    if (!CutPage(rows ? CutMode::Rows : CutMode::Columns)) {
+        m_contents = std::move(contents);
+        m_contentIds = std::move(ids);
+        m_active = active;
+        return false;
+    }
+    // Both halves share the place equally; the old content moves to the half that is not new.
+    if (QSplitter* splitter = GetCut()->Splitter()) {
+        const int total = rows ? splitter->height() : splitter->width();
+        splitter->setSizes({total / 2, total - total / 2});
+    }
+    auto* kept = qobject_cast<CQXSplitViewBase*>(GetCut()->Pane(newFirst ? 1 : 0));
+    auto* added = qobject_cast<CQXSplitViewBase*>(GetCut()->Pane(newFirst ? 0 : 1));
+    if (!kept || !added)
+        return false;
+    kept->m_unitStyle = style;
+    kept->SetUnitNumber(GetUnitNumber());
+    for (const QPointer<CViewCutPage>& content : contents) {
+        if (content)
+            content->setParent(kept);
+    }
+    kept->m_contents = std::move(contents);
+    kept->m_contentIds = std::move(ids);
+    kept->ShowContent(active);
+    quint16 highest = 0;
+    for (const CQXSplitViewBase* unit : FrameUnits())
+        highest = unit == added ? highest : std::max(highest, unit->GetUnitNumber());
+    added->SetUnitNumber(quint16(highest + 1));
+    m_unitStyle = UnitStyle::Default;
+    RelayoutAll();
+    added->setFocus();
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(added);
+    return true;
+}
+
+bool CQXSplitViewBase::DeleteUnit()
+{
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    auto* holder = splitter ? qobject_cast<CQXSplitViewBase*>(splitter->parentWidget()) : nullptr;
+    if (!holder || !holder->GetCut())
+        return false;
+    CViewCutPage* other = holder->GetCut()->Pane(holder->GetCut()->Pane(0) == this ? 1 : 0);
+    if (!other)
+        return false;
+    // The holder becomes what the other half was; the halves go with the cut once this call has returned.
+    ArchiveWriter record;
+    other->Serialize(record);
+    QPointer<CQXSplitViewBase> target = holder;
+    QMetaObject::invokeMethod(
+        holder,
+        [target, data = record.Data()] {
+            if (!target)
+                return;
+            ArchiveReader in(data);
+            target->SetFileFormat(2);
+            target->Deserialize(in);
+            target->RelayoutAll();
+            if (PageFrame* frame = target->GetChildFrame())
+                frame->SetCurrentView(target->IsCut() ? target->GetCut()->ActivePane() : target.data());
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+std::vector<CQXSplitViewBase*> CQXSplitViewBase::FrameUnits() const
+{
+    std::vector<CQXSplitViewBase*> units;
+    PageFrame* frame = GetChildFrame();
+    QWidget* root = frame ? frame->GetFrameWindow() : nullptr;
+    if (!root) {
+        for (QWidget* top = const_cast<CQXSplitViewBase*>(this); top; top = top->parentWidget())
+            root = top;
+    }
+    if (auto* self = qobject_cast<CQXSplitViewBase*>(root))
+        units.push_back(self);
+    for (CQXSplitViewBase* unit : root->findChildren<CQXSplitViewBase*>()) {
+        if (!unit->IsCut())
+            units.push_back(unit);
+    }
+    std::erase_if(units, [](const CQXSplitViewBase* unit) { return unit->IsCut(); });
+    return units;
+}
+
+CQXSplitViewBase* CQXSplitViewBase::FindUnitOf(const QWidget* view)
+{
+    for (QWidget* parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto* unit = qobject_cast<CQXSplitViewBase*>(parent))
+            return unit;
+    }
+    return nullptr;
+}
+
+std::vector<quint16> CQXSplitViewBase::GetLinkedUnits() const
+{
+    std::vector<quint16> numbers;
+    if (PageFrame* frame = GetChildFrame()) {
+        for (const QString& text :
+             GetPageConfig().ReadFrameKeyList(frame->GetPageEntry(), QString::number(GetUnitNumber()))) {
+            bool ok = false;
+            const int number = text.trimmed().toInt(&ok);
+            if (ok && number >= 0 && number <= 0xFFFF)
+                numbers.push_back(quint16(number));
+        }
+    }
+    if (!numbers.empty())
+        return numbers;
+    for (const CQXSplitViewBase* unit : FrameUnits()) {
+        if (!unit->TestUnitStyle(UnitStyle::Locked))
+            numbers.push_back(unit->GetUnitNumber());
+    }
+    return numbers;
+}
+
+int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
+{
+    const std::vector<quint16> linked = GetLinkedUnits();
+    int count = 0;
+    ++g_quietStock;
+    for (CQXSplitViewBase* unit : FrameUnits()) {
+        if (unit == this || std::ranges::find(linked, unit->GetUnitNumber()) == linked.end())
+            continue;
+        CViewCutPage* content = unit->GetInnerView();
+        if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode)
+            content->SetPageStock(stock);
+        ++count;
+    }
+    --g_quietStock;
+    return count;
+}
+
+void NotifySplitUnitStock(CViewCutPage& content)
+{
+    if (g_quietStock > 0)
+        return;
+    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
+    const StockRecord* stock = content.GetCurrentStock();
+    if (unit && stock && unit->GetInnerView() == &content)
+        unit->ChangeLinkedStock(*stock);
+}
+
+// Commands
+
+bool CQXSplitViewBase::OnUnitCommand(CommandId id)
+{
+    if (IsCut())
+        return false;
+    switch (id) {
+    case SplitCommand::InsertLeft:
+    case SplitCommand::InsertRight:
+    case SplitCommand::InsertAbove:
+    case SplitCommand::InsertBelow: return InsertUnit(id);
+    case SplitCommand::DeleteUnit: return DeleteUnit();
+    case SplitCommand::CloseContent:
+        SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
+        CloseContent();
+        return true;
+    case SplitCommand::LockUnit: SetUnitStyle(UnitStyle::Locked, !TestUnitStyle(UnitStyle::Locked)); return true;
+    case SplitCommand::LockWidth:
+        SetUnitStyle(UnitStyle::WidthLocked, !TestUnitStyle(UnitStyle::WidthLocked));
+        return true;
+    case SplitCommand::LockHeight:
+        SetUnitStyle(UnitStyle::HeightLocked, !TestUnitStyle(UnitStyle::HeightLocked));
+        return true;
+    default: break;
+    }
+    const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    return InsertContent(id, ctrl);
+}
+
+bool CQXSplitViewBase::ExecuteCommand(CommandId id)
+{
+    if (IsCut())
+        return CViewCutPage::ExecuteCommand(id);
+    if (OnUnitCommand(id))
+        return true;
+    if (CViewCutPage* content = GetInnerView(); content && content->ExecuteCommand(id))
+        return true;
+    return CViewCutPage::ExecuteCommand(id);
+}
+
+bool CQXSplitViewBase::UpdateCommand(CommandState& state)
+{
+    if (IsCut())
+        return CViewCutPage::UpdateCommand(state);
+    switch (state.id) {
+    case SplitCommand::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
+    case SplitCommand::LockWidth: state.checked = TestUnitStyle(UnitStyle::WidthLocked); return true;
+    case SplitCommand::LockHeight: state.checked = TestUnitStyle(UnitStyle::HeightLocked); return true;
+    case SplitCommand::DeleteUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
+    default: break;
+    }
+    if (GetSplitContentItem(state.id))
+        return true;
+    if (CViewCutPage* content = GetInnerView(); content && content->UpdateCommand(state))
+        return true;
+    return CViewCutPage::UpdateCommand(state);
+}
+
+// Stocks and data
+
+bool CQXSplitViewBase::OpenStock(PageParam page, const OpenOptions& options)
+{
+    if (IsCut())
+        return false;
+    CViewCutPage* content = GetInnerView();
+    return content && content->OpenStock(page, options);
+}
+
+bool CQXSplitViewBase::SetPageStock(const StockRecord& stock)
+{
+    if (IsCut()) {
+        CViewCutPage* pane = GetCut()->ActivePane();
+        return pane && pane->SetPageStock(stock);
+    }
+    CViewCutPage* content = GetInnerView();
+    return content && content->SetPageStock(stock);
+}
+
+const StockRecord* CQXSplitViewBase::GetCurrentStock() const
+{
+    if (IsCut())
+        return CViewCutPage::GetCurrentStock();
+    CViewCutPage* content = GetInnerView();
+    return content ? content->GetCurrentStock() : nullptr;
+}
+
+void CQXSplitViewBase::RequestData()
+{
+    // All units of the page ask in one batch, from the outermost unit.
+    CQXSplitViewBase* root = this;
+    while (CQXSplitViewBase* outer = FindUnitOf(root)) {
+        if (!outer->IsCut())
+            break;
+        root = outer;
+    }
+    RequestCycle cycle = RequestCycle::Next();
+    root->MakeDataRequest(cycle);
+    if (CWekMainHost* host = root->GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+}
+
+void CQXSplitViewBase::MakeDataRequest(RequestCycle& cycle)
+{
+    if (IsCut()) {
+        CViewCutPage::MakeDataRequest(cycle);
+        return;
+    }
+    if (CViewCutPage* content = GetInnerView()) {
+        if (content->HasReportHost())
+            content->RequestData();
+        else
+            content->MakeDataRequest(cycle);
+    }
+}
+
+void CQXSplitViewBase::OnCommData(const CommEvent& event)
+{
+    if (IsCut()) {
+        CViewCutPage::OnCommData(event);
+        return;
+    }
+    for (const QPointer<CViewCutPage>& content : m_contents) {
+        if (content)
+            content->OnCommData(event);
+    }
+}
+
+bool CQXSplitViewBase::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    if (IsCut())
+        return CViewCutPage::RouteKeyToFocusPage(key);
+    CViewCutPage* content = GetInnerView();
+    return content && content->RouteKeyToFocusPage(key);
+}
+
+// Drawing and layout
+
+void CQXSplitViewBase::RelayoutAll()
+{
+    CViewCutPage::RelayoutAll();
+    if (IsCut())
+        return;
+    QRect place = GetPageRect().ToQRect();
+    if (TestUnitStyle(UnitStyle::UnitTitle) && GetInnerView())
+        place.setTop(place.top() + kUnitTitleHeight);
+    if (CViewCutPage* content = GetInnerView(); content && content->geometry() != place) {
+        content->setGeometry(place);
+        content->RelayoutAll();
+    }
+}
+
+void CQXSplitViewBase::DrawBackground(CQXDC& dc)
+{
+    QPainter& painter = dc.Painter();
+    const QRect area = rect();
+    painter.fillRect(area, SchemeColor(ColorId::Background).ToQColor());
+    if (IsCut())
+        return;
+    if (!GetInnerView()) {
+        painter.setPen(SchemeColor(ColorId::FixedText).ToQColor());
+        painter.setFont(SchemeFont(FontId::FixedText).ToQFont());
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, kHint);
+        return;
+    }
+    if (TestUnitStyle(UnitStyle::UnitTitle)) {
+        const QRect strip(area.left(), area.top(), area.width(), kUnitTitleHeight);
+        const bool highlighted = TestUnitStyle(UnitStyle::Highlighted);
+        painter.fillRect(strip, highlighted ? QApplication::palette().toolTipBase().color()
+                                            : SchemeColor(ColorId::Background).ToQColor());
+        painter.setPen(highlighted ? QApplication::palette().toolTipText().color()
+                                   : SchemeColor(ColorId::FigureTopTitle).ToQColor());
+        painter.setFont(SchemeFont(FontId::NameTitle).ToQFont());
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, GetUnitTitle());
+    }
+}
+
+void CQXSplitViewBase::OnContextMenu(QPoint pos)
+{
+    if (IsCut())
+        return;
+    QMenu menu(this);
+    FillSplitPageMenu(menu);
+    for (QAction* action : menu.findChildren<QAction*>()) {
+        CommandState state{.id = CommandId(action->data().toInt())};
+        if (state.id != 0 && UpdateCommand(state)) {
+            action->setEnabled(state.enabled);
+            action->setCheckable(state.checked.has_value());
+            action->setChecked(state.checked.value_or(false));
+        }
+    }
+    QAction* chosen = menu.exec(mapToGlobal(pos));
+    if (!chosen || chosen->data().toInt() == 0)
+        return;
+    const CommandId id = CommandId(chosen->data().toInt());
+    if (OnUnitCommand(id))
+        return;
+    if (PageFrame* frame = GetChildFrame())
+        if (auto* target = dynamic_cast<CommandTarget*>(frame))
+            target->ExecuteCommand(id);
+}
+
+// Page files
+
+void CQXSplitViewBase::Serialize(ArchiveWriter& out)
+{
+    if (IsCut()) {
+        CViewCutPage::Serialize(out);
+        return;
+    }
+    SerializeViewState(out);
+    out.String(GetClassName());
+    out.U8(kUnitRecordFollows).U32(m_unitStyle);
+    std::vector<int> kept;
+    for (int index = 0; index < std::ssize(m_contents); ++index) {
+        if (m_contents[index])
+            kept.push_back(index);
+    }
+    out.U16(quint16(kept.size())).U16(quint16(std::max(0, int(std::ranges::find(kept, m_active) - kept.begin()))));
+    for (int index : kept) {
+        out.I32(qint32(m_contentIds[index]));
+        m_contents[index]->Serialize(out);
+    }
+    out.I32(qint32(GetContentId())).U16(GetUnitNumber());
+}
+
+bool CQXSplitViewBase::Deserialize(ArchiveReader& in)
+{
+    ArchiveReader ahead = in;
+    CQXView state;
+    state.DeserializeViewState(ahead, GetFileFormat());
+    for (const QPointer<CViewCutPage>& content : m_contents)
+        delete content.data();
+    m_contents.clear();
+    m_contentIds.clear();
+    m_active = -1;
+    if (!ahead.Ok())
+        return false;
+    if (state.GetModeValue() != CutMode::None)
+        return CViewCutPage::Deserialize(in);
+    ResetCut();
+    DeserializeViewState(in, GetFileFormat());
+    in.String();
+    if (in.U8() != kUnitRecordFollows || !in.Ok())
+        return false;
+    m_unitStyle = in.U32();
+    const int count = in.U16();
+    const int active = in.U16();
+    if (!in.Ok() || count > kMaxContents)
+        return false;
+    for (int index = 0; index < count; ++index) {
+        const CommandId id = CommandId(in.I32());
+        const QString className = PageCut::PeekClassName(in, GetFileFormat());
+        if (!in.Ok() || className.isEmpty() || !GetViewClasses().Contains(className))
+            return false;
+        CViewCutPage* content = MakeContent({.id = id}, className);
+        if (!content)
+            return false;
+        content->SetFileFormat(GetFileFormat());
+        ++g_quietStock;
+        const bool read = content->Deserialize(in);
+        --g_quietStock;
+        if (!read)
+            return false;
+    }
+    in.I32();
+    const quint16 number = in.U16();
+    if (!in.Ok())
+        return false;
+    SetUnitNumber(number);
+    ShowContent(count > 0 ? std::clamp(active, 0, count - 1) : -1);
+    return true;
+}
+
+} // namespace kav

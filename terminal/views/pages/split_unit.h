@@ -1,0 +1,174 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+namespace kav {
+
+class CNestedSplitterWnd;
+
+/// What the "插入内容" menu of a split page offers: a view class and the page that it opens.
+struct SplitContentItem {
+    CommandId id = 0;
+    QString title;
+    QString viewClass; ///< empty for a popup entry that only holds a sub-menu
+    PageParam page{};
+};
+
+/// One entry of the content menu: a command, or a popup with its entries.
+struct SplitMenuEntry {
+    QString text;
+    CommandId id = 0;
+    std::vector<SplitMenuEntry> entries; ///< a popup when not empty
+};
+
+/// The process-wide table of the split page's content and its menus, built once.
+class SplitContentTable {
+public:
+    /// The first generated id; the fixed items' ids are never handed out.
+    static constexpr CommandId kFirstGeneratedId = 40591;
+    /// A menu column holds this many entries before the next begins.
+    static constexpr int kEntriesPerColumn = 15;
+
+    static const SplitContentTable& Get();
+
+    /// Null for an id without an item.
+    const SplitContentItem* Find(CommandId id) const;
+    const std::map<CommandId, SplitContentItem>& Items() const { return m_items; }
+    /// The entries of "插入内容", in menu order.
+    const std::vector<SplitMenuEntry>& ContentMenu() const { return m_menu; }
+
+private:
+    SplitContentTable();
+    CommandId NextId();
+    const SplitContentItem& Add(SplitContentItem item, std::vector<SplitMenuEntry>* menu);
+
+    std::map<CommandId, SplitContentItem> m_items;
+    std::vector<SplitMenuEntry> m_menu;
+    CommandId m_nextId = kFirstGeneratedId;
+};
+
+const SplitContentItem* GetSplitContentItem(CommandId id);
+/// A content view of a unit tells the unit's linked units of its new stock.
+void NotifySplitUnitStock(CViewCutPage& content);
+/// Fills `menu` with the content entries; a new column starts after every 15 entries.
+void FillInsertContentMenu(QMenu& menu);
+/// "__CutPage__": return, the unit operations and "插入内容".
+void FillSplitPageMenu(QMenu& menu);
+
+/// The unit commands of a split page.
+namespace SplitCommand {
+enum : CommandId {
+    InsertLeft = 29982,
+    InsertAbove = 29983,
+    InsertRight = 29984,
+    InsertBelow = 29985,
+    DeleteUnit = 29986,
+    ZoomUnit = 29987,
+    CloseContent = 40508,
+    LinkSettings = 40509,
+    LockUnit = 40510,
+    LockWidth = 40511,
+    LockHeight = 40512,
+};
+} // namespace SplitCommand
+
+/// The bits of a unit's style word.
+namespace UnitStyle {
+enum : std::uint32_t {
+    ContentView = 0x2,
+    TitleOnTop = 0x20,
+    TitleShown = 0x40,
+    UnitTitle = 0x100,
+    Highlighted = 0x200,
+    Marked = 0x400,
+    Locked = 0x800,
+    WidthLocked = 0x2000,
+    HeightLocked = 0x4000,
+    Default = TitleOnTop,
+};
+} // namespace UnitStyle
+
+/// One analysis unit of a split page: until the user picks content from its menu it shows a hint, then it holds
+/// the content views as tabs and shows one. Inserting a unit cuts this one in two; the units of a page follow one
+/// another's stock unless they are locked or linked otherwise.
+class CQXSplitViewBase : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    static constexpr char kHint[] = "请用鼠标右键选择分析单元！";
+    static constexpr int kUnitTitleHeight = 21;
+
+    explicit CQXSplitViewBase(QWidget* parent = nullptr);
+    ~CQXSplitViewBase() override;
+
+    void OnInitialUpdate(PageFrame& frame) override;
+    void OpenDefaultPage() override {}
+
+    std::uint32_t GetUnitStyle() const { return m_unitStyle; }
+    bool TestUnitStyle(std::uint32_t bits) const { return (m_unitStyle & bits) != 0; }
+    void SetUnitStyle(std::uint32_t bits, bool on);
+
+    /// The view of the active tab; null while the unit is empty.
+    CViewCutPage* GetInnerView() const;
+    int GetContentCount() const { return static_cast<int>(m_contents.size()); }
+    CommandId GetContentId() const;
+    QString GetUnitTitle() const;
+
+    /// Runs a command of the unit menu or of the content table; false when it is none of them.
+    bool OnUnitCommand(CommandId id);
+    /// Puts the item's content in the unit: in place of what it shows, or as a new tab with `addTab`.
+    bool InsertContent(CommandId id, bool addTab);
+    void CloseContent();
+    /// Cuts the unit in two; the new, empty unit goes on the given side and takes the focus.
+    bool InsertUnit(CommandId side);
+    /// Takes the unit out of its cut: the other half takes the whole place. False for the page's last unit.
+    bool DeleteUnit();
+
+    /// The unit numbers that take this unit's stock: the page's key of the number, else all unlocked units.
+    std::vector<quint16> GetLinkedUnits() const;
+    /// Every unit of the frame, cut ones left out.
+    std::vector<CQXSplitViewBase*> FrameUnits() const;
+    /// The nearest unit that holds `view`, or null.
+    static CQXSplitViewBase* FindUnitOf(const QWidget* view);
+    /// Gives the stock to the linked units; the number of units that took it.
+    int ChangeLinkedStock(const StockRecord& stock);
+
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    bool SetPageStock(const StockRecord& stock) override;
+    const StockRecord* GetCurrentStock() const override;
+    void RequestData() override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    void OnCommData(const CommEvent& event) override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    QString GetViewTitle() const override;
+    void RelayoutAll() override;
+
+    void Serialize(ArchiveWriter& out) override;
+    bool Deserialize(ArchiveReader& in) override;
+
+protected:
+    void DrawBackground(CQXDC& dc) override;
+    void OnContextMenu(QPoint pos) override;
+
+private:
+    CViewCutPage* MakeContent(const SplitContentItem& item, const QString& className);
+    void ShowContent(int index);
+    void RefreshFrame();
+
+    std::vector<QPointer<CViewCutPage>> m_contents;
+    std::vector<CommandId> m_contentIds;
+    int m_active = -1;
+    std::uint32_t m_unitStyle = UnitStyle::Default;
+};
+
+} // namespace kav

@@ -1,0 +1,174 @@
+#include "platform/archive.h"
+#include "tests/support/temp_home.h"
+#include "tests/views/support/test_desk.h"
+#include "views/page/page_cut.h"
+#include "views/pages/split_unit.h"
+
+#include <QApplication>
+#include <QSplitter>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+class SplitPageTest : public testing::Test {
+protected:
+    CQXSplitViewBase& Root() { return static_cast<CQXSplitViewBase&>(m_desk.Show(ViewId::SplitPage)); }
+    static CQXSplitViewBase* Pane(CQXSplitViewBase& unit, int index)
+    {
+        return unit.GetCut() ? qobject_cast<CQXSplitViewBase*>(unit.GetCut()->Pane(index)) : nullptr;
+    }
+    static StockCode Stock(const CViewCutPage* page)
+    {
+        return page ? StockCode::FromRecord(page->GetCurrentStock()) : StockCode{};
+    }
+
+    TempHome m_home;
+    TestDesk m_desk;
+};
+
+TEST_F(SplitPageTest, ContentTableGivesEveryEntryItsOwnItem)
+{
+    const SplitContentTable& table = SplitContentTable::Get();
+    const SplitContentItem* day = table.Find(40536);
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->title, "日线图");
+    EXPECT_EQ(day->viewClass, "CDiroDodir");
+    EXPECT_EQ(int(day->page.kind), 105);
+    EXPECT_EQ(day->page.flags, 6U);
+    EXPECT_EQ(table.Find(40597)->title, "数据中心");
+    EXPECT_EQ(table.Find(40598)->title, "股市要闻");
+
+    // Generated ids start at 40591 and pass over the fixed ones; a panel of a later group reuses the first id.
+    std::set<CommandId> generated;
+    std::function<void(const std::vector<SplitMenuEntry>&)> walk = [&](const std::vector<SplitMenuEntry>& entries) {
+        for (const SplitMenuEntry& entry : entries) {
+            walk(entry.entries);
+            if (entry.entries.empty() && entry.id >= SplitContentTable::kFirstGeneratedId && entry.id != 40597 &&
+                entry.id != 40598)
+                generated.insert(entry.id);
+        }
+    };
+    walk(table.ContentMenu());
+    EXPECT_EQ(*generated.begin(), SplitContentTable::kFirstGeneratedId);
+    for (CommandId id : generated) {
+        EXPECT_NE(id, 40597U);
+        EXPECT_NE(id, 40598U);
+        EXPECT_TRUE(table.Find(id)) << id;
+    }
+    const auto& menu = table.ContentMenu();
+    ASSERT_GE(menu.size(), 3U);
+    EXPECT_EQ(menu.front().text, "行情报价表");
+    EXPECT_EQ(menu.front().entries.size(), 5U);
+    EXPECT_EQ(menu[menu.size() - 2].text, "数据中心");
+    EXPECT_EQ(menu.back().text, "股市要闻");
+}
+
+TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
+{
+    CQXSplitViewBase& unit = Root();
+    EXPECT_FALSE(unit.GetInnerView());
+    EXPECT_EQ(unit.GetUnitTitle(), "");
+    EXPECT_FALSE(unit.ExecuteCommand(40597 + 1000)); // no item, nothing happens
+
+    ASSERT_TRUE(unit.ExecuteCommand(40536));
+    ASSERT_TRUE(unit.GetInnerView());
+    EXPECT_EQ(int(unit.GetInnerView()->GetPageParam().kind), 105);
+    EXPECT_EQ(Stock(unit.GetInnerView()).GetCode(), GetDefaultStockRecord()->stockCode.GetCode());
+
+    // 大盘分析 keeps its own code.
+    ASSERT_TRUE(unit.ExecuteCommand(40537));
+    EXPECT_EQ(unit.GetContentCount(), 1);
+    EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), "1A0001");
+
+    ASSERT_TRUE(unit.ExecuteCommand(SplitCommand::CloseContent));
+    EXPECT_FALSE(unit.GetInnerView());
+}
+
+TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)
+{
+    CQXSplitViewBase& unit = Root();
+    for (CommandId id : {SplitCommand::LockWidth, SplitCommand::LockHeight, SplitCommand::LockUnit}) {
+        const std::uint32_t bit = id == SplitCommand::LockWidth    ? UnitStyle::WidthLocked
+                                  : id == SplitCommand::LockHeight ? UnitStyle::HeightLocked
+                                                                   : UnitStyle::Locked;
+        ASSERT_TRUE(unit.ExecuteCommand(id));
+        EXPECT_TRUE(unit.TestUnitStyle(bit));
+        ASSERT_TRUE(unit.ExecuteCommand(id));
+        EXPECT_FALSE(unit.TestUnitStyle(bit));
+    }
+    EXPECT_FALSE(unit.DeleteUnit());
+}
+
+TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedStocks)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    CQXSplitViewBase* left = Pane(root, 0);
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->GetInnerView()) << "the old content stays where it was";
+    EXPECT_FALSE(right->GetInnerView());
+    EXPECT_NE(left->GetUnitNumber(), right->GetUnitNumber());
+    ASSERT_TRUE(right->ExecuteCommand(40533));
+    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    ASSERT_TRUE(lower && lower->ExecuteCommand(40536));
+    lower->ExecuteCommand(SplitCommand::LockUnit);
+
+    // A stock typed in one unit reaches the others, but not the locked one.
+    CQXSplitViewBase* upper = Pane(*right, 0);
+    ASSERT_TRUE(upper);
+    const StockCode lockedStock = Stock(lower->GetInnerView());
+    ASSERT_TRUE(left->GetInnerView()->SetPageStock(*GetStockRecord(M::kMoutai)));
+    EXPECT_EQ(Stock(upper->GetInnerView()), M::kMoutai);
+    EXPECT_EQ(Stock(lower->GetInnerView()), lockedStock);
+
+    ArchiveWriter out;
+    root.Serialize(out);
+    const QByteArray record = out.Take();
+    m_desk.Close(ViewId::SplitPage);
+
+    CQXSplitViewBase& reopened = Root();
+    EXPECT_FALSE(reopened.GetInnerView());
+    ArchiveReader in(record);
+    ASSERT_TRUE(reopened.Deserialize(in));
+    EXPECT_TRUE(in.AtEnd());
+    ASSERT_TRUE(reopened.GetCut());
+    EXPECT_EQ(reopened.GetCut()->Mode(), CutMode::Columns);
+    CQXSplitViewBase* again = Pane(reopened, 1);
+    ASSERT_TRUE(again && again->GetCut());
+    EXPECT_EQ(again->GetCut()->Mode(), CutMode::Rows);
+    ASSERT_TRUE(Pane(reopened, 0)->GetInnerView());
+    EXPECT_EQ(int(Pane(reopened, 0)->GetInnerView()->GetPageParam().kind), 105);
+    EXPECT_EQ(Stock(Pane(reopened, 0)->GetInnerView()), M::kMoutai);
+    EXPECT_TRUE(Pane(*again, 1)->TestUnitStyle(UnitStyle::Locked));
+    EXPECT_EQ(Pane(*again, 1)->GetContentId(), 40536U);
+
+    // A damaged record is refused.
+    ArchiveReader shortRecord(QByteArrayView(record).chopped(3));
+    EXPECT_FALSE(Root().Deserialize(shortRecord));
+}
+
+TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertLeft));
+    CQXSplitViewBase* added = Pane(root, 0);
+    ASSERT_TRUE(added && !added->GetInnerView());
+    ASSERT_TRUE(added->ExecuteCommand(SplitCommand::DeleteUnit));
+    QApplication::processEvents();
+    EXPECT_FALSE(root.GetCut());
+    ASSERT_TRUE(root.GetInnerView());
+    EXPECT_EQ(int(root.GetInnerView()->GetPageParam().kind), 105);
+}
+
+} // namespace
+} // namespace kav
