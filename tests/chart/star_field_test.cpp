@@ -130,6 +130,10 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
         EXPECT_NE(Color(shot.pixelColor(where(index))), SchemeColor(ColorId::Background)) << index;
     page.Click(where(2));
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
+    // The kept picture of the stars is painted anew: the chosen star now wears its ring.
+    // Off the crosshair's lines, where the ring runs.
+    const QRect mark(where(2) + QPoint(3, 3), QSize(4, 4));
+    EXPECT_NE(page.Shot().copy(mark), shot.copy(mark));
     EXPECT_EQ(page.panelStocks.back(), Markets::kMoutai);
 
     // A push moves the beer past the others without a new sort; it is still found where it is drawn.
