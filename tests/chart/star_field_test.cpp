@@ -211,7 +211,8 @@ TEST(StarItems, RangesSearchAndRequestsHoldAtTheirEdges)
     const StockCode codes[] = {Markets::kPufa, Markets::kBeer};
     EXPECT_EQ(BuildStarFieldRequest(list, 1, 2, {}, 8, 0, codes).size(), 8 * 2 + 44);
     PageParam all{.kind = PageKind::StarField, .flags = 0x8100, .stock = {0x1141, ""}};
-    ByteReader in(BuildStarFieldRequest(all, 1, 2, {}, 8, 0, {}));
+    const QByteArray market = BuildStarFieldRequest(all, 1, 2, {}, 8, 0, {});
+    ByteReader in(market);
     EXPECT_EQ(in.Seek(28).U16(), 0x1301);
 }
 
