@@ -144,6 +144,11 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kBeer);
 
     // Enter picks at the crosshair; Shift+arrow moves it 80 pixels, within the plot.
+    // The page's stock changed elsewhere picks its star.
+    panel.OnStockChanged(*GetStockRecord(Markets::kPufa));
+    EXPECT_TRUE(panel.GetStarItems()[0].IsSelected());
+    EXPECT_FALSE(panel.GetStarItems()[1].IsSelected());
+
     page.Click(where(0));
     const QPoint before = panel.GetCrosshair();
     page.Type(Qt::Key_Right, Qt::ShiftModifier);

@@ -78,6 +78,10 @@ MenuItems AxisMenu(const StarAxisOptions& axis, int current)
         }
         items.push_back(std::move(item));
     }
+    if (items.empty())
+        items.push_back({.text = axis.firstCommand == kStarAxisX.firstCommand ? "X可选" : "Y可选",
+                         .command = CommandId(axis.firstCommand),
+                         .enabled = false});
     return items;
 }
 
@@ -432,6 +436,13 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
         cycle.Send();
     }
     Invalidate();
+}
+
+bool CCutStarField::OnStockChanged(const StockRecord& stock)
+{
+    // Another stock of the page picks its star, and the category stays.
+    SelectStar(&stock, nullptr);
+    return true;
 }
 
 bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)

@@ -80,6 +80,7 @@ public:
     void OnPanelOpened(const PanelSetup& setup) override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    bool OnStockChanged(const StockRecord& stock) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
