@@ -19,6 +19,7 @@
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/tools/invest_calc_dialog.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -33,6 +34,7 @@
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -1011,6 +1013,36 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
     });
     Window().RouteCommand(BarCommand::AddToBlock);
     EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
+}
+
+TEST_F(Terminal, TheStockCalculatorOpensOnceOverThePage)
+{
+    auto calculators = [] {
+        std::vector<CDlgInvestCalc*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* calculator = qobject_cast<CDlgInvestCalc*>(window); calculator && calculator->isVisible())
+                found.push_back(calculator);
+        }
+        return found;
+    };
+    ASSERT_TRUE(StateOf(BarCommand::StockCalculator).enabled);
+    Window().RouteCommand(BarCommand::StockCalculator);
+    ProcessEvents();
+    Window().RouteCommand(BarCommand::StockCalculator);
+    ProcessEvents();
+    ASSERT_EQ(calculators().size(), 1u);
+    CDlgInvestCalc& calculator = *calculators().front();
+    calculator.FeeRate().setCurrentText("5.5");
+    calculator.Field(10231).setText("1000");
+    calculator.Field(10233).setText("10");
+    calculator.Field(10234).setText("11");
+    calculator.Field(10243).setText("10");
+    calculator.Calculate();
+    EXPECT_EQ(calculator.Field(10236).text(), "10055.000");
+    EXPECT_LE(calculator.frameGeometry().width(), 1366);
+    EXPECT_LE(calculator.frameGeometry().height(), 768);
+    Screenshot(calculator, "stock_calculator");
+    calculator.close();
 }
 
 } // namespace

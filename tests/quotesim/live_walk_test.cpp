@@ -234,3 +234,30 @@ TEST(LiveWalk, AClosedMarketMovesOnToItsNextWeekdayFromTheLastClose)
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(LiveWalk, AScheduledChangeTradesAtItsPriceWhenDue)
+{
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 2, .dayCount = 20}));
+    LiveMarket market;
+    const auto share = std::ranges::find_if(market.Codes(), [&market](const StockCode& code) {
+        return IsDomestic(code.marketType) && !code.IsIndex() && !market.Today(code)->IsSuspended();
+    });
+    ASSERT_NE(share, market.Codes().end());
+    const StockCode code = *share;
+    EXPECT_FALSE(market.ScheduleChange(StockCode(code.marketType, "999999"), 6, 10));
+    ASSERT_TRUE(market.ScheduleChange(code, 6, 10));
+    market.Advance(5);
+    const int prevClose = market.Today(code)->PrevClose();
+    EXPECT_LT(market.Today(code)->LastTrade().price, prevClose * 1.055);
+    const std::vector<StockCode> traded = market.Advance(10);
+    EXPECT_NE(std::ranges::find(traded, code), traded.end());
+    EXPECT_NEAR(market.Today(code)->LastTrade().price, prevClose * 1.06, prevClose * 0.002);
+    DestroyAllMarketTables();
+}
+
+} // namespace
+} // namespace kav

@@ -125,6 +125,27 @@ protected:
     SampleMarkets markets;
 };
 
+TEST_F(CustomSync, AnswersAreReadAsAddWritesThemAndAnythingElseIsNoList)
+{
+    using List = std::vector<StockCode>;
+    const struct {
+        QString answer;
+        std::optional<List> stocks;
+    } cases[] = {
+        {"600000&4353||000001&4609", List{SampleMarkets::kPufa, SampleMarkets::kPingan}},
+        {"EURUSD&4294934784|600000&4353|", List{SampleMarkets::kForex, SampleMarkets::kPufa}},
+        {" empty ", List{}},
+        {"000001&4353|000001&4609", List{SampleMarkets::kPingan}}, // the code table lacks 0x1101/000001
+        {"000001", std::nullopt},
+        {"<html><body>502 Bad Gateway</body></html>", std::nullopt},
+        {"600000&4294967296", std::nullopt},
+        {"600000&-1", std::nullopt},
+        {"0", std::nullopt},
+    };
+    for (const auto& [answer, stocks] : cases)
+        EXPECT_EQ(ParseStockListReply(answer), stocks) << answer.toStdString();
+}
+
 TEST_F(CustomSync, NoHostOrAGuestNeverReachesTheNetwork)
 {
     EXPECT_EQ(MakeCustomStockService(), nullptr) << "no host";

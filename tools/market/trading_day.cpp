@@ -143,6 +143,16 @@ void TradingDay::Trade(int minute, int second)
     AddTrade(minute, second, traded, std::max(Saturate<quint32>(std::round(lots)), 1u) * m_lot);
 }
 
+void TradingDay::TradeAtChange(int minute, int second, double percent)
+{
+    if (m_suspended)
+        return;
+    const double limited = std::clamp(percent, -10.0, 10.0);
+    const int price = std::max(RoundToInt(m_prevClose * (1 + limited / 100) / m_step), 1) * m_step;
+    m_livePrice = price;
+    AddTrade(minute, second, price, std::max(Saturate<quint32>(std::round(m_tradeLots)), 1u) * m_lot);
+}
+
 TradingDay TradingDay::NextDay(int date) const
 {
     constexpr double kOpeningGap = 3; // in moves from trade to trade

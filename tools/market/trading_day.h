@@ -22,6 +22,9 @@ public:
     /// One more trade, which goes on from the day so far: its price moves from the last as the day's trades moved
     /// from one to the next, and its volume is that of the day's late trades.
     void Trade(int minute, int second);
+    /// One trade at a price so many per cent from the previous close, within the day's limits; the day's later trades
+    /// go on from it.
+    void TradeAtChange(int minute, int second, double percent);
     /// The next trading day, on that date, before its first trade. Its first trade is the open, a few trades' moves
     /// from this day's close, and it trades at this day's pace. A suspended security stays suspended.
     TradingDay NextDay(int date) const;

@@ -203,9 +203,27 @@ int LiveMarket::NextTradeAfter(int second)
     return (second / kSpan + 1) * kSpan + m_dice.Below(kSpan);
 }
 
+bool LiveMarket::ScheduleChange(const StockCode& code, double percent, int atSecond)
+{
+    const std::optional<StockCode> found = Find(code);
+    if (!found || !m_stocks.contains(*found))
+        return false;
+    m_changes.push_back({*found, percent, atSecond});
+    return true;
+}
+
 std::vector<StockCode> LiveMarket::Advance(int elapsedSeconds)
 {
     std::vector<StockCode> traded;
+    std::erase_if(m_changes, [&](const Change& change) {
+        if (change.atSecond > elapsedSeconds)
+            return false;
+        Stock& stock = m_stocks.at(change.code);
+        const int now = std::max(stock.startSecond + elapsedSeconds, 0);
+        stock.today.TradeAtChange(now / 60, now % 60, change.percent);
+        traded.push_back(change.code);
+        return true;
+    });
     for (auto& [code, stock] : m_stocks) {
         const int now = stock.startSecond + elapsedSeconds;
         const int closing = (stock.subtype.dayMinutes + 1) * 60;

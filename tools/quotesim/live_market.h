@@ -42,6 +42,9 @@ public:
     /// at the pace of its day so far, and returns the stocks that traded, and the blocks whose quote has changed. A
     /// market trades no more once it has closed.
     std::vector<StockCode> Advance(int elapsedSeconds);
+    /// At so many seconds (counted as by `Advance`) the stock trades so many per cent from its previous close; the
+    /// way to make an alarm fire. False for a code that the market does not have.
+    bool ScheduleChange(const StockCode& code, double percent, int atSecond);
     /// Moves each market whose day closed at least `waitSeconds` before `elapsedSeconds` (counted as by `Advance`)
     /// to its next weekday, which opens a quarter of a minute later, and returns them. Their tables in the code table
     /// get the new date and the closes of the day that ended as previous closes.
@@ -74,6 +77,12 @@ private:
     std::map<StockCode, Stock> m_stocks;
     std::vector<StockCode> m_codes;
     std::vector<Block> m_blocks; ///< in the order of the block list
+    struct Change {
+        StockCode code;
+        double percent;
+        int atSecond;
+    };
+    std::vector<Change> m_changes; ///< those still to come
     Dice m_dice{StockCode(), 0};
 };
 

@@ -39,6 +39,12 @@ int main(int argc, char** argv)
           "and the new day opens near the last close and trades at the pace of the day before, which answers "
           "count among the past days from then on. Without it a closed market stays closed.",
           "N"},
+         {"change",
+          "At S seconds of the market's clock (three to a second) after the start, the stock trades P per cent from "
+          "its previous close (within the day's "
+          "limits), as CODE:P:S with CODE as the market type in hex and the code, such as 1101600000:6:5. May be "
+          "given more than once.",
+          "CHANGE"},
          {"rating-port",
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
           "P"}});
@@ -51,6 +57,16 @@ int main(int argc, char** argv)
     if (market.IsEmpty()) {
         QTextStream(stderr) << "There is no market in " << kav::ProgramFolder() << '\n';
         return 1;
+    }
+    for (const QString& change : parser.values("change")) {
+        const QStringList parts = change.split(':');
+        bool typeOk = false;
+        const kav::MarketType type = parts.value(0).left(4).toUShort(&typeOk, 16);
+        if (parts.size() != 3 || !typeOk ||
+            !market.ScheduleChange(kav::StockCode(type, parts[0].mid(4)), parts[1].toDouble(), parts[2].toInt())) {
+            QTextStream(stderr) << "Not a stock change of this market: " << change << '\n';
+            return 2;
+        }
     }
     kav::QuoteServer server(market, parser.value("rate").toInt(), kav::Fault(faults.indexOf(parser.value("fault"))));
     server.SetHongKongDelay((std::max(parser.value("hk-delay").toInt(), 0) + 9) / 10);

@@ -19,6 +19,8 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
 void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
 /// The block windows: choosing a stock, the block manager, block calculations, the blocks of a stock.
 void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame);
+/// The calculators and statistics windows of the tool menu.
+void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame);
 
 // Those of the whole program.
 

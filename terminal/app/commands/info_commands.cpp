@@ -84,6 +84,16 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     constexpr CommandId kSingleLink = 28586;
     constexpr CommandId kOnlineHelp = 30449;
     constexpr CommandId kForum = 30450;
+    // The quick numbers 71-76: the entries of the information tree with these keys.
+    commands.AddRange(-76, -71, {.run = [&frame](CommandId id) {
+        constexpr const char* kKeys[] = {"上证信息", "深证信息", "券商信息1", "券商信息2", "财经信息", "紧急公告"};
+        const LinkEntry entry = TreeLinkNamed(kKeys[-id - 71]);
+        CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+        if (entry.link.isEmpty())
+            ShowMessageBox(&frame, "无此信息!", "提示", {.icon = MessageIcon::Warning});
+        else if (page)
+            ExecuteLinkSpec(*page, entry.link, entry.key, entry.section);
+    }});
     commands.Add(kProgramSettings, {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
     for (const auto& [command, key] : {std::pair{kSingleLink, "Url"}, {kSingleLink2, "Url2"}}) {
         commands.Add(command, {.run =

@@ -63,6 +63,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddChartCommands(m_commands, *this);
     AddCustomStockCommands(m_commands, *this);
     AddBlockCommands(m_commands, *this);
+    AddCalculatorCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());

@@ -202,6 +202,11 @@ bool PageKeys::OnQuickNumber(const QString& text)
         const QString block = BlockListOp(BlockListKind::User).value(number - kFirstBlockNumber);
         return !block.isEmpty() && m_page.OpenPage(MakeBlockPage(block));
     }
+    // 71-76 name entries of the information tree, which the frame runs as commands -71 to -76.
+    constexpr int kFirstInfoNumber = 71;
+    constexpr int kLastInfoNumber = 76;
+    if (text.size() == 2 && number >= kFirstInfoNumber && number <= kLastInfoNumber)
+        return m_page.RunCommand(-number);
     const std::optional<PageParam> page = frame->GetQuickPage(number);
     return page && m_page.OpenPage(*page);
 }

@@ -65,7 +65,7 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
         m_list->setColumnWidth(column, 60);
     m_list->setColumnWidth(kCode, 76);
     m_list->setColumnWidth(kName, 70);
-    m_list->setColumnWidth(kReason, 100);
+    m_list->setColumnWidth(kReason, 220);
     m_list->header()->setStretchLastSection(true);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
@@ -79,7 +79,7 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
     connect(m_settings, &QPushButton::clicked, this, &CDlgHQAlarmList::OnSettings);
     connect(m_close, &QPushButton::clicked, this, [this] { hide(); });
 
-    resize(480, 300);
+    resize(620, 320);
     Layout();
     if (AlarmChannel* alarms = GetAlarmChannel())
         alarms->AddWatchedStockSource(this);

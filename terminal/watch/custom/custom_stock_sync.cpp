@@ -53,6 +53,21 @@ bool ContainsStock(const std::vector<StockCode>& stocks, const StockCode& stock)
     return std::ranges::any_of(stocks, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
 }
 
+/// The market type of a list item as add writes it: a 16-bit word widened with its sign and written unsigned, so that
+/// 0x8100 reads 4294934784.
+std::optional<MarketType> ReadItemMarket(const QString& text)
+{
+    bool isNumber = false;
+    const qlonglong value = text.trimmed().toLongLong(&isNumber);
+    constexpr qlonglong kWidenedFirst = 0xFFFF8000LL;
+    constexpr qlonglong kWidenedLast = 0xFFFFFFFFLL;
+    if (isNumber && value > 0 && value <= 0xFFFF)
+        return MarketType(value);
+    if (isNumber && value >= kWidenedFirst && value <= kWidenedLast)
+        return MarketType(value & 0xFFFF);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::vector<StockCode>> ParseStockListReply(const QString& reply)
@@ -66,12 +81,11 @@ std::optional<std::vector<StockCode>> ParseStockListReply(const QString& reply)
     std::vector<StockCode> stocks;
     for (const QString& item : text.split('|', Qt::SkipEmptyParts)) {
         const qsizetype separator = item.indexOf('&');
-        bool isNumber = false;
-        const int market = separator < 0 ? 0 : item.mid(separator + 1).trimmed().toInt(&isNumber);
+        const std::optional<MarketType> market = separator < 0 ? std::nullopt : ReadItemMarket(item.mid(separator + 1));
         const QString code = item.left(separator).trimmed();
-        if (separator <= 0 || !isNumber || market <= 0 || market > 0xFFFF || code.size() > StockCode::kCodeLength)
+        if (separator <= 0 || !market || code.size() > StockCode::kCodeLength)
             return std::nullopt; // an error page or a broken answer, not a list
-        const StockCode key(MarketType(market), code);
+        const StockCode key(*market, code);
         if (GetStockRecord(key) && !ContainsStock(stocks, key))
             stocks.push_back(key);
     }

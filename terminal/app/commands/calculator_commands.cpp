@@ -1,0 +1,14 @@
+#include "app/commands.h"
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "bars/commands.h"
+#include "dialogs/tools/invest_calc_dialog.h"
+
+namespace kav {
+
+void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
+}
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace kav {
+
+/// What the stock calculator works from: a trade of Q shares bought at B and sold at S, and the ex-rights inputs.
+struct InvestInput {
+    int quantity = 0;
+    /// The fee rate of one side, a fraction (5.5 per mille is 0.0055).
+    double feeRate = 0;
+    double minimumFee = 0;
+    double buyPrice = 0;
+    double sellPrice = 0;
+    double bonusShares = 0;
+    double dividend = 0;
+    double basePrice = 0;
+    double rightsShares = 0;
+    double rightsPrice = 0;
+};
+
+/// The calculator's result fields, as the dialog shows them.
+struct InvestResult {
+    QString breakEven;
+    QString moneyIn;
+    QString moneyOut;
+    QString totalFee;
+    QString profit;
+    QString profitRatio;
+    QString exRights;
+};
+
+/// The price at which a sale of `quantity` shares bought at `buyPrice` covers both fees; 0 when there is no
+/// quantity or the rate leaves nothing of a sale (a rate of 1 or more).
+double BreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee);
+
+/// The fee of one side at `price`: the rate of the amount, but at least the minimum fee.
+double TradeFee(int quantity, double price, double rate, double minimumFee);
+
+InvestResult CalculateInvest(const InvestInput& input);
+
+/// The fee rate text of the dialog ("5.5", per mille) as a fraction.
+double FeeRateFromText(const QString& text);
+
+} // namespace kav
