@@ -486,11 +486,12 @@ void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
 
 void CGridStockPickResult::ShowSummary()
 {
-    static const std::pair<int, const char*> kFormats[] = {{kConditionPicking, "条件选股"},
-                                                           {kCustomPicking, "定制选股"},
-                                                           {kIndicatorPicking, "指标选股"},
-                                                           {kIntelligentPicking, "智能选股"},
-                                                           {kPluginPicking, "插件选股"}};
+    static const std::pair<int, const char*> kFormats[] = {
+        {kConditionPicking, "条件选股,共选中 %i 个，选中率 %i%s。 "},
+        {kCustomPicking, "定制选股,共选中 %i 个，选中率 %i%s。 "},
+        {kIndicatorPicking, "指标选股,共选中 %i 个，选中率 %i%s。 "},
+        {kIntelligentPicking, "智能选股,共选中 %i 个，选中率 %i%s。 "},
+        {kPluginPicking, "插件选股,共选中 %i 个，选中率 %i%s。 "}};
     const auto format = std::ranges::find(kFormats, m_analysisKind, &std::pair<int, const char*>::first);
     if (format == std::end(kFormats))
         return SetSummaryText({});
