@@ -478,7 +478,9 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
-    TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+    MenuItems menu = m_menus->BuildChartMenu(pos);
+    AppendSplitPageMenus(*this, menu);
+    TrackPopupMenu(menu, pos);
 }
 
 void CViewCutPage::ShowTip(const DataTipTexts& texts)
