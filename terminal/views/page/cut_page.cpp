@@ -478,9 +478,15 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
-    MenuItems menu = m_menus->BuildChartMenu(pos);
-    AppendSplitPageMenus(*this, menu);
-    TrackPopupMenu(menu, pos);
+    TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+}
+
+void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)
+{
+    // Inside a split page every menu of the content also leads to its unit.
+    MenuItems items = menu;
+    AppendSplitPageMenus(*this, items);
+    CQXBaseView::TrackPopupMenu(items, pos);
 }
 
 void CViewCutPage::ShowTip(const DataTipTexts& texts)

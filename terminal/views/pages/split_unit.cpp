@@ -664,6 +664,16 @@ bool CQXSplitViewBase::RouteKeyToFocusPage(const KeyEvent& key)
     return content && content->RouteKeyToFocusPage(key);
 }
 
+int CQXSplitViewBase::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (IsCut()) {
+        CViewCutPage* pane = GetCut()->ActivePane();
+        return pane ? pane->OnCompileDragData(kind, data) : 0;
+    }
+    CViewCutPage* content = GetInnerView();
+    return content ? content->OnCompileDragData(kind, data) : 0;
+}
+
 // Drawing and layout
 
 void CQXSplitViewBase::RelayoutAll()

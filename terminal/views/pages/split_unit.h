@@ -153,6 +153,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnCommData(const CommEvent& event) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    /// A typed stock or page goes to the content of the unit that the user turned to.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     QString GetViewTitle() const override;
     void RelayoutAll() override;
 
