@@ -38,6 +38,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/right/finance_panel.h"
+#include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
@@ -77,6 +78,14 @@ void RegisterRightPanelWindows()
                          .request =
                              [](QWidget* window, std::uint8_t id) {
                                  auto* panel = qobject_cast<CDefBuySellOrder*>(window);
+                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+                             }});
+    SetTabWindowFactory(RightTab::BigOrders,
+                        {.create = [](QWidget* parent) -> QWidget* { return new CDefMassData(parent); },
+                         .follow = follow,
+                         .request =
+                             [](QWidget* window, std::uint8_t id) {
+                                 auto* panel = qobject_cast<CDefMassData*>(window);
                                  return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
                              }});
     SetTabWindowFactory(RightTab::ChartValues,

@@ -390,7 +390,7 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_FALSE(grid.OnBlockChosen("a/b"));
     EXPECT_TRUE(grid.OnBlockChosen("选股结果"));
     grid.OnCalcFinished(kCalcSingle);
-    EXPECT_TRUE(grid.SummaryText().startsWith("条件选股,共选中 2 个，选中率 "));
+    EXPECT_TRUE(grid.SummaryText().startsWith("条件选股,共选中 2 个，选中率 ")) << qPrintable(grid.SummaryText());
     EXPECT_EQ(ReadBlockCodes("选股结果"), (std::vector<StockCode>{codes[0], shenzhen}));
     EXPECT_FALSE(FileExists(GetBlockFilePath("选股结果").section('/', 0, -2) + "/../escape.blk"));
 

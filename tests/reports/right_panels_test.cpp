@@ -2,7 +2,9 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/app_profile.h"
 #include "reports/right/finance_panel.h"
+#include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -185,6 +187,71 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     panel.SetStock(*GetStockRecord(M::kVanke));
     EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
     EXPECT_EQ(grid->GetRowCount(), 0);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+QByteArray MassAnswer(std::uint32_t owner, const std::vector<std::pair<StockCode, int>>& trades, int count = -1)
+{
+    ByteWriter out =
+        BeginPacket({.type = RequestType::MassData, .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    out.Zeros(128).I32(count < 0 ? int(trades.size()) : count);
+    for (const auto& [code, lots] : trades) {
+        out.I32(10);
+        code.Write(out);
+        out.I32(10'100).I32(lots).I32(3);
+    }
+    return out.Take();
+}
+
+QByteArray MassPush(const std::vector<std::uint32_t>& shares)
+{
+    ByteWriter out;
+    out.U16(0x0A01).U16(0).U32(0x0A01).Zeros(8).U16(quint16(shares.size()));
+    for (const std::uint32_t volume : shares) {
+        M::kVanke.Write(out);
+        out.Zeros(2).I16(20).I32(10'100).U32(volume);
+    }
+    return out.Take();
+}
+
+TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
+{
+    CDefMassData panel;
+    panel.resize(300, 300);
+    panel.show();
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(panel.TitleText(), " >= 400手 < 800手的大单");
+    std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].size(), 164);
+    EXPECT_EQ(ByteReader(packets[0]).At(20).I16(), 4);
+    EXPECT_EQ(ByteReader(packets[0]).At(156).U16(), 0x1101);
+    EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty()) << "the same market is listed already";
+    const std::uint32_t owner = ByteReader(packets[0]).At(4).U32();
+
+    auto* grid = qobject_cast<CGridMassData*>(panel.GetGrid());
+    grid->OnAnswer(Answer(MassAnswer(owner, {{M::kPufa, 400}, {M::kVanke, 800}, {{0x1101, "999999"}, 500}}, 40)));
+    ASSERT_EQ(grid->GetRowCount(), 2) << "the headings and the one trade of 400 lots";
+    EXPECT_EQ(grid->GetItemText(1, 0), GetStockRecord(M::kPufa)->GetName());
+    EXPECT_EQ(grid->GetItemText(1, 3), "+400");
+    grid->OnAnswer(Answer(MassPush({79'999, 80'000})));
+    ASSERT_EQ(grid->GetRowCount(), 3) << "799 lots are in the band, 800 are not";
+
+    panel.ApplyBand(10, 20);
+    EXPECT_EQ(GetProfileInt("UserData", "MassClassBegin"), 10);
+    EXPECT_EQ(GetProfileInt("UserData", "MassClassEnd"), 20);
+    EXPECT_EQ(grid->GetRowCount(), 1) << "asked again, the list starts empty";
+    EXPECT_EQ(panel.TitleText(), " >= 1000手 < 2000手的大单");
+    EXPECT_EQ(CGridMassData(nullptr).GetBand().lower, 10);
+
+    EXPECT_EQ(CDlgMassSetting::CheckBand(8, 8), "您设置的区间不是有效区间，右区间必须大于左区间！");
+    EXPECT_EQ(CDlgMassSetting::CheckBand(3, 8), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
+    EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
 }
 
 } // namespace

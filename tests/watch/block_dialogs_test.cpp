@@ -205,6 +205,11 @@ TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)
         ZUBBlockPPageT& stocks = *shown.StockPage();
         stocks.Categories()->setCurrentIndex(stocks.Categories()->findText("上证A股"));
         ASSERT_EQ(stocks.Found()->count(), 3);
+        stocks.SearchKind()->setCurrentIndex(stocks.SearchKind()->findText("代码"));
+        stocks.Filter()->setText("茅台");
+        EXPECT_EQ(stocks.Found()->count(), 0) << "a code search looks at the code only";
+        stocks.Filter()->setText("0051");
+        EXPECT_EQ(stocks.Found()->count(), 1);
         stocks.SearchKind()->setCurrentIndex(1);
         stocks.Filter()->setText("茅台");
         ASSERT_EQ(stocks.Found()->count(), 1);

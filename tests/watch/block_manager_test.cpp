@@ -195,6 +195,34 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
 }
 
+TEST_F(BlockManager, TheButtonsFollowTheCategoryAndTheLists)
+{
+    BlockFileOp("空", BlockOp::Create, {.section = kUserBlockSection});
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        const auto enabled = [&](int id) { return Button(shown, id)->isEnabled(); };
+        const int ids[] = {CBlockManagerDlg::NewBlock,    CBlockManagerDlg::RenameBlock,
+                           CBlockManagerDlg::ClearBlocks, CBlockManagerDlg::DeleteBlocks,
+                           CBlockManagerDlg::AddStocks,   CBlockManagerDlg::RemoveStocks};
+        const struct {
+            QString category;
+            QString block;
+            std::vector<bool> buttons;
+        } cases[] = {
+            {kUserBlockSection, "银行", {true, true, true, true, true, true}},
+            {kUserBlockSection, "空", {true, true, false, true, true, true}},
+            {"行业", "酿酒", {false, true, true, false, true, true}},
+        };
+        for (const auto& [category, block, buttons] : cases) {
+            Select(*shown.Categories(), category);
+            Select(*shown.Blocks(), block);
+            std::vector<bool> shownButtons;
+            for (const int id : ids)
+                shownButtons.push_back(enabled(id));
+            EXPECT_EQ(shownButtons, buttons) << block.toStdString();
+        }
+    });
+}
+
 TEST_F(BlockManager, DroppingBlocksMovesTheirKeysButNotOntoASystemCategory)
 {
     Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {

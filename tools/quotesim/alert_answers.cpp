@@ -136,6 +136,53 @@ QByteArray BuildCapitalFlow(const RequestHead& head, const TradingDay& day, bool
     return out.Take();
 }
 
+QByteArray BuildMassData(const LiveMarket& market, const RequestHead& head)
+{
+    struct BigTrade {
+        qint32 minute;
+        StockCode code;
+        qint32 price;
+        qint32 lots;
+        qint32 deals;
+    };
+    std::vector<BigTrade> trades;
+    const MarketType exchange = head.stock.marketType & 0xFF00;
+    for (const StockCode& code : market.Codes()) {
+        const TradingDay* day = market.Today(code);
+        if (!day || (code.marketType & 0xFF00) != exchange)
+            continue;
+        const int lot = std::max(1, GetLotSizeOfStock(code));
+        quint32 before = 0;
+        std::optional<BigTrade> minute;
+        for (const TickRecord& tick : day->Ticks()) {
+            const quint32 volume = tick.volume > before ? tick.volume - before : 0;
+            before = tick.volume;
+            if (minute && minute->minute != tick.minute) {
+                trades.push_back(*minute);
+                minute.reset();
+            }
+            if (!minute)
+                minute = BigTrade{tick.minute, code, tick.price, 0, 0};
+            minute->price = tick.price;
+            minute->lots += qint32(volume / lot);
+            ++minute->deals;
+        }
+        if (minute)
+            trades.push_back(*minute);
+    }
+    std::ranges::stable_sort(trades, {}, &BigTrade::minute);
+    if (trades.size() > std::size_t(kMaxBigTrades))
+        trades.erase(trades.begin(), trades.end() - kMaxBigTrades);
+    ByteWriter out = BeginPacket(head);
+    out.Zeros(128).I32(qint32(trades.size()));
+    for (const BigTrade& trade : trades) {
+        out.I32(trade.minute);
+        trade.code.Write(out);
+        out.I32(trade.price).I32(trade.lots).I32(trade.deals);
+    }
+    return out.Take();
+}
+
 QByteArray BuildAlertsCleared(const RequestHead& head)
 {
     return BuildAlertPacket(head, 0, kAlertsCleared, {});

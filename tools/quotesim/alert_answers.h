@@ -30,4 +30,9 @@ inline constexpr std::uint16_t kCapitalFlowKind = 0x0107;
 inline constexpr quint32 kCapitalFlowMask = 0x40;
 QByteArray BuildCapitalFlow(const RequestHead& head, const TradingDay& day, bool push);
 
+/// The big trades (0x0901) of the market of the head's stock: each stock's volume of a minute counts as one, made of
+/// that minute's trades; the newest at most `kMaxBigTrades`.
+inline constexpr int kMaxBigTrades = 400;
+QByteArray BuildMassData(const LiveMarket& market, const RequestHead& head);
+
 } // namespace kav

@@ -257,6 +257,11 @@ QByteArray Registration(const Request& request)
     return BuildBigOrderHistory(request.head, BigOrderSeries(*day));
 }
 
+QByteArray BigTrades(const Request& request)
+{
+    return BuildMassData(request.market, request.head);
+}
+
 QByteArray StockFigures(const Request& request)
 {
     const TradingDay* day = request.Today();
@@ -555,6 +560,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {PreOpenTrend, CallAuction},
     {PushRegistration, Registration},
     {DetailValues, StockFigures},
+    {RequestType::MassData, BigTrades},
     {HKStaticData, StockFigures},
     {StockTableData, StockFigures},
     {HKOrders, DayBooks},

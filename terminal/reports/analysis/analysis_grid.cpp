@@ -19,6 +19,8 @@
 #include "uikit/library/compile_library.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
@@ -411,6 +413,24 @@ int CGridReportAnalysisBase::OnAnalysisCommand(int /*commandId*/)
         return 1;
     ShowMessageBox(this, kRunningRefusal, "报表分析提示", {.icon = MessageIcon::Warning});
     return -1;
+}
+
+std::vector<std::pair<int, QString>> CGridReportAnalysisBase::AnalysisMenu() const
+{
+    return {};
+}
+
+void CGridReportAnalysisBase::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::vector<std::pair<int, QString>> items = AnalysisMenu();
+    if (items.empty())
+        return CQXGridTable::contextMenuEvent(event);
+    // The report's own settings; they are refused while it runs.
+    QMenu menu(this);
+    for (const auto& [command, text] : items)
+        menu.addAction(text)->setData(command);
+    if (const QAction* chosen = menu.exec(event->globalPos()))
+        OnAnalysisCommand(chosen->data().toInt());
 }
 
 void CGridReportAnalysisBase::ChooseRange()

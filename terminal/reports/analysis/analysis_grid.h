@@ -177,6 +177,9 @@ protected:
 
     void SetupColumns(const QString& columnSet) override;
     void SetRowRange(PageRange page) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    /// The report's settings commands in the page's context menu, with their texts.
+    virtual std::vector<std::pair<int, QString>> AnalysisMenu() const;
 
     void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
     void ClearDataItems() { m_items.clear(); }

@@ -1,5 +1,7 @@
 #include "reports/analysis/reports.h"
 
+#include "reports/analysis/phase_sort_dialog.h"
+
 #include "formula/records/range_stock_list.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
@@ -128,8 +130,9 @@ CTableParamSetting::CTableParamSetting(CGridIntensityReport::Intervals& interval
 {
     setWindowTitle("参数设置");
     auto* layout = new QGridLayout(this);
+    static const char* const kLabels[] = {"区间天数1:", "区间天数2:", "区间天数3:", "区间天数4:", "区间天数5:"};
     for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i) {
-        layout->addWidget(new QLabel(QString("区间天数%1:").arg(i + 1), this), i, 0);
+        layout->addWidget(new QLabel(kLabels[i], this), i, 0);
         m_fields[i] = new QLineEdit(this);
         layout->addWidget(m_fields[i], i, 1);
         layout->addWidget(new QLabel("天", this), i, 2);
@@ -152,7 +155,12 @@ CTableParamSetting::CTableParamSetting(CGridIntensityReport::Intervals& interval
 
 QString CTableParamSetting::RangeWarning(int index)
 {
-    return QString("区间%1设置错误，只能设置1~%2之间的值!").arg(index + 1).arg(kUpperBounds[index]);
+    // Each names the bound that its check uses.
+    static const char* const kWarnings[] = {
+        "区间1设置错误，只能设置1~20之间的值!", "区间2设置错误，只能设置1~60之间的值!",
+        "区间3设置错误，只能设置1~120之间的值!", "区间4设置错误，只能设置1~180之间的值!",
+        "区间5设置错误，只能设置1~360之间的值!"};
+    return kWarnings[index];
 }
 
 void CTableParamSetting::OnInitDialog()
@@ -299,6 +307,13 @@ int CGridPhaseReport::OnAnalysisCommand(int commandId)
         return -1;
     if (commandId == kTimeAndRange)
         ChooseDates();
+    if (commandId == kIntervalSettings) {
+        // The period ranking over this report, with its range.
+        CPhaseSortDlg::SharedRange() = Range();
+        CPhaseSortDlg dialog(StartDate(), EndDate(), this,
+                             [this](const Settings& settings) { return ApplySettings(settings) > 0; });
+        dialog.DoModal();
+    }
     return 1;
 }
 
@@ -471,18 +486,18 @@ void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
 
 void CGridStockPickResult::ShowSummary()
 {
-    static const std::pair<int, const char*> kFormats[] = {{kConditionPicking, "条件选股"},
-                                                           {kCustomPicking, "定制选股"},
-                                                           {kIndicatorPicking, "指标选股"},
-                                                           {kIntelligentPicking, "智能选股"},
-                                                           {kPluginPicking, "插件选股"}};
+    static const std::pair<int, const char*> kFormats[] = {
+        {kConditionPicking, "条件选股,共选中 %i 个，选中率 %i%s。 "},
+        {kCustomPicking, "定制选股,共选中 %i 个，选中率 %i%s。 "},
+        {kIndicatorPicking, "指标选股,共选中 %i 个，选中率 %i%s。 "},
+        {kIntelligentPicking, "智能选股,共选中 %i 个，选中率 %i%s。 "},
+        {kPluginPicking, "插件选股,共选中 %i 个，选中率 %i%s。 "}};
     const auto format = std::ranges::find(kFormats, m_analysisKind, &std::pair<int, const char*>::first);
     if (format == std::end(kFormats))
         return SetSummaryText({});
     const int total = int(BuildRangeStockList(Range()).size());
     const int ratio = total > 0 ? int(std::int64_t(ResultCount()) * 100 / total) : 0;
-    SetSummaryText(
-        QString("%1,共选中 %2 个，选中率 %3%4。 ").arg(format->second).arg(ResultCount()).arg(ratio).arg("%"));
+    SetSummaryText(QString::asprintf(format->second, ResultCount(), ratio, "%"));
 }
 
 void CGridStockPickResult::SetupColumns(const QString& /*columnSet*/)

@@ -37,6 +37,10 @@ protected:
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
     void MarkColumnKinds() override {}
+    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    {
+        return {{analysis_command::kTimeAndRange, "时间股票设置"}, {analysis_command::kChangeSettings, "设定强度参数"}};
+    }
 
 private:
     Intervals m_intervals = kDefaultIntervals;
@@ -100,6 +104,10 @@ protected:
     void MarkColumnKinds() override;
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
+    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    {
+        return {{analysis_command::kIntervalSettings, "更改参数设置"}};
+    }
 };
 
 /// "指标排列报表": the output lines of the chosen indicators for every stock of the range.
@@ -115,6 +123,12 @@ public:
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
     void ShowSummary() override;
+    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    {
+        return {{analysis_command::kAddAnalysisIndicator, "添加分析指标"},
+                {analysis_command::kChangeSettings, "更改分析指标"},
+                {analysis_command::kTimeAndRange, "时间股票设置"}};
+    }
 };
 
 /// The stocks that a picking run chose. Its results can go to a block when the run names one.

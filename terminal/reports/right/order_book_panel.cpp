@@ -61,11 +61,6 @@ CGridBuySellOrder::~CGridBuySellOrder()
     UnregisterAnswerWindow(this);
 }
 
-int CGridBuySellOrder::LineHeight() const
-{
-    return GetCellFont(0, 0).TextSize("A").height();
-}
-
 QByteArray CGridBuySellOrder::BuildPageRequest(const StockRecord& stock, std::uint8_t requestId)
 {
     const std::optional<RequestType> type = OrderRequestOf(stock.stockCode.marketType);
@@ -204,30 +199,6 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
         ScrollToCell({GetRowCount() - 1, 0});
         return;
     }
-}
-
-void CGridBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& item)
-{
-    const QString text = item.cell.text.isEmpty() ? GetEmptyValueText() : item.cell.text;
-    const Font& font = GetCellFont(item.row, item.column);
-    const int height = LineHeight();
-    int top = item.rect.top() + 2;
-    painter.save();
-    painter.setFont(font.ToQFont());
-    for (QString line : text.split("\r\n")) {
-        const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
-        const ColorId color = mark == '+'   ? ColorId::Up
-                              : mark == '-' ? ColorId::Down
-                              : mark == '?' ? ColorId(13)
-                                            : ColorId::Flat;
-        if (mark == '+' || mark == '-' || mark == ' ' || mark == '?')
-            line.remove(0, 1);
-        painter.setPen(SchemeColor(color).ToQColor());
-        painter.drawText(QRect(item.rect.left() + 2, top, item.rect.width() - 4, height),
-                         Qt::AlignRight | Qt::AlignVCenter, line);
-        top += height;
-    }
-    painter.restore();
 }
 
 std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)

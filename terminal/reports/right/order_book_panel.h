@@ -33,14 +33,10 @@ public:
     /// Writes the trade as a row at the end, unless it repeats the last one.
     void AppendTrade(const Trade& trade, int lot);
 
-protected:
-    void DrawCellContent(QPainter& painter, const GridItem& item) override;
-
 private:
     void FillRows(const Answer& answer);
     void UpdateRowsRealTime(const Answer& answer);
     QString PriceText(std::int32_t price) const;
-    int LineHeight() const;
 
     OwnerToken m_owner;
     std::optional<StockRecord> m_shown;

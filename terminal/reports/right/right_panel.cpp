@@ -1,6 +1,7 @@
 #include "reports/right/right_panel.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
 
 #include <QPainter>
 
@@ -42,6 +43,39 @@ void CGridRightBase::resizeEvent(QResizeEvent* event)
         for (int column = 0; column < count; ++column)
             SetColumnWidth(column, room / count + (column < room % count ? 1 : 0));
     }
+}
+
+int CGridRightBase::LineHeight() const
+{
+    return GetCellFont(0, 0).TextSize("A").height();
+}
+
+void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    const QString text =
+        item.cell.text.isEmpty() && item.row >= GetFixedRowCount() ? GetEmptyValueText() : item.cell.text;
+    const QStringList lines = text.split("\r\n");
+    const int height = lines.size() > 1 ? LineHeight() : item.rect.height() - 2;
+    // Headings stand at the left of a list of two columns, figures at the right.
+    const Qt::Alignment align = GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;
+    int top = item.rect.top() + (lines.size() > 1 ? 2 : 1);
+    painter.save();
+    painter.setFont(GetCellFont(item.row, item.column).ToQFont());
+    for (QString line : lines) {
+        const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
+        const ColorId color = item.row < GetFixedRowCount() ? ColorId::FixedText
+                              : mark == '+'                 ? ColorId::Up
+                              : mark == '-'                 ? ColorId::Down
+                              : mark == '?'                 ? ColorId::CurrentVolume
+                                                            : ColorId::Flat;
+        if (item.row >= GetFixedRowCount() && (mark == '+' || mark == '-' || mark == ' ' || mark == '?'))
+            line.remove(0, 1);
+        painter.setPen(SchemeColor(color).ToQColor());
+        painter.drawText(QRect(item.rect.left() + 3, top, item.rect.width() - 6, height), align | Qt::AlignVCenter,
+                         line);
+        top += height;
+    }
+    painter.restore();
 }
 
 int CGridRightBase::WriteRow(int row, const QStringList& texts)

@@ -20,6 +20,7 @@ public:
 
     /// Writes the row, appending it when it is not there yet; the index of the next row.
     int WriteRow(int row, const QStringList& texts);
+    int LineHeight() const;
 
 protected:
     const Font* GetFontOverride() const override;
@@ -28,6 +29,8 @@ protected:
     bool CanMoveColumn(int) const override { return false; }
     bool ShowVertScrollBar() const override { return false; }
     bool ShowHorzScrollBar() const override { return false; }
+    /// Each line of a cell in the colour that its leading mark chooses, without the mark.
+    void DrawCellContent(QPainter& painter, const GridItem& item) override;
     /// The columns share the width; of two, the first, of headings, has a little more.
     void resizeEvent(QResizeEvent* event) override;
 };

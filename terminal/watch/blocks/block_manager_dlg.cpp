@@ -327,7 +327,8 @@ void CBlockManagerDlg::UpdateControls()
                 button(id)->setEnabled(true);
         }
         const bool hasBlocks = m_blocks->GetItemCount() > 0;
-        button(ClearBlocks)->setEnabled(user && m_stocks->GetItemCount() > 0 && hasBlocks);
+        // A block with stocks can be emptied in every category; in the user's one only while it lists blocks.
+        button(ClearBlocks)->setEnabled(m_stocks->GetItemCount() > 0 && (!user || hasBlocks));
         button(RenameBlock)->setEnabled(hasBlocks);
         button(AddStocks)->setEnabled(hasBlocks);
         button(RemoveStocks)->setEnabled(hasBlocks);

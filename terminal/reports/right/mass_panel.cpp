@@ -1,0 +1,345 @@
+#include "reports/right/mass_panel.h"
+
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/request_cycle.h"
+#include "formula/records/channels.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/pages/drag_data.h"
+#include "foundation/settings/app_profile.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kav {
+namespace {
+
+constexpr char kSection[] = "UserData";
+constexpr char kBeginKey[] = "MassClassBegin";
+constexpr char kEndKey[] = "MassClassEnd";
+constexpr int kRequestBody = 144;
+constexpr int kRecordsOffset = 148;
+constexpr int kRecordSize = 24;
+constexpr int kPushRecordSize = 20;
+constexpr int kMaxDeals = 999998;
+constexpr auto kRefreshAfter = std::chrono::seconds(100);
+enum Column { kName, kTime, kPrice, kVolume, kDeals, kColumns };
+
+/// The market of a request: sub-types 0, 3 and 4 ask as sub-type 1.
+std::uint16_t RequestMarket(MarketType market)
+{
+    const int subtype = market & 0xF;
+    return std::uint16_t(subtype == 0 || subtype == 3 || subtype == 4 ? (market & ~0xF) | 1 : market);
+}
+
+QString TimeText(const StockCode& code, int minute)
+{
+    const std::optional<QDateTime> at = MinuteIndexToTime(code.marketType, minute);
+    return at ? at->toString("HH:mm") : QString();
+}
+
+} // namespace
+
+MassClassSettings MassClassSettings::Load()
+{
+    MassClassSettings band;
+    band.lower = std::int16_t(std::clamp(GetProfileInt(kSection, kBeginKey, 4), 0, int(kMaximum)));
+    band.upper = std::int16_t(std::clamp(GetProfileInt(kSection, kEndKey, 8), 0, int(kMaximum)));
+    return band;
+}
+
+void MassClassSettings::Save() const
+{
+    WriteProfileInt(kSection, kBeginKey, lower);
+    WriteProfileInt(kSection, kEndKey, upper);
+}
+
+CDlgMassSetting::CDlgMassSetting(int lower, int upper, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("大单级别设置");
+    auto* layout = new QFormLayout(this);
+    m_lower = new QSpinBox(this);
+    m_upper = new QSpinBox(this);
+    for (QSpinBox* box : {m_lower, m_upper}) {
+        box->setRange(0, MassClassSettings::kMaximum * 10);
+        box->setSuffix(" 百手");
+    }
+    m_lower->setValue(lower);
+    m_upper->setValue(upper);
+    layout->addRow("大于等于", m_lower);
+    layout->addRow("小于", m_upper);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText("确定");
+    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgMassSetting::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgMassSetting::reject);
+    layout->addRow(buttons);
+}
+
+int CDlgMassSetting::GetLower() const
+{
+    return m_lower->value();
+}
+
+int CDlgMassSetting::GetUpper() const
+{
+    return m_upper->value();
+}
+
+QString CDlgMassSetting::CheckBand(int lower, int upper)
+{
+    if (lower >= MassClassSettings::kMinimum && lower < upper && upper <= MassClassSettings::kMaximum)
+        return {};
+    return lower >= upper ? "您设置的区间不是有效区间，右区间必须大于左区间！"
+                          : "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕";
+}
+
+void CDlgMassSetting::accept()
+{
+    if (const QString error = CheckBand(GetLower(), GetUpper()); !error.isEmpty()) {
+        QMessageBox::critical(this, "错误", error);
+        return;
+    }
+    QDialog::accept();
+}
+
+CGridMassData::CGridMassData(QWidget* parent) : CGridRightBase(kColumns, parent), m_band(MassClassSettings::Load())
+{
+    setObjectName("[个股-右小图单]");
+    SetFixedRowCount(1);
+    SetFixedColumnCount(2);
+    InsertRow("名称");
+    const char* headings[] = {"名称", "时间", "现价", "现手", "实际笔数"};
+    for (int column = 0; column < kColumns; ++column)
+        SetItemText(0, column, headings[column]);
+    RegisterAnswerWindow(this);
+    QTimer::singleShot(kRefreshAfter, this, [this] {
+        if (isVisible())
+            emit RefreshDue();
+    });
+}
+
+CGridMassData::~CGridMassData()
+{
+    UnregisterAnswerWindow(this);
+}
+
+void CGridMassData::SetBand(int lower, int upper)
+{
+    m_band.lower = std::int16_t(lower);
+    m_band.upper = std::int16_t(upper);
+}
+
+bool CGridMassData::InBand(std::int64_t lots) const
+{
+    return m_band.lower * 100LL <= lots && lots < m_band.upper * 100LL;
+}
+
+QByteArray CGridMassData::BuildPageRequest(const StockRecord& stock, std::uint8_t requestId, int mode)
+{
+    if (m_band.lower == 0)
+        return {};
+    const MarketType market = stock.stockCode.marketType;
+    if (mode == 0 && market == m_band.market)
+        return {};
+    m_rows.clear();
+    ShowRows();
+    m_band.requestFlag = 1;
+    m_band.market = market;
+    m_band.serverBlock.fill(0);
+    ByteWriter body;
+    body.I16(m_band.lower)
+        .I16(m_band.upper)
+        .Bytes(QByteArrayView(m_band.serverBlock.data(), m_band.serverBlock.size()));
+    body.I32(m_band.requestFlag).U16(RequestMarket(market)).PadTo(kRequestBody);
+    return BuildRequest(
+        {.type = RequestType::MassData, .requestId = requestId, .owner = m_owner.Value(), .stock = stock.stockCode},
+        body);
+}
+
+void CGridMassData::OnAnswer(const Answer& answer)
+{
+    ByteReader in(answer.bytes);
+    if (answer.head.type == RequestType::MassData && IsCurrentAnswer(answer) && IsMyAnswer(answer, m_owner.Value()))
+        TakeList(answer);
+    else if (quint16(answer.head.type) == kPushType && in.At(4).U32() == kPushType)
+        TakePush(answer);
+}
+
+void CGridMassData::TakeList(const Answer& answer)
+{
+    ByteReader in = ByteReader(answer.bytes).At(16);
+    const QByteArrayView block = in.Bytes(MassClassSettings::kServerBlockSize);
+    const std::int32_t count = in.I32();
+    if (!in.Ok() || count < 1)
+        return;
+    std::copy(block.begin(), block.end(), m_band.serverBlock.begin());
+    m_rows.clear();
+    for (ByteReader record : ByteReader(answer.bytes).At(kRecordsOffset).RecordsUpTo(count, kRecordSize)) {
+        BigTrade trade{.minute = record.I32()};
+        trade.code = StockCode::Read(record);
+        trade.price = record.I32();
+        trade.lots = record.I32();
+        trade.deals = record.I32();
+        if (!InBand(trade.lots))
+            continue;
+        if (const StockRecord* stock = GetStockRecord(trade.code))
+            m_rows.emplace_back(trade, *stock);
+    }
+    ShowRows();
+}
+
+void CGridMassData::TakePush(const Answer& answer)
+{
+    ByteReader in = ByteReader(answer.bytes).At(16);
+    // The count of this form is 16 bits; the records follow it.
+    const std::uint16_t count = in.U16();
+    if (!in.Ok() || count == 0)
+        return;
+    bool taken = false;
+    for (ByteReader record : in.RecordsUpTo(count, kPushRecordSize)) {
+        BigTrade trade{.code = StockCode::Read(record)};
+        record.Skip(2);
+        trade.minute = record.I16();
+        trade.price = record.I32();
+        const std::uint32_t shares = record.U32();
+        trade.lots = std::int32_t(shares / 100);
+        const StockRecord* stock = GetStockRecord(trade.code);
+        if (!record.Ok() || !stock || !InBand(trade.lots))
+            continue;
+        m_rows.emplace_back(trade, *stock);
+        taken = true;
+    }
+    if (taken && isVisible())
+        ShowRows();
+}
+
+void CGridMassData::ShowRows()
+{
+    std::ranges::stable_sort(m_rows, {}, [](const auto& row) { return row.first.minute; });
+    while (GetRowCount() > GetFixedRowCount() + int(m_rows.size()))
+        DeleteRow(GetRowCount() - 1);
+    int row = GetFixedRowCount();
+    for (const auto& [trade, stock] : m_rows) {
+        QString volume = FormatIntNumberText(trade.lots, 0, 1, 0);
+        if (!volume.isEmpty())
+            volume[0] = '+';
+        row = WriteRow(
+            row,
+            {stock.GetName(), TimeText(trade.code, trade.minute),
+             FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code)),
+             volume,
+             trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0) : QString()});
+    }
+    UpdateScrollBars();
+    InvalidateGrid();
+}
+
+const StockRecord* CGridMassData::GetRowStock(int row) const
+{
+    const int index = row - GetFixedRowCount();
+    return index >= 0 && index < int(m_rows.size()) ? &m_rows[index].second : nullptr;
+}
+
+void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const GridCellId cell = HitTestCell(event->position().toPoint());
+    const StockRecord* stock = GetRowStock(cell.row);
+    if (stock && window())
+        PostDragData(window(), DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+}
+
+CDefMassData::CDefMassData(QWidget* parent) : CDefRightBase(parent), m_settings(new QToolButton(this))
+{
+    m_settings->setGeometry(1, 0, 15, 15);
+    m_settings->setText("…");
+    m_settings->setToolTip("大单级别设置");
+    m_settings->setAutoRaise(true);
+    connect(m_settings, &QToolButton::clicked, this, &CDefMassData::OpenSettings);
+}
+
+CGridRightBase* CDefMassData::CreateGrid()
+{
+    auto* grid = new CGridMassData(this);
+    connect(grid, &CGridMassData::RefreshDue, this, [this] { Refresh(1); });
+    return grid;
+}
+
+void CDefMassData::LayoutGrid(const QRect& client)
+{
+    if (GetGrid())
+        GetGrid()->setGeometry(client.adjusted(0, kTitleHeight, 0, 0));
+}
+
+QString CDefMassData::TitleText() const
+{
+    auto* grid = qobject_cast<CGridMassData*>(GetGrid());
+    if (!grid)
+        return {};
+    return QString::asprintf(" >= %i手 < %i手的大单", grid->GetBand().lower * 100, grid->GetBand().upper * 100);
+}
+
+void CDefMassData::paintEvent(QPaintEvent* event)
+{
+    CDefRightBase::paintEvent(event);
+    if (!GetGrid())
+        return;
+    QPainter painter(this);
+    const Color background = SchemeColor(ColorId::Background);
+    painter.setFont(SchemeFont(FontId::FigureText).ToQFont());
+    painter.setPen(background.Reversed().ToQColor());
+    painter.drawText(QRect(20, 0, width() - 20, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, TitleText());
+}
+
+std::vector<QByteArray> CDefMassData::BuildPageRequest(std::uint8_t requestId, int mode)
+{
+    auto* grid = qobject_cast<CGridMassData*>(EnsureGrid());
+    if (!grid || !GetStock())
+        return {};
+    QByteArray packet = grid->BuildPageRequest(*GetStock(), requestId, mode);
+    return packet.isEmpty() ? std::vector<QByteArray>() : std::vector{packet};
+}
+
+void CDefMassData::Refresh(int mode)
+{
+    RequestCycle cycle = RequestCycle::Next();
+    for (QByteArray& packet : BuildPageRequest(cycle.id, mode))
+        cycle.Add(std::move(packet));
+    if (cycle.packets.empty())
+        return;
+    cycle.Send();
+}
+
+void CDefMassData::ApplyBand(int lower, int upper)
+{
+    auto* grid = qobject_cast<CGridMassData*>(EnsureGrid());
+    if (!grid || !CDlgMassSetting::CheckBand(lower, upper).isEmpty())
+        return;
+    grid->SetBand(lower, upper);
+    grid->GetBand().Save();
+    Refresh(2);
+    update();
+}
+
+void CDefMassData::OpenSettings()
+{
+    auto* grid = qobject_cast<CGridMassData*>(EnsureGrid());
+    if (!grid)
+        return;
+    CDlgMassSetting dialog(grid->GetBand().lower, grid->GetBand().upper, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyBand(dialog.GetLower(), dialog.GetUpper());
+}
+
+} // namespace kav

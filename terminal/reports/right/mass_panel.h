@@ -1,0 +1,119 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "platform/owner_token.h"
+#include "reports/right/right_panel.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QSpinBox;
+class QToolButton;
+
+namespace kav {
+
+/// The band of big trades, in hundreds of lots, and what the server asks to carry; 138 bytes in the request.
+struct MassClassSettings {
+    static constexpr int kServerBlockSize = 128;
+    static constexpr int kMinimum = 4;
+    static constexpr int kMaximum = 30000;
+
+    std::int16_t lower = 4;
+    std::int16_t upper = 8;
+    std::array<char, kServerBlockSize> serverBlock{};
+    std::int32_t requestFlag = 0;
+    std::uint16_t market = 0xFFFF;
+
+    /// From "UserData" "MassClassBegin" and "MassClassEnd".
+    static MassClassSettings Load();
+    void Save() const;
+};
+
+/// "大单级别设置": the band's two bounds, in hundreds of lots.
+class CDlgMassSetting : public QDialog {
+    Q_OBJECT
+
+public:
+    CDlgMassSetting(int lower, int upper, QWidget* parent = nullptr);
+    int GetLower() const;
+    int GetUpper() const;
+    /// Empty when the bounds are a band, else what is wrong with them.
+    static QString CheckBand(int lower, int upper);
+    void accept() override;
+
+private:
+    QSpinBox* m_lower;
+    QSpinBox* m_upper;
+};
+
+/// The big trades of the market of the page's stock whose volume lies in the band: time, name, price, volume and
+/// the number of deals, from the list the server keeps (0x0901) and the trades it pushes.
+class CGridMassData : public CGridRightBase, public AnswerReceiver {
+    Q_OBJECT
+
+public:
+    static constexpr std::uint16_t kPushType = 0x0A01;
+
+    explicit CGridMassData(QWidget* parent = nullptr);
+    ~CGridMassData() override;
+
+    const MassClassSettings& GetBand() const { return m_band; }
+    void SetBand(int lower, int upper);
+    /// Mode 0 asks only when the market changed; 1 and 2 always.
+    QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId, int mode);
+    void OnAnswer(const Answer& answer) override;
+    const StockRecord* GetRowStock(int row) const;
+
+    struct BigTrade {
+        int minute = 0;
+        StockCode code;
+        std::int32_t price = 0;
+        std::int32_t lots = 0;
+        std::int32_t deals = 0;
+    };
+
+signals:
+    /// The list is due again.
+    void RefreshDue();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void TakeList(const Answer& answer);
+    void TakePush(const Answer& answer);
+    bool InBand(std::int64_t lots) const;
+    void ShowRows();
+
+    MassClassSettings m_band;
+    OwnerToken m_owner;
+    std::vector<std::pair<BigTrade, StockRecord>> m_rows;
+};
+
+/// Tab 40044 "大单": the band above the grid, with its settings button.
+class CDefMassData : public CDefRightBase {
+    Q_OBJECT
+
+public:
+    static constexpr int kTitleHeight = 14;
+
+    explicit CDefMassData(QWidget* parent = nullptr);
+    std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId, int mode = 0);
+    QString TitleText() const;
+    /// Takes a new band, keeps it in the profile and asks for the list again.
+    void ApplyBand(int lower, int upper);
+
+protected:
+    CGridRightBase* CreateGrid() override;
+    void LayoutGrid(const QRect& client) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OpenSettings();
+    void Refresh(int mode);
+
+    QToolButton* m_settings;
+};
+
+} // namespace kav
