@@ -4,6 +4,7 @@
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/blocks/block_lists.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,7 +20,9 @@ QWidget* MainWindowOf(QWidget* frame)
 
 AlarmWindowSet::~AlarmWindowSet()
 {
-    DestroyLists();
+    // At the end of the process the program has let its windows go already; without it no window may be touched.
+    if (QCoreApplication::instance())
+        DestroyLists();
 }
 
 void AlarmWindowSet::DestroyLists()
