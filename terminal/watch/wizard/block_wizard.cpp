@@ -504,14 +504,19 @@ ZUBBlockWIZDlg::ZUBBlockWIZDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, pa
 void ZUBBlockWIZDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
+    CreatePages();
+    GoToPage(0);
+    UpdateButtons();
+}
+
+void ZUBBlockWIZDlg::CreatePages()
+{
     m_blockPage->blockName = m_blockName;
     m_blockPage->category = m_category;
     m_blockPage->FillCategoryList();
     AddPage(m_blockPage, "选择板块");
     AddPage(m_stockPage, "选择股票");
-    m_last = 1;
-    m_current = 0;
-    UpdateButtons();
+    m_last = int(m_pages.size()) - 1;
 }
 
 void ZUBBlockWIZDlg::AddPage(QWidget* page, const QString& title)

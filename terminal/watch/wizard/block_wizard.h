@@ -139,6 +139,7 @@ protected:
     void OnOK() override { OnFinish(); }
 
 private:
+    void CreatePages();
     void AddPage(QWidget* page, const QString& title);
     void GoToPage(int index);
     void UpdateButtons();
