@@ -150,6 +150,9 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_FALSE(panel.GetStarItems()[1].IsSelected());
 
     page.Click(where(0));
+    panel.OnStockChanged(*GetStockRecord(Markets::kMoutai));
+    EXPECT_TRUE(page.Type(Qt::Key_Return));
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kPufa) << "Enter picks the star under the crosshair";
     const QPoint before = panel.GetCrosshair();
     page.Type(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(panel.GetCrosshair(), before + QPoint(80, 0));
