@@ -248,6 +248,7 @@ AlarmStockItem* CHQAlarmData::TrackingItem(const StockRecord& stock, std::int32_
     item.highMark = std::max(item.highMark, dayHigh);
     if (dayLow > 0)
         item.lowMark = item.lowMark > 0 ? std::min(item.lowMark, dayLow) : dayLow;
+    m_trackingIndex[item.stock] = int(m_tracking.size());
     m_tracking.push_back(item);
     return &m_tracking.back();
 }
@@ -352,26 +353,19 @@ bool CHQAlarmData::AddHit(const AlarmHit& hit)
 
 void CHQAlarmData::ClearStocks()
 {
-    m_stocks.clear();
-    m_tracking.clear();
+    SetStocks({});
 }
 
 int CHQAlarmData::FindStock(const StockCode& code) const
 {
-    for (std::size_t i = 0; i < m_stocks.size(); ++i) {
-        if (m_stocks[i].stockCode == code)
-            return int(i);
-    }
-    return -1;
+    const auto found = m_stockIndex.find(code);
+    return found == m_stockIndex.end() ? -1 : found->second;
 }
 
 int CHQAlarmData::FindTrackingItem(const StockCode& code) const
 {
-    for (std::size_t i = 0; i < m_tracking.size(); ++i) {
-        if (m_tracking[i].stock == code)
-            return int(i);
-    }
-    return -1;
+    const auto found = m_trackingIndex.find(code);
+    return found == m_trackingIndex.end() ? -1 : found->second;
 }
 
 int CHQAlarmData::CollectStocks(std::vector<StockCode>& out) const
@@ -385,14 +379,19 @@ int CHQAlarmData::CollectStocks(std::vector<StockCode>& out) const
 
 void CHQAlarmData::SetStocks(std::vector<StockRecord> stocks)
 {
-    m_stocks = std::move(stocks);
+    m_stocks.clear();
+    m_stockIndex.clear();
     m_tracking.clear();
+    m_trackingIndex.clear();
+    for (StockRecord& stock : stocks)
+        AddStock(stock);
 }
 
 bool CHQAlarmData::AddStock(const StockRecord& stock)
 {
     if (FindStock(stock.stockCode) >= 0)
         return false;
+    m_stockIndex[stock.stockCode] = int(m_stocks.size());
     m_stocks.push_back(stock);
     return true;
 }

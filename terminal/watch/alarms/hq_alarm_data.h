@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -100,6 +101,9 @@ private:
 
     std::vector<AlarmStockItem> m_tracking;
     std::vector<StockRecord> m_stocks;
+    /// Where each stock stands in the two lists: a busy market asks for every record.
+    std::map<StockCode, int> m_stockIndex;
+    std::map<StockCode, int> m_trackingIndex;
     std::uint32_t m_switches = kDefaultRadarTests;
     RadarThresholds m_thresholds = kDefaultRadarThresholds;
     std::vector<AlarmHit> m_hits;
