@@ -6,6 +6,8 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
 #include "platform/paths.h"
+#include "watch/alarms/alarm_list_dlg.h"
+#include "watch/alarms/alarm_windows.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -73,7 +75,7 @@ std::vector<StockCode> AllDomesticStocks()
 /// The terminal in this process, with its report open, while the sample server picks quotes of its 5,000 stocks at
 /// that rate for a minute; the picks of one 50 ms round that fall on the same stock make one quote. The figure is how
 /// late a 10 ms timer of the event loop fires at the 99th percentile, against the lateness allowed.
-Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
+Comparison Flood(const char* name, int picksPerSecond, double allowedLateness, bool withRadar = false)
 {
     const QTemporaryDir folder;
     const QString bin = ExecutableFolder();
@@ -101,6 +103,18 @@ Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
     // A whole-market subscription, as a report that ranks all stocks asks for.
     const std::vector<StockCode> stocks = AllDomesticStocks();
     SendRequestBatch(NextRequestId(0), {}, stocks, send_flag::kAtOnce);
+    if (withRadar) {
+        // The market radar watches every stock with all its tests on.
+        CDlgHQAlarmList* radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+        std::vector<StockRecord> watched;
+        for (const StockCode& code : stocks) {
+            if (const StockRecord* record = GetStockRecord(code))
+                watched.push_back(*record);
+        }
+        radar->Radar().SetStocks(std::move(watched));
+        radar->Radar().SetTestSwitches(0x7FF);
+        radar->Start();
+    }
     RunFor(kWarmUp);
 
     PushCounter pushes;
@@ -130,6 +144,9 @@ Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
     const double seconds = double(clock.elapsed()) / 1000;
     const qint64 residentAfter = StatusKilobytes("VmRSS");
     const qint64 heapAfter = StatusKilobytes("RssAnon");
+    if (withRadar)
+        std::fprintf(stderr, "%s: the radar raised %zu hits\n", name,
+                     GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar)->Radar().Hits().size());
     terminal.Exit();
     server.kill();
     server.waitForFinished();
@@ -155,6 +172,12 @@ Comparison Flood(const char* name, int picksPerSecond, double allowedLateness)
 KAV_BENCHMARK("app.flood", AppFlood)
 {
     return Flood("app.flood", 5300, 0.050);
+}
+
+// The same flood with the market radar watching all 5,000 stocks with every test on.
+KAV_BENCHMARK("alarm.flood", AlarmFlood)
+{
+    return Flood("alarm.flood", 5300, 0.050, true);
 }
 
 // Some 50,000 quotes a second, half of the stocks in every round, and 10 ms; memory must stay flat meanwhile.

@@ -1,9 +1,11 @@
 #include "bench/support/comparison.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/starfield/star_field.h"
 #include "drawbase/view/chart_widget.h"
 #include "drawbase/view/main_host.h"
 #include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
 
 #include <QApplication>
 #include <qcustomplot.h>
@@ -72,6 +74,53 @@ private:
     int m_step = 0;
 };
 
+/// A star field of that many Shanghai stocks spread over price and change.
+class StarChart {
+public:
+    explicit StarChart(int stars)
+    {
+        std::vector<StockRecord> stocks;
+        std::vector<RealTimeEntry> rows;
+        for (int i = 0; i < stars; ++i) {
+            const StockCode code{0x1101, QString::number(600000 + i).toLatin1().constData()};
+            stocks.push_back(SampleMarkets::Stock(code, QString("股票%1").arg(i), 10'000 + i * 7 % 5000));
+            const int latest = 10'000 + (i * 7919) % 9000;
+            rows.push_back({code, {}, QuoteRecord::Of(StockQuoteRecord{.latest = latest, .volume = 1000})});
+        }
+        DestroyAllMarketTables();
+        CreateReservedMarkets();
+        ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block("上证", stocks)));
+        m_page.SetMainHost(&m_host);
+        m_page.setFixedSize(kScreen);
+        m_page.show();
+        m_panel = static_cast<CCutStarField*>(
+            m_page.ShowPanel(std::make_unique<CCutStarField>(m_page.GetPageRect(), &m_page)));
+        const PageParam category{
+            .kind = PageKind::StarField, .flags = page_flags::kMarketReport, .stock = {0x1101, ""}};
+        m_panel->SetCategory(&category);
+        m_panel->LoadStarData(&rows);
+        m_page.RelayoutAll();
+        QApplication::processEvents();
+    }
+    ~StarChart()
+    {
+        m_page.ReleasePanels();
+        DestroyAllMarketTables();
+    }
+
+    int Count() const { return int(m_panel->GetStarItems().size()); }
+    void Repaint()
+    {
+        m_page.InvalidateObject(nullptr);
+        QApplication::processEvents();
+    }
+
+private:
+    CWekMainHost m_host;
+    ChartWidget m_page;
+    CCutStarField* m_panel;
+};
+
 double MeasureCustomPlot()
 {
     const std::vector<KLineRecord> bars = SampleDayBars(1000);
@@ -129,4 +178,14 @@ KAV_BENCHMARK("chart.history", ChartHistory)
     kav::Chart longHistory(32'000);
     kav::Chart shortHistory(1000);
     return kav::MeasureInTurns([&] { longHistory.Repaint(); }, [&] { shortHistory.Repaint(); });
+}
+
+KAV_BENCHMARK("star.repaint", StarRepaint)
+{
+    const kav::ChartFormulas formulas;
+    kav::StarChart stars(5000);
+    if (stars.Count() != 5000)
+        qFatal("the star field shows %d stars", stars.Count());
+    kav::Chart chart(1000);
+    return kav::MeasureInTurns([&] { stars.Repaint(); }, [&] { chart.Repaint(); });
 }

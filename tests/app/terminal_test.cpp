@@ -19,6 +19,7 @@
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
@@ -1043,6 +1044,23 @@ TEST_F(Terminal, TheStockCalculatorOpensOnceOverThePage)
     EXPECT_LE(calculator.frameGeometry().height(), 768);
     Screenshot(calculator, "stock_calculator");
     calculator.close();
+}
+
+TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
+{
+    test::ModalAnswerer user;
+    user.Do<CDlgFuturesCalc>([](CDlgFuturesCalc& calculator) {
+        EXPECT_EQ(calculator.Contracts().count(), 3);
+        calculator.Field(10342).setText("4100");
+        calculator.Field(10343).setText("4200");
+        calculator.Field(10344).setText("5");
+        calculator.OnCalculate();
+        EXPECT_EQ(calculator.Field(10330).text(), "4980");
+        EXPECT_LE(calculator.frameGeometry().height(), 768);
+        Screenshot(calculator, "futures_calculator");
+        calculator.reject();
+    });
+    Window().RouteCommand(BarCommand::FuturesCalculator);
 }
 
 } // namespace

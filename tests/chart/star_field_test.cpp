@@ -130,6 +130,10 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
         EXPECT_NE(Color(shot.pixelColor(where(index))), SchemeColor(ColorId::Background)) << index;
     page.Click(where(2));
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
+    // The kept picture of the stars is painted anew: the chosen star now wears its ring.
+    // Off the crosshair's lines, where the ring runs.
+    const QRect mark(where(2) + QPoint(3, 3), QSize(4, 4));
+    EXPECT_NE(page.Shot().copy(mark), shot.copy(mark));
     EXPECT_EQ(page.panelStocks.back(), Markets::kMoutai);
 
     // A push moves the beer past the others without a new sort; it is still found where it is drawn.
@@ -140,7 +144,15 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kBeer);
 
     // Enter picks at the crosshair; Shift+arrow moves it 80 pixels, within the plot.
+    // The page's stock changed elsewhere picks its star.
+    panel.OnStockChanged(*GetStockRecord(Markets::kPufa));
+    EXPECT_TRUE(panel.GetStarItems()[0].IsSelected());
+    EXPECT_FALSE(panel.GetStarItems()[1].IsSelected());
+
     page.Click(where(0));
+    panel.OnStockChanged(*GetStockRecord(Markets::kMoutai));
+    EXPECT_TRUE(page.Type(Qt::Key_Return));
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kPufa) << "Enter picks the star under the crosshair";
     const QPoint before = panel.GetCrosshair();
     page.Type(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(panel.GetCrosshair(), before + QPoint(80, 0));
@@ -202,7 +214,8 @@ TEST(StarItems, RangesSearchAndRequestsHoldAtTheirEdges)
     const StockCode codes[] = {Markets::kPufa, Markets::kBeer};
     EXPECT_EQ(BuildStarFieldRequest(list, 1, 2, {}, 8, 0, codes).size(), 8 * 2 + 44);
     PageParam all{.kind = PageKind::StarField, .flags = 0x8100, .stock = {0x1141, ""}};
-    ByteReader in(BuildStarFieldRequest(all, 1, 2, {}, 8, 0, {}));
+    const QByteArray market = BuildStarFieldRequest(all, 1, 2, {}, 8, 0, {});
+    ByteReader in(market);
     EXPECT_EQ(in.Seek(28).U16(), 0x1301);
 }
 

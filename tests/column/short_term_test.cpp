@@ -1,4 +1,5 @@
 #include "column/alerts/short_term.h"
+#include "column/manager/window_panel.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
 #include "drawbase/view/request_cycle.h"
@@ -170,6 +171,19 @@ TEST_F(ShortTermTest, AStockChangeDropsTheAlertsOfTheStockShownBefore)
     SwitchTo(M::kVanke);
     alerts->SetChoice(Choice::Current);
     EXPECT_TRUE(Times().empty());
+}
+
+TEST_F(ShortTermTest, AWindowTabHidesItsWindowWhenADrawnTabComes)
+{
+    SetTabWindowFactory(RightTab::Finance, {.create = [](QWidget* parent) { return new QWidget(parent); },
+                                            .follow = [](QWidget*, const StockRecord&) {}});
+    Bottom().SetActiveTab(RightTab::Finance);
+    auto* panel = dynamic_cast<CDrawRWindowPanel*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(panel && panel->Window());
+    EXPECT_TRUE(panel->Window()->isVisible());
+    Bottom().SetActiveTab(RightTab::ShortTermAlerts);
+    EXPECT_FALSE(panel->Window()->isVisible());
+    SetTabWindowFactory(RightTab::Finance, {});
 }
 
 TEST(ShortTermAlertText, TakesTheLowestKindAndItsColour)

@@ -50,23 +50,8 @@ private:
     std::map<QByteArray, QString> m_pages;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 class WebEngine : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The engine's own allocations trip the address sanitizer, which it is not built for.
-        if (kSanitized)
-            GTEST_SKIP() << "the web engine does not run under the address sanitizer";
-    }
-
     static void SetUpTestSuite()
     {
         // Tests run as root under a virtual screen, where the engine's sandbox cannot start.

@@ -1,6 +1,7 @@
 #include "platform/archive.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
 #include "views/pages/split_unit.h"
 
@@ -168,6 +169,58 @@ TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)
     EXPECT_FALSE(root.GetCut());
     ASSERT_TRUE(root.GetInnerView());
     EXPECT_EQ(int(root.GetInnerView()->GetPageParam().kind), 105);
+}
+
+TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
+{
+    CQXSplitViewBase& unit = Root();
+    MenuItems own = BuildSplitPageMenu(unit);
+    ASSERT_TRUE(FindMenuItem(own, "插入内容"));
+    ASSERT_TRUE(unit.ExecuteCommand(40536));
+
+    MenuItems menu;
+    AppendSplitPageMenus(*unit.GetInnerView(), menu);
+    ASSERT_TRUE(FindMenuItem(menu, "窗口操作"));
+    MenuItem* trend = FindMenuItem(menu, "走势图");
+    ASSERT_TRUE(trend && trend->run);
+    trend->run();
+    EXPECT_EQ(int(unit.GetInnerView()->GetPageParam().kind), 96);
+    EXPECT_EQ(unit.GetContentCount(), 1);
+
+    MenuItem* lock = FindMenuItem(menu, "锁定单元");
+    ASSERT_TRUE(lock);
+    lock->run();
+    EXPECT_TRUE(unit.TestUnitStyle(UnitStyle::Locked));
+    // A page outside a split page gains nothing.
+    MenuItems plain;
+    AppendSplitPageMenus(m_desk.Show(ViewId::TechAnalysis), plain);
+    EXPECT_TRUE(plain.empty());
+}
+
+TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)
+{
+    const struct {
+        QString name;
+        QString hotKey;
+        bool open;
+        QString startsWith;
+    } cases[] = {
+        {"", "AB", false, "页面名称不能为空"},
+        {"a/b", "", false, "页面名称不能包含"},
+        {"x[1]", "X", false, "页面名称不能包含"},
+        {"我的", "", false, "键盘精灵不能为空"},
+        {"多图组合", "DT", false, "\r\n1、抱歉！\" 多图组合 \"是系统页面名称"},
+        {"我的", "WD", true, "该页面已经打开,无法产生"},
+        {"我的", "WD", false, ""},
+    };
+    for (const auto& test : cases) {
+        const QString refusal = CWekDlgNewPage::CheckEntry({.name = test.name, .hotKey = test.hotKey}, test.open);
+        EXPECT_TRUE(test.startsWith.isEmpty() ? refusal.isEmpty() : refusal.startsWith(test.startsWith))
+            << test.name.toStdString() << ": " << refusal.toStdString();
+    }
+    const QString system = CWekDlgNewPage::CheckEntry({.name = "多图组合", .hotKey = "DT"}, false);
+    EXPECT_TRUE(system.contains("   ( 1)、动态显示牌\r\n"));
+    EXPECT_TRUE(system.contains("(21)、"));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace kav {
@@ -205,6 +206,11 @@ TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)
         ZUBBlockPPageT& stocks = *shown.StockPage();
         stocks.Categories()->setCurrentIndex(stocks.Categories()->findText("上证A股"));
         ASSERT_EQ(stocks.Found()->count(), 3);
+        stocks.SearchKind()->setCurrentIndex(stocks.SearchKind()->findText("代码"));
+        stocks.Filter()->setText("茅台");
+        EXPECT_EQ(stocks.Found()->count(), 0) << "a code search looks at the code only";
+        stocks.Filter()->setText("0051");
+        EXPECT_EQ(stocks.Found()->count(), 1);
         stocks.SearchKind()->setCurrentIndex(1);
         stocks.Filter()->setText("茅台");
         ASSERT_EQ(stocks.Found()->count(), 1);
@@ -236,6 +242,30 @@ TEST_F(BlockDialogs, TheWizardMarksTheCustomStocksCopiesAndKeepsEachStockOnce)
     EXPECT_EQ(page.SelectedStocks().size(), 5u);
     ASSERT_TRUE(StoreBlockStocks(nullptr, kSelfBlockName, {}, false, page.SelectedStocks()));
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 5u);
+}
+
+TEST_F(BlockDialogs, TheWizardGivesARemovedCustomStockBackToItsMarkedCopy)
+{
+    ZUBBlockPPageT page(nullptr);
+    page.FillSelectedList(kSelfBlockName);
+    page.Categories()->setCurrentIndex(page.Categories()->findText("上证A股"));
+    page.OnAddAll();
+    ASSERT_EQ(page.Found()->count(), 3);
+    const int held = page.Selected()->count();
+    page.Selected()->setCurrentRow(held - 1);
+    const QString removed = page.Selected()->currentItem()->text();
+    page.OnRemove();
+    EXPECT_EQ(page.Found()->count(), 3) << "no second item of one stock";
+    ASSERT_NE(page.Found()->currentItem(), nullptr);
+    EXPECT_EQ(page.Found()->currentItem()->text(), removed) << "selected and no longer marked";
+    EXPECT_EQ(page.Selected()->count(), held - 1);
+    page.OnRemoveAll();
+    EXPECT_EQ(page.Selected()->count(), 0);
+    QSet<qint64> stocks;
+    for (int row = 0; row < page.Found()->count(); ++row)
+        stocks.insert(page.Found()->item(row)->data(Qt::UserRole).toLongLong());
+    EXPECT_EQ(stocks.size(), page.Found()->count()) << "each stock listed once";
+    EXPECT_GE(page.Found()->count(), held);
 }
 
 } // namespace

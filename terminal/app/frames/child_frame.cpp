@@ -177,7 +177,9 @@ bool CQXChildFrame::UpdateCommand(CommandState& state)
 int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
     // A stock of another market than the page shows goes to the chart page, unless Ctrl asks for this page.
-    if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) && OpenStockInMatchingPage(*this, kind, data))
+    // The units of a split page take a stock of any market.
+    if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) && GetFrameViewId() != ViewId::SplitPage &&
+        OpenStockInMatchingPage(*this, kind, data))
         return 0;
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);

@@ -10,6 +10,10 @@
 #include "platform/gui/image_strip.h"
 #include "platform/numbers.h"
 
+#include <QPainter>
+
+#include <array>
+
 #include <cmath>
 
 namespace kav {
@@ -115,9 +119,19 @@ void CFigurePainter::DrawStars(Canvas& dc, std::span<const StarItem> items, cons
     const ImageStrip& icons = GetPublicData()->GetImageList();
     if (items.empty() || icons.IsEmpty())
         return;
+    // Thousands of stars share six pictures: each is cut from the strip once, in the form that draws fastest.
+    QPainter& painter = dc.Painter();
+    const qreal ratio = painter.device()->devicePixelRatio();
+    std::array<QImage, SharedIcon::StarLevelSelected - SharedIcon::StarUp + 1> images;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        images[i] =
+            icons.Image(SharedIcon::StarUp + int(i), ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize size = icons.ImageSize();
     for (const StarItem& item : items) {
-        if (const std::optional<QPoint> centre = StarToPoint(item, ranges, plot))
-            icons.Draw(dc, GetStarIconIndex(item), *centre - QPoint(kMarkHalf, kMarkHalf));
+        if (const std::optional<QPoint> centre = StarToPoint(item, ranges, plot)) {
+            const QImage& image = images[std::size_t(GetStarIconIndex(item) - SharedIcon::StarUp)];
+            painter.drawImage(QRect(*centre - QPoint(kMarkHalf, kMarkHalf), size), image);
+        }
     }
 }
 

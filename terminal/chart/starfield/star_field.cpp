@@ -23,6 +23,7 @@
 #include "platform/gui/menu_model.h"
 
 #include <QFile>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -77,6 +78,10 @@ MenuItems AxisMenu(const StarAxisOptions& axis, int current)
         }
         items.push_back(std::move(item));
     }
+    if (items.empty())
+        items.push_back({.text = axis.firstCommand == kStarAxisX.firstCommand ? "X可选" : "Y可选",
+                         .command = CommandId(axis.firstCommand),
+                         .enabled = false});
     return items;
 }
 
@@ -99,6 +104,7 @@ Rect CDrawTStarField::GetStarPlot() const
 
 void CDrawTStarField::RecalAxisScalePos()
 {
+    m_pictureValid = false;
     const auto [x, y] = m_owner.GetAxisColumns();
     m_ranges = ComputeStarRanges(m_owner.GetStarItems(), x, y, m_decimals);
     Layout();
@@ -150,6 +156,40 @@ bool CDrawTStarField::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
 
 void CDrawTStarField::Draw(CQXDC& dc, CQXView*)
 {
+    const Rect& rect = GetRect();
+    if (dc.IsPrinting() || rect.Width() <= 0 || rect.Height() <= 0) {
+        Paint(dc);
+        return;
+    }
+    // Thousands of stars change only with the data, the selection or the size: the picture is kept till then.
+    const qreal ratio = dc.Painter().device()->devicePixelRatio();
+    // A change of colour or font scheme paints anew too.
+    const PictureScheme scheme{
+        SchemeColor(ColorId::Background).Stored(),     SchemeColor(ColorId::FigureBorder).Stored(),
+        SchemeColor(ColorId::HorizontalLine).Stored(), SchemeColor(ColorId::KLineYAxisText).Stored(),
+        SchemeColor(ColorId::FixedText).Stored(),      SchemeColor(ColorId::NameText).Stored(),
+        SchemeColor(ColorId::FigureTopTitle).Stored(), quint32(SchemeFont(FontId::FixedText).Height())};
+    if (scheme != m_pictureScheme) {
+        m_pictureScheme = scheme;
+        m_pictureValid = false;
+    }
+    if (m_picture.isNull() || m_picture.size() != rect.Size() * ratio) {
+        m_picture = QImage(rect.Size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_pictureValid = false;
+    }
+    if (!m_pictureValid) {
+        QPainter painter(&m_picture);
+        painter.translate(-rect.left, -rect.top);
+        CQXDC picture(painter);
+        Paint(picture);
+        m_pictureValid = true;
+    }
+    dc.Painter().drawImage(QPoint(rect.left, rect.top), m_picture);
+}
+
+void CDrawTStarField::Paint(CQXDC& dc)
+{
     const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
     const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
     const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
@@ -157,7 +197,7 @@ void CDrawTStarField::Draw(CQXDC& dc, CQXView*)
     dc.FrameRect(m_plot, SchemeColor(ColorId::FigureBorder));
     const Font previousFont = dc.SelectFont(SchemeFont(FontId::FixedText));
     // The grid and its labels.
-    const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Dot});
+    const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Solid});
     dc.SetBkMode(BackgroundMode::Transparent);
     dc.SetTextColor(SchemeColor(ColorId::KLineYAxisText));
     const Rect stars = GetStarPlot();
@@ -383,6 +423,7 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     const StockRecord chosen = *stock;
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
+    m_figure->Refresh();
     if (CQXView* view = View()) {
         view->OnPanelStock(chosen);
         // The parts linked to the page, such as the quote column beside it, show the star's stock now.
@@ -395,6 +436,13 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
         cycle.Send();
     }
     Invalidate();
+}
+
+bool CCutStarField::OnStockChanged(const StockRecord& stock)
+{
+    // Another stock of the page picks its star, and the category stays.
+    SelectStar(&stock, nullptr);
+    return true;
 }
 
 bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)

@@ -6,6 +6,10 @@
 #include "foundation/pages/page_param.h"
 #include "foundation/records/quote_record.h"
 
+#include <QImage>
+
+#include <array>
+
 namespace kav {
 
 class CCutStarField;
@@ -17,9 +21,19 @@ public:
 
     void Draw(CQXDC& dc, CQXView* view) override;
     void RecalAxisScalePos() override;
-    void SetTitle(const QString& title) override { m_title = title; }
+    void SetTitle(const QString& title) override
+    {
+        m_title = title;
+        m_pictureValid = false;
+    }
     const QString& GetTitle() const { return m_title; }
-    void SetDecimals(int decimals) { m_decimals = decimals; }
+    void SetDecimals(int decimals)
+    {
+        m_decimals = decimals;
+        m_pictureValid = false;
+    }
+    /// The stars or their marks have changed: the next drawing paints them anew.
+    void Refresh() { m_pictureValid = false; }
 
     /// The plot rectangle less 8 pixels a side.
     Rect GetStarPlot() const;
@@ -33,12 +47,17 @@ public:
 
 private:
     void Layout();
+    void Paint(CQXDC& dc);
 
     CCutStarField& m_owner;
     StarRanges m_ranges;
     QString m_title;
     Rect m_plot;
     int m_decimals = 2;
+    using PictureScheme = std::array<quint32, 8>;
+    QImage m_picture;
+    bool m_pictureValid = false;
+    PictureScheme m_pictureScheme{};
 };
 
 /// Plots every stock of a category as a star over two report columns that the user chooses.
@@ -61,6 +80,7 @@ public:
     void OnPanelOpened(const PanelSetup& setup) override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    bool OnStockChanged(const StockRecord& stock) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;

@@ -1,5 +1,6 @@
 #include "column/manager/panel_set.h"
 
+#include "column/manager/window_panel.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 
@@ -31,7 +32,11 @@ bool CRightPanelSet::SetViewDeep(CQXView* view, bool)
 
 void CRightPanelSet::ShowPanel(CQXDrawObj& panel, bool show)
 {
-    panel.CQXBase::Show(show, View());
+    // A panel that lays a window over the page hides the window with itself.
+    if (auto* window = dynamic_cast<CDrawRWindowPanel*>(&panel))
+        window->Show(show, View());
+    else
+        panel.CQXBase::Show(show, View());
     if (!IsAttached() || !dynamic_cast<CCutBase*>(&panel))
         return;
     if (show)

@@ -97,6 +97,17 @@ protected:
 /// The line of one ex-rights record: "05/06/17 10送3 10派0.5元".
 QString ExRightsLineText(std::int32_t date, float bonus, float rightsShares, float rightsPrice, float dividend);
 
+/// The one-column grid of the ex-rights panel; it asks the server nothing.
+class CGridRightPlacing : public CGridRightBase {
+    Q_OBJECT
+
+public:
+    explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(1, parent)
+    {
+        setObjectName("[个股-右小图配]");
+    }
+};
+
 /// Tab 40043 "配股": one line per ex-rights date of the stock, from the local ex-rights file.
 class CDefRightPlacing : public CDefRightBase {
     Q_OBJECT
@@ -106,7 +117,7 @@ public:
     void SetStock(const StockRecord& stock) override;
 
 protected:
-    CGridRightBase* CreateGrid() override { return new CGridRightBase(1, this); }
+    CGridRightBase* CreateGrid() override { return new CGridRightPlacing(this); }
 };
 
 } // namespace kav

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kForbidden[] = "\\/:*\"<>|";
 constexpr int kSpellingBytes = 4;
+constexpr int kHotKeyLength = CWekDlgNewPage::kHotKeyLength;
 
 void Tell(QWidget* owner, const QString& text)
 {
@@ -30,6 +31,13 @@ QString HotKeyOf(const QString& name)
     QString key;
     for (int index = 0; index < kSpellingBytes && initials[index] != 0; ++index)
         key += QChar(initials[index]);
+    // A name of Latin letters and digits is its own key.
+    if (key.isEmpty()) {
+        for (QChar c : name) {
+            if (c.isLetterOrNumber() && c.unicode() < 0x80 && key.size() < kHotKeyLength)
+                key += c.toUpper();
+        }
+    }
     return key;
 }
 

@@ -481,6 +481,14 @@ void CViewCutPage::OnContextMenu(QPoint pos)
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
 }
 
+void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)
+{
+    // Inside a split page every menu of the content also leads to its unit.
+    MenuItems items = menu;
+    AppendSplitPageMenus(*this, items);
+    CQXBaseView::TrackPopupMenu(items, pos);
+}
+
 void CViewCutPage::ShowTip(const DataTipTexts& texts)
 {
     if (texts.text.isEmpty())

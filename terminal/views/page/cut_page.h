@@ -189,6 +189,7 @@ protected:
     const StockRecord* GetListedStock() const override;
     IndicatorSet ReadIndicatorSet(const QString& name) const override;
     void OnContextMenu(QPoint pos) override;
+    void TrackPopupMenu(const MenuItems& menu, QPoint pos) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

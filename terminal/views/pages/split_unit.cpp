@@ -14,7 +14,6 @@
 #include "views/view_classes.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QSplitter>
 
@@ -77,21 +76,26 @@ bool IsFixedId(CommandId id)
     return (id >= 40531 && id <= 40539) || id == 40584 || id == 40585 || id == 40586 || id == 40597 || id == 40598;
 }
 
-void AddEntries(QMenu& menu, const std::vector<SplitMenuEntry>& entries)
+MenuItems ContentItems(CQXSplitViewBase& unit, const std::vector<SplitMenuEntry>& entries)
 {
-    int count = 0;
+    MenuItems items;
     for (const SplitMenuEntry& entry : entries) {
-        // Qt lays a long menu out in columns by itself; a column is kept to 15 entries by a break.
-        if (count > 0 && count % SplitContentTable::kEntriesPerColumn == 0)
-            menu.addSection({});
-        if (entry.entries.empty()) {
-            QAction* action = menu.addAction(entry.text);
-            action->setData(entry.id);
-        } else {
-            AddEntries(*menu.addMenu(entry.text), entry.entries);
+        if (!entry.entries.empty()) {
+            items.push_back(SubMenu(entry.text, ContentItems(unit, entry.entries)));
+            continue;
         }
-        ++count;
+        const SplitContentItem* item = GetSplitContentItem(entry.id);
+        const bool available = item && GetViewClasses().Contains(item->viewClass);
+        items.push_back({.text = entry.text,
+                         .command = entry.id,
+                         .run =
+                             [target = QPointer(&unit), id = entry.id] {
+                                 if (target)
+                                     target->OnUnitCommand(id);
+                             },
+                         .enabled = available});
     }
+    return items;
 }
 
 } // namespace
@@ -195,31 +199,57 @@ const SplitContentItem* GetSplitContentItem(CommandId id)
     return SplitContentTable::Get().Find(id);
 }
 
-void FillInsertContentMenu(QMenu& menu)
+MenuItems BuildInsertContentMenu(CQXSplitViewBase& unit)
 {
-    AddEntries(menu, SplitContentTable::Get().ContentMenu());
+    return ContentItems(unit, SplitContentTable::Get().ContentMenu());
 }
 
-void FillSplitPageMenu(QMenu& menu)
+MenuItems BuildUnitOperations(CQXSplitViewBase& unit)
 {
-    menu.addAction("返回\tEsc")->setData(30009);
-    menu.addSeparator();
-    QMenu* units = menu.addMenu("单元操作");
-    const auto add = [units](const char* text, CommandId id) { units->addAction(text)->setData(id); };
-    add("左插入", SplitCommand::InsertLeft);
-    add("右插入", SplitCommand::InsertRight);
-    add("上插入", SplitCommand::InsertAbove);
-    add("下插入", SplitCommand::InsertBelow);
-    units->addSeparator();
-    add("删除单元", SplitCommand::DeleteUnit);
-    units->addSeparator();
-    add("放大/缩小单元", SplitCommand::ZoomUnit);
-    add("锁定宽度", SplitCommand::LockWidth);
-    add("锁定高度", SplitCommand::LockHeight);
-    units->addSeparator();
-    add("关联设置...", SplitCommand::LinkSettings);
-    add("锁定单元", SplitCommand::LockUnit);
-    FillInsertContentMenu(*units->addMenu("插入内容"));
+    const auto command = [&unit](const char* text, CommandId id) {
+        CommandState state{.id = id};
+        unit.UpdateCommand(state);
+        return MenuItem{.text = text,
+                        .command = id,
+                        .run =
+                            [target = QPointer(&unit), id] {
+                                if (target)
+                                    target->OnUnitCommand(id);
+                            },
+                        .enabled = state.enabled,
+                        .checked = state.checked};
+    };
+    return {command("左插入", SplitCommand::InsertLeft),
+            command("右插入", SplitCommand::InsertRight),
+            command("上插入", SplitCommand::InsertAbove),
+            command("下插入", SplitCommand::InsertBelow),
+            Separator(),
+            command("删除单元", SplitCommand::DeleteUnit),
+            Separator(),
+            command("放大/缩小单元", SplitCommand::ZoomUnit),
+            command("锁定宽度", SplitCommand::LockWidth),
+            command("锁定高度", SplitCommand::LockHeight),
+            Separator(),
+            command("关联设置...", SplitCommand::LinkSettings),
+            command("锁定单元", SplitCommand::LockUnit)};
+}
+
+MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit)
+{
+    return {{.text = "返回\tEsc", .command = 30009},
+            Separator(),
+            SubMenu("单元操作", BuildUnitOperations(unit)),
+            SubMenu("插入内容", BuildInsertContentMenu(unit))};
+}
+
+void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu)
+{
+    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
+    if (!unit || unit->GetInnerView() != &content)
+        return;
+    menu.push_back(Separator());
+    menu.push_back(SubMenu("窗口操作", BuildUnitOperations(*unit)));
+    menu.push_back(SubMenu("插入内容", BuildInsertContentMenu(*unit)));
 }
 
 // The unit
@@ -634,6 +664,16 @@ bool CQXSplitViewBase::RouteKeyToFocusPage(const KeyEvent& key)
     return content && content->RouteKeyToFocusPage(key);
 }
 
+int CQXSplitViewBase::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (IsCut()) {
+        CViewCutPage* pane = GetCut()->ActivePane();
+        return pane ? pane->OnCompileDragData(kind, data) : 0;
+    }
+    CViewCutPage* content = GetInnerView();
+    return content ? content->OnCompileDragData(kind, data) : 0;
+}
+
 // Drawing and layout
 
 void CQXSplitViewBase::RelayoutAll()
@@ -677,27 +717,8 @@ void CQXSplitViewBase::DrawBackground(CQXDC& dc)
 
 void CQXSplitViewBase::OnContextMenu(QPoint pos)
 {
-    if (IsCut())
-        return;
-    QMenu menu(this);
-    FillSplitPageMenu(menu);
-    for (QAction* action : menu.findChildren<QAction*>()) {
-        CommandState state{.id = CommandId(action->data().toInt())};
-        if (state.id != 0 && UpdateCommand(state)) {
-            action->setEnabled(state.enabled);
-            action->setCheckable(state.checked.has_value());
-            action->setChecked(state.checked.value_or(false));
-        }
-    }
-    QAction* chosen = menu.exec(mapToGlobal(pos));
-    if (!chosen || chosen->data().toInt() == 0)
-        return;
-    const CommandId id = CommandId(chosen->data().toInt());
-    if (OnUnitCommand(id))
-        return;
-    if (PageFrame* frame = GetChildFrame())
-        if (auto* target = dynamic_cast<CommandTarget*>(frame))
-            target->ExecuteCommand(id);
+    if (!IsCut())
+        TrackPopupMenu(BuildSplitPageMenu(*this), pos);
 }
 
 // Page files

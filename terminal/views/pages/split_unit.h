@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QMenu;
-
 namespace kav {
 
 class CNestedSplitterWnd;
@@ -58,10 +56,15 @@ private:
 const SplitContentItem* GetSplitContentItem(CommandId id);
 /// A content view of a unit tells the unit's linked units of its new stock.
 void NotifySplitUnitStock(CViewCutPage& content);
-/// Fills `menu` with the content entries; a new column starts after every 15 entries.
-void FillInsertContentMenu(QMenu& menu);
+class CQXSplitViewBase;
+/// The content entries, each putting its content into the unit.
+MenuItems BuildInsertContentMenu(CQXSplitViewBase& unit);
+/// Insert, delete, zoom, the locks and the link settings of the unit.
+MenuItems BuildUnitOperations(CQXSplitViewBase& unit);
 /// "__CutPage__": return, the unit operations and "插入内容".
-void FillSplitPageMenu(QMenu& menu);
+MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit);
+/// A content view's own menu gains "窗口操作" and "插入内容" of its unit.
+void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu);
 
 /// The unit commands of a split page.
 namespace SplitCommand {
@@ -150,6 +153,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnCommData(const CommEvent& event) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    /// A typed stock or page goes to the content of the unit that the user turned to.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     QString GetViewTitle() const override;
     void RelayoutAll() override;
 

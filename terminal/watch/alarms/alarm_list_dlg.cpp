@@ -23,7 +23,7 @@ constexpr int kNoteAbove = 32;
 enum Column { kCode, kName, kTime, kPrice, kVolume, kReason };
 
 /// The row images: a plain mark, and a bright one for a hit that arrived since the list was last looked at.
-QIcon RowIcon(bool isNew)
+QIcon PaintRowIcon(bool isNew)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -33,6 +33,13 @@ QIcon RowIcon(bool isNew)
     painter.setBrush(isNew ? QColor(230, 40, 30) : QColor(150, 150, 150));
     painter.drawEllipse(QRectF(4, 4, 8, 8));
     return pixmap;
+}
+
+const QIcon& RowIcon(bool isNew)
+{
+    static const QIcon plain = PaintRowIcon(false);
+    static const QIcon marked = PaintRowIcon(true);
+    return isNew ? marked : plain;
 }
 
 QString TwoDigits(int value)
@@ -173,10 +180,20 @@ void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
 void CDlgHQAlarmList::Refresh(bool markNew)
 {
     const std::vector<AlarmHit>& hits = ShownHits();
-    const int shown = markNew ? m_list->topLevelItemCount() : int(hits.size());
-    m_list->clear();
-    for (std::size_t i = 0; i < hits.size(); ++i)
-        InsertHitRow(hits[i], int(i) >= shown);
+    const int shown = m_list->topLevelItemCount();
+    if (markNew && shown <= int(hits.size())) {
+        // The rows shown stay, now plain; only the hits that came since are added, marked as new.
+        for (int row = m_firstNew; row < shown; ++row)
+            m_list->topLevelItem(row)->setIcon(kCode, RowIcon(false));
+        for (std::size_t i = shown; i < hits.size(); ++i)
+            InsertHitRow(hits[i], true);
+        m_firstNew = shown;
+    } else {
+        m_list->clear();
+        for (const AlarmHit& hit : hits)
+            InsertHitRow(hit, false);
+        m_firstNew = int(hits.size());
+    }
     const int count = m_list->topLevelItemCount();
     if (count > 0) {
         const int row = markNew && shown < count ? shown : count - 1;

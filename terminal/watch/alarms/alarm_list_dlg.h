@@ -70,6 +70,7 @@ private:
 
     CHQAlarmData m_radar;
     int m_mode = 0;
+    int m_firstNew = 0; ///< the first row shown as new
     CDlgHQAlarmList** m_slot = nullptr;
     QTreeWidget* m_list = nullptr;
     QLabel* m_note = nullptr;

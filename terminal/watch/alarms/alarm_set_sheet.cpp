@@ -321,6 +321,11 @@ CHQAlarmSetSheet::CHQAlarmSetSheet(const QString& caption, QWidget* parent, int 
     AddPage(m_conditions);
     AddPage(m_other);
     m_conditions->LoadFromEngine();
+    // OK and Cancel only: what the pages change reaches the engine on OK alone.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->text() == "应用(&A)")
+            button->hide();
+    }
 }
 
 bool CHQAlarmSetSheet::Apply()

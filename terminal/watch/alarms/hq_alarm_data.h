@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 // The market radar: eleven tests over the real-time quotes of the watched stocks, with the hits they raise.
@@ -70,7 +71,11 @@ public:
     bool TestRecord(QByteArrayView record, AlarmHit& hit);
     /// False, and nothing added, for a hit the same as a stored one.
     bool AddHit(const AlarmHit& hit);
-    void ClearHits() { m_hits.clear(); }
+    void ClearHits()
+    {
+        m_hits.clear();
+        m_hitKeys.clear();
+    }
     void ClearStocks();
 
     int FindStock(const StockCode& code) const;
@@ -98,6 +103,8 @@ private:
     std::uint32_t m_switches = kDefaultRadarTests;
     RadarThresholds m_thresholds = kDefaultRadarThresholds;
     std::vector<AlarmHit> m_hits;
+    /// The keys of the stored hits, so that a busy market's hits are told from repeats without a walk over all.
+    std::unordered_set<std::size_t> m_hitKeys;
 };
 
 /// The archive's strings as "HqAlarm.Dat" and "HqConAlarm.Dat" store them: GBK behind a length of 1, 3 or 7 bytes,

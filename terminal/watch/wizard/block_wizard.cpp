@@ -57,8 +57,8 @@ QListWidgetItem* NewItem(const QString& text, const StockRecord* record)
 
 void TooMany()
 {
-    ShowMessageBox(nullptr, QString("自选股数量超过%1,请删除部分后再添加！").arg(kMaxCustomStocks), "Kavlo",
-                   {.icon = MessageIcon::Warning});
+    static_assert(kMaxCustomStocks == 280, "the warning names the limit");
+    ShowMessageBox(nullptr, "自选股数量超过280,请删除部分后再添加！", "Kavlo", {.icon = MessageIcon::Warning});
 }
 
 QPushButton* Button(QWidget* parent, const QString& text, int id)
@@ -292,8 +292,7 @@ void ZUBBlockPPageT::FillFoundList(int marketType, bool filtered, int kind, cons
     for (const StockRecord* stock : MarketStockList(MarketType(marketType))) {
         const QString item = ItemText(*stock);
         const bool shown =
-            !filtered || (kind == 1 ? item.contains(text, Qt::CaseInsensitive)
-                                    : stock->stockCode.GetTrimmedCode().contains(text, Qt::CaseInsensitive));
+            !filtered || (kind == 1 ? item.contains(text) : stock->stockCode.GetTrimmedCode().contains(text));
         if (shown)
             m_found->addItem(NewItem(item, stock));
     }
@@ -333,15 +332,33 @@ bool ZUBBlockPPageT::IsFull() const
     return IsSelfBlock() && m_selected->count() >= kMaxCustomStocks;
 }
 
-int ZUBBlockPPageT::SelectedRowOf(const StockRecord* record) const
+int ZUBBlockPPageT::RowOf(const QListWidget* list, const StockRecord* record)
 {
     // One stock is one market and one code: the same code of another market is another stock.
-    for (int row = 0; row < m_selected->count(); ++row) {
-        const StockRecord* held = RecordOfItem(m_selected->item(row));
+    for (int row = 0; row < list->count(); ++row) {
+        const StockRecord* held = RecordOfItem(list->item(row));
         if (held && record && held->stockCode == record->stockCode)
             return row;
     }
     return -1;
+}
+
+int ZUBBlockPPageT::SelectedRowOf(const StockRecord* record) const
+{
+    return RowOf(m_selected, record);
+}
+
+void ZUBBlockPPageT::AppendFound(const QString& text, const StockRecord* record)
+{
+    // A custom stock's marked copy may still be listed: that one is the stock's item.
+    int row = RowOf(m_found, record);
+    if (row < 0) {
+        m_found->addItem(NewItem(text, record));
+        row = m_found->count() - 1;
+    } else {
+        m_found->item(row)->setText(text);
+    }
+    m_found->setCurrentRow(row);
 }
 
 void ZUBBlockPPageT::AppendSelected(const QString& text, const StockRecord* record)
@@ -401,7 +418,7 @@ void ZUBBlockPPageT::OnRemove()
     QListWidgetItem* item = row < 0 ? nullptr : m_selected->takeItem(row);
     if (!item)
         return;
-    m_found->addItem(NewItem(item->text(), RecordOfItem(item)));
+    AppendFound(item->text(), RecordOfItem(item));
     delete item;
     m_selected->setCurrentRow(std::min(row, m_selected->count() - 1));
 }
@@ -410,7 +427,8 @@ void ZUBBlockPPageT::OnRemoveAll()
 {
     while (m_selected->count() > 0) {
         std::unique_ptr<QListWidgetItem> item(m_selected->takeItem(0));
-        m_found->addItem(NewItem(item->text(), RecordOfItem(item.get())));
+        if (RowOf(m_found, RecordOfItem(item.get())) < 0)
+            m_found->addItem(NewItem(item->text(), RecordOfItem(item.get())));
     }
     m_found->setCurrentRow(0);
 }
@@ -486,14 +504,19 @@ ZUBBlockWIZDlg::ZUBBlockWIZDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, pa
 void ZUBBlockWIZDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
+    CreatePages();
+    GoToPage(0);
+    UpdateButtons();
+}
+
+void ZUBBlockWIZDlg::CreatePages()
+{
     m_blockPage->blockName = m_blockName;
     m_blockPage->category = m_category;
     m_blockPage->FillCategoryList();
     AddPage(m_blockPage, "选择板块");
     AddPage(m_stockPage, "选择股票");
-    m_last = 1;
-    m_current = 0;
-    UpdateButtons();
+    m_last = int(m_pages.size()) - 1;
 }
 
 void ZUBBlockWIZDlg::AddPage(QWidget* page, const QString& title)
@@ -589,7 +612,8 @@ void ZUBBlockWIZDlg::OnFinish()
         ShowMessageBox(this, "请输入或选择维护的板块");
         return;
     }
-    if (const QString why = CheckBlockName(m_blockName); !why.isEmpty()) {
+    // A typed name becomes a file and a key; the names of the catalogue and of its files are taken as they are.
+    if (const QString why = CheckBlockName(m_blockName); m_blockPage->newBlock && !why.isEmpty()) {
         ShowMessageBox(this, why, "提示", {.icon = MessageIcon::Warning});
         return;
     }

@@ -96,9 +96,12 @@ private:
     void FillFound(bool filtered);
     bool IsSelfBlock() const;
     bool IsFull() const;
-    /// The row of the selected list with that stock, or -1.
+    /// The row of the list with that stock, or -1.
+    static int RowOf(const QListWidget* list, const StockRecord* record);
     int SelectedRowOf(const StockRecord* record) const;
     void AppendSelected(const QString& text, const StockRecord* record);
+    /// Lists the stock among the found ones, unless it is there already, and selects it.
+    void AppendFound(const QString& text, const StockRecord* record);
 
     QString m_block;
     QComboBox* m_market;
@@ -136,6 +139,7 @@ protected:
     void OnOK() override { OnFinish(); }
 
 private:
+    void CreatePages();
     void AddPage(QWidget* page, const QString& title);
     void GoToPage(int index);
     void UpdateButtons();
