@@ -23,6 +23,7 @@
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
+#include "dialogs/tools/disclaimer_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -45,6 +46,7 @@
 #include "uikit/dialogs/module_version.h"
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
+#include "views/page/page_params.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/watch_dialogs.h"
 
@@ -105,6 +107,7 @@ void WireFolders()
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
+    SetHongKongTrendHook(ShowDisclaimerOnce);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
