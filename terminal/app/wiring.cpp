@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/data_center.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
@@ -47,6 +48,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/watch_dialogs.h"
 
@@ -116,6 +118,7 @@ void WireFolders()
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    GetViewClasses().Register<CViewDataCenter>("CViewDataCenter");
     RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(
