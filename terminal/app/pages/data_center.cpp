@@ -23,6 +23,7 @@ constexpr int kBandHeight = 30;
 constexpr int kRowGap = 8;
 constexpr int kWebViewGap = 34;
 constexpr int kMaxLinks = 81;
+constexpr int kCaptionPixels = 13;
 
 struct LinkButton {
     int id;
@@ -101,6 +102,10 @@ int CViewDataCenter::AddLinkButton(int id, const QString& caption, const QString
         return 0;
     auto* button = new CXButton(caption, this);
     button->setObjectName(QString::number(id));
+    // Four characters fit the 70-pixel button.
+    QFont captionFont = button->font();
+    captionFont.setPixelSize(kCaptionPixels);
+    button->setFont(captionFont);
     button->show();
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnLinkButton(id); });
     m_buttons.push_back(button);
