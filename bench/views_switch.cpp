@@ -1,7 +1,9 @@
 #include "bench/support/comparison.h"
 #include "comm/answer.h"
 #include "tests/views/support/test_desk.h"
+#include "views/page/page_cut.h"
 #include "views/page/page_params.h"
+#include "views/pages/split_unit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,6 +63,47 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     std::fprintf(stderr, "page.switch: %+lld KiB resident over %d switches (from %lld KiB)\n",
                  static_cast<long long>(ResidentKiB() - before), kSwitches, static_cast<long long>(before));
     return result;
+}
+
+KAV_BENCHMARK("page.split", PageSplit)
+{
+    // Nine units in three columns of three, each with a K-line chart, against the K-line page alone.
+    TestDesk desk;
+    auto& split = static_cast<CQXSplitViewBase&>(desk.Show(ViewId::SplitPage));
+    split.resize(1920, 1080);
+    split.ExecuteCommand(40536);
+    split.ExecuteCommand(SplitCommand::InsertRight);
+    auto* right = qobject_cast<CQXSplitViewBase*>(split.GetCut()->Pane(1));
+    right->ExecuteCommand(SplitCommand::InsertRight);
+    std::vector<CQXSplitViewBase*> columns = {qobject_cast<CQXSplitViewBase*>(split.GetCut()->Pane(0)),
+                                              qobject_cast<CQXSplitViewBase*>(right->GetCut()->Pane(0)),
+                                              qobject_cast<CQXSplitViewBase*>(right->GetCut()->Pane(1))};
+    for (CQXSplitViewBase* column : columns) {
+        if (!column->GetInnerView())
+            column->ExecuteCommand(40536);
+        column->ExecuteCommand(SplitCommand::InsertBelow);
+        auto* lower = qobject_cast<CQXSplitViewBase*>(column->GetCut()->Pane(1));
+        lower->ExecuteCommand(40536);
+        lower->ExecuteCommand(SplitCommand::InsertBelow);
+        qobject_cast<CQXSplitViewBase*>(lower->GetCut()->Pane(1))->ExecuteCommand(40536);
+    }
+    QCoreApplication::processEvents();
+    CViewCutPage& single = desk.Show(ViewId::TechAnalysis);
+    single.resize(1920, 1080);
+    single.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
+    QCoreApplication::processEvents();
+
+    const auto repaintSplit = [&] {
+        for (QWidget* widget : split.findChildren<QWidget*>())
+            widget->update();
+        split.update();
+        QCoreApplication::processEvents();
+    };
+    const auto repaintSingle = [&] {
+        single.InvalidateArea();
+        QCoreApplication::processEvents();
+    };
+    return Comparison{.ours = MeasureSeconds(repaintSplit), .reference = MeasureSeconds(repaintSingle)};
 }
 
 } // namespace kav

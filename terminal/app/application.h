@@ -3,6 +3,7 @@
 #include "app/startup/command_line.h"
 #include "platform/program_channel.h"
 #include "platform/worker.h"
+#include "reports/analysis/tech_worker.h"
 
 #include <QTimer>
 
@@ -53,6 +54,8 @@ private:
     bool m_exitByUpdater = false;
     bool m_exiting = false;
     Worker m_chores{"start-chores"};
+    /// Computes the background indicator of a stock; it ends with the program.
+    TechAnalysisWorker m_techWorker;
 };
 
 } // namespace kav

@@ -4,6 +4,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/data_center.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
@@ -23,6 +24,7 @@
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
+#include "dialogs/tools/disclaimer_dialog.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -45,6 +47,8 @@
 #include "uikit/dialogs/module_version.h"
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
+#include "views/page/page_params.h"
+#include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/watch_dialogs.h"
 
@@ -105,6 +109,7 @@ void WireFolders()
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
+    SetHongKongTrendHook(ShowDisclaimerOnce);
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
@@ -113,6 +118,7 @@ void WireFolders()
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    GetViewClasses().Register<CViewDataCenter>("CViewDataCenter");
     RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
         return GetInfoFilePath(

@@ -99,6 +99,11 @@ protected:
         ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("server")} + size), 0);
         StartServer("0");
         ASSERT_EQ(QProcess::execute(bin + "kav-sample", QStringList{Folder("terminal"), "--port", port} + size), 0);
+        // The user has turned off the disclaimer, which would come up over the first Hong Kong chart.
+        QFile profile(Folder("terminal/Setting/SollenStar.ini"));
+        ASSERT_TRUE(profile.open(QIODevice::Append));
+        profile.write("\r\n[CDlgLimit]\r\nStartUp=1\r\n");
+        profile.close();
         StartTerminal();
     }
 

@@ -1,4 +1,5 @@
 #include "formula/calc/formula_calc.h"
+#include "formula/data/local_provider.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -8,6 +9,7 @@
 #include "reports/analysis/date_dialog.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/analysis/reports.h"
+#include "reports/analysis/tech_worker.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -329,6 +331,25 @@ TEST_F(AnalysisReports, AMacdCrossPicksTheRealStockOnTheDaysThatItsClosesCross)
         picked += grid.ResultCount();
     }
     EXPECT_GT(picked, 3);
+}
+
+TEST_F(AnalysisReports, TheWorkerHandsOverThreeLinesOfTheDayFileOnTheMainThread)
+{
+    TechAnalysisWorker worker;
+    const StockRecord* stock = BuildRangeStockList({{"上海A股", kMarketShanghai | kSubtypeAShare}}).front();
+    EXPECT_TRUE(worker.Run(StockCode{kMarketShanghai | kSubtypeAShare, "999999"})); // no file: no result
+    ASSERT_TRUE(worker.Run(stock->stockCode));
+    ASSERT_TRUE(WaitFor([&] { return worker.Latest().has_value(); }));
+    const TechAnalysisWorker::Result& result = *worker.Latest();
+    EXPECT_EQ(result.stock, stock->stockCode);
+    const size_t bars = GetLocalFormulaData().ReadBars(stock->stockCode, Period::Day).size();
+    ASSERT_GT(bars, 20u);
+    for (const std::vector<int>& line : result.lines)
+        EXPECT_EQ(line.size(), bars); // sized by the file's bars
+    EXPECT_EQ(result.lines[2][0], 0); // no average yet: 0
+    EXPECT_GT(result.lines[0].back(), 0);
+    worker.Quit();
+    EXPECT_FALSE(worker.Run(stock->stockCode));
 }
 
 TEST(AnalysisCells, NumbersAreWrittenWithUnitsAndSignsAndKeepTheirValue)

@@ -244,6 +244,27 @@ TEST_F(BlockDialogs, TheWizardMarksTheCustomStocksCopiesAndKeepsEachStockOnce)
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName).size(), 5u);
 }
 
+TEST_F(BlockDialogs, TheWizardFiltersCodesInTheCodeAndNamesInTheWholeText)
+{
+    ZUBBlockPPageT page(nullptr);
+    page.Categories()->setCurrentIndex(page.Categories()->findText("上证A股"));
+    struct Case {
+        int kind;
+        const char* text;
+        bool pufaFound;
+    };
+    for (const Case& test : {Case{0, "600000", true}, Case{0, "浦发", false}, Case{1, "浦发", true},
+                             Case{1, "600000 浦", true}, Case{1, "深发", false}}) {
+        page.SearchKind()->setCurrentIndex(test.kind);
+        page.Filter()->setText(test.text);
+        page.OnFilter(); // "过滤": a new search kind alone does not filter again
+        const bool found = !page.Found()->findItems("600000 浦发银行", Qt::MatchExactly).isEmpty();
+        EXPECT_EQ(found, test.pufaFound) << test.kind << ' ' << test.text;
+    }
+    page.Filter()->clear();
+    EXPECT_GT(page.Found()->count(), 1) << "an empty filter lists the category again";
+}
+
 TEST_F(BlockDialogs, TheWizardGivesARemovedCustomStockBackToItsMarkedCopy)
 {
     ZUBBlockPPageT page(nullptr);

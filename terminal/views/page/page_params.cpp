@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -120,11 +121,28 @@ std::optional<PageKind> StepIndexView(const PageParam& page, bool forward)
     return views[(at + (forward ? 1 : views.size() - 1)) % views.size()];
 }
 
+namespace {
+
+HongKongTrendHook& HongKongTrend()
+{
+    static HongKongTrendHook hook = nullptr;
+    return hook;
+}
+
+} // namespace
+
+HongKongTrendHook SetHongKongTrendHook(HongKongTrendHook hook)
+{
+    return std::exchange(HongKongTrend(), hook);
+}
+
 QString GetPageTitleByCommand(MarketType market, CommandId command)
 {
     const auto* row = std::ranges::find(kPageTitles, command, &PageTitles::command);
     if (row == std::end(kPageTitles) || IsIndexType(market))
         return {};
+    if (command == PageCommand::TrendPage && IsHongKong(market) && HongKongTrend())
+        HongKongTrend()();
     const auto hasStyle = [](std::uint32_t flag) { return GetPublicData()->TestStyleFlags(flag); };
     const Titles* titles = hasStyle(PageStyleFlag::Compact)         ? &row->compact
                            : hasStyle(PageStyleFlag::ShortTitles)   ? &row->shortTitles

@@ -30,6 +30,9 @@ std::optional<PageKind> StepIndexView(const PageParam& page, bool forward);
 /// The user's page that shows what the command asks for in the current page style; empty when the
 /// built-in page does.
 QString GetPageTitleByCommand(MarketType market, CommandId command);
+/// Told whenever the trend page's title is made for a Hong Kong stock; the program shows its disclaimer then.
+using HongKongTrendHook = void (*)();
+HongKongTrendHook SetHongKongTrendHook(HongKongTrendHook hook);
 
 /// The built-in page that shows this kind of page.
 int GetViewIdOfPage(const PageParam& page);

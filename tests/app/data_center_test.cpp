@@ -1,0 +1,50 @@
+#include "app/pages/data_center.h"
+#include "foundation/settings/app_profile.h"
+#include "infoview/web/web_links.h"
+#include "tests/support/temp_home.h"
+#include "uikit/text/colour_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(DataCenter, LaysItsButtonsOutInRowsOfEight)
+{
+    const TempHome home;
+    CViewDataCenter page;
+    page.resize(1000, 600);
+    page.RelayoutAll();
+    ASSERT_EQ(page.Buttons().size(), 8U);
+    EXPECT_EQ(CViewDataCenter::ButtonGap(1000), 48);
+    EXPECT_EQ(page.Buttons()[1]->geometry(), QRect(166, 38, 70, 25));
+    EXPECT_EQ(page.Buttons()[0]->text(), "新股中心");
+    EXPECT_EQ(page.Buttons()[7]->text(), "研究报告");
+    // Too narrow for eight: the gaps stay 5 pixels.
+    EXPECT_EQ(CViewDataCenter::ButtonGap(400), 5);
+    EXPECT_EQ(page.AddLinkButton(255, "x", "y"), 0);
+    EXPECT_EQ(page.AddLinkButton(337, "x", "y"), 0);
+}
+
+TEST(DataCenter, AddressesNeedTheirHostAndCarryTheAccessOfTheSettings)
+{
+    const TempHome home;
+    for (const auto& [caption, address] : DataCenterLinks())
+        EXPECT_TRUE(address.isEmpty()) << caption.toStdString();
+    EXPECT_TRUE(CViewDataCenter().GetLink(256).isEmpty());
+
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Research1), "http://127.0.0.1:1"));
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Research2), "http://127.0.0.1:2"));
+    const auto links = DataCenterLinks();
+    EXPECT_EQ(
+        links[0].second,
+        "http://127.0.0.1:1/rsch/CacheHTML/NewIssues/Calendar.html?user=PYRAKAV&auth=LW7HK2MS9PZ4TN8VRA&type=VIP");
+    EXPECT_EQ(links[3].second,
+              "http://127.0.0.1:2/rsch/cachehtml/Macro/Economic/cpi_1.html?user=KAV&auth=YT6045EKQ2MX9WJC3N&type=VIP");
+    EXPECT_TRUE(links[7].second.contains("Search.html?code=600000&user=PYRAKAV&"));
+    ASSERT_TRUE(WriteProfileString("数据中心", "访问名", "a&b c"));
+    EXPECT_TRUE(DataCenterLinks()[0].second.contains("?user=a%26b%20c&auth="));
+}
+
+} // namespace
+} // namespace kav
