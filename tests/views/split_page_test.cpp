@@ -157,6 +157,23 @@ TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedS
     EXPECT_FALSE(Root().Deserialize(shortRecord));
 }
 
+TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
+{
+    CQXSplitViewBase& root = Root();
+    EXPECT_FALSE(root.ExecuteCommand(SplitCommand::ZoomUnit)) << "the only unit has nothing to hide";
+    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::ZoomUnit));
+    EXPECT_TRUE(Pane(root, 0)->isHidden());
+    EXPECT_TRUE(Pane(*right, 0)->isHidden());
+    EXPECT_FALSE(lower->isHidden());
+    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::ZoomUnit));
+    EXPECT_FALSE(Pane(root, 0)->isHidden());
+    EXPECT_FALSE(Pane(*right, 0)->isHidden());
+}
+
 TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)
 {
     CQXSplitViewBase& root = Root();

@@ -452,6 +452,29 @@ bool CQXSplitViewBase::DeleteUnit()
     return true;
 }
 
+bool CQXSplitViewBase::ToggleZoom()
+{
+    // Every level of cuts above the unit shows only the half that holds it, or all halves again.
+    QWidget* inner = this;
+    bool changed = false;
+    const bool zoom = !m_zoomed;
+    for (auto* splitter = qobject_cast<QSplitter*>(parentWidget()); splitter;
+         splitter = qobject_cast<QSplitter*>(splitter->parentWidget()->parentWidget())) {
+        for (int index = 0; index < splitter->count(); ++index) {
+            if (QWidget* pane = splitter->widget(index); pane != inner) {
+                pane->setVisible(!zoom);
+                changed = true;
+            }
+        }
+        inner = splitter->parentWidget();
+        if (!qobject_cast<CQXSplitViewBase*>(inner))
+            break;
+    }
+    if (changed)
+        m_zoomed = zoom;
+    return changed;
+}
+
 std::vector<CQXSplitViewBase*> CQXSplitViewBase::FrameUnits() const
 {
     std::vector<CQXSplitViewBase*> units;
@@ -540,6 +563,7 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case SplitCommand::InsertAbove:
     case SplitCommand::InsertBelow: return InsertUnit(id);
     case SplitCommand::DeleteUnit: return DeleteUnit();
+    case SplitCommand::ZoomUnit: return ToggleZoom();
     case SplitCommand::CloseContent:
         SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
         CloseContent();
@@ -576,7 +600,8 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
     case SplitCommand::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
     case SplitCommand::LockWidth: state.checked = TestUnitStyle(UnitStyle::WidthLocked); return true;
     case SplitCommand::LockHeight: state.checked = TestUnitStyle(UnitStyle::HeightLocked); return true;
-    case SplitCommand::DeleteUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
+    case SplitCommand::DeleteUnit:
+    case SplitCommand::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
     default: break;
     }
     if (GetSplitContentItem(state.id))

@@ -134,6 +134,9 @@ public:
     bool InsertUnit(CommandId side);
     /// Takes the unit out of its cut: the other half takes the whole place. False for the page's last unit.
     bool DeleteUnit();
+    /// The unit takes the whole page, or gives the other units their places back. False for the page's only unit.
+    bool ToggleZoom();
+    bool IsZoomed() const { return m_zoomed; }
 
     /// The unit numbers that take this unit's stock: the page's key of the number, else all unlocked units.
     std::vector<quint16> GetLinkedUnits() const;
@@ -174,6 +177,7 @@ private:
     std::vector<CommandId> m_contentIds;
     int m_active = -1;
     std::uint32_t m_unitStyle = UnitStyle::Default;
+    bool m_zoomed = false;
 };
 
 } // namespace kav
