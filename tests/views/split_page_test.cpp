@@ -1,11 +1,13 @@
 #include "platform/archive.h"
 #include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
 #include "views/pages/split_unit.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QSplitter>
 
 #include <set>
@@ -172,6 +174,25 @@ TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
     ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::ZoomUnit));
     EXPECT_FALSE(Pane(root, 0)->isHidden());
     EXPECT_FALSE(Pane(*right, 0)->isHidden());
+}
+
+TEST_F(SplitPageTest, TheLinkDialogNamesTheOtherUnitsAndLeavesNoMarks)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    CQXSplitViewBase* left = Pane(root, 0);
+    test::ModalAnswerer user;
+    user.Do<QDialog>([&](QDialog& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith("请给\" "));
+        EXPECT_TRUE(left->TestUnitStyle(UnitStyle::Highlighted));
+        const QList<QListWidget*> lists = dialog.findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 2);
+        EXPECT_EQ(lists[0]->count() + lists[1]->count(), 1);
+        dialog.reject();
+    });
+    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LinkSettings));
+    for (CQXSplitViewBase* unit : {left, Pane(root, 1)})
+        EXPECT_FALSE(unit->TestUnitStyle(UnitStyle::Highlighted | UnitStyle::Marked | UnitStyle::UnitTitle));
 }
 
 TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)

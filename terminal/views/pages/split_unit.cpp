@@ -7,6 +7,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
+#include "uikit/dialogs/base_dialog.h"
 #include "uikit/tabs/tab_right.h"
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
@@ -14,8 +15,14 @@
 #include "views/view_classes.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -452,6 +459,75 @@ bool CQXSplitViewBase::DeleteUnit()
     return true;
 }
 
+bool CQXSplitViewBase::EditLinks()
+{
+    PageFrame* frame = GetChildFrame();
+    if (!frame)
+        return false;
+    const std::vector<CQXSplitViewBase*> units = FrameUnits();
+    for (CQXSplitViewBase* unit : units)
+        unit->SetUnitStyle(UnitStyle::Marked | UnitStyle::UnitTitle, true);
+    SetUnitStyle(UnitStyle::Highlighted, true);
+    for (CQXSplitViewBase* unit : units)
+        unit->RelayoutAll();
+
+    CWekBaseDialog dialog(0, this);
+    dialog.setWindowTitle(QString("请给\" %1 \"设定关联页面").arg(GetUnitTitle()));
+    auto* available = new QListWidget;
+    auto* linked = new QListWidget;
+    const std::vector<quint16> current = GetLinkedUnits();
+    for (const CQXSplitViewBase* unit : units) {
+        if (unit == this)
+            continue;
+        const QString text = QString("分析单元：%1").arg(unit->GetUnitNumber());
+        auto* item = new QListWidgetItem(text);
+        item->setData(Qt::UserRole, unit->GetUnitNumber());
+        (std::ranges::find(current, unit->GetUnitNumber()) != current.end() ? linked : available)->addItem(item);
+    }
+    const auto move = [](QListWidget* from, QListWidget* to) {
+        if (QListWidgetItem* item = from->takeItem(from->currentRow()))
+            to->addItem(item);
+    };
+    auto* add = new QPushButton(">>");
+    auto* remove = new QPushButton("<<");
+    QObject::connect(add, &QPushButton::clicked, &dialog, [=] { move(available, linked); });
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [=] { move(linked, available); });
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel("可用页面(&V):"), 0, 0);
+    lists->addWidget(new QLabel("已关联的页面(&O):"), 0, 2);
+    lists->addWidget(available, 1, 0);
+    auto* arrows = new QVBoxLayout;
+    arrows->addStretch();
+    arrows->addWidget(add);
+    arrows->addWidget(remove);
+    arrows->addStretch();
+    lists->addLayout(arrows, 1, 1);
+    lists->addWidget(linked, 1, 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText("确定");
+    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(lists);
+    layout->addWidget(buttons);
+    if (dialog.DoModal() == DialogResult::Ok) {
+        // The unit itself always follows its own stock; the list names the others that follow it.
+        QStringList numbers{QString::number(GetUnitNumber())};
+        for (int row = 0; row < linked->count(); ++row)
+            numbers += QString::number(linked->item(row)->data(Qt::UserRole).toInt());
+        GetPageConfig().WriteFrameKey(frame->GetPageEntry(), QString::number(GetUnitNumber()), numbers.join(','));
+    }
+
+    SetUnitStyle(UnitStyle::Highlighted, false);
+    for (CQXSplitViewBase* unit : units) {
+        unit->SetUnitStyle(UnitStyle::UnitTitle, false);
+        unit->RelayoutAll();
+        unit->SetUnitStyle(UnitStyle::Marked, false);
+    }
+    return true;
+}
+
 bool CQXSplitViewBase::ToggleZoom()
 {
     // Every level of cuts above the unit shows only the half that holds it, or all halves again.
@@ -564,6 +640,7 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case SplitCommand::InsertBelow: return InsertUnit(id);
     case SplitCommand::DeleteUnit: return DeleteUnit();
     case SplitCommand::ZoomUnit: return ToggleZoom();
+    case SplitCommand::LinkSettings: return EditLinks();
     case SplitCommand::CloseContent:
         SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
         CloseContent();

@@ -137,6 +137,8 @@ public:
     /// The unit takes the whole page, or gives the other units their places back. False for the page's only unit.
     bool ToggleZoom();
     bool IsZoomed() const { return m_zoomed; }
+    /// Asks which units follow this unit's stock and keeps the answer with the page.
+    bool EditLinks();
 
     /// The unit numbers that take this unit's stock: the page's key of the number, else all unlocked units.
     std::vector<quint16> GetLinkedUnits() const;
