@@ -51,6 +51,7 @@
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/watch_dialogs.h"
+#include "watch/wizard/block_wizard.h"
 
 namespace kav {
 
@@ -107,6 +108,10 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
+    CTableBaseWnd::SetBlockWizardRunner([](QWidget* owner) {
+        ZUBBlockWIZDlg wizard(owner);
+        return wizard.DoModal() == DialogResult::Ok ? wizard.GetBlockName() : QString();
+    });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);

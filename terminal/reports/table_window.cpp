@@ -33,11 +33,18 @@ bool ListsTheSame(const PageParam& a, const PageParam& b)
 }
 
 constexpr int kEditTabSetCommand = 27881;
+constexpr int kBlockWizardCommand = 27882;
 
 CTableBaseWnd::TabSetEditor& TabSetEditorHook()
 {
     static CTableBaseWnd::TabSetEditor editor;
     return editor;
+}
+
+CTableBaseWnd::BlockWizardRunner& BlockWizardHook()
+{
+    static CTableBaseWnd::BlockWizardRunner runner;
+    return runner;
 }
 
 } // namespace
@@ -63,9 +70,12 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
         if (index != CWekCoolTab::kBesideTabs && index != previous)
             OnActiveTabChanged(index);
-        if (index == CWekCoolTab::kBesideTabs && TabSetEditorHook()) {
+        if (index == CWekCoolTab::kBesideTabs && (TabSetEditorHook() || BlockWizardHook())) {
             QMenu menu(this);
-            menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
+            if (TabSetEditorHook())
+                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
+            if (BlockWizardHook())
+                menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(kBlockWizardCommand);
             menu.exec(QCursor::pos());
         }
     });
@@ -84,6 +94,26 @@ void CTableBaseWnd::EditTabSet()
         return;
     LoadTabs(LoadTabSetLines(setName));
     ShowPage(GetPageParam());
+}
+
+CTableBaseWnd::BlockWizardRunner CTableBaseWnd::SetBlockWizardRunner(BlockWizardRunner runner)
+{
+    return std::exchange(BlockWizardHook(), std::move(runner));
+}
+
+void CTableBaseWnd::RunBlockWizard()
+{
+    if (!BlockWizardHook())
+        return;
+    const QString block = BlockWizardHook()(this);
+    if (block.isEmpty())
+        return;
+    PageParam page{PageKind::QuoteReport,
+                   IsUserBlockName(block) ? page_flags::kUserBlockReport : page_flags::kSystemBlockReport};
+    page.SetKeyText(block);
+    ShowPage(page);
+    RequestData();
+    emit PageChanged(GetPageParam());
 }
 
 void CTableBaseWnd::WatchGrid(CQXGridTable* grid)

@@ -27,12 +27,18 @@ public:
     /// its folders; without one the tab strip offers no such command.
     using TabSetEditor = std::function<bool(QWidget* owner, const QString& setName)>;
     static TabSetEditor SetTabSetEditor(TabSetEditor editor);
+    /// "板块向导": lets the user choose or make a block; its name, or an empty one when the user cancelled. Set where
+    /// the program joins its folders; without one the tab strip offers no such command.
+    using BlockWizardRunner = std::function<QString(QWidget* owner)>;
+    static BlockWizardRunner SetBlockWizardRunner(BlockWizardRunner runner);
 
     /// A window for quote reports.
     explicit CTableBaseWnd(QWidget* parent = nullptr);
 
     /// Edits the set of the page shown and shows its tabs again.
     void EditTabSet();
+    /// Runs the block wizard and shows the chosen block in a tab of its own, added when no tab shows it yet.
+    void RunBlockWizard();
 
     /// Whether the page is a quote report.
     static bool CanShow(const PageParam& page);

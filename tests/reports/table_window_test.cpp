@@ -1,6 +1,11 @@
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "tests/reports/support/report_fixture.h"
+#include "uikit/tabs/cool_tab.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 namespace kav {
 namespace {
@@ -176,6 +181,56 @@ TEST_F(TableWindowArchive, AWindowMadeInAPageStartsWithItsSavedTabsAndKeepsThemW
     CTableBaseWnd fallback(&damaged);
     fallback.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
     EXPECT_EQ(fallback.GetTitle(), "上证A股");
+}
+
+TEST_F(TableWindowArchive, TheBlockWizardBesideTheTabsAddsATabForTheChosenBlock)
+{
+    int runs = 0;
+    QString chosen = "向导板块";
+    const ScopedHook wizard(CTableBaseWnd::SetBlockWizardRunner, [&](QWidget*) {
+        ++runs;
+        return chosen;
+    });
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    const int before = tabs.GetItemCount();
+    const auto chooseWizard = [&] {
+        QTimer::singleShot(0, &window, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const auto actions = menu->actions();
+            const auto item = std::ranges::find_if(actions, [](QAction* action) { return action->data() == 27882; });
+            ASSERT_NE(item, actions.end());
+            EXPECT_EQ((*item)->text(), "板块向导");
+            (*item)->trigger();
+            menu->close();
+        });
+        emit tabs.TabRightClicked(CWekCoolTab::kBesideTabs, tabs.GetCurSel());
+    };
+
+    chooseWizard();
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(tabs.GetItemCount(), before + 1);
+    EXPECT_EQ(window.GetTitle(), chosen);
+    EXPECT_EQ(window.GetPageParam().keyText, chosen);
+    EXPECT_TRUE(NamesBlock(window.GetPageParam()));
+
+    // Choosing the block again selects its tab; a cancelled wizard leaves the tabs as they are.
+    chooseWizard();
+    EXPECT_EQ(tabs.GetItemCount(), before + 1);
+    tabs.SetCurSel(0);
+    emit tabs.TabChanged(0, TabNotice::Click);
+    const QString first = window.GetTitle();
+    ASSERT_NE(first, chosen);
+    chooseWizard();
+    EXPECT_EQ(tabs.GetItemCount(), before + 1);
+    EXPECT_EQ(window.GetTitle(), chosen);
+    chosen.clear();
+    tabs.SetCurSel(0);
+    emit tabs.TabChanged(0, TabNotice::Click);
+    chooseWizard();
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(tabs.GetItemCount(), before + 1);
+    EXPECT_EQ(window.GetTitle(), first);
 }
 
 } // namespace
