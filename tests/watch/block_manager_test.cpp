@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +181,38 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
     EXPECT_EQ(texts, (QStringList{"请确认是否删除？", "请确认是否删除？", "对不起,自选板块不能删除!"}));
     EXPECT_TRUE(UserBlocks().isEmpty());
     EXPECT_TRUE(home.Read("Block/金融.blk").isEmpty());
+}
+
+TEST_F(BlockManager, AnEditBegunByAClickRenamesTheBlockToo)
+{
+    // A click on the selected block or F2 opens the editor without the button; Enter in it ends the edit.
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), "银行");
+        shown.Blocks()->editItem(shown.Blocks()->topLevelItem(Texts(*shown.Blocks()).indexOf("银行")), 0);
+        auto* editor = shown.Blocks()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText("金融");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents(); // the editor hands its text over by a queued call
+        EXPECT_EQ(Texts(*shown.Blocks()), (QStringList{kSelfBlockName, "金融"}));
+    });
+    EXPECT_EQ(UserBlocks(), QStringList{"金融"});
+    EXPECT_FALSE(home.Read("Block/金融.blk").isEmpty());
+    EXPECT_TRUE(home.Read("Block/银行.blk").isEmpty());
+}
+
+TEST_F(BlockManager, TheFieldGroupIsThatOfTheShownBlock)
+{
+    WriteProfileString("报表TAB对应的抬头", "银行", "默认组");
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        auto* groups = FindControl<QComboBox>(&shown, CBlockManagerDlg::FieldGroup);
+        groups->addItem("默认组");
+        Select(*shown.Blocks(), "银行");
+        EXPECT_EQ(groups->currentText(), "默认组");
+        Select(*shown.Blocks(), kSelfBlockName);
+        EXPECT_EQ(groups->currentText(), "缺省") << "a block without a group of its own";
+    });
 }
 
 TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)

@@ -57,11 +57,17 @@ TEST(CustomStockQuery, ListsAreTheSameOnlyWithTheSameMarkets)
 {
     const StockCode pingan{0x1201, "000001"};
     const StockCode twin{0x1101, "000001"};
-    EXPECT_TRUE(CCustomSet::IsSameStockList({}, {}));
-    EXPECT_TRUE(CCustomSet::IsSameStockList({pingan, twin}, {pingan, twin}));
-    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan}, {twin}));
-    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan, twin}, {twin, pingan}));
-    EXPECT_FALSE(CCustomSet::IsSameStockList({pingan}, {pingan, pingan}));
+    const StockCode index{0x1100, "1A0001"};
+    const StockCode typed{0x1100, "1a0001"};
+    // The service's list against the local one, and an edited list against the stored one: the same rule.
+    for (const auto same : {&CCustomSet::IsSameStockList, &CCustomSet::IsSameCodeList}) {
+        EXPECT_TRUE(same({}, {}));
+        EXPECT_TRUE(same({pingan, twin}, {pingan, twin}));
+        EXPECT_TRUE(same({index}, {typed})) << "a code's letters in either case";
+        EXPECT_FALSE(same({pingan}, {twin}));
+        EXPECT_FALSE(same({pingan, twin}, {twin, pingan}));
+        EXPECT_FALSE(same({pingan}, {pingan, pingan}));
+    }
 }
 
 /// The custom-stock service on the loopback interface.

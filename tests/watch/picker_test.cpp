@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -214,6 +216,23 @@ TEST_F(Picker, APageDescriptionGetsAMarketOrABlock)
         shown.OkButton()->click();
     });
     EXPECT_EQ(market.stock.marketType, 0x1201);
+
+    // "所有分类" lists markets and blocks together: each item is still what it names.
+    for (const auto& [item, marketType, key] :
+         {std::tuple{"深证A股", 0x1201, ""}, std::tuple{"银行", 0x1401, "银行"}}) {
+        PageParam all;
+        all.flags = 0x900;
+        CStockPickerDlg both;
+        both.SetMode(Mode::ReturnPage);
+        both.SetOutputPage(&all);
+        Run(both, [&](CStockPickerDlg& shown) {
+            EXPECT_EQ(Tabs(shown), QStringList{"所有分类"});
+            ChooseLeft(shown, item);
+            shown.OkButton()->click();
+        });
+        EXPECT_EQ(all.stock.marketType, marketType) << item;
+        EXPECT_EQ(all.GetKeyText(), key) << item;
+    }
 }
 
 TEST_F(Picker, OneStockIntoThePageDescription)

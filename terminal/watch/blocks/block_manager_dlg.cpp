@@ -38,6 +38,8 @@ constexpr char kFieldGroupSection[] = "报表TAB对应的抬头";
 constexpr char kDefaultFieldGroup[] = "缺省";
 constexpr int kAllBlockBits = 0x7F;
 constexpr int kSelfBlockBits = 0x7B;
+/// A block item keeps the name that its block has, so that an edit of its text can be told from a rename done.
+constexpr int kBlockNameRole = Qt::UserRole + 1;
 
 struct ModeCaption {
     int mode;
@@ -146,7 +148,7 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
         UpdateControls();
     });
     connect(m_blocks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!item || m_renaming)
+        if (!item || IsEditingBlock())
             return;
         ShowBlockStocks(item->text(0));
         if (HasBits(kPickOnly))
@@ -159,8 +161,9 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
         if (confirms)
             OnOK();
     });
+    // However the edit began (the button, a click on the selected block, F2), its end renames the block.
     connect(m_blocks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
-        if (m_renaming)
+        if (item->text(0) != item->data(0, kBlockNameRole).toString())
             OnEndLabelEdit(m_blocks->indexOfTopLevelItem(item), item->text(0));
     });
     connect(m_stocks, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -278,19 +281,31 @@ void CBlockManagerDlg::ShowCategoryBlocks(const QString& category)
     } else if (!shown.isEmpty()) {
         names = NonEmpty(ReadProfileSection(shown, GetBlockDefinitionPath(true)));
     }
-    const bool editable = !HasBits(kViewOnly);
-    for (const QString& name : names) {
-        const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
-        // The custom stocks' block keeps its name.
-        if (editable && name != kSelfBlockName)
-            m_blocks->topLevelItem(row)->setFlags(m_blocks->topLevelItem(row)->flags() | Qt::ItemIsEditable);
-    }
+    for (const QString& name : names)
+        InsertBlockItem(name);
     if (HasBits(kViewOnly))
         m_blocks->sortItems(0, Qt::AscendingOrder);
     m_blocks->SetSelectionMark(0);
     if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
         first->setSelected(true);
     ShowBlockStocks(m_blocks->GetItemText(0));
+}
+
+int CBlockManagerDlg::InsertBlockItem(const QString& name)
+{
+    const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
+    QTreeWidgetItem* item = m_blocks->topLevelItem(row);
+    item->setData(0, kBlockNameRole, name);
+    // The custom stocks' block keeps its name.
+    if (!HasBits(kViewOnly) && !IsSelfBlock(name))
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return row;
+}
+
+bool CBlockManagerDlg::IsEditingBlock() const
+{
+    const QList<QLineEdit*> editors = m_blocks->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    return std::ranges::any_of(editors, [](const QLineEdit* editor) { return editor->isVisible(); });
 }
 
 void CBlockManagerDlg::ShowBlockStocks(const QString& block)
@@ -309,8 +324,9 @@ void CBlockManagerDlg::ShowBlockStocks(const QString& block)
     if (QTreeWidgetItem* first = m_stocks->topLevelItem(0))
         first->setSelected(true);
     const QString group = GetProfileString(kFieldGroupSection, shown);
-    const int index = group.isEmpty() ? -1 : m_fieldGroup->findText(group, Qt::MatchStartsWith);
-    if (index > 0)
+    // A block without a group of its own shows the default, not the group of the block shown before.
+    const int index = group.isEmpty() ? 0 : m_fieldGroup->findText(group, Qt::MatchStartsWith);
+    if (index >= 0)
         m_fieldGroup->setCurrentIndex(index);
 }
 
@@ -375,8 +391,7 @@ void CBlockManagerDlg::OnNewBlock()
     }
     {
         const QSignalBlocker quiet(m_blocks);
-        const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
-        m_blocks->topLevelItem(row)->setFlags(m_blocks->topLevelItem(row)->flags() | Qt::ItemIsEditable);
+        const int row = InsertBlockItem(name);
         m_blocks->clearSelection();
         m_blocks->SetSelectionMark(row);
         m_blocks->topLevelItem(row)->setSelected(true);
@@ -399,17 +414,16 @@ void CBlockManagerDlg::OnRenameBlock()
         return;
     }
     m_editedLabel = item->text(0);
-    m_renaming = true;
     m_blocks->editItem(item, 0);
 }
 
 void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
 {
-    m_renaming = false;
     QTreeWidgetItem* item = m_blocks->topLevelItem(row);
     if (!item)
         return;
-    const QString old = m_editedLabel;
+    const QString old = item->data(0, kBlockNameRole).toString();
+    m_editedLabel = old;
     const QString name = text.trimmed();
     {
         // The list shows the new name only once the block carries it.
@@ -456,6 +470,7 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
     {
         const QSignalBlocker quiet(m_blocks);
         item->setText(0, name);
+        item->setData(0, kBlockNameRole, name);
     }
     InitUserBlocks(true);
     SetTitle(name, m_stocks->GetItemCount());
@@ -690,7 +705,7 @@ void CBlockManagerDlg::keyPressEvent(QKeyEvent* event)
 {
     WizardChannel* wizard = GetWizardChannel();
     const bool typed = !event->text().trimmed().isEmpty() && !(event->modifiers() & Qt::ControlModifier);
-    if (wizard && typed && !m_renaming && wizard->OpenKeyboardWizard(this, *event))
+    if (wizard && typed && !IsEditingBlock() && wizard->OpenKeyboardWizard(this, *event))
         return;
     CWekBaseDialog::keyPressEvent(event);
 }
@@ -709,7 +724,7 @@ bool CBlockManagerDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // Typing opens the keyboard wizard from every list, but not while a block's name is being edited.
-    if (event->type() == QEvent::KeyPress && !(watched == m_blocks && m_renaming)) {
+    if (event->type() == QEvent::KeyPress && !(watched == m_blocks && IsEditingBlock())) {
         auto* key = static_cast<QKeyEvent*>(event);
         WizardChannel* wizard = GetWizardChannel();
         const bool typed = !key->text().trimmed().isEmpty() && !(key->modifiers() & Qt::ControlModifier);

@@ -94,6 +94,9 @@ private:
     void ShowCategoryBlocks(const QString& category = {});
     void ShowBlockStocks(const QString& block = {});
     void SetTitle(const QString& block, int count);
+    /// Appends a block to the list, editable in place unless the mode or the block forbids it; gives its row.
+    int InsertBlockItem(const QString& name);
+    bool IsEditingBlock() const;
     void UpdateControls();
     void ShowStock(const StockRecord& record);
     void AddToCurrentBlock(const std::vector<const StockRecord*>& picked, bool limited);
@@ -110,7 +113,6 @@ private:
     QString m_category;
     QString m_editedLabel;
     QStringList m_systemCategories;
-    bool m_renaming = false;
 };
 
 } // namespace kav

@@ -247,4 +247,9 @@ bool CCustomSet::IsSameStockList(const std::vector<StockCode>& a, const std::vec
     return std::ranges::equal(a, b, IsSameStockCode);
 }
 
+bool CCustomSet::IsSameCodeList(const std::vector<StockCode>& edited, const std::vector<StockCode>& stored)
+{
+    return IsSameStockList(edited, stored);
+}
+
 } // namespace kav

@@ -70,6 +70,9 @@ public:
     /// Same count, and the same market and code at each place. Lists of custom stocks are compared by the whole key:
     /// the same code in two markets is two stocks.
     static bool IsSameStockList(const std::vector<StockCode>& a, const std::vector<StockCode>& b);
+    /// Whether an edited list of custom stocks is the stored one, so that nothing need be stored or sent. A code is
+    /// compared with its market, as above: a code alone would take 0x1201 "000001" for 0x1101 "000001".
+    static bool IsSameCodeList(const std::vector<StockCode>& edited, const std::vector<StockCode>& stored);
 
 private:
     /// False, after telling the user, for the guest.

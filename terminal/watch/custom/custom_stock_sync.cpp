@@ -7,6 +7,7 @@
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
+#include "watch/custom/custom_set.h"
 
 #include <algorithm>
 
@@ -279,7 +280,7 @@ CustomStockOutcome CustomStockSync::Replace(const std::vector<StockCode>& stocks
     ReadBlockFile();
     if (limited && stocks.size() > std::size_t(kMaxCustomStocks))
         return CustomStockOutcome::Full;
-    if (stocks == m_stocks)
+    if (CCustomSet::IsSameCodeList(stocks, m_stocks))
         return CustomStockOutcome::Unchanged;
     if (!Store(stocks))
         return CustomStockOutcome::NotSaved;
@@ -323,7 +324,7 @@ void CustomStockSync::SendWholeList(std::function<void(const QString& reply)> do
 
 bool CustomStockSync::AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local)
 {
-    if (server == local) {
+    if (CCustomSet::IsSameStockList(server, local)) {
         Tell("软件自选股与网站一致,无需同步！", MessageIcon::Information);
         return false;
     }

@@ -245,7 +245,9 @@ void CStockPickerDlg::OnListNotify(int row)
         return;
     const QString text = m_left->GetItemText(row);
     const bool userTab = m_tabs->currentIndex() >= 0 && m_tabs->tabText(m_tabs->currentIndex()) == kUserBlocks;
-    if (m_leftKind == LeftKind::Categories) {
+    // A list of markets and blocks together ("所有分类") tells them apart by the market that an item carries.
+    const bool marketItem = m_mode == Mode::ReturnPage && m_left->GetItemData(row) != 0;
+    if (m_leftKind == LeftKind::Categories || marketItem) {
         const auto market = MarketType(m_left->GetItemData(row));
         if (m_mode == Mode::ReturnPage) {
             if (m_page)
