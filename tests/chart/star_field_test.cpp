@@ -87,6 +87,28 @@ TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
     EXPECT_EQ(in.Seek(28).U16(), 0x1101);
 }
 
+TEST_F(StarField, AxisMenusOfferTheKnownColumnsAsOneChoice)
+{
+    // The default list names 11182 twice: only the first is the choice.
+    WriteProfileInt("星空图X", "Current", 11182);
+    CCutStarField& panel = Open();
+    WriteProfileInt("星空图X", "29197", 99999);
+    MenuItems menu;
+    panel.PrepareContextMenu(menu);
+    MenuItem* axis = FindMenuItem(menu, "选择X轴");
+    ASSERT_TRUE(axis);
+    EXPECT_FALSE(FindMenuItem(axis->children, 29197));
+    int checked = 0;
+    for (const MenuItem& item : axis->children) {
+        EXPECT_FALSE(item.text.isEmpty());
+        EXPECT_TRUE(item.radio) << item.text.toStdString();
+        checked += item.checked.value_or(false);
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(FindMenuItem(axis->children, 29195)->checked.value_or(false));
+    EXPECT_EQ(axis->children.size(), 9u);
+}
+
 TEST_F(StarField, AnswersKeepDomesticStocksInXOrderAndDropTheRest)
 {
     UsePriceAxes();

@@ -261,6 +261,37 @@ TEST_F(InfoPages, AnotherWindowsListOpensInTheInformationPage)
     EXPECT_EQ(OpenInfoInPage(*chart.GetChildFrame()), page);
 }
 
+TEST_F(InfoPages, AStockTypedOnAnInformationPageShowsItsCompanyInformationOrItsChart)
+{
+    const auto type = [&](const char* text) {
+        return m_desk.Active().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(text));
+    };
+    CViewInfo& company = CompanyPage();
+    ASSERT_TRUE(company.ShowCompanyInfo(*GetStockRecord(M::kPingan)));
+    EXPECT_TRUE(type("600000"));
+    EXPECT_EQ(&m_desk.Active(), &company);
+    EXPECT_EQ(company.GetPageParam(), (PageParam{PageKind::Information, 96, M::kPufa}));
+    EXPECT_EQ(m_route.Last(RequestType::InfoIndex)->path, "shase/f10/600000.idx");
+
+    // Another information page turns to the company information too, and the company page comes up with it.
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    auto* list = OpenInfoInPage(*chart.GetChildFrame());
+    ASSERT_TRUE(list);
+    list->SetPageParam({.kind = PageKind::Information, .flags = 28514});
+    EXPECT_TRUE(type("000001"));
+    EXPECT_EQ(list->GetPageParam(), (PageParam{PageKind::Information, 96, M::kPingan}));
+    EXPECT_EQ(&m_desk.Active(), &company);
+    EXPECT_EQ(company.GetPageParam().stock, M::kPingan);
+
+    // The browser cannot show a stock: its chart comes up.
+    company.SetMode(CViewInfo::Mode::Browser);
+    company.SetPageParam({.kind = PageKind::Information, .flags = 28490});
+    EXPECT_TRUE(type("600000"));
+    EXPECT_EQ(&m_desk.Active(), &chart);
+    EXPECT_EQ(chart.GetPageParam().stock, M::kPufa);
+    EXPECT_EQ(chart.GetPageParam().kind, PageKind::StockTrend);
+}
+
 TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
 {
     CViewStockNews news;

@@ -182,6 +182,37 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     EXPECT_EQ(Page().GetPageParam(), (PageParam{PageKind::StockTrend, 48, M::kPufa}));
 }
 
+TEST_F(PageTest, NewStockKeepsTheKindOfPagesThatNoStockChanges)
+{
+    const struct {
+        PageParam from;
+        StockCode stock;
+        PageParam expected;
+    } cases[] = {
+        {{PageKind::StockKLine, 0x10006, M::kPufa}, M::kPingan, {PageKind::StockKLine, 0x10006, M::kPingan}},
+        {{PageKind(117), 7, M::kPufa}, M::kPingan, {PageKind(117), 7, M::kPingan}},
+        {{PageKind(160), 7, M::kPufa}, M::kShanghaiIndex, {PageKind(160), 7, M::kShanghaiIndex}},
+        {{PageKind(163), 7, M::kPufa}, M::kPingan, {PageKind(163), 7, M::kPingan}},
+        {{PageKind(-3), 7, M::kPufa}, M::kPingan, {PageKind(-3), 7, M::kPingan}},
+        {{PageKind(164 + 10), 7, M::kPufa}, M::kPingan, {PageKind::StockTrend, 48, M::kPingan}},
+        {{PageKind::None, 0, {}}, M::kPingan, {PageKind::StockTrend, 48, M::kPingan}},
+    };
+    for (const auto& [from, stock, expected] : cases)
+        EXPECT_EQ(MakePageForStock(from, stock), expected) << int(from.kind);
+}
+
+TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
+{
+    ShowTrend(M::kPufa);
+    Page().SetPageParam({PageKind(1), 0, M::kPufa});
+    for (const HotKeyAction action : {HotKeyAction::ShanghaiLead, HotKeyAction::ShenzhenLead, HotKeyAction::SelfBlock})
+        EXPECT_FALSE(Page().Keys().RunAction(action)) << int(action);
+    EXPECT_EQ(Kind(), PageKind(1));
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(Page().Keys().RunAction(HotKeyAction::SelfBlock));
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+}
+
 /// Takes the commands that a page sends up to its frame.
 class CommandRecorder : public QWidget, public CommandTarget {
 public:

@@ -1,3 +1,4 @@
+#include "foundation/settings/app_profile.h"
 #include "platform/archive.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -229,6 +230,11 @@ TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
     ASSERT_TRUE(lock);
     lock->run();
     EXPECT_TRUE(unit.TestUnitStyle(UnitStyle::Locked));
+    // Nor does a unit's content once the settings forbid splitting.
+    WriteProfileInt("拆分许可", "不许可", 1);
+    MenuItems forbidden;
+    AppendSplitPageMenus(*unit.GetInnerView(), forbidden);
+    EXPECT_TRUE(forbidden.empty());
     // A page outside a split page gains nothing.
     MenuItems plain;
     AppendSplitPageMenus(m_desk.Show(ViewId::TechAnalysis), plain);

@@ -68,10 +68,11 @@ MenuItems AxisMenu(const StarAxisOptions& axis, int current)
     MenuItems items;
     bool checked = false;
     for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
+        // A column that the star field does not know is not offered: it could not be plotted.
         const int column = GetProfileInt(axis.section, ProfileKey(command));
-        if (column == 0)
+        if (StarColumnName(column).isEmpty())
             continue;
-        MenuItem item{StarColumnName(column).isEmpty() ? ProfileKey(column) : StarColumnName(column), command};
+        MenuItem item{.text = StarColumnName(column), .command = command, .checked = false, .radio = true};
         if (!checked && column == current) {
             item.checked = true;
             checked = true;

@@ -10,6 +10,7 @@
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page_frame.h"
+#include "views/pages/split_unit.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -62,6 +63,13 @@ bool HasNoCompanyPage(const StockRecord* stock)
 bool IsBlockIndexCode(const StockRecord& stock)
 {
     return stock.stockCode.GetTrimmedCode().startsWith("BK", Qt::CaseInsensitive);
+}
+
+/// A page kind that names no chart: the leading indexes and the custom-stock block are not offered on it.
+bool IsUnlistedKind(const PageParam& page)
+{
+    constexpr auto kUnlisted = PageKind(1);
+    return page.kind == kUnlisted;
 }
 
 QPointer<QWidget>& FloatingStockWindow()
@@ -137,10 +145,13 @@ bool PageKeys::RunAction(HotKeyAction action)
     switch (action) {
     case HotKeyAction::TradeDetails: return switcher.OpenDetailPage(Qt::Key_F1);
     case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
-    case HotKeyAction::ShanghaiLead: return switcher.ShowIndexView(PageKind::ShanghaiLead);
-    case HotKeyAction::ShenzhenLead: return switcher.ShowIndexView(PageKind::ShenzhenLead);
+    case HotKeyAction::ShanghaiLead:
+        return !IsUnlistedKind(m_page.GetPageParam()) && switcher.ShowIndexView(PageKind::ShanghaiLead);
+    case HotKeyAction::ShenzhenLead:
+        return !IsUnlistedKind(m_page.GetPageParam()) && switcher.ShowIndexView(PageKind::ShenzhenLead);
     case HotKeyAction::ToggleKLine: return switcher.ToggleKLine();
-    case HotKeyAction::SelfBlock: return m_page.OpenPage(MakeBlockPage(kSelfBlockName));
+    case HotKeyAction::SelfBlock:
+        return !IsUnlistedKind(m_page.GetPageParam()) && m_page.OpenPage(MakeBlockPage(kSelfBlockName));
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
     case HotKeyAction::CompanyInfo:
@@ -166,8 +177,36 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
     const StockRecord* stock = FindTypedStock(record);
     if (!stock || IsBlockIndexCode(*stock))
         return false;
+    if (m_page.GetPageParam().kind == PageKind::Information && !IsLongNameMarket(stock->stockCode.marketType))
+        return OnInformationStock(*stock);
     if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) || !OverlayStock(*stock))
         m_page.Switcher().ShowStock(*stock);
+    return true;
+}
+
+bool PageKeys::OnInformationStock(const StockRecord& stock)
+{
+    constexpr quint32 kBrowserFlags = 28490;
+    constexpr quint32 kCompanyFlags = 96;
+    // The browser page shows a stock where its page can, else the stock's chart comes up.
+    if (m_page.GetPageParam().flags == kBrowserFlags) {
+        if (!m_page.SetPageStock(stock))
+            m_page.Switcher().SwitchChartPage(&stock, PageCommand::TrendPage);
+        return true;
+    }
+    // Any other information page turns to the stock's company information, which comes to the front unless the
+    // page is a unit of a split page, whose linked units follow it.
+    if (!m_page.OpenStock({PageKind::Information, kCompanyFlags, stock.stockCode}))
+        return false;
+    PageFrame* frame = m_page.GetChildFrame();
+    if (!frame || m_page.HasSpecialStyle() || CQXSplitViewBase::FindUnitOf(&m_page))
+        return true;
+    PageFrame* company =
+        frame->GetFrameViewId() == ViewId::Information ? frame : frame->GetViewById(ViewId::Information, true);
+    if (company && company != frame && company->GetCurrentCutPage())
+        company->GetCurrentCutPage()->SetPageStock(stock);
+    if (company)
+        company->ActivateFrame();
     return true;
 }
 

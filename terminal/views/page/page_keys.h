@@ -29,6 +29,7 @@ private:
     bool RunKeyTable(const KeyEvent& key);
     bool StepIndexView(bool forward);
     bool OnQuickNumber(const QString& text);
+    bool OnInformationStock(const StockRecord& stock);
 
     CViewCutPage& m_page;
 };

@@ -6,6 +6,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/archive.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/tabs/tab_right.h"
@@ -251,6 +252,9 @@ MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit)
 
 void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu)
 {
+    // The user's settings may forbid splitting pages.
+    if (GetProfileInt("拆分许可", "不许可") != 0)
+        return;
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (!unit || unit->GetInnerView() != &content)
         return;
