@@ -6,6 +6,7 @@
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis/date_dialog.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/analysis/reports.h"
@@ -418,6 +419,33 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));
     // Moved to the end once; the Shanghai 000001 stays where it was.
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (std::vector<StockCode>{shanghai, codes[0], shenzhen}));
+
+    // In the program the custom stocks go through its list, which tells the custom-stock service.
+    struct Blocks : BlockChannel {
+        void SetDialogs(BlockDialogs*) override {}
+        void RunBlockManager(QWidget*) override {}
+        void RunBlockRange(QWidget*) override {}
+        void RunResultBlockManager() override {}
+        QStringList SendBlockNames(QObject*) override { return {}; }
+        void SetBlockListWindow(QObject*) override {}
+        QStringList SendUserBlockNames() override { return {}; }
+        std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
+                                                           QObject*) const override
+        {
+            return stocks;
+        }
+        bool MoveToCustomStocksEnd(const std::vector<StockCode>& stocks) override
+        {
+            moved.push_back(stocks);
+            return true;
+        }
+        std::vector<std::vector<StockCode>> moved;
+    } blocks;
+    const ScopedHook<BlockChannel*> channel{SetBlockChannel, &blocks};
+    EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));
+    EXPECT_EQ(blocks.moved, (std::vector<std::vector<StockCode>>{{codes[0], shenzhen}}));
+    EXPECT_TRUE(grid.SaveResultsToBlock("选股结果"));
+    EXPECT_EQ(blocks.moved.size(), 1u); // other blocks stay files
 }
 
 TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)

@@ -712,7 +712,9 @@ bool CGridReportAnalysisBase::SaveResultsToBlock(const QString& name)
     if (name.trimmed().compare(kSelfBlockName, Qt::CaseInsensitive) != 0)
         return BlockFileOp(name.trimmed(), BlockOp::AddStockArray, {.stocks = stocks}) > 0;
     // The custom stocks: one already there moves to the end. A stock is its market and its code, so a Shenzhen
-    // 000001 leaves the Shanghai one where it is.
+    // 000001 leaves the Shanghai one where it is. The program's list tells its service.
+    if (BlockChannel* channel = GetBlockChannel())
+        return channel->MoveToCustomStocksEnd(stocks);
     std::vector<StockCode> custom = ReadBlockCodes(kSelfBlockName);
     std::erase_if(custom, [&](const StockCode& code) { return std::ranges::count(stocks, code) > 0; });
     custom.insert(custom.end(), stocks.begin(), stocks.end());
