@@ -448,6 +448,30 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_EQ(blocks.moved.size(), 1u); // other blocks stay files
 }
 
+TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)
+{
+    TempHome home;
+    home.WriteText("Setting/TableColGroup.cfg", "[我的]\r\n0=10058\r\n1=10049\r\n2=10122\r\n[空]\r\n");
+    CGridStockPickResult grid;
+    const auto columns = [&grid] {
+        std::vector<int> ids;
+        for (int i = 0; i < grid.GetColumnCount(); ++i)
+            ids.push_back(grid.GetColumnObject(i)->GetColumnId());
+        return ids;
+    };
+    grid.InitGrid({});
+    const std::vector<int> quotes{10073, 10075, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053,
+                                  10054, 10055, 10056, 10057, 10067, 10122, 10070, 10059, 10060};
+    EXPECT_EQ(columns(), quotes);
+    EXPECT_TRUE(grid.CanToggleColumnSet());
+    EXPECT_TRUE(grid.SetColumnSetName("我的"));
+    EXPECT_EQ(columns(), (std::vector<int>{10058, 10049, 10122}));
+    for (const QString set : {"空", "缺省"}) {
+        grid.InitGrid(set);
+        EXPECT_EQ(columns(), quotes) << set.toStdString();
+    }
+}
+
 TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
 {
     CGridIntensityReport::Intervals intervals = CGridIntensityReport::kDefaultIntervals;
