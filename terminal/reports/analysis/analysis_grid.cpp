@@ -243,7 +243,7 @@ bool CGridReportAnalysisBase::AddCalcItem(const CalcColumnItem& formula)
 void CGridReportAnalysisBase::SetRange(std::vector<NamedValue> range)
 {
     m_range = std::move(range);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
 bool CGridReportAnalysisBase::SetRangeFromPage(const PageParam& page)
@@ -294,13 +294,12 @@ QString CGridReportAnalysisBase::GetRangeText() const
 void CGridReportAnalysisBase::ShowDateText()
 {
     m_dateText = FormatSpanText(m_startDate, m_endDate);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
-void CGridReportAnalysisBase::ShowTitleTip()
+void CGridReportAnalysisBase::ShowTitleTexts()
 {
-    // The page of the analyses has no title strip: the three texts show as the grid's tip.
-    setToolTip(QStringList{GetRangeText(), m_dateText, m_summaryText}.join('\n').trimmed());
+    // The page's caption strip shows them.
     emit TitleTextsChanged();
 }
 
@@ -309,7 +308,7 @@ void CGridReportAnalysisBase::SetSummaryText(const QString& text)
     m_summaryText = text;
     // The windows of the formula library, which do not know the grid's class, read it here.
     setProperty("summary", text);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
 std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command, const CalcRequest& asked)

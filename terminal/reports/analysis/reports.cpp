@@ -452,9 +452,13 @@ std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const C
     // A request without a range keeps the one before.
     if (asked.range && !asked.range->empty())
         SetRange(*asked.range);
+    // The day that the picking looks at, and the first day of its span (0 for none).
+    if (asked.endDate > 0)
+        SetDates(asked.startDate, asked.endDate);
     CalcRequest request = asked;
     request.range = Range();
     ShowRows();
+    ShowDateText();
     ShowSummary();
     return request;
 }
