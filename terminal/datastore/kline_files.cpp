@@ -94,15 +94,29 @@ std::vector<KLineRecord> MergeByDate(std::span<const KLineRecord> older, std::sp
     return merged;
 }
 
+/// Stands beside a K-line file while its end is written over in place. A file that is not made of whole records
+/// while it stands lost its end to a write that was cut short, not to damage: its whole records are still good.
+QString TailWriteMark(const QString& path)
+{
+    return path + ".writing";
+}
+
 /// Writes `content` from `offset` on over the file, which holds the same bytes before it, and cuts the file to its
-/// length. False when the file cannot be written so; it may then have to be replaced whole.
+/// length. The file is first cut to `offset`, so that a write cut short leaves whole records of the old file before
+/// a part of a new one, never a record of mixed bytes. False when the file cannot be written so; it may then have to
+/// be replaced whole.
 bool WriteTail(const QString& path, const QByteArray& content, qsizetype offset)
 {
-    const std::unique_ptr<QFile> file = OpenDataFile(path, DataFileMode::Existing);
-    if (!file || !file->seek(offset))
+    const QString mark = TailWriteMark(path);
+    if (!SaveFile(mark, {}, {.flushToDisk = false}))
         return false;
+    const std::unique_ptr<QFile> file = OpenDataFile(path, DataFileMode::Existing);
     const QByteArrayView tail = QByteArrayView(content).sliced(std::min(offset, content.size()));
-    return file->write(tail.data(), tail.size()) == tail.size() && file->resize(content.size());
+    const bool written = file && file->resize(std::min(offset, content.size())) && file->seek(file->size()) &&
+                         file->write(tail.data(), tail.size()) == tail.size() && file->flush();
+    if (written)
+        RemoveFile(mark);
+    return written;
 }
 
 } // namespace
@@ -150,8 +164,14 @@ namespace {
 std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, const QByteArray& content)
 {
     std::optional<std::vector<KLineRecord>> bars = KLineRecord::ReadFileRecords(content);
-    if (!bars)
+    if (!bars && FileExists(TailWriteMark(path))) {
+        // A write over the end that was cut short: the records before its part of a record are those of the file.
+        bars = KLineRecord::ReadFileRecords(
+            QByteArrayView(content).first(content.size() - content.size() % KLineRecord::kFileSize));
+        ReportDamagedFile(path, "末尾的记录没有写完，已舍去");
+    } else if (!bars) {
         ReportDamagedFile(path, "长度不是整条记录");
+    }
     return bars;
 }
 
@@ -206,7 +226,11 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
     const QString path = GetKLineFilePath(block);
     if (!CanSave(block, bars, path))
         return false;
-    return SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}) || Refuse("文件不能打开" + path);
+    if (!SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}))
+        return Refuse("文件不能打开" + path);
+    if (FileExists(TailWriteMark(path)))
+        RemoveFile(TailWriteMark(path));
+    return true;
 }
 
 bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
@@ -225,11 +249,16 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     const QByteArray content = EncodeKLineFile(merged);
     // Where only the newest bar changed and later ones came, those are written over the end of the file.
     const qsizetype same = stored->size() - KLineRecord::kFileSize;
-    if (exists && same >= 0 &&
+    const bool whole = stored->size() % KLineRecord::kFileSize == 0;
+    if (exists && whole && same >= 0 &&
         QByteArrayView(content).first(std::min(same, content.size())) == QByteArrayView(*stored).first(same) &&
         WriteTail(path, content, same))
         return true;
-    return SaveFile(path, content, {.flushToDisk = false}) || Refuse("文件不能打开" + path);
+    if (!SaveFile(path, content, {.flushToDisk = false}))
+        return Refuse("文件不能打开" + path);
+    if (!whole)
+        RemoveFile(TailWriteMark(path));
+    return true;
 }
 
 } // namespace kav

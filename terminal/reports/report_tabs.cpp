@@ -41,6 +41,13 @@ QString GetReportTabUsrIniPath()
 
 QString GetReportTabTitle(const PageParam& page)
 {
+    // The A/H and DDE reports have sets of their own.
+    if (page.kind == PageKind::AHReport)
+        return "AH对照";
+    if (page.kind == PageKind::DdeToday)
+        return "TodayDDE";
+    if (page.kind == PageKind::DdeMultiDay)
+        return "MultiDaysDDE";
     const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
     if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
         return QString::number(kGroupDomestic, 16);

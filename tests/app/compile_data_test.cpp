@@ -23,8 +23,10 @@
 #include "tools/market/sample_writer.h"
 #include "views/commands.h"
 #include "views/pages/report_views.h"
+#include "watch/custom/custom_stock_sync.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,26 @@ TEST_F(CompileData, AlarmListsAreRefreshedAndShownAsTheirSettingsSay)
     blocks.RunBlockManager(nullptr);
     blocks.RunResultBlockManager(); // there is no result grid
     EXPECT_EQ(windows.managerModes, std::vector<BlockManagerMode>{BlockManagerMode::FromFormulas});
+}
+
+TEST_F(CompileData, PickedStocksReachTheCustomStocksThroughTheProgramsList)
+{
+    using S = SampleMarkets;
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {S::kPufa, S::kBeer}}));
+    // Without the program's list the file takes them.
+    EXPECT_TRUE(m_channel.Blocks().MoveToCustomStocksEnd({S::kPufa, S::kPingan}));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (std::vector<StockCode>{S::kBeer, S::kPufa, S::kPingan}));
+
+    CustomStockSync custom;
+    SetCustomStocks(&custom);
+    const auto unset = qScopeGuard([] { SetCustomStocks(nullptr); });
+    custom.LoadAtLogin();
+    const QSignalSpy refreshed(&custom, &CustomStockSync::Refreshed);
+    EXPECT_TRUE(m_channel.Blocks().MoveToCustomStocksEnd({S::kBeer, S::kMoutai}));
+    const std::vector<StockCode> expected{S::kPufa, S::kPingan, S::kBeer, S::kMoutai};
+    EXPECT_EQ(custom.Stocks(), expected);
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), expected);
+    EXPECT_EQ(refreshed.size(), 1);
 }
 
 TEST_F(CompileData, TheResultGridSitsOverTheFormulaManager)

@@ -137,7 +137,7 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
     source.LoadDayRecords(bars);
     // Values missing at the start and in between, lengths of one bar and of more bars than there are, a weight out of
     // range, averages of averages and of earlier lines.
-    const QStringList lines{
+    const QStringList many{
         "EMA(C,12)",
         "EMA(C,26)",
         "SMA(IF(V>10,C,REF(C,500)),6,1)",
@@ -150,21 +150,35 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
         "EMA(A1,9)",
         "SMA(A1-A2,10,1)",
     };
-    QString together;
-    for (int line = 0; line < lines.size(); ++line)
-        together += QString("A%1: %2;\n").arg(line + 1).arg(lines[line]);
-    const CompileResult compiled = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = together}.Compile();
-    ASSERT_TRUE(compiled.formula);
-    FormulaEvaluator evaluator(compiled.formula, source);
-    for (int line = 0; line < lines.size(); ++line) {
-        SCOPED_TRACE(lines[line].toStdString());
-        QString alone = lines[line];
-        alone.replace("A1", "(" + lines[0] + ")").replace("A2", "(" + lines[1] + ")");
-        const EvalSeries expected = EvaluateSeries(alone, source);
-        const EvalSeries value = evaluator.Value(line);
-        ASSERT_EQ(value.IsSeries(), expected.IsSeries());
-        if (value.IsSeries())
-            EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values()));
+    // Averages of earlier lines made of averages, of their sums and differences, and of lines with missing values.
+    const QStringList chained{
+        "EMA(C,12)-EMA(C,26)",
+        "EMA(A1,9)",
+        "SMA(IF(V>10,C,REF(C,500)),6,1)",
+        "EMA(A3,4)",
+        "EMA(C,5)+SMA(REF(C,30),7,2)",
+        "EMA(A5,900)",
+        "EMA(A1,0)",
+        "2*(A1-A2)",
+    };
+    for (const QStringList& lines : {many, chained}) {
+        QString together;
+        for (int line = 0; line < lines.size(); ++line)
+            together += QString("A%1: %2;\n").arg(line + 1).arg(lines[line]);
+        const CompileResult compiled = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = together}.Compile();
+        ASSERT_TRUE(compiled.formula);
+        FormulaEvaluator evaluator(compiled.formula, source);
+        for (int line = 0; line < lines.size(); ++line) {
+            SCOPED_TRACE(lines[line].toStdString());
+            QString alone = lines[line];
+            for (int earlier = line; earlier >= 1; --earlier)
+                alone.replace(QString("A%1").arg(earlier), "(" + lines[earlier - 1] + ")");
+            const EvalSeries expected = EvaluateSeries(alone, source);
+            const EvalSeries value = evaluator.Value(line);
+            ASSERT_EQ(value.IsSeries(), expected.IsSeries());
+            if (value.IsSeries())
+                EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values()));
+        }
     }
 }
 

@@ -415,7 +415,38 @@ TEST_F(Store, MergedBarsGiveTheFileOfAWholeSaveAndTouchOnlyItsEnd)
         const auto whole = std::views::values(byDate);
         ASSERT_TRUE(SaveKLineFile(block, std::vector(whole.begin(), whole.end())));
         EXPECT_EQ(merged, ReadFile(path).ValueOr({}));
+        EXPECT_FALSE(FileExists(path + ".writing"));
     }
+}
+
+TEST_F(Store, AWriteOverTheEndCutShortLosesOnlyTheRecordItWasWriting)
+{
+    const KLineRequestBlock block{.barCount = 100, .code = kPufa};
+    const QString path = GetKLineFilePath(block);
+    const std::vector stored{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14)};
+    ASSERT_TRUE(SaveKLineFile(block, stored));
+    const QByteArray whole = ReadFile(path).ValueOr({});
+    const QByteArray request = BuildKLineRequest(Head(RequestType::DayKLine), block);
+    const QByteArray answer = AnswerLocalRequest(request);
+    ASSERT_FALSE(answer.isEmpty());
+
+    // The newest bar is being written again when the program stops: the file was cut before it, and only part of
+    // the new record came.
+    const QByteArray torn = whole.first(2 * KLineRecord::kFileSize) + whole.sliced(2 * KLineRecord::kFileSize, 13);
+    ASSERT_TRUE(SaveFile(path, torn));
+    ASSERT_TRUE(SaveFile(path + ".writing", {}));
+    EXPECT_EQ(ReadKLineFile(path), std::optional(std::vector(stored.begin(), stored.end() - 1)));
+
+    // The next save of the stock's bars makes the file whole again.
+    ASSERT_TRUE(MergeIntoKLineFile(block, std::vector{Bar(20240108, 14)}));
+    EXPECT_EQ(ReadFile(path).ValueOr({}), whole);
+    EXPECT_FALSE(FileExists(path + ".writing"));
+    EXPECT_EQ(AnswerLocalRequest(request), answer);
+
+    // Without the mark such a file is damaged, and answers nothing.
+    ASSERT_TRUE(SaveFile(path, torn));
+    EXPECT_EQ(ReadKLineFile(path), std::nullopt);
+    EXPECT_TRUE(AnswerLocalRequest(request).isEmpty());
 }
 
 TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)

@@ -10,6 +10,7 @@
 #include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/records/big_orders.h"
+#include "comm/records/dde.h"
 #include "comm/records/init_data.h"
 #include "comm/records/kline.h"
 #include "comm/records/quotes.h"
@@ -1003,6 +1004,58 @@ TEST_F(Answers, TheKLineGetsTheBigOrderFiguresOfEachDay)
         return bytes && BigOrderFeed::IsPush(Answer(*bytes)) && feed.TakeAnswer(Answer(*bytes), kShare);
     }));
     EXPECT_EQ(feed.GetDays().size(), 1u);
+}
+
+TEST_F(Answers, DdeRecordsAreListedSortedAndPushed)
+{
+    Serve(400);
+    Client& client = Connect();
+    std::vector<StockCode> shares;
+    for (const StockCode& code : market->Codes()) {
+        if (IsDomesticShare(code.marketType))
+            shares.push_back(code);
+    }
+    ASSERT_GE(shares.size(), 3u);
+    std::vector<StockCode> asked = shares;
+    asked.push_back(kHongKongShare); // has no DDE records, so is left out
+    const RequestHead head = Head(RequestType::PushRegistration, {});
+    const QByteArray request = BuildDdeListRequest(head, int(asked.size()), asked);
+    ByteReader words(request);
+    EXPECT_EQ(words.At(16).U16(), asked.size() + 1);
+    EXPECT_EQ(words.At(24).U16(), 0x103);
+    EXPECT_EQ(words.At(26).U16(), shares.size());
+    EXPECT_EQ(request.size(), 28 + 8 * qsizetype(asked.size()));
+    client.Send(request);
+    const DdeAnswer list = ParseDdeAnswer(client.Take(RequestType::PushRegistration).value()).value();
+    ASSERT_EQ(list.kind, 0x103);
+    ASSERT_EQ(list.records.size(), shares.size());
+    EXPECT_EQ(list.records[0].code, shares[0]);
+    EXPECT_EQ(list.records[0].latest, Today(shares[0]).Quote().quote.As<StockQuoteRecord>().latest);
+
+    client.Send(BuildDdeSortedRequest(head, {.selection = {.stocks = shares}, .rowCount = 2, .columnId = 10078}));
+    const DdeAnswer page = ParseDdeAnswer(client.Take(RequestType::PushRegistration).value()).value();
+    ASSERT_EQ(page.kind, 0x108);
+    ASSERT_EQ(page.records.size(), 2u);
+    EXPECT_GE(page.records[0].Float(32), page.records[1].Float(32));
+
+    client.Send(BuildDdePushRegistration(head, int(shares.size()), shares, shares.back()));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<QByteArray> push =
+            client.Take(RequestType::PushRegistration, std::chrono::milliseconds(100));
+        const auto parsed = push ? ParseDdeAnswer(*push) : std::nullopt;
+        return parsed && parsed->IsPush() && !parsed->records.empty();
+    }));
+}
+
+TEST_F(Answers, ASilentFieldsServerLeavesTheFieldRequestsUnanswered)
+{
+    Serve(0, Fault::SilentFields);
+    Client& client = Connect();
+    const QuoteFieldsRequest asked{.fieldMask = 57, .selection = {.stocks = {kShare}}};
+    client.Send(BuildQuoteFieldsRequest(Head(RequestType::QuoteFields, kShare), asked));
+    client.Send(BuildStockRequest(Head(RequestType::RealTime, kShare), std::vector{kShare}));
+    EXPECT_TRUE(client.Take(RequestType::RealTime).has_value());
+    EXPECT_FALSE(client.Take(RequestType::QuoteFields, std::chrono::milliseconds(200)).has_value());
 }
 
 } // namespace

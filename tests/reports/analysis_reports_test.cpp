@@ -6,6 +6,7 @@
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis/date_dialog.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/analysis/reports.h"
@@ -418,6 +419,57 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));
     // Moved to the end once; the Shanghai 000001 stays where it was.
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (std::vector<StockCode>{shanghai, codes[0], shenzhen}));
+
+    // In the program the custom stocks go through its list, which tells the custom-stock service.
+    struct Blocks : BlockChannel {
+        void SetDialogs(BlockDialogs*) override {}
+        void RunBlockManager(QWidget*) override {}
+        void RunBlockRange(QWidget*) override {}
+        void RunResultBlockManager() override {}
+        QStringList SendBlockNames(QObject*) override { return {}; }
+        void SetBlockListWindow(QObject*) override {}
+        QStringList SendUserBlockNames() override { return {}; }
+        std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
+                                                           QObject*) const override
+        {
+            return stocks;
+        }
+        bool MoveToCustomStocksEnd(const std::vector<StockCode>& stocks) override
+        {
+            moved.push_back(stocks);
+            return true;
+        }
+        std::vector<std::vector<StockCode>> moved;
+    } blocks;
+    const ScopedHook<BlockChannel*> channel{SetBlockChannel, &blocks};
+    EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));
+    EXPECT_EQ(blocks.moved, (std::vector<std::vector<StockCode>>{{codes[0], shenzhen}}));
+    EXPECT_TRUE(grid.SaveResultsToBlock("选股结果"));
+    EXPECT_EQ(blocks.moved.size(), 1u); // other blocks stay files
+}
+
+TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)
+{
+    TempHome home;
+    home.WriteText("Setting/TableColGroup.cfg", "[我的]\r\n0=10058\r\n1=10049\r\n2=10122\r\n[空]\r\n");
+    CGridStockPickResult grid;
+    const auto columns = [&grid] {
+        std::vector<int> ids;
+        for (int i = 0; i < grid.GetColumnCount(); ++i)
+            ids.push_back(grid.GetColumnObject(i)->GetColumnId());
+        return ids;
+    };
+    grid.InitGrid({});
+    const std::vector<int> quotes{10073, 10075, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053,
+                                  10054, 10055, 10056, 10057, 10067, 10122, 10070, 10059, 10060};
+    EXPECT_EQ(columns(), quotes);
+    EXPECT_TRUE(grid.CanToggleColumnSet());
+    EXPECT_TRUE(grid.SetColumnSetName("我的"));
+    EXPECT_EQ(columns(), (std::vector<int>{10058, 10049, 10122}));
+    for (const QString set : {"空", "缺省"}) {
+        grid.InitGrid(set);
+        EXPECT_EQ(columns(), quotes) << set.toStdString();
+    }
 }
 
 TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)

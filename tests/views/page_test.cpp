@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
+#include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
@@ -700,6 +701,35 @@ TEST_F(PageTest, AnalysisReportsOpenInTheirOwnPageOnceTheirGridsAreThere)
     EXPECT_TRUE(qobject_cast<CViewReportAnalysis*>(&Page()));
     ASSERT_TRUE(Page().HasReportHost());
     EXPECT_EQ(Page().GetTableBaseWnd()->GetTitle(), "强弱报表分析");
+}
+
+TEST_F(PageTest, AnAnalysisPageShowsItsRangeSpanAndResultInTheStripAboveTheReport)
+{
+    const ScopedHook grids(SetAnalysisGridFactory, AnalysisGridFactory(CreateAnalysisGrid));
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().OpenPage({PageKind::SelectionResult, 0, {}}));
+    auto* page = qobject_cast<CViewReportAnalysis*>(&Page());
+    ASSERT_TRUE(page && page->HasReportHost());
+    auto* grid = qobject_cast<CGridStockPickResult*>(page->GetTableBaseWnd()->GetActiveGrid());
+    ASSERT_TRUE(grid);
+    const CSuperTitle& caption = page->GetCaption();
+    const auto field = [&caption](int id) { return qobject_cast<QLabel*>(caption.Item(id))->text(); };
+    EXPECT_TRUE(caption.isVisible());
+    EXPECT_EQ(caption.GetTitle(), "条件选股结果");
+    EXPECT_EQ(field(CViewReportAnalysis::RangeField), grid->GetRangeText());
+    EXPECT_TRUE(grid->GetRangeText().startsWith("股票:")) << qPrintable(grid->GetRangeText());
+    EXPECT_EQ(caption.geometry().top(), 0);
+    EXPECT_EQ(page->GetTableBaseWnd()->geometry().top(), caption.height());
+    for (const int button : {10220, 10222, 10224, 10228, 10229, 10237, 10095})
+        EXPECT_TRUE(caption.Item(button) && caption.Item(button)->isHidden()) << button;
+
+    // The report's own changes reach the strip.
+    ASSERT_TRUE(grid->OfferCalcRequest(
+        29864, {.range = std::vector<NamedValue>{{"我的板块", NamedValue::kBlock}}, .endDate = 20121227}));
+    EXPECT_EQ(field(CViewReportAnalysis::RangeField), "股票:我的板块");
+    EXPECT_EQ(field(CViewReportAnalysis::SpanField), "时间：2012年12月27日");
+    EXPECT_EQ(field(CViewReportAnalysis::SummaryField), "条件选股,共选中 0 个，选中率 0%。 ");
+    grid->OnCalcNotStarted();
 }
 
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)

@@ -97,6 +97,8 @@ constexpr Listed kListed[] = {
     {{0x5191, "SIMCN"}, "虚构中华", 3800},
     {{0x8100, "EURUSD"}, "虚构欧元", 1.15},
     {{0x8100, "GBPUSD"}, "虚构英镑", 1.33},
+    // The rate at which the A/H report converts yuan into Hong Kong dollars.
+    {{0x8100, "HKDRMB"}, "虚构港币", 0.8124},
 };
 
 /// One for each block of `kBlockTrades`, in that order.

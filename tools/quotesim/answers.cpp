@@ -17,6 +17,7 @@
 #include "tools/market/instruments.h"
 #include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/big_order_days.h"
+#include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
 
 #include <algorithm>
@@ -243,6 +244,10 @@ QByteArray Registration(const Request& request)
     }
     if (asked->kind == kBlockIndexPage)
         return BuildBlockIndexPage(request.market, request.head, request.packet);
+    if (asked->kind == std::uint16_t(DdeKind::List))
+        return BuildDdeList(request.market, request.head, asked->codes);
+    if (asked->kind == std::uint16_t(DdeKind::SortedPage))
+        return BuildDdeSortedPage(request.market, request.head, request.packet);
     if (asked->kind == kCapitalFlowKind) {
         const TradingDay* day = request.market.Today(request.head.stock);
         return day ? BuildCapitalFlow(request.head, *day, false) : QByteArray();

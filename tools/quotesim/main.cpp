@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     const QStringList faults{"none",  "drop",    "silent", "truncate", "overcount",
-                             "stale", "garbage", "refuse", "zero-bid"};
+                             "stale", "garbage", "refuse", "zero-bid", "silent-fields"};
     const QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Serves the market of a folder that kav-sample wrote, on loopback.");
@@ -27,7 +27,9 @@ int main(int argc, char** argv)
           "Picks that fall on one stock within a twentieth of a second make one quote.",
           "N", "40"},
          {"fault",
-          "Misbehave: " + faults.join(", ") + ". zero-bid pushes every other quote of a forex pair with a bid of 0.",
+          "Misbehave: " + faults.join(", ") +
+              ". zero-bid pushes every other quote of a forex pair with a bid of 0; silent-fields leaves the "
+              "requests for fields of many stocks (0x0202) unanswered.",
           "KIND", faults.front()},
          {"hk-delay",
           "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "

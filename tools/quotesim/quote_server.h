@@ -13,14 +13,15 @@ class Session;
 /// Ways to misbehave, for testing a client.
 enum class Fault {
     None,
-    Drop,      ///< closes the link at the first request after the code table
-    Silent,    ///< accepts the log-in and then says nothing
-    Truncate,  ///< cuts every answer in half
-    Overcount, ///< claims more records than an answer holds
-    Stale,     ///< answers under another request id
-    Garbage,   ///< sends random bytes behind each answer's type
-    Refuse,    ///< refuses the log-in
-    ZeroBid,   ///< pushes every other quote of a forex pair with a bid of 0
+    Drop,         ///< closes the link at the first request after the code table
+    Silent,       ///< accepts the log-in and then says nothing
+    Truncate,     ///< cuts every answer in half
+    Overcount,    ///< claims more records than an answer holds
+    Stale,        ///< answers under another request id
+    Garbage,      ///< sends random bytes behind each answer's type
+    Refuse,       ///< refuses the log-in
+    ZeroBid,      ///< pushes every other quote of a forex pair with a bid of 0
+    SilentFields, ///< leaves the requests for fields of many stocks (0x0202) unanswered
 };
 
 /// Serves a market on loopback, on every kind of connection and to any account, and keeps it trading.

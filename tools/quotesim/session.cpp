@@ -8,6 +8,7 @@
 #include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/answers.h"
 #include "tools/quotesim/big_order_days.h"
+#include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
 
 #include <QTcpSocket>
@@ -93,6 +94,10 @@ void Session::PushTrades(const std::set<StockCode>& traded)
             SendAnswers(BuildBigOrderPushes(registration.head, days));
         else if (mask == kBigOrderDayPushMask)
             SendAnswers(BuildBigOrderDayPushes(registration.head, days));
+        else if (mask == kDdePushMask) {
+            if (QByteArray push = BuildDdePush(registration.head, days); !push.isEmpty())
+                SendAnswers({std::move(push)});
+        }
     }
 }
 
@@ -153,6 +158,8 @@ void Session::OnRequests(QByteArrayView packet)
     std::set<RequestType> listed;
     for (QByteArrayView request : requests) {
         const auto type = RequestType(PacketTypeWord(request));
+        if (m_fault == Fault::SilentFields && type == RequestType::QuoteFields)
+            continue;
         if (IsPushFamily(type))
             Subscribe(request, listed.insert(type).second);
         else if (type == RequestType::PushRegistration && Register(request))

@@ -4,6 +4,8 @@
 #include "drawbase/channels/result_grid_channel.h"
 #include "foundation/blocks/block_files.h"
 #include "views/page/cut_page.h"
+#include "watch/blocks/block_lists.h"
+#include "watch/custom/custom_stock_sync.h"
 
 namespace kav {
 
@@ -55,6 +57,15 @@ std::vector<const StockRecord*> BlockRouter::AppendCurrentStock(std::vector<cons
     if (auto* window = dynamic_cast<BlockListReceiver*>(receiver); window && !stocks.empty())
         window->OnStockList(stocks);
     return stocks;
+}
+
+bool BlockRouter::MoveToCustomStocksEnd(const std::vector<StockCode>& stocks)
+{
+    // The program's list keeps the file, its reports and the service in step.
+    if (CustomStockSync* custom = GetCustomStocks())
+        return custom->Replace(MovedToEnd(custom->Stocks(), stocks), false) != CustomStockOutcome::NotSaved;
+    return BlockFileOp(kSelfBlockName, BlockOp::Replace,
+                       {.stocks = MovedToEnd(ReadBlockCodes(kSelfBlockName), stocks)}) > 0;
 }
 
 } // namespace kav

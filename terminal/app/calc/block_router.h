@@ -25,6 +25,7 @@ public:
     QStringList SendUserBlockNames() override;
     std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
                                                        QObject* receiver) const override;
+    bool MoveToCustomStocksEnd(const std::vector<StockCode>& stocks) override;
 
 private:
     const ChannelHost& m_host;

@@ -88,6 +88,9 @@ public:
     /// 32: the stocks with that of the page in front appended; a receiver that is given gets them when there are any.
     virtual std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
                                                                QObject* receiver) const = 0;
+    /// 2 with "自选板块": the stocks go to the end of the custom stocks (one already there moves), and the custom-stock
+    /// service hears of it. False when the list could not be stored.
+    virtual bool MoveToCustomStocksEnd(const std::vector<StockCode>& stocks) = 0;
 
 protected:
     ~BlockChannel() = default;

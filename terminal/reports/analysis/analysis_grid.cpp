@@ -243,7 +243,7 @@ bool CGridReportAnalysisBase::AddCalcItem(const CalcColumnItem& formula)
 void CGridReportAnalysisBase::SetRange(std::vector<NamedValue> range)
 {
     m_range = std::move(range);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
 bool CGridReportAnalysisBase::SetRangeFromPage(const PageParam& page)
@@ -294,13 +294,12 @@ QString CGridReportAnalysisBase::GetRangeText() const
 void CGridReportAnalysisBase::ShowDateText()
 {
     m_dateText = FormatSpanText(m_startDate, m_endDate);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
-void CGridReportAnalysisBase::ShowTitleTip()
+void CGridReportAnalysisBase::ShowTitleTexts()
 {
-    // The page of the analyses has no title strip: the three texts show as the grid's tip.
-    setToolTip(QStringList{GetRangeText(), m_dateText, m_summaryText}.join('\n').trimmed());
+    // The page's caption strip shows them.
     emit TitleTextsChanged();
 }
 
@@ -309,7 +308,7 @@ void CGridReportAnalysisBase::SetSummaryText(const QString& text)
     m_summaryText = text;
     // The windows of the formula library, which do not know the grid's class, read it here.
     setProperty("summary", text);
-    ShowTitleTip();
+    ShowTitleTexts();
 }
 
 std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command, const CalcRequest& asked)
@@ -712,7 +711,9 @@ bool CGridReportAnalysisBase::SaveResultsToBlock(const QString& name)
     if (name.trimmed().compare(kSelfBlockName, Qt::CaseInsensitive) != 0)
         return BlockFileOp(name.trimmed(), BlockOp::AddStockArray, {.stocks = stocks}) > 0;
     // The custom stocks: one already there moves to the end. A stock is its market and its code, so a Shenzhen
-    // 000001 leaves the Shanghai one where it is.
+    // 000001 leaves the Shanghai one where it is. The program's list tells its service.
+    if (BlockChannel* channel = GetBlockChannel())
+        return channel->MoveToCustomStocksEnd(stocks);
     std::vector<StockCode> custom = ReadBlockCodes(kSelfBlockName);
     std::erase_if(custom, [&](const StockCode& code) { return std::ranges::count(stocks, code) > 0; });
     custom.insert(custom.end(), stocks.begin(), stocks.end());

@@ -211,7 +211,7 @@ private:
     };
 
     void OnStockResult(const CalcStockResult& result);
-    void ShowTitleTip();
+    void ShowTitleTexts();
     void FillRowCells(int row, const StockRecord* stock);
     void SetupResultColumns(const std::vector<ResultColumn>& columns);
     void DefineColumn(int id, const QString& heading);

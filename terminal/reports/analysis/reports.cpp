@@ -2,6 +2,7 @@
 
 #include "reports/analysis/phase_sort_dialog.h"
 
+#include "drawbase/settings/scheme_templates.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
@@ -451,9 +452,13 @@ std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const C
     // A request without a range keeps the one before.
     if (asked.range && !asked.range->empty())
         SetRange(*asked.range);
+    // The day that the picking looks at, and the first day of its span (0 for none).
+    if (asked.endDate > 0)
+        SetDates(asked.startDate, asked.endDate);
     CalcRequest request = asked;
     request.range = Range();
     ShowRows();
+    ShowDateText();
     ShowSummary();
     return request;
 }
@@ -500,13 +505,23 @@ void CGridStockPickResult::ShowSummary()
     SetSummaryText(QString::asprintf(format->second, ResultCount(), ratio, "%"));
 }
 
-void CGridStockPickResult::SetupColumns(const QString& /*columnSet*/)
+void CGridStockPickResult::SetupColumns(const QString& columnSet)
 {
-    for (const ColumnId id : {Column::RowNumber, Column::Warning, Column::Code, Column::Name, Column::Open,
-                              Column::Last, Column::Change, Column::Volume, Column::LastVolume, Column::High,
-                              Column::Low, Column::Bid, Column::Ask, Column::ChangePercent, Column::Amount,
-                              Column::Turnover, Column::Amplitude, Column::PrevClose, Column::VolumeRatio})
-        AddColumnById(id);
+    // A named set of "显示字段" gives the columns in its order; the default set, or a set without columns, the
+    // quotes of a report.
+    const QString name = columnSet.isEmpty() ? QString(kDefaultColumnSet) : columnSet;
+    std::vector<int> ids = name == kDefaultColumnSet ? std::vector<int>() : LoadColumnGroup(name);
+    if (std::ranges::none_of(ids, [](int id) { return id > 0; })) {
+        SaveTabTitle(kDefaultColumnSet);
+        ids = {Column::RowNumber, Column::Warning,   Column::Code,      Column::Name,          Column::Open,
+               Column::Last,      Column::Change,    Column::Volume,    Column::LastVolume,    Column::High,
+               Column::Low,       Column::Bid,       Column::Ask,       Column::ChangePercent, Column::Amount,
+               Column::Turnover,  Column::Amplitude, Column::PrevClose, Column::VolumeRatio};
+    }
+    for (const int id : ids) {
+        if (id > 0)
+            AddColumnById(id);
+    }
 }
 
 void CGridStockPickResult::EndRun()

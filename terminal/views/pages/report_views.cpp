@@ -1,6 +1,7 @@
 #include "views/pages/report_views.h"
 
 #include "foundation/codes/code_table.h"
+#include "reports/analysis/analysis_grid.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "views/page/page_params.h"
@@ -12,6 +13,35 @@
 #include <QKeyEvent>
 
 namespace kav {
+namespace {
+
+/// The page without its caption strip, which sits at its top or its bottom.
+Rect WithoutCaption(Rect page, const CSuperTitle& caption, bool onTop)
+{
+    if (caption.isHidden())
+        return page;
+    if (onTop)
+        page.top = std::min(page.bottom, page.top + caption.StripHeight());
+    else
+        page.bottom = std::max(page.top, page.bottom - caption.StripHeight());
+    return page;
+}
+
+void PlaceCaption(CSuperTitle& caption, const Rect& page, bool onTop, int width)
+{
+    const int height = caption.StripHeight();
+    caption.setGeometry(0, onTop ? page.top : page.bottom - height, width, height);
+}
+
+/// What is typed over a caption strip belongs to the page's grid.
+void SendKeyToGrid(CViewCutPage& page, QKeyEvent* event)
+{
+    QWidget* target = page.HasReportHost() ? static_cast<QWidget*>(page.GetTableBaseWnd()->GetActiveGrid()) : &page;
+    target->setFocus();
+    QCoreApplication::sendEvent(target, event);
+}
+
+} // namespace
 
 void CViewReport::OpenDefaultPage()
 {
@@ -28,6 +58,65 @@ bool CViewReportAnalysis::ShowsInPlace(const PageParam& page) const
     return GetViewIdOfPage(page) == ViewId::ReportAnalysis && ReportHosts::CanShow(page);
 }
 
+CViewReportAnalysis::CViewReportAnalysis(QWidget* parent) : CViewCutPage(parent), m_caption(new CSuperTitle(this))
+{
+    // Field widths as the strip's template has them, in quarters of an average character.
+    const int charWidth = std::max(1, fontMetrics().averageCharWidth());
+    for (const auto& [id, quarters] : {std::pair(RangeField, 81), {SpanField, 190}, {SummaryField, 182}})
+        m_caption->AddTipField(id, {}, quarters * charWidth / 4);
+    // The strip's buttons, which the reports do not show; their commands go to the report like its menu's.
+    for (const auto& [id, text] : {std::pair(10220, "市场"),
+                                   {10222, "日期"},
+                                   {10224, "添加"},
+                                   {10228, "更改指标"},
+                                   {10229, "基准"},
+                                   {10237, "选股"},
+                                   {10095, "分类"}}) {
+        m_caption->AddButton(id, text);
+        m_caption->ShowItem(id, false);
+    }
+    connect(m_caption, &CSuperTitle::Command, this, [this](int id) {
+        if (auto* report = qobject_cast<CGridReportAnalysisBase*>(m_captionReport.data()))
+            report->OnTitleCommand(id);
+    });
+    connect(m_caption, &CSuperTitle::KeyForPage, this, [this](QKeyEvent* event) { SendKeyToGrid(*this, event); });
+}
+
+Rect CViewReportAnalysis::GetPageRect() const
+{
+    return WithoutCaption(CViewCutPage::GetPageRect(), *m_caption, TestViewStyle(ViewStyle::TitleOnTop));
+}
+
+void CViewReportAnalysis::RelayoutAll()
+{
+    CViewCutPage::RelayoutAll();
+    PlaceCaption(*m_caption, CViewCutPage::GetPageRect(), TestViewStyle(ViewStyle::TitleOnTop), width());
+    UpdateCaption();
+}
+
+void CViewReportAnalysis::UpdateFrameTitle()
+{
+    CViewCutPage::UpdateFrameTitle();
+    UpdateCaption();
+}
+
+void CViewReportAnalysis::UpdateCaption()
+{
+    CTableBaseWnd* host = GetTableBaseWnd();
+    auto* report = host ? dynamic_cast<CGridReportAnalysisBase*>(host->GetActiveGrid()) : nullptr;
+    if (report != m_captionReport) {
+        disconnect(m_captionTexts);
+        m_captionReport = report;
+        if (report)
+            m_captionTexts =
+                connect(report, &CGridReportAnalysisBase::TitleTextsChanged, this, &CViewReportAnalysis::UpdateCaption);
+    }
+    m_caption->SetTitle(host ? host->GetTitle() : QString());
+    m_caption->SetItemText(RangeField, report ? report->GetRangeText() : QString());
+    m_caption->SetItemText(SpanField, report ? report->DateText() : QString());
+    m_caption->SetItemText(SummaryField, report ? report->SummaryText() : QString());
+}
+
 bool CViewReport::SetPageStock(const StockRecord& stock)
 {
     return HasReportHost() && FocusReportStock(*GetTableBaseWnd(), stock.stockCode);
@@ -35,32 +124,18 @@ bool CViewReport::SetPageStock(const StockRecord& stock)
 
 CViewDetail::CViewDetail(QWidget* parent) : CViewCutPage(parent), m_caption(new CSuperTitle(this))
 {
-    // What is typed over the strip belongs to the tables.
-    connect(m_caption, &CSuperTitle::KeyForPage, this, [this](QKeyEvent* event) {
-        QWidget* target = HasReportHost() ? static_cast<QWidget*>(GetTableBaseWnd()->GetActiveGrid()) : this;
-        target->setFocus();
-        QCoreApplication::sendEvent(target, event);
-    });
+    connect(m_caption, &CSuperTitle::KeyForPage, this, [this](QKeyEvent* event) { SendKeyToGrid(*this, event); });
 }
 
 Rect CViewDetail::GetPageRect() const
 {
-    Rect page = CViewCutPage::GetPageRect();
-    if (m_caption->isHidden())
-        return page;
-    if (TestViewStyle(ViewStyle::TitleOnTop))
-        page.top = std::min(page.bottom, page.top + m_caption->StripHeight());
-    else
-        page.bottom = std::max(page.top, page.bottom - m_caption->StripHeight());
-    return page;
+    return WithoutCaption(CViewCutPage::GetPageRect(), *m_caption, TestViewStyle(ViewStyle::TitleOnTop));
 }
 
 void CViewDetail::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
-    const Rect page = CViewCutPage::GetPageRect();
-    const int height = m_caption->StripHeight();
-    m_caption->setGeometry(0, TestViewStyle(ViewStyle::TitleOnTop) ? page.top : page.bottom - height, width(), height);
+    PlaceCaption(*m_caption, CViewCutPage::GetPageRect(), TestViewStyle(ViewStyle::TitleOnTop), width());
     UpdateCaption();
 }
 

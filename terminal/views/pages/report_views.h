@@ -2,6 +2,8 @@
 
 #include "views/page/cut_page.h"
 
+#include <QPointer>
+
 namespace kav {
 
 class CSuperTitle;
@@ -27,10 +29,28 @@ class CViewReportAnalysis : public CViewCutPage {
     Q_OBJECT
 
 public:
-    using CViewCutPage::CViewCutPage;
+    /// The fields of the caption strip: what the report runs over, its span and its result.
+    enum CaptionField { RangeField = 10221, SpanField = 10223, SummaryField = 10225 };
+
+    explicit CViewReportAnalysis(QWidget* parent = nullptr);
+
+    /// Without the caption strip.
+    Rect GetPageRect() const override;
+    void RelayoutAll() override;
+    void UpdateFrameTitle() override;
+    /// The strip that names the report and shows its range, span and result.
+    CSuperTitle& GetCaption() const { return *m_caption; }
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
+
+private:
+    /// The strip follows the report that the page shows now.
+    void UpdateCaption();
+
+    CSuperTitle* m_caption;
+    QPointer<QObject> m_captionReport;
+    QMetaObject::Connection m_captionTexts;
 };
 
 /// The page of the trade details and the volume by price of one stock.
