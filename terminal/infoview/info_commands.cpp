@@ -151,7 +151,10 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
     AddWebLinkCommands(commands, frame);
     AddMarketLinkCommands(commands, frame);
     commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
-    commands.Add(InfoCommand::ChooseProvider, {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); }});
+    // There is a choice only with two providers or more.
+    commands.Add(InfoCommand::ChooseProvider,
+                 {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); },
+                  .enabled = [] { return IniFile(GetSettingFile(kInfoPathFile)).Sections().size() > 1; }});
     commands.Add(InfoCommand::InfoTree, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame)); },
                                          .checked =
                                              [&frame] {

@@ -161,6 +161,14 @@ TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
     page.Click({title.right - 60, y});
     EXPECT_TRUE(GetPublicData()->HasOption(Option::CostPlain));
     EXPECT_FALSE(GetPublicData()->HasOption(Option::CostFlame));
+    // Its settings open for the other ways only.
+    int opened = 0;
+    const ScopedHook opener(CWekMainHost::SetCostSettingsOpener, [&](QWidget*) { ++opened; });
+    page.Click({title.right - 10, y});
+    EXPECT_EQ(opened, 0);
+    page.Click({title.right - 40, y});
+    page.Click({title.right - 10, y});
+    EXPECT_EQ(opened, 1);
     GetPublicData()->RestoreDefaultOptions();
 }
 

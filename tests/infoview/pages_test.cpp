@@ -169,6 +169,22 @@ TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
     EXPECT_EQ(m_route.Last(RequestType::InfoIndex)->path, "shase/f10/600000.idx");
 }
 
+TEST_F(InfoPages, TheProviderCanBeChangedOnlyWhenThereIsAChoice)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    const auto enabled = [&] {
+        CommandState state{.id = 28502};
+        return commands.UpdateCommand(state) && state.enabled;
+    };
+    EXPECT_FALSE(enabled());
+    m_home.WriteText("Setting/infopath.ini", "[甲资讯]\r\n上证F10资讯路径=a\r\n[乙资讯]\r\n上证F10资讯路径=b\r\n");
+    EXPECT_TRUE(enabled());
+    QFile::remove(m_home.Path("Setting/infopath.ini"));
+    EXPECT_FALSE(enabled());
+}
+
 TEST_F(InfoPages, TheSidePageFollowsTheStockOnTheAddressOfTheSettings)
 {
     EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "");

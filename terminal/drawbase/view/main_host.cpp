@@ -121,7 +121,8 @@ bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
         return false; // taken, and nothing is done with it
     constexpr int kCostSettingsBox = 27;
     if (command == kCostBox && data.value == kCostSettingsBox) {
-        if (CostSettingsOpenerHook())
+        // The plain distribution has nothing to set.
+        if (CostSettingsOpenerHook() && !GetPublicData()->HasOption(Option::CostPlain))
             CostSettingsOpenerHook()(GetFrameWindow());
         return true;
     }
