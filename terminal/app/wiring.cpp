@@ -8,6 +8,7 @@
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
@@ -173,6 +174,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    // The link buttons are known by their place on the main tool bar.
+    SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
+        const int index = bar ? bar->CommandToIndex(command) : -1;
+        return index >= 0 ? std::optional(index) : std::nullopt;
+    });
     // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
     SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
         std::vector<StockCode> codes;
@@ -205,6 +211,7 @@ void UnwireMainFrame()
     SetDamagedFileListener({});
     SetActiveHostQuery({});
     CDlgToolBarInfoTree::SetFrameSource({});
+    SetToolBarPositionQuery({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);
     GetAlarmWindows().DestroyLists();

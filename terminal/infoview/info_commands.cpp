@@ -36,6 +36,7 @@ enum : CommandId {
     Favourites = 28510,
     OnlineInfoMenu = 28696,
     CompanyInfo = 28706,
+    ToolBarLink = 28707,
     Memo = 29804,
 };
 } // namespace InfoCommand
@@ -101,6 +102,11 @@ bool HasCompanyInfo(const StockRecord* stock)
 /// with the code in place of "%s". Without either, the company information of the provider is shown instead.
 void ShowF10WebPage(PageFrame& frame)
 {
+    // The button's own link, where the settings give it one, goes first.
+    if (const QString own = GetToolBarLink(PageCommand::StockInfoPage); !own.isEmpty()) {
+        OpenUrlInBrowserPage(frame, own);
+        return;
+    }
     const StockRecord* stock = FrameStock(frame);
     if (!stock || stock->stockCode == StockCode(kMarketShanghai | 1, "000001"))
         return;
@@ -150,6 +156,10 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
     commands.Add(PageCommand::StockInfoPage, {.run = [&frame] { ShowF10WebPage(frame); }, .enabled = hasInfo});
     AddWebLinkCommands(commands, frame);
     AddMarketLinkCommands(commands, frame);
+    commands.Add(InfoCommand::ToolBarLink, {.run = [&frame] {
+                     if (const QString own = GetToolBarLink(InfoCommand::ToolBarLink); !own.isEmpty())
+                         OpenUrlInBrowserPage(frame, own);
+                 }});
     commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     // There is a choice only with two providers or more.
     commands.Add(InfoCommand::ChooseProvider,

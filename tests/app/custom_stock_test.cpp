@@ -121,6 +121,15 @@ TEST_F(CustomStocks, ADownloadReplacesTheLocalListOnlyWhenTheUserAgrees)
         EXPECT_EQ(user.Texts().value(1), answer == DialogResult::Yes ? "恭喜,下载配置文件成功" : QString());
         EXPECT_EQ(Stored(), std::vector{answer == DialogResult::Yes ? SampleMarkets::kPingan : SampleMarkets::kPufa});
     }
+
+    // The service holds no list and the user takes that: the local list is emptied, which is a download done too.
+    ModalAnswerer user;
+    user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+    Serve({"EMPTY"});
+    m_sync.Download();
+    m_sync.WaitForService();
+    EXPECT_EQ(user.Texts().value(1), "恭喜,下载配置文件成功");
+    EXPECT_TRUE(Stored().empty());
 }
 
 TEST_F(CustomStocks, AnUploadFollowsOnlyAConfirmedClearAndFailuresAreNeverCongratulated)

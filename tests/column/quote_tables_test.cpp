@@ -1,6 +1,7 @@
 #include "column/quote/data_window.h"
 #include "column/quote/stock_info.h"
 #include "comm/records/trend.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/finance/finance_data.h"
 #include "tests/column/column_fixture.h"
@@ -51,6 +52,18 @@ TEST_F(QuoteTablesTest, AShareShowsItsBookAndFigures)
         ClearFinanceMap();
         EXPECT_EQ(Value(Upper(), "流通股"), text) << tenThousands;
     }
+}
+
+TEST_F(QuoteTablesTest, ACountTooWideForItsRoomGivesUpDecimalsBeforeItsFont)
+{
+    const Font& font = SchemeFont(FontId::SideValue);
+    const int whole = font.TextWidth("9659.88万");
+    EXPECT_EQ(ShortenedFigure(font, "9659.88万", whole), "9659.88万") << "it fits";
+    EXPECT_EQ(ShortenedFigure(font, "9659.88万", whole - 1), "9659.9万");
+    EXPECT_EQ(ShortenedFigure(font, "9659.88万", font.TextWidth("9660万")), "9660万") << "rounded";
+    EXPECT_EQ(ShortenedFigure(font, "9659.88万", 1), "9660万") << "the font shrinks from there";
+    for (const QString kept : {"1234.56", "-12.34%"})
+        EXPECT_EQ(ShortenedFigure(font, kept, 1), kept) << "prices and percentages keep their decimals";
 }
 
 TEST_F(QuoteTablesTest, HugeBooksDoNotOverflow)

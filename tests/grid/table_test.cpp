@@ -283,6 +283,19 @@ TEST_F(GridTable, RowsFilledAgainShowTheirLastQuoteUntilTheNextAnswer)
     EXPECT_TRUE(table.Cell(1, Column::Last).isEmpty());
 }
 
+TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)
+{
+    std::vector<StockRecord> stocks = MakeStocks({"600000"});
+    stocks.push_back({.stockCode = {kMarketForexBasic, "GBPUSD"}, .name = "英镑"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int column = table.GetColumnIndexById(Column::Code);
+    ASSERT_GE(column, 0);
+    for (int row : {1, 2})
+        EXPECT_GE(table.GetColumnWidth(column), table.MeasureCell(row, column).width())
+            << qPrintable(table.GetItemText(row, column));
+}
+
 TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
 {
     std::vector<StockRecord> stocks;

@@ -1,4 +1,5 @@
 #include "foundation/settings/app_profile.h"
+#include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
@@ -78,6 +79,19 @@ TEST(LinkSpecs, TheAccountGoesOnlyToAConfiguredHostAndIsEncoded)
     // Another site gets no account at all.
     EXPECT_EQ(FillLinkPlaceholders("http://other.example/?u=%%USER&p=%%PASSWORD", "me", "secret", ""),
               "http://other.example/?u=&p=");
+}
+
+TEST(LinkSpecs, TheAddressBarNeverShowsTheFilledPassword)
+{
+    const TempHome home;
+    WriteProfileString("网站地址", "主站", "news.example");
+    const QString inQuery =
+        FillLinkPlaceholders("http://news.example/login?u=%%USER&p=%%PASSWORD", "trader", "k3y/9", "");
+    EXPECT_EQ(inQuery, "http://news.example/login?u=trader&p=k3y%2F9");
+    EXPECT_EQ(DisplayAddress(QUrl(inQuery)), "http://news.example/login?u=trader&p=******");
+    const QString inPath = FillLinkPlaceholders("http://news.example/in/%%PASSWORD/go", "trader", "k3y/9", "");
+    EXPECT_EQ(DisplayAddress(QUrl(inPath)), "http://news.example/in/******/go");
+    EXPECT_EQ(DisplayAddress(QUrl("http://me:pw@other.example/a?b=1")), "http://other.example/a?b=1");
 }
 
 TEST(LinkSpecs, ProgramsComeOnlyFromTheProgramFolder)

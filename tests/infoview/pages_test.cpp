@@ -1,3 +1,4 @@
+#include "chart/kline/cut_tech_analysis.h"
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
@@ -13,6 +14,7 @@
 #include "infoview/pages/side_web.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
+#include "infoview/web/web_links.h"
 #include "infoview/web/web_module.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
@@ -20,6 +22,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/library/compile_library.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
 #include "views/page/page_params.h"
@@ -350,6 +353,55 @@ TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
     EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/" + first->fileName);
     GetInfoDataBrowse()->close();
     ProcessEvents();
+}
+
+TEST_F(InfoPages, AToolBarButtonOpensItsOwnLinkInTheBrowserPage)
+{
+    const ScopedHook positions(SetToolBarPositionQuery, [](int command) -> std::optional<int> {
+        return command == PageCommand::StockInfoPage ? std::optional(3) : std::nullopt;
+    });
+    m_home.WriteText("Setting/SollenStar.ini",
+                     "[工具条链接]\r\n4=http://bar.example/f10\r\n28707=http://no.example/\r\n");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    // Without a button of its own the command has no link: the key is the button's place, not the command.
+    ASSERT_TRUE(commands.ExecuteCommand(28707));
+    EXPECT_EQ(&m_desk.Active(), &chart);
+    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+    auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->GetMode(), CViewInfo::Mode::Browser);
+    QLineEdit* address = browser->findChild<QLineEdit*>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->text(), "http://bar.example/f10");
+}
+
+TEST_F(InfoPages, TheDecisionLinesAreSetOnTheChartAndTheIndexLendsItsLineToAStock)
+{
+    ASSERT_TRUE(LoadFormulaLibrary());
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kMoutai}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    ASSERT_TRUE(commands.ExecuteCommand(42346));
+    ASSERT_TRUE(chart.GetTechAnalysis());
+    EXPECT_TRUE(chart.GetTechAnalysis()->HasMainRegionFormula("个股趋势参考线", FormulaKind::KColor));
+    // A second time the line stays.
+    ASSERT_TRUE(commands.ExecuteCommand(42346));
+    EXPECT_TRUE(chart.GetTechAnalysis()->HasMainRegionFormula("个股趋势参考线", FormulaKind::KColor));
+
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kShanghaiIndex}));
+    ASSERT_TRUE(commands.ExecuteCommand(42346));
+    CViewCutPage& shown = m_desk.Active();
+    ASSERT_TRUE(shown.GetCurrentStock());
+    EXPECT_EQ(shown.GetCurrentStock()->stockCode, M::kPufa);
+    EXPECT_TRUE(shown.GetTechAnalysis()->HasMainRegionFormula("MA"));
+
+    ASSERT_TRUE(commands.ExecuteCommand(42336));
+    EXPECT_EQ(m_desk.Active().GetCurrentStock()->stockCode, M::kShanghaiIndex);
+    EXPECT_TRUE(m_desk.Active().GetTechAnalysis()->HasMainRegionFormula("大盘趋势参考线", FormulaKind::KColor));
 }
 
 TEST_F(InfoPages, AnEntryThatTheServerWroteStartsNoProgram)

@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,38 @@ TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
     EXPECT_TRUE(model.hasChildren(index(QFileInfo(full).path())));
     EXPECT_FALSE(model.hasChildren(index(full))) << "a file is no folder";
     EXPECT_FALSE(model.hasChildren(index(empty)));
+}
+
+TEST(FolderDialogTest, TheFileListNamesTypesInChineseAndShowsWholeDates)
+{
+    TempHome home;
+    const QString file = home.Write("页面/盘面.qte", "x");
+    const QString folder = QFileInfo(file).path();
+    home.Write("页面/子目录/x.txt", "x");
+    CWekFileDialogBase dialog(true, "qte", {}, "页面文件|*.qte|所有文件|*.*||");
+    dialog.setDirectory(folder);
+    dialog.show();
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(list);
+    const QAbstractItemModel& model = *list->model();
+    const auto row = [&](const QString& name) {
+        for (int at = 0; at < model.rowCount(list->rootIndex()); ++at) {
+            if (model.index(at, 0, list->rootIndex()).data().toString() == name)
+                return at;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return row("子目录") >= 0 && row("盘面.qte") >= 0; }));
+    const auto text = [&](const QString& name, int column) {
+        return model.index(row(name), column, list->rootIndex()).data().toString();
+    };
+    EXPECT_EQ(text("子目录", 2), "文件夹");
+    EXPECT_EQ(text("盘面.qte", 2), "QTE 文件");
+    const QString date = QFileInfo(file).lastModified().toString("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(text("盘面.qte", 3), date);
+    // The date column holds its text, and the dialog all columns.
+    EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(date));
+    EXPECT_GE(list->viewport()->width(), list->header()->length()) << "no column behind the scroll bar";
 }
 
 /// Forty sibling folders below 数据, each with a file; gives the last of them.

@@ -20,6 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <future>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -68,6 +73,49 @@ TEST(CustomStockQuery, ListsAreTheSameOnlyWithTheSameMarkets)
         EXPECT_FALSE(same({pingan, twin}, {twin, pingan}));
         EXPECT_FALSE(same({pingan}, {pingan, pingan}));
     }
+}
+
+/// One exchange of the client with a peer that answers `answer` as it stands; `request` gets what the client sent.
+QString ExchangeWith(const QByteArray& answer, QByteArray* request = nullptr)
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString host = QString("127.0.0.1:%1").arg(server.serverPort());
+    auto reply = std::async(std::launch::async, [host] {
+        return CCustomSet::SendWebRequest(host, "stocklist.php?", "op=sel&username=abc&access=k");
+    });
+    QByteArray received;
+    if (server.waitForNewConnection(10'000)) {
+        QTcpSocket* peer = server.nextPendingConnection();
+        while (!received.contains("\r\n\r\n") && peer->waitForReadyRead(10'000))
+            received += peer->readAll();
+        peer->write(answer);
+        peer->waitForBytesWritten(10'000);
+        peer->disconnectFromHost();
+        if (peer->state() != QAbstractSocket::UnconnectedState)
+            peer->waitForDisconnected(10'000);
+    }
+    if (request)
+        *request = received;
+    return reply.get();
+}
+
+TEST(CustomStockExchange, OnlyAStatus200GivesTheFirstLineOfItsBody)
+{
+    QByteArray request;
+    EXPECT_EQ(ExchangeWith("HTTP/1.1 200 OK\r\n\r\n  600000&4353 \r\nsecond line\r\n", &request).trimmed(),
+              "600000&4353");
+    EXPECT_TRUE(request.startsWith("POST /stocklist.php?op=sel&username=abc&access=k HTTP/1.1\r\n"))
+        << request.toStdString();
+    const std::pair<QByteArray, QString> cases[] = {
+        {"HTTP/1.1 404 Not Found\r\n\r\nEMPTY\r\n", ""},
+        {"HTTP/1.1 408 Request Timeout\r\n\r\n0\r\n", ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nEMPTY\r\n0\r\n\r\n", "EMPTY"},
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nEMPTY", "EMPTY"},
+        {"no answer of HTTP", ""},
+    };
+    for (const auto& [answer, line] : cases)
+        EXPECT_EQ(ExchangeWith(answer).trimmed(), line) << answer.toStdString();
 }
 
 /// The custom-stock service on the loopback interface.

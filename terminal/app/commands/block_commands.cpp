@@ -7,6 +7,7 @@
 #include "foundation/blocks/block_files.h"
 #include "grid/table/grid_table.h"
 #include "reports/table_window.h"
+#include "uikit/trees/folder_dialog.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "watch/blocks/block_cal_dlg.h"
@@ -19,7 +20,6 @@
 #include "watch/watch_dialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 
 namespace kav {
@@ -72,7 +72,7 @@ QString ImportTarget(const CQXChildFrame& frame)
 void ImportBlock(CQXChildFrame& frame)
 {
     const QString target = ImportTarget(frame);
-    const QString file = QFileDialog::getOpenFileName(&frame, "从文件导入", {}, "文本文件(*.txt)");
+    const QString file = ChooseFileToOpen(&frame, "从文件导入", {}, "文本文件(*.txt)");
     if (!file.isEmpty() && ImportBlockFromText(&frame, target, file))
         ReloadCustomStockPage(frame);
 }

@@ -6,6 +6,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/page_file.h"
 #include "app/startup/update_check.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
@@ -131,6 +132,13 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
             else
                 StartUpdater(&frame);
         }});
+    // The save of the information menu: the page in front, while another page is open beside it.
+    constexpr CommandId kSaveActivePage = 42413;
+    commands.Add(kSaveActivePage, {.run = [&frame] {
+                     CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+                     if (page && frame.Pages().Frames().size() > 1 && page->IsSavable())
+                         SavePage(*page, page->GetPageEntry());
+                 }});
     commands.Add(kForum, {.run = [] {
                      QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);
                      if (address.isEmpty())

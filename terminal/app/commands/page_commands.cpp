@@ -6,6 +6,7 @@
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/trees/folder_dialog.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/cut_page.h"
 
@@ -170,8 +171,7 @@ QString PageFileFolder()
 
 void OpenPageFile(CMainFrame& frame)
 {
-    const QString path = QFileDialog::getOpenFileName(&frame, "打开页面文件", PageFileFolder(), kPageFileFilter,
-                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = ChooseFileToOpen(&frame, "打开页面文件", PageFileFolder(), kPageFileFilter);
     if (path.isEmpty())
         return;
     if (CQXChildFrame* page = frame.Pages().OpenDocumentFile(path))
@@ -183,7 +183,7 @@ void OpenPageFile(CMainFrame& frame)
 void SavePageFileAs(CMainFrame& frame)
 {
     QFileDialog dialog(&frame, "页面文件另存为", PageFileFolder(), kPageFileFilter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("qte");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -130,7 +130,7 @@ public:
     QString GetFirstIndicatorName() const override;
     /// Stacks them on the main chart, if nothing else is.
     void AddFiguresByName(const QStringList& names);
-    bool HasMainRegionFormula(const QString& name) const;
+    bool HasMainRegionFormula(const QString& name, FormulaKind kind = FormulaKind::Tech) const;
     /// Whether a visible figure of the main region has one of the IndicatorKind bits.
     bool AnyFigureOfKind(std::uint32_t kinds) const;
     /// The main chart cannot be deleted.

@@ -9,6 +9,10 @@ class Font;
 enum class RequestType : std::uint16_t;
 struct Answer;
 
+/// A count in 万 or 亿 too wide for its room gives up decimals, rounded, before its font is made smaller: "9659.88万"
+/// becomes "9660万" in the font of the values beside it. Prices and percentages keep theirs.
+QString ShortenedFigure(const Font& font, const QString& text, int room);
+
 /// The base of the small tables beside the charts: a grid of texts whose first character chooses their
 /// colour. Cells are numbered row by row. Only the rows in sight cost anything to paint or to hit.
 class CDrawRTable : public CQXDrawObj {

@@ -7,6 +7,8 @@
 #include "drawbase/view/qx_dc.h"
 #include "foundation/records/quote_record.h"
 
+#include <QRegularExpression>
+
 #include <map>
 
 namespace kav {
@@ -50,6 +52,20 @@ const Font& FittingFont(const Font& font, const QString& text, int room)
 
 } // namespace
 
+QString ShortenedFigure(const Font& font, const QString& text, int room)
+{
+    static const QRegularExpression kFigure(R"(^(-?\d+\.\d+)(万|亿)$)");
+    const QRegularExpressionMatch figure = kFigure.match(text);
+    if (!figure.hasMatch() || font.TextWidth(text) <= room)
+        return text;
+    const double value = figure.captured(1).toDouble();
+    const qsizetype decimals = figure.captured(1).size() - figure.captured(1).indexOf('.') - 1;
+    QString shorter = text;
+    for (qsizetype kept = decimals - 1; kept >= 0 && font.TextWidth(shorter) > room; --kept)
+        shorter = QString::number(value, 'f', int(kept)) + figure.captured(2);
+    return shorter;
+}
+
 CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
 {
     const TableItemDef& def = GetItemDef(index);
@@ -65,8 +81,9 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
     if (def.flags & ItemFlag::ChangeMark)
         room.left += kMarkWidth;
 
-    const Font& font =
-        FittingFont(SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue), text, room.Width());
+    const Font& valueFont = SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue);
+    text = ShortenedFigure(valueFont, text, room.Width());
+    const Font& font = FittingFont(valueFont, text, room.Width());
     const int width = font.TextWidth(text);
     const int left = def.align == TextFlag::Right    ? room.right - width
                      : def.align == TextFlag::Center ? room.Center().x() - width / 2

@@ -3,10 +3,10 @@
 #include "foundation/settings/app_profile.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "uikit/trees/folder_dialog.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -226,10 +226,9 @@ void CDlgAddExpPro::OnMove(int step)
 
 void CDlgAddExpPro::OnBrowse()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, "浏览", QString(),
-                                     "Execute Files (*.exe *.bat *.com *.cmd *.sh);;QX Interface DLL Files "
-                                     "(*.dll);;All Files (*)");
+    const QString path = ChooseFileToOpen(this, "浏览", QString(),
+                                          "Execute Files (*.exe *.bat *.com *.cmd *.sh);;QX Interface DLL Files "
+                                          "(*.dll);;All Files (*)");
     if (!path.isEmpty())
         ApplyChosenFile(path);
 }
@@ -284,7 +283,7 @@ CTransactions::CTransactions(QWidget* parent)
     m_path->setMinimumWidth(m_path->fontMetrics().averageCharWidth() * 48);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, "浏览", QString(), "执行程序(*.exe);;全部文件(*)");
+        const QString file = ChooseFileToOpen(this, "浏览", QString(), "执行程序(*.exe);;全部文件(*)");
         if (!file.isEmpty())
             m_path->setText(NativePath(file));
     });

@@ -162,6 +162,8 @@ signals:
     void CellEdited(int row, int column);
 
 protected:
+    /// The width of a digit in the column's cell font: the unit of the column widths.
+    int CharWidth(int column) const;
     // Hooks for the grids built on this one
     virtual void SetRowRange(PageRange) {}
     virtual void OnScrolled() {}
@@ -227,7 +229,6 @@ private:
     int InsertCells(int index, int width);
     int SumHeights(int first, int end) const;
     int SumWidths(int first, int end) const;
-    int CharWidth(int column) const;
     int RowsPerBlock() const;
     int MaxTopRow() const;
     int MaxLeftColumn() const;

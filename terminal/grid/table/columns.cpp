@@ -150,7 +150,13 @@ void CQXGridTable::OnColumnDeleted(int index)
 void CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
 {
     SetItemText(row, column, text, flags);
-    if (const int needed = GetTextChars(text) + 1; needed > m_headers[column].neededChars) {
+    int needed = GetTextChars(text) + 1;
+    // Widths count in digits; letters, such as a currency pair's code, are wider than digits in most fonts.
+    if (std::ranges::any_of(text, [](QChar c) { return c.isLetter() && c.unicode() <= 0x7F; })) {
+        const int digit = CharWidth(column);
+        needed = std::max(needed, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit + 1);
+    }
+    if (needed > m_headers[column].neededChars) {
         m_headers[column].neededChars = needed;
         m_columnsOutgrown = true;
     }

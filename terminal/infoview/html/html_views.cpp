@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -233,7 +235,7 @@ CQXIEView* CQXHtmlManView::AddView(bool activate)
     });
     connect(view, &CQXIEView::UrlChanged, this, [this, view](const QUrl& url) {
         if (view == GetCurrentView())
-            m_address->setText(url.toString());
+            m_address->setText(DisplayAddress(url));
     });
     if (activate || m_tabs->count() == 1)
         m_tabs->setCurrentIndex(index);
@@ -254,7 +256,7 @@ bool CQXHtmlManView::Navigate(const QString& address)
     if (url.isEmpty())
         return false;
     CQXIEView* view = GetCurrentView() ? GetCurrentView() : AddView(true);
-    m_address->setText(url.toString());
+    m_address->setText(DisplayAddress(url));
     view->Navigate(url);
     return true;
 }
@@ -297,13 +299,65 @@ void CQXHtmlManView::OnCurrentChanged(int index)
         return;
     m_stack->setCurrentIndex(index);
     const CQXIEView* view = GetCurrentView();
-    m_address->setText(view->GetCurrentURL().toString());
+    m_address->setText(DisplayAddress(view->GetCurrentURL()));
     emit OnTitleChange(view->GetTitle());
 }
 
 void CQXHtmlManView::OnGo()
 {
+    // An address that shows a hidden value stands for the page in front, which is reloaded as it is.
+    const CQXIEView* view = GetCurrentView();
+    if (view && !view->GetCurrentURL().isEmpty() && m_address->text() == DisplayAddress(view->GetCurrentURL()) &&
+        m_address->text() != view->GetCurrentURL().toString()) {
+        GetCurrentView()->Reload();
+        return;
+    }
     Navigate(m_address->text());
+}
+
+namespace {
+
+QSet<QString>& HiddenValues()
+{
+    static QSet<QString> values;
+    return values;
+}
+
+} // namespace
+
+void HideInAddressBar(const QString& value)
+{
+    if (!value.isEmpty())
+        HiddenValues().insert(value);
+}
+
+QString DisplayAddress(const QUrl& url)
+{
+    constexpr char kMask[] = "******";
+    QUrl shown = url.adjusted(QUrl::RemoveUserInfo);
+    if (HiddenValues().isEmpty() || shown.isEmpty())
+        return shown.toString();
+    // Segment by segment as they travel, so that a hidden value with a slash is one segment still.
+    QStringList segments = shown.path(QUrl::FullyEncoded).split('/');
+    for (QString& segment : segments) {
+        if (HiddenValues().contains(QUrl::fromPercentEncoding(segment.toLatin1())))
+            segment = kMask;
+    }
+    shown.setPath(segments.join('/'), QUrl::StrictMode);
+    QUrlQuery query(shown);
+    QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+    bool masked = false;
+    for (auto& [key, value] : items) {
+        if (HiddenValues().contains(value)) {
+            value = kMask;
+            masked = true;
+        }
+    }
+    if (masked) {
+        query.setQueryItems(items);
+        shown.setQuery(query);
+    }
+    return shown.toString();
 }
 
 } // namespace kav

@@ -118,4 +118,11 @@ private:
 /// Adds "http://" to a bare host name; empty for what cannot be a web address.
 QUrl ToWebAddress(const QString& text);
 
+/// A value that an address may carry but that is never shown, such as the password of a link to the user's account.
+/// Kept in memory only.
+void HideInAddressBar(const QString& value);
+/// The address as the address bar shows it: without user and password, and with every query value or path segment
+/// that is a hidden value replaced by asterisks.
+QString DisplayAddress(const QUrl& url);
+
 } // namespace kav

@@ -7,6 +7,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
+#include "infoview/html/html_views.h"
 #include "infoview/info_views.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
@@ -155,6 +156,9 @@ QString FillLinkPlaceholders(QString address, const QString& user, const QString
         if (const qsizetype at = address.indexOf(mark); at >= 0)
             address.replace(at, mark.size(), encoded(value));
     }
+    // The page may need the password; the address bar never shows it.
+    if (trusted && address.contains(QString::fromLatin1(QUrl::toPercentEncoding(password))))
+        HideInAddressBar(password);
     return address.replace("%s", QString::fromLatin1(QUrl::toPercentEncoding(code)));
 }
 

@@ -1,13 +1,22 @@
 #include "infoview/web/web_links.h"
 
+#include "chart/kline/cut_tech_analysis.h"
+#include "formula/language/host_tables.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/links/link_spec.h"
 #include "platform/gui/commands.h"
+#include "platform/ini.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_switcher.h"
 #include "views/page_frame.h"
+#include "views/view_id.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,6 +27,8 @@ namespace {
 
 constexpr char kHostSection[] = "网站地址";
 constexpr char kResearchSection[] = "研究报告";
+constexpr char kSettingsFile[] = "SollenStar.ini";
+constexpr char kToolBarLinkSection[] = "工具条链接";
 
 using enum WebHost;
 
@@ -150,10 +161,37 @@ constexpr std::pair<int, const char*> kReportTypes[] = {
     {42388, "yjyc"}, {42389, "zljk"}, {42390, "xjpd"}, {42391, "zlmx"}, {42395, "zlmx"}};
 constexpr char kIndexReportCode[] = "1A0001";
 
+/// The decision lines are five-colour K-line rules; the market line of the stock menu is an indicator.
+constexpr auto kDecisionLineKind = FormulaKind::KColor;
+constexpr char kMarketDecisionLine[] = "大盘趋势参考线";
+constexpr char kStockDecisionLine[] = "个股趋势参考线";
+constexpr char kMarketTrackingIndicator[] = "KXZZ";
+constexpr char kMarketIndexCode[] = "1A0001";
+constexpr char kStandInStockCode[] = "600000";
+
+/// The programs that come with the terminal in its folder "Tools"; their file names are settings.
+constexpr char kToolProgramSection[] = "工具程序";
+struct ToolProgram {
+    CommandId command;
+    const char* key;
+    const char* file;
+};
+constexpr ToolProgram kToolPrograms[] = {
+    {42405, "大讲堂", "KavLecture"},
+    {42407, "在线客服", "KavService"},
+    {42408, "远程协助", "KavAssist"},
+};
+
 WebLinkHooks& Hooks()
 {
     static WebLinkHooks hooks;
     return hooks;
+}
+
+ToolBarPositionQuery& ToolBarPositions()
+{
+    static ToolBarPositionQuery query;
+    return query;
 }
 
 constexpr std::array<const char*, 9> kHostKeys = {"主站",      "论坛",      "社区", "选股",  "博客",
@@ -176,7 +214,100 @@ QString StockCodeOfFrame(const PageFrame& frame)
     return stock ? stock->stockCode.GetTrimmedCode() : QString();
 }
 
+const StockRecord* MarketIndex()
+{
+    return FindStockRecord(kMarketIndexCode, kMarketShanghai);
+}
+
+enum class ChartPage { Own, TechAnalysis };
+
+/// The stock on a K-line chart: that of the page when it shows one, else the page's own K-line page or the
+/// technical-analysis page.
+CViewCutPage* ShowOnChart(PageFrame& frame, const StockRecord& stock, ChartPage where = ChartPage::TechAnalysis)
+{
+    CViewCutPage* page = frame.GetCurrentCutPage();
+    if (!page || !page->GetTechAnalysis()) {
+        PageFrame* tech = page && where == ChartPage::Own ? &frame : frame.GetViewById(ViewId::TechAnalysis, true);
+        page = tech ? tech->GetCurrentCutPage() : nullptr;
+        if (!page)
+            return nullptr;
+        tech->ActivateFrame();
+    }
+    return page->Switcher().ShowTechPage(&stock);
+}
+
+void RunToolProgram(PageFrame& frame, const ToolProgram& program)
+{
+    const QString name = GetProfileString(kToolProgramSection, program.key, program.file).trimmed();
+    const std::optional<QString> path = name.isEmpty() ? std::nullopt : ResolveProgramPath("Tools/" + name);
+    if (path && RunExternalProgram(*path, {}, QFileInfo(*path).absolutePath()) > 32)
+        return;
+    if (CViewCutPage* page = frame.GetCurrentCutPage())
+        page->ShowMessage(QString("没有找到%1程序。").arg(program.key));
+}
+
 } // namespace
+
+bool SetTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind)
+{
+    const CExpression* formula = GetHostTables().FindFormula(kind, name);
+    CCutTechAnalysis* chart = formula ? page.Switcher().EnsureTechAnalysis() : nullptr;
+    if (!chart)
+        return false;
+    // A menu sets the formula: one that is shown already stays, where showing it again would take it off.
+    if (!chart->HasMainRegionFormula(name, kind))
+        chart->ShowFormula(*formula);
+    page.InvalidateArea();
+    return true;
+}
+
+bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const QString& name, FormulaKind kind)
+{
+    CViewCutPage* page = ShowOnChart(frame, stock);
+    if (!page)
+        return false;
+    SetTechIndicator(*page, "MA", FormulaKind::Tech);
+    return SetTechIndicator(*page, name, kind);
+}
+
+void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
+{
+    const auto hasFormula = [](const char* name, FormulaKind kind) {
+        return [name, kind] { return GetHostTables().FindFormula(kind, name) != nullptr; };
+    };
+    commands.Add(42336, {.run =
+                             [&frame] {
+                                 const StockRecord* index = MarketIndex();
+                                 if (index && frame.GetCurrentCutPage() && ShowOnChart(frame, *index, ChartPage::Own))
+                                     ShowIndicatorOnTechPage(frame, *index, kMarketDecisionLine, kDecisionLineKind);
+                             },
+                         .available = hasFormula(kMarketDecisionLine, kDecisionLineKind)});
+    commands.Add(42384, {.run =
+                             [&frame] {
+                                 if (const StockRecord* index = MarketIndex(); index && frame.GetCurrentCutPage())
+                                     ShowIndicatorOnTechPage(frame, *index, kMarketTrackingIndicator,
+                                                             FormulaKind::Tech);
+                             },
+                         .available = hasFormula(kMarketTrackingIndicator, FormulaKind::Tech)});
+    commands.Add(42346,
+                 {.run =
+                      [&frame] {
+                          CViewCutPage* page = frame.GetCurrentCutPage();
+                          const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+                          if (!stock)
+                              return;
+                          // The index has no line of its own: the first stock of Shanghai stands in.
+                          if (stock->stockCode.GetTrimmedCode() == kMarketIndexCode) {
+                              if (const StockRecord* standIn = FindStockRecord(kStandInStockCode, kMarketShanghai | 1))
+                                  ShowIndicatorOnTechPage(frame, *standIn, kStockDecisionLine, kDecisionLineKind);
+                              return;
+                          }
+                          const StockRecord shown = *stock;
+                          if (CViewCutPage* chart = ShowOnChart(frame, shown))
+                              SetTechIndicator(*chart, kStockDecisionLine, kDecisionLineKind);
+                      },
+                  .available = hasFormula(kStockDecisionLine, kDecisionLineKind)});
+}
 
 QString GetWebHostKey(WebHost host)
 {
@@ -258,18 +389,34 @@ void SetWebLinkHooks(WebLinkHooks hooks)
     Hooks() = std::move(hooks);
 }
 
+ToolBarPositionQuery SetToolBarPositionQuery(ToolBarPositionQuery query)
+{
+    return std::exchange(ToolBarPositions(), std::move(query));
+}
+
+QString GetToolBarLink(int command)
+{
+    const std::optional<int> position = ToolBarPositions() ? ToolBarPositions()(command) : std::nullopt;
+    if (!position || *position < 0)
+        return {};
+    return IniFile(GetSettingFile(kSettingsFile))
+        .Value(kToolBarLinkSection, QString::number(*position + 1))
+        .value_or(QString())
+        .trimmed();
+}
+
 void AddWebLinkCommands(CommandMap& commands, PageFrame& frame)
 {
     for (const WebLink& link : kWebLinks)
         commands.Add(link.command, {.run = [&frame, link] { OpenAddress(frame, BuildWebLinkAddress(link)); }});
     for (const WebLink& link : kToolBarDefaults) {
         commands.Add(link.command, {.run = [&frame, link] {
-                         const QString own = Hooks().toolBarLink ? Hooks().toolBarLink(link.command) : QString();
+                         const QString own = GetToolBarLink(link.command);
                          OpenAddress(frame, own.isEmpty() ? BuildWebLinkAddress(link) : own);
                      }});
     }
     commands.Add(42322, {.run = [&frame] {
-                     const QString own = Hooks().toolBarLink ? Hooks().toolBarLink(42322) : QString();
+                     const QString own = GetToolBarLink(42322);
                      OpenAddress(frame, own.isEmpty() ? BuildResearchStartAddress() : own);
                  }});
     for (const auto& [command, type] : kReportTypes) {
@@ -283,6 +430,9 @@ void AddWebLinkCommands(CommandMap& commands, PageFrame& frame)
                      }});
     }
     commands.Add(42393, {.run = [&frame] { ShowStockInfoPage(frame); }});
+    for (const ToolProgram& program : kToolPrograms)
+        commands.Add(program.command, {.run = [&frame, program] { RunToolProgram(frame, program); }});
+    AddDecisionLineCommands(commands, frame);
 }
 
 } // namespace kav

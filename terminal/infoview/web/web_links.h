@@ -11,8 +11,10 @@
 namespace kav {
 
 class CommandMap;
+class CViewCutPage;
 class PageFrame;
 struct StockRecord;
+enum class FormulaKind : quint8;
 
 enum class WebHost { Main, Forum, Community, Picking, Blog, Research1, Research2, Chat, ReportPage };
 
@@ -52,10 +54,23 @@ QString BuildResearchStartAddress();
 /// How the commands reach the rest of the program.
 struct WebLinkHooks {
     std::function<ResearchContext(PageFrame&)> research;
-    /// The link of a tool-bar button from "工具条链接" of "SollenStar.ini"; empty when it has none.
-    std::function<QString(int command)> toolBarLink;
 };
 void SetWebLinkHooks(WebLinkHooks hooks);
+
+/// The position of a command's button on the main tool bar, counted from 0; none without a button.
+using ToolBarPositionQuery = std::function<std::optional<int>(int command)>;
+/// Returns the query before.
+ToolBarPositionQuery SetToolBarPositionQuery(ToolBarPositionQuery query);
+/// The address of the button's key (its position plus one) in "工具条链接" of "SollenStar.ini"; empty when the
+/// command has no button or its key no value.
+QString GetToolBarLink(int command);
+
+/// Puts the formula on the page's K-line chart, switching the page to it; one shown already stays. False when the
+/// formula or the chart is missing.
+bool SetTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind);
+/// The stock on the K-line chart of the page, or of the technical-analysis page when the page shows no chart, with
+/// "MA" and then the formula.
+bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const QString& name, FormulaKind kind);
 
 /// The commands of the web menus on a page's frame: the news and market pages, the research reports and the
 /// tool-bar links.

@@ -2,17 +2,73 @@
 
 #include "uikit/trees/folder_tree.h"
 
+#include <QDateTime>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace kav {
 namespace {
 
+constexpr char kModifiedFormat[] = "yyyy-MM-dd HH:mm";
+
+/// The columns of the platform's file list: name, size, type, date.
+enum FileListColumn { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+class FileColumnTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != TypeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        if (index.column() == DateColumn)
+            return info.lastModified().toString(kModifiedFormat);
+        if (files->isDir(source))
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + " 文件";
+    }
+};
+
 constexpr int kFolderDialogHelp = 26114;
 
 } // namespace
+
+void UseProgramFileColumns(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileColumnTexts(&dialog));
+    if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+        const QFontMetrics metrics = list->fontMetrics();
+        QHeaderView* header = list->header();
+        header->resizeSection(TypeColumn, metrics.horizontalAdvance("QTE 文件") + metrics.height());
+        header->resizeSection(DateColumn, metrics.horizontalAdvance("0000-00-00 00:00") + metrics.height());
+        // Wide enough for every column, the date last, beside the list of places.
+        int columns = 0;
+        for (int column = 0; column < header->count(); ++column)
+            columns += header->sectionSize(column);
+        const int wanted = columns + metrics.averageCharWidth() * 24;
+        if (dialog.width() < wanted)
+            dialog.resize(wanted, dialog.height());
+    }
+}
+
+QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& folder, const QString& filters)
+{
+    QFileDialog dialog(parent, title, folder, filters);
+    UseProgramFileColumns(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
 
 CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, QString* result, const QString& startFolder)
     : CWekBaseDialog(kFolderDialogHelp, parent), m_result(result), m_tree(new CShellFolderTree(this)),
@@ -50,7 +106,7 @@ CWekFileDialogBase::CWekFileDialogBase(bool open, const QString& defaultExtensio
     : QFileDialog(parent)
 {
     // Our own widgets, so that the dialog follows the program's look and can be driven in tests.
-    setOption(DontUseNativeDialog);
+    UseProgramFileColumns(*this);
     setAcceptMode(open ? AcceptOpen : AcceptSave);
     setFileMode(open ? ExistingFile : AnyFile);
     setDefaultSuffix(defaultExtension);

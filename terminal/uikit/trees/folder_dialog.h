@@ -30,6 +30,12 @@ private:
     QLineEdit* m_folder;
 };
 
+/// Shows a file dialog's type and date columns in Chinese and at a width that holds them: the platform's own texts
+/// are English, and its dates are cut off in the column that it gives them.
+void UseProgramFileColumns(QFileDialog& dialog);
+/// The file to open, chosen in the program's own dialog; empty when the user cancels.
+QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& folder, const QString& filters);
+
 /// The terminal's file open and save dialog; the filter is "name|*.ext|name|*.ext||" as the callers write it.
 class CWekFileDialogBase : public QFileDialog {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/trees/folder_dialog.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_keys.h"
 
@@ -97,6 +98,7 @@ void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
 void ExportToChosenFile(CViewCutPage& page)
 {
     QFileDialog dialog(&page, "导出图表");
+    UseProgramFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
     for (const ExportFormat& format : kExportFormats)

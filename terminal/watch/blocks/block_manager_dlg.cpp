@@ -163,7 +163,8 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
     });
     // However the edit began (the button, a click on the selected block, F2), its end renames the block.
     connect(m_blocks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item->text(0) != item->data(0, kBlockNameRole).toString())
+        const QVariant name = item->data(0, kBlockNameRole);
+        if (name.isValid() && item->text(0) != name.toString())
             OnEndLabelEdit(m_blocks->indexOfTopLevelItem(item), item->text(0));
     });
     connect(m_stocks, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

@@ -356,7 +356,7 @@ void CustomStockSync::Download()
     CompareWithService([this](const std::vector<StockCode>& server) {
         if (!Store(server))
             Tell("自选股保存失败！");
-        else if (!server.empty())
+        else
             Tell("恭喜,下载配置文件成功", MessageIcon::Information);
         Refresh();
     });

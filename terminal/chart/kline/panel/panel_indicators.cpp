@@ -258,9 +258,9 @@ void CCutTechAnalysis::AddFiguresByName(const QStringList& names)
     OnFiguresChanged();
 }
 
-bool CCutTechAnalysis::HasMainRegionFormula(const QString& name) const
+bool CCutTechAnalysis::HasMainRegionFormula(const QString& name, FormulaKind kind) const
 {
-    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+    const CExpression* formula = GetHostTables().FindFormula(kind, name);
     return formula && std::ranges::any_of(m_stack->Region(m_stack->MainRegion()), [&](const CDrawTechKLine* figure) {
                return figure->GetIndicator()->GetExpression() == formula;
            });
