@@ -27,7 +27,8 @@ namespace {
 
 constexpr qint64 kSingleStock = -2;
 constexpr int kStockRole = Qt::UserRole + 16;
-constexpr MarketType kExcludedMarket = 0x1400;
+/// The block indices are no market of their own files.
+constexpr MarketType kExcludedMarket = kMarketLongName;
 constexpr char kBrevikFilter[] =
     "Brevik数据 (*.dfx,*.day,*.nmn,*.dat,*.dad,*.zip)|*.dfx;*.day;*.nmn;*.dat;*.dad;*.zip|所有文件 (*.*)|*.*||";
 
