@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
@@ -26,6 +27,7 @@
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
+#include "download/sheet/data_sheet.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -204,6 +206,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
+    SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
 }
 
 void UnwireMainFrame()
@@ -221,6 +224,7 @@ void UnwireMainFrame()
     SetCalcChannel(nullptr);
     SetResultGridChannel(nullptr);
     SetWizardChannel(nullptr);
+    SetDataJobRunner({});
 }
 
 } // namespace kav
