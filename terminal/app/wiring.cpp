@@ -42,6 +42,7 @@
 #include "infoview/web/web_links.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
+#include "reports/blocks/block_report.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
@@ -53,6 +54,7 @@
 #include "views/page/page_params.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/blocks/block_include_dlg.h"
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
@@ -114,6 +116,13 @@ void WireFolders()
     CTableBaseWnd::SetBlockWizardRunner([](QWidget* owner) {
         ZUBBlockWIZDlg wizard(owner);
         return wizard.DoModal() == DialogResult::Ok ? wizard.GetBlockName() : QString();
+    });
+    CGridBlockReport::SetCategoryChooser([](QWidget* owner, const QStringList&) -> std::optional<QString> {
+        CBlockSubTypeSelect dialog(owner);
+        if (dialog.DoModal() != DialogResult::Ok)
+            return std::nullopt;
+        const QString chosen = dialog.GetChosen();
+        return chosen == CBlockSubTypeSelect::kAllBlockStocks ? QString(kAllSystemBlocks) : chosen;
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
