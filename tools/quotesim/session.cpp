@@ -203,6 +203,10 @@ void Session::AddGreeting(QByteArrayView request, std::vector<QByteArray>& answe
     // The Hong Kong side files go with the domestic market, which every terminal connects to.
     if (m_group != kGroupDomestic)
         return;
+    // The information service announces its columns, which the terminal then asks for.
+    ByteWriter notice;
+    RequestHead{.type = RequestType::InfoServiceNotice}.Write(notice);
+    answers.push_back(notice.Take());
     for (const QString name : {"hkstatic.dat", "broker.ini"}) {
         if (IsServedFile(name))
             answers.push_back(BuildFileAnswer(head, name));
