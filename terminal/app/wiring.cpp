@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
@@ -26,6 +27,7 @@
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
+#include "download/sheet/data_sheet.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -40,6 +42,7 @@
 #include "infoview/web/web_links.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
+#include "reports/blocks/block_report.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
@@ -51,6 +54,7 @@
 #include "views/page/page_params.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/blocks/block_include_dlg.h"
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
@@ -112,6 +116,13 @@ void WireFolders()
     CTableBaseWnd::SetBlockWizardRunner([](QWidget* owner) {
         ZUBBlockWIZDlg wizard(owner);
         return wizard.DoModal() == DialogResult::Ok ? wizard.GetBlockName() : QString();
+    });
+    CGridBlockReport::SetCategoryChooser([](QWidget* owner, const QStringList&) -> std::optional<QString> {
+        CBlockSubTypeSelect dialog(owner);
+        if (dialog.DoModal() != DialogResult::Ok)
+            return std::nullopt;
+        const QString chosen = dialog.GetChosen();
+        return chosen == CBlockSubTypeSelect::kAllBlockStocks ? QString(kAllSystemBlocks) : chosen;
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
@@ -204,6 +215,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
+    SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
 }
 
 void UnwireMainFrame()
@@ -221,6 +233,7 @@ void UnwireMainFrame()
     SetCalcChannel(nullptr);
     SetResultGridChannel(nullptr);
     SetWizardChannel(nullptr);
+    SetDataJobRunner({});
 }
 
 } // namespace kav

@@ -1,5 +1,6 @@
 #include "infoview/market_links.h"
 
+#include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "infoview/html/html_dialogs.h"
 #include "infoview/web/web_links.h"
@@ -123,6 +124,16 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                       {.run = [openQuick](CommandId id) { openQuick(int(id) - kRankingOffset); }});
     for (const auto& [command, number] : kRankings)
         commands.Add(command, {.run = [openQuick, number] { openQuick(number); }});
+    // The signal indicators of the stock menu, set on the page's K-line chart.
+    for (const auto& [id, name] : {std::pair{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
+        commands.Add(id,
+                     {.run =
+                          [&frame, name] {
+                              if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                  SetTechIndicator(*page, name, FormulaKind::Tech);
+                          },
+                      .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
+    }
     commands.Add(42072, {.run = [&frame] { frame.OpenUserPage("短线机会"); }});
     commands.Add(42504, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
 

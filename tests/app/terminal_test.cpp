@@ -151,6 +151,15 @@ TEST_F(Terminal, StartsMaximisedOnTheShanghaiReport)
     EXPECT_FALSE(Window().isVisible());
 }
 
+TEST_F(Terminal, AFundLinkShowsTheMarketThroughTheCommandItsTableKeeps)
+{
+    const MarketTable* shanghai = FindMarketTableExact(kMarketShanghai);
+    ASSERT_TRUE(shanghai);
+    ASSERT_GT(shanghai->FindSubtypeValue(0x1104), 0);
+    Window().RouteCommand(42251);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1104);
+}
+
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
 {
     Enter("600000");

@@ -1,6 +1,9 @@
+#include "formula/calc/calc_request.h"
+#include "formula/calc/result_table.h"
 #include "formula/data/data_source.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "formula/language/scanner.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/settings/data_paths.h"
 #include "libs/compile/store/formula_store.h"
@@ -337,6 +340,63 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "MACD")->GetParamValuesText(), "12,26,9");
     changed.name = "../x";
     EXPECT_FALSE(SaveUserFormula(changed));
+}
+
+/// Three members of a block: one up 10 %, one down 5 %, one without a trade.
+struct BlockMembers : FormulaDataProvider {
+    static constexpr StockCode kUp{0x1101, "600001"};
+    static constexpr StockCode kDown{0x1101, "600002"};
+    static constexpr StockCode kIdle{0x1201, "000003"};
+
+    std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override { return {}; }
+    int PriceUnit(const StockCode&) override { return 1000; }
+    double FinanceValue(const StockCode& stock, int id) override
+    {
+        if (id == 11157) // tradable shares, in ten thousands
+            return stock == kUp ? 300 : 100;
+        return id == 11195 ? 0.5 : kFormulaNoData;
+    }
+    double QuoteValue(const StockCode& stock, int type) override
+    {
+        const bool up = stock == kUp;
+        if (stock == kIdle)
+            return type == block_quote::kPrevClose ? 8000 : type == block_quote::kVolume ? 0 : kFormulaNoData;
+        switch (type) {
+        case block_quote::kLatest: return up ? 11000 : 9500;
+        case block_quote::kPrevClose: return 10000;
+        case block_quote::kVolume: return up ? 600000 : 200000;
+        case block_quote::kAmount: return up ? 6.6e6 : 1.9e6;
+        default: return kFormulaNoData;
+        }
+    }
+};
+
+TEST_F(Formulas, TheBlockColumnsFigureOverTheMembers)
+{
+    BlockMembers members;
+    const CQXDataSource over(&members);
+    const std::vector<StockCode> block{BlockMembers::kUp, BlockMembers::kDown, BlockMembers::kIdle};
+    const auto column = [&](const char* name) {
+        CalcResultTable table;
+        const FormulaCalcItem item{.id = 1, .name = name, .function = GetHostTables().functions.at(NormaliseKey(name))};
+        item.ComputeForBlock(table, over, block);
+        return table;
+    };
+    const std::pair<const char*, double> figures[] = {
+        {"BK_ZHANGDIEFUDU", (10 - 5) / 2.0},
+        {"BK_Q_ZHANGDIEFUDU", (10 * 300 - 5 * 100) / 400.0},
+        {"BK_VOL", 8000},
+        {"BK_AMOUNT", 8.5e6},
+        {"BK_DEAL", 200.0 / 3},
+        {"BK_HUANSHOULV", 800000 / (500 * 10000.0) * 100},
+        {"BK_SHIYING", (11.0 * 300 + 9.5 * 100) / (0.5 * 400)},
+        {"BK_NUM", 3},
+    };
+    for (const auto& [name, expected] : figures)
+        EXPECT_NEAR(column(name).Number(1), expected, 1e-9) << name;
+    EXPECT_EQ(column("BK_LINGZHANG").texts.at(1), "600001"); // no record: the code
+    EXPECT_EQ(column("BK_LINGDIE").texts.at(1), "600002");
 }
 
 } // namespace

@@ -406,7 +406,8 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     CalcRequest blocks{.flags = kCalcBlockReport,
                        .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
                        .blocks = std::vector<CalcBlock>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
-                       .stockMap = std::map<QString, StockRecord>{{"600001", stocks[0]}, {"600002", stocks[1]}}};
+                       .stockMap = std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]},
+                                                                    {stocks[1].stockCode, stocks[1]}}};
     ASSERT_EQ(calc.StartFormulaCalc(Job(blocks)), 1);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));

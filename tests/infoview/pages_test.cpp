@@ -281,6 +281,14 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     ASSERT_EQ(bar->Tree()->topLevelItemCount(), 2);
     EXPECT_EQ(bar->Tree()->topLevelItem(1)->child(0)->text(0), "首页");
     EXPECT_FALSE(bar->OpenItem(bar->Tree()->topLevelItem(1)));
+    // The server's entries show their names, in their colours (stored 0x00BBGGRR).
+    m_home.WriteText("Setting/InfoTree.ini", "[_系统信息_]\r\nKeyId0=101|个股研究|0000FF|1|0|about:blank|1\r\n");
+    RebuildInfoTreeBar();
+    ASSERT_EQ(bar->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(bar->Tree()->topLevelItem(0)->text(0), "系统信息");
+    const QTreeWidgetItem* served = bar->Tree()->topLevelItem(0)->child(0);
+    EXPECT_EQ(served->text(0), "个股研究");
+    EXPECT_EQ(served->foreground(0).color(), QColor(255, 0, 0));
     delete bar;
 }
 

@@ -9,6 +9,8 @@
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/server_files.h"
 #include "comm/dispatch/special_answers.h"
+#include "comm/info/info_tree.h"
+#include "comm/info/string_table.h"
 #include "comm/records/big_orders.h"
 #include "comm/records/dde.h"
 #include "comm/records/init_data.h"
@@ -228,11 +230,24 @@ TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
     EXPECT_EQ(files["broker.ini"], home->Read("Setting/broker.ini"));
     EXPECT_EQ(files["hkstatic.dat"], home->Read("Setting/hkstatic.dat"));
 
-    // The Hong Kong connection gets the time but not the files.
+    // The information service announces itself, and names its columns to the terminal that asks.
+    ASSERT_TRUE(client.Take(RequestType::InfoServiceNotice));
+    client.Send(PrepareInfoTreeDownload(55));
+    const std::optional<QByteArray> list = client.Take(RequestType::InfoService);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(ByteReader(*list).At(4).U32(), 55u);
+    ByteReader payload = ByteReader(*list).At(16);
+    const StringTableAnswer table = CheckStringTableAnswer(payload.Bytes(payload.I32()));
+    ASSERT_EQ(table.status, 0) << table.errorText.toStdString();
+    EXPECT_EQ(ReadInfoServiceItems(table).size(), 3u);
+    EXPECT_EQ(table.columns.value("vc_service_name").value(0), "个股研究");
+
+    // The Hong Kong connection gets the time but not the files, nor the information service.
     Client& hongKong = Connect(ConnectionKind::HongKong);
     hongKong.Send(BuildInitRequests(*FindKindInfo(ConnectionKind::HongKong), 3, 0, InitMode::FullReload));
     EXPECT_TRUE(hongKong.Take(RequestType::ServerTime));
     EXPECT_FALSE(hongKong.Take(RequestType::FileUpdate, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(hongKong.Take(RequestType::InfoServiceNotice, std::chrono::milliseconds(100)));
 }
 
 TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)

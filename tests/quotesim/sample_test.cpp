@@ -86,7 +86,15 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
         };
         if (IsForex(code.marketType)) {
             EXPECT_EQ(day.Ticks().back().volume, shares) << qPrintable(code.GetCode());
-            EXPECT_EQ(sum(day.Minutes()), day.Ticks().size()) << qPrintable(code.GetCode());
+            // Only the ticks that move the price count, so that the minutes differ as the market's pace does.
+            const std::vector<TickRecord> ticks = day.Ticks();
+            quint32 moves = 0;
+            for (size_t i = 0; i < ticks.size(); ++i)
+                moves += i == 0 || ticks[i].price != ticks[i - 1].price;
+            EXPECT_EQ(sum(day.Minutes()), moves) << qPrintable(code.GetCode());
+            EXPECT_LT(moves, ticks.size()) << qPrintable(code.GetCode());
+            const auto [fewest, most] = std::ranges::minmax(day.Minutes(), {}, &MinuteItem::volume);
+            EXPECT_LT(fewest.volume, most.volume) << "not one count in every minute";
         } else if (IsHongKong(code.marketType)) {
             EXPECT_EQ(sum(day.Ticks()), shares) << qPrintable(code.GetCode());
             EXPECT_EQ(sum(day.Minutes()), shares) << qPrintable(code.GetCode());

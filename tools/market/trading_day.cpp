@@ -355,15 +355,17 @@ std::vector<MinuteItem> TradingDay::Minutes() const
     std::vector<MinuteItem> minutes;
     for (size_t i = 0; i < m_trades.size(); ++i) {
         const TickRecord& trade = m_trades[i];
-        // Hong Kong minutes carry their own volume, forex minutes their count of ticks, the others the day's total.
+        // Hong Kong minutes carry their own volume, forex minutes their count of ticks, the others the day's total. A
+        // forex tick is a move of the price, so a trade at the price before it is none.
         const bool forex = IsForex(m_stock.marketType);
+        const bool moved = i == 0 || trade.price != m_trades[i - 1].price;
         while (std::ssize(minutes) <= trade.minute) {
             minutes.push_back(minutes.empty() ? MinuteItem() : minutes.back());
             if (forex || IsHongKong(m_stock.marketType))
                 minutes.back().volume = 0;
         }
         MinuteItem& item = minutes.back();
-        item.volume += forex ? 1 : trade.volume;
+        item.volume += forex ? quint32(moved) : trade.volume;
         if (i + 1 < m_trades.size() && m_trades[i + 1].minute == trade.minute)
             continue;
         const int rising = RisingMembers(trade.price, m_prevClose);

@@ -1,6 +1,8 @@
 #include "tools/quotesim/answers.h"
 
 #include "comm/containers.h"
+#include "comm/info/info_protocol.h"
+#include "comm/info/info_tree.h"
 #include "comm/records/big_orders.h"
 #include "comm/records/init_data.h"
 #include "comm/records/packet_body.h"
@@ -545,9 +547,37 @@ QByteArray ReportInfoCodes(const Request& request)
     return BuildInfoAnswer(request.head, {asked, codes.join("\r\n").toLatin1()});
 }
 
+/// The columns of the sample's information service, from which the terminal builds the server's part of its
+/// information tree. Other functions of the service are not served.
+QByteArray InfoServiceColumns(const Request& request)
+{
+    constexpr int kWrappedBody = 24;
+    if (request.packet.size() < kWrappedBody + InfoBodyHead::kSize)
+        return {};
+    ByteReader body(request.packet.sliced(kWrappedBody));
+    const InfoBodyHead asked = InfoBodyHead::Read(body);
+    if (!body.Ok() || asked.function != kInfoServiceListFunction)
+        return {};
+    const QStringList columns = {"l_service_no", "vc_service_name", "l_color",          "l_title", "vc_service_site",
+                                 "c_view_type",  "vc_link",         "l_reservation_no", "l_sum_tb"};
+    // Colours are 0x00BBGGRR, written in decimal.
+    const QStringList rows[] = {
+        {"101", "个股研究", "255", "1", "", "1", "about:blank", "0", "20240105"},
+        {"102", "晨会纪要", "16711680", "1", "", "1", "about:blank", "0", "20240105"},
+        {"103", "行业点评", "32768", "0", "", "2", "about:blank", "0", "20240105"},
+    };
+    QStringList items{QString::number(columns.size()), QString::number(std::size(rows))};
+    items += columns;
+    for (const QStringList& row : rows)
+        items += row;
+    return BuildInfoAnswer(InfoBodyHead{.function = asked.function, .owner = request.head.owner},
+                           items.join(kInfoSeparator));
+}
+
 using enum RequestType;
 
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
+    {RequestType::InfoService, InfoServiceColumns},
     {CodeTable, CodeTables},
     {FinanceRecords, Finance},
     {ExRightsRecords, ExRights},

@@ -10,6 +10,7 @@
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
+#include "tools/quotesim/download_answers.h"
 
 #include <QTcpSocket>
 #include <QUuid>
@@ -55,6 +56,7 @@ Session::Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObj
         if (m_frames.IsBroken())
             m_socket->abort();
     });
+    connect(socket, &QTcpSocket::bytesWritten, this, &Session::DrainDownloads);
     socket->write(EncodeFrame(FrameKind::Challenge, QUuid::createUuid().toRfc4122()));
 }
 
@@ -164,6 +166,10 @@ void Session::OnRequests(QByteArrayView packet)
             Subscribe(request, listed.insert(type).second);
         else if (type == RequestType::PushRegistration && Register(request))
             continue;
+        else if (std::optional<DownloadStream> stream = DownloadStream::Start(m_market, request))
+            m_downloads.push_back(std::move(*stream));
+        else if (IsSinkRequest(request))
+            continue;
         else if (type == RequestType::Account)
             answers.push_back(BuildAccountAnswer(ReadHead(request), m_user));
         else if (QByteArray answer = AnswerRequest(m_market, request, *m_group); !answer.isEmpty())
@@ -172,6 +178,21 @@ void Session::OnRequests(QByteArrayView packet)
             AddGreeting(request, answers);
     }
     SendAnswers(std::move(answers));
+    DrainDownloads();
+}
+
+void Session::DrainDownloads()
+{
+    // A download is made as the client takes it, so that a whole market never sits in memory.
+    constexpr qint64 kDownloadBacklog = 1 << 20;
+    while (!m_downloads.empty() && m_socket->bytesToWrite() < kDownloadBacklog) {
+        QByteArray answer = m_downloads.front().Next();
+        if (answer.isEmpty()) {
+            m_downloads.pop_front();
+            continue;
+        }
+        SendAnswers({std::move(answer)});
+    }
 }
 
 void Session::AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const
@@ -182,6 +203,10 @@ void Session::AddGreeting(QByteArrayView request, std::vector<QByteArray>& answe
     // The Hong Kong side files go with the domestic market, which every terminal connects to.
     if (m_group != kGroupDomestic)
         return;
+    // The information service announces its columns, which the terminal then asks for.
+    ByteWriter notice;
+    RequestHead{.type = RequestType::InfoServiceNotice}.Write(notice);
+    answers.push_back(notice.Take());
     for (const QString name : {"hkstatic.dat", "broker.ini"}) {
         if (IsServedFile(name))
             answers.push_back(BuildFileAnswer(head, name));

@@ -2,7 +2,10 @@
 
 #include "comm/connection/frames.h"
 #include "comm/request_head.h"
+#include "tools/quotesim/download_answers.h"
 #include "tools/quotesim/quote_server.h"
+
+#include <deque>
 
 #include <set>
 
@@ -41,6 +44,8 @@ private:
     void AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const;
     void Push(const Subscription& subscription, const std::set<StockCode>& stocks);
     void SendAnswers(std::vector<QByteArray> answers);
+    /// Sends the next answers of the downloads while the client keeps up.
+    void DrainDownloads();
     QByteArray Spoil(QByteArray answer);
 
     QTcpSocket* m_socket;
@@ -54,6 +59,7 @@ private:
     std::map<quint32, Subscription> m_registrations; ///< by mask
     Dice m_dice{StockCode(), 0};
     int m_forexQuotes = 0; ///< pushed so far, for `Fault::ZeroBid`
+    std::deque<DownloadStream> m_downloads;
 };
 
 } // namespace kav

@@ -5,7 +5,7 @@ namespace kav {
 void RegisterFunctions(HostTables& tables)
 {
     for (const auto registerFamily : {RegisterDataNames, RegisterAverages, RegisterStatistics, RegisterLookBacks,
-                                      RegisterLogic, RegisterDrawing, RegisterColumns})
+                                      RegisterLogic, RegisterDrawing, RegisterColumns, RegisterBlockColumns})
         registerFamily(tables);
 }
 

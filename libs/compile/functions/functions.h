@@ -19,6 +19,8 @@ void RegisterLogic(HostTables& tables);
 void RegisterDrawing(HostTables& tables);
 /// The figures that the analysis reports show in their columns.
 void RegisterColumns(HostTables& tables);
+/// The figures of the hot-block report, over the members of a block.
+void RegisterBlockColumns(HostTables& tables);
 
 constexpr bool IsTrue(double value)
 {

@@ -90,6 +90,32 @@ bool BackgroundJobs::Start(Job job)
     return true;
 }
 
+bool BackgroundJobs::StartDataJob(const DataJob& job)
+{
+    // The calls are dropped once the jobs are gone.
+    const QPointer<QObject> receiver(this);
+    const bool started = Start([job, receiver, self = this](const std::atomic<int>& busy) {
+        std::stop_source stop;
+        const auto progress = [&](qint64 done, qint64 total, const QString&) {
+            if (busy.load() == 0)
+                stop.request_stop();
+            PostToMainThread(receiver, [self, done, total] {
+                self->SetProgress(unsigned(std::max<qint64>(total, 0)), unsigned(std::max<qint64>(done, 0)));
+            });
+        };
+        const QString report = InstallDataPackage(job, progress, stop.get_token());
+        PostToMainThread(receiver, [self, report] {
+            self->End();
+            self->ShowPrompt(report);
+        });
+    });
+    if (started) {
+        OpenDialog().SetText("准备...");
+        SetRunning();
+    }
+    return started;
+}
+
 void BackgroundJobs::StopAndWait()
 {
     Stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/exchange/install.h"
 #include "platform/worker.h"
 #include "uikit/dialogs/progress_dialog.h"
 
@@ -35,6 +36,8 @@ public:
     /// Runs the job on the program's job thread. While another one runs the user is asked whether to stop that one
     /// instead; either way nothing new starts then. The job is copied, so the caller may go at once.
     bool Start(Job job);
+    /// Builds or installs data files, with the progress in the dialog and the report in the prompt window.
+    bool StartDataJob(const DataJob& job);
     bool IsBusy() const { return m_busy->load() != 0; }
     /// Asks the running job to stop, without waiting.
     void Stop() { m_busy->store(0); }

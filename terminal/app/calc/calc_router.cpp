@@ -6,6 +6,7 @@
 #include "comm/request_batch.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "grid/control/grid_ctrl.h"
+#include "reports/blocks/block_report.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
@@ -123,6 +124,8 @@ PageKind CalcRouter::AnalysisPageOf(int command)
         return PageKind::StrengthReport;
     if (command >= kFirstInterval && command <= kLastInterval)
         return PageKind::IntervalReport;
+    if (command == block_report_command::kOpen || command == block_report_command::kRecalculate)
+        return PageKind::HotBlocks;
     return PageKind::None;
 }
 
@@ -156,7 +159,10 @@ bool CalcRouter::RunReportAnalysis(int command, const CalcRequest& asked)
     std::optional<CalcRequest> request = source ? source->OfferCalcRequest(command, asked) : std::nullopt;
     if (!request)
         return false;
-    if (HasPickingStocks(*request) && Start(std::move(*request), grid, CProgressDlg::ConfirmedCalculation, true))
+    // The block report goes over its blocks, not over a range of stocks.
+    const bool blocks = request->flags & kCalcBlockReport;
+    if ((blocks || HasPickingStocks(*request)) &&
+        Start(std::move(*request), grid, CProgressDlg::ConfirmedCalculation, true))
         return true;
     source->OnCalcNotStarted();
     return false;

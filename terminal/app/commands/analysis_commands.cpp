@@ -5,6 +5,7 @@
 #include "bars/commands.h"
 #include "foundation/time/dates.h"
 #include "reports/analysis/phase_sort_dialog.h"
+#include "reports/blocks/block_report.h"
 #include "reports/table_window.h"
 #include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
@@ -70,6 +71,12 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
                  }});
     commands.Add(BarCommand::StrengthReport,
                  {.run = [&frame] { frame.CompileData().Calculations().RunReportAnalysis(kStrength, {}); }});
+    // The menu's hot-block report shows the result of the last hour when there is one, else runs anew.
+    commands.Add(BarCommand::HotBlockReport, {.run = [&frame] {
+                     if (auto* report = dynamic_cast<CGridBlockReport*>(
+                             frame.CompileData().Calculations().ShowReportAnalysis(block_report_command::kOpen)))
+                         report->Start(block_report_command::kOpen);
+                 }});
     commands.Add(BarCommand::IntervalReport, {.run = [&frame] {
                      const QDate today = QDate::currentDate();
                      RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today));

@@ -35,6 +35,8 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame);
 void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame);
 /// The link lists of the information menu.
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame);
+/// The data download and maintenance windows of the tool menu.
+void AddDataCommands(CommandMap& commands, CMainFrame& frame);
 /// The menu 预警系统: the market radar's switch, settings and list.
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame);
 

@@ -64,6 +64,47 @@ void AddReport(CommandMap& commands, CommandId id, CQXChildFrame& frame,
     commands.Add(id, {.run = open, .enabled = [find] { return find().has_value(); }});
 }
 
+/// The market command that the market's table keeps for the sub-type, run as its menu item would be; -1 where the
+/// market has none.
+int StoredMarketCommand(std::optional<MarketType> market)
+{
+    const MarketTable* table = market ? FindMarketTableExact(GetMarketKey(*market)) : nullptr;
+    return table ? table->FindSubtypeValue(*market) : -1;
+}
+
+void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& frame,
+                            std::function<std::optional<MarketType>()> market)
+{
+    commands.Add(id, {.run =
+                          [&frame, market] {
+                              if (const int command = StoredMarketCommand(market()); command > 0)
+                                  frame.MainFrame().RouteCommand(command);
+                          },
+                      .enabled = [market] { return StoredMarketCommand(market()) > 0; }});
+}
+
+std::optional<MarketType> MarketOfRecord(const char* code, MarketType market)
+{
+    const StockRecord* record = FindStockRecord(code, market);
+    return record ? std::optional(record->stockCode.marketType) : std::nullopt;
+}
+
+/// The link commands that show a market through the command its table keeps.
+void AddStoredMarketCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    constexpr std::pair<CommandId, MarketType> kTables[] = {
+        {42110, kMarketIndexFutures}, // 期货大字报价
+        {42167, 0x2100},              // 港股权证即时行情
+        {42168, 0x2200},              // 港股牛熊证行情
+        {42251, 0x1104},              // 上证基金: the fourth sub-type of Shanghai
+        {42252, 0x1204},              // 深证基金
+        {42253, kMarketOpenFund},     // 开放式基金
+    };
+    for (const auto& [id, market] : kTables)
+        AddStoredMarketCommand(commands, id, frame, [market] { return std::optional(market); });
+    AddStoredMarketCommand(commands, 42201, frame, [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
+}
+
 std::vector<const StockRecord*> HongKongIndices()
 {
     const MarketTable* table = FindMarketTableExact(kMarketHongKongIndex);
@@ -112,6 +153,7 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                               view.OpenPage(*page);
                       }});
     AddHongKongIndices(commands, view);
+    AddStoredMarketCommands(commands, frame);
 }
 
 } // namespace kav

@@ -190,6 +190,7 @@ void CMainFrame::AddCommands()
     AddAnalysisCommands(m_commands, *this);
     AddInfoCommands(m_commands, *this);
     AddAlarmCommands(m_commands, *this);
+    AddDataCommands(m_commands, *this);
 }
 
 QWidget* CMainFrame::CommandOrigin()

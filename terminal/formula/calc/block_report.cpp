@@ -26,6 +26,8 @@ void RunBlockReport(CalcRun& run)
     const CalcRequest& request = run.request;
     Log("开始计算");
     run.columnCounter = CalcRun::kReportColumnId;
+    if (request.nowData)
+        run.provider.TakeNowQuotes(*request.nowData);
     try {
         if (!request.columns)
             Log("非法终止");
@@ -51,7 +53,7 @@ void RunBlockReport(CalcRun& run)
                         Log("计算终止");
                         break;
                     }
-                    if (const auto found = request.stockMap->find(member.GetCode()); found != request.stockMap->end())
+                    if (const auto found = request.stockMap->find(member); found != request.stockMap->end())
                         members.push_back(found->second.stockCode);
                 }
                 for (const FormulaCalcItem& item : items) {

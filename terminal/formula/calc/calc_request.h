@@ -30,6 +30,26 @@ enum class CalcFamily { Default, Screening, BlockReport, Statistics, TechSort };
 /// Screening is tested first, then the block report, the statistics and the technical sort.
 CalcFamily CalcFamilyOf(quint16 flags);
 
+/// What the block report knows of a member's trading now, for its column functions: prices in the stock's price
+/// unit, the volume in shares and the amount in yuan.
+struct BlockNowQuote {
+    qint32 open = 0;
+    qint32 latest = 0;
+    qint32 prevClose = 0;
+    double volume = 0;
+    double amount = 0;
+};
+
+/// The value types under which a block member's quote reaches the column functions (`QuoteValue`): the ids of the
+/// report columns that show them.
+namespace block_quote {
+inline constexpr int kOpen = 10048;
+inline constexpr int kLatest = 10049;
+inline constexpr int kVolume = 10051;
+inline constexpr int kPrevClose = 10059;
+inline constexpr int kAmount = 10067;
+} // namespace block_quote
+
 /// A block of the block report.
 struct CalcBlock {
     QString name{};
@@ -55,9 +75,11 @@ struct CalcRequest {
     /// screening and the monitor. Its low 16 bits are the minimum lag of groups that have none of their own.
     int startDate = 0;
     std::optional<CalcColumns> columns{};
-    /// Block report: the blocks, and the stocks by code that their members are looked up in.
+    /// Block report: the blocks, and the stocks, by market and code, that their members are looked up in.
     std::optional<std::vector<CalcBlock>> blocks{};
-    std::optional<std::map<QString, StockRecord>> stockMap{};
+    std::optional<std::map<StockCode, StockRecord>> stockMap{};
+    /// Block report: the members' quotes now.
+    std::optional<std::map<StockCode, BlockNowQuote>> nowData{};
 };
 
 /// The numbers of the calls to a report window, as other modules know them.

@@ -44,6 +44,18 @@ void CalcDataProvider::TakeQuotes(const std::vector<StockRecord>& stocks, const 
     }
 }
 
+void CalcDataProvider::TakeNowQuotes(const std::map<StockCode, BlockNowQuote>& quotes)
+{
+    for (const auto& [code, quote] : quotes) {
+        const QString key = code.GetCode() + QString::number(code.marketType);
+        m_quotes[{key, block_quote::kOpen}] = quote.open;
+        m_quotes[{key, block_quote::kLatest}] = quote.latest;
+        m_quotes[{key, block_quote::kPrevClose}] = quote.prevClose;
+        m_quotes[{key, block_quote::kVolume}] = quote.volume;
+        m_quotes[{key, block_quote::kAmount}] = quote.amount;
+    }
+}
+
 double CalcDataProvider::QuoteValue(const StockCode& stock, int valueType)
 {
     const auto found = m_quotes.find({stock.GetCode() + QString::number(stock.marketType), valueType});

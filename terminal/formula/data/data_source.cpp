@@ -158,6 +158,21 @@ double CQXDataSource::GetQuoteValue(int valueType) const
     return m_provider ? FigureOrNoData(m_provider->QuoteValue(m_stock, valueType)) : kFormulaNoData;
 }
 
+double CQXDataSource::GetFinanceValueOf(const StockCode& stock, int columnId) const
+{
+    return m_provider ? FigureOrNoData(m_provider->FinanceValue(stock, columnId)) : kFormulaNoData;
+}
+
+double CQXDataSource::GetQuoteValueOf(const StockCode& stock, int valueType) const
+{
+    return m_provider ? FigureOrNoData(m_provider->QuoteValue(stock, valueType)) : kFormulaNoData;
+}
+
+int CQXDataSource::GetPriceUnitOf(const StockCode& stock) const
+{
+    return m_provider ? std::max(1, m_provider->PriceUnit(stock)) : 1;
+}
+
 double CQXDataSource::GetCirculatingShares() const
 {
     if (m_stock.IsIndex())

@@ -66,6 +66,11 @@ public:
     double GetFinanceValue(int columnId) const;
     double GetQuoteValue(int valueType) const;
     double GetCirculatingShares() const;
+    /// The same figures of another stock, such as a block's member; no-data without a provider.
+    double GetFinanceValueOf(const StockCode& stock, int columnId) const;
+    double GetQuoteValueOf(const StockCode& stock, int valueType) const;
+    /// 1 without a provider.
+    int GetPriceUnitOf(const StockCode& stock) const;
 
     /// Another stock (empty: this one) or period; it has no bars when it cannot be loaded.
     CQXDataSource LoadRelated(const QString& code, std::optional<Period> period) const;

@@ -1,12 +1,15 @@
 #include "infoview/tree/info_tree_bar.h"
 
+#include "comm/info/info_tree.h"
 #include "infoview/links/link_spec.h"
 #include "platform/ini.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -20,7 +23,32 @@ std::function<PageFrame*()>& FrameSource()
     return source;
 }
 
-enum Role { kLinkRole = Qt::UserRole, kSectionRole };
+enum Role { kLinkRole = Qt::UserRole, kSectionRole, kKeyRole };
+
+/// The server writes its entries as lines "number|name|colour|view|reservation|link|title" under numbered keys: the
+/// tree shows their names, and a web link opens in the browser page. Any other entry is its own link.
+struct TreeEntry {
+    QString text;
+    QString link;
+    QColor color;
+};
+TreeEntry ReadTreeEntry(const QString& section, const IniDocument::Entry& entry)
+{
+    constexpr int kName = 1;
+    constexpr int kColor = 2;
+    constexpr int kLink = 5;
+    const QStringList fields = entry.value.split('|');
+    if (section != kInfoTreeSection || fields.size() <= kLink)
+        return {entry.key, entry.value.trimmed(), {}};
+    const QString link = fields[kLink].trimmed();
+    const QUrl url(link);
+    const bool isWebPage = url.scheme() == "http" || url.scheme() == "https";
+    // "%06X" of a stored colour, 0x00BBGGRR.
+    bool ok = false;
+    const uint bgr = fields[kColor].trimmed().toUInt(&ok, 16);
+    const QColor color = ok ? QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF) : QColor();
+    return {fields[kName].trimmed(), isWebPage ? link + ";url" : entry.value.trimmed(), color};
+}
 
 } // namespace
 
@@ -50,13 +78,17 @@ bool CDlgToolBarInfoTree::BuildPages(const QString& path)
     if (!file.Exists())
         return false;
     for (const QString& section : file.Sections()) {
-        auto* branch = new QTreeWidgetItem(m_tree, {section});
+        auto* branch = new QTreeWidgetItem(m_tree, {section == kInfoTreeSection ? QString("系统信息") : section});
         for (const IniDocument::Entry& entry : file.Entries(section)) {
             if (entry.key == kMenuSeparatorKey || entry.value.trimmed().isEmpty())
                 continue;
-            auto* leaf = new QTreeWidgetItem(branch, {entry.key});
-            leaf->setData(0, kLinkRole, entry.value.trimmed());
+            const TreeEntry shown = ReadTreeEntry(section, entry);
+            auto* leaf = new QTreeWidgetItem(branch, {shown.text});
+            if (shown.color.isValid())
+                leaf->setForeground(0, shown.color);
+            leaf->setData(0, kLinkRole, shown.link);
             leaf->setData(0, kSectionRole, section);
+            leaf->setData(0, kKeyRole, entry.key);
         }
     }
     m_tree->expandAll();
@@ -76,7 +108,7 @@ bool CDlgToolBarInfoTree::OpenItem(QTreeWidgetItem* item)
     if (!item || item->data(0, kLinkRole).toString().isEmpty())
         return false;
     PageFrame* frame = FrameSource() ? FrameSource()() : nullptr;
-    return frame && ExecuteLinkSpec(*frame, item->data(0, kLinkRole).toString(), item->text(0),
+    return frame && ExecuteLinkSpec(*frame, item->data(0, kLinkRole).toString(), item->data(0, kKeyRole).toString(),
                                     item->data(0, kSectionRole).toString());
 }
 

@@ -518,6 +518,16 @@ void CGridReportAnalysisBase::OnStockResult(const CalcStockResult& result)
     }
 }
 
+void CGridReportAnalysisBase::SetStockCells(const StockRecord& stock, AnalysisCellMap cells)
+{
+    auto& row = m_results[stock.stockCode];
+    if (!row) {
+        row = std::make_unique<ResultRow>(ResultRow{.stock = stock});
+        m_order.push_back(&row->stock);
+    }
+    row->cells = std::move(cells);
+}
+
 void CGridReportAnalysisBase::OnCalcColumns(const ColumnRegistration& columns)
 {
     SetupResultColumns(columns.columns);

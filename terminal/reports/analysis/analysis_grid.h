@@ -200,6 +200,10 @@ protected:
     void SetSortColumn(int column, bool ascending);
     std::vector<const StockRecord*>& Order() { return m_order; }
     bool HasColumnKind(int columnId) const { return m_columnKinds.contains(columnId); }
+    /// The heading, display flags, colour and width of a result column.
+    void DefineColumn(int id, const QString& heading);
+    /// A stock's cells as a stored result has them, without a run.
+    void SetStockCells(const StockRecord& stock, AnalysisCellMap cells);
 
     int m_analysisKind = -1;
     quint16 m_kindWord = 0;
@@ -214,7 +218,6 @@ private:
     void ShowTitleTexts();
     void FillRowCells(int row, const StockRecord* stock);
     void SetupResultColumns(const std::vector<ResultColumn>& columns);
-    void DefineColumn(int id, const QString& heading);
 
     std::vector<NamedValue> m_range;
     int m_endDate = 0;

@@ -1,6 +1,7 @@
 #include "reports/analysis/reports.h"
 
 #include "reports/analysis/phase_sort_dialog.h"
+#include "reports/blocks/block_report.h"
 
 #include "drawbase/settings/scheme_templates.h"
 #include "formula/records/range_stock_list.h"
@@ -539,6 +540,7 @@ CQXGridTable* CreateAnalysisGrid(const PageParam& page)
     case PageKind::StrengthReport: return new CGridIntensityReport;
     case PageKind::IntervalReport: return new CGridPhaseReport;
     case PageKind::SelectionResult: return new CGridStockPickResult;
+    case PageKind::HotBlocks: return new CGridBlockReport;
     default: return nullptr;
     }
 }

@@ -1,0 +1,912 @@
+#include "download/dialogs/data_download.h"
+
+#include "comm/connection/server_sites.h"
+#include "comm/dispatch/answer_unpack.h"
+#include "comm/dispatch/frame_services.h"
+#include "datastore/store_paths.h"
+#include "download/dialogs/download_folders.h"
+#include "download/dialogs/server_correction.h"
+#include "download/protocol/download_files.h"
+#include "drawbase/channels/wizard_channel.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
+#include "platform/clock.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/library/comm_settings.h"
+#include "uikit/library/compile_library.h"
+#include "uikit/trees/check_tree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace kav {
+namespace {
+
+constexpr char kRangeSection[] = "datadownload";
+constexpr char kSeparator[] = "------------------------------------------------------";
+constexpr char kStart[] = "&B开始";
+constexpr char kStop[] = "&S终止";
+constexpr int kItemRole = Qt::UserRole;
+/// A download item's index in the dialog's list, or this for the root.
+constexpr int kRootItem = -1;
+
+/// Shared by every download dialog; all of them live on the main thread, which alone touches these.
+struct SharedDownloadState {
+    QString todayFolder;
+    QString afterCloseFolder;
+    int openDialogs = 0;
+    bool closeProgram = false;
+    QPointer<QWidget> mainWindow;
+};
+
+SharedDownloadState& Shared()
+{
+    static SharedDownloadState state;
+    return state;
+}
+
+struct KindRow {
+    const char* text;
+    DownloadKind kind;
+    bool managerOnly;
+};
+
+constexpr KindRow kKindRows[] = {
+    {"当日数据(服务器使用)", DownloadKind::TodayData, true},
+    {"1分钟数据", DownloadKind::Minute1, false},
+    {"5分钟数据", DownloadKind::Minute5, false},
+    {"日线", DownloadKind::Day, false},
+    {"历史分时(服务器使用)", DownloadKind::HistoryTrend, true},
+    {kSeparator, DownloadKind::Separator, true},
+    {"删除1分钟数据(针对服务器)", DownloadKind::DeleteMinute1, true},
+    {"删除5分钟数据(针对服务器)", DownloadKind::DeleteMinute5, true},
+    {"删除日线(针对服务器)", DownloadKind::DeleteDay, true},
+    {kSeparator, DownloadKind::Separator, true},
+    {"修改服务器端日线数据", DownloadKind::ModifyDay, true},
+};
+
+struct KindRequest {
+    DownloadKind kind;
+    DownloadOperation operation;
+    DownloadPeriod period;
+};
+
+constexpr KindRequest kKindRequests[] = {
+    {DownloadKind::TodayData, DownloadOperation::TodayFiles, DownloadPeriod::None},
+    {DownloadKind::Minute1, DownloadOperation::Download, DownloadPeriod::Minute1},
+    {DownloadKind::Minute5, DownloadOperation::Download, DownloadPeriod::Minute5},
+    {DownloadKind::Day, DownloadOperation::Download, DownloadPeriod::Day},
+    {DownloadKind::HistoryTrend, DownloadOperation::Download, DownloadPeriod::HistoryTrend},
+    {DownloadKind::DeleteMinute1, DownloadOperation::Delete, DownloadPeriod::Minute1},
+    {DownloadKind::DeleteMinute5, DownloadOperation::Delete, DownloadPeriod::Minute5},
+    {DownloadKind::DeleteDay, DownloadOperation::Delete, DownloadPeriod::Day},
+};
+
+bool IsDeleteKind(DownloadKind kind)
+{
+    return kind >= DownloadKind::DeleteMinute1 && kind <= DownloadKind::DeleteDay;
+}
+
+bool IsModifyKind(DownloadKind kind)
+{
+    return kind >= DownloadKind::ModifyMinute1 && kind <= DownloadKind::ModifyDay;
+}
+
+bool IsBarKind(DownloadKind kind)
+{
+    return kind >= DownloadKind::Minute1 && kind <= DownloadKind::Day;
+}
+
+int Yyyymmdd(const QDate& date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+int Yyyymmdd(qint64 seconds)
+{
+    return Yyyymmdd(QDateTime::fromSecsSinceEpoch(seconds).date());
+}
+
+QDateTime PickerTime(const QDateEdit* picker)
+{
+    return QDateTime(picker->date(), Now().time());
+}
+
+/// What the worker made of one answer, for the dialog.
+struct WrittenAnswer {
+    DownloadOperation operation = DownloadOperation::None;
+    QString status;
+    QString item;
+    QString error;
+};
+
+} // namespace
+
+CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(309, parent), m_autoClose(autoClose)
+{
+    setWindowTitle("数据下载/维护(通讯只要配置主服务器即可)");
+    BuildControls();
+    FillKindList();
+    m_folders->setVisible(IsManagerMode());
+    SelectKind(DownloadKind::Day);
+    ApplyFullRule();
+    m_closeWhenDone->setChecked(autoClose);
+    m_closeProgram->setChecked(Shared().closeProgram);
+    ++Shared().openDialogs;
+
+    m_connection = std::make_unique<CCommConnection>([this](const CommEvent& event) { OnCommEvent(event); });
+    m_connection->Init(CServerSiteList::GetIniPath());
+    m_temporaryFolder = GetDataPath(DataPathKind::ModifiedData) + "时时数据路径/";
+    CreateDirectories(m_temporaryFolder);
+    Connect();
+}
+
+CDataDownload::~CDataDownload()
+{
+    Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
+    m_worker.Stop();
+    m_connection.reset();
+}
+
+void CDataDownload::BuildControls()
+{
+    auto* grid = new QGridLayout(this);
+    m_tree = new CNotifyTreeCtrl(this);
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumSize(220, 300);
+    grid->addWidget(m_tree, 0, 0, 12, 1);
+
+    const auto button = [this](const QString& text, int id, void (CDataDownload::*slot)()) {
+        QPushButton* created = CreateButton(text, id);
+        connect(created, &QPushButton::clicked, this, slot);
+        return created;
+    };
+    grid->addWidget(new QLabel("数据类型："), 0, 1);
+    m_kinds = new QComboBox(this);
+    m_kinds->setMinimumContentsLength(20);
+    grid->addWidget(m_kinds, 0, 2, 1, 2);
+    grid->addWidget(new QLabel("起始日期："), 1, 1);
+    m_startPicker = new QDateEdit(this);
+    m_startPicker->setCalendarPopup(true);
+    m_startPicker->setDisplayFormat("yyyy-MM-dd");
+    grid->addWidget(m_startPicker, 1, 2, 1, 2);
+    grid->addWidget(new QLabel("终止日期："), 2, 1);
+    m_endPicker = new QDateEdit(this);
+    m_endPicker->setCalendarPopup(true);
+    m_endPicker->setDisplayFormat("yyyy-MM-dd");
+    grid->addWidget(m_endPicker, 2, 2, 1, 2);
+    m_startPicker->setDate(Now().date());
+    m_endPicker->setDate(Now().date());
+    m_full = new QCheckBox("全部补充", this);
+    m_smart = new QCheckBox("智能补充", this);
+    grid->addWidget(m_full, 3, 2);
+    grid->addWidget(m_smart, 3, 3);
+    connect(m_full, &QCheckBox::clicked, this, &CDataDownload::ApplyFullRule);
+    connect(m_smart, &QCheckBox::clicked, this, &CDataDownload::ApplySmartRule);
+
+    m_start = button(kStart, 1006, &CDataDownload::OnStartStop);
+    m_start->setDefault(true);
+    grid->addWidget(m_start, 4, 2);
+    m_folders = button("设置数据存放路径", 10070, &CDataDownload::OnSetFolders);
+    grid->addWidget(m_folders, 4, 3);
+    m_commSettings = button("通讯设置", 10064, &CDataDownload::OnCommSettings);
+    m_reconnect = button("重新连接", 10065, &CDataDownload::ReconnectAndReload);
+    m_addStock = CreateButton("添加商品", 10066);
+    connect(m_addStock, &QPushButton::clicked, this,
+            [this] { GetCompileDll().OpenExpress(ExpressKind::KeyboardWizard, {.owner = this}); });
+    m_newDownload = CreateButton("新建下载", 10067);
+    connect(m_newDownload, &QPushButton::clicked, this, [this] { StartDownloadThread(m_autoClose); });
+    m_hideMain = CreateButton("隐藏背后窗口", 10068);
+    connect(m_hideMain, &QPushButton::clicked, this, [this] {
+        QWidget* main = Shared().mainWindow;
+        if (!main)
+            return;
+        main->setVisible(!main->isVisible());
+        m_hideMain->setText(main->isVisible() ? "隐藏背后窗口" : "显示背后窗口");
+    });
+    grid->addWidget(m_commSettings, 5, 2);
+    grid->addWidget(m_reconnect, 5, 3);
+    grid->addWidget(m_addStock, 6, 2);
+    grid->addWidget(m_newDownload, 6, 3);
+    grid->addWidget(m_hideMain, 7, 2);
+
+    m_closeWhenDone = new QCheckBox("完成后自动关闭本窗口。", this);
+    m_closeProgram = new QCheckBox("全部完成主程序关闭。", this);
+    connect(m_closeProgram, &QCheckBox::toggled, this, [](bool on) { Shared().closeProgram = on; });
+    grid->addWidget(m_closeWhenDone, 8, 2, 1, 2);
+    grid->addWidget(m_closeProgram, 9, 2, 1, 2);
+
+    m_status = new QPlainTextEdit(this);
+    m_status->setReadOnly(true);
+    m_status->setMaximumBlockCount(200);
+    m_status->setFixedHeight(60);
+    grid->addWidget(m_status, 12, 0, 1, 4);
+    m_item = new QLineEdit(this);
+    m_item->setReadOnly(true);
+    grid->addWidget(m_item, 13, 0, 1, 4);
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    grid->addWidget(m_progress, 14, 0, 1, 4);
+    grid->setRowStretch(11, 1);
+
+    connect(m_tree, &CNotifyTreeCtrl::CheckChanged, this, &CDataDownload::OnTreeCheck);
+    connect(m_kinds, &QComboBox::activated, this, &CDataDownload::OnKindChanged);
+}
+
+void CDataDownload::FillKindList()
+{
+    const bool manager = IsManagerMode();
+    for (const KindRow& row : kKindRows) {
+        if (!row.managerOnly || manager)
+            m_kinds->addItem(row.text, int(row.kind));
+    }
+}
+
+void CDataDownload::SelectKind(DownloadKind kind)
+{
+    if (const int index = m_kinds->findData(int(kind)); index >= 0)
+        m_kinds->setCurrentIndex(index);
+}
+
+DownloadKind CDataDownload::SelectedKind() const
+{
+    return m_kinds->currentIndex() < 0 ? DownloadKind::Separator : DownloadKind(m_kinds->currentData().toInt());
+}
+
+ConnectionKind CDataDownload::DownloadConnectionKind()
+{
+    return ConnectionKind(std::clamp(CountEnabledServerKinds(), 1, int(ConnectionKind::Foreign)));
+}
+
+std::optional<CommOptions> CDataDownload::LoadServerEntry()
+{
+    return CServerSiteList::CurrentServer(DownloadConnectionKind());
+}
+
+void CDataDownload::Connect()
+{
+    if (std::optional<CommOptions> server = LoadServerEntry())
+        m_server = *server;
+    setWindowTitle(QString("从 %1:%2 下载").arg(m_server.address).arg(m_server.port));
+    m_connection->options = m_server;
+    m_connection->Connect();
+}
+
+void CDataDownload::SetStatus(const QString& text)
+{
+    m_status->setPlainText(text);
+}
+
+void CDataDownload::SetItemText(const QString& text)
+{
+    m_item->setText(text);
+}
+
+QString CDataDownload::StatusText() const
+{
+    return m_status->toPlainText();
+}
+
+QString CDataDownload::CurrentItemText() const
+{
+    return m_item->text();
+}
+
+int CDataDownload::ProgressValue() const
+{
+    return m_progress->value();
+}
+
+void CDataDownload::SetFlags(bool noToday, bool swapBytes)
+{
+    m_noToday = noToday;
+    m_swapBytes = swapBytes;
+}
+
+void CDataDownload::SetForwarder(DataForwarder* forwarder, QObject* window)
+{
+    m_forwarder = forwarder;
+    m_forwarderWindow = window;
+}
+
+DataForwarder* CDataDownload::Forwarder() const
+{
+    return m_forwarderWindow ? m_forwarder : nullptr;
+}
+
+void CDataDownload::OnCommEvent(const CommEvent& event)
+{
+    switch (event.code) {
+    case CommEventCode::Connecting: SetStatus("正在尝试连接..."); break;
+    case CommEventCode::Failed:
+        SetStatus(event.reason.isEmpty() ? QString("不能够连接到服务器,请确认地址、端口是否正确！")
+                                         : "服务器无权访问，原因：" + event.reason);
+        break;
+    case CommEventCode::Connected:
+        if (!m_root) {
+            SetStatus("请求可下载数据列表...");
+            m_connection->Send(BuildDownloadListRequest(m_owner.Value()));
+        }
+        break;
+    case CommEventCode::Closed:
+        if (m_running)
+            Stop("连接已断开。");
+        break;
+    case CommEventCode::Data:
+        if (event.IsPartial()) {
+            if (m_operation == DownloadOperation::TodayFiles && event.total > 0)
+                m_progress->setValue(int(event.received * 100 / event.total));
+            return;
+        }
+        OnWholeAnswer(event.data.toByteArray());
+        break;
+    }
+}
+
+void CDataDownload::OnWholeAnswer(QByteArray answer)
+{
+    if (m_root) {
+        if (DataForwarder* forwarder = Forwarder()) {
+            if (m_operation == DownloadOperation::TodayFiles)
+                m_progress->setValue(0);
+            if (forwarder->ForwardAnswer(answer, m_operation) == 0) {
+                m_connection->Disconnect();
+                Connect();
+                m_running = false;
+                m_worker.Cancel();
+                m_start->setText(kStart);
+                SetStatus("接收端网络断开,需要确定网络。");
+                SetItemText({});
+                EnableControls(true);
+                return;
+            }
+        }
+    }
+    // Everything after this is the worker's: it unpacks, checks and writes, and tells the dialog.
+    struct Context {
+        int runId;
+        DownloadOperation operation;
+        quint32 owner;
+        bool forwarding;
+        KLineSaveOptions save;
+        QString temporary;
+        QString today;
+        std::vector<MarketType> markets;
+    };
+    Context context{m_runId,
+                    m_operation,
+                    m_owner.Value(),
+                    Forwarder() != nullptr,
+                    {Shared().afterCloseFolder, m_swapBytes},
+                    m_temporaryFolder,
+                    Shared().todayFolder,
+                    m_runMarkets};
+    QPointer<QObject> self(this);
+    m_worker.Post([answer = std::move(answer), context = std::move(context), self](std::stop_token stop) {
+        UnpackedAnswers unpacked;
+        InflateRate rate;
+        UnpackAnswers(answer, [&](qint64 bytes) { return rate.Take(bytes, stop); }, unpacked);
+        for (QByteArrayView one : unpacked.answers) {
+            if (stop.stop_requested())
+                return;
+            if (std::optional<QString> notice = ParseNoticeAnswer(one)) {
+                PostToMainThread(self, [self, text = *notice] {
+                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                        dialog->OnNotice(text);
+                });
+                continue;
+            }
+            const std::optional<DownloadAnswer> parsed = ParseDownloadAnswer(one);
+            if (!parsed)
+                continue;
+            if (const auto* list = std::get_if<MarketList>(&*parsed)) {
+                PostToMainThread(self, [self, list = *list] {
+                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                        dialog->OnMarketList(list);
+                });
+                continue;
+            }
+            if (std::holds_alternative<UnknownDownload>(*parsed))
+                continue;
+            if (std::holds_alternative<EndOfRun>(*parsed)) {
+                int installed = 0;
+                QStringList failures;
+                if (context.operation == DownloadOperation::TodayFiles && !context.forwarding) {
+                    for (MarketType market : context.markets) {
+                        const InstallOutcome outcome = InstallTodayFiles(context.temporary, context.today, market);
+                        if (outcome.installed)
+                            ++installed;
+                        else
+                            failures += outcome.message.isEmpty() ? outcome.status : outcome.message;
+                    }
+                }
+                PostToMainThread(self, [self, runId = context.runId, installed, failures] {
+                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                        dialog->OnEndOfRun(runId, installed, failures);
+                });
+                continue;
+            }
+            WrittenAnswer written;
+            if (const auto* bars = std::get_if<KLineDownload>(&*parsed)) {
+                written.operation = bars->operation;
+                written.item = bars->stock.GetTrimmedCode();
+                if (context.forwarding) {
+                    written.status = written.item;
+                } else {
+                    const SaveOutcome saved = SaveKLineDownload(*bars, context.save);
+                    written.status = saved.path;
+                    written.error = saved.error;
+                }
+            } else if (const auto* deleted = std::get_if<ServerDeleted>(&*parsed)) {
+                written.operation = DownloadOperation::Delete;
+                written.status = "正在删除： " + deleted->stock.GetTrimmedCode();
+            } else if (const auto* file = std::get_if<TodayFile>(&*parsed)) {
+                written.operation = DownloadOperation::TodayFiles;
+                if (context.forwarding) {
+                    written.status = file->name;
+                } else {
+                    const SaveOutcome saved = SaveTodayFile(*file, context.temporary);
+                    written.status = saved.path;
+                    written.error = saved.error;
+                }
+            }
+            if (!written.error.isEmpty())
+                LogError(log_module::kProgram, written.error);
+            PostToMainThread(self, [self, runId = context.runId, written] {
+                if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                    dialog->OnAnswerWritten(runId, written.operation, written.status, written.item, written.error);
+            });
+        }
+    });
+}
+
+void CDataDownload::OnNotice(const QString& text)
+{
+    ShowMessageBox(this, text, "公告", {.icon = MessageIcon::Information});
+}
+
+void CDataDownload::OnMarketList(const MarketList& list)
+{
+    if (m_root)
+        return;
+    m_tree->clear();
+    m_items.clear();
+    m_root = m_tree->InsertItem("所有品种");
+    m_root->setData(0, kItemRole, kRootItem);
+    for (const DownloadMarket& market : list.markets) {
+        m_items.push_back(DownloadItem::Market(market.type));
+        QTreeWidgetItem* child = m_tree->InsertItem(market.name, m_root);
+        child->setData(0, kItemRole, int(m_items.size() - 1));
+    }
+    m_root->setExpanded(true);
+    SetStatus({});
+}
+
+void CDataDownload::OnAnswerWritten(int runId, DownloadOperation operation, const QString& status, const QString& item,
+                                    const QString& error)
+{
+    if (runId != m_runId || !m_running)
+        return;
+    if (operation == DownloadOperation::TodayFiles) {
+        m_progress->setValue(0);
+    } else {
+        m_progress->setValue(std::min(m_counter, m_progress->maximum()));
+        ++m_counter;
+    }
+    if (!error.isEmpty()) {
+        ++m_failures;
+        SetStatus(error);
+    } else if (!status.isEmpty()) {
+        SetStatus(status);
+    }
+    if (!item.isEmpty())
+        SetItemText(item);
+}
+
+void CDataDownload::OnEndOfRun(int runId, int installed, const QStringList& installFailures)
+{
+    if (runId != m_runId || !m_running)
+        return;
+    m_running = false;
+    const bool today = m_operation == DownloadOperation::TodayFiles && !Forwarder();
+    for (const QString& failure : installFailures) {
+        SetStatus(failure);
+        ShowMessageBox(this, failure);
+    }
+    if (today && installed > 0 && installFailures.isEmpty())
+        SetStatus("复制文件完成,顺利完成。");
+    m_commSettings->setEnabled(true);
+    if (m_closeWhenDone->isChecked()) {
+        OnCancel();
+        return;
+    }
+    m_start->setText(kStart);
+    if (installed == 0 && installFailures.isEmpty()) {
+        if (m_failures > 0) {
+            // A range is recorded only for a run that wrote everything, so that the next smart supplement
+            // fetches what is missing.
+            SetStatus(QString("下载结束，但有 %1 个文件不能够保存，请查看运行日志。").arg(m_failures));
+        } else {
+            SetStatus("顺利完成");
+            SetItemText({});
+            if (SelectedKind() == DownloadKind::Day)
+                RecordRange();
+        }
+    }
+    m_progress->setValue(m_operation == DownloadOperation::TodayFiles ? 100 : m_progress->maximum());
+    EnableControls(true);
+}
+
+void CDataDownload::RecordRange()
+{
+    DownloadRange range;
+    if (m_full->isChecked()) {
+        range = {QDateTime(QDate(1970, 1, 1), QTime(8, 0)).toSecsSinceEpoch(), Now().toSecsSinceEpoch()};
+    } else {
+        range = {PickerTime(m_startPicker).toSecsSinceEpoch(), PickerTime(m_endPicker).toSecsSinceEpoch()};
+    }
+    for (MarketType market : m_runMarkets) {
+        const QString key = QString::number(market);
+        WriteProfileString(kRangeSection, key + "-s", QString::number(range.start));
+        WriteProfileString(kRangeSection, key + "-e", QString::number(range.end));
+        m_ranges[market] = range;
+    }
+}
+
+void CDataDownload::Stop(const QString& status)
+{
+    ++m_runId;
+    m_running = false;
+    m_worker.Cancel();
+    m_connection->Disconnect();
+    Connect();
+    m_start->setText(kStart);
+    SetStatus(status);
+    SetItemText({});
+    m_commSettings->setEnabled(true);
+    EnableControls(true);
+}
+
+void CDataDownload::OnStartStop()
+{
+    if (m_start->text().compare(kStop, Qt::CaseInsensitive) == 0) {
+        Stop("用户终止");
+        return;
+    }
+    if (!m_connection->IsConnected()) {
+        SetStatus(m_server.IsConfigured() ? "没有连接服务器，请重新连接!" : "没有连接服务器，请关闭重新打开!");
+        return;
+    }
+    StartRun();
+}
+
+void CDataDownload::StartRun()
+{
+    m_progress->setValue(0);
+    const DownloadKind kind = SelectedKind();
+    if (kind == DownloadKind::Separator) {
+        m_kinds->setFocus();
+        return;
+    }
+    const bool picked = IsDeleteKind(kind) || (IsBarKind(kind) && !m_full->isChecked());
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    if (picked) {
+        if (kind == DownloadKind::Day || kind == DownloadKind::DeleteDay) {
+            start = Yyyymmdd(m_startPicker->date());
+            end = Yyyymmdd(m_endPicker->date());
+        } else {
+            start = DayStartMinuteTime(m_startPicker->date());
+            end = DayStartMinuteTime(m_endPicker->date()) + 2400;
+        }
+    }
+    if (kind == DownloadKind::Day && m_smart->isChecked() && !m_ranges.empty()) {
+        qint64 latestStart = 0;
+        std::optional<qint64> earliestEnd;
+        for (const auto& [_, range] : m_ranges) {
+            if (range.start == 0 || range.end == 0)
+                continue;
+            latestStart = std::max(latestStart, range.start);
+            earliestEnd = std::min(earliestEnd.value_or(range.end), range.end);
+        }
+        if (latestStart != 0 && earliestEnd && start > 0 && start <= end) {
+            const int s = Yyyymmdd(latestStart);
+            const int e = Yyyymmdd(*earliestEnd);
+            const int today = Yyyymmdd(Now().date());
+            const QDateTime endTime = QDateTime::fromSecsSinceEpoch(*earliestEnd);
+            if (start >= s && end <= e) {
+                if (end == today && endTime < QDateTime(Now().date(), QTime(16, 0))) {
+                    start = today;
+                } else {
+                    ShowMessageBox(this, "您选择的市场分类在该时间段内的日线数据已经全部下载了！");
+                    return;
+                }
+            } else if (end >= s && end <= e) {
+                end = s;
+            } else if (start >= s && start <= e) {
+                start = e;
+            }
+        }
+    }
+    if (picked && end < start) {
+        ShowMessageBox(this, "起始终止日期不对");
+        m_startPicker->setFocus();
+        return;
+    }
+    const auto request = std::ranges::find(kKindRequests, kind, &KindRequest::kind);
+    if (request == std::end(kKindRequests))
+        return;
+    if (kind == DownloadKind::TodayData) {
+        if (!Forwarder() && Shared().todayFolder.isEmpty())
+            OnSetFolders();
+        if (Forwarder() && Forwarder()->CountConnectedTargets() == 0) {
+            ShowMessageBox(this, "\"补数据到服务器\"没有连接！");
+            return;
+        }
+        if (!Forwarder() && Shared().todayFolder.isEmpty())
+            return;
+    }
+    if (!m_root) {
+        SetStatus("没有选中要下载的项,同时确认是否连接到服务器!");
+        m_tree->setFocus();
+        return;
+    }
+    DownloadRequest asked{.owner = m_owner.Value(),
+                          .operation = request->operation,
+                          .period = request->period == DownloadPeriod::None ? m_period : request->period,
+                          .start = std::uint32_t(start),
+                          .end = std::uint32_t(end),
+                          .noToday = m_noToday};
+    std::vector<MarketType> markets;
+    int total = 0;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        QTreeWidgetItem* child = m_root->child(i);
+        const int index = child->data(0, kItemRole).toInt();
+        if (!CNotifyTreeCtrl::GetCheck(child) || index < 0 || index >= int(m_items.size()))
+            continue;
+        const DownloadItem& item = m_items[size_t(index)];
+        asked.items.push_back(item);
+        if (item.IsMarket()) {
+            markets.push_back(item.code.marketType);
+            const MarketTable* table = FindMarketTableExact(item.code.marketType & 0xFFF0);
+            total += table ? table->GetStockCount() : 0;
+        } else {
+            ++total;
+        }
+    }
+    if (asked.items.empty()) {
+        SetStatus("没有选中要下载的项!");
+        m_tree->setFocus();
+        return;
+    }
+    if (IsDeleteKind(kind) &&
+        !AskYesNo(this, "您执行了删除服务器数据的操作，确认是否继续?", "提示", MessageIcon::Error, DialogResult::No))
+        return;
+    m_operation = asked.operation;
+    m_period = asked.period;
+    m_startValue = asked.start;
+    m_endValue = asked.end;
+    m_runMarkets = std::move(markets);
+    m_total = total;
+    m_counter = 0;
+    m_failures = 0;
+    ++m_runId;
+    m_progress->setRange(0, m_operation == DownloadOperation::TodayFiles ? 100 : std::clamp(total, 1, 0xFFFF));
+    m_progress->setValue(0);
+    if (!m_connection->Send(BuildDownloadRequest(asked))) {
+        SetStatus("没有连接服务器，请重新连接!");
+        return;
+    }
+    m_running = true;
+    m_start->setText(kStop);
+    m_commSettings->setEnabled(false);
+    EnableControls(false);
+    if (Forwarder() && Forwarder()->CountConnectedTargets() != 0) {
+        SetStatus("正在向远程服务器更新数据。");
+        SetItemText({});
+    } else {
+        SetStatus("正在下载...");
+    }
+}
+
+bool CDataDownload::SendModifyRequest(DownloadKind kind, const StockCode& stock, std::span<const KLineRecord> bars)
+{
+    if (!m_connection->IsConnected()) {
+        SetStatus("没有连接服务器，请关闭重新打开!");
+        return false;
+    }
+    if (!AskYesNo(this, "您执行了修改服务器数据的操作，确认是否继续?", "提示", MessageIcon::Error, DialogResult::No) ||
+        !IsModifyKind(kind))
+        return false;
+    const DownloadPeriod period = kind == DownloadKind::ModifyMinute1   ? DownloadPeriod::Minute1
+                                  : kind == DownloadKind::ModifyMinute5 ? DownloadPeriod::Minute5
+                                                                        : DownloadPeriod::Day;
+    m_operation = DownloadOperation::Modify;
+    m_period = period;
+    return m_connection->Send(BuildModifyRequest(m_owner.Value(), period, stock, bars));
+}
+
+void CDataDownload::OnTreeCheck(QTreeWidgetItem* item, bool checked)
+{
+    if (SelectedKind() != DownloadKind::Day || !item)
+        return;
+    const int index = item->data(0, kItemRole).toInt();
+    if (index < 0 || index >= int(m_items.size()))
+        return;
+    const MarketType market = m_items[size_t(index)].code.marketType;
+    if (checked) {
+        const QString key = QString::number(market);
+        m_ranges[market] = {GetProfileString(kRangeSection, key + "-s").toLongLong(),
+                            GetProfileString(kRangeSection, key + "-e").toLongLong()};
+    } else {
+        m_ranges.erase(market);
+    }
+    const bool unknown = m_ranges.empty() || std::ranges::any_of(m_ranges, [](const auto& entry) {
+                             return entry.second.start == 0 || entry.second.end == 0;
+                         });
+    if (unknown) {
+        ApplyFullRule();
+        return;
+    }
+    ApplySmartRule();
+    qint64 earliestEnd = m_ranges.begin()->second.end;
+    for (const auto& [_, range] : m_ranges)
+        earliestEnd = std::min(earliestEnd, range.end);
+    m_startPicker->setDate(QDateTime::fromSecsSinceEpoch(earliestEnd).date());
+    m_endPicker->setDate(Now().date());
+}
+
+void CDataDownload::ApplyFullRule()
+{
+    m_full->setChecked(true);
+    m_smart->setChecked(false);
+    m_startPicker->setEnabled(false);
+    m_endPicker->setEnabled(false);
+}
+
+void CDataDownload::ApplySmartRule()
+{
+    m_smart->setChecked(true);
+    m_full->setChecked(false);
+    m_startPicker->setEnabled(true);
+    m_endPicker->setEnabled(true);
+}
+
+void CDataDownload::EnableControls(bool on)
+{
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_tree, m_kinds, m_folders, m_full, m_startPicker, m_endPicker})
+        control->setEnabled(on);
+    const DownloadKind kind = SelectedKind();
+    bool pickers = false;
+    if (IsDeleteKind(kind)) {
+        pickers = true;
+    } else if (IsBarKind(kind)) {
+        if (m_full->isChecked())
+            ApplyFullRule();
+        else
+            ApplySmartRule();
+        pickers = kind == DownloadKind::Day && on && m_smart->isChecked();
+    }
+    m_startPicker->setEnabled(pickers && on);
+    m_endPicker->setEnabled(pickers && on);
+    m_full->setEnabled(on);
+    m_smart->setEnabled(on);
+}
+
+void CDataDownload::OnKindChanged()
+{
+    const DownloadKind kind = SelectedKind();
+    if (IsModifyKind(kind))
+        new CUpdatePanHouData(this, kind);
+    EnableControls(true);
+}
+
+void CDataDownload::ReconnectAndReload()
+{
+    m_tree->clear();
+    m_root = nullptr;
+    m_items.clear();
+    ++m_runId;
+    m_running = false;
+    m_worker.Cancel();
+    m_connection->Disconnect();
+    Connect();
+    EnableControls(true);
+    m_start->setText(kStart);
+}
+
+void CDataDownload::OnCommSettings()
+{
+    m_connection->Disconnect();
+    EditCommSettings(this);
+    if (std::optional<CommOptions> server = LoadServerEntry())
+        m_server = *server;
+}
+
+int CDataDownload::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock || !m_root)
+        return 0;
+    const StockRecord* record = GetStockRecord(data.stock, Fallback::None);
+    if (!record)
+        return 1;
+    const StockCode code = StockCode::FromRecord(record);
+    if (std::ranges::any_of(m_items, [&](const DownloadItem& item) { return item.code == code; }))
+        return 1;
+    AddStockItem(code, code.GetTrimmedCode());
+    return 1;
+}
+
+void CDataDownload::AddStockItem(const StockCode& code, const QString& text)
+{
+    m_items.push_back({code});
+    QTreeWidgetItem* child = m_tree->InsertItem(text, m_root, true);
+    child->setData(0, kItemRole, int(m_items.size() - 1));
+    m_root->setExpanded(true);
+}
+
+void CDataDownload::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (m_tree->hasFocus() && plain && event->key() != Qt::Key_Space && !event->text().trimmed().isEmpty()) {
+        if (WizardChannel* wizard = GetWizardChannel(); wizard && wizard->OpenKeyboardWizard(this, *event))
+            return;
+    }
+    CWekBaseDialog::keyPressEvent(event);
+}
+
+void CDataDownload::OnCancel()
+{
+    // This one counts until it is gone.
+    SharedDownloadState& shared = Shared();
+    if (shared.openDialogs <= 1 && shared.closeProgram && shared.mainWindow)
+        shared.mainWindow->close();
+    ++m_runId;
+    m_worker.Cancel();
+    m_connection->Disconnect();
+    if (QObject* forwarder = m_forwarderWindow)
+        forwarder->deleteLater();
+    m_items.clear();
+    CWekBaseDialog::OnCancel();
+}
+
+QString CDataDownload::TodayDataFolder()
+{
+    return Shared().todayFolder;
+}
+
+QString CDataDownload::AfterCloseDataFolder()
+{
+    return Shared().afterCloseFolder;
+}
+
+void CDataDownload::SetDataFolders(const QString& today, const QString& afterClose)
+{
+    Shared().todayFolder = today;
+    Shared().afterCloseFolder = afterClose;
+}
+
+void CDataDownload::RecordMainWindow(QWidget* window)
+{
+    if (!Shared().mainWindow)
+        Shared().mainWindow = window;
+}
+
+int CDataDownload::OpenDialogCount()
+{
+    return Shared().openDialogs;
+}
+
+} // namespace kav

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace kav {
+
+class CDataDownload;
+
+/// Opens another download dialog, which writes on a worker of its own, so the program goes on meanwhile. The first
+/// call records the main window. `autoClose`: the dialog closes itself when its run ends, as the condition alarms
+/// want it.
+CDataDownload* StartDownloadThread(bool autoClose = false, QWidget* mainWindow = nullptr);
+inline CDataDownload* StartConditionDownloadThread(QWidget* mainWindow = nullptr)
+{
+    return StartDownloadThread(true, mainWindow);
+}
+
+/// "数据路径": where the day's market files and the after-close K-lines go, and the download's switches.
+class CDataDownPath : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    explicit CDataDownPath(QWidget* parent = nullptr);
+
+    QString todayFolder;
+    QString afterCloseFolder;
+    bool forward = false;
+    bool noToday = true;
+    bool swapBytes = false;
+
+    QLineEdit* TodayEdit() const { return m_today; }
+    QLineEdit* AfterCloseEdit() const { return m_afterClose; }
+    QCheckBox* ForwardBox() const { return m_forward; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_today;
+    QLineEdit* m_afterClose;
+    QCheckBox* m_forward;
+    QCheckBox* m_noToday;
+    QCheckBox* m_swap;
+};
+
+/// The folder dialog's outcome for a download dialog: false when the user cancelled, and nothing changed.
+bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog);
+
+} // namespace kav

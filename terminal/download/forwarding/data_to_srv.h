@@ -1,0 +1,68 @@
+#pragma once
+
+#include "comm/connection/comm_connection.h"
+#include "download/dialogs/data_download.h"
+#include "uikit/dialogs/base_dialog.h"
+
+#include <memory>
+
+class QTreeWidget;
+
+namespace kav {
+
+/// 0x0406: the target's password and the download's operation word before the answer as it came.
+QByteArray BuildForwardPacket(QByteArrayView answer, std::int32_t password, DownloadOperation operation);
+
+/// "需分发数据的服务器列表": passes every whole answer of its download dialog on to other quote servers, each over
+/// a connection of its own, with the numeric password that the target expects.
+class CDataToSrv : public CWekBaseDialog, public DataForwarder {
+    Q_OBJECT
+
+public:
+    explicit CDataToSrv(CDataDownload* download);
+    ~CDataToSrv() override;
+
+    void SetSourceServer(const CommOptions& server) { m_source = server; }
+
+    int ForwardAnswer(QByteArrayView answer, DownloadOperation operation) override;
+    int CountConnectedTargets() const override;
+
+    /// False for a duplicate of a target (same address and port).
+    bool AddTarget(const CommOptions& server, std::int32_t password = 0);
+    int TargetCount() const { return int(m_targets.size()); }
+    /// The row's "连接信息".
+    QString TargetState(int row) const;
+    void ConnectTarget(int row);
+    void DisconnectTarget(int row);
+    void SetPassword(int row, std::int32_t password);
+    QTreeWidget* List() const { return m_list; }
+    /// Reads the current server of the download's kind and those after it, up to the first that comes again.
+    int LoadTargets();
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    struct Target {
+        std::int32_t password = 0;
+        CommOptions server{};
+        std::unique_ptr<CCommConnection> connection;
+    };
+
+    void OnAdd();
+    void OnTargetEvent(Target* target, const CommEvent& event);
+    void SetState(const Target* target, const QString& text);
+    int RowOf(const Target* target) const;
+    int SelectedRow() const;
+    void RemoveTarget(int row);
+    void FreeTargets();
+    std::optional<std::int32_t> AskPassword(const QString& caption);
+
+    QPointer<CDataDownload> m_download;
+    CommOptions m_source{};
+    std::vector<std::unique_ptr<Target>> m_targets;
+    QTreeWidget* m_list;
+};
+
+} // namespace kav

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "reports/analysis/analysis_grid.h"
+#include "reports/blocks/block_data.h"
+#include "reports/blocks/block_store.h"
+#include "uikit/dialogs/progress_dialog.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <thread>
+
+namespace kav {
+
+/// The commands of the hot-block report.
+namespace block_report_command {
+inline constexpr int kRecalculate = 29872;       ///< "重新计算": always asks for fresh quotes, online only
+inline constexpr int kOpen = 29896;              ///< shows the stored result when it is fresh, else asks
+inline constexpr int kChooseCategory = 29931;    ///< "选择股票分类"
+inline constexpr int kOpenLeadingRiser = 29945;  ///< "打开领涨股票"
+inline constexpr int kOpenLeadingFaller = 29946; ///< "打开领跌股票"
+} // namespace block_report_command
+
+/// The hot-block report ("热门板块分析"): the blocks of a category ranked by ten figures of their members' quotes.
+/// A run reads the blocks anew, then shows the stored result of the last hour, or asks for the quotes of every member
+/// in one request and has the calculation thread compute the figures; a complete run is stored.
+class CGridBlockReport : public CGridReportAnalysisBase {
+    Q_OBJECT
+
+public:
+    /// Lets the user choose a category among those named; the chosen one, or nothing when cancelled. Set where the
+    /// program joins its folders; without one the report offers no choice.
+    using CategoryChooser = std::function<std::optional<QString>(QWidget* owner, const QStringList& categories)>;
+    static CategoryChooser SetCategoryChooser(CategoryChooser chooser);
+
+    static constexpr std::chrono::milliseconds kQuoteTimeout{30000};
+
+    explicit CGridBlockReport(QWidget* parent = nullptr);
+    /// A block update that still goes on is stopped and joined.
+    ~CGridBlockReport() override;
+
+    /// Starts a run of the command (`kOpen` or `kRecalculate`): the blocks are read first.
+    void Start(int command);
+    /// Ends the update or the wait for quotes, closing the progress window.
+    void Stop();
+
+    bool IsUpdating() const { return m_updater.joinable(); }
+    bool IsWaitingForQuotes() const { return m_waitingForQuotes; }
+    /// How long the report waits for its quotes; 30 seconds unless changed.
+    void SetQuoteTimeout(std::chrono::milliseconds timeout) { m_quoteTimer.setInterval(timeout); }
+    const QString& CategoryName() const { return m_categoryName; }
+    void SetCategoryName(const QString& name);
+    const BlockReportStore& Store() const { return m_store; }
+    /// The block of the focused row's leading stock of that column, as the context commands open it.
+    const StockRecord* FindLeadingStock(bool rising) const;
+
+    void Recalculate() override;
+    int OnAnalysisCommand(int commandId) override;
+    void OnCommData(const Answer& answer) override;
+    void OnCalcProgress(const CalcProgress& progress) override;
+    void OnCalcFinished(quint16 flags) override;
+    void OnCalcNotStarted() override;
+    void SortByColumnId(int columnId) override;
+
+    /// Stamps and writes the store; false when it could not be written.
+    bool SaveAs(const QString& path = {});
+    /// Reads the store and puts its results into the grid; false, with the grid as it was, when it could not.
+    bool OpenFrom(const QString& path = {});
+
+protected:
+    std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
+    void BuildDataItems() override;
+    void MarkColumnKinds() override;
+    int GetDisplayFlagsByName(const QString& name) const override;
+    int GetColourIdByName(const QString& name) const override;
+    std::vector<std::pair<int, QString>> AnalysisMenu() const override;
+    void SetupColumns(const QString& columnSet) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void StartBlockUpdate();
+    void OnBlocksRead(std::optional<BlockData> data);
+    void RefreshBlockReport();
+    void RequestNowData();
+    void OnNowData(const Answer& answer);
+    void OnQuoteTimeout();
+    void ShowCategoryRows();
+    void ShowStore();
+    void ChooseCategory();
+    CProgressDlg* Progress() const { return m_progress.Get(); }
+    void SetProgress(const QString& text, double position);
+    std::vector<ResultColumn> ReportColumns() const;
+
+    QString m_categoryName = kAllSystemBlocks;
+    bool m_waitingForQuotes = false;
+    bool m_loaded = false;
+    int m_expectedBlocks = 0; ///< of the calculation that runs: blocks with members
+    int m_doneBlocks = 0;
+    BlockReportStore m_store;
+    DialogSlot<CProgressDlg> m_progress;
+    QTimer m_quoteTimer;
+    /// Last, so that it is joined before the rest goes.
+    std::jthread m_updater;
+};
+
+} // namespace kav

@@ -1,0 +1,173 @@
+#include "download/dialogs/data_download.h"
+#include "download/dialogs/download_folders.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "uikit/trees/check_tree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A sample market served on loopback, and an empty program folder of the terminal that knows the server.
+class DownloadDialog : public testing::Test {
+protected:
+    static constexpr int kStocks = 6;
+
+    void StartServer(quint16 port)
+    {
+        ASSERT_EQ(
+            QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), QString("--stocks=%1").arg(kStocks),
+                                                                  "--days=40", QString("--port=%1").arg(port)}),
+            0);
+        quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), QString("--port=%1").arg(port)});
+        ASSERT_TRUE(quotesim.waitForReadyRead(10000));
+        const Result<QByteArray> sites = ReadFile(server.filePath("Setting/Communication.ini"));
+        ASSERT_TRUE(sites);
+        home.Write("Setting/Communication.ini", *sites);
+    }
+    void TearDown() override
+    {
+        quotesim.kill();
+        quotesim.waitForFinished();
+    }
+
+    static QTreeWidgetItem* FindMarket(CDataDownload& dialog, const QString& name)
+    {
+        QTreeWidgetItem* root = dialog.Tree()->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) == name)
+                return root->child(i);
+        }
+        return nullptr;
+    }
+
+    static QStringList DayFiles(const QString& folder)
+    {
+        return QDir(ResolvePath(folder)).entryList({"*.day"}, QDir::Files);
+    }
+
+    QTemporaryDir server;
+    TempHome home;
+    QProcess quotesim;
+};
+
+TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
+{
+    StartServer(17721);
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* dialog = slot.Reset(new CDataDownload);
+    ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-上证证券") != nullptr; }))
+        << dialog->StatusText().toStdString();
+    EXPECT_EQ(dialog->Tree()->topLevelItem(0)->text(0), "所有品种");
+
+    dialog->Tree()->SetCheck(FindMarket(*dialog, "国内股票-上证证券"), true);
+    dialog->StartButton()->click();
+    EXPECT_EQ(dialog->StartButton()->text(), "&S终止");
+    EXPECT_FALSE(dialog->KindList()->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return dialog->StatusText() == "顺利完成"; })) << dialog->StatusText().toStdString();
+    EXPECT_EQ(dialog->StartButton()->text(), "&B开始");
+
+    const QString folder = home.Path("data/国内股票-上证证券/day/");
+    const QStringList files = DayFiles(folder);
+    EXPECT_GE(files.size(), 3);
+    for (const QString& name : files) {
+        const qint64 size = FileSize(folder + name);
+        EXPECT_TRUE(size > 0 && size % 40 == 0) << name.toStdString() << " " << size;
+    }
+    EXPECT_GT(GetProfileString("datadownload", "4352-e").toLongLong(), 0);
+    EXPECT_EQ(dialog->Ranges().count(0x1100), 1u);
+
+    // Checking a market whose range is known turns to the smart supplement, from the end of that range.
+    dialog->Tree()->SetCheck(FindMarket(*dialog, "国内股票-上证证券"), false);
+    emit dialog->Tree()->CheckChanged(FindMarket(*dialog, "国内股票-上证证券"), false);
+    emit dialog->Tree()->CheckChanged(FindMarket(*dialog, "国内股票-上证证券"), true);
+    EXPECT_TRUE(dialog->SmartSupplement()->isChecked());
+    EXPECT_FALSE(dialog->FullSupplement()->isChecked());
+}
+
+TEST_F(DownloadDialog, StopEndsTheRunAndLeavesWholeFilesWhileAnotherDialogGoesOn)
+{
+    StartServer(17722);
+    const int before = CDataDownload::OpenDialogCount();
+    DialogSlot<CDataDownload> first;
+    DialogSlot<CDataDownload> second;
+    CDataDownload* stopped = first.Reset(new CDataDownload);
+    CDataDownload* going = second.Reset(new CDataDownload);
+    EXPECT_EQ(CDataDownload::OpenDialogCount(), before + 2);
+    ASSERT_TRUE(
+        WaitFor([&] { return FindMarket(*stopped, "国内股票-深证证券") && FindMarket(*going, "国内股票-上证证券"); }));
+
+    going->Tree()->SetCheck(FindMarket(*going, "国内股票-上证证券"), true);
+    stopped->Tree()->SetCheck(FindMarket(*stopped, "国内股票-深证证券"), true);
+    going->StartButton()->click();
+    stopped->StartButton()->click();
+    stopped->StartButton()->click();
+    EXPECT_EQ(stopped->StatusText(), "用户终止");
+    EXPECT_EQ(stopped->StartButton()->text(), "&B开始");
+    ASSERT_TRUE(WaitFor([&] { return going->StatusText() == "顺利完成"; }));
+    stopped->WaitForWrites();
+    QTest::qWait(300);
+    EXPECT_EQ(stopped->StatusText(), "用户终止") << "no answer of the stopped run counts";
+    EXPECT_TRUE(GetProfileString("datadownload", "4608-e").isEmpty()) << "a stopped run records no range";
+    const QString folder = home.Path("data/国内股票-深证证券/day/");
+    for (const QString& name : DayFiles(folder))
+        EXPECT_EQ(FileSize(folder + name) % 40, 0) << name.toStdString();
+
+    stopped->reject();
+    ProcessEvents();
+    EXPECT_EQ(CDataDownload::OpenDialogCount(), before + 1);
+    going->reject();
+}
+
+TEST_F(DownloadDialog, WithoutAServerItAsksForNothing)
+{
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* dialog = slot.Reset(new CDataDownload);
+    dialog->StartButton()->click();
+    EXPECT_EQ(dialog->StatusText(), "没有连接服务器，请关闭重新打开!");
+    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+}
+
+TEST(DownloadFolders, TodayFolderGetsItsSeparatorAndTheAfterCloseFolderStaysAsTyped)
+{
+    const TempHome home;
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* download = slot.Reset(new CDataDownload);
+    CDataDownPath folders;
+    folders.todayFolder = home.Path("today");
+    folders.afterCloseFolder = home.Path("after");
+    folders.noToday = false;
+    folders.swapBytes = true;
+    ASSERT_TRUE(ApplyDownloadFolders(*download, folders));
+    EXPECT_EQ(CDataDownload::TodayDataFolder(), home.Path("today") + "/");
+    EXPECT_TRUE(FolderExists(home.Path("today")));
+    EXPECT_EQ(CDataDownload::AfterCloseDataFolder(), home.Path("after"));
+    EXPECT_FALSE(FolderExists(home.Path("after")));
+    EXPECT_FALSE(download->NoTodayData());
+    EXPECT_TRUE(download->SwapBytes());
+
+    folders.forward = true;
+    ApplyDownloadFolders(*download, folders);
+    EXPECT_NE(download->Forwarder(), nullptr);
+    folders.forward = false;
+    ApplyDownloadFolders(*download, folders);
+    ProcessEvents();
+    EXPECT_EQ(download->Forwarder(), nullptr) << "OK without the forward box removes the forwarding dialog";
+    CDataDownload::SetDataFolders({}, {});
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,196 @@
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "comm/sender.h"
+#include "formula/calc/formula_calc.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/blocks/block_market.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+#include "platform/scoped_hook.h"
+#include "reports/blocks/block_report.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "tools/market/sample_writer.h"
+#include "uikit/library/compile_library.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace block_report_command;
+using namespace std::chrono_literals;
+
+/// A quote connection that is up and keeps what is sent over it.
+struct Route : ServerRoute {
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        sent.push_back(packet.toByteArray());
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return online ? 0xFFFF : 0; }
+
+    std::vector<QByteArray> sent;
+    bool online = true;
+};
+
+class BlockReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 30, .closed = true}));
+        ASSERT_TRUE(InitUserBlocks(true));
+        ASSERT_TRUE(LoadFormulaLibrary());
+    }
+    void TearDown() override
+    {
+        GetFormulaCalc().StopAll();
+        ProcessEvents();
+        GetBlockData() = {};
+        DestroyAllMarketTables();
+    }
+
+    /// Starts the command and waits until the blocks are read.
+    void Start(CGridBlockReport& grid, int command)
+    {
+        grid.Start(command);
+        ASSERT_TRUE(WaitFor([&] { return !grid.IsUpdating(); }));
+    }
+
+    /// The quote answer to the request, every stock 10 % up from its previous close.
+    static QByteArray AnswerTo(const QByteArray& request)
+    {
+        const QuoteFieldsRequest asked = ParseQuoteFieldsRequest(request).value();
+        ByteReader in(request);
+        const RequestHead head = RequestHead::Read(in);
+        QuoteFieldsAnswer answer{asked.fieldMask, asked.commonMask};
+        for (const StockCode& code : asked.selection.stocks) {
+            const StockRecord* stock = GetStockRecord(code);
+            const qint32 close = stock ? stock->prevClose : 1000;
+            answer.rows.push_back({code,
+                                   {},
+                                   QuoteRecord::Of(StockQuoteRecord{
+                                       .open = close, .latest = close * 11 / 10, .volume = 100000, .amount = 1.5e6f})});
+        }
+        return BuildQuoteFieldsAnswer(head, answer);
+    }
+
+    /// Runs the calculation as the program does once the quotes are in.
+    static bool Calculate(CGridBlockReport& grid)
+    {
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(kOpen, {});
+        if (!request || GetFormulaCalc().StartFormulaCalc({.request = std::move(*request), .report = &grid}) != 1)
+            return false;
+        return WaitFor([&] { return !grid.IsRunning(); });
+    }
+
+    TempHome home;
+    Route route;
+    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+};
+
+TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
+{
+    CGridBlockReport grid;
+    grid.resize(1000, 500);
+    grid.show();
+    Start(grid, kOpen);
+    ASSERT_TRUE(grid.IsWaitingForQuotes());
+    ASSERT_EQ(route.sent.size(), 1u);
+    const QByteArray request = route.sent[0];
+    ByteReader words(request);
+    const std::vector<StockCode> stocks = CollectExclusiveStocks(GetBlockData().blocks);
+    EXPECT_EQ(words.U16(), 0x0202);
+    EXPECT_EQ(words.At(16).U16(), stocks.size() + 2);
+    EXPECT_EQ(words.At(20).U32(), 57u);
+    EXPECT_EQ(words.At(28).U16(), 0x0800);
+    EXPECT_EQ(words.At(30).U16(), stocks.size());
+    EXPECT_EQ(request.size(), 36 + 8 * qsizetype(stocks.size()));
+
+    grid.OnCommData(Answer(AnswerTo(request)));
+    EXPECT_FALSE(grid.IsWaitingForQuotes());
+    EXPECT_TRUE(FileExists(GetDataPath(DataPathKind::Setting) + "TextHq.dat"));
+    ASSERT_TRUE(Calculate(grid));
+
+    // Every block with members has its row; every member rose 10 %.
+    const int blocks = int(
+        std::ranges::count_if(GetBlockData().blocks, [](const CalcBlock& block) { return !block.members.empty(); }));
+    ASSERT_GT(blocks, 1);
+    EXPECT_EQ(grid.ResultCount(), blocks);
+    const int change = grid.GetColumnIndexById(11364);
+    const int count = grid.GetColumnIndexById(11373);
+    ASSERT_GE(change, 0);
+    EXPECT_EQ(grid.GetItemText(0, change), "涨幅(%)");
+    EXPECT_EQ(grid.GetItemText(1, change).mid(1).toDouble(), 10);
+    EXPECT_FALSE(grid.GetItemText(1, count).isEmpty());
+    EXPECT_TRUE(grid.Store().IsValid());
+    ASSERT_TRUE(FileExists(BlockReportStore::DefaultPath()));
+
+    // Opened again, by a report of its own: the stored result, and nothing sent.
+    CGridBlockReport again;
+    again.resize(1000, 500);
+    again.show();
+    Start(again, kOpen);
+    EXPECT_EQ(route.sent.size(), 1u);
+    EXPECT_FALSE(again.IsWaitingForQuotes());
+    EXPECT_EQ(again.ResultCount(), blocks);
+    EXPECT_EQ(again.GetItemText(1, change), grid.GetItemText(1, change));
+
+    // The leading riser of a row opens that stock.
+    const StockRecord* leader = again.FindLeadingStock(true);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(IsDomestic(leader->stockCode.marketType));
+}
+
+TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
+{
+    CGridBlockReport grid;
+    grid.SetQuoteTimeout(200ms);
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        Start(grid, kRecalculate);
+        ASSERT_TRUE(grid.IsWaitingForQuotes());
+        ASSERT_TRUE(WaitFor([&] { return !grid.IsWaitingForQuotes(); }));
+        ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+        EXPECT_EQ(user.Texts(), QStringList{"对不起，网络等待超时。请检查网络连接状态！"});
+    }
+    // A late answer is no longer taken.
+    grid.OnCommData(Answer(AnswerTo(route.sent.back())));
+    EXPECT_TRUE(GetBlockData().nowData.empty());
+
+    // A run that ends before all its blocks are done is neither saved nor valid.
+    Start(grid, kRecalculate);
+    grid.OnCommData(Answer(AnswerTo(route.sent.back())));
+    ASSERT_TRUE(grid.OfferCalcRequest(kOpen, {}).has_value());
+    grid.OnCalcFinished(0);
+    EXPECT_FALSE(grid.Store().IsValid());
+    EXPECT_FALSE(FileExists(BlockReportStore::DefaultPath()));
+
+    // Offline, a recalculation is refused with a word.
+    route.online = false;
+    test::ModalAnswerer user(DialogResult::Ok);
+    Start(grid, kRecalculate);
+    ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+    EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
+}
+
+TEST_F(BlockReport, TheReportSwallowsTheKeysOfOtherPages)
+{
+    CGridBlockReport grid;
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F1, Qt::NoModifier},
+                                         {Qt::Key_F5, Qt::NoModifier},
+                                         {Qt::Key_F10, Qt::NoModifier},
+                                         {Qt::Key_P, Qt::ControlModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        press.ignore();
+        QCoreApplication::sendEvent(&grid, &press);
+        EXPECT_TRUE(press.isAccepted()) << key;
+    }
+}
+
+} // namespace
+} // namespace kav
