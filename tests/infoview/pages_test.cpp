@@ -212,6 +212,18 @@ TEST_F(InfoPages, AMarketsIntradayChartIsOfferedForThePagesOwnStockOfThatMarket)
     }
 }
 
+TEST_F(InfoPages, TheMainMenuPageIsNotPrintedWhereTheInformationPageIs)
+{
+    for (const auto& [viewId, printable] : {std::pair{ViewId::MainMenu, false}, {ViewId::Information, true}}) {
+        CViewCutPage& page = m_desk.Show(viewId);
+        for (const CommandId id : {PageCommand::Print, PageCommand::PrintPreview}) {
+            CommandState state{.id = id};
+            EXPECT_TRUE(page.UpdateCommand(state)) << viewId;
+            EXPECT_EQ(state.enabled, printable) << viewId << " " << id;
+        }
+    }
+}
+
 TEST_F(InfoPages, TheSidePageFollowsTheStockOnTheAddressOfTheSettings)
 {
     EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "");

@@ -3,8 +3,18 @@
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
 #include "infoview/web/web_settings.h"
+#include "views/commands.h"
+#include "views/view_id.h"
 
 namespace kav {
+namespace {
+
+bool IsPrintCommand(CommandId id)
+{
+    return id >= PageCommand::PrintSetup && id <= PageCommand::PrintPreview;
+}
+
+} // namespace
 
 QString BuildMainMenuHtml()
 {
@@ -48,6 +58,19 @@ bool CQXHtmlView::PageCommand(const QString& text)
 QString CQXHtmlView::GetViewTitle() const
 {
     return m_web->GetTitle().isEmpty() ? QString("主菜单") : m_web->GetTitle();
+}
+
+bool CQXHtmlView::ExecuteCommand(CommandId id)
+{
+    return (IsPrintCommand(id) && GetViewId() == ViewId::MainMenu) || CViewCutPage::ExecuteCommand(id);
+}
+
+bool CQXHtmlView::UpdateCommand(CommandState& state)
+{
+    if (!IsPrintCommand(state.id) || GetViewId() != ViewId::MainMenu)
+        return CViewCutPage::UpdateCommand(state);
+    state.enabled = false;
+    return true;
 }
 
 void CQXHtmlView::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,9 @@ public:
     bool PageCommand(const QString& text);
     CQXIEView* GetWebView() const { return m_web; }
     QString GetViewTitle() const override;
+    /// The main-menu page is not printed.
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
