@@ -70,6 +70,22 @@ bool IsPlanStock(MarketType market)
            std::ranges::count(kSubtypes, GetMarketSubtypeIndex(market)) > 0;
 }
 
+const StockRecord* PageStock(const PageFrame& frame)
+{
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    return page ? page->GetCurrentStock() : nullptr;
+}
+
+/// The intraday and tick charts are offered for the page's own stock of the market alone; the tables and the
+/// technical analysis also for the market's first stock.
+bool IsLinkOffered(const PageFrame& frame, const MarketLink& link)
+{
+    if (link.show != Show::Trend && link.show != Show::Tick)
+        return GetStockOfMarket(frame, link.group, link.market) != nullptr;
+    const StockRecord* stock = PageStock(frame);
+    return stock && GetMarketGroup(stock->stockCode.marketType) == link.group;
+}
+
 } // namespace
 
 const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, MarketType market)
@@ -85,16 +101,14 @@ const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, Ma
 void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
 {
     for (const MarketLink& link : kMarketLinks) {
-        commands.Add(
-            link.command,
-            {.run =
-                 [&frame, link] {
-                     CViewCutPage* page = frame.GetCurrentCutPage();
-                     const StockRecord* stock = GetStockOfMarket(frame, link.group, link.market);
-                     if (page && stock)
-                         ShowStock(*page, *stock, link.show);
-                 },
-             .enabled = [&frame, link] { return GetStockOfMarket(frame, link.group, link.market) != nullptr; }});
+        commands.Add(link.command, {.run =
+                                        [&frame, link] {
+                                            CViewCutPage* page = frame.GetCurrentCutPage();
+                                            const StockRecord* stock = GetStockOfMarket(frame, link.group, link.market);
+                                            if (page && stock)
+                                                ShowStock(*page, *stock, link.show);
+                                        },
+                                    .enabled = [&frame, link] { return IsLinkOffered(frame, link); }});
     }
     commands.Add(42155, {.run = [&frame] {
                      CViewCutPage* page = frame.GetCurrentCutPage();

@@ -25,6 +25,7 @@
 #include "uikit/library/compile_library.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
+#include "views/page/page_params.h"
 #include "views/pages/stock_news.h"
 #include "views/view_id.h"
 
@@ -186,6 +187,29 @@ TEST_F(InfoPages, TheProviderCanBeChangedOnlyWhenThereIsAChoice)
     EXPECT_TRUE(enabled());
     QFile::remove(m_home.Path("Setting/infopath.ini"));
     EXPECT_FALSE(enabled());
+}
+
+TEST_F(InfoPages, AMarketsIntradayChartIsOfferedForThePagesOwnStockOfThatMarket)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    const auto enabled = [&](CommandId id) {
+        CommandState state{.id = id};
+        return commands.UpdateCommand(state) && state.enabled;
+    };
+    constexpr CommandId kFuturesTrend = 42113;
+    constexpr CommandId kForexTrend = 42153;
+    const struct {
+        StockCode stock;
+        bool futures;
+        bool forex;
+    } cases[] = {{M::kPufa, false, false}, {M::kFuture, true, false}, {M::kForex, false, true}};
+    for (const auto& [stock, futures, forex] : cases) {
+        ASSERT_TRUE(chart.ShowPage(MakeTrendPage({}, stock)));
+        EXPECT_EQ(enabled(kFuturesTrend), futures) << stock.GetCode().toStdString();
+        EXPECT_EQ(enabled(kForexTrend), forex) << stock.GetCode().toStdString();
+    }
 }
 
 TEST_F(InfoPages, TheSidePageFollowsTheStockOnTheAddressOfTheSettings)
