@@ -44,6 +44,7 @@ void ShowStockPicker(CViewCutPage& page, CStockPickerDlg::Mode mode)
 void RegisterWatchWindows()
 {
     SetOverlayStockPicker([](CViewCutPage& page) { ShowStockPicker(page, CStockPickerDlg::Mode::Overlay); });
+    SetRangeStockSource(ActivePageRangeSource());
 }
 
 } // namespace kav

@@ -17,7 +17,8 @@ public:
 /// The one the program registers with its `BlockChannel`.
 WatchDialogs& GetWatchDialogs();
 
-/// Puts the block windows where the lower folders ask for them: the picker of "叠加股票".
+/// Puts the block windows where the lower folders ask for them: the picker of "叠加股票", and the active page's stock
+/// list as the source of a calculation range's stocks.
 void RegisterWatchWindows();
 
 /// "选择股票" over the page, to open (29878) or overlay (29879) a stock; only markets of the group of the page's stock.

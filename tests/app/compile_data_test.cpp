@@ -11,9 +11,13 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/markets/market_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/time/dates.h"
+#include "grid/columns/column_id.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
+#include "reports/analysis/analysis_grid.h"
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -21,11 +25,17 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "uikit/library/compile_library.h"
 #include "views/commands.h"
 #include "views/pages/report_views.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -535,6 +545,55 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
     EXPECT_EQ(grid->geometry(), manager->rect());
     delete manager;
     EXPECT_FALSE(channel.ResultGrid().CreateResultGrid(&parent)); // the manager is gone
+}
+
+TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocksTheirQuotes)
+{
+    QPointer<QWidget> window =
+        GetCompileDll().OpenExpress(ExpressKind::ConditionPicking, {.owner = &m_app->MainFrame()});
+    ASSERT_TRUE(window);
+    auto* end = window->findChildren<QDateEdit*>().value(0);
+    auto* start = window->findChildren<QDateEdit*>().value(1);
+    auto* withStart = window->findChild<QCheckBox*>();
+    ASSERT_TRUE(end && start && withStart);
+    const QDate last = end->date();
+    EXPECT_EQ(ToYyyymmdd(last), int(FindMarketTable(kMarketShanghai)->Head().date));
+
+    const auto press = [&](const QString& text) {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                button->click();
+        }
+    };
+    // A span that ends before it begins is refused.
+    withStart->setChecked(true);
+    start->setDate(last.addDays(1));
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        press("执行选股");
+        EXPECT_EQ(user.Texts(), QStringList{"起始时间设置错误"});
+    }
+    start->setDate(last.addDays(-60));
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (const QList<QListWidgetItem*> found = list->findItems("MACD金叉", Qt::MatchExactly); !found.isEmpty())
+            list->setCurrentItem(found.front());
+    }
+    window->findChild<QLineEdit*>()->setText("区间金叉");
+    press("执行选股");
+    auto* grid = qobject_cast<CGridReportAnalysisBase*>(m_app->MainFrame().CompileData().ResultGrid().ResultGrid());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
+    EXPECT_EQ(grid->DateText(), FormatSpanText(ToYyyymmdd(last.addDays(-60)), ToYyyymmdd(last)));
+    ASSERT_GT(grid->ResultCount(), 0);
+    std::vector<StockCode> picked;
+    for (const StockRecord* stock : grid->ResultOrder())
+        picked.push_back(stock->stockCode);
+    EXPECT_EQ(ReadBlockCodes("区间金叉"), picked);
+    // The quotes come as they come to a page's report.
+    const int price = grid->GetColumnIndexById(Column::Last);
+    ASSERT_GE(price, 0);
+    EXPECT_TRUE(WaitFor([&] { return !grid->GetItemText(grid->GetFixedRowCount(), price).isEmpty(); }));
+    window->close();
 }
 
 TEST_F(CompileDataInTheProgram, TheChannelsAreThoseOfTheMainWindowWhileItLives)

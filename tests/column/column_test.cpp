@@ -245,6 +245,31 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     EXPECT_TRUE(Upper().IsVisible());
 }
 
+TEST_F(ColumnTest, AShortColumnKeepsSomeTradesBelowTheQuoteTable)
+{
+    const int natural = Upper().GetNaturalHeight();
+    const int row = Upper().RowHeight();
+    const int tradeRow = Trades().RowHeight();
+    const Rect whole = Bottom().GetRect();
+    EXPECT_EQ(Upper().GetRect().Height(), natural) << "room enough";
+    // A column that leaves the trades so much room below the whole quote table.
+    const auto layOutLeaving = [&](int room) {
+        Rect shorter = whole;
+        shorter.bottom = Upper().GetRect().top + natural + room;
+        Bottom().SetLayoutRect(shorter, &page);
+        return Upper().GetRect().Height();
+    };
+
+    const int shown = layOutLeaving(2 * tradeRow);
+    EXPECT_LT(shown, natural);
+    EXPECT_EQ((natural - shown) % row, 0) << "whole rows";
+    EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
+    EXPECT_GE(Trades().GetRect().Height(), 5 * tradeRow) << "a header and four trades";
+    // The order book and the prices stay: the table gives up at most a quarter of its rows.
+    EXPECT_EQ(natural - layOutLeaving(0), natural / row / 4 * row);
+    EXPECT_EQ(layOutLeaving(8 * tradeRow), natural);
+}
+
 TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)
 {
     const QImage trades = page.Shot();

@@ -319,19 +319,39 @@ TEST_F(AnalysisReports, AMacdCrossPicksTheRealStockOnTheDaysThatItsClosesCross)
                                                         .type = qint32(FormulaKind::Explorer),
                                                         .period = qint16(Period::Day),
                                                         .condition = {ConditionKind::LineTrue}}};
+    const auto pick = [&](const CalcRequest& asked) {
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(kConditionPicking, asked);
+        return request &&
+               GetFormulaCalc().StartFormulaCalc(
+                   {.request = std::move(*request), .report = &grid, .stocks = {stock}, .provider = &history}) == 1 &&
+               WaitFor([&] { return !grid.IsRunning(); });
+    };
     int picked = 0;
     for (size_t end = bars.size() - 250; end < bars.size(); ++end) {
-        history.endDate = bars[end].date;
-        std::optional<CalcRequest> request = grid.OfferCalcRequest(kConditionPicking, asked);
-        ASSERT_TRUE(request);
-        ASSERT_EQ(GetFormulaCalc().StartFormulaCalc(
-                      {.request = std::move(*request), .report = &grid, .stocks = {stock}, .provider = &history}),
-                  1);
-        ASSERT_TRUE(WaitFor([&] { return !grid.IsRunning(); }));
-        EXPECT_EQ(grid.ResultCount() == 1, bool(crosses[end])) << bars[end].date;
-        picked += grid.ResultCount();
+        // The history as it stood on the day, and the whole history picked as of that day.
+        for (const bool dated : {false, true}) {
+            history.endDate = dated ? bars.back().date : bars[end].date;
+            CalcRequest request = asked;
+            request.endDate = dated ? int(bars[end].date) : 0;
+            ASSERT_TRUE(pick(request));
+            EXPECT_EQ(grid.ResultCount() == 1, bool(crosses[end])) << bars[end].date << (dated ? " dated" : "");
+            picked += dated ? 0 : grid.ResultCount();
+        }
     }
     EXPECT_GT(picked, 3);
+
+    // A span: picked when the cross falls on one of its days.
+    history.endDate = bars.back().date;
+    for (size_t first = bars.size() - 250; first + 10 < bars.size(); first += 7) {
+        CalcRequest request = asked;
+        request.flags |= kCalcDates;
+        request.startDate = int(bars[first].date);
+        request.endDate = int(bars[first + 9].date);
+        ASSERT_TRUE(pick(request));
+        const bool crossed = std::any_of(crosses.begin() + first, crosses.begin() + first + 10, std::identity());
+        EXPECT_EQ(grid.ResultCount() == 1, crossed) << request.startDate << ".." << request.endDate;
+        EXPECT_EQ(grid.DateText(), FormatSpanText(request.startDate, request.endDate));
+    }
 }
 
 TEST_F(AnalysisReports, TheWorkerHandsOverThreeLinesOfTheDayFileOnTheMainThread)
@@ -451,7 +471,9 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
 TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)
 {
     TempHome home;
-    home.WriteText("Setting/TableColGroup.cfg", "[我的]\r\n0=10058\r\n1=10049\r\n2=10122\r\n[空]\r\n");
+    // The set of the stock reports is not the picking grid's.
+    home.WriteText("Setting/TableColGroup.cfg",
+                   "[股票]\r\n0=10058\r\n[我的]\r\n0=10058\r\n1=10049\r\n2=10122\r\n[空]\r\n");
     CGridStockPickResult grid;
     const auto columns = [&grid] {
         std::vector<int> ids;

@@ -1,8 +1,11 @@
 #include "drawbase/channels/block_channel.h"
+#include "drawbase/view/main_host.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/pages/page_param.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -54,6 +57,30 @@ protected:
     TempHome home;
     SampleMarkets markets;
 };
+
+TEST_F(Range, BlocksAndMarketsAreListedByTheActivePage)
+{
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {{SampleMarkets::kPufa}}));
+    const RangeStockSource source = ActivePageRangeSource();
+    // No page is open: the block's file and the code table.
+    EXPECT_EQ(Codes(source.blockStocks("银行")), std::vector{SampleMarkets::kPufa});
+    EXPECT_EQ(Codes(source.marketStocks(0x1206)), std::vector{kSme});
+
+    struct Page : CWekMainHost {
+        std::vector<const StockRecord*> ExpandPageToStocks(const PageParam& page, int*) override
+        {
+            asked.push_back(page);
+            return {GetStockRecord(SampleMarkets::kBeer)};
+        }
+        std::vector<PageParam> asked;
+    } page;
+    EXPECT_EQ(Codes(source.blockStocks("银行")), std::vector{SampleMarkets::kBeer});
+    EXPECT_EQ(Codes(source.marketStocks(0x1206)), std::vector{SampleMarkets::kBeer});
+    ASSERT_EQ(page.asked.size(), 2u);
+    EXPECT_EQ(page.asked[0].Family(), PageFamily::SystemBlock);
+    EXPECT_EQ(page.asked[0].GetKeyText(), "银行");
+    EXPECT_EQ(page.asked[1].stock.marketType, 0x1206);
+}
 
 TEST_F(Range, ShenzhenASharesBringTheBoardsThatAreNotNamed)
 {

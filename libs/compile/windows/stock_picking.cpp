@@ -7,11 +7,15 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/markets/market_table.h"
+#include "foundation/time/dates.h"
 #include "platform/numbers.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +62,22 @@ QStringList FormulaNames(FormulaKind kind)
     return names;
 }
 
+/// The last day of the Shanghai market, or today without one.
+QDate LastMarketDay()
+{
+    const MarketTable* table = FindMarketTable(kMarketShanghai);
+    const QDate day = table ? ToQDate(int(table->Head().date)) : QDate();
+    return day.isValid() ? day : QDate::currentDate();
+}
+
+QDateEdit* MakeDateField(const QDate& date, QWidget* parent)
+{
+    auto* field = new QDateEdit(date, parent);
+    field->setDisplayFormat("yyyy年MM月dd日");
+    field->setCalendarPopup(true);
+    return field;
+}
+
 CalcColumnItem PickingItem(const QString& name, FormulaKind kind, const QString& line, Condition condition)
 {
     return {.name = name, .type = qint32(kind), .period = qint16(Period::Day), .line = line, .condition = condition};
@@ -92,6 +112,13 @@ StockPickingWindow::StockPickingWindow(ExpressKind kind, QWidget* owner) : CWekB
     rangeRow->addWidget(m_rangeText, 1);
     rangeRow->addWidget(chooseRange);
     settings->addRow("选股范围:", rangeRow);
+    m_end = MakeDateField(LastMarketDay(), this);
+    settings->addRow("截止日期:", m_end);
+    m_withStart = new QCheckBox("起始日期:", this);
+    m_start = MakeDateField(m_end->date().addDays(-30), this);
+    m_start->setEnabled(false);
+    settings->addRow(m_withStart, m_start);
+    connect(m_withStart, &QCheckBox::toggled, m_start, &QWidget::setEnabled);
     m_block = new QLineEdit(this);
     m_block->setPlaceholderText("不存入板块");
     settings->addRow("结果存入板块:", m_block);
@@ -191,7 +218,12 @@ void StockPickingWindow::ShowRange()
 std::optional<CalcRequest> StockPickingWindow::BuildRequest() const
 {
     const PickingMode& mode = ModeOf(m_kind);
-    CalcRequest request{.flags = kCalcSingle, .range = m_range};
+    CalcRequest request{.flags = kCalcSingle, .range = m_range, .endDate = ToYyyymmdd(m_end->date())};
+    // With a start the condition may hold on any day of the span, else on the end day.
+    if (m_withStart->isChecked()) {
+        request.flags |= kCalcDates;
+        request.startDate = ToYyyymmdd(m_start->date());
+    }
     const QListWidgetItem* current = m_formulas->currentItem();
     switch (m_kind) {
     case ExpressKind::CustomPicking: {
@@ -234,6 +266,10 @@ bool StockPickingWindow::RunPicking()
 {
     if (m_running)
         return false;
+    if (m_withStart->isChecked() && m_start->date() > m_end->date()) {
+        ShowMessageBox(this, "起始时间设置错误", "提示", {.icon = MessageIcon::Warning});
+        return false;
+    }
     std::optional<CalcRequest> asked = BuildRequest();
     if (!asked) {
         ShowMessageBox(this, "请先选择选股条件！", "提示", {.icon = MessageIcon::Warning});

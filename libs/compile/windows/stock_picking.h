@@ -7,7 +7,9 @@
 
 #include <QPointer>
 
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -44,6 +46,10 @@ public:
     QComboBox* Comparison() const { return m_comparison; }
     QLineEdit* Value() const { return m_value; }
     QLineEdit* BlockName() const { return m_block; }
+    /// The day that the picking looks at, and the first day of a span in which the condition may hold.
+    QDateEdit* EndDate() const { return m_end; }
+    QCheckBox* WithStartDate() const { return m_withStart; }
+    QDateEdit* StartDate() const { return m_start; }
     QLabel* Status() const { return m_status; }
     QWidget* ResultGrid() const { return m_grid; }
 
@@ -66,6 +72,9 @@ private:
     QComboBox* m_comparison = nullptr;
     QLineEdit* m_value = nullptr;
     QLineEdit* m_block = nullptr;
+    QDateEdit* m_end = nullptr;
+    QCheckBox* m_withStart = nullptr;
+    QDateEdit* m_start = nullptr;
     QLabel* m_rangeText = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_run = nullptr;

@@ -24,11 +24,13 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
+#include "drawbase/channels/result_grid_channel.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
+#include "grid/table/grid_table.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -264,6 +266,10 @@ void CMainFrame::OnAnswer(const Answer& answer)
 {
     if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+    // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.
+    const ResultGridChannel* results = GetResultGridChannel();
+    if (auto* grid = results ? qobject_cast<CQXGridTable*>(results->ResultGrid()) : nullptr; grid && grid->isVisible())
+        grid->OnCommData(answer);
 }
 
 void CMainFrame::OnDataRenewed()

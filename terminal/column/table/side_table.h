@@ -41,6 +41,8 @@ public:
 
     /// The height at which a sheet shows all its rows, and a list one.
     int GetNaturalHeight() const;
+    /// The height of a row as laid out, at least that of its captions.
+    int RowHeight() const;
     /// Empty for a cell that is not in sight. A sheet's cell includes its caption.
     Rect GetCellRect(int index) const;
     Rect GetCellTextRect(int index) const;
@@ -93,7 +95,6 @@ private:
 
     bool IsList() const { return m_setup.rows.empty(); }
     bool IsBesideBook(int row) const;
-    int RowHeight() const;
     int BookGaps(int position) const;
     Rect InnerRect() const;
     Rect SheetRowRect(int row) const;

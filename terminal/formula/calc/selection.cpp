@@ -3,6 +3,19 @@
 #include "platform/numbers.h"
 
 namespace kav {
+namespace {
+
+/// The bars up to and with the end day of a request that names one. Minute bars, and a lag in place of a date,
+/// keep them all.
+std::span<const KLineRecord> BarsUpTo(std::span<const KLineRecord> bars, int endDate, Period period)
+{
+    constexpr int kFirstDate = 19000101;
+    const bool daily = period == Period::Day || period == Period::Week || period == Period::Month;
+    const int end = daily && endDate >= kFirstDate ? LowerBoundByDate(endDate + 1, bars) : -1;
+    return end < 0 ? bars : bars.first(size_t(end));
+}
+
+} // namespace
 
 void RunConditionSelect(CalcRun& run)
 {
@@ -26,10 +39,11 @@ void RunConditionSelect(CalcRun& run)
                 for (ConditionState& state : group.conditions) {
                     if (!run.Running())
                         break;
-                    state.result =
-                        state.IsBasicData()
-                            ? run.TestBasicData(state, stock, true)
-                            : run.TestStock(state, stock, run.bars.Read(stock, state.GetPeriod()), state.GetPeriod());
+                    state.result = state.IsBasicData() ? run.TestBasicData(state, stock, true)
+                                                       : run.TestStock(state, stock,
+                                                                       BarsUpTo(run.bars.Read(stock, state.GetPeriod()),
+                                                                                request.endDate, state.GetPeriod()),
+                                                                       state.GetPeriod());
                 }
                 CombineGroupHits(group, request);
             }

@@ -75,6 +75,11 @@ QString CQXGridTable::GetTabTitle() const
         return chosen;
     if (!m_tabColumnSet.isEmpty())
         return m_tabColumnSet;
+    return GetDefaultColumnSet();
+}
+
+QString CQXGridTable::GetDefaultColumnSet() const
+{
     return ColumnSetOfMarket(IsBlockPage() ? kAnyMarket : m_page.stock.marketType);
 }
 

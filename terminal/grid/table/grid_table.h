@@ -45,6 +45,8 @@ public:
     bool HasColumn(ColumnId id) const override { return GetColumnIndexById(id) >= 0; }
     /// The column set that the user chose for this tab, else the one that suits its market.
     QString GetTabTitle() const;
+    /// The set of a tab that the user chose none for: the one that suits its market.
+    virtual QString GetDefaultColumnSet() const;
     bool SetColumnSetName(const QString& name) override;
     void Refresh(bool reloadSettings) override;
 

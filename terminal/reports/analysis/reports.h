@@ -147,6 +147,8 @@ public:
     void Recalculate() override;
 
     bool CanToggleColumnSet() const override { return true; }
+    /// Without a set of the user's the grid shows the quotes of a report.
+    QString GetDefaultColumnSet() const override { return kDefaultColumnSet; }
     /// The picked stocks show their quotes.
     void RequestPageData() override { CQXGridTable::RequestPageData(); }
     /// A picking run begins: the grid is emptied and keeps the block name that the results go to.

@@ -1,13 +1,16 @@
 #include "watch/range/block_range_dlg.h"
 
 #include "drawbase/channels/block_channel.h"
+#include "drawbase/view/main_host.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/pages/page_param.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/support/control_id.h"
+#include "watch/blocks/block_lists.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +18,24 @@
 #include <algorithm>
 
 namespace kav {
+
+RangeStockSource ActivePageRangeSource()
+{
+    return {.blockStocks =
+                [](const QString& block) {
+                    CWekMainHost* host = GetMainHost();
+                    if (!host)
+                        return ReadBlockStocksByName(block);
+                    PageParam page;
+                    page.flags = quint32(PageFamily::SystemBlock);
+                    page.SetKeyText(block);
+                    return host->ExpandPageToStocks(page);
+                },
+            .marketStocks =
+                [](int type) {
+                    return GetMainHost() ? MarketStockList(MarketType(type)) : CollectSubtypeRecords(MarketType(type));
+                }};
+}
 
 CBlockRangeDlg::CBlockRangeDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, parent), m_owner(parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formula/records/named_value.h"
+#include "formula/records/range_stock_list.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
@@ -13,6 +14,11 @@ class CWekListCtrlBase;
 
 /// The section of the common blocks in both block catalogues.
 inline constexpr char kCommonBlockSection[] = "常用板块";
+
+/// Where a range's blocks and markets take their stocks: the active page's stock list, as a report of them would list
+/// them (a market that the account may not see gives none and is asked for); the block files and the code table while
+/// no page is open.
+RangeStockSource ActivePageRangeSource();
 
 /// "选择范围": ticks the markets and blocks of a calculation range for its parent, or, in the second mode, the
 /// common blocks.
