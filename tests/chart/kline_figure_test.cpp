@@ -519,5 +519,25 @@ TEST(FigureTitle, LineNamesTakeTheirParameter)
     EXPECT_EQ(GetLineCaption("LAGP", &wide), "LAG0");
 }
 
+TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMissingMark)
+{
+    CDrawTechKLine* macd = panel.FindFigureByName("MACD");
+    ASSERT_TRUE(macd);
+    LineProperty& property = macd->GetIndicator()->Property();
+    const QString name = property.name;
+    const struct {
+        QString name;
+        bool opens;
+    } cases[] = {{"MACD-公式未定义", true}, {"NOSUCH-公式未定义", false}, {"NOSUCH", false}};
+    for (const auto& [shown, opens] : cases) {
+        property.name = shown;
+        test::ModalAnswerer user;
+        if (opens)
+            user.Press(DialogResult::Cancel);
+        EXPECT_EQ(macd->OnCommand(FigureMenuCommand::ShowUsage), opens) << shown.toStdString();
+    }
+    property.name = name;
+}
+
 } // namespace
 } // namespace kav

@@ -10,6 +10,7 @@
 #include "chart/objects/figure_group.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
+#include "formula/language/host_tables.h"
 #include "foundation/codes/market_info.h"
 #include "uikit/library/compile_library.h"
 
@@ -18,6 +19,19 @@ namespace {
 
 /// A drag leaves at least this many bars in the window.
 constexpr int kLeastBarsShown = 3;
+
+/// The formula that a figure's name stands for. A figure whose formula could not be had carries a mark after the
+/// name, and the name before the mark counts. None when neither is a formula of that kind.
+std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
+{
+    static const QString kUndefinedMark = QStringLiteral("-公式未定义");
+    if (GetHostTables().FindFormula(kind, name))
+        return name;
+    const qsizetype mark = name.indexOf(kUndefinedMark);
+    if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
+        return name.left(mark);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -239,7 +253,10 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
     const BarRange range = m_markedRange;
     const auto openFormula = [&](ExpressKind kind) {
         const LineProperty& formula = m_indicator->Property();
-        GetCompileDll().OpenExpress(kind, {.owner = window, .formulaKind = formula.Kind(), .name = formula.name});
+        const std::optional<QString> name = FindFormulaName(formula.Kind(), formula.name);
+        if (!name)
+            return false;
+        GetCompileDll().OpenExpress(kind, {.owner = window, .formulaKind = formula.Kind(), .name = *name});
         return true;
     };
     switch (command) {
