@@ -5,6 +5,7 @@
 #include "formula/language/smoothing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kav {
@@ -90,7 +91,13 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
         const CQXDataSource related = source.LoadRelated(node.text, node.period);
         return source.Align(Invoke(node, related), related);
     }
-    default: return ApplyOperator(node.kind, child(0), child(1));
+    default:
+        // The sum or difference of two averages that an average of it was computed with.
+        if (!m_averagesAhead.empty() && &source == &m_source) {
+            if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
+                return m_averagesAhead.extract(ahead).mapped();
+        }
+        return ApplyOperator(node.kind, child(0), child(1));
     }
 }
 
@@ -136,6 +143,18 @@ bool IsOwnAverage(const ExprNode& node)
 {
     return node.kind == NodeKind::Call && node.function && node.function->smoothingWeight && !node.formula &&
            node.text.isEmpty() && !node.period;
+}
+
+/// Whether the two give the same value, being written alike.
+bool SameExpression(const ExprNode& a, const ExprNode& b)
+{
+    if (&a == &b)
+        return true;
+    return a.kind == b.kind && a.index == b.index && a.text == b.text && a.period == b.period &&
+           a.function == b.function && a.formula == b.formula && a.children.size() == b.children.size() &&
+           (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))) &&
+           std::ranges::equal(a.children, b.children,
+                              [](const NodePtr& x, const NodePtr& y) { return SameExpression(*x, *y); });
 }
 
 } // namespace
@@ -204,10 +223,21 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
     std::vector<Average> averages;
     averages.reserve(calls.size() + 1);
     const int bars = m_source.BarCount();
+    // Averages of one value, such as those of the rises and of the moves over several lengths, evaluate it once.
+    std::vector<std::pair<const ExprNode*, EvalSeries>> evaluated;
+    const auto evaluate = [&](const ExprNode& argument) {
+        if (argument.kind == NodeKind::Constant)
+            return Evaluate(argument, m_source);
+        const auto known =
+            std::ranges::find_if(evaluated, [&](const auto& value) { return SameExpression(*value.first, argument); });
+        if (known != evaluated.end())
+            return known->second;
+        return evaluated.emplace_back(&argument, Evaluate(argument, m_source)).second;
+    };
     for (const ExprNode* call : calls) {
         std::vector<EvalSeries> arguments;
         for (const NodePtr& argument : call->children)
-            arguments.push_back(Evaluate(*argument, m_source));
+            arguments.push_back(evaluate(*argument));
         const double weight = call->function->smoothingWeight({arguments, m_source});
         // The rest, such as a weight out of range, is the function's to answer in the call's turn.
         if (arguments.empty() || !arguments.front().IsSeries() || arguments.front().Series().Count() != bars ||
@@ -216,6 +246,8 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
         averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
     }
     SmoothingInput input;
+    const ExprNode* made = nullptr; // the sum or difference that the fed average takes
+    FormulaSeries madeValues;
     if (fed && std::ssize(averages) < kMostSmoothingsTogether) {
         // Those it is made of go first, as the runs that go together want them.
         const auto place = [&](const ExprNode* term, size_t at) {
@@ -230,10 +262,13 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
             arguments.push_back(Evaluate(*fed->children[i], m_source));
         const double weight = fed->function->smoothingWeight({arguments, m_source});
         if (weight > 0 && weight <= 1 && place(of.first, 0) && (!of.second || place(of.second, 1))) {
-            input = {.first = 0,
-                     .second = of.second ? 1 : -1,
-                     .subtract = m_formula->outputs[fed->children.front()->index].value->kind == NodeKind::Subtract};
+            const ExprNode& fedBy = *m_formula->outputs[fed->children.front()->index].value;
+            input = {.first = 0, .second = of.second ? 1 : -1, .subtract = fedBy.kind == NodeKind::Subtract};
             averages.push_back({fed, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
+            if (of.second) {
+                made = &fedBy;
+                madeValues = FormulaSeries::ForOverwrite(bars);
+            }
         }
     }
     std::vector<SmoothingRun> runs;
@@ -243,11 +278,14 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
         runs.push_back({.values = isFed ? std::span<const double>() : average.arguments.front().Series().Values(),
                         .weight = average.weight,
                         .out = average.result.Values(),
-                        .input = isFed ? input : SmoothingInput()});
+                        .input = isFed ? input : SmoothingInput(),
+                        .madeValues = isFed && made ? madeValues.Values() : std::span<double>()});
     }
     RunSmoothings(runs);
     for (Average& average : averages)
         m_averagesAhead.emplace(average.call, std::move(average.result));
+    if (made)
+        m_averagesAhead.emplace(made, std::move(madeValues));
 }
 
 EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& source) const

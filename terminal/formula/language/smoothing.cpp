@@ -51,9 +51,12 @@ void RunTogether(std::span<const SmoothingRun> runs)
     size_t bar = 0;
     // Until every average has started. The loops are written out rather than shared through a function, so that the
     // averages stay in registers.
+    double* const made = kFeed == Feed::Sum || kFeed == Feed::Difference ? runs.back().madeValues.data() : nullptr;
     for (; bar < bars && !std::ranges::all_of(average, IsValidValue); ++bar) {
         for (size_t i = 0; i < kCount; ++i) {
             const double value = i < kOwn ? values[i][bar] : fed();
+            if (i >= kOwn && made)
+                made[bar] = value;
             if (IsValidValue(value))
                 average[i] = IsValidValue(average[i]) ? weight[i] * value + keep[i] * average[i] : value;
             out[i][bar] = average[i];
@@ -82,6 +85,8 @@ void RunTogether(std::span<const SmoothingRun> runs)
                                  : kFeed == Feed::Sum ? average[0] + average[1]
                                                       : average[0] - average[1];
             out[kLast][bar] = average[kLast] = weight[kLast] * value + keep[kLast] * average[kLast];
+            if (made)
+                made[bar] = value;
         }
     }
 }
@@ -152,6 +157,8 @@ void RunSmoothings(std::span<const SmoothingRun> runs)
             std::vector<double> fed;
             if (run.input.first >= 0) {
                 fed = FedValues(runs, i);
+                if (!run.madeValues.empty())
+                    std::ranges::copy(fed, run.madeValues.begin());
                 run = {.values = fed, .weight = run.weight, .out = run.out};
             }
             kTogether[0][0]({&run, 1});

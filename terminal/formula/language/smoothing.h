@@ -19,6 +19,8 @@ struct SmoothingRun {
     double weight = 1;              ///< above 0, at most 1
     std::span<double> out;          ///< as many as the bars
     SmoothingInput input{};
+    /// Where given, of a run whose values are made of two others', those values.
+    std::span<double> madeValues{};
 };
 
 inline constexpr int kMostSmoothingsTogether = 8;
