@@ -134,7 +134,7 @@ Comparison StockLinesAgainstLoop(const QString& name,
     const auto reference = [&] { loop(closes, {lines[0], lines[1], lines[2]}); };
     reference();
     const std::function<void()> formula = StockLines(source, name, lines);
-    return {.ours = MeasureSeconds(formula), .reference = MeasureSeconds(reference)};
+    return MeasureInTurns(formula, reference);
 }
 
 } // namespace

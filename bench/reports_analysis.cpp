@@ -1,12 +1,17 @@
 #include "bench/support/comparison.h"
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
+#include "drawbase/channels/calc_channel.h"
+#include "drawbase/channels/result_grid_channel.h"
 #include "formula/calc/formula_calc.h"
 #include "platform/files.h"
+#include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
 #include "uikit/library/compile_library.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <chrono>
 #include <cmath>
@@ -56,6 +61,49 @@ void RunReport(CGridReportAnalysisBase& grid, int command, const CalcRequest& as
     while (grid.IsRunning())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
+
+/// What the program does for the picking windows: their result grid, and their runs over the stocks given here.
+class PickingProgram : public CalcChannel, public ResultGridChannel {
+public:
+    explicit PickingProgram(std::vector<StockRecord> stocks) : m_stocks(std::move(stocks)) {}
+
+    bool StartStockPicking(CalcRequest request, bool) override
+    {
+        return m_window && GetFormulaCalc().StartFormulaCalc(
+                               {.request = std::move(request), .report = m_window, .stocks = m_stocks}) == 1;
+    }
+    void StopCalculation() override { GetFormulaCalc().StopCalcThread(); }
+    void SetFormulaManagerWindow(QWidget* window) override { m_window = window; }
+    QWidget* FormulaManagerWindow() const override { return m_window; }
+    QWidget* CreateResultGrid(QWidget* parent) override
+    {
+        delete m_grid.data();
+        m_grid = new CGridStockPickResult(parent);
+        m_grid->InitGrid();
+        m_grid->show();
+        return m_grid;
+    }
+    void ClearResultGrid() override {}
+    QWidget* ResultGrid() const override { return m_grid; }
+    CGridStockPickResult* Grid() const { return m_grid; }
+
+    void SetReplyWindow(QObject*) override {}
+    bool StartCalculation(CalcRequest) override { return false; }
+    bool UpdateRangeQuotes(const CalcRequest&) override { return false; }
+    bool RunReportAnalysis(int, const CalcRequest&) override { return false; }
+    bool OpenReportAnalysis(int, const CalcRequest&) override { return false; }
+    void EndCalculation() override {}
+    void CloseCalculation() override {}
+    ExchangeRequest::Status RunReportCalculation(ExchangeRequest&) override { return ExchangeRequest::BadRequest; }
+    void ShowJobText(const QString&) override {}
+    void ShowImportProgress(int) override {}
+    BlockStatsChannel& BlockStats() override { std::abort(); }
+
+private:
+    std::vector<StockRecord> m_stocks;
+    QPointer<QWidget> m_window;
+    QPointer<CGridStockPickResult> m_grid;
+};
 
 double Seconds(const std::function<void()>& work)
 {
@@ -121,4 +169,47 @@ KAV_BENCHMARK("pick.scale", PickScale)
     // A first run of each warms the file cache alike.
     Seconds(pick(many));
     return {.ours = MeasureSeconds(pick(many)), .reference = MeasureSeconds(pick(few))};
+}
+
+// Picking through the condition-picking window, its result grid and the calculation threads, over 5,000 stocks of
+// 1,000 bars, may cost at most three times reading their files, as the plain screening may.
+KAV_BENCHMARK("formula.screen.window", FormulaScreenWindow)
+{
+    constexpr int kStocks = 5000;
+    if (!LoadFormulaLibrary())
+        return {};
+    const std::vector<StockRecord> stocks = WriteStocks(kStocks, 1000);
+    std::vector<QString> paths;
+    for (const StockRecord& stock : stocks)
+        paths.push_back(GetKLineFilePath({.code = stock.stockCode}));
+    PickingProgram program(stocks);
+    const ScopedHook<CalcChannel*> calc(SetCalcChannel, &program);
+    const ScopedHook<ResultGridChannel*> results(SetResultGridChannel, &program);
+    QWidget owner;
+    owner.resize(1366, 768);
+    owner.show();
+    QWidget* window = GetCompileDll().OpenExpress(ExpressKind::ConditionPicking, {.owner = &owner});
+    auto* formulas = window ? window->findChild<QListWidget*>() : nullptr;
+    const QList<QListWidgetItem*> macd =
+        formulas ? formulas->findItems("MACD金叉", Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (macd.isEmpty() || !program.Grid())
+        return {};
+    formulas->setCurrentItem(macd.front());
+    QPushButton* run = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        run = button->text() == "执行选股" ? button : run;
+    const auto pick = [&] {
+        const StoreRootsSnapshot roots;
+        run->click();
+        while (program.Grid()->IsRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    };
+    qint64 bytes = 0;
+    const auto read = [&] {
+        for (const QString& path : paths)
+            bytes += ReadFile(path).ValueOr({}).size();
+    };
+    const Comparison result{.ours = MeasureSeconds(pick), .reference = MeasureSeconds(read)};
+    delete window;
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/data_center.h"
+#include "bars/commands.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
@@ -28,6 +29,7 @@
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/sheet/data_sheet.h"
+#include "download/update/update_prompt.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
@@ -216,6 +218,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
     SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
+    SetProgramExitRequest([main = QPointer(&frame)] {
+        if (main)
+            main->RouteCommand(BarCommand::Exit);
+    });
 }
 
 void UnwireMainFrame()
@@ -234,6 +240,7 @@ void UnwireMainFrame()
     SetResultGridChannel(nullptr);
     SetWizardChannel(nullptr);
     SetDataJobRunner({});
+    SetProgramExitRequest({});
 }
 
 } // namespace kav

@@ -1,13 +1,16 @@
 #include "infoview/market_links.h"
 
 #include "formula/language/host_tables.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "infoview/html/html_dialogs.h"
 #include "infoview/web/web_links.h"
 #include "platform/gui/commands.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page_frame.h"
+#include "views/pages/multi_view.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -124,6 +127,29 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                       {.run = [openQuick](CommandId id) { openQuick(int(id) - kRankingOffset); }});
     for (const auto& [command, number] : kRankings)
         commands.Add(command, {.run = [openQuick, number] { openQuick(number); }});
+    // 四股K线 and its like: two, three or four charts a side, K-lines by day (42002-42004) or intraday charts.
+    commands.AddRange(42002, 42007, {.run = [&frame](CommandId id) {
+                          const int side = 2 + int(id - 42002) % 3;
+                          const std::optional<Period> period = id <= 42004 ? std::optional(Period::Day) : std::nullopt;
+                          if (CViewCutPage* page = frame.GetCurrentCutPage())
+                              OpenMultiChartGrid(*page, side, period);
+                      }});
+    // The reports of a named block, such as 沪深300; a page of kind 1 keeps what it shows.
+    constexpr MarketType kBlockReportMarket = 33280;
+    constexpr std::pair<CommandId, const char*> kBlockReports[] = {
+        {42033, "沪深300"}, {42070, "国际关键指数"}, {42205, "创投"}};
+    for (const auto& [id, name] : kBlockReports) {
+        commands.Add(id, {.run =
+                              [&frame, name, market = id == 42070 ? MarketType(512) : kBlockReportMarket] {
+                                  CViewCutPage* page = frame.GetCurrentCutPage();
+                                  if (!page || page->GetPageParam().kind == PageKind(1))
+                                      return;
+                                  PageParam report = MakeBlockPage(name);
+                                  report.stock.marketType = market;
+                                  page->OpenPage(report);
+                              },
+                          .available = [name] { return BlockFileExists(name); }});
+    }
     // The signal indicators of the stock menu, set on the page's K-line chart.
     for (const auto& [id, name] : {std::pair{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
         commands.Add(id,

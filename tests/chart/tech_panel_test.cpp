@@ -248,6 +248,23 @@ TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
     EXPECT_GT(Figure("KLINE").GetIndicator()->GetMaxValue(), 13'000);
 }
 
+TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
+{
+    page.Shot();
+    // The first quote of the day sets its totals; quotes within the scale follow, one that raises the highest price
+    // and so moves it, and one with the cursor shown.
+    for (const int price : {10'000, 10'010, 10'040, 13'000, 13'010, 13'020}) {
+        if (price == 13'020)
+            page.Type(Qt::Key_Left);
+        const RealTimeEntry quote = SampleQuote(kStock, price, price);
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
+        ASSERT_EQ(panel.GetMainData().records.back().close, price);
+        const QImage pushed = page.Shot();
+        page.InvalidateArea();
+        EXPECT_EQ(pushed, page.Shot()) << price;
+    }
+}
+
 TEST_F(TechPanelTest, TheMarketsNextDayAppendsADailyBarThatItsQuotesGoOnWith)
 {
     const KLineRecord friday = panel.GetMainData().records.back();

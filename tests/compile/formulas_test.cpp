@@ -153,7 +153,8 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
         "EMA(A1,9)",
         "SMA(A1-A2,10,1)",
     };
-    // Averages of earlier lines made of averages, of their sums and differences, and of lines with missing values.
+    // Averages of earlier lines made of averages, of their sums and differences, of lines with missing values, and
+    // of one value.
     const QStringList chained{
         "EMA(C,12)-EMA(C,26)",
         "EMA(A1,9)",
@@ -163,6 +164,7 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
         "EMA(A5,900)",
         "EMA(A1,0)",
         "2*(A1-A2)",
+        "SMA(MAX(C-REF(C,1),0),6,1)/SMA(MAX(C-REF(C,1),0),12,1)",
     };
     for (const QStringList& lines : {many, chained}) {
         QString together;

@@ -2,6 +2,7 @@
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/settings/app_profile.h"
 #include "infoview/info/info_browse.h"
@@ -26,6 +27,7 @@
 #include "uikit/tabs/cool_tab.h"
 #include "views/commands.h"
 #include "views/page/page_params.h"
+#include "views/pages/multi_view.h"
 #include "views/pages/stock_news.h"
 #include "views/view_id.h"
 
@@ -422,6 +424,38 @@ TEST_F(InfoPages, TheDecisionLinesAreSetOnTheChartAndTheIndexLendsItsLineToAStoc
     ASSERT_TRUE(commands.ExecuteCommand(42336));
     EXPECT_EQ(m_desk.Active().GetCurrentStock()->stockCode, M::kShanghaiIndex);
     EXPECT_TRUE(m_desk.Active().GetTechAnalysis()->HasMainRegionFormula("大盘趋势参考线", FormulaKind::KColor));
+}
+
+TEST_F(InfoPages, TheFourStockChartsAndTheirLikeLayOutASquareOfTheirSide)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    for (const auto& [command, side] : {std::pair{42002, 2}, {42003, 3}, {42007, 4}}) {
+        ASSERT_TRUE(commands.ExecuteCommand(command));
+        auto* multi = dynamic_cast<CViewMulti*>(&m_desk.Active());
+        ASSERT_TRUE(multi);
+        EXPECT_EQ(multi->GetGridSize(), QSize(side, side)) << command;
+        ASSERT_EQ(multi->GetPanes().size(), std::size_t(side * side));
+        EXPECT_EQ(multi->GetPanes().front()->GetPageParam().kind,
+                  command <= 42004 ? PageKind::StockKLine : PageKind::StockTrend)
+            << command;
+        m_desk.Show(ViewId::TechAnalysis);
+    }
+}
+
+TEST_F(InfoPages, ANamedBlockReportIsOfferedOnlyWhileTheBlockExists)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    EXPECT_FALSE(commands.ExecuteCommand(42033));
+    ASSERT_EQ(BlockFileOp("沪深300", BlockOp::AddStockArray, {.stocks = {M::kPufa, M::kMoutai}}), 2);
+    ASSERT_TRUE(commands.ExecuteCommand(42033));
+    EXPECT_EQ(m_desk.Active().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(m_desk.Active().GetPageParam().GetKeyText(), "沪深300");
 }
 
 TEST_F(InfoPages, AnEntryThatTheServerWroteStartsNoProgram)

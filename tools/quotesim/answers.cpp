@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "tools/market/instruments.h"
 #include "tools/quotesim/alert_answers.h"
 #include "tools/quotesim/big_order_days.h"
@@ -576,8 +577,26 @@ QByteArray InfoServiceColumns(const Request& request)
 
 using enum RequestType;
 
+/// 0x0401: a file of the update folder "Update/" by its name, after the request's first 276 bytes.
+QByteArray ProgramFile(const Request& request)
+{
+    constexpr int kNameOffset = 32;
+    constexpr int kNameSize = 256;
+    constexpr int kLengthOffset = 276;
+    ByteReader in = ByteReader(request.packet).At(kNameOffset);
+    const QString name = in.Text(kNameSize);
+    if (!in.Ok() || !IsSafeName(name))
+        return {};
+    const Result<QByteArray> content = ReadFile(ProgramPath("Update/" + name));
+    ByteWriter out;
+    out.Bytes(request.packet.first(kLengthOffset));
+    const QByteArray data = content ? *content : QByteArray();
+    return out.U32(quint32(data.size())).Bytes(data).Take();
+}
+
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
     {RequestType::InfoService, InfoServiceColumns},
+    {RequestType::ProgramUpdateFile, ProgramFile},
     {CodeTable, CodeTables},
     {FinanceRecords, Finance},
     {ExRightsRecords, ExRights},

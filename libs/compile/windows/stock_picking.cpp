@@ -298,6 +298,7 @@ bool StockPickingWindow::RunPicking()
         return false;
     }
     m_status->setText("进行中...");
+    m_shown.invalidate();
     m_run->setEnabled(false);
     m_stop->setEnabled(true);
     return true;
@@ -318,7 +319,12 @@ void StockPickingWindow::OnCalcProgress(const CalcProgress& progress)
 {
     const int done = std::min(progress.index + 1, progress.total);
     const QString name = progress.stock ? " " + progress.stock->name : QString();
-    m_status->setText(QString("进行中: %1 / %2%3").arg(done).arg(progress.total).arg(name));
+    // A run reports every stock; the line shows where it is a few times a second, and its last stock.
+    constexpr qint64 kShowEvery = 100;
+    if (!m_shown.isValid() || m_shown.elapsed() >= kShowEvery || done == progress.total) {
+        m_status->setText(QString("进行中: %1 / %2%3").arg(done).arg(progress.total).arg(name));
+        m_shown.start();
+    }
     if (CalcReport* grid = GridReport())
         grid->OnCalcProgress(progress);
 }

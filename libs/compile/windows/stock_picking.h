@@ -5,6 +5,7 @@
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/library/compile_library.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QCheckBox;
@@ -81,6 +82,7 @@ private:
     QPushButton* m_stop = nullptr;
     QWidget* m_gridArea = nullptr;
     QPointer<QWidget> m_grid;
+    QElapsedTimer m_shown; ///< since the progress was last shown
 };
 
 /// "系统测试": the trades of a trading system over one stock's history, with their gains.

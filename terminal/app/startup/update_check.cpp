@@ -3,6 +3,7 @@
 #include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
+#include "download/update/update_prompt.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/ini.h"
@@ -100,6 +101,24 @@ bool StartUpdater(QWidget* owner)
     return false;
 }
 
+void StartUpdatePrompt(QWidget* owner, const QStringList& files)
+{
+    const IniFile list(GetSettingFile(kVersionList));
+    ProgramUpdateLists& lists = GetProgramUpdateLists();
+    lists = {};
+    for (const QString& file : files) {
+        // The list shows a current version from its fourth character on.
+        lists.currentVersions.push_back({file, "本机：" + LocalFileVersion(file)});
+        lists.newVersions.push_back({file, list.String(kVersionSection, file)});
+        lists.lowestVersions.push_back({file, list.String("最低版本", file)});
+        // Programs come with their signature, which the installer checks.
+        lists.updateNames += file;
+        if (IsProgramFile(file))
+            lists.updateNames += file + ".sig";
+    }
+    StartProgramUpdateThread(owner);
+}
+
 void CheckProgramUpdate(QWidget* owner, bool ask)
 {
     const UpdateCheck check = CompareWithVersionList();
@@ -110,7 +129,7 @@ void CheckProgramUpdate(QWidget* owner, bool ask)
         return;
     }
     if (!check.files.isEmpty())
-        StartUpdater(owner);
+        StartUpdatePrompt(owner, check.files);
     else if (ask)
         ShowMessageBox(owner, "您的程序已经是最新版本，无需升级！", "自动升级提示", {.icon = MessageIcon::Information});
 }

@@ -28,9 +28,12 @@ struct UpdateCheck {
 
 UpdateCheck CompareWithVersionList();
 
-/// With `ask`, the outcome is told in a message box; without it only an update is. An update starts the updater,
-/// which asks the program to exit once it has the new files.
+/// With `ask`, the outcome is told in a message box; without it only an update is. An update opens the update prompt,
+/// which fetches the files from the quote server and hands the programs to the installer.
 void CheckProgramUpdate(QWidget* owner, bool ask);
+
+/// Fills the lists of the update prompt for the files and opens it.
+void StartUpdatePrompt(QWidget* owner, const QStringList& files);
 
 /// Starts the updater with "StartUpdate"; tells the user when it cannot.
 bool StartUpdater(QWidget* owner);

@@ -42,6 +42,9 @@ public:
 
     /// The records of the data set have changed: calculates the indicator anew.
     void SetData(CQXView* view);
+    /// Where the newest record, having changed, is painted anew: from the bar before it to the right edge of the
+    /// figure, or nothing when the window does not show it.
+    Rect GetNewestBarArea() const;
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// The open of the first bar in the window; kNoValue without one.
     int GetReferencePrice() const;

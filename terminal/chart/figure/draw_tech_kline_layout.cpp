@@ -166,6 +166,17 @@ float CDrawTechKLine::GetBarXOfRecord(int index) const
     return position >= 0 && position < m_visibleCount ? m_bars[position].x : -1.0F;
 }
 
+Rect CDrawTechKLine::GetNewestBarArea() const
+{
+    const int newest = m_dataCount - 1;
+    const float before = GetBarXOfRecord(newest - 1);
+    const float x = before >= 0 ? before : GetBarXOfRecord(newest) >= 0 ? float(GetPainter()->GetPlotRect().left) : -1;
+    if (x < 0)
+        return {};
+    // The step before takes in whatever is drawn between the two bars and round the bar before.
+    return {TruncateToInt(std::floor(x - m_barStep)) - 1, m_rect.top, m_rect.right, m_rect.bottom};
+}
+
 int CDrawTechKLine::PointToIndex(QPoint pos, bool exact) const
 {
     if (m_bars.empty() || m_barStep <= 0)

@@ -213,14 +213,19 @@ std::vector<const CTechAnalysisObj*> CDrawTechKLine::GetColorRules() const
 void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
 {
     const auto& chart = static_cast<const CTechAnalysisKLine&>(*m_indicator);
+    // Bars that are drawn each by itself need only be drawn where the repaint reaches; towers, point-and-figure
+    // columns and equivolume bars take their shapes from the bars before them or from the whole window.
+    const ChartKind kind = chart.GetChartKind();
+    const bool eachByItself = kind == ChartKind::Candles || kind == ChartKind::Bars || kind == ChartKind::CloseLine;
+    const SeriesWindow bars = eachByItself ? WithinClip(window, dc.GetClipBox()) : window;
     if (const std::optional<LineStyle>& entry = chart.GetColorEntry()) {
         const Color color = Color(entry->color);
-        DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(),
+        DrawKLineSeries(dc, bars, *m_set, kind,
                         [color](int, bool up) { return BarColors{color, up ? BarColors::Up().fill : color}; });
         return;
     }
     const std::vector<const CTechAnalysisObj*> rules = GetColorRules();
-    DrawKLineSeries(dc, window, *m_set, chart.GetChartKind(), [&rules](int index, bool up) {
+    DrawKLineSeries(dc, bars, *m_set, kind, [&rules](int index, bool up) {
         return rules.empty() ? std::nullopt : std::optional(ColorByRules(rules, index, up));
     });
     DrawSignalMarks(dc, window, *m_set);
@@ -254,7 +259,7 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
                                         line.TestStyle(LineShape::SolidBar)};
             DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
         } else {
-            DrawValueLine(dc, share, line, *m_set);
+            DrawValueLine(dc, WithinClip(share, dc.GetClipBox()), line, *m_set);
         }
     }
 }

@@ -211,6 +211,9 @@ private:
     void Restart(StockRecord stock, Period period);
     void CheckBigOrderFigures(const StockCode& before);
     void FeedFigures(bool live);
+    /// Calculates the figures anew for a newest bar that changed, and invalidates only that bar and the titles
+    /// unless a scale moved. False when it cannot tell, and has done nothing.
+    bool FeedNewestBar();
     /// An answer that lists the after-close information of the main stock; the days' bars are marked anew.
     bool TakeInfoItems(const Answer& answer);
     void ShowInfoItems(std::vector<InfoTitleRecord> items, bool fromService);

@@ -6,6 +6,7 @@
 #include "platform/gui/pen.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <span>
 
 namespace kav {
@@ -31,6 +32,24 @@ struct SeriesWindow {
         return {x - half, std::min(y1, y2), x + half + 1, std::max(y1, y2) + 1};
     }
 };
+
+/// The bars of the window that a repaint of `clip` can reach, with a bar and a step to spare on each side, so that
+/// curves come into it from outside as they did.
+inline SeriesWindow WithinClip(SeriesWindow window, const Rect& clip)
+{
+    if (window.bars.size() < 2 || clip.IsEmpty())
+        return window;
+    const float step = window.bars[1].x - window.bars[0].x;
+    const float margin = static_cast<float>(window.bodyWidth) + 2 * std::max(step, 1.0F);
+    const auto from =
+        std::ranges::lower_bound(window.bars, static_cast<float>(clip.left) - margin, {}, &BarPosition::x);
+    const auto to = std::ranges::upper_bound(window.bars, static_cast<float>(clip.right) + margin, {}, &BarPosition::x);
+    const auto skipped = from - window.bars.begin();
+    window.first += static_cast<int>(skipped);
+    window.bars =
+        window.bars.subspan(static_cast<size_t>(skipped), static_cast<size_t>(std::max(to - from, std::ptrdiff_t(0))));
+    return window;
+}
 
 inline Pen MakePen(const LineStyle& style)
 {

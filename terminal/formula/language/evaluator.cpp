@@ -5,6 +5,8 @@
 #include "formula/language/smoothing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace kav {
 
@@ -89,7 +91,13 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
         const CQXDataSource related = source.LoadRelated(node.text, node.period);
         return source.Align(Invoke(node, related), related);
     }
-    default: return ApplyOperator(node.kind, child(0), child(1));
+    default:
+        // The sum or difference of two averages that an average of it was computed with.
+        if (!m_averagesAhead.empty() && &source == &m_source) {
+            if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
+                return m_averagesAhead.extract(ahead).mapped();
+        }
+        return ApplyOperator(node.kind, child(0), child(1));
     }
 }
 
@@ -129,38 +137,155 @@ void FormulaEvaluator::CollectAverages(const ExprNode& node, std::vector<const E
         CollectAverages(*child, calls);
 }
 
+namespace {
+
+bool IsOwnAverage(const ExprNode& node)
+{
+    return node.kind == NodeKind::Call && node.function && node.function->smoothingWeight && !node.formula &&
+           node.text.isEmpty() && !node.period;
+}
+
+/// Whether the two give the same value, being written alike.
+bool SameExpression(const ExprNode& a, const ExprNode& b)
+{
+    if (&a == &b)
+        return true;
+    return a.kind == b.kind && a.index == b.index && a.text == b.text && a.period == b.period &&
+           a.function == b.function && a.formula == b.formula && a.children.size() == b.children.size() &&
+           (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))) &&
+           std::ranges::equal(a.children, b.children,
+                              [](const NodePtr& x, const NodePtr& y) { return SameExpression(*x, *y); });
+}
+
+} // namespace
+
+const ExprNode* FormulaEvaluator::FindFedAverage(int first, std::span<const ExprNode* const> calls,
+                                                 std::pair<const ExprNode*, const ExprNode*>& of) const
+{
+    const auto among = [&](const NodePtr& node) { return node && std::ranges::find(calls, node.get()) != calls.end(); };
+    // The terms of a variable still to come that is an average of those at hand, or the sum or difference of two.
+    const auto terms = [&](const ExprNode& node) -> std::optional<std::pair<const ExprNode*, const ExprNode*>> {
+        if (node.kind != NodeKind::Variable || node.index < std::ssize(m_values) ||
+            node.index >= std::ssize(m_formula->outputs))
+            return std::nullopt;
+        const ExprNode& value = *m_formula->outputs[node.index].value;
+        if (IsOwnAverage(value) && std::ranges::find(calls, &value) != calls.end())
+            return std::pair(&value, nullptr);
+        if ((value.kind == NodeKind::Add || value.kind == NodeKind::Subtract) && value.children.size() == 2 &&
+            value.children[0] != value.children[1] && among(value.children[0]) && among(value.children[1]))
+            return std::pair(value.children[0].get(), value.children[1].get());
+        return std::nullopt;
+    };
+    std::function<const ExprNode*(const ExprNode&)> find = [&](const ExprNode& node) -> const ExprNode* {
+        if (IsOwnAverage(node)) {
+            const bool rest =
+                std::all_of(node.children.begin() + std::min<size_t>(1, node.children.size()), node.children.end(),
+                            [this](const NodePtr& child) { return CanEvaluateNow(*child); });
+            const auto found = node.children.empty() || !rest ? std::nullopt : terms(*node.children.front());
+            if (found && !m_averagesAhead.contains(&node)) {
+                of = *found;
+                return &node;
+            }
+            return nullptr;
+        }
+        if (node.kind == NodeKind::Reference || (node.kind == NodeKind::Call && (!node.text.isEmpty() || node.period)))
+            return nullptr;
+        for (const NodePtr& child : node.children) {
+            if (const ExprNode* fed = find(*child))
+                return fed;
+        }
+        return nullptr;
+    };
+    for (int output = first; output < std::ssize(m_formula->outputs); ++output) {
+        if (const ExprNode* fed = find(*m_formula->outputs[output].value))
+            return fed;
+    }
+    return nullptr;
+}
+
 void FormulaEvaluator::ComputeAveragesAhead(int first)
 {
     std::vector<const ExprNode*> calls;
     for (int output = first; output < std::ssize(m_formula->outputs); ++output)
         CollectAverages(*m_formula->outputs[output].value, calls);
     std::erase_if(calls, [this](const ExprNode* call) { return m_averagesAhead.contains(call); });
-    if (calls.size() < 2)
+    // An average of an output still to come that is made of averages at hand goes through the bars with them.
+    std::pair<const ExprNode*, const ExprNode*> of;
+    const ExprNode* fed = FindFedAverage(first, calls, of);
+    if (calls.size() < 2 && !fed)
         return;
     struct Average {
         const ExprNode* call;
         std::vector<EvalSeries> arguments;
         FormulaSeries result;
+        double weight = 1;
     };
     std::vector<Average> averages;
-    averages.reserve(calls.size());
-    std::vector<SmoothingRun> runs;
+    averages.reserve(calls.size() + 1);
     const int bars = m_source.BarCount();
+    // Averages of one value, such as those of the rises and of the moves over several lengths, evaluate it once.
+    std::vector<std::pair<const ExprNode*, EvalSeries>> evaluated;
+    const auto evaluate = [&](const ExprNode& argument) {
+        if (argument.kind == NodeKind::Constant)
+            return Evaluate(argument, m_source);
+        const auto known =
+            std::ranges::find_if(evaluated, [&](const auto& value) { return SameExpression(*value.first, argument); });
+        if (known != evaluated.end())
+            return known->second;
+        return evaluated.emplace_back(&argument, Evaluate(argument, m_source)).second;
+    };
     for (const ExprNode* call : calls) {
         std::vector<EvalSeries> arguments;
         for (const NodePtr& argument : call->children)
-            arguments.push_back(Evaluate(*argument, m_source));
+            arguments.push_back(evaluate(*argument));
         const double weight = call->function->smoothingWeight({arguments, m_source});
         // The rest, such as a weight out of range, is the function's to answer in the call's turn.
         if (arguments.empty() || !arguments.front().IsSeries() || arguments.front().Series().Count() != bars ||
             !(weight > 0 && weight <= 1))
             continue;
-        averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars)});
-        runs.push_back({averages.back().arguments.front().Series().Values(), weight, averages.back().result.Values()});
+        averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
+    }
+    SmoothingInput input;
+    const ExprNode* made = nullptr; // the sum or difference that the fed average takes
+    FormulaSeries madeValues;
+    if (fed && std::ssize(averages) < kMostSmoothingsTogether) {
+        // Those it is made of go first, as the runs that go together want them.
+        const auto place = [&](const ExprNode* term, size_t at) {
+            const auto found = std::ranges::find(averages, term, &Average::call);
+            if (found == averages.end())
+                return false;
+            std::iter_swap(found, averages.begin() + std::ptrdiff_t(at));
+            return true;
+        };
+        std::vector<EvalSeries> arguments(1);
+        for (size_t i = 1; i < fed->children.size(); ++i)
+            arguments.push_back(Evaluate(*fed->children[i], m_source));
+        const double weight = fed->function->smoothingWeight({arguments, m_source});
+        if (weight > 0 && weight <= 1 && place(of.first, 0) && (!of.second || place(of.second, 1))) {
+            const ExprNode& fedBy = *m_formula->outputs[fed->children.front()->index].value;
+            input = {.first = 0, .second = of.second ? 1 : -1, .subtract = fedBy.kind == NodeKind::Subtract};
+            averages.push_back({fed, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
+            if (of.second) {
+                made = &fedBy;
+                madeValues = FormulaSeries::ForOverwrite(bars);
+            }
+        }
+    }
+    std::vector<SmoothingRun> runs;
+    runs.reserve(averages.size());
+    for (Average& average : averages) {
+        const bool isFed = average.call == fed && input.first >= 0;
+        runs.push_back({.values = isFed ? std::span<const double>() : average.arguments.front().Series().Values(),
+                        .weight = average.weight,
+                        .out = average.result.Values(),
+                        .input = isFed ? input : SmoothingInput(),
+                        .madeValues = isFed && made ? madeValues.Values() : std::span<double>()});
     }
     RunSmoothings(runs);
     for (Average& average : averages)
         m_averagesAhead.emplace(average.call, std::move(average.result));
+    if (made)
+        m_averagesAhead.emplace(made, std::move(madeValues));
 }
 
 EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& source) const

@@ -26,10 +26,14 @@ public:
 private:
     EvalSeries Evaluate(const ExprNode& node, const CQXDataSource& source) const;
     EvalSeries Invoke(const ExprNode& node, const CQXDataSource& source) const;
-    /// Computes together the running averages of the outputs from `first` on that can be had now, for their calls to
-    /// take: each waits for its previous value at every bar, and together they wait at once.
+    /// Computes together the running averages of the outputs from `first` on that can be had now, and one average of
+    /// theirs, for their calls to take: each waits for its previous value at every bar, and together they wait at once.
     void ComputeAveragesAhead(int first);
     void CollectAverages(const ExprNode& node, std::vector<const ExprNode*>& calls) const;
+    /// A call of the outputs from `first` on that averages an output still to come, which is one of the `calls` or
+    /// the sum or difference of two, and the calls it is made of.
+    const ExprNode* FindFedAverage(int first, std::span<const ExprNode* const> calls,
+                                   std::pair<const ExprNode*, const ExprNode*>& of) const;
     /// Whether the node can be evaluated before the output that follows those already known.
     bool CanEvaluateNow(const ExprNode& node) const;
 

@@ -9,9 +9,10 @@ namespace {
 template <typename Rule>
 EvalSeries Binary(const EvalSeries& a, const EvalSeries& b, double ifMissing, Rule rule)
 {
+    // Both tests are made, without a branch between them, so that the compiler can work on several bars at once.
     const auto apply = [&](double x, double y) {
         const double result = rule(x, y);
-        return IsValidValue(x) && IsValidValue(y) ? result : kFormulaNoData;
+        return int(IsValidValue(x)) & int(IsValidValue(y)) ? result : kFormulaNoData;
     };
     const double x = a.Scalar();
     const double y = b.Scalar();

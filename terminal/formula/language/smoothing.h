@@ -6,15 +6,30 @@
 
 namespace kav {
 
-struct SmoothingRun {
-    std::span<const double> values; ///< as many as the bars
-    double weight = 1;              ///< above 0, at most 1
-    std::span<double> out;          ///< as many as the bars
+/// The values of an average that are those of averages before it in the same call of `RunSmoothings`, bar by bar:
+/// of the average `first` alone, or its sum with or difference from `second`, no-data where either is.
+struct SmoothingInput {
+    int first = -1;
+    int second = -1;
+    bool subtract = false;
 };
 
+struct SmoothingRun {
+    std::span<const double> values; ///< as many as the bars, unless `input` makes them
+    double weight = 1;              ///< above 0, at most 1
+    std::span<double> out;          ///< as many as the bars
+    SmoothingInput input{};
+    /// Where given, of a run whose values are made of two others', those values.
+    std::span<double> madeValues{};
+};
+
+inline constexpr int kMostSmoothingsTogether = 8;
+
 /// Each average starts at the first value that is not no-data and skips the later ones that are; the bars before its
-/// start are no-data. The runs are independent, so that several go through the bars together: one average waits
-/// for its previous value at every bar, and others can be worked on meanwhile.
+/// start are no-data. Several go through the bars together: one average waits for its previous value at every bar,
+/// and others can be worked on meanwhile. An average of earlier ones, such as the signal line of the difference of
+/// two, goes with them when it is the last of at most `kMostSmoothingsTogether` runs of one length and its averages
+/// are the first two, or the first; otherwise it follows them.
 void RunSmoothings(std::span<const SmoothingRun> runs);
 
 } // namespace kav

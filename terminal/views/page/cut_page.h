@@ -113,6 +113,9 @@ public:
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
+    /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
+    bool ShowWorldIndexes();
+    bool ShowAllHongKongStocks();
 
     // Data
 

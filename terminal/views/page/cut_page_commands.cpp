@@ -274,8 +274,8 @@ void CViewCutPage::AddReportCommands()
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
-    for (const CommandId id : {WorldIndexReport, AllHongKongReport})
-        commands.Add(id, {.run = [this, id] { OnMarketCommand(id); }});
+    commands.Add(WorldIndexReport, {.run = [this] { ShowWorldIndexes(); }});
+    commands.Add(AllHongKongReport, {.run = [this] { ShowAllHongKongStocks(); }});
     commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
     commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                                    .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
@@ -285,6 +285,16 @@ bool CViewCutPage::OnMarketCommand(CommandId command)
 {
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
+}
+
+bool CViewCutPage::ShowWorldIndexes()
+{
+    return OnMarketCommand(PageCommand::WorldIndexReport);
+}
+
+bool CViewCutPage::ShowAllHongKongStocks()
+{
+    return OnMarketCommand(PageCommand::AllHongKongReport);
 }
 
 void CViewCutPage::RemoveStockFromBlock(const QString& block)

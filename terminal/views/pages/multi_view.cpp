@@ -125,10 +125,23 @@ void CViewMulti::DropPanes()
 
 void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks)
 {
+    BuildPanes(mode, mode == MultiMode::Periods ? kPeriodGrid : ReadStockGrid(), stock, std::move(stocks));
+}
+
+void CViewMulti::CreateStockGrid(int side, std::optional<Period> period, const StockRecord& stock,
+                                 std::vector<StockCode> stocks)
+{
+    m_stocksPeriod = period;
+    const int clamped = std::clamp(side, 1, kMaxGridSide);
+    BuildPanes(MultiMode::Stocks, QSize(clamped, clamped), stock, std::move(stocks));
+}
+
+void CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
+{
     DropPanes();
     HideReport();
     m_mode = mode;
-    m_grid = mode == MultiMode::Periods ? kPeriodGrid : ReadStockGrid();
+    m_grid = grid;
     m_activePane = 0;
     for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
         m_panes.push_back(new ChartPane(*this));
@@ -417,6 +430,24 @@ bool OpenMultiChart(CViewCutPage& from, MultiMode mode)
         return false;
     view->CreateLayout(mode, *stock,
                        from.HasReportHost() ? CollectReportStocks(*from.GetTableBaseWnd()) : from.GetPageStockList());
+    view->Switcher().RememberOrigin(from);
+    frame->ActivateFrame();
+    view->RequestData();
+    return true;
+}
+
+bool OpenMultiChartGrid(CViewCutPage& from, int side, std::optional<Period> period)
+{
+    const StockRecord* stock = from.GetCurrentStock();
+    PageFrame* frame =
+        stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
+    auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return false;
+    const StockRecord shown = *stock;
+    view->CreateStockGrid(side, period, shown,
+                          from.HasReportHost() ? CollectReportStocks(*from.GetTableBaseWnd())
+                                               : from.GetPageStockList());
     view->Switcher().RememberOrigin(from);
     frame->ActivateFrame();
     view->RequestData();

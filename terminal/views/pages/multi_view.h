@@ -18,6 +18,9 @@ public:
 
     /// Builds the grid anew around the stock. Without a list, that of the stock's market is paged through.
     void CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks = {});
+    /// A square grid of `side` by `side` charts of the stocks: K-lines of the period, or intraday charts without one.
+    void CreateStockGrid(int side, std::optional<Period> period, const StockRecord& stock,
+                         std::vector<StockCode> stocks = {});
     /// Two lists side by side, such as A shares and their H shares: the left column shows the first list, the right
     /// one the second, both at the place of `stock`; intraday charts above, daily K-lines below. False for lists of
     /// different or no length, or when neither holds the stock.
@@ -57,6 +60,7 @@ protected:
 private:
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
     Rect PaneCell(int index) const;
+    void BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
     void DropPanes();
     void FillPanes();
@@ -77,6 +81,8 @@ private:
 
 /// Brings the multi-chart page to the front with the current stock and list of `from`.
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode);
+/// The same as a square grid of `side` by `side` charts, K-lines of the period or intraday charts.
+bool OpenMultiChartGrid(CViewCutPage& from, int side, std::optional<Period> period);
 /// The same with two lists that page together (see CViewMulti::SetTwoLists).
 bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vector<StockCode> second);
 

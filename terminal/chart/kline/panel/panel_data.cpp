@@ -271,16 +271,60 @@ void CCutTechAnalysis::FeedFigures(bool live)
     if (m_cursorIndex >= 0 && !live)
         m_cursorIndex = std::max(m_cursorIndex + count - m_fedCount, 0);
     m_cursorIndex = std::min(m_cursorIndex, count - 1);
+    // A quote that changed the newest bar while the window stays, as nearly all do, leaves the rest of the page as it
+    // was unless the scale of a figure moved.
+    const bool onlyNewest = live && count > 0 && count == m_fedCount && m_fedLastDate == set.records.back().date &&
+                            first == shown && !main.FitsAllBars();
     m_fedCount = count;
     m_fedLastDate = count > 0 ? set.records.back().date : 0;
 
     m_bigOrders->LoadInto(set);
+    if (onlyNewest && FeedNewestBar())
+        return;
     for (CDrawTechKLine* figure : m_stack->All()) {
         figure->SetData(View());
         figure->MoveCursorTo(m_cursorIndex, View());
     }
     ScrollTo(first);
     UpdateDataWindow();
+}
+
+bool CCutTechAnalysis::FeedNewestBar()
+{
+    const FigureStack::Figures figures = m_stack->All();
+    std::vector<ValueScale> scales;
+    for (const CDrawTechKLine* figure : figures) {
+        if (figure->GetCursorIndex() != m_cursorIndex)
+            return false;
+        scales.push_back(figure->GetPainter()->GetScale());
+    }
+    for (CDrawTechKLine* figure : figures)
+        figure->SetData(nullptr);
+    // Leaders last: their scales take in the ranges of the figures stacked on them.
+    const int first = m_stack->Main()->GetFirstVisible();
+    for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure)
+        (*figure)->SetFirstVisible(nullptr, first);
+    const auto same = [](const ValueScale& a, const ValueScale& b) {
+        return a.bottom == b.bottom && a.top == b.top && a.percentBase == b.percentBase && a.divisor == b.divisor &&
+               a.decimals == b.decimals;
+    };
+    bool moved = false;
+    for (size_t i = 0; i < figures.size(); ++i)
+        moved |= !same(scales[i], figures[i]->GetPainter()->GetScale());
+    if (moved) {
+        Invalidate();
+    } else if (CQXView* view = View()) {
+        for (const CDrawTechKLine* figure : figures) {
+            if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
+                view->InvalidateArea(area);
+            // The title takes the values of the newest bar, which may be longer than those it showed.
+            if (const Rect legend = figure->GetLegendRect(); !legend.IsEmpty())
+                view->InvalidateOverlay(Rect{legend.left, legend.top, figure->GetRect().right, legend.bottom});
+        }
+    }
+    UpdateCursorTips();
+    UpdateDataWindow();
+    return true;
 }
 
 void CCutTechAnalysis::OnFiguresChanged()
