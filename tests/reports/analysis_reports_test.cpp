@@ -434,6 +434,7 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     grid.OnCalcFinished(kCalcSingle);
     EXPECT_TRUE(grid.SummaryText().startsWith("条件选股,共选中 2 个，选中率 ")) << qPrintable(grid.SummaryText());
     EXPECT_EQ(ReadBlockCodes("选股结果"), (std::vector<StockCode>{codes[0], shenzhen}));
+    EXPECT_TRUE(IsUserBlockName("选股结果")); // the block lists show it
     EXPECT_FALSE(FileExists(GetBlockFilePath("选股结果").section('/', 0, -2) + "/../escape.blk"));
 
     EXPECT_TRUE(grid.SaveResultsToBlock(kSelfBlockName));

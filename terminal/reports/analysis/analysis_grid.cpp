@@ -718,8 +718,13 @@ bool CGridReportAnalysisBase::SaveResultsToBlock(const QString& name)
         stocks.push_back(stock->stockCode);
     if (stocks.empty())
         return true;
-    if (name.trimmed().compare(kSelfBlockName, Qt::CaseInsensitive) != 0)
+    if (name.trimmed().compare(kSelfBlockName, Qt::CaseInsensitive) != 0) {
+        // A block that a picking names for the first time becomes one of the user's, which the block lists show.
+        if (!BlockFileExists(name.trimmed()) &&
+            !BlockFileOp(name.trimmed(), BlockOp::Create, {.section = kUserBlockSection}))
+            return false;
         return BlockFileOp(name.trimmed(), BlockOp::AddStockArray, {.stocks = stocks}) > 0;
+    }
     // The custom stocks: one already there moves to the end. A stock is its market and its code, so a Shenzhen
     // 000001 leaves the Shanghai one where it is. The program's list tells its service.
     if (BlockChannel* channel = GetBlockChannel())
