@@ -160,6 +160,14 @@ TEST_F(Terminal, AFundLinkShowsTheMarketThroughTheCommandItsTableKeeps)
     EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1104);
 }
 
+TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
+{
+    EXPECT_TRUE(StateOf(BarCommand::CorrectData).enabled);
+    Window().RouteCommand(BarCommand::Browser);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    EXPECT_FALSE(StateOf(BarCommand::CorrectData).enabled);
+}
+
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
 {
     Enter("600000");

@@ -1,6 +1,7 @@
 #include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "bars/commands.h"
 #include "foundation/time/dates.h"
@@ -62,6 +63,13 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
         };
     };
     commands.Add(BarCommand::ConditionScreening, {.run = openWindow(ExpressKind::ConditionPicking)});
+    // The same window from the service menu; the page in front keeps the keyboard.
+    constexpr CommandId kServiceConditionPicking = 42441;
+    commands.Add(kServiceConditionPicking, {.run = [&frame, open = openWindow(ExpressKind::ConditionPicking)] {
+                     open();
+                     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
+                         page->setFocus();
+                 }});
     commands.Add(BarCommand::SystemTest, {.run = openWindow(ExpressKind::SystemTest)});
     commands.Add(BarCommand::IndicatorSortReport, {.run = [&frame] {
                      CQXGridTable* grid = frame.CompileData().Calculations().ShowReportAnalysis(kChooseIndicator);

@@ -254,6 +254,14 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::OpenPageFile, {.run = [&frame] { OpenPageFile(frame); }});
     commands.Add(BarCommand::SavePageFileAs,
                  {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
+    // 数据修正 asks for the page's data afresh; the information, browser and download pages have none to mend.
+    commands.Add(BarCommand::CorrectData,
+                 {.run = [active] { active()->RefreshPageData(); },
+                  .enabled =
+                      [active] {
+                          constexpr int kWithoutData[] = {26040, 26041, 28491, 28691, 30121};
+                          return active() && std::ranges::count(kWithoutData, active()->GetFrameViewId()) == 0;
+                      }});
     AddUserPageList(commands, frame);
     AddWindowList(commands, pages);
     AddRecentFileList(commands, frame);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -117,6 +118,9 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
     if (!g_bar && create) {
         g_bar = new CDlgToolBarInfoTree(mainWindow);
         g_bar->BuildPages(InfoTreePath());
+        // At the left edge of the pages, below the menus and tool bars, rather than over them.
+        if (const auto* window = qobject_cast<QMainWindow*>(mainWindow); window && window->centralWidget())
+            g_bar->move(window->centralWidget()->mapToGlobal(QPoint(0, 0)));
     }
     return g_bar;
 }
