@@ -188,12 +188,86 @@ MenuItems NewsMenu()
     });
 }
 
+/// Entries by command, for menus whose commands have gaps.
+MenuItems Items(std::initializer_list<std::pair<CommandId, const char*>> entries)
+{
+    MenuItems items;
+    for (const auto& [command, text] : entries)
+        items.push_back({text, command});
+    return items;
+}
+
+/// The web pages of the market: its outlook, money flow, big orders and picks, with its trend line.
+MenuItems MarketWebMenu()
+{
+    return Join({Items({{42336, "大盘趋势参考线"}, {42346, "个股趋势参考线"}}),
+                 Items({{42337, "大盘晴雨表"},
+                        {42338, "大盘资金流向"},
+                        {42339, "资金评盘"},
+                        {42342, "主题行业内参"},
+                        {42343, "内部交易"},
+                        {42344, "大宗交易"},
+                        {42345, "异动个股"},
+                        {42347, "大单资金追踪"}}),
+                 Items({{42350, "BS选股"}, {42351, "底部选股"}, {42352, "高抛低吸选股"}, {42353, "综合指标选股"}}),
+                 Items({{42354, "上证大单数据"},
+                        {42355, "上证超级大单数据"},
+                        {42356, "深圳大单数据"},
+                        {42357, "深圳超级大单数据"},
+                        {42358, "主力连续净流入个股"},
+                        {42359, "主力连续净流出个股"},
+                        {42360, "追踪操盘手"}})});
+}
+
+/// The same pages in their second version, with the two-colour and band picks.
+MenuItems StockWebMenu()
+{
+    return Join({Items({{42362, "大盘晴雨表"},
+                        {42363, "大盘资金流向"},
+                        {42364, "资金评盘"},
+                        {42367, "主题行业内参"},
+                        {42368, "内部交易"},
+                        {42369, "大宗交易"},
+                        {42370, "异动个股"},
+                        {42371, "大单资金追踪"}}),
+                 Items({{42374, "双色—多空提示"}, {42375, "波段通道选股"}, {42376, "波段信号选股"}}),
+                 Items({{42377, "上证大单数据"},
+                        {42378, "上证超级大单数据"},
+                        {42379, "深圳大单数据"},
+                        {42380, "深圳超级大单数据"},
+                        {42381, "主力连续净流入个股"},
+                        {42382, "主力连续净流出个股"}})});
+}
+
+/// Research on the current stock, the news lists and the services of the tools folder.
+MenuItems ResearchWebMenu()
+{
+    return Join(
+        {Items({{42384, "大盘趋势参考线"}, {42385, "大盘晴雨表"}, {42386, "大盘资金流向"}, {42387, "资金评盘"}}),
+         Items(
+             {{42388, "业绩预测"}, {42389, "主力监控"}, {42390, "投资评级"}, {42391, "估值模型"}, {42393, "公司资料"}}),
+         Items({{42392, "内部交易"},
+                {42394, "大宗交易"},
+                {42397, "操盘必读"},
+                {42398, "上证公告"},
+                {42409, "深证公告"},
+                {42399, "异动个股"},
+                {42400, "股市焦点"},
+                {42401, "盘面快讯"},
+                {42402, "行业信息"},
+                {42403, "个股点评"},
+                {42404, "宏观经济"}}),
+         Items({{42405, "大讲堂"}, {42406, "互动平台"}, {42407, "在线客服"}, {42408, "远程协助"}})});
+}
+
 MenuItems FinanceNewsMenu()
 {
     return Join({Run(FirstNewsPage, {"股票早新闻", "娱乐早新闻", "宏观经济", "产经报道", "盘面快讯", "股市焦点",
                                      "操盘必读", "内部交易", "新股申购", "大宗交易", "公司新闻", "异动个股", "券商论市",
                                      "行业信息", "期货新闻", "外汇新闻", "上证公告", "深证公告", "股指期货入门"}),
-                 {{"研究报告", ResearchReports}}});
+                 {{"研究报告", ResearchReports}, {"指标说明", 42325}},
+                 {SubMenu("大盘分析", MarketWebMenu()), SubMenu("个股分析", StockWebMenu()),
+                  SubMenu("研究与服务", ResearchWebMenu())}});
 }
 
 MenuItems ToolsMenu()
