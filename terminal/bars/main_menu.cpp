@@ -70,14 +70,27 @@ MenuItems GroupQuoteItems(MarketType group)
         return {{"所有港股", AllHongKongStocks},
                 {"恒生指数(HSI)", HangSengIndex},
                 SubMenu("港股指数", {{"港股指数", HongKongIndexList}}),
+                {"港股权证即时行情", 42167},
+                {"港股牛熊证行情", 42168},
+                {"港股创业板", 42201},
                 {"AH对照", AHComparison}};
-    case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}};
+    case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}, {"期货大字报价", 42110}};
     case kGroupForeign:
     case kGroupForex: return {{"全球股指报价", WorldIndexes}};
     default:
         return {{"沪深A股涨幅排名", FirstChangeRanking},
+                {"中小企业涨幅排名", 42043},
+                {"三板证劵涨幅排名", 42045},
                 {"综合排名", Page::CompositeRanking},
                 {"创业板报价", GrowthBoardQuotes},
+                {"创业板涨幅排名", 42203},
+                {"创业板综合排名", 42204},
+                {"创业板动态", 42206},
+                {"上证基金", 42251},
+                {"深证基金", 42252},
+                {"Kavlo开放式基金", 42253},
+                {"基金首页", 42257},
+                {"当日行业资金流入", 42016},
                 {"AH对照", AHComparison}};
     }
 }
@@ -116,8 +129,13 @@ MenuItems GroupTrendItems(MarketType group)
     switch (group) {
     case kGroupDomestic: return {{"上证领先\tF3", Page::ShanghaiLeadView}, {"深证领先\tF4", Page::ShenzhenLeadView}};
     case kGroupFutures:
-        return {{"期货分时走势", FuturesTrend}, {"期货成交明细", FuturesTrades}, {"期货价量分布", FuturesPriceTable}};
-    case kGroupForex: return {{"外汇分时走势", ForexTrend}, {"外汇成交明细", ForexTrades}};
+        return {{"期货分时走势", FuturesTrend},
+                {"期货成交明细", FuturesTrades},
+                {"期货价量分布", FuturesPriceTable},
+                {"期货技术分析", 42114},
+                {"期货TICK走势", 42115}};
+    case kGroupForex: return {{"外汇分时走势", ForexTrend}, {"外汇成交明细", ForexTrades}, {"外汇技术分析", 42154}};
+    case kGroupHongKong: return {{"港股技术分析", 42171}, {"港股TICK走势", 42172}};
     default: return {};
     }
 }
@@ -306,7 +324,14 @@ MenuItems HelpMenu()
         {{"帮助主题(&H)", HelpTopics},
          {"说明书", Manual},
          {"每日提示", TipOfTheDay},
-         SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}})},
+         SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}}),
+         SubMenu("网站服务", Items({{42427, "Kavlo财经资讯网"},
+                                    {42418, "Kavlo论坛"},
+                                    {42416, "我的专区"},
+                                    {42419, "排行榜"},
+                                    {42421, "在线客服"},
+                                    {42426, "服务邮箱"},
+                                    {42439, "指标说明"}}))},
         {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级...", UpdateProgram}},
         {{"关于", About}},
     });
