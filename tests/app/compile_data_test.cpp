@@ -584,6 +584,10 @@ TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocks
     ASSERT_TRUE(grid);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
     EXPECT_EQ(grid->DateText(), FormatSpanText(ToYyyymmdd(last.addDays(-60)), ToYyyymmdd(last)));
+    // Both A-share markets, named as the reports name them.
+    EXPECT_EQ(grid->GetRangeText(), "股票:" + GetMarketSubName(kMarketShanghai | kSubtypeAShare) + "," +
+                                        GetMarketSubName(kMarketShenzhen | kSubtypeAShare));
+    EXPECT_FALSE(GetMarketSubName(kMarketShanghai | kSubtypeAShare).isEmpty());
     ASSERT_GT(grid->ResultCount(), 0);
     std::vector<StockCode> picked;
     for (const StockRecord* stock : grid->ResultOrder())
