@@ -18,6 +18,7 @@
 #include "bars/page_tabs.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
+#include "download/manager/srv_manager.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -102,6 +103,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     }
     if (!OpenFirstPage(IsManagerMode() ? QString() : commandLine.pageFile))
         return false;
+    if (IsManagerMode()) {
+        // The back office is the one window of the hidden mode; closing it ends the program.
+        connect(CSrvManager::Show(m_mainFrame.get()), &QObject::destroyed, this, [this] {
+            if (m_mainFrame && !m_mainFrame->isVisible())
+                Exit();
+        });
+    }
     GetCommDataManager().ReconnectAll();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "dialogs/settings/system_settings.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -354,7 +355,9 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
     const auto shownWindows = [] {
         QStringList shown;
         for (const QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && !qobject_cast<const QMainWindow*>(window))
+            // The back office is the window of the hidden mode.
+            if (window->isVisible() && !qobject_cast<const QMainWindow*>(window) &&
+                !qobject_cast<const CSrvManager*>(window))
                 shown << window->metaObject()->className();
         }
         return shown;
@@ -366,6 +369,7 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
                                       hidden ? std::chrono::seconds(3) : std::chrono::seconds(20));
         EXPECT_EQ(appeared, !hidden) << shownWindows().join(' ').toStdString();
         EXPECT_EQ(Window().isVisible(), !hidden);
+        EXPECT_EQ(CSrvManager::Current() != nullptr, hidden);
     }
 }
 
