@@ -5,7 +5,11 @@
 #include "bars/commands.h"
 #include "download/dialogs/download_folders.h"
 #include "download/export/day_export.h"
+#include "download/exrights/ex_rights_dialogs.h"
+#include "download/replay/replay_dialog.h"
 #include "download/sheet/data_sheet.h"
+#include "foundation/codes/code_table.h"
+#include "views/page/cut_page.h"
 
 namespace kav {
 namespace {
@@ -17,6 +21,12 @@ const StockRecord* CurrentStock(const CMainFrame& frame)
 {
     const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
     return page ? page->GetCurrentStock() : nullptr;
+}
+
+CViewCutPage* CurrentPage(const CMainFrame& frame)
+{
+    const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+    return page ? page->GetCurrentCutPage() : nullptr;
 }
 
 } // namespace
@@ -33,6 +43,26 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
                                                   dialog.DoModal();
                                               },
                                           .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
+    // The main window passes an ex-rights change on to every page.
+    commands.Add(BarCommand::FinanceData, {.run = [&frame] {
+                     CExRightListDlg dialog(&frame, CExRightListDlg::Mode::WithStockList, &frame);
+                     dialog.SetStock(CurrentStock(frame) ? CurrentStock(frame) : GetDefaultStockRecord());
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::AdvancedAdjust,
+                 {.run = [&frame] { CExRightListDlg::ShowAdvanced(&frame, &frame, CurrentStock(frame)); },
+                  .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
+    // The replay is for a page with a K-line chart.
+    commands.Add(BarCommand::HistoryReplay, {.run =
+                                                 [&frame] {
+                                                     CViewCutPage* page = CurrentPage(frame);
+                                                     CReplayDlg(page, page).DoModal();
+                                                 },
+                                             .enabled =
+                                                 [&frame] {
+                                                     const CViewCutPage* page = CurrentPage(frame);
+                                                     return page && page->GetTechAnalysis();
+                                                 }});
 }
 
 } // namespace kav
