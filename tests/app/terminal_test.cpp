@@ -169,6 +169,29 @@ TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
     EXPECT_FALSE(StateOf(BarCommand::CorrectData).enabled);
 }
 
+TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
+{
+    Window().RouteCommand(42008);
+    EXPECT_EQ(PageCount(), 1u) << "no page of that name";
+
+    Enter("600000");
+    ASSERT_FALSE(SaveAs("我的页面").isEmpty());
+    Window().Pages().OnFileNew();
+    CQXChildFrame* report = &Page();
+    ASSERT_NE(report->GetPageEntry().name, "我的页面");
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(42008);
+    ASSERT_EQ(Page().GetPageEntry().name, "我的页面");
+    EXPECT_EQ(StockShown(), "600000");
+    Window().Pages().Activate(*report);
+    Window().RouteCommand(42008);
+    EXPECT_EQ(Page().GetPageEntry().name, "我的页面");
+    Window().RouteCommand(42008);
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), pages - (pages > 1 ? 1 : 0));
+    EXPECT_NE(Page().GetPageEntry().name, "我的页面");
+}
+
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
 {
     Enter("600000");
