@@ -28,6 +28,8 @@
 #include "foundation/system/run_log.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "infoservice/news/advert_popup.h"
+#include "infoservice/news/news_info_dlg.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -197,8 +199,21 @@ void CCorvelApp::OnLoginSucceeded()
         return;
     }
     m_infoRequests.start(InfoRequestInterval() * 1000);
+    StartLoginPopups();
     if (CQXChildFrame* page = m_mainFrame->Pages().OpenUserPage("新版首页"))
         page->RefreshPageData();
+}
+
+void CCorvelApp::StartLoginPopups()
+{
+    if (!m_newsPopup) {
+        m_newsPopup = new CNewsInfoDlg(m_mainFrame.get());
+        m_newsPopup->Start();
+    }
+    if (!m_advertPopup)
+        m_advertPopup = new CAdvertPopupDlg(m_mainFrame.get());
+    if (m_mainFrame->isVisible())
+        m_advertPopup->StartAdvertTimer();
 }
 
 void CCorvelApp::ListenToOtherPrograms()
