@@ -55,7 +55,7 @@ constexpr StockCode kShare{0x1101, "600000"};
 constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
-constexpr StockCode kBlockIndex{kMarketBlockIndex, "BK0001"};
+constexpr StockCode kBlockIndex{kMarketBlockIndex | 1, "BK0001"};
 constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
