@@ -46,6 +46,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/blocks/block_report.h"
+#include "reports/compare/ah_report.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
@@ -56,6 +57,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/pages/multi_view.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_include_dlg.h"
@@ -127,6 +129,13 @@ void WireFolders()
             return std::nullopt;
         const QString chosen = dialog.GetChosen();
         return chosen == CBlockSubTypeSelect::kAllBlockStocks ? QString(kAllSystemBlocks) : chosen;
+    });
+    CGridTableAHReport::SetPairChartsOpener([](QWidget* grid, std::vector<StockCode> a, std::vector<StockCode> h) {
+        for (QWidget* widget = grid; widget; widget = widget->parentWidget()) {
+            if (auto* page = qobject_cast<CViewCutPage*>(widget))
+                return OpenPairCharts(*page, std::move(a), std::move(h));
+        }
+        return false;
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
