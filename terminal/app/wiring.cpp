@@ -29,6 +29,7 @@
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
+#include "download/maintain/data_maintain.h"
 #include "download/sheet/data_sheet.h"
 #include "download/update/update_prompt.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -140,6 +141,13 @@ void WireFolders()
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
+    // One window edits the bars of the chart that the user double-clicks last.
+    CViewCutPage::SetDataMaintainOpener([](CViewCutPage& page) {
+        static DialogSlot<CDataMaintainDlg> slot;
+        CDataMaintainDlg* dialog = slot.Reset(new CDataMaintainDlg(page.GetTechAnalysis(), &page));
+        dialog->setWindowFlag(Qt::Window);
+        dialog->ShowWindow();
+    });
     SetExportChooser([](CViewCutPage& page) -> std::optional<ExportChoice> {
         constexpr int kAllFormats = CDataOutput::Text | CDataOutput::Excel | CDataOutput::Picture;
         CDataOutput dialog(&page, kAllFormats);
