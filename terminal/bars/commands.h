@@ -56,6 +56,7 @@ enum : CommandId {
     StatusBar = 29799,
     PageTabBar = 29802,
     Memo = 29804,
+    ChangeIcon = 29944,
     BlockCalculation = 29810,
     AlarmSwitch = 29812,
     AlarmSettings = 29813,
