@@ -1,4 +1,4 @@
-// The menu 预警系统: the market radar's switch, settings and list.
+// The menu 预警系统: the switches, settings and lists of the market radar and the condition alarm.
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
@@ -15,6 +15,12 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::AlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunMarketRadarSettings(nullptr); }});
     commands.Add(BarCommand::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
+    commands.Add(BarCommand::ConditionAlarmSwitch, {.run = [] { GetAlarmWindows().ToggleConditionAlarm(); },
+                                                    .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
+    commands.Add(BarCommand::ConditionAlarmSettings,
+                 {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
+    commands.Add(BarCommand::ConditionAlarmList,
+                 {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
 }
 
 } // namespace kav
