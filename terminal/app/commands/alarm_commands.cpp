@@ -5,8 +5,14 @@
 #include "app/frames/main_frame.h"
 #include "bars/commands.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/server_condition_dlg.h"
 
 namespace kav {
+namespace {
+
+ZubDlgSrvCondition* g_serverScreening = nullptr;
+
+} // namespace
 
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
 {
@@ -21,6 +27,13 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
                  {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
     commands.Add(BarCommand::ConditionAlarmList,
                  {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
+    // One screening window for the program; a second command while it is open does nothing.
+    commands.Add(BarCommand::ServerScreening, {.run = [&frame] {
+                     if (g_serverScreening)
+                         return;
+                     g_serverScreening = new ZubDlgSrvCondition(&frame, &g_serverScreening);
+                     g_serverScreening->ShowWindow();
+                 }});
 }
 
 } // namespace kav

@@ -183,6 +183,8 @@ CHQAlarmSetPageStock::CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* pare
         m_list->setColumnWidth(column, 80);
         m_list->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
+    // Room for the four columns without a scroll bar.
+    m_list->setMinimumWidth(4 * 80 + 2 * m_list->frameWidth() + 4);
     grid->addWidget(m_list, 0, 0, 5, 1);
     m_add = new QPushButton("增加", this);
     m_delete = new QPushButton("删除", this);
