@@ -62,10 +62,11 @@ KAV_BENCHMARK("chart.push", ChartPush)
         page.InvalidateArea();
         QCoreApplication::processEvents();
     };
-    const double pushed = MeasureSeconds(push);
+    // By turns, as both are paints of this page and a load on the machine that comes and goes weighs on them alike.
+    const Comparison result = MeasureInTurns(push, repaint);
     if (paints.count < tick / 2)
         std::fprintf(stderr, "chart.push: only %d of %d quotes were painted\n", paints.count, tick);
-    return {.ours = pushed, .reference = MeasureSeconds(repaint)};
+    return result;
 }
 
 } // namespace kav

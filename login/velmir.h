@@ -5,32 +5,6 @@
 
 #include "platform/login_listener.h"
 
-namespace kav {
-
-struct AnalystsNewsRequest {
-    int reqNo;
-    LoginListener* notify;
-    int type; ///< 46 to 49
-    int startPos;
-    int volume;
-    const char* qxString;
-    const char* mobileCode; ///< the user who has logged in
-};
-
-/// An item of list 1.
-struct Grid0Item {
-    int id;
-    const char* text1;
-    const char* text2;
-};
-
-/// An item of list 2.
-struct Grid1Item : Grid0Item {
-    const char* text3;
-};
-
-} // namespace kav
-
 // The four requests answer 1 when the request is on its way. With `systemProxy` the desktop's proxy is used instead of
 // the record, which may be null.
 extern "C" {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the login library and the programs that bind it share: the listener that it calls back and the proxy record
-// that its requests take. The order of the listener's functions is part of the library's face.
+// that its requests take, and the items that it hands out. The order of the listener's functions is part of the
+// library's face.
 namespace kav {
 
 enum class LoginReport { Success = 0, Failure = 100 };
@@ -25,6 +26,29 @@ struct ProxyRecord {
     const char* host; ///< null or empty: no proxy
     int port;
     int type; ///< 0 and 5 SOCKS 4, 1 an HTTP tunnel, 2 SOCKS 5
+};
+
+struct AnalystsNewsRequest {
+    int reqNo;
+    LoginListener* notify;
+    int type; ///< 46 to 49
+    int startPos;
+    int volume;
+    const char* qxString;
+    const char* mobileCode; ///< the user who has logged in
+};
+
+/// The items that the library hands out stay its own: they are read in place and handed back to be freed.
+/// List 1 holds adverts: an id, the picture's address and the link's.
+struct Grid0Item {
+    int id;
+    const char* text1;
+    const char* text2;
+};
+
+/// An item of list 2, the information items.
+struct Grid1Item : Grid0Item {
+    const char* text3;
 };
 
 } // namespace kav

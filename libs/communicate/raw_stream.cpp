@@ -75,6 +75,9 @@ void RawStream::Abandon()
     if (m_lookupId >= 0)
         QHostInfo::abortHostLookup(std::exchange(m_lookupId, -1));
     m_socket.disconnect(this);
+    // What was sent last, such as a log-out at the program's end, still goes out; the system sends it after the close.
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        m_socket.flush();
     m_socket.abort();
 }
 

@@ -18,6 +18,7 @@
 #include "bars/page_tabs.h"
 #include "comm/dispatch/frame_services.h"
 #include "datastore/local_store_link.h"
+#include "download/manager/srv_manager.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -27,6 +28,8 @@
 #include "foundation/system/run_log.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "infoservice/news/advert_popup.h"
+#include "infoservice/news/news_info_dlg.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -102,6 +105,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     }
     if (!OpenFirstPage(IsManagerMode() ? QString() : commandLine.pageFile))
         return false;
+    if (IsManagerMode()) {
+        // The back office is the one window of the hidden mode; closing it ends the program.
+        connect(CSrvManager::Show(m_mainFrame.get()), &QObject::destroyed, this, [this] {
+            if (m_mainFrame && !m_mainFrame->isVisible())
+                Exit();
+        });
+    }
     GetCommDataManager().ReconnectAll();
     return true;
 }
@@ -189,8 +199,21 @@ void CCorvelApp::OnLoginSucceeded()
         return;
     }
     m_infoRequests.start(InfoRequestInterval() * 1000);
+    StartLoginPopups();
     if (CQXChildFrame* page = m_mainFrame->Pages().OpenUserPage("新版首页"))
         page->RefreshPageData();
+}
+
+void CCorvelApp::StartLoginPopups()
+{
+    if (!m_newsPopup) {
+        m_newsPopup = new CNewsInfoDlg(m_mainFrame.get());
+        m_newsPopup->Start();
+    }
+    if (!m_advertPopup)
+        m_advertPopup = new CAdvertPopupDlg(m_mainFrame.get());
+    if (m_mainFrame->isVisible())
+        m_advertPopup->StartAdvertTimer();
 }
 
 void CCorvelApp::ListenToOtherPrograms()

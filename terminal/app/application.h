@@ -5,11 +5,15 @@
 #include "platform/worker.h"
 #include "reports/analysis/tech_worker.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 namespace kav {
+
+class CAdvertPopupDlg;
+class CNewsInfoDlg;
 
 class AnswerDispatcher;
 class CMainFrame;
@@ -44,6 +48,7 @@ private:
     void ListenToOtherPrograms();
     void LoadCustomStocks();
     void OnLoginSucceeded();
+    void StartLoginPopups();
 
     ProgramChannel m_channel;
     std::unique_ptr<AnswerDispatcher> m_dispatcher;
@@ -51,6 +56,9 @@ private:
     std::unique_ptr<CustomStockSync> m_customStocks;
     std::unique_ptr<CMainFrame> m_mainFrame;
     QTimer m_infoRequests;
+    // The pop-ups of what a login brings: adverts and information items.
+    QPointer<CAdvertPopupDlg> m_advertPopup;
+    QPointer<CNewsInfoDlg> m_newsPopup;
     bool m_exitByUpdater = false;
     bool m_exiting = false;
     Worker m_chores{"start-chores"};

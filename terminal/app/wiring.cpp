@@ -28,6 +28,7 @@
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
+#include "download/export/data_output.h"
 #include "download/sheet/data_sheet.h"
 #include "download/update/update_prompt.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -51,6 +52,7 @@
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
 #include "uikit/dialogs/module_version.h"
+#include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
@@ -129,6 +131,16 @@ void WireFolders()
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
+    SetExportChooser([](CViewCutPage& page) -> std::optional<ExportChoice> {
+        constexpr int kAllFormats = CDataOutput::Text | CDataOutput::Excel | CDataOutput::Picture;
+        CDataOutput dialog(&page, kAllFormats);
+        if (dialog.DoModal() != DialogResult::Ok)
+            return std::nullopt;
+        const int format = dialog.SelectedFormat();
+        return ExportChoice{dialog.FileName(), format == CDataOutput::Picture ? ExportKind::Picture
+                                               : format == CDataOutput::Excel ? ExportKind(1)
+                                                                              : ExportKind(0)};
+    });
     RegisterKLinePanels();
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();

@@ -70,14 +70,27 @@ MenuItems GroupQuoteItems(MarketType group)
         return {{"所有港股", AllHongKongStocks},
                 {"恒生指数(HSI)", HangSengIndex},
                 SubMenu("港股指数", {{"港股指数", HongKongIndexList}}),
+                {"港股权证即时行情", 42167},
+                {"港股牛熊证行情", 42168},
+                {"港股创业板", 42201},
                 {"AH对照", AHComparison}};
-    case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}};
+    case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}, {"期货大字报价", 42110}};
     case kGroupForeign:
     case kGroupForex: return {{"全球股指报价", WorldIndexes}};
     default:
         return {{"沪深A股涨幅排名", FirstChangeRanking},
+                {"中小企业涨幅排名", 42043},
+                {"三板证劵涨幅排名", 42045},
                 {"综合排名", Page::CompositeRanking},
                 {"创业板报价", GrowthBoardQuotes},
+                {"创业板涨幅排名", 42203},
+                {"创业板综合排名", 42204},
+                {"创业板动态", 42206},
+                {"上证基金", 42251},
+                {"深证基金", 42252},
+                {"Kavlo开放式基金", 42253},
+                {"基金首页", 42257},
+                {"当日行业资金流入", 42016},
                 {"AH对照", AHComparison}};
     }
 }
@@ -116,8 +129,13 @@ MenuItems GroupTrendItems(MarketType group)
     switch (group) {
     case kGroupDomestic: return {{"上证领先\tF3", Page::ShanghaiLeadView}, {"深证领先\tF4", Page::ShenzhenLeadView}};
     case kGroupFutures:
-        return {{"期货分时走势", FuturesTrend}, {"期货成交明细", FuturesTrades}, {"期货价量分布", FuturesPriceTable}};
-    case kGroupForex: return {{"外汇分时走势", ForexTrend}, {"外汇成交明细", ForexTrades}};
+        return {{"期货分时走势", FuturesTrend},
+                {"期货成交明细", FuturesTrades},
+                {"期货价量分布", FuturesPriceTable},
+                {"期货技术分析", 42114},
+                {"期货TICK走势", 42115}};
+    case kGroupForex: return {{"外汇分时走势", ForexTrend}, {"外汇成交明细", ForexTrades}, {"外汇技术分析", 42154}};
+    case kGroupHongKong: return {{"港股技术分析", 42171}, {"港股TICK走势", 42172}};
     default: return {};
     }
 }
@@ -188,12 +206,86 @@ MenuItems NewsMenu()
     });
 }
 
+/// Entries by command, for menus whose commands have gaps.
+MenuItems Items(std::initializer_list<std::pair<CommandId, const char*>> entries)
+{
+    MenuItems items;
+    for (const auto& [command, text] : entries)
+        items.push_back({text, command});
+    return items;
+}
+
+/// The web pages of the market: its outlook, money flow, big orders and picks, with its trend line.
+MenuItems MarketWebMenu()
+{
+    return Join({Items({{42336, "大盘趋势参考线"}, {42346, "个股趋势参考线"}}),
+                 Items({{42337, "大盘晴雨表"},
+                        {42338, "大盘资金流向"},
+                        {42339, "资金评盘"},
+                        {42342, "主题行业内参"},
+                        {42343, "内部交易"},
+                        {42344, "大宗交易"},
+                        {42345, "异动个股"},
+                        {42347, "大单资金追踪"}}),
+                 Items({{42350, "BS选股"}, {42351, "底部选股"}, {42352, "高抛低吸选股"}, {42353, "综合指标选股"}}),
+                 Items({{42354, "上证大单数据"},
+                        {42355, "上证超级大单数据"},
+                        {42356, "深圳大单数据"},
+                        {42357, "深圳超级大单数据"},
+                        {42358, "主力连续净流入个股"},
+                        {42359, "主力连续净流出个股"},
+                        {42360, "追踪操盘手"}})});
+}
+
+/// The same pages in their second version, with the two-colour and band picks.
+MenuItems StockWebMenu()
+{
+    return Join({Items({{42362, "大盘晴雨表"},
+                        {42363, "大盘资金流向"},
+                        {42364, "资金评盘"},
+                        {42367, "主题行业内参"},
+                        {42368, "内部交易"},
+                        {42369, "大宗交易"},
+                        {42370, "异动个股"},
+                        {42371, "大单资金追踪"}}),
+                 Items({{42374, "双色—多空提示"}, {42375, "波段通道选股"}, {42376, "波段信号选股"}}),
+                 Items({{42377, "上证大单数据"},
+                        {42378, "上证超级大单数据"},
+                        {42379, "深圳大单数据"},
+                        {42380, "深圳超级大单数据"},
+                        {42381, "主力连续净流入个股"},
+                        {42382, "主力连续净流出个股"}})});
+}
+
+/// Research on the current stock, the news lists and the services of the tools folder.
+MenuItems ResearchWebMenu()
+{
+    return Join(
+        {Items({{42384, "大盘趋势参考线"}, {42385, "大盘晴雨表"}, {42386, "大盘资金流向"}, {42387, "资金评盘"}}),
+         Items(
+             {{42388, "业绩预测"}, {42389, "主力监控"}, {42390, "投资评级"}, {42391, "估值模型"}, {42393, "公司资料"}}),
+         Items({{42392, "内部交易"},
+                {42394, "大宗交易"},
+                {42397, "操盘必读"},
+                {42398, "上证公告"},
+                {42409, "深证公告"},
+                {42399, "异动个股"},
+                {42400, "股市焦点"},
+                {42401, "盘面快讯"},
+                {42402, "行业信息"},
+                {42403, "个股点评"},
+                {42404, "宏观经济"}}),
+         Items({{42405, "大讲堂"}, {42406, "互动平台"}, {42407, "在线客服"}, {42408, "远程协助"}})});
+}
+
 MenuItems FinanceNewsMenu()
 {
     return Join({Run(FirstNewsPage, {"股票早新闻", "娱乐早新闻", "宏观经济", "产经报道", "盘面快讯", "股市焦点",
                                      "操盘必读", "内部交易", "新股申购", "大宗交易", "公司新闻", "异动个股", "券商论市",
                                      "行业信息", "期货新闻", "外汇新闻", "上证公告", "深证公告", "股指期货入门"}),
-                 {{"研究报告", ResearchReports}}});
+                 {{"研究报告", ResearchReports}, {"指标说明", 42325}},
+                 {SubMenu("大盘分析", MarketWebMenu()), SubMenu("个股分析", StockWebMenu()),
+                  SubMenu("研究与服务", ResearchWebMenu())}});
 }
 
 MenuItems ToolsMenu()
@@ -232,7 +324,14 @@ MenuItems HelpMenu()
         {{"帮助主题(&H)", HelpTopics},
          {"说明书", Manual},
          {"每日提示", TipOfTheDay},
-         SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}})},
+         SubMenu("用户服务", {{"请登陆!用户功能限制", ServiceList}}),
+         SubMenu("网站服务", Items({{42427, "Kavlo财经资讯网"},
+                                    {42418, "Kavlo论坛"},
+                                    {42416, "我的专区"},
+                                    {42419, "排行榜"},
+                                    {42421, "在线客服"},
+                                    {42426, "服务邮箱"},
+                                    {42439, "指标说明"}}))},
         {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级...", UpdateProgram}},
         {{"关于", About}},
     });

@@ -6,6 +6,7 @@
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QFile>
 
@@ -96,10 +97,24 @@ std::vector<KLineRecord> MergeByDate(std::span<const KLineRecord> older, std::sp
 
 /// Stands beside a K-line file while its end is written over in place. A file that is not made of whole records
 /// while it stands lost its end to a write that was cut short, not to damage: its whole records are still good.
-QString TailWriteMark(const QString& path)
-{
-    return path + ".writing";
-}
+/// The mark is made, looked for and removed beside the file as it is found, which is one look-up: a name that is
+/// missing would otherwise be matched against every name of the folder, and a folder holds thousands of stocks.
+class TailWriteMark {
+public:
+    /// Of a file that exists.
+    explicit TailWriteMark(const QString& path) : m_path(ResolvePath(path) + ".writing") {}
+
+    bool Set() const
+    {
+        QFile mark(m_path);
+        return mark.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    bool IsSet() const { return QFile::exists(m_path); }
+    void Remove() const { QFile::remove(m_path); }
+
+private:
+    QString m_path;
+};
 
 /// Writes `content` from `offset` on over the file, which holds the same bytes before it, and cuts the file to its
 /// length. The file is first cut to `offset`, so that a write cut short leaves whole records of the old file before
@@ -107,15 +122,15 @@ QString TailWriteMark(const QString& path)
 /// be replaced whole.
 bool WriteTail(const QString& path, const QByteArray& content, qsizetype offset)
 {
-    const QString mark = TailWriteMark(path);
-    if (!SaveFile(mark, {}, {.flushToDisk = false}))
+    const TailWriteMark mark(path);
+    if (!mark.Set())
         return false;
     const std::unique_ptr<QFile> file = OpenDataFile(path, DataFileMode::Existing);
     const QByteArrayView tail = QByteArrayView(content).sliced(std::min(offset, content.size()));
     const bool written = file && file->resize(std::min(offset, content.size())) && file->seek(file->size()) &&
                          file->write(tail.data(), tail.size()) == tail.size() && file->flush();
     if (written)
-        RemoveFile(mark);
+        mark.Remove();
     return written;
 }
 
@@ -164,7 +179,7 @@ namespace {
 std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, const QByteArray& content)
 {
     std::optional<std::vector<KLineRecord>> bars = KLineRecord::ReadFileRecords(content);
-    if (!bars && FileExists(TailWriteMark(path))) {
+    if (!bars && TailWriteMark(path).IsSet()) {
         // A write over the end that was cut short: the records before its part of a record are those of the file.
         bars = KLineRecord::ReadFileRecords(
             QByteArrayView(content).first(content.size() - content.size() % KLineRecord::kFileSize));
@@ -228,8 +243,7 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
         return false;
     if (!SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}))
         return Refuse("文件不能打开" + path);
-    if (FileExists(TailWriteMark(path)))
-        RemoveFile(TailWriteMark(path));
+    TailWriteMark(path).Remove();
     return true;
 }
 
@@ -257,7 +271,7 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     if (!SaveFile(path, content, {.flushToDisk = false}))
         return Refuse("文件不能打开" + path);
     if (!whole)
-        RemoveFile(TailWriteMark(path));
+        TailWriteMark(path).Remove();
     return true;
 }
 

@@ -59,6 +59,11 @@ void RegisterInfoViews()
                              [](QWidget* window, const StockRecord& stock) {
                                  if (auto* side = qobject_cast<CSideWebView*>(window))
                                      side->ChangeStock(stock);
+                             },
+                         .showPage =
+                             [](QWidget* window, int page) {
+                                 if (auto* side = qobject_cast<CSideWebView*>(window))
+                                     side->ShowSitePage(page);
                              }});
 
     SetKLineInfoBrowser({

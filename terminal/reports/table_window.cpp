@@ -1,5 +1,6 @@
 #include "reports/table_window.h"
 
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
@@ -327,6 +328,12 @@ void CTableBaseWnd::RecalcLayout()
     const int gridWidth = width() - (m_verticalBar->isHidden() ? 0 : CSkinScrollBar::kThickness);
     const int barLeft = m_tabs->isHidden() ? 0 : std::max(width() - (scrolls ? m_horizontalBarWidth : 0), 0);
     const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
+    // The place beside the tabs offers the tab set and the block wizard on a right-click, so the tabs leave it room
+    // for those words even when they would fill the strip.
+    const int beside =
+        TabSetEditorHook() || BlockWizardHook() ? SchemeFont(FontId::Tab).TextWidth("板块向导") * 3 / 2 : 0;
+    if (beside != m_besideTabsWidth)
+        m_tabs->SetExtraRight(m_besideTabsWidth = beside);
     m_tabs->setGeometry(0, gridHeight, tabWidth, bandHeight);
     m_splitter->setGeometry(tabWidth, gridHeight, barLeft - tabWidth, bandHeight);
     m_horizontalBar->setGeometry(barLeft, gridHeight, width() - barLeft, bandHeight);

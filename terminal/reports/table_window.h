@@ -120,6 +120,7 @@ private:
     QFrame* m_splitter; ///< between the tabs and the horizontal bar
     CQXGridTable* m_grid = nullptr;
     int m_horizontalBarWidth = 120;
+    int m_besideTabsWidth = 0; ///< room kept right of the tabs for the right-click beside them
 };
 
 /// Whether the page is a quote report, a detail table or the composite ranking.

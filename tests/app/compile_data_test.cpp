@@ -584,6 +584,10 @@ TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocks
     ASSERT_TRUE(grid);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
     EXPECT_EQ(grid->DateText(), FormatSpanText(ToYyyymmdd(last.addDays(-60)), ToYyyymmdd(last)));
+    // Both A-share markets, named as the reports name them.
+    EXPECT_EQ(grid->GetRangeText(), "股票:" + GetMarketSubName(kMarketShanghai | kSubtypeAShare) + "," +
+                                        GetMarketSubName(kMarketShenzhen | kSubtypeAShare));
+    EXPECT_FALSE(GetMarketSubName(kMarketShanghai | kSubtypeAShare).isEmpty());
     ASSERT_GT(grid->ResultCount(), 0);
     std::vector<StockCode> picked;
     for (const StockRecord* stock : grid->ResultOrder())
@@ -593,6 +597,18 @@ TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocks
     const int price = grid->GetColumnIndexById(Column::Last);
     ASSERT_GE(price, 0);
     EXPECT_TRUE(WaitFor([&] { return !grid->GetItemText(grid->GetFixedRowCount(), price).isEmpty(); }));
+    // A header ranks the picked stocks by their quotes (a price that fell carries a minus sign).
+    const auto prices = [&] {
+        std::vector<double> shown;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+            shown.push_back(std::abs(grid->GetItemText(row, price).toDouble()));
+        return shown;
+    };
+    grid->OnClickCell({0, price}, false);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<double> shown = prices();
+        return shown.size() > 1 && std::ranges::is_sorted(shown, std::greater<>()) && shown.front() > shown.back();
+    }));
     window->close();
 }
 

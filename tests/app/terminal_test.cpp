@@ -21,6 +21,7 @@
 #include "dialogs/settings/system_settings.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -166,6 +167,29 @@ TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
     Window().RouteCommand(BarCommand::Browser);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
     EXPECT_FALSE(StateOf(BarCommand::CorrectData).enabled);
+}
+
+TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
+{
+    Window().RouteCommand(42008);
+    EXPECT_EQ(PageCount(), 1u) << "no page of that name";
+
+    Enter("600000");
+    ASSERT_FALSE(SaveAs("我的页面").isEmpty());
+    Window().Pages().OnFileNew();
+    CQXChildFrame* report = &Page();
+    ASSERT_NE(report->GetPageEntry().name, "我的页面");
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(42008);
+    ASSERT_EQ(Page().GetPageEntry().name, "我的页面");
+    EXPECT_EQ(StockShown(), "600000");
+    Window().Pages().Activate(*report);
+    Window().RouteCommand(42008);
+    EXPECT_EQ(Page().GetPageEntry().name, "我的页面");
+    Window().RouteCommand(42008);
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), pages - (pages > 1 ? 1 : 0));
+    EXPECT_NE(Page().GetPageEntry().name, "我的页面");
 }
 
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
@@ -354,7 +378,9 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
     const auto shownWindows = [] {
         QStringList shown;
         for (const QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && !qobject_cast<const QMainWindow*>(window))
+            // The back office is the window of the hidden mode.
+            if (window->isVisible() && !qobject_cast<const QMainWindow*>(window) &&
+                !qobject_cast<const CSrvManager*>(window))
                 shown << window->metaObject()->className();
         }
         return shown;
@@ -366,6 +392,7 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
                                       hidden ? std::chrono::seconds(3) : std::chrono::seconds(20));
         EXPECT_EQ(appeared, !hidden) << shownWindows().join(' ').toStdString();
         EXPECT_EQ(Window().isVisible(), !hidden);
+        EXPECT_EQ(CSrvManager::Current() != nullptr, hidden);
     }
 }
 

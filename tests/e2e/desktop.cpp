@@ -94,6 +94,12 @@ QString Desktop::FindWindow(const QString& title) const
         .section('\n', 0, 0);
 }
 
+QStringList Desktop::FindWindowsNamed(const QString& title) const
+{
+    const QString pattern = '^' + QRegularExpression::escape(title) + '$';
+    return RunXdotool(Environment(), {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
+}
+
 QString Desktop::WindowTitle(const QString& window) const
 {
     return RunXdotool(Environment(), {"getwindowname", window});

@@ -33,6 +33,8 @@ public:
 
     /// The id of the first window whose title contains the text, or nothing.
     QString FindWindow(const QString& title) const;
+    /// The ids of the shown windows whose title is exactly the text.
+    QStringList FindWindowsNamed(const QString& title) const;
     QString WindowTitle(const QString& window) const;
     /// Where the window lies on the screen, frame excluded.
     QRect WindowGeometry(const QString& window) const;

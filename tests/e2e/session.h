@@ -77,6 +77,8 @@ struct SessionOptions {
     /// At 0 or more the folders' last day is over, and the server moves on to the next one so many seconds after its
     /// start.
     int nextDayAfter = -1;
+    /// More of the terminal's environment.
+    QProcessEnvironment environment{};
 };
 
 class TerminalTest : public testing::Test {
@@ -104,9 +106,12 @@ protected:
         ASSERT_TRUE(profile.open(QIODevice::Append));
         profile.write("\r\n[CDlgLimit]\r\nStartUp=1\r\n");
         profile.close();
+        PrepareTerminal();
         StartTerminal();
     }
 
+    /// What a test changes in the terminal's folder before its first start.
+    virtual void PrepareTerminal() {}
     QString Folder(const QString& name) const { return folder.filePath(name); }
     QString ReadSetting(const QString& name) const
     {
@@ -142,6 +147,7 @@ protected:
         environment.insert("KAV_HOME", Folder("terminal"));
         if (!m_options.scale.isEmpty())
             environment.insert("QT_SCALE_FACTOR", m_options.scale);
+        environment.insert(m_options.environment);
         terminal.setProcessEnvironment(environment);
         terminal.setWorkingDirectory(folder.path());
         terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);

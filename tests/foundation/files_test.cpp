@@ -60,7 +60,7 @@ TEST_F(FoundationFiles, BlocksAreConvertedOnlyInsideTheirFolderAndData)
     ASSERT_TRUE(ConvertSystemBlocks({home.WriteText("old.ini", "[组]\na\"b=1,1\n../x=0,1\nfar=1,2\n"),
                                      home.Write("old.dat", "AAAAAAAA....BBBBBBBB...."), home.Path("Block")}));
     EXPECT_EQ(home.Read("Block/a'b.blk"), ByteWriter().I32(888).Bytes("BBBBBBBB").Take());
-    EXPECT_EQ(ReadIniString("组", "a'b", home.Path("Block/block.def")), "1,1");
+    EXPECT_EQ(ReadIniString("组", "a'b", home.Path("Block/block.def.def")), "1,1");
     EXPECT_TRUE(home.Read("x.blk").isEmpty());
     EXPECT_TRUE(home.Read("Block/far.blk").isEmpty());
 }
@@ -98,6 +98,21 @@ TEST_F(FoundationFiles, TheSameBlocksAgainLeaveTheBlockFilesUntouched)
     EXPECT_TRUE(home.ReadText("Block/block.def").contains("c="));
     EXPECT_TRUE(home.ReadText("Block/block.def").contains("我的"));
     EXPECT_EQ(QFileInfo(home.Path("Block/a.blk")).lastModified(), old);
+}
+
+TEST_F(FoundationFiles, NewSystemBlocksKeepTheUsersGroupsListedAtOnce)
+{
+    home.WriteText("Block/UsrDefblock.def", "[自定义板块]\n自选板块=-\n[常用板块]\n银行=\n");
+    const BlockConversion job{home.WriteText("old.ini", "[行业]\n银行=0,1\n"), home.Write("old.dat", "AAAAAAAA...."),
+                              home.Path("Block")};
+    ASSERT_TRUE(ConvertSystemBlocks(job));
+    const QString merged = home.ReadText("Block/block.def");
+    EXPECT_TRUE(merged.contains("[常用板块]")) << qPrintable(merged);
+    EXPECT_TRUE(merged.contains("[行业]")) << qPrintable(merged);
+    // The server's file is kept as it came beside the merge, and the start-up merge finds nothing left to do.
+    EXPECT_FALSE(home.ReadText("Block/block.def.def").contains("常用板块"));
+    UpdateBlockDefinitions();
+    EXPECT_EQ(home.ReadText("Block/block.def"), merged);
 }
 
 TEST_F(FoundationFiles, ZipMembersCannotLeaveTheFolder)

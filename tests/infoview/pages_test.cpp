@@ -231,6 +231,13 @@ TEST_F(InfoPages, TheSidePageFollowsTheStockOnTheAddressOfTheSettings)
     EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "");
     WriteProfileString("互动", "地址", "http://side.example/talk?code=%s");
     EXPECT_EQ(CSideWebView::BuildAddress(M::kPufa), "http://side.example/talk?code=600000");
+
+    // The strip's two pages lie below the service, when one is set.
+    EXPECT_EQ(CSideWebView::BuildSiteAddress(0), "");
+    WriteProfileString("互动", "站点", "http://picks.example/");
+    EXPECT_EQ(CSideWebView::BuildSiteAddress(0), "http://picks.example/?page=home");
+    EXPECT_EQ(CSideWebView::BuildSiteAddress(1), "http://picks.example/?page=ranking");
+    EXPECT_EQ(CSideWebView::BuildSiteAddress(2), "");
 }
 
 TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)

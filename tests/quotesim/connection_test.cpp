@@ -107,6 +107,34 @@ TEST_F(Connection, AnEmptyFolderGetsItsCodeTableQuotesAndPushes)
     EXPECT_EQ(bars.back().date, 20250801u);
 }
 
+TEST_F(Connection, AClientThatAskedForTheBigTradesIsPushedTheNewTrades)
+{
+    AddServer("行情一", "none", {"--rate=50"});
+    ASSERT_TRUE(ConnectAndLoad());
+    struct Keeper : kav::AnswerReceiver {
+        std::vector<QByteArray> pushes;
+        void OnAnswer(const Answer& answer) override
+        {
+            if (IsBigTradePush(answer.bytes))
+                pushes.push_back(answer.bytes.toByteArray());
+        }
+    } keeper;
+    std::vector<QByteArray>& pushes = keeper.pushes;
+    RegisterAnswerWindow(&keeper);
+    Ask(BuildRequest(Head(RequestType::MassData), ByteWriter().Zeros(144)));
+    ASSERT_TRUE(WaitFor([&] { return !pushes.empty(); }, 20s));
+    UnregisterAnswerWindow(&keeper);
+    ByteReader in = ByteReader(pushes.front()).At(16);
+    const int count = in.U16();
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(pushes.front().size(), 18 + 20 * count);
+    const StockCode code = StockCode::Read(in);
+    EXPECT_EQ(code.marketType & 0xFF00, kStock.marketType & 0xFF00);
+    EXPECT_TRUE(GetStockRecord(code));
+    EXPECT_GT(in.Skip(8).U32(), 0u) << "the shares of the trade";
+    EXPECT_TRUE(ParseRealTimeAnswer(pushes.front()).empty());
+}
+
 TEST_F(Connection, WithoutALinkTheStoreAnswersBeforeTheCallReturns)
 {
     AddServer("行情一");

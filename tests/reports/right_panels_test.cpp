@@ -1,4 +1,5 @@
 #include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
@@ -210,13 +211,10 @@ QByteArray MassAnswer(std::uint32_t owner, const std::vector<std::pair<StockCode
 
 QByteArray MassPush(const std::vector<std::uint32_t>& shares)
 {
-    ByteWriter out;
-    out.U16(0x0A01).U16(0).U32(0x0A01).Zeros(8).U16(quint16(shares.size()));
-    for (const std::uint32_t volume : shares) {
-        M::kVanke.Write(out);
-        out.Zeros(2).I16(20).I32(10'100).U32(volume);
-    }
-    return out.Take();
+    std::vector<BigTradePushRecord> records;
+    for (const std::uint32_t volume : shares)
+        records.push_back({.code = M::kVanke, .minute = 20, .price = 10'100, .shares = volume});
+    return BuildBigTradePush(records);
 }
 
 TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
@@ -239,8 +237,12 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     ASSERT_EQ(grid->GetRowCount(), 2) << "the headings and the one trade of 400 lots";
     EXPECT_EQ(grid->GetItemText(1, 0), GetStockRecord(M::kPufa)->GetName());
     EXPECT_EQ(grid->GetItemText(1, 3), "+400");
-    grid->OnAnswer(Answer(MassPush({79'999, 80'000})));
+    const QByteArray push = MassPush({79'999, 80'000});
+    EXPECT_EQ(ByteReader(push).At(4).U32(), 0x0A01u);
+    EXPECT_EQ(push.size(), 18 + 2 * 20);
+    grid->OnAnswer(Answer(push));
     ASSERT_EQ(grid->GetRowCount(), 3) << "799 lots are in the band, 800 are not";
+    EXPECT_TRUE(ParseRealTimeAnswer(push).empty()) << "the grids of quotes take no quotes from it";
 
     panel.ApplyBand(10, 20);
     EXPECT_EQ(GetProfileInt("UserData", "MassClassBegin"), 10);

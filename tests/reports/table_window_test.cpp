@@ -1,3 +1,4 @@
+#include "drawbase/settings/public_data.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "tests/reports/support/report_fixture.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 namespace kav {
@@ -231,6 +233,27 @@ TEST_F(TableWindowArchive, TheBlockWizardBesideTheTabsAddsATabForTheChosenBlock)
     EXPECT_EQ(runs, 4);
     EXPECT_EQ(tabs.GetItemCount(), before + 1);
     EXPECT_EQ(window.GetTitle(), first);
+}
+
+TEST_F(TableWindowArchive, TabsThatFillTheStripLeaveRoomBesideThemForItsMenu)
+{
+    const ScopedHook wizard(CTableBaseWnd::SetBlockWizardRunner, [](QWidget*) { return QString(); });
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    window.resize(420, 180);
+    ASSERT_GT(tabs.GetItemCount(), 8);
+    int besides = 0;
+    QObject::connect(&tabs, &CWekCoolTab::TabRightClicked,
+                     [&](int index, int) { besides += index == CWekCoolTab::kBesideTabs; });
+    // The words of the menu fit in the room at the strip's right end, which no tab covers.
+    const int room = SchemeFont(FontId::Tab).TextWidth("板块向导");
+    const QPoint inRoom(tabs.width() - room, tabs.height() / 2);
+    EXPECT_EQ(tabs.HitTest(inRoom), CWekCoolTab::kNoTab);
+    QTimer::singleShot(0, &window, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QTest::mouseClick(&tabs, Qt::RightButton, {}, inRoom);
+    EXPECT_EQ(besides, 1);
 }
 
 } // namespace

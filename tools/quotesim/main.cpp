@@ -1,10 +1,12 @@
 #include "platform/paths.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/account_service.h"
 #include "tools/quotesim/quote_server.h"
 #include "tools/quotesim/rating_service.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,6 +49,14 @@ int main(int argc, char** argv)
           "limits), as CODE:P:S with CODE as the market type in hex and the code, such as 1101600000:6:5. May be "
           "given more than once.",
           "CHANGE"},
+         {"account-port",
+          "Also serve the account service of the login library on this port of the loopback interface (0: any free "
+          "one). It logs in every user but \"refused\", and offers one information item and the analysts' news.",
+          "P"},
+         {"account-elsewhere-after",
+          "Answer the heartbeats of the account service from S seconds after the start on as those of an account "
+          "that has logged in elsewhere.",
+          "S"},
          {"rating-port",
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
           "P"}});
@@ -86,6 +96,19 @@ int main(int argc, char** argv)
             return 1;
         }
         QTextStream(stdout) << "Ratings on port " << ratings.Port() << Qt::endl;
+    }
+    kav::AccountService accounts;
+    if (parser.isSet("account-port")) {
+        if (!accounts.Listen(parser.value("account-port").toUShort())) {
+            QTextStream(stderr) << "Cannot listen on port " << parser.value("account-port") << '\n';
+            return 1;
+        }
+        accounts.AddInformation(1, "欢迎使用Kavlo", "", "行情、资讯和分析，尽在Kavlo。");
+        accounts.SetAnalystsNews({"【分析师观点】大盘维持震荡格局，关注成交量的变化。"});
+        if (parser.isSet("account-elsewhere-after"))
+            QTimer::singleShot(std::chrono::seconds(parser.value("account-elsewhere-after").toInt()), &accounts,
+                               [&accounts] { accounts.SetLoggedInElsewhere(true); });
+        QTextStream(stdout) << "Accounts on port " << accounts.Port() << Qt::endl;
     }
     return QCoreApplication::exec();
 }

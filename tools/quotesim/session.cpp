@@ -74,6 +74,7 @@ void Session::PushTrades(const std::set<StockCode>& traded)
         return;
     for (const auto& [_, subscription] : m_subscriptions)
         Push(subscription, traded);
+    PushBigTrades(traded);
     for (const auto& [mask, registration] : m_registrations) {
         std::vector<const TradingDay*> days;
         for (const StockCode& code : traded) {
@@ -101,6 +102,25 @@ void Session::PushTrades(const std::set<StockCode>& traded)
                 SendAnswers({std::move(push)});
         }
     }
+}
+
+void Session::PushBigTrades(const std::set<StockCode>& traded)
+{
+    if (!m_bigTradeExchange)
+        return;
+    std::vector<BigTradePushRecord> trades;
+    for (const StockCode& code : traded) {
+        const TradingDay* day = (code.marketType & 0xFF00) == *m_bigTradeExchange ? m_market.Today(code) : nullptr;
+        if (!day)
+            continue;
+        const TickRecord trade = day->LastTrade();
+        const auto [before, first] = m_bigTradeVolumes.try_emplace(code, trade.volume);
+        if (!first && trade.volume > before->second)
+            trades.push_back({code, trade.minute, trade.price, trade.volume - before->second});
+        before->second = trade.volume;
+    }
+    if (!trades.empty())
+        SendAnswers({BuildBigTradePush(trades)});
 }
 
 void Session::PushCodeTables(std::span<const MarketType> markets)
@@ -176,6 +196,10 @@ void Session::OnRequests(QByteArrayView packet)
             answers.push_back(std::move(answer));
         if (type == RequestType::CodeTable)
             AddGreeting(request, answers);
+        if (type == RequestType::MassData) {
+            m_bigTradeExchange = ReadHead(request).stock.marketType & 0xFF00;
+            m_bigTradeVolumes.clear();
+        }
     }
     SendAnswers(std::move(answers));
     DrainDownloads();

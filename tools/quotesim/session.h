@@ -43,6 +43,9 @@ private:
     /// What a server tells a terminal that has asked for its code table.
     void AddGreeting(QByteArrayView request, std::vector<QByteArray>& answers) const;
     void Push(const Subscription& subscription, const std::set<StockCode>& stocks);
+    /// The new trades of the exchange that the client last asked the list of big trades (0x0901) for, in the form of
+    /// the big-trade push; the client keeps those of its band.
+    void PushBigTrades(const std::set<StockCode>& traded);
     void SendAnswers(std::vector<QByteArray> answers);
     /// Sends the next answers of the downloads while the client keeps up.
     void DrainDownloads();
@@ -60,6 +63,8 @@ private:
     Dice m_dice{StockCode(), 0};
     int m_forexQuotes = 0; ///< pushed so far, for `Fault::ZeroBid`
     std::deque<DownloadStream> m_downloads;
+    std::optional<MarketType> m_bigTradeExchange;   ///< of the last list of big trades asked for
+    std::map<StockCode, quint32> m_bigTradeVolumes; ///< each stock's volume of the day at its last trade pushed
 };
 
 } // namespace kav

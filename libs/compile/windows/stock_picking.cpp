@@ -149,7 +149,13 @@ StockPickingWindow::StockPickingWindow(ExpressKind kind, QWidget* owner) : CWekB
     connect(m_stop, &QPushButton::clicked, this, [this] { StopPicking(); });
     if (m_lines)
         connect(m_formulas, &QListWidget::currentRowChanged, this, [this] { FillLines(); });
-    m_range = {{"上海A股", 0x1101}, {"深圳A股", 0x1201}};
+    // The A shares of both exchanges, by the names that the market tables give them.
+    for (const auto& [type, fallback] :
+         {std::pair(kMarketShanghai | kSubtypeAShare, "上海A股"), {kMarketShenzhen | kSubtypeAShare, "深圳A股"}}) {
+        const MarketTable* table = FindMarketTable(type & 0xFFF0);
+        const MarketSubtype* subtype = table ? table->GetSubtype(type) : nullptr;
+        m_range.push_back({subtype ? subtype->name.trimmed() : QString(fallback), std::int32_t(type)});
+    }
     FillFormulas();
     ShowRange();
     if (ResultGridChannel* results = GetResultGridChannel()) {

@@ -1,15 +1,33 @@
 #include "app/calc/background_jobs.h"
 #include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "bars/commands.h"
 #include "download/dialogs/download_folders.h"
+#include "download/export/day_export.h"
+#include "download/exrights/ex_rights_dialogs.h"
+#include "download/replay/replay_dialog.h"
 #include "download/sheet/data_sheet.h"
+#include "foundation/codes/code_table.h"
+#include "views/page/cut_page.h"
 
 namespace kav {
 namespace {
 
 /// Opens a download dialog that closes itself when its run ends, as the condition alarms ask for it.
 constexpr CommandId kConditionDownload = 42440;
+
+const StockRecord* CurrentStock(const CMainFrame& frame)
+{
+    const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+    return page ? page->GetCurrentStock() : nullptr;
+}
+
+CViewCutPage* CurrentPage(const CMainFrame& frame)
+{
+    const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+    return page ? page->GetCurrentCutPage() : nullptr;
+}
 
 } // namespace
 
@@ -18,6 +36,33 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
     commands.Add(kConditionDownload, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
     commands.Add(BarCommand::MaintainData, {.run = [&frame] { CDownloadData(&frame).DoModal(); }});
+    commands.Add(BarCommand::ExportData, {.run =
+                                              [&frame] {
+                                                  CZubDownKeshData dialog(&frame);
+                                                  dialog.SetStock(CurrentStock(frame));
+                                                  dialog.DoModal();
+                                              },
+                                          .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
+    // The main window passes an ex-rights change on to every page.
+    commands.Add(BarCommand::FinanceData, {.run = [&frame] {
+                     CExRightListDlg dialog(&frame, CExRightListDlg::Mode::WithStockList, &frame);
+                     dialog.SetStock(CurrentStock(frame) ? CurrentStock(frame) : GetDefaultStockRecord());
+                     dialog.DoModal();
+                 }});
+    commands.Add(BarCommand::AdvancedAdjust,
+                 {.run = [&frame] { CExRightListDlg::ShowAdvanced(&frame, &frame, CurrentStock(frame)); },
+                  .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
+    // The replay is for a page with a K-line chart.
+    commands.Add(BarCommand::HistoryReplay, {.run =
+                                                 [&frame] {
+                                                     CViewCutPage* page = CurrentPage(frame);
+                                                     CReplayDlg(page, page).DoModal();
+                                                 },
+                                             .enabled =
+                                                 [&frame] {
+                                                     const CViewCutPage* page = CurrentPage(frame);
+                                                     return page && page->GetTechAnalysis();
+                                                 }});
 }
 
 } // namespace kav

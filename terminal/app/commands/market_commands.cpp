@@ -2,6 +2,7 @@
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
@@ -12,6 +13,8 @@
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+
+#include <QPointer>
 
 namespace kav {
 namespace {
@@ -105,6 +108,40 @@ void AddStoredMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     AddStoredMarketCommand(commands, 42201, frame, [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
 }
 
+/// The user's page "我的页面" that 42008 opened; it comes to the front, and goes when it is in front already.
+void ToggleMyPage(CQXChildFrame& frame)
+{
+    static QPointer<CQXChildFrame> myPage;
+    CQXDocManager& pages = frame.MainFrame().Pages();
+    if (myPage) {
+        if (myPage != pages.GetActiveChildFrame())
+            pages.Activate(*myPage);
+        else if (pages.CanClose())
+            // Later: the command may be running in the very page that goes.
+            QMetaObject::invokeMethod(
+                &frame.MainFrame(),
+                [main = &frame.MainFrame()] {
+                    if (myPage)
+                        main->ClosePage(*myPage);
+                },
+                Qt::QueuedConnection);
+        return;
+    }
+    const CViewCutPage* from = frame.GetCurrentCutPage();
+    const StockRecord* stock = from ? from->GetCurrentStock() : nullptr;
+    if (!stock)
+        return;
+    const StockRecord shown = *stock;
+    CQXChildFrame* page = pages.OpenUserPage("我的页面");
+    CViewCutPage* view = page ? page->GetCurrentCutPage() : nullptr;
+    if (!view)
+        return;
+    // The page keeps its own kind for the stock: the price-volume table has a built-in page of its own.
+    view->SetPageStock(shown);
+
+    myPage = page;
+}
+
 std::vector<const StockRecord*> HongKongIndices()
 {
     const MarketTable* table = FindMarketTableExact(kMarketHongKongIndex);
@@ -154,6 +191,8 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                       }});
     AddHongKongIndices(commands, view);
     AddStoredMarketCommands(commands, frame);
+    constexpr CommandId kMyPage = 42008;
+    commands.Add(kMyPage, {.run = [&frame] { ToggleMyPage(frame); }});
 }
 
 } // namespace kav

@@ -110,39 +110,48 @@ bool CDrawRSectionTabs::MoveRect(const Rect& rect, CQXView* view)
     return true;
 }
 
+void DrawCaptionBar(CQXDC& dc, const Rect& bar, std::span<const CaptionOnBar> captions, int current, FontId currentFont)
+{
+    const CanvasState state(dc);
+    dc.IntersectClip(bar);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    int x = bar.left;
+    const int top = bar.top + 1;
+    int bottom = bar.bottom;
+    for (int i = 0; i < int(captions.size()); ++i) {
+        const CaptionOnBar& item = captions[i];
+        const bool isCurrent = i == current;
+        dc.SelectFont(SchemeFont(isCurrent ? currentFont : FontId::Tab));
+        const QSize size = dc.GetTextExtent(item.caption);
+        Rect& rect = *item.rect;
+        rect = {x, top, x + size.width() + 10, top + size.height() + 6};
+        if (isCurrent) {
+            dc.SetTextColor(kCurrentText);
+            dc.SelectPen({kCurrentPen});
+            dc.SelectBrush(Brush(SchemeColor(ColorId(47))));
+            dc.Rectangle(rect);
+        } else {
+            dc.SetTextColor(kOtherText);
+            dc.FillGradient(rect, kBandTop, kBandBottom, Qt::Vertical);
+        }
+        dc.DrawText(item.caption, rect, kTextCenter | TextFlag::WordEllipsis);
+        dc.SelectPen({kDarkPen});
+        dc.DrawLine(rect.right, rect.top, rect.right, rect.bottom);
+        x = rect.right + 1;
+        bottom = rect.bottom;
+    }
+    if (x < bar.right)
+        dc.FillGradient({x, top, bar.right, bottom}, kBandTop, kBandBottom, Qt::Vertical);
+}
+
 void CDrawRSectionTabs::Draw(CQXDC& dc, CQXView*)
 {
     if (!IsVisible() || m_rect.IsEmpty())
         return;
-    const CanvasState state(dc);
-    dc.IntersectClip(m_rect);
-    dc.SetBkMode(BackgroundMode::Transparent);
-    int x = m_rect.left;
-    const int top = m_rect.top + 1;
-    int bottom = m_rect.bottom;
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        SectionTabItem& item = m_items[i];
-        const bool current = i == m_current;
-        dc.SelectFont(SchemeFont(current ? FontId::IndexBar : FontId::Tab));
-        const QSize size = dc.GetTextExtent(item.caption);
-        item.rect = {x, top, x + size.width() + 10, top + size.height() + 6};
-        if (current) {
-            dc.SetTextColor(kCurrentText);
-            dc.SelectPen({kCurrentPen});
-            dc.SelectBrush(Brush(SchemeColor(ColorId(47))));
-            dc.Rectangle(item.rect);
-        } else {
-            dc.SetTextColor(kOtherText);
-            dc.FillGradient(item.rect, kBandTop, kBandBottom, Qt::Vertical);
-        }
-        dc.DrawText(item.caption, item.rect, kTextCenter | TextFlag::WordEllipsis);
-        dc.SelectPen({kDarkPen});
-        dc.DrawLine(item.rect.right, item.rect.top, item.rect.right, item.rect.bottom);
-        x = item.rect.right + 1;
-        bottom = item.rect.bottom;
-    }
-    if (x < m_rect.right)
-        dc.FillGradient({x, top, m_rect.right, bottom}, kBandTop, kBandBottom, Qt::Vertical);
+    std::vector<CaptionOnBar> captions;
+    for (SectionTabItem& item : m_items)
+        captions.push_back({item.caption, &item.rect});
+    DrawCaptionBar(dc, m_rect, captions, m_current, FontId::IndexBar);
 }
 
 bool CDrawRSectionTabs::OnLButtonDown(const MouseEvent& event, CQXView*)

@@ -1,8 +1,21 @@
 #pragma once
 
 #include "chart/objects/qx_draw_obj.h"
+#include "drawbase/settings/font_id.h"
+
+#include <span>
 
 namespace kav {
+
+/// A caption of a bar of the right column, and where painting puts it.
+struct CaptionOnBar {
+    QString caption;
+    Rect* rect;
+};
+/// Paints the captions from the bar's left, the current one raised in `currentFont` and the others on bands, stores
+/// each caption's rectangle and fills the rest of the bar with the bands.
+void DrawCaptionBar(CQXDC& dc, const Rect& bar, std::span<const CaptionOnBar> captions, int current,
+                    FontId currentFont);
 
 /// The header of one section of the right information unit: a caption bar with one caption per page, and below
 /// it the panel of the current page. The panels belong to the header's owner.

@@ -7,6 +7,7 @@
 #include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
+#include "column/info/page_tabs.h"
 #include "column/manager/window_panel.h"
 #include "column/quote/contract_tables.h"
 #include "column/quote/forex_info.h"
@@ -123,7 +124,10 @@ std::unique_ptr<CQXDrawObj> MakeTabPanel(RightTab tab, const StockRecord& stock,
         return kTabPanels.at(tab)(stock, view);
     if (!FindTabWindowFactory(tab))
         return nullptr;
-    auto panel = std::make_unique<CDrawRWindowPanel>(tab, view);
+    // The interactive pages come with the strip that chooses between them.
+    std::unique_ptr<CDrawRWindowPanel> panel = tab == RightTab::Interactive
+                                                   ? std::make_unique<CDrawRPageTabs>(tab, view)
+                                                   : std::make_unique<CDrawRWindowPanel>(tab, view);
     panel->OnStockChanged(stock);
     return panel;
 }

@@ -2,6 +2,7 @@
 
 #include "column/alerts/short_term.h"
 #include "column/hongkong/paged_lists.h"
+#include "column/info/page_tabs.h"
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
 #include "column/table/special_markets.h"
@@ -271,6 +272,8 @@ bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
         return true;
     if (auto* alerts = dynamic_cast<CDrawRShortTerm*>(GetTabPanel()))
         return alerts->OnLButtonDown(event, view);
+    if (auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel()))
+        return strip->OnLButtonDown(event, view);
     auto* list = dynamic_cast<CDrawRHKPagedList*>(GetTabPanel());
     return list && list->OnLButtonDown(event, view);
 }
@@ -310,6 +313,8 @@ bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
 bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
     const bool overUpper = m_upper && m_upper->OnMouseMove(event, view);
+    if (auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel()); strip && strip->HitTestMouseMove(event))
+        return true;
     return m_lower->OnMouseMove(event, view) || overUpper;
 }
 

@@ -48,7 +48,7 @@ void CDrawRWindowPanel::Place()
 {
     if (!m_window)
         return;
-    const Rect& rect = GetRect();
+    const Rect rect = WindowRect();
     m_window->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
     m_window->setVisible(IsShown() && rect.Width() > 0 && rect.Height() > 0);
 }

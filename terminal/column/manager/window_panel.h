@@ -17,6 +17,8 @@ struct TabWindowFactory {
     std::function<void(QWidget* window, const StockRecord& stock)> follow;
     /// The window's requests under the cycle's id, for a window that asks the server.
     std::function<std::vector<QByteArray>(QWidget* window, std::uint8_t requestId)> request = {};
+    /// For a window of several pages, such as the two of 40035: shows the page of that index.
+    std::function<void(QWidget* window, int page)> showPage = {};
 };
 void SetTabWindowFactory(RightTab tab, TabWindowFactory factory);
 /// Null for a tab without one.
@@ -34,9 +36,13 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     QWidget* Window() const { return m_window; }
 
-private:
+protected:
+    /// Where the window lies: the whole rectangle here.
+    virtual Rect WindowRect() const { return GetRect(); }
+    RightTab Tab() const { return m_tab; }
     void Place();
 
+private:
     RightTab m_tab;
     QPointer<QWidget> m_window;
 };

@@ -1,5 +1,7 @@
 #include "comm/records/quotes.h"
 
+#include "comm/request_type.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -43,6 +45,8 @@ void WriteMasked(ByteWriter& out, quint32 mask, std::span<const qint32> fields)
 
 std::vector<RealTimeEntry> ParseRealTimeAnswer(QByteArrayView packet)
 {
+    if (IsBigTradePush(packet))
+        return {};
     ByteReader in = ByteReader(packet).At(kEchoedHeadSize);
     const std::size_t count = in.U16();
     const StockCode answerStock = PacketStock(packet);
@@ -70,6 +74,26 @@ QByteArray BuildRealTimeAnswer(const RequestHead& head, std::span<const RealTime
 int ParseSortedListTotal(QByteArrayView packet)
 {
     return ByteReader(packet).At(kEchoedHeadSize + 2).U16();
+}
+
+bool IsBigTradePush(QByteArrayView packet)
+{
+    ByteReader in(packet);
+    const quint16 type = in.U16();
+    return type == quint16(RequestType::CodeList) && in.At(4).U32() == type && in.Ok();
+}
+
+QByteArray BuildBigTradePush(std::span<const BigTradePushRecord> records)
+{
+    const auto count = std::min<std::size_t>(records.size(), 0xFFFF);
+    ByteWriter out;
+    out.U16(quint16(RequestType::CodeList)).U16(0).U32(quint16(RequestType::CodeList)).Zeros(StockCode::kSize);
+    out.U16(quint16(count));
+    for (const BigTradePushRecord& record : records.first(count)) {
+        record.code.Write(out);
+        out.Zeros(2).I16(record.minute).I32(record.price).U32(record.shares);
+    }
+    return out.Take();
 }
 
 bool StockSelection::CoversMarket(MarketType type) const

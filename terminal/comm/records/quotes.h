@@ -15,6 +15,17 @@ std::vector<RealTimeEntry> ParseRealTimeAnswer(QByteArrayView packet);
 QByteArray BuildRealTimeAnswer(const RequestHead& head, std::span<const RealTimeEntry> entries, int listTotal = 0);
 int ParseSortedListTotal(QByteArrayView packet);
 
+/// One big trade of the push that carries them: a stock-list push (0x0A01) with the same word in its owner field, a
+/// 16-bit count at 16 and 20-byte records from 18. It holds no quotes, so `ParseRealTimeAnswer` gives nothing for it.
+struct BigTradePushRecord {
+    StockCode code;
+    std::int16_t minute = 0; ///< of the trading day
+    std::int32_t price = 0;
+    std::uint32_t shares = 0;
+};
+bool IsBigTradePush(QByteArrayView packet);
+QByteArray BuildBigTradePush(std::span<const BigTradePushRecord> records);
+
 /// Which stocks a request is about.
 struct StockSelection {
     static constexpr std::uint16_t kBlock = 0x0400;

@@ -48,6 +48,9 @@ CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
     std::erase_if(OpenDownloads(), [](const DialogSlot<CDataDownload>& slot) { return !slot; });
     DialogSlot<CDataDownload>& slot = OpenDownloads().emplace_back();
     CDataDownload* dialog = slot.Reset(new CDataDownload(nullptr, autoClose));
+    // It has no parent, so that hiding the main window leaves it; it goes with the main window all the same.
+    if (main)
+        QObject::connect(main, &QObject::destroyed, dialog, [dialog] { dialog->DestroyWindow(); });
     dialog->ShowWindow();
     return dialog;
 }

@@ -236,7 +236,12 @@ BlockHooks SetBlockHooks(BlockHooks hooks)
 
 void UpdateBlockDefinitions()
 {
-    const QString path = GetBlockDefinitionPath(true);
+    MergeBlockDefinitions(BlockFolder());
+}
+
+void MergeBlockDefinitions(const QString& folder)
+{
+    const QString path = InFolder(folder, kSystemDefinitions);
     const Result<QByteArray> received = FileExists(path) ? ReadFile(path) : QByteArray();
     const QByteArray oldStamp = MergeStamp(received.ValueOr({}));
     if (!received || (!oldStamp.isEmpty() && oldStamp == MergeStamp(ReadFile(path + ".def").ValueOr({}))))
@@ -244,7 +249,7 @@ void UpdateBlockDefinitions()
 
     IniDocument merged;
     for (const IniDocument& source :
-         {IniDocument::Parse(*received), *IniFile(GetBlockDefinitionPath(false)).Snapshot()}) {
+         {IniDocument::Parse(*received), *IniFile(InFolder(folder, kUserDefinitions)).Snapshot()}) {
         for (const QString& section : source.Sections()) {
             for (const QString& name : source.Keys(section))
                 merged.Set(section, name, {});
@@ -260,7 +265,7 @@ void UpdateBlockDefinitions()
     if (saved)
         saved = SaveFile(path, QByteArray(stamp + content), unlessSame);
     if (saved)
-        saved = SaveFile(BlockFolder() + "UsrblockInfo.dat", {}, unlessSame);
+        saved = SaveFile(InFolder(folder, "UsrblockInfo.dat"), {}, unlessSame);
     if (!saved)
         LogError("Kelbrin", "PublicData", saved.Reason());
 }

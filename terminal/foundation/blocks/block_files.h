@@ -88,6 +88,9 @@ BlockHooks SetBlockHooks(BlockHooks hooks);
 /// Merges the user's blocks into a "block.def" that has not been merged yet, and keeps the file as it
 /// came in "block.def.def". Called once at start-up. A merge that gives what the file holds writes nothing.
 void UpdateBlockDefinitions();
+/// The same merge on the definition files of another folder; the conversion of a new system block list calls it,
+/// so that the user's groups (such as "常用板块") stay listed until the next start.
+void MergeBlockDefinitions(const QString& folder);
 /// Whether the "block.def" at the path is the merge of exactly these received definitions, which then need not be
 /// written again.
 bool IsBlockDefinitionMergedFrom(const QString& path, QByteArrayView received);

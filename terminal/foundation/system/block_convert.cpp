@@ -79,8 +79,11 @@ bool ConvertSystemBlocks(const BlockConversion& job, std::stop_token stop)
     const QByteArray definitions = definition.ToBytes();
     if (IsBlockDefinitionMergedFrom(target, definitions))
         return true;
-    return SaveFile(target, definitions, {.onlyIfChanged = true}).Ok() ||
-           Refuse("Copy File : " + job.definitionFile + " to " + target + " Fail...");
+    if (!SaveFile(target, definitions, {.onlyIfChanged = true}))
+        return Refuse("Copy File : " + job.definitionFile + " to " + target + " Fail...");
+    // The user's groups are merged in at once: the windows that list the groups read this file alone.
+    MergeBlockDefinitions(folder);
+    return true;
 }
 
 } // namespace kav

@@ -130,6 +130,8 @@ protected:
     /// Gives the row to the stock, with the texts that need no quote.
     void FillRow(int row, const StockRecord* stock);
     bool IsBlockPage() const { return NamesBlock(m_page); }
+    /// Whether a ranking goes over the grid's own stocks, as a block's does, rather than over a market.
+    virtual bool RanksOwnStocks() const { return IsBlockPage(); }
     void SortRowItems(ColumnId id, bool ascending);
     /// With `wholeList` the server's order of all rows is fetched, so that a chart can page through it.
     void RequestSortedData(bool wholeList);

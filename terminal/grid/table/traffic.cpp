@@ -135,7 +135,7 @@ RequestList CQXGridTable::BuildListRequests(quint8 requestId) const
 std::optional<StockSelection> CQXGridTable::GetSortSelection() const
 {
     const MarketType market = m_page.stock.marketType;
-    if (IsBlockPage()) {
+    if (RanksOwnStocks()) {
         StockSelection list;
         for (const StockRecord* stock : m_items)
             list.stocks.push_back(stock->stockCode);

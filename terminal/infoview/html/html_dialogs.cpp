@@ -3,9 +3,53 @@
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_text.h"
 
+#include "foundation/system/login_items.h"
+#include "platform/gbk.h"
+
+#include <QPointer>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kav {
+namespace {
+
+/// The library keeps the listener of the latest question, so it is one that lives as long as the process.
+class NewsListener final : public LoginListener {
+public:
+    void OnAnalystsNews(int kind, const char* answer) override
+    {
+        if (dialog)
+            dialog->OnAnalystsNews(kind, FromGbk(answer ? answer : ""));
+    }
+    QPointer<CDlgSpecialInfo> dialog;
+};
+
+NewsListener g_newsListener;
+
+/// The lines of an answer that are news, without the service's own keys.
+QString NewsLines(const QString& answer)
+{
+    static const QStringList kOwnKeys{"action=", "reqno=", "errorno=", "errormessage=", "zlib="};
+    QStringList lines;
+    for (const QString& line : answer.split("\r\n")) {
+        if (std::none_of(kOwnKeys.begin(), kOwnKeys.end(),
+                         [&](const QString& key) { return line.startsWith(key, Qt::CaseInsensitive); }))
+            lines << line;
+    }
+    return lines.join('\n').trimmed();
+}
+
+/// The value of a key of the answer, its case aside; empty without it.
+QString ValueOf(const QString& answer, const QString& key)
+{
+    for (const QString& line : answer.split("\r\n"))
+        if (line.startsWith(key + '=', Qt::CaseInsensitive))
+            return line.mid(key.size() + 1);
+    return {};
+}
+
+} // namespace
 
 CKAVHtmlDlg::CKAVHtmlDlg(QWidget* parent) : QDialog(parent), m_web(new CQXIEView(this))
 {
@@ -42,12 +86,41 @@ CDlgSpecialInfo::CDlgSpecialInfo(QWidget* parent) : QDialog(parent), m_text(new 
     resize(520, 400);
 }
 
-void CDlgSpecialInfo::SetText(const QString& text)
+CDlgSpecialInfo::~CDlgSpecialInfo()
 {
-    if (text.isEmpty())
-        m_text->ShowNotice("暂无特色资讯。");
-    else
-        m_text->ShowText(text);
+    if (g_newsListener.dialog == this)
+        g_newsListener.dialog = nullptr;
+}
+
+void CDlgSpecialInfo::SetText(const QString& text, int kind)
+{
+    if (!text.isEmpty())
+        return m_text->ShowText(text);
+    m_text->ShowNotice("暂无特色资讯。");
+    const QByteArray user = ToGbk(LoggedInUser());
+    if (user.isEmpty())
+        return;
+    g_newsListener.dialog = this;
+    const AnalystsNewsRequest request{.reqNo = ++m_requestNo,
+                                      .notify = &g_newsListener,
+                                      .type = kind,
+                                      .startPos = 0,
+                                      .volume = 20,
+                                      .qxString = "",
+                                      .mobileCode = user.constData()};
+    RequestAnalystsNews(request);
+}
+
+void CDlgSpecialInfo::OnAnalystsNews(int, const QString& answer)
+{
+    // Only the answer to the latest question counts.
+    if (ValueOf(answer, "ReqNO").toInt() != m_requestNo)
+        return;
+    if (ValueOf(answer, "ErrorNO").trimmed() == "-80")
+        return m_text->ShowNotice(ValueOf(answer, "ErrorMessage"));
+    const QString news = NewsLines(answer);
+    if (!news.isEmpty())
+        m_text->ShowText(news);
 }
 
 } // namespace kav

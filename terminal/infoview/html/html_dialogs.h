@@ -23,18 +23,28 @@ private:
     CQXIEView* m_web;
 };
 
-/// The special information of a stock, as text.
+/// The special information and the analysts' news, as text. The news come from the login library: the dialog asks
+/// for those of a kind (46 to 49) and shows the answer to its latest question.
 class CDlgSpecialInfo : public QDialog {
     Q_OBJECT
 
 public:
     explicit CDlgSpecialInfo(QWidget* parent = nullptr);
+    ~CDlgSpecialInfo() override;
 
-    void SetText(const QString& text);
+    /// Shows the text; an empty one asks the login library for the news of that kind, when a user has logged in.
+    void SetText(const QString& text, int kind = kAnalystsNews);
     CInfoTextCtrl* TextCtrl() const { return m_text; }
+    int LatestRequest() const { return m_requestNo; }
+
+    /// An answer of the library, valid during the call.
+    void OnAnalystsNews(int kind, const QString& answer);
+
+    static constexpr int kAnalystsNews = 46;
 
 private:
     CInfoTextCtrl* m_text;
+    int m_requestNo = 0;
 };
 
 } // namespace kav

@@ -20,6 +20,25 @@ QString CSideWebView::BuildAddress(const StockCode& stock)
     return FillAddressTemplate(GetWebAddress(WebAddress::SidePage), stock.GetTrimmedCode());
 }
 
+QString CSideWebView::BuildSiteAddress(int page)
+{
+    QString site = GetWebAddress(WebAddress::SideSite);
+    if (site.isEmpty() || page < 0 || page > 1)
+        return {};
+    while (site.endsWith('/'))
+        site.chop(1);
+    return site + (page == 0 ? "/?page=home" : "/?page=ranking");
+}
+
+void CSideWebView::ShowSitePage(int page)
+{
+    if (page < 0 || page > 1)
+        return;
+    m_sitePage = page;
+    if (isVisible())
+        Load();
+}
+
 void CSideWebView::ChangeStock(const StockRecord& stock)
 {
     m_stock = stock.stockCode;
@@ -29,8 +48,10 @@ void CSideWebView::ChangeStock(const StockRecord& stock)
 
 void CSideWebView::Load()
 {
-    const QString address = BuildAddress(m_stock);
-    const bool shown = !address.isEmpty() && !m_stock.IsEmpty();
+    // Without the service, the stock's page stands in for its pages.
+    const QString site = BuildSiteAddress(m_sitePage);
+    const QString address = site.isEmpty() ? BuildAddress(m_stock) : site;
+    const bool shown = !address.isEmpty() && (!site.isEmpty() || !m_stock.IsEmpty());
     m_notice->setVisible(!shown);
     m_web->setVisible(shown);
     if (shown && address != m_loaded) {

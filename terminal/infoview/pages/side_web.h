@@ -19,6 +19,10 @@ public:
     explicit CSideWebView(QWidget* parent = nullptr);
 
     void ChangeStock(const StockRecord& stock);
+    /// The service's page "我的首页" (0) or "高手排名" (1) in place of the stock's page; other numbers do nothing.
+    void ShowSitePage(int page);
+    /// That page's address below the service; empty while no service is set.
+    static QString BuildSiteAddress(int page);
     const StockCode& GetStock() const { return m_stock; }
     /// The page's address for the stock; empty while the settings name none.
     static QString BuildAddress(const StockCode& stock);
@@ -32,6 +36,7 @@ private:
     void Load();
 
     StockCode m_stock;
+    int m_sitePage = -1; ///< -1: the stock's page
     QString m_loaded;
     CQXIEView* m_web;
     QLabel* m_notice;

@@ -10,6 +10,7 @@ WebAddressKey GetWebAddressKey(WebAddress which)
 {
     switch (which) {
     case WebAddress::SidePage: return {"互动", "地址"};
+    case WebAddress::SideSite: return {"互动", "站点"};
     case WebAddress::BrowserHome: return {"默认浏览器地址", "地址"};
     case WebAddress::MainMenu: return {"主菜单", "地址"};
     }

@@ -9,6 +9,7 @@ namespace kav {
 
 enum class WebAddress {
     SidePage,    ///< the right-hand column's "互动" page; "%s" is the stock's code
+    SideSite,    ///< the service of the "互动" tab's pages "我的首页" and "高手排名", which are found below it
     BrowserHome, ///< what the browser page opens first
     MainMenu,    ///< the main-menu web page
 };

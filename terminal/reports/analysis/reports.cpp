@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -523,6 +524,22 @@ void CGridStockPickResult::SetupColumns(const QString& columnSet)
         if (id > 0)
             AddColumnById(id);
     }
+}
+
+void CGridStockPickResult::OnClickCell(GridCellId cell, std::optional<bool> direction)
+{
+    if (cell.column < 0 || cell.column >= GetColumnCount())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    GridViewState& view = ViewState();
+    view.sortDirection = direction.value_or(cell.column != view.sortColumn || !view.sortDirection);
+    view.sortColumn = cell.column;
+    m_stockSort = {};
+    if (const ColumnId id = GetColumnId(cell.column); IsLocallySortedColumn(id))
+        SortRowItems(id, view.sortDirection);
+    InvalidateGrid();
+    RequestPageData();
+    QApplication::restoreOverrideCursor();
 }
 
 void CGridStockPickResult::EndRun()

@@ -151,6 +151,8 @@ public:
     QString GetDefaultColumnSet() const override { return kDefaultColumnSet; }
     /// The picked stocks show their quotes.
     void RequestPageData() override { CQXGridTable::RequestPageData(); }
+    /// A header ranks the picked stocks by its quotes, as in a report; the first columns too.
+    void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
     /// A picking run begins: the grid is emptied and keeps the block name that the results go to.
     void BeginPicking(const QString& blockName, int kind);
     const QString& BlockName() const { return m_blockName; }
@@ -161,6 +163,8 @@ protected:
     void EndRun() override;
     void ShowSummary() override;
     void SetupColumns(const QString& columnSet) override;
+    /// Its rankings go over the picked stocks.
+    bool RanksOwnStocks() const override { return true; }
 
 private:
     QString m_blockName;

@@ -170,10 +170,9 @@ QByteArray CGridMassData::BuildPageRequest(const StockRecord& stock, std::uint8_
 
 void CGridMassData::OnAnswer(const Answer& answer)
 {
-    ByteReader in(answer.bytes);
     if (answer.head.type == RequestType::MassData && IsCurrentAnswer(answer) && IsMyAnswer(answer, m_owner.Value()))
         TakeList(answer);
-    else if (quint16(answer.head.type) == kPushType && in.At(4).U32() == kPushType)
+    else if (IsBigTradePush(answer.bytes))
         TakePush(answer);
 }
 

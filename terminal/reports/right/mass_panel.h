@@ -53,8 +53,6 @@ class CGridMassData : public CGridRightBase, public AnswerReceiver {
     Q_OBJECT
 
 public:
-    static constexpr std::uint16_t kPushType = 0x0A01;
-
     explicit CGridMassData(QWidget* parent = nullptr);
     ~CGridMassData() override;
 

@@ -95,8 +95,23 @@ void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
     }
 }
 
+ExportChooser& ExportChooserHook()
+{
+    static ExportChooser chooser;
+    return chooser;
+}
+
 void ExportToChosenFile(CViewCutPage& page)
 {
+    if (ExportChooserHook()) {
+        const std::optional<ExportChoice> choice = ExportChooserHook()(page);
+        if (!choice)
+            return;
+        const QString question = FileExists(choice->path) ? "文件：%1已存在，确定要覆盖吗？" : "确定输出文件到：%1吗？";
+        if (AskYesNo(&page, question.arg(choice->path), "确认提示", MessageIcon::Warning))
+            ExportPage(page, choice->path, choice->kind);
+        return;
+    }
     QFileDialog dialog(&page, "导出图表");
     UseProgramFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -136,6 +151,11 @@ void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
 void SetOverlayStockPicker(std::function<void(CViewCutPage& page)> picker)
 {
     OverlayStockPicker() = std::move(picker);
+}
+
+ExportChooser SetExportChooser(ExportChooser chooser)
+{
+    return std::exchange(ExportChooserHook(), std::move(chooser));
 }
 
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)

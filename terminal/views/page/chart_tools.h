@@ -1,8 +1,10 @@
 #pragma once
 
+#include "drawbase/objects/object_types.h"
 #include "platform/gui/menu_model.h"
 
 #include <functional>
+#include <optional>
 
 namespace kav {
 
@@ -28,5 +30,15 @@ void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock);
 /// How "叠加股票" asks for the stock: the stock picker of the block windows, once they are there; until then a
 /// prompt for its code. The picker calls `OverlayStockOnPage` itself.
 void SetOverlayStockPicker(std::function<void(CViewCutPage& page)> picker);
+
+/// A file to export a page into, and in which form.
+struct ExportChoice {
+    QString path;
+    ExportKind kind = ExportKind::Picture;
+};
+/// How "导出图表" asks for the file: the export dialog of the data windows, once they are there; until then the
+/// file dialog. Nothing when the user cancels.
+using ExportChooser = std::function<std::optional<ExportChoice>(CViewCutPage& page)>;
+ExportChooser SetExportChooser(ExportChooser chooser);
 
 } // namespace kav

@@ -82,6 +82,12 @@ CViewReportAnalysis::CViewReportAnalysis(QWidget* parent) : CViewCutPage(parent)
     connect(m_caption, &CSuperTitle::KeyForPage, this, [this](QKeyEvent* event) { SendKeyToGrid(*this, event); });
 }
 
+CViewReportAnalysis::~CViewReportAnalysis()
+{
+    // The report goes with the page's children, after this part of the page.
+    disconnect(m_captionTexts);
+}
+
 Rect CViewReportAnalysis::GetPageRect() const
 {
     return WithoutCaption(CViewCutPage::GetPageRect(), *m_caption, TestViewStyle(ViewStyle::TitleOnTop));

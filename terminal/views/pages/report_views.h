@@ -33,6 +33,7 @@ public:
     enum CaptionField { RangeField = 10221, SpanField = 10223, SummaryField = 10225 };
 
     explicit CViewReportAnalysis(QWidget* parent = nullptr);
+    ~CViewReportAnalysis() override;
 
     /// Without the caption strip.
     Rect GetPageRect() const override;

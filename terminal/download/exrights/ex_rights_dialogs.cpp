@@ -1,0 +1,357 @@
+#include "download/exrights/ex_rights_dialogs.h"
+
+#include "download/dialogs/server_correction.h"
+#include "drawbase/channels/wizard_channel.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/clock.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/trees/folder_dialog.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;
+constexpr int kStockRole = Qt::UserRole + 1;
+
+int Yyyymmdd(const QDate& date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+QDate DateOf(int yyyymmdd)
+{
+    return QDate(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+}
+
+DialogSlot<CExRightListDlg>& AdvancedSlot()
+{
+    static DialogSlot<CExRightListDlg> slot;
+    return slot;
+}
+
+} // namespace
+
+QString FormatExRightsValue(double value)
+{
+    QString text = QString::asprintf("%.3f", value);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
+        const bool point = text.endsWith('.');
+        text.chop(1);
+        if (point)
+            break;
+    }
+    return text;
+}
+
+CExRightEditDlg::CExRightEditDlg(QWidget* parent, Mode mode, const ExRightsRecord& record)
+    : CWekBaseDialog(195, parent), m_mode(mode), m_record(record)
+{
+    setWindowTitle("除权数据");
+    auto* grid = new QGridLayout(this);
+    m_date = new QDateEdit(this);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat("yyyy-MM-dd");
+    m_date->setDateRange(QDate(1978, 1, 1), QDate(2038, 1, 1));
+    m_date->setDate(record.date ? DateOf(record.date) : Now().date());
+    m_date->setEnabled(mode == Mode::New);
+    const auto edit = [this](double value) {
+        return new QLineEdit(value != 0 ? FormatExRightsValue(value) : QString(), this);
+    };
+    m_bonus = edit(record.bonusShares * 10);
+    m_dividend = edit(record.dividend * 10);
+    m_rights = edit(record.rightsShares * 10);
+    m_price = edit(record.rightsPrice);
+    grid->addWidget(new QLabel("除权日期：", this), 0, 0);
+    grid->addWidget(m_date, 0, 1);
+    grid->addWidget(new QLabel("每十股", this), 1, 0, 1, 2);
+    grid->addWidget(new QLabel("送股", this), 2, 0);
+    grid->addWidget(m_bonus, 2, 1);
+    grid->addWidget(new QLabel("红利", this), 3, 0);
+    grid->addWidget(m_dividend, 3, 1);
+    grid->addWidget(new QLabel("配股", this), 4, 0);
+    grid->addWidget(m_rights, 4, 1);
+    grid->addWidget(new QLabel("配股价", this), 5, 0);
+    grid->addWidget(m_price, 5, 1);
+    grid->addLayout(CreateOkCancelRow(), 6, 0, 1, 2);
+}
+
+void CExRightEditDlg::OnOK()
+{
+    if (m_date->date() > Now().date()) {
+        if (ShowMessageBox(this, "对不起，您不能选择还没有到来的时间！请选择有效的时间...", "警告：",
+                           {.buttons = MessageButtons::YesNo, .icon = MessageIcon::Information}) == DialogResult::Yes)
+            m_date->setFocus();
+        return;
+    }
+    m_record.date = Yyyymmdd(m_date->date());
+    m_record.bonusShares = float(LeadingNumber(m_bonus->text()) / 10);
+    m_record.rightsShares = float(LeadingNumber(m_rights->text()) / 10);
+    m_record.rightsPrice = float(LeadingNumber(m_price->text()));
+    m_record.dividend = float(LeadingNumber(m_dividend->text()) / 10);
+    if (m_record.bonusShares == 0 && m_record.rightsShares == 0 && m_record.rightsPrice == 0 && m_record.dividend == 0)
+        m_record.date = 0;
+    CWekBaseDialog::OnOK();
+}
+
+CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
+    : CWekBaseDialog(229, parent), m_mode(mode), m_notify(notify)
+{
+    setWindowTitle(mode == Mode::Modeless ? "高级复权" : "财务/除权数据");
+    auto* grid = new QGridLayout(this);
+    m_stocks = new QTreeWidget(this);
+    m_stocks->setHeaderHidden(true);
+    m_stocks->setRootIsDecorated(false);
+    m_stocks->setMinimumWidth(140);
+    m_name = new QLabel(this);
+    auto* title = new QHBoxLayout;
+    title->addWidget(new QLabel("除权除息(每十股):", this));
+    title->addWidget(m_name, 1);
+    m_records = new QTreeWidget(this);
+    m_records->setRootIsDecorated(false);
+    m_records->setHeaderLabels({"除权日", "送股", "配股", "配股价", "红利"});
+    m_records->setColumnWidth(0, 87);
+    for (int column = 1; column < 5; ++column) {
+        m_records->setColumnWidth(column, 48);
+        m_records->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_records->setMinimumSize(300, 220);
+    grid->addLayout(title, 0, 1);
+    grid->addWidget(m_stocks, 0, 0, 3, 1);
+    grid->addWidget(m_records, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    const auto add = [&](const QString& text, int id, auto action) {
+        QPushButton* button = CreateButton(text, id);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+    };
+    add("新增(&A)", 1014, [this] { Add(); });
+    add("修改(&M)", 1015, [this] { Change(); });
+    add("删除(&D)", 1016, [this] { Delete(); });
+    add("除权引入(&I)", 1083, [this] {
+        CWekFileDialogBase dialog(true, "PWR", {}, "除权数据 (*.PWR)|*.PWR||", this);
+        dialog.setWindowTitle("引入数据");
+        if (dialog.exec() == QDialog::Accepted)
+            ImportExRights(dialog.GetPathName());
+    });
+    add("财务引入(&R)", 1562, [this] {
+        CWekFileDialogBase dialog(true, "FIN", {}, "财务数据 (*.FIN)|*.FIN||", this);
+        dialog.setWindowTitle("引入数据");
+        if (dialog.exec() == QDialog::Accepted)
+            ImportFinance(dialog.GetPathName());
+    });
+    buttons->addStretch();
+    QPushButton* close = CreateCancelButton("关闭");
+    buttons->addWidget(close);
+    grid->addLayout(buttons, 2, 1);
+
+    connect(m_records, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnRecordChecked(item); });
+    connect(m_records, &QTreeWidget::itemDoubleClicked, this, [this] { Change(); });
+    if (mode == Mode::WithStockList) {
+        for (const StockRecord* record : CollectMarketRecords(kGroupDomestic)) {
+            const MarketType type = record->stockCode.marketType;
+            const int exchange = (type >> 8) & 0xF;
+            const int kind = type & 0xF;
+            if (exchange != 0 && (kind == 0 || kind == 0xE))
+                continue;
+            auto* item = new QTreeWidgetItem(m_stocks, {record->GetName()});
+            item->setData(0, kStockRole, QVariant::fromValue(static_cast<const void*>(record)));
+        }
+        connect(m_stocks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (item && !m_filling)
+                SetStock(static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>()));
+        });
+    } else {
+        m_stocks->hide();
+    }
+}
+
+void CExRightListDlg::SetStock(const StockRecord* stock)
+{
+    m_hasStock = stock != nullptr;
+    if (stock)
+        m_stock.CopyFrom(stock);
+    m_name->setText(stock ? stock->GetName() : QString());
+    if (stock && m_mode == Mode::WithStockList) {
+        for (int row = 0; row < m_stocks->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = m_stocks->topLevelItem(row);
+            if (static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>()) == stock) {
+                m_filling = true;
+                m_stocks->setCurrentItem(item);
+                m_stocks->scrollToItem(item);
+                m_filling = false;
+            }
+        }
+    }
+    FillRecords();
+}
+
+void CExRightListDlg::FillRecords()
+{
+    m_filling = true;
+    m_records->clear();
+    if (m_hasStock) {
+        const ExRightsList list = GetExRightsList(m_stock.stockCode);
+        for (size_t index = 0; index < list.size(); ++index) {
+            const ExRightsRecord& record = list[index];
+            auto* item = new QTreeWidgetItem(
+                m_records,
+                {QString::asprintf("%04d/%02d/%02d", record.date / 10000, record.date / 100 % 100, record.date % 100),
+                 FormatExRightsValue(record.bonusShares * 10.0), FormatExRightsValue(record.rightsShares * 10.0),
+                 FormatExRightsValue(record.rightsPrice), FormatExRightsValue(record.dividend * 10.0)});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, record.kind == ExRightsRecord::kAdjusting ? Qt::Checked : Qt::Unchecked);
+            item->setData(0, kRecordRole, int(index));
+            for (int column = 1; column < 5; ++column)
+                item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    m_filling = false;
+}
+
+void CExRightListDlg::Changed(const ExRightsList& list)
+{
+    SetExRightsList(m_stock.stockCode, list);
+    WriteProfileString("LastUpdated", "exright.dat", QString::number(Yyyymmdd(Now().date())));
+    if (!SaveExRightsData())
+        ShowMessageBox(this, "除权数据不能够保存：" + GetExRightsFilePath(), "提示", {.icon = MessageIcon::Warning});
+    FillRecords();
+    SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights, .stock = m_stock.stockCode});
+}
+
+void CExRightListDlg::Add()
+{
+    if (!m_hasStock)
+        return;
+    CExRightEditDlg edit(this, CExRightEditDlg::Mode::New, {});
+    if (edit.DoModal() != DialogResult::Ok || edit.Record().date == 0)
+        return;
+    ExRightsList list = GetExRightsList(m_stock.stockCode);
+    const ExRightsRecord added = {.date = edit.Record().date,
+                                  .bonusShares = edit.Record().bonusShares,
+                                  .rightsShares = edit.Record().rightsShares,
+                                  .rightsPrice = edit.Record().rightsPrice,
+                                  .dividend = edit.Record().dividend};
+    if (std::ranges::any_of(list, [&](const ExRightsRecord& record) { return record.date == added.date; }))
+        return;
+    const auto later =
+        std::ranges::find_if(list, [&](const ExRightsRecord& record) { return record.date > added.date; });
+    list.insert(later, added);
+    Changed(list);
+}
+
+void CExRightListDlg::Change()
+{
+    QTreeWidgetItem* item = m_records->currentItem();
+    if (!m_hasStock || !item)
+        return;
+    ExRightsList list = GetExRightsList(m_stock.stockCode);
+    const int index = item->data(0, kRecordRole).toInt();
+    if (index < 0 || index >= int(list.size()))
+        return;
+    CExRightEditDlg edit(this, CExRightEditDlg::Mode::Change, list[size_t(index)]);
+    if (edit.DoModal() != DialogResult::Ok)
+        return;
+    ExRightsRecord changed = edit.Record();
+    changed.date = list[size_t(index)].date; // the date of a record stays
+    if (changed == list[size_t(index)])
+        return;
+    list[size_t(index)] = changed;
+    Changed(list);
+}
+
+void CExRightListDlg::Delete()
+{
+    QTreeWidgetItem* item = m_records->currentItem();
+    if (!m_hasStock || !item)
+        return;
+    if (ShowMessageBox(this, "您确认要删除该项数据吗(Y/N)？", "警告",
+                       {.buttons = MessageButtons::OkCancel, .icon = MessageIcon::Warning}) != DialogResult::Ok)
+        return;
+    ExRightsList list = GetExRightsList(m_stock.stockCode);
+    const int index = item->data(0, kRecordRole).toInt();
+    if (index < 0 || index >= int(list.size()))
+        return;
+    list.erase(list.begin() + index);
+    Changed(list);
+}
+
+void CExRightListDlg::OnRecordChecked(QTreeWidgetItem* item)
+{
+    if (m_filling || !m_hasStock || !item)
+        return;
+    ExRightsList list = GetExRightsList(m_stock.stockCode);
+    const int index = item->data(0, kRecordRole).toInt();
+    if (index < 0 || index >= int(list.size()))
+        return;
+    // The switch is not stored: a reload has every record on again.
+    list[size_t(index)].kind = item->checkState(0) == Qt::Checked ? ExRightsRecord::kAdjusting : 0;
+    SetExRightsList(m_stock.stockCode, list);
+    SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights, .stock = m_stock.stockCode});
+}
+
+void CExRightListDlg::ImportExRights(const QString& path)
+{
+    // The file is read before anything is dropped: one that holds nothing leaves the data as they are.
+    const int stocks = LoadExRightsData(path);
+    ShowMessageBox(this, QString("导入了 %1 组除权数据!").arg(stocks));
+    if (stocks == 0)
+        return;
+    FillRecords();
+    SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights});
+}
+
+void CExRightListDlg::ImportFinance(const QString& path)
+{
+    const int stocks = LoadFinanceData(path);
+    ShowMessageBox(this, QString("导入了 %1 组财务数据!").arg(stocks));
+}
+
+int CExRightListDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return 0;
+    if (const StockRecord* record = GetStockRecord(data.stock, Fallback::DefaultStock))
+        SetStock(record);
+    return 1;
+}
+
+void CExRightListDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && !event->text().trimmed().isEmpty()) {
+        if (WizardChannel* wizard = GetWizardChannel(); wizard && wizard->OpenKeyboardWizard(this, *event))
+            return;
+    }
+    CWekBaseDialog::keyPressEvent(event);
+}
+
+void CExRightListDlg::OnOK()
+{
+    // Enter changes the selected record.
+    Change();
+}
+
+CExRightListDlg* CExRightListDlg::ShowAdvanced(QWidget* parent, QObject* notify, const StockRecord* stock)
+{
+    CExRightListDlg* dialog = AdvancedSlot().Get();
+    if (!dialog) {
+        dialog = AdvancedSlot().Reset(new CExRightListDlg(parent, Mode::Modeless, notify));
+        dialog->setWindowFlag(Qt::Window);
+    }
+    dialog->SetStock(stock);
+    dialog->ShowWindow();
+    return dialog;
+}
+
+} // namespace kav

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QTimer>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QTimeEdit;
+class QToolBar;
+
+namespace kav {
+
+class CDrawTechKLine;
+class CViewCutPage;
+
+/// The commands of the replay's tool bar.
+enum ReplayCommand : int {
+    kReplayPlay = 40053,
+    kReplayFastBack = 40055,
+    kReplayFastForward = 40056,
+    kReplayForward = 40059,
+    kReplayToStart = 40060,
+    kReplayToEnd = 40061,
+    kReplayBack = 40062,
+    kReplayPause = 40063,
+};
+
+/// Whether the replay dialog is open; the K-line panel asks.
+bool IsReplayDialogOpen();
+
+/// "历史播放器：": the page's K-line figures show their bars up to a position that moves by steps, by a timer at a
+/// chosen speed, or to a chosen date. Closing it gives the figures back all their bars.
+class CReplayDlg : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    explicit CReplayDlg(CViewCutPage* page, QWidget* parent = nullptr);
+    ~CReplayDlg() override;
+
+    void RunCommand(int command);
+    /// Bars a minute; at least 1.
+    void SetSpeed(int barsPerMinute);
+    bool IsPlaying() const { return m_playing; }
+    int TimerInterval() const { return m_timer.interval(); }
+    int Position() const;
+    int BarCount() const;
+    QString PositionText() const;
+    QDateEdit* DatePicker() const { return m_date; }
+    void OnGo();
+    void OnTimer();
+    bool HasFigures() const { return !m_figures.empty(); }
+
+protected:
+    void OnCancel() override;
+
+private:
+    void MoveBy(int bars);
+    void SetStart(int start);
+    void TogglePlaying();
+    void UpdatePosition();
+
+    CViewCutPage* m_page;
+    std::vector<CDrawTechKLine*> m_figures;
+    bool m_playing = false;
+    bool m_intraday = false;
+    QTimer m_timer;
+    QToolBar* m_tools;
+    QAction* m_play;
+    QLabel* m_position;
+    QSpinBox* m_speed;
+    QSlider* m_slider;
+    QDateEdit* m_date;
+    QTimeEdit* m_time;
+};
+
+} // namespace kav

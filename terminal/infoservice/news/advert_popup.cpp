@@ -1,0 +1,239 @@
+#include "infoservice/news/advert_popup.h"
+
+#include "foundation/settings/data_paths.h"
+#include "foundation/system/login_items.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/gui/desktop.h"
+#include "platform/http.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace kav {
+namespace {
+
+constexpr char kTitle[] = "Kavlo";
+constexpr char kFolder[] = "PopupInfo/advert";
+constexpr qint64 kLargestPicture = 4 * 1024 * 1024;
+constexpr std::chrono::seconds kPictureTimeout{20};
+
+QFont TitleFont()
+{
+    if (QFontDatabase::families().contains("华文行楷"))
+        return QFont("华文行楷", 18);
+    QFont font("宋体");
+    font.setPixelSize(13);
+    return font;
+}
+
+} // namespace
+
+CAdvertPopupDlg::CAdvertPopupDlg(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_picture(new QLabel(this)),
+      m_user(LoggedInUser())
+{
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->installEventFilter(this);
+    QDir().mkpath(GetSettingFile(kFolder));
+    const IniFile config(GetSettingFile("PopupInfo/config.ini"));
+    m_interval = std::max(config.Int("config", "advert_interval", kDefaultInterval), kShortestInterval);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CAdvertPopupDlg::OnAdvertTimer);
+    if (m_mainWindow)
+        m_mainWindow->installEventFilter(this);
+    resize(QSize(300, 200) + kFrame);
+}
+
+CAdvertPopupDlg::~CAdvertPopupDlg()
+{
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+}
+
+void CAdvertPopupDlg::StartAdvertTimer()
+{
+    m_timer.start(std::chrono::seconds(m_interval));
+}
+
+QString CAdvertPopupDlg::ShownFile(const QString& user)
+{
+    // The user's name becomes one part of the path; a name that could not be one is written in hex.
+    const QString name = user.isEmpty() || IsSafeName(user) ? user : QString::fromLatin1(user.toUtf8().toHex());
+    return GetSettingFile(QString("%1/%2.dat").arg(kFolder, name));
+}
+
+bool CAdvertPopupDlg::WasShown(int id) const
+{
+    const Result<QByteArray> shown = ReadFile(ShownFile(m_user));
+    if (!shown)
+        return false;
+    ByteReader ids(*shown);
+    while (ids.Remaining() >= 4)
+        if (ids.U32() == quint32(id))
+            return true;
+    return false;
+}
+
+void CAdvertPopupDlg::OnAdvertTimer()
+{
+    m_timer.stop();
+    const std::optional<LoginItem> advert = FirstLoginItem(LoginItemList::Adverts);
+    if (!advert || m_fetching)
+        return void(close());
+    if (WasShown(advert->id)) {
+        DeleteLoginItem(LoginItemList::Adverts, advert->id);
+        return void(close());
+    }
+    const QUrl picture(advert->text1.trimmed());
+    // The service names web pictures and pages only; anything else would reach into this machine.
+    if (advert->id == 0 || !IsWebUrl(picture)) {
+        DeleteLoginItem(LoginItemList::Adverts, advert->id);
+        return void(close());
+    }
+    m_fetching = true;
+    const int id = advert->id;
+    const QString link = advert->text2.trimmed();
+    HttpGet(picture, this,
+            [this, id, link](const Result<QByteArray>& bytes) {
+                m_fetching = false;
+                DeleteLoginItem(LoginItemList::Adverts, id);
+                QImage image;
+                if (!bytes || !image.loadFromData(*bytes) || image.width() <= 0 || image.height() <= 0)
+                    return void(close());
+                Present(id, image, link);
+            },
+            {.timeout = kPictureTimeout, .maxBytes = kLargestPicture});
+}
+
+void CAdvertPopupDlg::Present(int id, const QImage& image, const QString& link)
+{
+    m_link = IsWebUrl(QUrl(link)) ? link : QString();
+    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_picture->setGeometry(kFrame.width() / 2, kFrame.height() - kFrame.width() / 2, image.width(), image.height());
+    resize(image.size() + kFrame);
+    m_pending = true;
+    if (m_mainWindow) {
+        const QRect around = m_mainWindow->isVisible() ? m_mainWindow->frameGeometry() : screen()->availableGeometry();
+        move(around.center() - rect().center());
+    }
+    if (m_mainWindow && m_mainWindow->isActiveWindow())
+        show();
+    else if (m_mainWindow)
+        QApplication::alert(m_mainWindow);
+    ByteWriter record;
+    record.U32(quint32(id));
+    // The list only grows: an id is added, and nothing else is rewritten.
+    QFile shown(ShownFile(m_user));
+    if (shown.open(QIODevice::Append))
+        shown.write(record.Data());
+}
+
+void CAdvertPopupDlg::ShowPending()
+{
+    if (!m_pending || isVisible())
+        return;
+    if (m_mainWindow)
+        move(m_mainWindow->frameGeometry().center() - rect().center());
+    show();
+}
+
+QRect CAdvertPopupDlg::CloseBox() const
+{
+    return {QPoint(width() - 22, 4), QPoint(width() - 6, 20)};
+}
+
+void CAdvertPopupDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(30, 30, 30));
+    QLinearGradient strip(0, 0, 0, kTitleHeight);
+    strip.setColorAt(0, QColor(114, 114, 114));
+    strip.setColorAt(1, QColor(30, 30, 30));
+    painter.fillRect(QRect(0, 0, width(), kTitleHeight), strip);
+    painter.setPen(Qt::white);
+    painter.setFont(TitleFont());
+    painter.drawText(QRect(4, 4, width() - 30, kTitleHeight - 4), Qt::AlignLeft | Qt::AlignTop, kTitle);
+    const QRect box = CloseBox();
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(box.topLeft() + QPoint(4, 4), box.bottomRight() - QPoint(4, 4));
+    painter.drawLine(QPoint(box.left() + 4, box.bottom() - 4), QPoint(box.right() - 4, box.top() + 4));
+    if (m_hover) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+    }
+}
+
+void CAdvertPopupDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool over = CloseBox().contains(event->position().toPoint());
+    if (over != m_hover) {
+        m_hover = over;
+        update();
+    }
+}
+
+void CAdvertPopupDlg::mousePressEvent(QMouseEvent* event)
+{
+    // Anywhere but the close box the window moves as by its caption.
+    if (event->button() == Qt::LeftButton && !CloseBox().contains(event->position().toPoint()) && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void CAdvertPopupDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && CloseBox().contains(event->position().toPoint()))
+        close();
+}
+
+void CAdvertPopupDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Neither Enter nor Escape closes an advert; only its close box does.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return event->accept();
+    QWidget::keyPressEvent(event);
+}
+
+void CAdvertPopupDlg::closeEvent(QCloseEvent* event)
+{
+    m_pending = false;
+    m_picture->clear();
+    StartAdvertTimer();
+    QWidget::closeEvent(event);
+}
+
+bool CAdvertPopupDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_link.isEmpty())
+            OpenUrl(m_link);
+        return true;
+    }
+    if (watched == m_mainWindow) {
+        // The main window back from the tray shows a waiting advert; hidden there, it hides the advert too.
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+            ShowPending();
+        else if (event->type() == QEvent::Hide && m_pending)
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kav

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace kav {
+
+/// The pop-up of the account service's adverts. Every few minutes it takes the next advert of the login library,
+/// skips those that the user has seen, fetches its picture and shows it under a title strip of its own; a click on
+/// the picture opens the advert's page. While the main window is not in front the advert waits, and the task bar
+/// says so.
+class CAdvertPopupDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultInterval = 600; ///< seconds
+    static constexpr int kShortestInterval = 60;
+    static constexpr int kTitleHeight = 26;
+    /// The window is so much larger than the picture.
+    static constexpr QSize kFrame{6, 32};
+
+    explicit CAdvertPopupDlg(QWidget* mainWindow);
+    ~CAdvertPopupDlg() override;
+
+    /// Starts the wait for the next advert; without the login library nothing comes.
+    void StartAdvertTimer();
+    /// Seconds between two adverts: "advert_interval" of "PopupInfo/config.ini".
+    int Interval() const { return m_interval; }
+    /// An advert is fetched and not closed yet.
+    bool IsAdvertPending() const { return m_pending; }
+    const QString& LinkUrl() const { return m_link; }
+    QLabel* Picture() const { return m_picture; }
+
+    /// What the timer does: takes the next advert and shows it, or closes.
+    void OnAdvertTimer();
+    /// The file of the ids that this user has been shown.
+    static QString ShownFile(const QString& user);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRect CloseBox() const;
+    bool WasShown(int id) const;
+    void Present(int id, const QImage& image, const QString& link);
+    void ShowPending();
+
+    QPointer<QWidget> m_mainWindow;
+    QTimer m_timer;
+    QLabel* m_picture;
+    QString m_user;
+    QString m_link;
+    int m_interval = kDefaultInterval;
+    bool m_pending = false;
+    bool m_hover = false;
+    bool m_fetching = false;
+};
+
+} // namespace kav
