@@ -48,6 +48,8 @@ enum : CommandId {
     InfoSearch = 28509,
     InfoFavourites = 28510,
     Commentary = 28512,
+    ServerScreening = 27189,
+    SystemStockPool = 27190,
     ExternalPrograms = 28901,
 
     MainToolBar = 29795,
