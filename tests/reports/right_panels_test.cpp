@@ -4,11 +4,18 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/gui/commands.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +261,57 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(CDlgMassSetting::CheckBand(8, 8), "您设置的区间不是有效区间，右区间必须大于左区间！");
     EXPECT_EQ(CDlgMassSetting::CheckBand(3, 8), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
     EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
+}
+
+/// A page that takes the tab commands of the right column, as the right-hand view does.
+struct TabPage : QWidget, CommandTarget {
+    bool ExecuteCommand(CommandId id) override
+    {
+        if (id != 40001 && id != 40041)
+            return false;
+        chosen.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState& state) override
+    {
+        if (state.id != 40001 && state.id != 40041)
+            return false;
+        state.enabled = state.id == 40001;
+        state.checked = false;
+        return true;
+    }
+    std::vector<CommandId> chosen;
+};
+
+TEST_F(RightPanelsTest, ARightClickOnABigTradeSwitchesTheColumnToAnotherTab)
+{
+    TabPage page;
+    page.resize(300, 300);
+    auto* panel = new CDefMassData(&page);
+    panel->resize(300, 300);
+    page.show();
+    panel->SetStock(*GetStockRecord(M::kPufa));
+    auto* grid = qobject_cast<CGridMassData*>(panel->GetGrid());
+    const std::uint32_t owner = ByteReader(panel->BuildPageRequest(NextRequestId(0)).at(0)).At(4).U32();
+    grid->OnAnswer(Answer(MassAnswer(owner, {{M::kPufa, 400}})));
+    ASSERT_EQ(grid->GetRowCount(), 2);
+
+    const QPoint row = grid->GetCellRect(1, 0).center();
+    test::ModalAnswerer user;
+    user.Do<QMenu>([](QMenu& menu) {
+        QStringList texts;
+        for (const QAction* item : menu.actions())
+            texts << item->text() + (item->isEnabled() ? "" : "-");
+        EXPECT_EQ(texts, (QStringList{"明细", "分价图-", "走势图-", "大盘指数-", "相关数值-", "财务数据-", "除权/配股-",
+                                      "成本分布-"}));
+        menu.setActiveAction(menu.actions().front());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&menu, &enter);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row, grid->mapToGlobal(row));
+    QApplication::sendEvent(grid, &click);
+    ProcessEvents();
+    EXPECT_EQ(page.chosen, std::vector<CommandId>{40001});
 }
 
 } // namespace
