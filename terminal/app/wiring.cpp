@@ -2,6 +2,7 @@
 
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -27,6 +28,7 @@
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
+#include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
 #include "download/maintain/data_maintain.h"
@@ -139,6 +141,7 @@ void WireFolders()
         return false;
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
+    CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
     // One window edits the bars of the chart that the user double-clicks last.
@@ -251,6 +254,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             main->RouteCommand(BarCommand::Exit);
     });
+    CAreaStatisticsDlg::SetRankingOpener([main = QPointer(&frame)](QWidget*, int beginDate, int endDate) {
+        if (main)
+            RunPeriodRanking(*main, beginDate, endDate);
+    });
 }
 
 void UnwireMainFrame()
@@ -270,6 +277,7 @@ void UnwireMainFrame()
     SetWizardChannel(nullptr);
     SetDataJobRunner({});
     SetProgramExitRequest({});
+    CAreaStatisticsDlg::SetRankingOpener({});
 }
 
 } // namespace kav
