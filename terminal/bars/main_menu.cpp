@@ -92,10 +92,10 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"基金首页", 42257},
                 {"当日行业资金流入", 42016},
                 {"AH对照", AHComparison},
-                {"热门板块报价表", Page::FirstBlockIndexType},
-                {"热点板块", HotBlockPage},
-                {"板块热点追踪", SectorHotSpots},
-                {"DDE当日资金动向", DdeMoneyFlow}};
+                SubMenu("板块与资金", {{"热门板块报价表", Page::FirstBlockIndexType},
+                                       {"热点板块", HotBlockPage},
+                                       {"板块热点追踪", SectorHotSpots},
+                                       {"DDE当日资金动向", DdeMoneyFlow}})};
     }
 }
 
