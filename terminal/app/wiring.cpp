@@ -2,6 +2,7 @@
 
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -29,8 +30,10 @@
 #include "dialogs/gann/gann_dialogs.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/tabs/tab_set_dialog.h"
+#include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
+#include "download/maintain/data_maintain.h"
 #include "download/sheet/data_sheet.h"
 #include "download/update/update_prompt.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -48,6 +51,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/blocks/block_report.h"
+#include "reports/compare/ah_report.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
@@ -58,6 +62,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/pages/multi_view.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_include_dlg.h"
@@ -130,9 +135,24 @@ void WireFolders()
         const QString chosen = dialog.GetChosen();
         return chosen == CBlockSubTypeSelect::kAllBlockStocks ? QString(kAllSystemBlocks) : chosen;
     });
+    CGridTableAHReport::SetPairChartsOpener([](QWidget* grid, std::vector<StockCode> a, std::vector<StockCode> h) {
+        for (QWidget* widget = grid; widget; widget = widget->parentWidget()) {
+            if (auto* page = qobject_cast<CViewCutPage*>(widget))
+                return OpenPairCharts(*page, std::move(a), std::move(h));
+        }
+        return false;
+    });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
+    CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
+    // One window edits the bars of the chart that the user double-clicks last.
+    CViewCutPage::SetDataMaintainOpener([](CViewCutPage& page) {
+        static DialogSlot<CDataMaintainDlg> slot;
+        CDataMaintainDlg* dialog = slot.Reset(new CDataMaintainDlg(page.GetTechAnalysis(), &page));
+        dialog->setWindowFlag(Qt::Window);
+        dialog->ShowWindow();
+    });
     SetExportChooser([](CViewCutPage& page) -> std::optional<ExportChoice> {
         constexpr int kAllFormats = CDataOutput::Text | CDataOutput::Excel | CDataOutput::Picture;
         CDataOutput dialog(&page, kAllFormats);
@@ -238,6 +258,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             main->RouteCommand(BarCommand::Exit);
     });
+    CAreaStatisticsDlg::SetRankingOpener([main = QPointer(&frame)](QWidget*, int beginDate, int endDate) {
+        if (main)
+            RunPeriodRanking(*main, beginDate, endDate);
+    });
 }
 
 void UnwireMainFrame()
@@ -257,6 +281,7 @@ void UnwireMainFrame()
     SetWizardChannel(nullptr);
     SetDataJobRunner({});
     SetProgramExitRequest({});
+    CAreaStatisticsDlg::SetRankingOpener({});
 }
 
 } // namespace kav

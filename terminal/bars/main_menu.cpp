@@ -91,7 +91,11 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"Kavlo开放式基金", 42253},
                 {"基金首页", 42257},
                 {"当日行业资金流入", 42016},
-                {"AH对照", AHComparison}};
+                {"AH对照", AHComparison},
+                SubMenu("板块与资金", {{"热门板块报价表", Page::FirstBlockIndexType},
+                                       {"热点板块", HotBlockPage},
+                                       {"板块热点追踪", SectorHotSpots},
+                                       {"DDE当日资金动向", DdeMoneyFlow}})};
     }
 }
 
@@ -183,9 +187,10 @@ MenuItems TechMenu(MarketType group)
 MenuItems ScreeningMenu()
 {
     return Join({
-        {{"综合选股", ConditionScreening}, {"系统测试...", SystemTest}},
+        {{"综合选股", ConditionScreening}, {"系统选股", ServerScreening}, {"系统测试...", SystemTest}},
         {{"指标排列报表", IndicatorSortReport},
          {"热门板块分析", HotBlockReport},
+         {"联动分析", UniteAnalysis},
          {"强弱分析报表", StrengthReport},
          {"区间分析报表", IntervalReport}},
     });
@@ -309,7 +314,8 @@ MenuItems ToolsMenu()
          {"期货计算器...", FuturesCalculator},
          {"浮动盈亏计算器...", ProfitCalculator},
          {"板块组合计算...", BlockCalculation},
-         {"备忘录...", Memo}},
+         {"备忘录...", Memo},
+         {"更改图标...", ChangeIcon}},
         {{"设置自选...", EditCustomStocks},
          {"自选股设置", CustomStockSettings},
          {"同步自定义设置", SyncCustomStocks},

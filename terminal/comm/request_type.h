@@ -49,6 +49,7 @@ enum class RequestType : std::uint16_t {
     ServerConfig = 0x0405,
     ForwardData = 0x0406,
     BlockFile = 0x0408,
+    ServerScreening = 0x0408, ///< the stocks that meet a condition of "condition.ini"
     KLineWithStart = 0x0409,
     KLineHistory = 0x1402,
 

@@ -44,6 +44,8 @@
 
 #include <QTcpSocket>
 
+#include <set>
+
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ constexpr StockCode kShare{0x1101, "600000"};
 constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
-constexpr StockCode kBlockIndex{kMarketBlockIndex, "BK0001"};
+constexpr StockCode kBlockIndex{kMarketBlockIndex | 1, "BK0001"};
 constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
@@ -750,7 +752,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     EXPECT_GT(list.entries[0].volume, 0u);
 
     client.Send(BuildBlockIndexSortedRequest(
-        head, {.selection = {.kind = kMarketBlockIndex}, .rowCount = 10, .columnId = Column::ChangePercent}));
+        head, {.selection = {.kind = kMarketBlockIndex | 1}, .rowCount = 10, .columnId = Column::ChangePercent}));
     const BlockIndexAnswer page =
         ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
     ASSERT_EQ(page.kind, BlockIndexKind::SortedPage);
@@ -790,8 +792,9 @@ TEST_F(Answers, TheBlocksOfTheBlockListAreQuotedFromTheirMembers)
     Serve();
     Client& client = Connect();
     const auto blocks = BlockListOf(*market);
-    // The custom-stock block comes first and is the user's own; the sample's blocks follow.
-    ASSERT_EQ(blocks.size(), std::size(kBlockTrades) + 1);
+    // The custom-stock block comes first and is the user's own; the sample's blocks follow, with one named by the code
+    // of each of its two sector indices.
+    ASSERT_EQ(blocks.size(), std::size(kBlockTrades) + 1 + 2);
     ASSERT_TRUE(blocks[0].second.empty());
     std::vector<StockCode> asked{{kMarketLongName | 1, "BK0099"}};
     std::map<StockCode, RealTimeEntry> expected;
@@ -1071,6 +1074,37 @@ TEST_F(Answers, ASilentFieldsServerLeavesTheFieldRequestsUnanswered)
     client.Send(BuildStockRequest(Head(RequestType::RealTime, kShare), std::vector{kShare}));
     EXPECT_TRUE(client.Take(RequestType::RealTime).has_value());
     EXPECT_FALSE(client.Take(RequestType::QuoteFields, std::chrono::milliseconds(200)).has_value());
+}
+
+TEST_F(Answers, AScreeningListsTheStocksThatMeetItsCondition)
+{
+    Serve();
+    Client& client = Connect();
+    const auto ask = [&](const QString& condition) {
+        ByteWriter out;
+        out.U16(quint16(RequestType::ServerScreening)).U8(7).U8(0).U32(99).PadTo(16).U16(64).PadTo(24);
+        out.Bytes(ToGbk(condition)).PadTo(64);
+        client.Send(out.Take());
+        const QByteArray answer = client.Take(RequestType::ServerScreening).value();
+        ByteReader in = ByteReader(answer).At(4);
+        EXPECT_EQ(in.U32(), 99u);
+        const quint32 length = in.At(48).U32();
+        std::set<StockCode> stocks;
+        in.Seek(56);
+        for (quint32 i = 0; i + 8 <= length - 4; i += 8)
+            stocks.insert(StockCode::Read(in));
+        EXPECT_TRUE(in.Ok());
+        return stocks;
+    };
+    std::set<StockCode> rising;
+    for (const StockCode& code : market->Codes()) {
+        const TradingDay& day = Today(code);
+        if (!code.IsIndex() && !day.IsSuspended() && day.DayBar().close > 0 &&
+            100.0 * (day.DayBar().close - day.PrevClose()) / day.PrevClose() > 3)
+            rising.insert(code);
+    }
+    EXPECT_EQ(ask("涨幅大于3%"), rising);
+    EXPECT_TRUE(ask("没有这个条件").empty());
 }
 
 } // namespace

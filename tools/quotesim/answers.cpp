@@ -22,6 +22,7 @@
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
+#include "tools/quotesim/screening_answers.h"
 
 #include <algorithm>
 
@@ -231,6 +232,11 @@ QByteArray CallAuction(const Request& request)
 }
 
 /// The registrations that ask for an answer at once; those that ask for pushes are the session's.
+QByteArray Screening(const Request& request)
+{
+    return BuildScreeningAnswer(request.market, request.head, request.packet);
+}
+
 QByteArray Registration(const Request& request)
 {
     const std::optional<kav::Registration> asked = ParseRegistration(request.packet);
@@ -613,6 +619,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::TickTrend, TicksWithQuote},
     {PreOpenTrend, CallAuction},
     {PushRegistration, Registration},
+    {RequestType::ServerScreening, Screening},
     {DetailValues, StockFigures},
     {RequestType::MassData, BigTrades},
     {HKStaticData, StockFigures},

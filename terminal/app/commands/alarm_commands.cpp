@@ -1,12 +1,18 @@
-// The menu 预警系统: the market radar's switch, settings and list.
+// The menu 预警系统: the switches, settings and lists of the market radar and the condition alarm.
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
 #include "bars/commands.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/server_condition_dlg.h"
 
 namespace kav {
+namespace {
+
+ZubDlgSrvCondition* g_serverScreening = nullptr;
+
+} // namespace
 
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
 {
@@ -15,6 +21,19 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(BarCommand::AlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunMarketRadarSettings(nullptr); }});
     commands.Add(BarCommand::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
+    commands.Add(BarCommand::ConditionAlarmSwitch, {.run = [] { GetAlarmWindows().ToggleConditionAlarm(); },
+                                                    .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
+    commands.Add(BarCommand::ConditionAlarmSettings,
+                 {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
+    commands.Add(BarCommand::ConditionAlarmList,
+                 {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
+    // One screening window for the program; a second command while it is open does nothing.
+    commands.Add(BarCommand::ServerScreening, {.run = [&frame] {
+                     if (g_serverScreening)
+                         return;
+                     g_serverScreening = new ZubDlgSrvCondition(&frame, &g_serverScreening);
+                     g_serverScreening->ShowWindow();
+                 }});
 }
 
 } // namespace kav

@@ -116,7 +116,7 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
 
 MenuItems BuildRangeMenu()
 {
-    return {{"放大", ZoomToRange}, {"区间数据复制", CopyRange}};
+    return {{"放大", ZoomToRange}, {"区间统计", KLineCommand::IntervalStatistics}, {"区间数据复制", CopyRange}};
 }
 
 MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)

@@ -36,6 +36,12 @@ CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
     return prompt;
 }
 
+CViewCutPage::IntervalStatsOpener& IntervalStatsOpenerHook()
+{
+    static CViewCutPage::IntervalStatsOpener opener;
+    return opener;
+}
+
 Period PeriodOfCommand(CommandId id)
 {
     return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
@@ -54,9 +60,25 @@ std::optional<PageParam> MarketPageOf(const CViewCutPage& view, CommandId comman
 
 } // namespace
 
+CViewCutPage::DataMaintainOpener& DataMaintainOpenerHook()
+{
+    static CViewCutPage::DataMaintainOpener opener;
+    return opener;
+}
+
+CViewCutPage::DataMaintainOpener CViewCutPage::SetDataMaintainOpener(DataMaintainOpener opener)
+{
+    return std::exchange(DataMaintainOpenerHook(), std::move(opener));
+}
+
 CViewCutPage::MultiPeriodPrompt CViewCutPage::SetMultiPeriodPrompt(MultiPeriodPrompt prompt)
 {
     return std::exchange(MultiPeriodPromptHook(), std::move(prompt));
+}
+
+CViewCutPage::IntervalStatsOpener CViewCutPage::SetIntervalStatsOpener(IntervalStatsOpener opener)
+{
+    return std::exchange(IntervalStatsOpenerHook(), std::move(opener));
 }
 
 // A command from the menu bar has not passed the report's grid.
@@ -79,10 +101,19 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
         return RunCommand(PageCommand::TrendPage);
     if (command == KLineCommand::HistoryTrend)
         return data.stock && ShowHistoryDay(*data.stock, data.value);
+    if (command == KLineCommand::IntervalStatistics) {
+        if (IntervalStatsOpenerHook())
+            IntervalStatsOpenerHook()(*this);
+        return true;
+    }
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
     if (command == PageCommand::ListDrawings)
         return ShowLineToolList(data.source, this);
+    if (command == KLineCommand::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
+        DataMaintainOpenerHook()(*this);
+        return true;
+    }
     if (isPanelsOwn)
         return false;
     return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);

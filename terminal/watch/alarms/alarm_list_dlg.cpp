@@ -2,8 +2,11 @@
 
 #include "comm/request_type.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/system/run_log.h"
+#include "platform/bytes.h"
 #include "uikit/dialogs/message_box.h"
+#include "watch/alarms/condition_alarm_thread.h"
 #include "watch/blocks/block_lists.h"
 
 #include <QHeaderView>
@@ -47,12 +50,6 @@ QString TwoDigits(int value)
     return QString::number(value).rightJustified(2, '0');
 }
 
-const std::vector<AlarmHit>& NoHits()
-{
-    static const std::vector<AlarmHit> none;
-    return none;
-}
-
 } // namespace
 
 CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
@@ -62,6 +59,18 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
     setModal(false);
     SetAnimated(false);
     m_radar.Load(CHQAlarmData::DefaultPath());
+    m_condition.Load(CConHQAlarmSys::DefaultPath());
+    // The formula condition runs on the worker; its hits come back here while this window exists.
+    m_condition.SetRecordQueue([this](QByteArray record) {
+        ByteReader in(record);
+        const StockCode code = StockCode::Read(in);
+        QPointer<QObject> window(this);
+        GetConditionAlarmThread().PostEvaluate(std::move(record), GetPriceUnit(code),
+                                               {.window = window, .deliver = [window](const AlarmHit& hit) {
+                                                    if (auto* list = qobject_cast<CDlgHQAlarmList*>(window.data()))
+                                                        list->OnFormulaHit(hit);
+                                                }});
+    });
 
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
@@ -101,6 +110,8 @@ CDlgHQAlarmList::~CDlgHQAlarmList()
     // Only the engine of the mode is written back, so that the window never stores settings it did not show.
     if (m_mode != 1)
         m_radar.Save(CHQAlarmData::DefaultPath());
+    else
+        m_condition.Save(CConHQAlarmSys::DefaultPath());
 }
 
 void CDlgHQAlarmList::SetMode(int mode)
@@ -112,23 +123,21 @@ void CDlgHQAlarmList::SetMode(int mode)
 
 const std::vector<AlarmHit>& CDlgHQAlarmList::ShownHits() const
 {
-    return m_mode == 1 ? NoHits() : m_radar.Hits();
+    return m_mode == 1 ? m_condition.Hits() : m_radar.Hits();
 }
 
 bool CDlgHQAlarmList::IsRunning() const
 {
-    return m_mode != 1 && GetMarketRadarState() == 1;
+    return m_mode == 1 ? GetConditionAlarmState() == 1 : GetMarketRadarState() == 1;
 }
 
 int CDlgHQAlarmList::Start()
 {
     if (!ActiveFrameWindow())
         return -1;
-    if (m_mode != 1) {
-        SetMarketRadarState(1);
-        UnregisterAnswerWindow(this);
-        RegisterAnswerWindow(this);
-    }
+    m_mode == 1 ? SetConditionAlarmState(1) : SetMarketRadarState(1);
+    UnregisterAnswerWindow(this);
+    RegisterAnswerWindow(this);
     if (AlarmChannel* alarms = GetAlarmChannel())
         alarms->SendWatchedStockRequests();
     return 1;
@@ -138,8 +147,7 @@ int CDlgHQAlarmList::Stop()
 {
     if (!ActiveFrameWindow())
         return -1;
-    if (m_mode != 1)
-        SetMarketRadarState(-1);
+    m_mode == 1 ? SetConditionAlarmState(-1) : SetMarketRadarState(-1);
     UnregisterAnswerWindow(this);
     if (AlarmChannel* alarms = GetAlarmChannel())
         alarms->SendWatchedStockRequests();
@@ -154,14 +162,33 @@ int CDlgHQAlarmList::OnCommData(const Answer& answer)
         WriteRunLog("Corvel DlgHQAlarmList: 没运行预警");
         return 0;
     }
-    if (m_radar.ProcessAnswer(answer.bytes) != 1)
-        return 1;
-    if (GetRadarPopUp()) {
+    const int added = m_mode == 1 ? m_condition.ProcessAnswer(answer.bytes) : m_radar.ProcessAnswer(answer.bytes);
+    if (added == 1)
+        AnnounceNewHits();
+    return 1;
+}
+
+bool CDlgHQAlarmList::PopsUp() const
+{
+    return m_mode == 1 ? GetConditionPopUp() : GetRadarPopUp();
+}
+
+void CDlgHQAlarmList::AnnounceNewHits()
+{
+    if (PopsUp()) {
         ShowList();
     } else if (AlarmChannel* alarms = GetAlarmChannel()) {
         alarms->SetAlarmIndicator(true);
     }
-    return 1;
+}
+
+void CDlgHQAlarmList::OnFormulaHit(const AlarmHit& hit)
+{
+    if (!m_condition.AddHit(hit))
+        return;
+    LogError(log_module::kProgram, "ConHQAlarmSys", "新的预警结果加入成功");
+    if (m_mode == 1)
+        AnnounceNewHits();
 }
 
 void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
@@ -215,14 +242,13 @@ void CDlgHQAlarmList::ShowList()
 
 bool CDlgHQAlarmList::ShowsItself() const
 {
-    return m_mode != 1 && GetRadarPopUp();
+    return PopsUp();
 }
 
 std::vector<StockCode> CDlgHQAlarmList::WatchedStocks() const
 {
     std::vector<StockCode> stocks;
-    if (m_mode != 1)
-        m_radar.CollectStocks(stocks);
+    m_mode == 1 ? m_condition.CollectStocks(stocks) : m_radar.CollectStocks(stocks);
     return stocks;
 }
 
@@ -238,8 +264,7 @@ void CDlgHQAlarmList::OnClear()
 {
     if (!AskYesNo(this, "确实在清空所有预警信息吗？", "提示", MessageIcon::Warning))
         return;
-    if (m_mode != 1)
-        m_radar.ClearHits();
+    m_mode == 1 ? m_condition.ClearHits() : m_radar.ClearHits();
     Refresh(false);
 }
 

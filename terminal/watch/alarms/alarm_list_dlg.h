@@ -3,6 +3,7 @@
 #include "comm/answer.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "watch/alarms/con_hq_alarm_sys.h"
 #include "watch/alarms/hq_alarm_data.h"
 
 class QLabel;
@@ -42,7 +43,12 @@ public:
     /// Shown and refreshed with the new rows marked; the status bar stops flashing.
     void ShowList() override;
 
+    /// A formula hit of the condition worker ("刷新ConAlarmList"): listed unless it is there already, then shown or
+    /// announced as new hits are.
+    void OnFormulaHit(const AlarmHit& hit);
+
     CHQAlarmData& Radar() { return m_radar; }
+    CConHQAlarmSys& Condition() { return m_condition; }
     QTreeWidget* List() const { return m_list; }
     QPushButton* ClearButton() const { return m_clear; }
 
@@ -68,7 +74,11 @@ private:
     void InsertHitRow(const AlarmHit& hit, bool isNew);
     void Layout();
 
+    void AnnounceNewHits();
+    bool PopsUp() const;
+
     CHQAlarmData m_radar;
+    CConHQAlarmSys m_condition;
     int m_mode = 0;
     int m_firstNew = 0; ///< the first row shown as new
     CDlgHQAlarmList** m_slot = nullptr;

@@ -2,6 +2,8 @@
 
 #include "foundation/codes/market_info.h"
 
+#include <QHashFunctions>
+
 #include <cmath>
 
 namespace kav {
@@ -14,6 +16,12 @@ AlarmStockItem AlarmStockItem::FromPreviousClose(const StockCode& stock, std::in
             .downBreak = reference - reference * 0.05,
             .highMark = previousClose,
             .lowMark = previousClose};
+}
+
+std::size_t HashAlarmHit(const AlarmHit& hit)
+{
+    return qHashMulti(0, hit.time, QByteArrayView(hit.stock.code.data(), hit.stock.code.size()), hit.stock.marketType,
+                      hit.price, hit.volume, hit.text);
 }
 
 int PriceDecimals(const StockCode& code)

@@ -35,6 +35,10 @@ struct AlarmStockItem {
     static AlarmStockItem FromPreviousClose(const StockCode& stock, std::int32_t previousClose);
 };
 
+/// A hash of the fields that `AlarmHit`'s comparison takes, so that a busy market's hits are told from repeats without
+/// a walk over all of them.
+std::size_t HashAlarmHit(const AlarmHit& hit);
+
 /// Decimal digits of the market's price unit (1000 gives 3).
 int PriceDecimals(const StockCode& code);
 /// 10 to the power of PriceDecimals.

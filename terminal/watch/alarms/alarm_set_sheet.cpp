@@ -6,6 +6,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
+#include "watch/alarms/condition_set_pages.h"
 #include "watch/picker/stock_picker_dlg.h"
 
 #include <QCheckBox>
@@ -321,6 +322,22 @@ CHQAlarmSetSheet::CHQAlarmSetSheet(const QString& caption, QWidget* parent, int 
     AddPage(m_conditions);
     AddPage(m_other);
     m_conditions->LoadFromEngine();
+    HideApplyButton();
+}
+
+CHQAlarmSetSheet::CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CConHQAlarmSys* engine)
+    : CQXPropertySheetBase(caption, parent, firstPage), m_conditionEngine(engine)
+{
+    m_conditionPage = new CConAlarmSetPage(engine);
+    m_stockPage = new CHQAlarmSetPageStock(engine);
+    AddPage(m_conditionPage);
+    AddPage(m_stockPage);
+    m_conditionPage->LoadFromEngine();
+    HideApplyButton();
+}
+
+void CHQAlarmSetSheet::HideApplyButton()
+{
     // OK and Cancel only: what the pages change reaches the engine on OK alone.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (button->text() == "应用(&A)")
@@ -328,8 +345,33 @@ CHQAlarmSetSheet::CHQAlarmSetSheet(const QString& caption, QWidget* parent, int 
     }
 }
 
+bool CHQAlarmSetSheet::ApplyCondition()
+{
+    // The stocks and the pop-up flag go in with the condition; a failed save leaves all of them as they were.
+    const std::vector<AlarmStockItem> items =
+        m_conditionEngine ? m_conditionEngine->Items() : std::vector<AlarmStockItem>{};
+    const std::uint32_t flags = m_conditionEngine ? m_conditionEngine->Flags() : 0;
+    const QString period = m_conditionEngine ? m_conditionEngine->PeriodText() : QString();
+    const bool popUp = GetConditionPopUp();
+    m_stockPage->Apply();
+    if (!m_conditionPage->Apply()) {
+        if (m_conditionEngine) {
+            m_conditionEngine->SetItems(items);
+            m_conditionEngine->SetFlags(flags);
+            m_conditionEngine->SetPeriodText(period);
+        }
+        SetConditionPopUp(popUp);
+        return false;
+    }
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->SendWatchedStockRequests();
+    return true;
+}
+
 bool CHQAlarmSetSheet::Apply()
 {
+    if (m_conditionPage)
+        return ApplyCondition();
     // The stocks and the pop-up flag go in with the tests; a refused value leaves all of them as they were.
     const std::vector<StockRecord> stocks = m_engine ? m_engine->Stocks() : std::vector<StockRecord>{};
     const bool popUp = GetRadarPopUp();

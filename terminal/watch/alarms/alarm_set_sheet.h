@@ -77,19 +77,32 @@ private:
     QCheckBox* m_popUp = nullptr;
 };
 
-/// "市场雷达设置": OK applies both pages and saves; Cancel leaves the engine as it was.
+class CConAlarmSetPage;
+class CHQAlarmSetPageStock;
+class CConHQAlarmSys;
+
+/// "市场雷达设置" or "条件预警设置": OK applies both pages and saves; Cancel leaves the engine as it was.
 class CHQAlarmSetSheet final : public CQXPropertySheetBase {
     Q_OBJECT
 
 public:
     CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CHQAlarmData* engine);
+    CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CConHQAlarmSys* engine);
 
     bool Apply() override;
     CHQAlarmSetPageCon* ConditionsPage() const { return m_conditions; }
     CHQAlarmOtherSet* OtherPage() const { return m_other; }
+    CConAlarmSetPage* ConditionPage() const { return m_conditionPage; }
+    CHQAlarmSetPageStock* StockPage() const { return m_stockPage; }
 
 private:
-    CHQAlarmData* m_engine;
+    void HideApplyButton();
+    bool ApplyCondition();
+
+    CHQAlarmData* m_engine = nullptr;
+    CConHQAlarmSys* m_conditionEngine = nullptr;
+    CConAlarmSetPage* m_conditionPage = nullptr;
+    CHQAlarmSetPageStock* m_stockPage = nullptr;
     CHQAlarmSetPageCon* m_conditions = nullptr;
     CHQAlarmOtherSet* m_other = nullptr;
 };

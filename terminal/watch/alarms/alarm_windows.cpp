@@ -2,6 +2,7 @@
 
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
+#include "watch/alarms/condition_alarm_thread.h"
 #include "watch/blocks/block_lists.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ void AlarmWindowSet::DestroyLists()
     delete m_condition;
     m_radar = nullptr;
     m_condition = nullptr;
+    GetConditionAlarmThread().Quit();
 }
 
 CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
@@ -56,9 +58,13 @@ AlarmListWindow* AlarmWindowSet::AlarmList(AlarmListKind kind)
 
 void AlarmWindowSet::RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title)
 {
-    if (kind == AlarmListKind::ConditionAlarm)
+    CDlgHQAlarmList* list = ListWindow(kind);
+    if (kind == AlarmListKind::ConditionAlarm) {
+        CHQAlarmSetSheet sheet(title, parent, 0, &list->Condition());
+        sheet.DoModal();
         return;
-    CHQAlarmSetSheet sheet(title, parent, 0, &ListWindow(kind)->Radar());
+    }
+    CHQAlarmSetSheet sheet(title, parent, 0, &list->Radar());
     sheet.DoModal();
 }
 
@@ -68,6 +74,22 @@ bool AlarmWindowSet::ToggleMarketRadar()
 {
     CDlgHQAlarmList* list = ListWindow(AlarmListKind::MarketRadar);
     return (list->IsRunning() ? list->Stop() : list->Start()) == 1;
+}
+
+bool AlarmWindowSet::ToggleConditionAlarm()
+{
+    CDlgHQAlarmList* list = ListWindow(AlarmListKind::ConditionAlarm);
+    if (list->IsRunning()) {
+        GetConditionAlarmThread().PostReset();
+        return list->Stop() == 1;
+    }
+    GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
+    return list->Start() == 1;
+}
+
+bool AlarmWindowSet::IsConditionAlarmOn() const
+{
+    return GetConditionAlarmState() == 1;
 }
 
 bool AlarmWindowSet::IsMarketRadarOn() const

@@ -20,7 +20,10 @@ public:
     /// The radar switch: on when it was off, and back. False without a page in front.
     bool ToggleMarketRadar();
     bool IsMarketRadarOn() const;
-    /// Both lists go, each saving its engine; the program's exit calls it.
+    /// The condition switch: the worker loads the stored bars when it goes on and lets them go when it goes off.
+    bool ToggleConditionAlarm();
+    bool IsConditionAlarmOn() const;
+    /// Both lists go, each saving its engine, and the condition worker ends; the program's exit calls it.
     void DestroyLists();
 
 private:

@@ -108,12 +108,6 @@ bool IsSuspended(const QuoteFields& q)
     return q.amount == 0 && q.totalVolume == 0 && q.low == 0 && q.last == 0 && q.open == 0;
 }
 
-std::size_t HitKey(const AlarmHit& hit)
-{
-    return qHashMulti(0, hit.time, QByteArrayView(hit.stock.code.data(), hit.stock.code.size()), hit.stock.marketType,
-                      hit.price, hit.volume, hit.text);
-}
-
 } // namespace
 
 int GetMarketRadarState()
@@ -339,7 +333,7 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
 bool CHQAlarmData::AddHit(const AlarmHit& hit)
 {
     // Only hits with the same key can be the same: those are compared, from the newest to the oldest.
-    const std::size_t key = HitKey(hit);
+    const std::size_t key = HashAlarmHit(hit);
     if (m_hitKeys.contains(key)) {
         for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
             if (*it == hit)

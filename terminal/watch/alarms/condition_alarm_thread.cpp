@@ -1,0 +1,255 @@
+#include "watch/alarms/condition_alarm_thread.h"
+
+#include "datastore/kline_files.h"
+#include "datastore/store_paths.h"
+#include "formula/data/data_source.h"
+#include "formula/language/evaluator.h"
+#include "formula/language/expression.h"
+#include "formula/language/host_tables.h"
+#include "foundation/system/run_log.h"
+#include "foundation/time/dates.h"
+#include "platform/bytes.h"
+#include "watch/alarms/con_hq_alarm_sys.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kav {
+namespace {
+
+constexpr int kHeadSize = 32;
+constexpr int kDefaultLot = 100;
+
+// Offsets in a real-time record.
+constexpr int kMinutesOffset = 8;
+constexpr int kTradeVolumeOffset = 12;
+constexpr int kOpenOffset = 32;
+constexpr int kHighOffset = 36;
+constexpr int kLowOffset = 40;
+constexpr int kLastOffset = 44;
+constexpr int kTotalVolumeOffset = 48;
+constexpr int kAmountOffset = 52;
+constexpr int kLotOffset = 136;
+constexpr int kValueOffset = 140;
+
+/// What follows an output's value: its style comes first; this bit of it keeps the line from being drawn.
+constexpr std::uint32_t kStyleNotDrawn = 0x100000;
+constexpr int kBuyLine = 5;
+constexpr int kSellLine = 4;
+
+void LogCondition(const QString& text)
+{
+    LogError(log_module::kProgram, "ConHQAlarmSys", text);
+}
+
+bool IsDrawnOutput(FormulaEvaluator& evaluator, const FormulaOutput& output, int index)
+{
+    if (!output.drawn)
+        return false;
+    const std::vector<double> attributes = evaluator.Attributes(index);
+    if (attributes.empty() || !IsValidValue(attributes[0]) || attributes[0] < 0 ||
+        attributes[0] > double(std::numeric_limits<std::uint32_t>::max()))
+        return true;
+    return (std::uint32_t(attributes[0]) & kStyleNotDrawn) == 0;
+}
+
+/// The hit of a formula signal, made on the main thread, where the market's clock is known.
+AlarmHit MakeFormulaHit(QByteArrayView record, FormulaSignal signal)
+{
+    ByteReader in(record);
+    const StockCode code = StockCode::Read(in);
+    std::int64_t lot = kDefaultLot;
+    if (record.size() >= kLotOffset + 4) {
+        if (const std::int32_t stored = in.At(kLotOffset).I32(); stored > 0)
+            lot = stored;
+    }
+    return {.stock = code,
+            .time = ClockTimeHHMM(code, in.At(kMinutesOffset).U16()),
+            .price = double(in.At(kLastOffset).I32()) / PriceScale(code),
+            .volume = std::int32_t(in.At(kTradeVolumeOffset).I32() / lot),
+            .text = signal == FormulaSignal::Buy ? "买点预警" : "卖点预警"};
+}
+
+} // namespace
+
+std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now)
+{
+    if (record.size() < kValueOffset + 4)
+        return std::nullopt;
+    ByteReader in(record);
+    KLineRecord bar;
+    const QDate day = now.date();
+    const int yyyymmdd = day.year() * 10000 + day.month() * 100 + day.day();
+    bar.date = periodCode == int(DataFileKind::Day)
+                   ? std::uint32_t(yyyymmdd)
+                   : MakeMinuteKey(yyyymmdd, now.time().hour() * 100 + now.time().minute());
+    bar.open = in.At(kOpenOffset).I32();
+    bar.high = in.At(kHighOffset).I32();
+    bar.low = in.At(kLowOffset).I32();
+    bar.close = in.At(kLastOffset).I32();
+    const double amount = in.At(kAmountOffset).F32();
+    bar.amount = amount >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
+                                                                            : std::int32_t(std::max(amount, -1.0));
+    bar.volume = in.At(kTotalVolumeOffset).U32();
+    bar.extra = in.At(kValueOffset).I32();
+    if (!in.Ok())
+        return std::nullopt;
+    return bar;
+}
+
+bool IsConditionBarUsable(const KLineRecord& bar)
+{
+    return bar.close > 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.amount > 0 && bar.extra > 0 &&
+           bar.volume != 0;
+}
+
+FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>& formula,
+                                    std::span<const KLineRecord> bars, const StockCode& stock, int priceUnit)
+{
+    if (!formula || bars.empty())
+        return FormulaSignal::None;
+    try {
+        CQXDataSource source;
+        source.SetStockInfo(stock);
+        source.LoadDayRecords(bars, {.price = priceUnit});
+        FormulaEvaluator evaluator(formula, source);
+        const int count = int(bars.size());
+        std::vector<FormulaLine> signalLines;
+        for (int index = 0; index < int(formula->outputs.size()) && signalLines.size() <= kBuyLine; ++index) {
+            if (!IsDrawnOutput(evaluator, formula->outputs[index], index))
+                continue;
+            FormulaLine line{.ownerIndex = index};
+            line.Resize(count);
+            evaluator.CalcToLine(index, line, 0, count);
+            if (!line.IsEmpty())
+                signalLines.push_back(std::move(line));
+        }
+        if (signalLines.size() <= kBuyLine)
+            return FormulaSignal::None;
+        if (signalLines[kBuyLine].data.AttachmentAt(count - 1))
+            return FormulaSignal::Buy;
+        if (signalLines[kSellLine].data.AttachmentAt(count - 1))
+            return FormulaSignal::Sell;
+        return FormulaSignal::None;
+    } catch (...) {
+        return FormulaSignal::None;
+    }
+}
+
+ConditionAlarmThread::ConditionAlarmThread() = default;
+
+ConditionAlarmThread::~ConditionAlarmThread()
+{
+    Quit();
+}
+
+void ConditionAlarmThread::PostLoad(const QString& conditionFile)
+{
+    std::shared_ptr<const CompiledFormula> formula;
+    if (const CExpression* expression = GetHostTables().FindFormula(FormulaKind::Tech, kConditionFormulaName))
+        formula = expression->Compile().formula;
+    m_worker.Post([this, conditionFile, formula = std::move(formula)](std::stop_token) mutable {
+        Load(conditionFile, std::move(formula));
+    });
+}
+
+void ConditionAlarmThread::PostEvaluate(QByteArray record, int priceUnit, ConditionHitTarget target)
+{
+    m_worker.Post([this, record = std::move(record), priceUnit, target = std::move(target)](std::stop_token) {
+        Evaluate(record, priceUnit, target);
+    });
+}
+
+void ConditionAlarmThread::PostReset()
+{
+    m_worker.Post([this](std::stop_token) { Reset(); });
+}
+
+void ConditionAlarmThread::Quit()
+{
+    m_worker.Stop();
+    m_bars.clear();
+    m_codes.clear();
+    m_reload = true;
+}
+
+void ConditionAlarmThread::Load(const QString& conditionFile, std::shared_ptr<const CompiledFormula> formula)
+{
+    if (!m_reload)
+        return;
+    m_reload = false;
+    m_formula = std::move(formula);
+    const std::optional<ConditionFile> file = LoadConditionFile(conditionFile);
+    if (!file)
+        return;
+    m_period = file->period;
+    const int periodCode = ConditionPeriodCode(m_period);
+    const StoreRootsSnapshot roots; // the settings once for all the files
+    for (const AlarmStockItem& item : file->items) {
+        m_codes.push_back(item.stock);
+        // A stock without stored bars gives no signal; the others still do.
+        const QString path = BuildDataFilePath(item.stock, DataFileKind(periodCode));
+        std::optional<std::vector<KLineRecord>> bars = path.isEmpty() ? std::nullopt : ReadKLineFile(path);
+        if (!bars || bars->empty())
+            continue;
+        // The newest bars, and room for the one of the record.
+        if (bars->size() >= std::size_t(kConditionBarCapacity))
+            bars->erase(bars->begin(), bars->end() - (kConditionBarCapacity - 1));
+        WriteRunLog(
+            QString("日线地址: %1   数组地址: %2").arg(quintptr(bars->data()), 0, 16).arg(quintptr(&m_bars), 0, 16));
+        m_bars[item.stock] = std::move(*bars);
+    }
+}
+
+void ConditionAlarmThread::Reset()
+{
+    if (m_reload)
+        return;
+    m_reload = true;
+    for (const auto& [code, bars] : m_bars) {
+        WriteRunLog(QString("map中key: %1  日线地址: %2   数组地址: %3")
+                        .arg(code.GetTrimmedCode())
+                        .arg(quintptr(bars.data()), 0, 16)
+                        .arg(quintptr(&m_bars), 0, 16));
+    }
+    m_bars.clear();
+    m_codes.clear();
+}
+
+void ConditionAlarmThread::Evaluate(const QByteArray& record, int priceUnit, const ConditionHitTarget& target)
+{
+    if (record.size() < kHeadSize || m_bars.empty())
+        return;
+    const std::optional<KLineRecord> bar =
+        BuildConditionBar(record, ConditionPeriodCode(m_period), QDateTime::currentDateTime());
+    if (!bar || !IsConditionBarUsable(*bar))
+        return;
+    ByteReader in(record);
+    const StockCode code = StockCode::Read(in);
+    const auto found = m_bars.find(code);
+    if (found == m_bars.end())
+        return;
+    std::vector<KLineRecord> bars;
+    bars.reserve(found->second.size() + 1);
+    bars.assign(found->second.begin(), found->second.end());
+    bars.push_back(*bar);
+    const FormulaSignal signal = EvaluateFormulaSignal(m_formula, bars, code, priceUnit);
+    if (signal == FormulaSignal::None)
+        return;
+    // Every hit of a price above 0 is listed, which the usable bar has.
+    PostToMainThread([record, signal, target] {
+        if (!target.window || !target.deliver) {
+            LogCondition("预警界面未创建");
+            return;
+        }
+        target.deliver(MakeFormulaHit(record, signal));
+    });
+}
+
+ConditionAlarmThread& GetConditionAlarmThread()
+{
+    static ConditionAlarmThread thread;
+    return thread;
+}
+
+} // namespace kav

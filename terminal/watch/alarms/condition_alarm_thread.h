@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/records/kline_record.h"
+#include "platform/worker.h"
+#include "watch/alarms/alarm_records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+
+// The condition alarm's worker: it keeps the stored bars of the listed stocks, appends a bar made from each queued
+// real-time record and evaluates the formula "XQ-信号参照" over them. A buy or sell point becomes a hit, which goes to
+// the list window on the main thread.
+namespace kav {
+
+struct CompiledFormula;
+
+inline constexpr char kConditionFormulaName[] = "XQ-信号参照";
+
+/// The signals of the formula: 2 a buy point, 1 a sell point, 0 none.
+enum class FormulaSignal { None = 0, Sell = 1, Buy = 2 };
+
+/// Room for the stored bars and the one made from the record.
+inline constexpr int kConditionBarCapacity = 8000;
+
+/// The bar that a real-time record adds to the stored ones, dated by `now` in the form of the period: yyyymmdd for
+/// days, a minute key otherwise. Amounts beyond the field are clamped. Nothing when a field is missing.
+std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now);
+/// Whether the bar may be tested: prices, amount and the value all above 0, and some volume.
+bool IsConditionBarUsable(const KLineRecord& bar);
+
+/// The signal at the newest bar: the formula's sixth drawn line with data carries something there for a buy, else the
+/// fifth for a sell. A formula with fewer than six such lines gives none.
+FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>& formula,
+                                    std::span<const KLineRecord> bars, const StockCode& stock, int priceUnit);
+
+/// Where a hit of a queued record is handed, on the main thread: the window that queued it, while it exists.
+struct ConditionHitTarget {
+    QPointer<QObject> window{};
+    std::function<void(const AlarmHit&)> deliver{};
+};
+
+class ConditionAlarmThread {
+public:
+    ConditionAlarmThread();
+    ~ConditionAlarmThread();
+    Q_DISABLE_COPY_MOVE(ConditionAlarmThread)
+
+    /// Load (12775): reads the condition file and the stored bars of its stocks, once after a reset. The formula is
+    /// taken from the formula table now, on the main thread.
+    void PostLoad(const QString& conditionFile);
+    /// Evaluate (12776): one queued record. The price unit is the stock's.
+    void PostEvaluate(QByteArray record, int priceUnit, ConditionHitTarget target);
+    /// Reset (12777): the next load reads everything again.
+    void PostReset();
+    /// Quit (12783): drops what waits, frees everything and ends the thread.
+    void Quit();
+
+    /// Until every posted message has been handled; for tests.
+    void WaitUntilIdle() { m_worker.WaitUntilIdle(); }
+
+    /// How many stocks have stored bars in memory; worker state, read only while the worker is idle.
+    int LoadedStockCount() const { return int(m_bars.size()); }
+
+private:
+    struct State;
+
+    void Load(const QString& conditionFile, std::shared_ptr<const CompiledFormula> formula);
+    void Evaluate(const QByteArray& record, int priceUnit, const ConditionHitTarget& target);
+    void Reset();
+
+    // Touched by the worker's jobs only.
+    std::map<StockCode, std::vector<KLineRecord>> m_bars;
+    std::vector<StockCode> m_codes;
+    QString m_period;
+    std::shared_ptr<const CompiledFormula> m_formula;
+    bool m_reload = true;
+
+    Worker m_worker{"ConAlarm"};
+};
+
+/// The program's, started with the program and ended by its exit.
+ConditionAlarmThread& GetConditionAlarmThread();
+
+} // namespace kav
