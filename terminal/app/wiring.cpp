@@ -62,6 +62,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
@@ -168,6 +169,7 @@ void WireFolders()
     RegisterTrendPanels();
     RegisterStarFieldPanel();
     RegisterGannPanel();
+    RegisterFinanceView();
     SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();

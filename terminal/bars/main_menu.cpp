@@ -157,7 +157,8 @@ MenuItems TrendMenu(MarketType group)
         {{"历史回忆", HistoryReplay},
          {"星空图", Page::StarField},
          {"江恩正方", Page::FirstGannChart},
-         {"江恩六角", Page::FirstGannChart + 1}},
+         {"江恩六角", Page::FirstGannChart + 1},
+         {"财务图示", Page::FinanceFigures}},
     });
 }
 

@@ -1107,5 +1107,24 @@ TEST_F(Answers, AScreeningListsTheStocksThatMeetItsCondition)
     EXPECT_TRUE(ask("没有这个条件").empty());
 }
 
+TEST_F(Answers, EveryStockHasTwoFinanceReportsAYearForSixYears)
+{
+    Serve(2000);
+    Client& client = Connect();
+    client.Send(BuildStockRequest(Head(RequestType::FinanceHistory, kShare)));
+    const std::optional<std::vector<FinanceRecord>> reports =
+        ParseRecordList<FinanceRecord>(client.Take(RequestType::FinanceHistory).value());
+    ASSERT_TRUE(reports);
+    ASSERT_EQ(reports->size(), 12u);
+    const int lastYear = QDate::currentDate().year() - 1;
+    EXPECT_EQ(reports->front().tag, (lastYear - 5) * 10000 + 630);
+    EXPECT_EQ(reports->back().tag, lastYear * 10000 + 1231);
+    for (const FinanceRecord& report : *reports) {
+        for (const int field : {1, 12, 22, 30, 35, 38})
+            EXPECT_GT(report.values[std::size_t(field - 1)], 0) << field;
+    }
+    EXPECT_LT(reports->front().values[21], reports->back().values[21]) << "the older, the smaller";
+}
+
 } // namespace
 } // namespace kav

@@ -24,6 +24,8 @@
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/screening_answers.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace kav {
@@ -70,6 +72,41 @@ QByteArray Finance(const Request& request)
     for (const StockCode& code : request.market.Codes()) {
         if (const std::optional<FinanceRecord> figures = GetFinanceRecord(code))
             records.push_back({code, *figures});
+    }
+    return BuildRecordList(request.head, records);
+}
+
+/// A stock's finance reports by year, grown from its current figures: the half-year and year-end reports of the last
+/// six years, the older the smaller, and the half-year ones at half the year's amounts.
+QByteArray FinanceByYear(const Request& request)
+{
+    const std::optional<FinanceRecord> current = GetFinanceRecord(request.head.stock);
+    if (!current)
+        return BuildRecordList(request.head, std::vector<FinanceRecord>());
+    constexpr int kYears = 6;
+    constexpr float kGrowth = 0.12F;
+    const int lastYear = QDate::currentDate().year() - 1;
+    // The sample's figures name capital and a few amounts; the others get values of their kind, from the code.
+    FinanceRecord filled = *current;
+    const int seed = request.head.stock.GetCode().toInt() % 97 + 3;
+    for (int field = 1; field <= int(filled.values.size()); ++field) {
+        float& value = filled.values[std::size_t(field - 1)];
+        if (value != 0)
+            continue;
+        const bool perShare = field == 20 || field == 34 || field == 35 || field == 36 || field == 37;
+        const bool ratio = field == 38 || field == 39;
+        value = ratio ? float(seed % 40 + 10) : perShare ? float(seed) / 40 : float(seed * field * 3700);
+    }
+    std::vector<FinanceRecord> records;
+    for (int back = kYears - 1; back >= 0; --back) {
+        for (const int monthDay : {630, 1231}) {
+            FinanceRecord record = filled;
+            record.tag = (lastYear - back) * 10000 + monthDay;
+            const float scale = (monthDay == 630 ? 0.5F : 1.0F) / (1.0F + kGrowth * float(back));
+            for (float& value : record.values)
+                value *= scale;
+            records.push_back(record);
+        }
     }
     return BuildRecordList(request.head, records);
 }
@@ -605,6 +642,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::ProgramUpdateFile, ProgramFile},
     {CodeTable, CodeTables},
     {FinanceRecords, Finance},
+    {RequestType::FinanceHistory, FinanceByYear},
     {ExRightsRecords, ExRights},
     {SystemBlocks, SystemBlockFile},
     {ServerTime, Time},
