@@ -15,10 +15,12 @@ using Kind = CDlgPrompt::PromptKind;
 
 TEST(Notice, TheTextSaysWhatKindOfMessageItIs)
 {
-    const std::pair<const char*, Kind> cases[] = {
-        {"  HTTP://x.cn/a", Kind::WebAddress}, {"www.x.cn;600;400;标题", Kind::WebAddress},
-        {"<HTML><body>a</body></HTML>", Kind::Html}, {"html without marks", Kind::Text},
-        {"a < b > c", Kind::Text}, {"ftp://x.cn", Kind::Text}};
+    const std::pair<const char*, Kind> cases[] = {{"  HTTP://x.cn/a", Kind::WebAddress},
+                                                  {"www.x.cn;600;400;标题", Kind::WebAddress},
+                                                  {"<HTML><body>a</body></HTML>", Kind::Html},
+                                                  {"html without marks", Kind::Text},
+                                                  {"a < b > c", Kind::Text},
+                                                  {"ftp://x.cn", Kind::Text}};
     for (const auto& [text, kind] : cases)
         EXPECT_EQ(CDlgPrompt::KindOf(text), kind) << text;
 }
