@@ -41,6 +41,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoservice/news/info_prompt.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -216,6 +217,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    // A click on a pushed prompt opens the information page of the active frame.
+    SetInfoPromptOpener([pages = &frame.Pages()](const QString&) {
+        if (CQXChildFrame* child = pages->GetActiveChildFrame())
+            OpenInfoInPage(*child);
+    });
     // The link buttons are known by their place on the main tool bar.
     SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
         const int index = bar ? bar->CommandToIndex(command) : -1;
