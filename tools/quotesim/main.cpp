@@ -59,6 +59,7 @@ int main(int argc, char** argv)
           "S"},
          {"info-prompt-every", "Push every logged-in client an information prompt (\"信息速递\") every S seconds.",
           "S"},
+         {"commentary-every", "Push every logged-in client an item of real-time commentary every S seconds.", "S"},
          {"rating-port",
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
           "P"}});
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         server.SetNextDayAfter(std::max(parser.value("next-day-after").toInt(), 0));
     if (parser.isSet("info-prompt-every"))
         server.SetInfoPromptEvery(std::chrono::seconds(parser.value("info-prompt-every").toInt()));
+    if (parser.isSet("commentary-every"))
+        server.SetCommentaryEvery(std::chrono::seconds(parser.value("commentary-every").toInt()));
     if (!server.Listen(parser.value("port").toUShort())) {
         QTextStream(stderr) << "Cannot listen on port " << parser.value("port") << '\n';
         return 1;

@@ -44,6 +44,9 @@ public:
     static QByteArray BuildInfoPrompt(quint32 number, const QString& path, const QString& text, quint32 columnKey = 0,
                                       quint32 addressee = 0);
 
+    /// Pushes every logged-in client an item of real-time commentary (0x0A08) of category 1 at this interval.
+    void SetCommentaryEvery(std::chrono::seconds interval);
+
     /// Port 0 takes any free one.
     bool Listen(quint16 port);
     quint16 Port() const { return m_listener.serverPort(); }
@@ -59,6 +62,8 @@ private:
     QTimer m_timer;
     QTimer m_prompts;
     quint32 m_promptCount = 0;
+    QTimer m_commentary;
+    int m_commentaryCount = 0;
     QElapsedTimer m_running;
     qint64 m_quoteCount = 0;
     /// Stocks that have traded since their last push, in the order of their trades.
