@@ -136,6 +136,12 @@ void Session::PushCodeTables(std::span<const MarketType> markets)
     }
 }
 
+void Session::PushInfoPrompt(const QByteArray& prompt)
+{
+    if (m_group && m_fault != Fault::Silent)
+        SendAnswers({prompt});
+}
+
 void Session::OnFrame(const Frame& frame)
 {
     if (frame.kind == FrameKind::LogIn)
