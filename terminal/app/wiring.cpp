@@ -12,6 +12,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
+#include "chart/gann/gann_analysis.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
@@ -26,6 +27,7 @@
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
 #include "dialogs/cost/move_cost_dialog.h"
+#include "dialogs/gann/gann_dialogs.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/settings/system_settings.h"
 #include "dialogs/tabs/tab_set_dialog.h"
@@ -168,6 +170,8 @@ void WireFolders()
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterStarFieldPanel();
+    RegisterGannPanel();
+    SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);

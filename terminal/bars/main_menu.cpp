@@ -154,7 +154,10 @@ MenuItems TrendMenu(MarketType group)
          {"价量分布\tF2", Page::PriceTable},
          {"买卖盘明细\tCtrl+P", Page::OrderBookDetail}},
         GroupTrendItems(group),
-        {{"历史回忆", HistoryReplay}, {"星空图", Page::StarField}},
+        {{"历史回忆", HistoryReplay},
+         {"星空图", Page::StarField},
+         {"江恩正方", Page::FirstGannChart},
+         {"江恩六角", Page::FirstGannChart + 1}},
     });
 }
 

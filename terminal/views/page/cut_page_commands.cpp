@@ -160,6 +160,9 @@ void CViewCutPage::AddSwitchCommands()
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
+    commands.Add(GannParameters,
+                 {.run = [this] { GetCurrentPanel()->OnCommand(GannParameters); },
+                  .available = [this] { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::Gann); }});
     commands.AddRange(FirstPeriod, LastPeriod,
                       {.run =
                            [this](CommandId id) {
