@@ -29,6 +29,7 @@
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
+#include "download/maintain/data_maintain.h"
 #include "download/sheet/data_sheet.h"
 #include "download/update/update_prompt.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -46,6 +47,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/blocks/block_report.h"
+#include "reports/compare/ah_report.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
@@ -56,6 +58,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/pages/multi_view.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_include_dlg.h"
@@ -128,9 +131,23 @@ void WireFolders()
         const QString chosen = dialog.GetChosen();
         return chosen == CBlockSubTypeSelect::kAllBlockStocks ? QString(kAllSystemBlocks) : chosen;
     });
+    CGridTableAHReport::SetPairChartsOpener([](QWidget* grid, std::vector<StockCode> a, std::vector<StockCode> h) {
+        for (QWidget* widget = grid; widget; widget = widget->parentWidget()) {
+            if (auto* page = qobject_cast<CViewCutPage*>(widget))
+                return OpenPairCharts(*page, std::move(a), std::move(h));
+        }
+        return false;
+    });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
+    // One window edits the bars of the chart that the user double-clicks last.
+    CViewCutPage::SetDataMaintainOpener([](CViewCutPage& page) {
+        static DialogSlot<CDataMaintainDlg> slot;
+        CDataMaintainDlg* dialog = slot.Reset(new CDataMaintainDlg(page.GetTechAnalysis(), &page));
+        dialog->setWindowFlag(Qt::Window);
+        dialog->ShowWindow();
+    });
     SetExportChooser([](CViewCutPage& page) -> std::optional<ExportChoice> {
         constexpr int kAllFormats = CDataOutput::Text | CDataOutput::Excel | CDataOutput::Picture;
         CDataOutput dialog(&page, kAllFormats);

@@ -91,7 +91,11 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"Kavlo开放式基金", 42253},
                 {"基金首页", 42257},
                 {"当日行业资金流入", 42016},
-                {"AH对照", AHComparison}};
+                {"AH对照", AHComparison},
+                {"热门板块报价表", Page::FirstBlockIndexType},
+                {"热点板块", HotBlockPage},
+                {"板块热点追踪", SectorHotSpots},
+                {"DDE当日资金动向", DdeMoneyFlow}};
     }
 }
 
@@ -183,6 +187,7 @@ MenuItems ScreeningMenu()
         {{"综合选股", ConditionScreening}, {"系统选股", ServerScreening}, {"系统测试...", SystemTest}},
         {{"指标排列报表", IndicatorSortReport},
          {"热门板块分析", HotBlockReport},
+         {"联动分析", UniteAnalysis},
          {"强弱分析报表", StrengthReport},
          {"区间分析报表", IntervalReport}},
     });
@@ -307,6 +312,7 @@ MenuItems ToolsMenu()
          {"浮动盈亏计算器...", ProfitCalculator},
          {"板块组合计算...", BlockCalculation},
          {"备忘录...", Memo},
+         {"更改图标...", ChangeIcon},
          {"rize", ShortTermMonitor}},
         {{"设置自选...", EditCustomStocks},
          {"自选股设置", CustomStockSettings},

@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "reports/analysis_window.h"
 #include "reports/composite_ranking.h"
+#include "reports/dde/dde_window.h"
 #include "reports/detail/detail_window.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tabs/cool_tab.h"
@@ -371,8 +372,8 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
 
 bool IsTablePage(const PageParam& page)
 {
-    return CTableBaseWnd::CanShow(page) || IsDetailPage(page) || IsCompositeRankingPage(page) ||
-           (IsAnalysisPage(page) && HasAnalysisGrids());
+    return CTableBaseWnd::CanShow(page) || COwnGridTableWnd::GridFamily(page) != 0 || IsDetailPage(page) ||
+           IsCompositeRankingPage(page) || (IsAnalysisPage(page) && HasAnalysisGrids());
 }
 
 CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent)
@@ -383,6 +384,8 @@ CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent)
         return new CompositeRankingWindow(parent);
     if (IsAnalysisPage(page))
         return CTableBaseWndReportAnalysis::Create(page, parent);
+    if (COwnGridTableWnd::GridFamily(page) != 0)
+        return COwnGridTableWnd::Create(page, parent);
     return CTableBaseWnd::CanShow(page) ? new CTableBaseWnd(parent) : nullptr;
 }
 

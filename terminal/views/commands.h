@@ -15,6 +15,7 @@ enum : CommandId {
     FirstUserBlock = 26237,
     OrderBookDetail = 26233, ///< the order books of a day, page kind 104
     FirstSystemBlock = 26265,
+    FirstBlockIndexType = 27209, ///< "热门板块报价表": the sub-types of the block market, up to 27219
     RemoveFromBlock = 27194,
     CompositeRanking = 27331,
     BigFont = 27332,

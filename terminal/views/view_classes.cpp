@@ -1,5 +1,6 @@
 #include "views/view_classes.h"
 
+#include "views/pages/block_pages.h"
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
@@ -23,6 +24,11 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewMulti>("CViewMulti");
         own.Register<CViewRight>("CViewRight");
         own.Register<CQXSplitViewBase>("CQXSplitViewBase");
+        own.Register<CViewAHReport>("CViewAHReport");
+        own.Register<CViewBlockReport>("CViewBlockReport");
+        own.Register<CSectorHomeView>("CSectorHomeView");
+        own.Register<CViewDdeSplit>("CViewDdeSplit");
+        own.Register<CViewTrader>("CViewTrader");
         return own;
     }();
     return classes;
@@ -55,6 +61,10 @@ QString GetViewClassName(int viewId)
     case ViewId::ReportAnalysis: return "CViewReportAnalysis";
     case ViewId::MultiChart: return "CViewMulti";
     case ViewId::SplitPage: return "CQXSplitViewBase";
+    case ViewId::ReportAH: return "CViewAHReport";
+    case ViewId::HotBlocks: return "CViewBlockReport";
+    case ViewId::SectorHotSpots: return "CSectorHomeView";
+    case ViewId::Dde: return "CViewDdeSplit";
     default: return {};
     }
 }

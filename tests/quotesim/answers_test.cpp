@@ -57,7 +57,7 @@ constexpr StockCode kShare{0x1101, "600000"};
 constexpr StockCode kHongKongShare{0x2100, "00001"};
 constexpr StockCode kHongKongWarrant{0x2400, "10001"};
 constexpr StockCode kIndexFuture{0x4680, "IF2509"};
-constexpr StockCode kBlockIndex{kMarketBlockIndex, "BK0001"};
+constexpr StockCode kBlockIndex{kMarketBlockIndex | 1, "BK0001"};
 constexpr StockCode kIndexContract{0x4501, "IC2509"};
 
 /// A terminal's side of one connection, spoken byte by byte.
@@ -752,7 +752,7 @@ TEST_F(Answers, BlockIndicesAreListedSortedAndPushed)
     EXPECT_GT(list.entries[0].volume, 0u);
 
     client.Send(BuildBlockIndexSortedRequest(
-        head, {.selection = {.kind = kMarketBlockIndex}, .rowCount = 10, .columnId = Column::ChangePercent}));
+        head, {.selection = {.kind = kMarketBlockIndex | 1}, .rowCount = 10, .columnId = Column::ChangePercent}));
     const BlockIndexAnswer page =
         ParseBlockIndexAnswer(Answer(client.Take(RequestType::PushRegistration).value())).value();
     ASSERT_EQ(page.kind, BlockIndexKind::SortedPage);
@@ -792,8 +792,9 @@ TEST_F(Answers, TheBlocksOfTheBlockListAreQuotedFromTheirMembers)
     Serve();
     Client& client = Connect();
     const auto blocks = BlockListOf(*market);
-    // The custom-stock block comes first and is the user's own; the sample's blocks follow.
-    ASSERT_EQ(blocks.size(), std::size(kBlockTrades) + 1);
+    // The custom-stock block comes first and is the user's own; the sample's blocks follow, with one named by the code
+    // of each of its two sector indices.
+    ASSERT_EQ(blocks.size(), std::size(kBlockTrades) + 1 + 2);
     ASSERT_TRUE(blocks[0].second.empty());
     std::vector<StockCode> asked{{kMarketLongName | 1, "BK0099"}};
     std::map<StockCode, RealTimeEntry> expected;

@@ -101,12 +101,13 @@ constexpr Listed kListed[] = {
     {{0x8100, "HKDRMB"}, "虚构港币", 0.8124},
 };
 
-/// One for each block of `kBlockTrades`, in that order.
+/// One for each block of `kBlockTrades`, in that order, in the sub-type of the block indices that the block page lists,
+/// each named as its block.
 constexpr Listed kBlockIndexList[] = {
-    {{kMarketBlockIndex, "BK0001"}, "板块银行", 1000},
-    {{kMarketBlockIndex, "BK0002"}, "板块科技", 1000},
-    {{kMarketBlockIndex, "BK0003"}, "板块医药", 1000},
-    {{kMarketBlockIndex, "BK0004"}, "板块电力", 1000},
+    {{kMarketBlockIndex | 1, "BK0001"}, "银行", 1000},
+    {{kMarketBlockIndex | 1, "BK0002"}, "科技", 1000},
+    {{kMarketBlockIndex | 1, "BK0003"}, "医药", 1000},
+    {{kMarketBlockIndex | 1, "BK0004"}, "电力", 1000},
 };
 static_assert(std::size(kBlockIndexList) == std::size(kBlockTrades));
 

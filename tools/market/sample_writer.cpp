@@ -148,6 +148,11 @@ bool WriteBlocks(const std::vector<Instrument>& instruments)
                 members.stocks.push_back(instrument.record.stockCode);
         }
         written &= BlockFileOp(trade, BlockOp::Create, members) && BlockFileOp(trade, BlockOp::Replace, members);
+        // The sector index of the trade lists the same members, under a block named by its code.
+        for (const Instrument& sector : instruments) {
+            if (sector.record.stockCode.marketType == kSectorIndexes && sector.record.name.contains(trade))
+                written &= BlockFileOp(sector.record.GetCode(), BlockOp::Replace, {.stocks = members.stocks}) > 0;
+        }
     }
     return written && WriteSystemBlocks(QStringList(std::begin(kBlockTrades), std::end(kBlockTrades)));
 }

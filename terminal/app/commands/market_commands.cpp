@@ -10,6 +10,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "views/commands.h"
+#include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
@@ -193,6 +194,26 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     AddStoredMarketCommands(commands, frame);
     constexpr CommandId kMyPage = 42008;
     commands.Add(kMyPage, {.run = [&frame] { ToggleMyPage(frame); }});
+
+    // The built-in pages of several panes, and that of the A/H comparison: found or opened, and brought up to date.
+    const auto openPage = [&frame](int viewId) {
+        return [&frame, viewId] {
+            CQXDocManager& pages = frame.MainFrame().Pages();
+            const bool existed = pages.FindChildFrameByPageName(ViewIdToPageTypeName(viewId)) != nullptr;
+            CQXChildFrame* page = pages.FindViewById(viewId, true);
+            if (!page)
+                return;
+            pages.SwitchTo(*page);
+            if (existed)
+                page->GetCurrentCutPage()->RequestData();
+            else
+                page->GetCurrentCutPage()->OpenDefaultPage();
+        };
+    };
+    commands.Add(BarCommand::AHComparison, {.run = openPage(ViewId::ReportAH)});
+    commands.Add(BarCommand::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
+    commands.Add(BarCommand::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
+    commands.Add(BarCommand::DdeMoneyFlow, {.run = openPage(ViewId::Dde)});
 }
 
 } // namespace kav

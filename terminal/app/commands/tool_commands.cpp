@@ -11,6 +11,7 @@
 #include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
+#include "dialogs/small/prompt_dialogs.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
@@ -157,6 +158,7 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(kRankingItems, {.run = [&frame] { CFieldGroupDlg(FieldGroupUse::RankItems, &frame).DoModal(); }});
     commands.Add(PageCommand::StarFieldOptions,
                  {.run = [&frame] { CFieldGroupDlg(FieldGroupUse::StarAxes, &frame).DoModal(); }});
+    commands.Add(BarCommand::ChangeIcon, {.run = [&frame] { CDlgChangeIcon(&frame).DoModal(); }});
     commands.Add(BarCommand::TipOfTheDay, {.run = [&frame] { ShowTipOfTheDay(&frame); }});
     commands.Add(BarCommand::UpdateProgram, {.run = [&frame] { CheckProgramUpdate(&frame, true); }});
     commands.Add(AppCommand::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});

@@ -84,6 +84,11 @@ public:
     // Data
 
     KLineDataSet& GetMainData() const { return m_feed.Main(); }
+    /// The main stock's bars as received, which the data maintenance edits; those of one-minute, five-minute and
+    /// day periods are also the bars shown, before any ex-rights adjustment.
+    const std::vector<KLineRecord>& GetBaseBars() const { return m_feed.Main().rawRecords; }
+    /// Shows these bars in place of those received, until the next answer.
+    void ReplaceBaseBars(std::vector<KLineRecord> bars);
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;

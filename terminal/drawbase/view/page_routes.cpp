@@ -38,7 +38,8 @@ const std::vector<RouteRow>& Routes()
         {{MultiStockPane}, {PanelKind::Report, PanelSlot::RightBasicInfo}},
         {{TradeDetail, PriceVolume, TickDetail, BarDetail, IndexMinuteDetail, IndexFiveMinuteDetail, OrderHistory},
          {PanelKind::Report, {}, PageWindow::DetailTable}},
-        {{QuoteReport, AHReport, DdeToday, DdeMultiDay}, {PanelKind::Report, {}, PageWindow::QuoteReport}},
+        {{QuoteReport, AHReport, DdeToday, DdeMultiDay, BlockReport, BlockStockReport},
+         {PanelKind::Report, {}, PageWindow::QuoteReport}},
         {{MarketTabReport}, {PanelKind::Report, {}, PageWindow::MarketTabReport}},
         {{IndicatorSort, StrengthReport, IntervalReport, SelectionResult, HotBlocks},
          {PanelKind::Report, {}, PageWindow::AnalysisReport}},
@@ -78,7 +79,7 @@ bool PageNeedsStock(PageKind kind)
     const bool isList = (kind >= PageKind::QuoteReport && kind <= PageKind::SubKindReport) ||
                         (kind >= PageKind::TradeDetail && kind <= PageKind::OrderHistory);
     return !isList && kind != PageKind::Information && kind != PageKind::StarField && kind != PageKind::MultiChart &&
-           kind != PageKind::Ranking;
+           kind != PageKind::Ranking && kind != PageKind::BlockReport && kind != PageKind::BlockStockReport;
 }
 
 void FitPageToStock(PageParam& page, const StockRecord& stock, bool keepIndexOnTrend)

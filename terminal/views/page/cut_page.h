@@ -49,6 +49,9 @@ public:
     /// program joins its folders; without one the page opens at once.
     using MultiPeriodPrompt = std::function<bool(QWidget* owner)>;
     static MultiPeriodPrompt SetMultiPeriodPrompt(MultiPeriodPrompt prompt);
+    /// Opens the window that edits the bars of the page's K-line chart ("修改数据").
+    using DataMaintainOpener = std::function<void(CViewCutPage& page)>;
+    static DataMaintainOpener SetDataMaintainOpener(DataMaintainOpener opener);
 
     explicit CViewCutPage(QWidget* parent = nullptr);
     ~CViewCutPage() override;

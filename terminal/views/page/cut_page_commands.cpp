@@ -54,6 +54,17 @@ std::optional<PageParam> MarketPageOf(const CViewCutPage& view, CommandId comman
 
 } // namespace
 
+CViewCutPage::DataMaintainOpener& DataMaintainOpenerHook()
+{
+    static CViewCutPage::DataMaintainOpener opener;
+    return opener;
+}
+
+CViewCutPage::DataMaintainOpener CViewCutPage::SetDataMaintainOpener(DataMaintainOpener opener)
+{
+    return std::exchange(DataMaintainOpenerHook(), std::move(opener));
+}
+
 CViewCutPage::MultiPeriodPrompt CViewCutPage::SetMultiPeriodPrompt(MultiPeriodPrompt prompt)
 {
     return std::exchange(MultiPeriodPromptHook(), std::move(prompt));
@@ -83,6 +94,10 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
     if (command == PageCommand::ListDrawings)
         return ShowLineToolList(data.source, this);
+    if (command == KLineCommand::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
+        DataMaintainOpenerHook()(*this);
+        return true;
+    }
     if (isPanelsOwn)
         return false;
     return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);

@@ -29,7 +29,7 @@ constexpr CommandRange kUserBlocks{PageCommand::FirstUserBlock, 26256};
 constexpr CommandRange kSystemBlocks{PageCommand::FirstSystemBlock, 26564};
 constexpr CommandRange kSubtypes{26576, 27037};
 constexpr CommandRange kSpecialClasses{27038, 27107};
-constexpr CommandRange kBlockIndexTypes{27209, 27219};
+constexpr CommandRange kBlockIndexTypes{PageCommand::FirstBlockIndexType, 27219};
 constexpr CommandRange kRankings{27321, PageCommand::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;

@@ -65,6 +65,7 @@ MenuItems KLineMenu()
                              {"翻转坐标", KLineCommand::FlipScale}}),
         SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
         {"叠加股票", ChartToolCommand::OverlayStock},
+        {"修改数据", KLineCommand::ModifyData},
         {"放大镜", ChartToolCommand::ToggleMagnifier},
         {"平移画面", PanChart},
         {"放大\t↑", ZoomIn},

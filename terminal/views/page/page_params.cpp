@@ -162,6 +162,11 @@ QString GetPageTitleByCommand(MarketType market, CommandId command)
 
 int GetViewIdOfPage(const PageParam& page)
 {
+    // The A/H comparison and the DDE tables have pages of their own.
+    if (page.kind == PageKind::AHReport)
+        return ViewId::ReportAH;
+    if (page.kind == PageKind::DdeToday || page.kind == PageKind::DdeMultiDay)
+        return ViewId::Dde;
     const std::optional<PageRoute> route = FindPageRoute(page);
     if (!route || !route->window)
         return ViewId::TechAnalysis;

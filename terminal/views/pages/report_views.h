@@ -24,6 +24,19 @@ protected:
     bool ShowsInPlace(const PageParam& page) const override;
 };
 
+/// The page of the A/H comparison.
+class CViewAHReport : public CViewReport {
+    Q_OBJECT
+
+public:
+    using CViewReport::CViewReport;
+
+    void OpenDefaultPage() override;
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+};
+
 /// The page of the analysis reports: indicator rankings, strength, intervals, screening results and hot blocks.
 class CViewReportAnalysis : public CViewCutPage {
     Q_OBJECT

@@ -360,6 +360,13 @@ void CCutTechAnalysis::RefreshDataSet()
     FeedFigures(false);
 }
 
+void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
+{
+    m_feed.Main().rawRecords = std::move(bars);
+    RefreshDataSet();
+    Invalidate();
+}
+
 void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
 {
     m_feed.SetOptions(options);

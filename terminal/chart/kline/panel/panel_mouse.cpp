@@ -139,6 +139,12 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
     const int position = HitTestHandle(event.pos, view, HitMode::Hover);
     if (!m_activeFigure)
         return false;
+    // While the data maintenance is open, a double click picks the bar that it shows.
+    if (GetDataWindowObject() && position >= 1) {
+        MoveCursorTo(position - 1, event.pos.y(), view);
+        SendToDataWindow(this);
+        return true;
+    }
     if (m_stack->RegionOf(ActiveFigure()) == m_stack->MainRegion())
         return OpenHistoryDay(position - 1);
     ToggleMaximised(*ActiveFigure());

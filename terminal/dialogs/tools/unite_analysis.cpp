@@ -1,0 +1,352 @@
+#include "dialogs/tools/unite_analysis.h"
+
+#include "comm/records/packet_body.h"
+#include "comm/sender.h"
+#include "drawbase/view/main_host.h"
+#include "formula/records/channels.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/settings/data_paths.h"
+#include "grid/columns/column_registry.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include <algorithm>
+#include <numeric>
+
+namespace kav {
+namespace {
+
+constexpr int kColumnWidth = 70;
+constexpr qint64 kLargestColumnFile = 1 << 16;
+/// Column id and an empty title.
+constexpr qsizetype kSmallestColumn = 2 + 1;
+
+struct DefaultColumn {
+    int id;
+    const char* title;
+};
+constexpr DefaultColumn kDefaultColumns[] = {
+    {11224, "A股名称"}, {11225, "A股价"}, {11228, "A比例"}, {11238, "B股名称"}, {11239, "B股价"}, {11242, "B比例"},
+    {11252, "H股名称"}, {11253, "H股价"}, {11256, "H比例"}, {11265, "A/B"},     {11266, "A/H"},   {11267, "总股本"},
+};
+
+enum Share { kA = 0, kB = 1, kH = 2 };
+constexpr int kSharesOfAGroup = 3;
+constexpr int kIdsOfAShare = 14;
+constexpr int kFirstCompanyId = 11265;
+constexpr int kTotalCapitalId = 11267;
+constexpr int kTotalCapitalField = 11151;
+constexpr int kTradableAField = 11157;
+constexpr int kBField = 11155;
+constexpr int kHField = 11156;
+
+/// The share whose fact the column shows, and the fact's place among the share's ids.
+std::optional<std::pair<Share, int>> ShareOfColumn(int id)
+{
+    if (id < CDlgUniteAnalysis::kFirstColumn || id >= kFirstCompanyId)
+        return std::nullopt;
+    const int offset = id - CDlgUniteAnalysis::kFirstColumn;
+    return std::pair{Share(offset / kIdsOfAShare), offset % kIdsOfAShare};
+}
+
+const std::optional<StockRecord>& ShareOf(const CDlgUniteAnalysis::Group& group, Share share)
+{
+    return share == kA ? group.a : share == kB ? group.b : group.h;
+}
+
+/// A share is set when both of its values are there, and only when the code table knows it: an unknown code shows
+/// nothing rather than the table's default stock.
+std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section, const QString& prefix)
+{
+    const QString type = file.String(section, prefix + "-Type").trimmed();
+    const QString code = file.String(section, prefix + "-Code").trimmed().left(StockCode::kCodeLength);
+    if (type.isEmpty() || code.isEmpty())
+        return std::nullopt;
+    const StockRecord* record = GetStockRecord(StockCode(MarketType(type.toUInt()), code));
+    return record ? std::optional(*record) : std::nullopt;
+}
+
+} // namespace
+
+CDlgUniteAnalysis::CDlgUniteAnalysis(QWidget* parent)
+    : CWekBaseDialog(kTemplateId, parent), m_list(new QTreeWidget(this)),
+      m_groupsPath(GetDataPath(DataPathKind::Setting) + "UniteAnalyseStock.ini"),
+      m_columnsPath(GetDataPath(DataPathKind::Setting) + "UniteAnalyseColName.def")
+{
+    setWindowTitle("联动分析");
+    m_list->setObjectName(QString::number(kListId));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->header()->setSectionsClickable(true);
+    m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    resize(12 * kColumnWidth + 20, 320);
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, &CDlgUniteAnalysis::SortByColumn);
+    connect(m_list->header(), &QWidget::customContextMenuRequested, this, &CDlgUniteAnalysis::ShowHeaderMenu);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenGroup(m_list->indexOfTopLevelItem(item)); });
+}
+
+void CDlgUniteAnalysis::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    LoadGroups();
+    LoadColumns();
+    RequestQuotes();
+}
+
+bool CDlgUniteAnalysis::LoadGroups()
+{
+    m_groups.clear();
+    if (!FileExists(m_groupsPath)) {
+        ShowMessageBox(this, "文件" + m_groupsPath + "不存在!");
+        return false;
+    }
+    const IniFile file(m_groupsPath);
+    for (int number = 0;; ++number) {
+        const QString section = QString::number(number);
+        Group group{ReadShare(file, section, "A"), ReadShare(file, section, "B"), ReadShare(file, section, "H")};
+        if (!group.a && !group.b && !group.h)
+            break;
+        m_groups.push_back(std::move(group));
+    }
+    return true;
+}
+
+bool CDlgUniteAnalysis::LoadColumns()
+{
+    m_columns.clear();
+    for (const DefaultColumn& column : kDefaultColumns)
+        m_columns.push_back({column.id, column.title});
+    const Result<QByteArray> stored = ReadFile(m_columnsPath, kLargestColumnFile);
+    if (!stored || stored->isEmpty())
+        SaveColumns();
+    else {
+        ArchiveReader in(*stored);
+        // A count beyond what the file holds is refused with the file.
+        const int count = in.Bounded(in.I32(), kSmallestColumn);
+        std::vector<Column> columns;
+        for (int i = 0; i < count && in.Ok(); ++i) {
+            Column column{in.U16()};
+            column.title = in.String();
+            columns.push_back(std::move(column));
+        }
+        if (!in.Ok()) {
+            RebuildList();
+            return false;
+        }
+        m_columns = std::move(columns);
+    }
+    m_rows.assign(m_groups.size(), QStringList());
+    for (QStringList& row : m_rows) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            row << QString();
+    }
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        FillColumn(int(i));
+    RebuildList();
+    return true;
+}
+
+bool CDlgUniteAnalysis::SaveColumns() const
+{
+    ArchiveWriter out;
+    out.I32(qint32(m_columns.size()));
+    for (const Column& column : m_columns) {
+        out.U16(quint16(column.id));
+        out.String(column.title);
+    }
+    return SaveFile(m_columnsPath, out.Take()).Ok();
+}
+
+void CDlgUniteAnalysis::FillColumn(int index)
+{
+    const int id = m_columns[size_t(index)].id;
+    for (size_t line = 0; line < m_groups.size(); ++line) {
+        const Group& group = m_groups[line];
+        QString& cell = m_rows[line][index];
+        if (const auto share = ShareOfColumn(id)) {
+            const std::optional<StockRecord>& stock = ShareOf(group, share->first);
+            if (share->second == 0)
+                cell = stock ? stock->GetCode().trimmed() : QString();
+            else if (share->second == 1)
+                cell = stock ? stock->GetName() : QString();
+            else if (share->second == 5 && group.a) {
+                // The share of the company's capital that the column's share stands for.
+                if (const std::optional<FinanceRecord> finance = GetFinanceRecord(group.a->stockCode)) {
+                    const double total = finance->GetFieldById(kTotalCapitalField);
+                    const int field = share->first == kA ? kTradableAField : share->first == kB ? kBField : kHField;
+                    const double part = finance->GetFieldById(field);
+                    // No capital, or none known, leaves the cell empty rather than dividing by it.
+                    cell = total > 0 && part >= 0 ? QString::asprintf("%2.2f%%", part / total * 100) : QString();
+                }
+            }
+        } else if (id == kTotalCapitalId && group.a) {
+            if (const std::optional<FinanceRecord> finance = GetFinanceRecord(group.a->stockCode)) {
+                const double total = finance->GetFieldById(kTotalCapitalField);
+                cell = QString::asprintf("%f", total > 0 ? total : 0.0);
+            }
+        }
+    }
+}
+
+QString CDlgUniteAnalysis::CellText(int line, int column) const
+{
+    if (line < 0 || line >= int(m_order.size()) || column < 0 || column >= int(m_columns.size()))
+        return {};
+    return m_rows[size_t(m_order[size_t(line)])].value(column);
+}
+
+void CDlgUniteAnalysis::RebuildList()
+{
+    m_list->clear();
+    m_list->setColumnCount(int(m_columns.size()));
+    QStringList titles;
+    for (const Column& column : m_columns)
+        titles << column.title;
+    m_list->setHeaderLabels(titles);
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        m_list->setColumnWidth(i, kColumnWidth);
+        m_list->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+    }
+    if (m_order.size() != m_groups.size()) {
+        m_order.resize(m_groups.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+    }
+    for (const int group : m_columns.empty() ? std::vector<int>() : m_order) {
+        auto* item = new QTreeWidgetItem(m_rows[size_t(group)]);
+        item->setData(0, Qt::UserRole, group);
+        for (int i = 0; i < int(m_columns.size()); ++i)
+            item->setTextAlignment(i, Qt::AlignCenter);
+        m_list->addTopLevelItem(item);
+    }
+}
+
+bool CDlgUniteAnalysis::OnColumnCommand(int command)
+{
+    if (command < kFirstColumn || command > kLastColumn)
+        return false;
+    const bool inside = m_currentColumn >= 0 && m_currentColumn < int(m_columns.size());
+    if (command == kDeleteColumn) {
+        if (!inside)
+            return false;
+        m_columns.erase(m_columns.begin() + m_currentColumn);
+        for (QStringList& row : m_rows)
+            row.removeAt(m_currentColumn);
+        RebuildList();
+        return true;
+    }
+    const GridColumnDef* def = GetColumnDef(command);
+    const Column column{command, def ? def->title : QString::number(command)};
+    int index = m_currentColumn;
+    if (inside) {
+        m_columns[size_t(index)] = column;
+    } else {
+        index = int(m_columns.size());
+        m_columns.push_back(column);
+        for (QStringList& row : m_rows)
+            row << "0";
+    }
+    FillColumn(index);
+    RebuildList();
+    return true;
+}
+
+void CDlgUniteAnalysis::SortByColumn(int index)
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        return;
+    m_descending = index == m_sortColumn ? !m_descending : true;
+    m_sortColumn = index;
+    std::ranges::stable_sort(m_order, [&](int a, int b) {
+        const QByteArray left = m_rows[size_t(a)].value(index).toUtf8();
+        const QByteArray right = m_rows[size_t(b)].value(index).toUtf8();
+        return m_descending ? right < left : left < right;
+    });
+    RebuildList();
+}
+
+bool CDlgUniteAnalysis::OpenGroup(int line)
+{
+    if (line < 0 || line >= int(m_order.size()))
+        return false;
+    const Group& group = m_groups[size_t(m_order[size_t(line)])];
+    const std::optional<StockRecord>& first = group.a ? group.a : group.b ? group.b : group.h;
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    if (!first || !frame)
+        return false;
+    SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(first->stockCode));
+    return true;
+}
+
+void CDlgUniteAnalysis::RequestQuotes()
+{
+    // The quotes of every share of every group; the list shows no price, so the answers are not read.
+    std::vector<StockCode> codes;
+    for (const Group& group : m_groups) {
+        for (const Share share : {kA, kB, kH}) {
+            const std::optional<StockRecord>& stock = ShareOf(group, share);
+            codes.push_back(stock ? stock->stockCode : StockCode());
+        }
+    }
+    if (codes.empty())
+        return;
+    codes.emplace_back();
+    const RequestHead head{.type = RequestType::RealTime, .requestId = NextRequestId(1), .stock = codes.front()};
+    QByteArray packet = BuildStockRequest(head, codes);
+    // The count is of the shares, without the empty entry at the end.
+    if (packet.size() > 17)
+        qToLittleEndian<quint16>(quint16(kSharesOfAGroup * m_groups.size()), packet.data() + 16);
+    SendPacket(packet, 0);
+}
+
+void CDlgUniteAnalysis::ShowHeaderMenu(const QPoint& position)
+{
+    SetCurrentColumn(m_list->header()->logicalIndexAt(position));
+    QMenu menu(this);
+    QMenu* shares[] = {menu.addMenu("A股"), menu.addMenu("B股"), menu.addMenu("H股")};
+    QMenu* company = menu.addMenu("公司");
+    for (int id = kFirstColumn; id < kDeleteColumn; ++id) {
+        const GridColumnDef* def = GetColumnDef(id);
+        const QString title = def ? def->title : QString::number(id);
+        const auto share = ShareOfColumn(id);
+        (share ? shares[share->first] : company)->addAction(title)->setData(id);
+    }
+    menu.addSeparator();
+    menu.addAction("删除...")->setData(kDeleteColumn);
+    if (const QAction* chosen = menu.exec(m_list->header()->mapToGlobal(position)))
+        OnColumnCommand(chosen->data().toInt());
+}
+
+void CDlgUniteAnalysis::OnCancel()
+{
+    // Closing only hides the list; the columns are kept for the next start.
+    SaveColumns();
+    hide();
+}
+
+CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent)
+{
+    static QPointer<CDlgUniteAnalysis> dialog;
+    if (!dialog)
+        dialog = new CDlgUniteAnalysis(parent);
+    dialog->ShowWindow();
+    dialog->raise();
+    return dialog;
+}
+
+} // namespace kav

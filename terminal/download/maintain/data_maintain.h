@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/records/kline_record.h"
+#include "foundation/time/periods.h"
+#include "uikit/dialogs/base_dialog.h"
+
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kav {
+
+class CCutTechAnalysis;
+struct StockCode;
+
+/// 0x0C01: the bars of one stock for the server, the payload after a 20-byte head; the packet is a whole number of
+/// 8-byte units. Nothing for more bars than the count word holds.
+QByteArray BuildUploadPacket(const StockCode& stock, std::uint16_t period, std::span<const KLineRecord> bars);
+
+/// "2005年03月07日-09:30" for a minute bar, "2005年03月07日" for a day bar; empty for another period.
+QString FormatBarDateText(std::uint32_t date, Period period);
+
+/// "数据维护": the bars of the stock of a K-line chart, one picked by a double click, to change, insert or delete;
+/// the series can be loaded from a file, saved to one, deleted from the store or sent to the server.
+class CDataMaintainDlg : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    enum class Edit { Replace = 0, Insert = 1, Delete = 2 };
+
+    CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent = nullptr);
+    ~CDataMaintainDlg() override;
+
+    /// The base bar at that index, -1 for the chart's cursor bar.
+    void ShowBar(int index = -1);
+    void EditBar(Edit kind);
+    /// The chart's bars into a file, and back; false when nothing was done.
+    bool SaveToFile(const QString& path);
+    bool LoadFromFile(const QString& path);
+    void DeleteAll();
+    void Upload();
+
+    int ShownIndex() const { return m_index; }
+    /// Date, open, high, low, close, volume, amount.
+    const std::array<QLineEdit*, 7>& Edits() const { return m_edits; }
+    QString DateText() const;
+    /// The default file of the chart's stock and period, below "修改数据"; empty for another period.
+    QString DefaultFilePath(bool save) const;
+
+private:
+    std::optional<std::uint16_t> PeriodWord(const char* refusal) const;
+    KLineRecord BarOfEdits() const;
+    void ClearEdits();
+
+    CCutTechAnalysis* m_chart;
+    int m_index = -1;
+    std::uint32_t m_shownDate = 0;
+    bool m_changed = false;
+    bool m_filling = false;
+    std::array<QLineEdit*, 7> m_edits{};
+    QLabel* m_dateText;
+    QPushButton* m_save;
+    QPushButton* m_insert;
+    QPushButton* m_delete;
+};
+
+} // namespace kav

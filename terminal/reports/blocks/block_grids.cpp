@@ -1,0 +1,51 @@
+#include "reports/blocks/block_grids.h"
+
+#include <QKeyEvent>
+
+namespace kav {
+namespace {
+
+/// The stock of the focused row, when it is a data row.
+const StockRecord* FocusedStock(const CQXGridTable& grid)
+{
+    const int row = grid.GetFocusCell().row;
+    return row >= grid.GetFixedRowCount() && row < grid.GetRowCount() ? grid.GetRowStock(row) : nullptr;
+}
+
+} // namespace
+
+CGridTableBlockReport::CGridTableBlockReport(QWidget* parent)
+    : CGridTableReport(parent), m_follower([this](bool paging) { PassFocusStock(paging); })
+{}
+
+bool CGridTableBlockReport::PassFocusStock(bool paging)
+{
+    const StockRecord* stock = FocusedStock(*this);
+    if (stock)
+        emit FocusStockPassed(*stock, paging);
+    return stock != nullptr;
+}
+
+void CGridTableBlockReport::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<bool> paging = FocusFollower::PagingOfKey(*this, event->key());
+    CGridTableReport::keyPressEvent(event);
+    if (paging)
+        m_follower.Note(*paging);
+}
+
+void CGridTableBlockReport::mousePressEvent(QMouseEvent* event)
+{
+    CGridTableReport::mousePressEvent(event);
+    m_follower.Note(false);
+}
+
+void CGridTableBlockReport::OnVScroll(ScrollCode code, int position)
+{
+    const int before = GetFocusDataIndex();
+    CGridTableReport::OnVScroll(code, position);
+    if (GetFocusDataIndex() != before)
+        m_follower.Note(true);
+}
+
+} // namespace kav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "reports/dde/split_report.h"
+
+// The two grids of the block page: the block indices, and the stocks of the chosen block. The page follows each: the
+// stock of the focused row is handed to it a moment after the focus moved by a key, a click or scrolling.
+
+namespace kav {
+
+/// The stocks of a block with their quotes and DDE figures (page kind 277).
+class CGridTableBlkStockReport : public CGridTableSplitReport {
+    Q_OBJECT
+
+public:
+    using CGridTableSplitReport::CGridTableSplitReport;
+
+protected:
+    /// The page asks for the data of a new page itself.
+    void OnScrolled() override {}
+};
+
+/// The block indices of market 0x4661 (page kind 276), as the quote report shows them.
+class CGridTableBlockReport : public CGridTableReport {
+    Q_OBJECT
+
+public:
+    explicit CGridTableBlockReport(QWidget* parent = nullptr);
+
+    bool PassFocusStock(bool paging);
+    const FocusFollower& Follower() const { return m_follower; }
+
+signals:
+    void FocusStockPassed(const kav::StockRecord& stock, bool paging);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void OnVScroll(ScrollCode code, int position) override;
+    void OnScrolled() override {}
+
+private:
+    FocusFollower m_follower;
+};
+
+} // namespace kav

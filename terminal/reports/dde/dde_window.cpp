@@ -1,0 +1,133 @@
+#include "reports/dde/dde_window.h"
+
+#include "reports/blocks/block_grids.h"
+#include "reports/compare/ah_report.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace kav {
+namespace {
+
+enum Family { kNone = 0, kAHFamily, kDdeFamily, kBlockIndexFamily, kBlockStockFamily };
+
+CQXGridTable* MakeGrid(int family)
+{
+    switch (family) {
+    case kAHFamily: return new CGridTableAHReport;
+    case kDdeFamily: return new CGridTableSplitReport;
+    case kBlockIndexFamily: return new CGridTableBlockReport;
+    case kBlockStockFamily: return new CGridTableBlkStockReport;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+int COwnGridTableWnd::GridFamily(const PageParam& page)
+{
+    switch (page.kind) {
+    case PageKind::AHReport: return kAHFamily;
+    case PageKind::DdeToday:
+    case PageKind::DdeMultiDay: return kDdeFamily;
+    case PageKind::BlockReport: return kBlockIndexFamily;
+    case PageKind::BlockStockReport: return kBlockStockFamily;
+    default: return kNone;
+    }
+}
+
+COwnGridTableWnd* COwnGridTableWnd::Create(const PageParam& page, QWidget* parent)
+{
+    const int family = GridFamily(page);
+    if (family == kDdeFamily)
+        return new CDdeTableWnd(parent, MakeGrid(family));
+    CQXGridTable* grid = MakeGrid(family);
+    return grid ? new COwnGridTableWnd(parent, grid, family) : nullptr;
+}
+
+COwnGridTableWnd::COwnGridTableWnd(QWidget* parent, CQXGridTable* grid, int family)
+    : CTableBaseWnd(parent, grid), m_family(family)
+{}
+
+void COwnGridTableWnd::ShowPage(const PageParam& page)
+{
+    // The block page's two lists have one tab, named for what they show.
+    if (m_family == kBlockIndexFamily || m_family == kBlockStockFamily)
+        return ShowOneTab(m_family == kBlockIndexFamily ? QString("板块指数") : GetPageTabName(page), page, 0);
+    CTableBaseWnd::ShowPage(page);
+}
+
+CDdeTableWnd::CDdeTableWnd(QWidget* parent, CQXGridTable* grid)
+    : COwnGridTableWnd(parent, grid, kDdeFamily), m_strip(new QWidget(this)), m_chart(new QToolButton(m_strip)),
+      m_days(new QToolButton(m_strip))
+{
+    auto* layout = new QHBoxLayout(m_strip);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_chart);
+    layout->addWidget(m_days);
+    layout->addStretch(1);
+    m_strip->setAutoFillBackground(true);
+    m_strip->setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+    for (QToolButton* button : {m_chart, m_days}) {
+        button->setAutoRaise(true);
+        button->setStyleSheet("QToolButton { color: #FFFFFF; } QToolButton:hover { color: #FFFF00; }");
+    }
+    m_chart->setProperty("command", dde_command::kToggleChart);
+    m_days->setProperty("command", dde_command::kToggleDays);
+    connect(m_chart, &QToolButton::clicked, this, &CDdeTableWnd::ToggleChart);
+    connect(m_days, &QToolButton::clicked, this, &CDdeTableWnd::ToggleDays);
+    UpdateButtons();
+}
+
+void CDdeTableWnd::ShowPage(const PageParam& page)
+{
+    COwnGridTableWnd::ShowPage(page);
+    UpdateButtons();
+}
+
+void CDdeTableWnd::UpdateButtons()
+{
+    m_chart->setText(m_chartShown ? "隐藏图表" : "显示图表");
+    m_days->setText(GetPageParam().kind == PageKind::DdeMultiDay ? "查看当日DDE决策" : "查看多日DDE决策");
+}
+
+void CDdeTableWnd::ToggleDays()
+{
+    PageParam page = GetPageParam();
+    page.kind = page.kind == PageKind::DdeMultiDay ? PageKind::DdeToday : PageKind::DdeMultiDay;
+    if (const StockRecord* stock = GetCurrentStock())
+        page.stock.code = stock->stockCode.code;
+    ShowPage(page);
+    RequestData();
+    emit PageChanged(GetPageParam());
+}
+
+void CDdeTableWnd::ToggleChart()
+{
+    m_chartShown = !m_chartShown;
+    UpdateButtons();
+    emit ChartToggled(m_chartShown);
+    // The chart takes the focused row's stock at once.
+    if (const StockRecord* stock = m_chartShown ? GetCurrentStock() : nullptr)
+        emit StockFocused(*stock);
+}
+
+void CDdeTableWnd::SetChartShown(bool shown)
+{
+    m_chartShown = shown;
+    UpdateButtons();
+}
+
+void CDdeTableWnd::RecalcLayout()
+{
+    CTableBaseWnd::RecalcLayout();
+    CQXGridTable* grid = GetActiveGrid();
+    if (!grid || !m_strip)
+        return;
+    const QRect area = grid->geometry();
+    m_strip->setGeometry(area.left(), area.top(), area.width(), kStripHeight);
+    grid->setGeometry(area.adjusted(0, kStripHeight, 0, 0));
+}
+
+} // namespace kav

@@ -1,0 +1,463 @@
+#include "views/pages/block_pages.h"
+
+#include "comm/connection/comm_connection.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "reports/blocks/block_grids.h"
+#include "reports/dde/dde_window.h"
+#include "reports/table_window.h"
+#include "views/page/page_params.h"
+#include "views/page_frame.h"
+#include "views/view_classes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kLeastPane = 50;
+constexpr quint32 kBlockListFlags = 0x8100;
+constexpr quint32 kBlockStockFlags = 0x8200;
+constexpr quint32 kSectorRankingFlags = 320;
+constexpr quint32 kSectorMemberFlags = 512;
+constexpr StockCode kShanghaiIndex{kMarketShanghai, "1A0001"};
+constexpr StockCode kShenzhenIndex{kMarketShenzhen, "2A01  "};
+constexpr MarketType kBlockIndices = kMarketBlockIndex | 1;
+constexpr MarketType kSectorIndices = kMarketShenzhen | kSubtypeOtherIndex;
+/// The layout byte of a K-line page's flags: the main chart alone.
+constexpr quint32 kUnitLayout = 0x10000;
+
+CQXGridTable* GridOf(const CViewCutPage* pane)
+{
+    CTableBaseWnd* table = pane ? pane->GetTableBaseWnd() : nullptr;
+    return table ? table->GetActiveGrid() : nullptr;
+}
+
+/// The requests of a pane's report, in the cycle, with its stocks to be pushed.
+void AddTableRequests(const CViewCutPage* pane, RequestCycle& cycle)
+{
+    CTableBaseWnd* table = pane ? pane->GetTableBaseWnd() : nullptr;
+    if (!table)
+        return;
+    for (QByteArray& packet : table->BuildPageRequest(cycle.id))
+        cycle.Add(std::move(packet));
+    for (const StockCode& code : table->GetActiveGrid()->CollectVisibleStocks())
+        cycle.AddStock(code);
+}
+
+} // namespace
+
+// Panes
+
+CViewPanedPage::~CViewPanedPage()
+{
+    // The panes may still ask the page for things while they go.
+    for (CViewCutPage* pane : m_panes)
+        pane->disconnect(this);
+}
+
+void CViewPanedPage::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    if (!m_root)
+        BuildPanes();
+    for (CViewCutPage* pane : m_panes)
+        pane->OnInitialUpdate(frame);
+    RelayoutAll();
+}
+
+QSplitter* CViewPanedPage::MakeSplitter(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
+    QPalette palette = splitter->palette();
+    palette.setColor(QPalette::Window, SchemeColor(ColorId::FigureBorder).ToQColor());
+    splitter->setPalette(palette);
+    splitter->setAutoFillBackground(true);
+    splitter->show();
+    return splitter;
+}
+
+CViewCutPage* CViewPanedPage::AddPane(QSplitter* into, const QString& className)
+{
+    CViewCutPage* pane = className.isEmpty() ? nullptr : CreatePageView(className, nullptr);
+    if (!pane)
+        pane = new CViewCutPage;
+    pane->AddViewStyle(ViewStyle::Unit);
+    into->addWidget(pane);
+    pane->setMinimumSize(kLeastPane, kLeastPane);
+    pane->show();
+    m_panes.push_back(pane);
+    return pane;
+}
+
+bool CViewPanedPage::ShowsInPlace(const PageParam& /*page*/) const
+{
+    // The panes show the pages; the page itself shows none.
+    return false;
+}
+
+void CViewPanedPage::RequestData()
+{
+    // One cycle for all panes: a pane that asked alone would make the answers of the others stale.
+    RequestCycle cycle = RequestCycle::Next();
+    for (CViewCutPage* pane : m_panes) {
+        if (pane->HasReportHost())
+            AddTableRequests(pane, cycle);
+        else
+            pane->MakeDataRequest(cycle);
+    }
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+}
+
+void CViewPanedPage::Open(CViewCutPage* pane, const PageParam& page)
+{
+    if (pane)
+        pane->OpenStock(page, {.refreshHost = false});
+}
+
+void CViewPanedPage::OnCommData(const CommEvent& event)
+{
+    for (CViewCutPage* pane : m_panes)
+        pane->OnCommData(event);
+}
+
+void CViewPanedPage::RelayoutAll()
+{
+    CViewCutPage::RelayoutAll();
+    if (m_root)
+        m_root->setGeometry(rect());
+}
+
+const StockRecord* CViewPanedPage::GetCurrentStock() const
+{
+    for (CViewCutPage* pane : m_panes) {
+        if (pane->hasFocus() || pane->isAncestorOf(QApplication::focusWidget()))
+            return pane->GetCurrentStock();
+    }
+    return m_panes.empty() ? nullptr : m_panes.front()->GetCurrentStock();
+}
+
+// The block page
+
+void CViewBlockReport::BuildPanes()
+{
+    m_root = MakeSplitter(Qt::Vertical, this);
+    QSplitter* top = MakeSplitter(Qt::Horizontal, m_root);
+    QSplitter* bottom = MakeSplitter(Qt::Horizontal, m_root);
+    m_root->addWidget(top);
+    m_root->addWidget(bottom);
+    AddPane(top);    // the block indices
+    AddPane(top);    // the stocks of the block
+    AddPane(top);    // the intraday chart
+    AddPane(bottom); // the index chart, which nothing here moves
+    AddPane(bottom); // the K-line chart
+}
+
+void CViewBlockReport::OpenDefaultPage()
+{
+    Open(BlockList(), {PageKind::BlockReport, kBlockListFlags, {kBlockIndices, ""}});
+    const StockRecord* first = GridOf(BlockList()) ? GridOf(BlockList())->GetFocusStock() : nullptr;
+    PageParam stocks{PageKind::BlockStockReport, kBlockStockFlags};
+    if (first)
+        stocks.SetKeyText(first->GetName());
+    Open(StockList(), stocks);
+    if (CTableBaseWnd* table = StockList()->GetTableBaseWnd())
+        table->ShowTabBar(false);
+    Open(Panes()[3], {PageKind::IndexKLine, kUnitLayout | quint32(Period::Day), kShanghaiIndex});
+    const StockCode charted = first ? first->stockCode : kShanghaiIndex;
+    Open(TrendChart(), MakeTrendPage({}, charted));
+    Open(KLineChart(), MakeKLinePage({}, charted, Period::Day));
+    WatchLists();
+    SetPaneProportions();
+    RequestData();
+}
+
+void CViewBlockReport::WatchLists()
+{
+    if (auto* blocks = qobject_cast<CGridTableBlockReport*>(GridOf(BlockList())))
+        connect(blocks, &CGridTableBlockReport::FocusStockPassed, this, &CViewBlockReport::FollowBlock,
+                Qt::UniqueConnection);
+    if (auto* stocks = qobject_cast<CGridTableSplitReport*>(GridOf(StockList())))
+        connect(stocks, &CGridTableSplitReport::FocusStockPassed, this, &CViewBlockReport::FollowStock,
+                Qt::UniqueConnection);
+}
+
+void CViewBlockReport::PointCharts(const StockRecord& stock, RequestCycle& cycle)
+{
+    for (CViewCutPage* chart : {TrendChart(), KLineChart()}) {
+        const StockRecord* shown = chart->GetCurrentStock();
+        if (shown && shown->stockCode == stock.stockCode && chart->GetCurrentPanel())
+            continue;
+        const PageParam page = chart == TrendChart() ? MakeTrendPage({}, stock.stockCode)
+                                                     : MakeKLinePage({}, stock.stockCode, Period::Day);
+        chart->OpenStock(page, {.refreshHost = false});
+        chart->MakeDataRequest(cycle);
+    }
+}
+
+bool CViewBlockReport::FollowBlock(const StockRecord& block, bool paging)
+{
+    RequestCycle cycle = RequestCycle::Next();
+    if (paging)
+        AddTableRequests(BlockList(), cycle);
+    // The same block again keeps its stock list; the charts are checked all the same.
+    CTableBaseWnd* stocks = StockList()->GetTableBaseWnd();
+    if (stocks && !block.GetName().isEmpty() &&
+        stocks->GetPageParam().keyText.compare(block.GetName(), Qt::CaseInsensitive) != 0) {
+        PageParam page = stocks->GetPageParam();
+        page.SetKeyText(block.GetName());
+        stocks->ShowPage(page);
+        stocks->ShowTabBar(false);
+        AddTableRequests(StockList(), cycle);
+    }
+    PointCharts(block, cycle);
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+    return true;
+}
+
+bool CViewBlockReport::FollowStock(const StockRecord& stock, bool paging)
+{
+    RequestCycle cycle = RequestCycle::Next();
+    if (paging)
+        AddTableRequests(StockList(), cycle);
+    PointCharts(stock, cycle);
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+    return true;
+}
+
+void CViewBlockReport::SetPaneProportions()
+{
+    if (!m_root || m_root->count() < 2)
+        return;
+    const int high = std::max(height(), 1);
+    const int wide = std::max(width(), 1);
+    m_root->setSizes({high * 3 / 5, high - high * 3 / 5});
+    if (auto* top = qobject_cast<QSplitter*>(m_root->widget(0)))
+        top->setSizes({wide / 3, wide / 3, wide - 2 * (wide / 3)});
+    if (auto* bottom = qobject_cast<QSplitter*>(m_root->widget(1)))
+        bottom->setSizes({wide / 2, wide - wide / 2});
+}
+
+void CViewBlockReport::resizeEvent(QResizeEvent* event)
+{
+    CViewPanedPage::resizeEvent(event);
+    SetPaneProportions();
+}
+
+// The sector hot-spot page
+
+void CSectorHomeView::BuildPanes()
+{
+    m_root = MakeSplitter(Qt::Horizontal, this);
+    QSplitter* left = MakeSplitter(Qt::Vertical, m_root);
+    QSplitter* right = MakeSplitter(Qt::Vertical, m_root);
+    m_root->addWidget(left);
+    m_root->addWidget(right);
+    AddPane(left);  // the ranking of the sectors
+    AddPane(left);  // the members of the selected one
+    AddPane(right); // the Shanghai reference index
+    AddPane(right); // the Shenzhen one
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(kFollowDelay);
+    connect(&m_startTimer, &QTimer::timeout, this, [this] {
+        RequestData();
+        m_followState = 2;
+    });
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(kFollowDelay);
+    connect(&m_followTimer, &QTimer::timeout, this, &CSectorHomeView::FollowRanking);
+}
+
+void CSectorHomeView::OpenDefaultPage()
+{
+    Open(Ranking(), {PageKind::Ranking, kSectorRankingFlags, {kSectorIndices, ""}});
+    PageParam members{PageKind::Ranking, kSectorMemberFlags};
+    if (const StockRecord* sector = GridOf(Ranking()) ? GridOf(Ranking())->GetFocusStock() : nullptr)
+        members.SetKeyText(sector->GetCode().left(StockCode::kCodeLength));
+    Open(Members(), members);
+    // The members follow the ranking: tabs of their own would only pile up.
+    if (CTableBaseWnd* table = Members()->GetTableBaseWnd())
+        table->ShowTabBar(false);
+    Open(Panes()[2], MakeTrendPage({}, kShanghaiIndex));
+    Open(Panes()[3], MakeTrendPage({}, kShenzhenIndex));
+    RequestData();
+    if (CQXGridTable* ranking = GridOf(Ranking()))
+        ranking->installEventFilter(this);
+    m_root->setSizes({std::max(width(), 2) / 2, std::max(width(), 2) / 2});
+    m_startTimer.start();
+}
+
+bool CSectorHomeView::FollowRanking()
+{
+    m_followTimer.stop();
+    CQXGridTable* ranking = GridOf(Ranking());
+    CTableBaseWnd* members = Members() ? Members()->GetTableBaseWnd() : nullptr;
+    const StockRecord* sector = ranking ? ranking->GetFocusStock() : nullptr;
+    if (!sector || !members)
+        return false;
+    const QString code = sector->GetCode().left(StockCode::kCodeLength);
+    PageParam page = members->GetPageParam();
+    if (page.keyText == code)
+        return false;
+    page.SetKeyText(code);
+    members->ShowPage(page);
+    members->RequestData();
+    return true;
+}
+
+void CSectorHomeView::OnCommData(const CommEvent& event)
+{
+    CViewPanedPage::OnCommData(event);
+    // The first live answer after the start makes the members follow the ranking.
+    if (m_followState == 2 && event.code == CommEventCode::Data && !event.isLocal) {
+        m_followState = 3;
+        m_followTimer.start();
+    }
+}
+
+bool CSectorHomeView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new selection in the ranking, by the mouse or a key, moves the members after a moment.
+    if (watched == GridOf(Ranking()) &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)) {
+        m_followTimer.setInterval(FocusFollower::kDelay);
+        m_followTimer.start();
+    }
+    return CViewPanedPage::eventFilter(watched, event);
+}
+
+// The DDE page
+
+bool CViewTrader::FollowStockOf(const StockRecord& stock)
+{
+    const StockRecord* shown = GetCurrentStock();
+    if (shown && shown->stockCode == stock.stockCode && GetCurrentPanel())
+        return false;
+    const bool kLine = IsKLinePage(GetPageParam().kind);
+    ShowPage(kLine ? MakeKLinePage(GetPageParam(), stock.stockCode) : MakeTrendPage(GetPageParam(), stock.stockCode));
+    return true;
+}
+
+bool CViewTrader::ExecuteCommand(CommandId id)
+{
+    if (id < BlockTrend || id > KLine)
+        return CViewCutPage::ExecuteCommand(id);
+    const StockRecord* stock = GetCurrentStock();
+    if (!stock)
+        return true;
+    // The odd commands show the intraday chart, the even ones the K-lines; the page that is shown stays.
+    const bool kLine = (id - BlockTrend) % 2 == 1;
+    if (kLine == IsKLinePage(GetPageParam().kind))
+        return true;
+    ShowPage(kLine ? MakeKLinePage(GetPageParam(), stock->stockCode) : MakeTrendPage(GetPageParam(), stock->stockCode));
+    return true;
+}
+
+bool CViewTrader::UpdateCommand(CommandState& state)
+{
+    if (state.id < BlockTrend || state.id > KLine)
+        return CViewCutPage::UpdateCommand(state);
+    state.checked = ((state.id - BlockTrend) % 2 == 1) == IsKLinePage(GetPageParam().kind);
+    return true;
+}
+
+bool CViewTrader::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    // Page Up and Page Down move the table's selection, which the chart follows.
+    CQXGridTable* grid = GridOf(m_report);
+    if (grid && (key.key == VirtualKey::PageUp || key.key == VirtualKey::PageDown)) {
+        QKeyEvent arrow(QEvent::KeyPress, key.key == VirtualKey::PageUp ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &arrow);
+        return true;
+    }
+    return CViewCutPage::RouteKeyToFocusPage(key);
+}
+
+void CViewDdeSplit::BuildPanes()
+{
+    m_root = MakeSplitter(Qt::Vertical, this);
+    m_root->setChildrenCollapsible(true);
+    AddPane(m_root);
+    auto* trader = new CViewTrader;
+    trader->AddViewStyle(ViewStyle::Unit);
+    m_root->addWidget(trader);
+    trader->show();
+    // The trader is a pane as well, so that it gets its answers.
+    AddPaneWidget(trader);
+}
+
+CViewTrader* CViewDdeSplit::Trader() const
+{
+    return Panes().size() > 1 ? qobject_cast<CViewTrader*>(Panes()[1]) : nullptr;
+}
+
+void CViewDdeSplit::OpenDefaultPage()
+{
+    Open(Table(), {PageKind::DdeToday, kBlockListFlags, {kMarketShanghai | kSubtypeAShare, ""}});
+    if (CViewTrader* trader = Trader()) {
+        trader->SetLinkedReport(Table());
+        const StockRecord* first = GridOf(Table()) ? GridOf(Table())->GetFocusStock() : nullptr;
+        Open(trader, MakeTrendPage({}, first ? first->stockCode : StockCode{kMarketShanghai | 1, "600000"}));
+    }
+    WatchTable();
+    ShowChart(false);
+    RequestData();
+}
+
+void CViewDdeSplit::WatchTable()
+{
+    // The table keeps its grid for both of its tables: the signals are joined once.
+    auto* table = qobject_cast<CDdeTableWnd*>(Table()->GetTableBaseWnd());
+    auto* grid = qobject_cast<CGridTableSplitReport*>(GridOf(Table()));
+    if (m_watching || !table || !grid)
+        return;
+    m_watching = true;
+    const auto follow = [this](const StockRecord& stock) {
+        if (CViewTrader* trader = Trader(); trader && IsChartShown())
+            trader->FollowStockOf(stock);
+    };
+    connect(table, &CDdeTableWnd::ChartToggled, this, &CViewDdeSplit::ShowChart);
+    connect(table, &CDdeTableWnd::StockFocused, this, follow);
+    connect(grid, &CGridTableSplitReport::FocusStockPassed, this, follow);
+    connect(grid, &CGridTableSplitReport::SortedPageFilled, this, follow);
+}
+
+bool CViewDdeSplit::IsChartShown() const
+{
+    return m_root && m_root->count() > 1 && m_root->sizes().value(1) > 0;
+}
+
+void CViewDdeSplit::ShowChart(bool shown)
+{
+    if (!m_root || m_root->count() < 2)
+        return;
+    const int height = std::max(m_root->height(), 2 * kLeastPane);
+    m_root->setSizes(shown ? QList<int>{height / 2, height - height / 2} : QList<int>{height, 0});
+    if (shown) {
+        if (const StockRecord* stock = GridOf(Table()) ? GridOf(Table())->GetFocusStock() : nullptr)
+            Trader()->FollowStockOf(*stock);
+    }
+}
+
+void CViewDdeSplit::resizeEvent(QResizeEvent* event)
+{
+    CViewPanedPage::resizeEvent(event);
+    // Every change of size closes the chart row; the table's button opens it again.
+    ShowChart(false);
+    if (auto* table = qobject_cast<CDdeTableWnd*>(Table() ? Table()->GetTableBaseWnd() : nullptr))
+        table->SetChartShown(false);
+}
+
+} // namespace kav

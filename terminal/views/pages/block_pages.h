@@ -1,0 +1,166 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+#include <QPointer>
+#include <QSplitter>
+
+// The pages made of several page views side by side: the block page (热点板块), the sector hot-spot page
+// (板块热点追踪) and the DDE page (DDE框架).
+
+namespace kav {
+
+class CGridTableSplitReport;
+
+/// A page of panes in splitters, each a page view of its own. It hands every answer to all of them.
+class CViewPanedPage : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+    ~CViewPanedPage() override;
+
+    void OnInitialUpdate(PageFrame& frame) override;
+    /// Each pane asks for its data.
+    void RequestData() override;
+    void OnCommData(const CommEvent& event) override;
+    void RelayoutAll() override;
+    const std::vector<CViewCutPage*>& Panes() const { return m_panes; }
+    /// That of the pane with the focus, else of the first.
+    const StockRecord* GetCurrentStock() const override;
+
+protected:
+    /// Makes the root splitter and its panes; called once the page has its frame.
+    virtual void BuildPanes() = 0;
+    /// A page view in the splitter, of the class named (a plain cut page without one).
+    CViewCutPage* AddPane(QSplitter* into, const QString& className = {});
+    /// Shows the page in the pane without asking for data; `RequestData` asks for all panes at once.
+    static void Open(CViewCutPage* pane, const PageParam& page);
+    /// A pane that the page made itself and put into a splitter.
+    void AddPaneWidget(CViewCutPage* pane) { m_panes.push_back(pane); }
+    QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent);
+    bool ShowsInPlace(const PageParam& page) const override;
+
+    QPointer<QSplitter> m_root;
+
+private:
+    std::vector<CViewCutPage*> m_panes;
+};
+
+/// The block page (view id 42562): the block indices and the stocks of the chosen block above, beside an intraday
+/// chart; an index chart and a K-line chart below. The charts follow the focused row of either list, and what
+/// changed asks for its data in one batch.
+class CViewBlockReport : public CViewPanedPage {
+    Q_OBJECT
+
+public:
+    using CViewPanedPage::CViewPanedPage;
+
+    void OpenDefaultPage() override;
+    /// The block's stocks go to the middle list, the charts to the block's index.
+    bool FollowBlock(const StockRecord& block, bool paging);
+    /// The charts to the stock; the middle list stays.
+    bool FollowStock(const StockRecord& stock, bool paging);
+    /// The three sizes of the panes: 3 : 2 between the rows, thirds above and halves below.
+    void SetPaneProportions();
+
+    CViewCutPage* BlockList() const { return PaneAt(0); }
+    CViewCutPage* StockList() const { return PaneAt(1); }
+    CViewCutPage* TrendChart() const { return PaneAt(2); }
+    CViewCutPage* KLineChart() const { return PaneAt(4); }
+
+protected:
+    void BuildPanes() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CViewCutPage* PaneAt(size_t index) const { return index < Panes().size() ? Panes()[index] : nullptr; }
+    /// Puts the two charts on the stock, adding their requests to the cycle.
+    void PointCharts(const StockRecord& stock, RequestCycle& cycle);
+    void WatchLists();
+};
+
+/// The sector hot-spot page (view id 28791): the ranking of the sectors, the members of the selected one, and the
+/// intraday charts of the two reference indices.
+class CSectorHomeView : public CViewPanedPage {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kFollowDelay{1000};
+
+    using CViewPanedPage::CViewPanedPage;
+
+    void OpenDefaultPage() override;
+    void OnCommData(const CommEvent& event) override;
+    /// The member list shows the sector of the ranking's focused row, unless it shows it already.
+    bool FollowRanking();
+    /// 0 at first, 2 once the page has asked for its data, 3 while the members wait to follow.
+    int FollowState() const { return m_followState; }
+
+protected:
+    void BuildPanes() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CViewCutPage* Ranking() const { return Panes().empty() ? nullptr : Panes()[0]; }
+    CViewCutPage* Members() const { return Panes().size() > 1 ? Panes()[1] : nullptr; }
+
+    int m_followState = 0;
+    QTimer m_startTimer;
+    QTimer m_followTimer;
+};
+
+/// The chart below a DDE table: it shows the stock of the table's focused row, intraday or as K-lines.
+class CViewTrader : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    /// The commands of its tab menus.
+    enum Command : int {
+        BlockTrend = 33411,
+        BlockKLine = 33412,
+        StockTrend = 33413,
+        StockKLine = 33414,
+        Trend = 33415,
+        KLine = 33416,
+    };
+
+    using CViewCutPage::CViewCutPage;
+
+    /// Shows the stock, unless it shows it already; false then.
+    bool FollowStockOf(const StockRecord& stock);
+    bool ExecuteCommand(CommandId id) override;
+    bool UpdateCommand(CommandState& state) override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    void SetLinkedReport(CViewCutPage* report) { m_report = report; }
+
+private:
+    QPointer<CViewCutPage> m_report;
+};
+
+/// The DDE page (view id 42553): a DDE table above, the chart of its focused row below. The chart row stays
+/// closed until the table's chart button opens it, and closes again at every change of size.
+class CViewDdeSplit : public CViewPanedPage {
+    Q_OBJECT
+
+public:
+    using CViewPanedPage::CViewPanedPage;
+
+    void OpenDefaultPage() override;
+    /// Shows both rows at half the height each, or the table alone.
+    void ShowChart(bool shown);
+    bool IsChartShown() const;
+    CViewCutPage* Table() const { return Panes().empty() ? nullptr : Panes()[0]; }
+    CViewTrader* Trader() const;
+
+protected:
+    void BuildPanes() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void WatchTable();
+
+    bool m_watching = false;
+};
+
+} // namespace kav

@@ -1,0 +1,85 @@
+#include "dialogs/tools/unite_analysis.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+#include "tests/support/temp_home.h"
+#include "tools/market/sample_writer.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+class UniteAnalysis : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 5, .dayCount = 5, .closed = true}));
+        // A group of A and H shares, one of an H share alone, one whose H code the table lacks, and a section that
+        // ends the list before the last.
+        ASSERT_TRUE(
+            SaveFile(Setting("UniteAnalyseStock.ini"), QByteArray("[0]\nA-Type=4353\nA-Code=600000\nH-Type=8448\n"
+                                                                  "H-Code=00001\n[1]\nH-Type=8448\nH-Code=00002\n"
+                                                                  "[2]\nA-Type=4609\nA-Code=000001\nH-Type=8448\n"
+                                                                  "H-Code=09999\n[3]\nA-Type=4353\n[4]\n"
+                                                                  "A-Type=4353\nA-Code=600001\n")));
+    }
+    void TearDown() override { DestroyAllMarketTables(); }
+    static QString Setting(const char* name) { return GetDataPath(DataPathKind::Setting) + name; }
+
+    TempHome home;
+};
+
+TEST_F(UniteAnalysis, GroupsAndColumnsFromTheirFiles)
+{
+    CDlgUniteAnalysis dialog;
+    ASSERT_TRUE(dialog.LoadGroups());
+    ASSERT_EQ(dialog.Groups().size(), 3u);
+    EXPECT_FALSE(dialog.Groups()[1].a);
+    EXPECT_FALSE(dialog.Groups()[2].h); // an unknown code is no share, not the default stock
+    ASSERT_TRUE(dialog.LoadColumns());
+    ASSERT_EQ(dialog.Columns().size(), 12u);
+    EXPECT_TRUE(FileExists(Setting("UniteAnalyseColName.def")));
+    EXPECT_EQ(dialog.CellText(0, 0), GetStockRecord({0x1101, "600000"})->GetName());
+    EXPECT_EQ(dialog.CellText(0, 6), GetStockRecord({0x2100, "00001"})->GetName());
+    EXPECT_EQ(dialog.CellText(1, 0), "");
+    EXPECT_EQ(dialog.CellText(2, 6), "");
+    EXPECT_EQ(dialog.List().topLevelItemCount(), 3);
+
+    // Replacing the first column by the A code, then deleting it; the file keeps what the list shows.
+    dialog.SetCurrentColumn(0);
+    ASSERT_TRUE(dialog.OnColumnCommand(11223));
+    EXPECT_EQ(dialog.CellText(0, 0), "600000");
+    ASSERT_TRUE(dialog.OnColumnCommand(CDlgUniteAnalysis::kDeleteColumn));
+    EXPECT_EQ(dialog.Columns().size(), 11u);
+    ASSERT_TRUE(dialog.SaveColumns());
+    CDlgUniteAnalysis again;
+    again.LoadGroups();
+    ASSERT_TRUE(again.LoadColumns());
+    EXPECT_EQ(again.Columns().size(), 11u);
+
+    // A count that the file cannot hold leaves the columns in memory.
+    ASSERT_TRUE(SaveFile(Setting("UniteAnalyseColName.def"), QByteArray("\xFF\xFF\x00\x00\x01\x00", 6)));
+    EXPECT_FALSE(again.LoadColumns());
+}
+
+TEST_F(UniteAnalysis, TheFirstSortDescendsAndADoubleClickOpensTheSortedLine)
+{
+    CDlgUniteAnalysis dialog;
+    dialog.LoadGroups();
+    dialog.LoadColumns();
+    dialog.SetCurrentColumn(0);
+    dialog.OnColumnCommand(11223); // the A code
+    dialog.SortByColumn(0);
+    EXPECT_EQ(dialog.CellText(0, 0), "600000");
+    EXPECT_EQ(dialog.CellText(2, 0), "");
+    dialog.SortByColumn(0);
+    EXPECT_EQ(dialog.CellText(0, 0), "");
+    EXPECT_EQ(dialog.CellText(2, 0), "600000");
+    EXPECT_FALSE(dialog.OpenGroup(7));
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,152 @@
+#include "comm/records/packet_body.h"
+#include "comm/records/quotes.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+#include "reports/blocks/block_grids.h"
+#include "reports/compare/ah_report.h"
+#include "reports/dde/dde_window.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/market/sample_writer.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+constexpr StockCode kA{0x1101, "600000"};
+constexpr StockCode kH{0x2100, "00001"};
+
+RealTimeEntry Quote(const StockCode& code, double price)
+{
+    RealTimeEntry entry{code};
+    entry.quote.fields[3] = qint32(std::lround(price * GetPriceUnit(code)));
+    return entry;
+}
+
+class AHReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleMarket({.shareCount = 5, .dayCount = 5, .closed = true}));
+        ASSERT_TRUE(SaveFile(GetDataPath(DataPathKind::Setting) + "HACompare.ini",
+                             QByteArray("600000,00001,ignored\r\n600001\r\n999999,00002\n\n")));
+        grid.resize(1200, 400);
+        grid.show();
+        grid.RefreshAfterUpdate({PageKind::AHReport, 0x8100, {0x1101, ""}});
+    }
+    void TearDown() override { DestroyAllMarketTables(); }
+
+    /// An answer to the grid's own request under the current id, or a push.
+    void Deliver(std::vector<RealTimeEntry> entries, bool push = false)
+    {
+        const QByteArray request = grid.BuildPageRequest(NextRequestId(0)).at(0);
+        ByteReader in(request);
+        RequestHead head = RequestHead::Read(in);
+        if (push)
+            head.type = RequestType::CodeList;
+        grid.OnCommData(Answer(BuildRealTimeAnswer(head, entries)));
+    }
+    /// Without the mark of its colour and its sign.
+    QString Cell(ColumnId id)
+    {
+        return grid.GetItemText(1, grid.GetColumnIndexById(id)).remove(QRegularExpression("^[-+ ]+"));
+    }
+
+    TempHome home;
+    CGridTableAHReport grid;
+};
+
+TEST_F(AHReport, PairsFromTheFileAndThePremiumAtTheRate)
+{
+    // One line gives a pair; one code alone, or a code that the table lacks, gives none.
+    ASSERT_EQ(grid.Pairs().size(), 1u);
+    EXPECT_EQ(grid.GetRowStock(1)->stockCode, kA);
+    EXPECT_EQ(Cell(Column::HShareCode), "00001");
+
+    // The request asks for the A shares, their H shares and the rate.
+    const QByteArray request = grid.BuildPageRequest(NextRequestId(0)).at(0);
+    const std::vector<StockCode> codes = ParseStockRequest(request).value();
+    ASSERT_EQ(codes.size(), 5u); // two empty slots, A, H and the rate
+    EXPECT_EQ(codes[1], kA);
+    EXPECT_EQ(codes[3], kH);
+    EXPECT_EQ(codes[4].GetTrimmedCode(), "HKDRMB");
+    EXPECT_EQ(request.size(), 2 * 16 + 36);
+
+    // 5.00 yuan against 5.50 Hong Kong dollars at 0.8124.
+    Deliver({Quote(kA, 5.00), Quote(kH, 5.50)});
+    EXPECT_FLOAT_EQ(grid.ExchangeRate(), CGridTableAHReport::kDefaultRate);
+    const std::optional<CGridTableAHReport::Premium> premium = grid.GetPremium(*grid.Pairs()[0]);
+    ASSERT_TRUE(premium);
+    EXPECT_NEAR(premium->dollars, 5.00 / 0.8124 - 5.50, 1e-4);
+    EXPECT_EQ(Cell(Column::PremiumPercent), "11.90");
+    EXPECT_TRUE(Cell(Column::Premium).startsWith("0.65")) << qPrintable(Cell(Column::Premium));
+
+    // A push of the H share and the rate moves the premium; a rate of 0 falls back.
+    const StockRecord* rate = FindStockRecord(CGridTableAHReport::kRateCode);
+    ASSERT_NE(rate, nullptr);
+    Deliver({Quote(rate->stockCode, 0.9), Quote(kH, 5.00)}, true);
+    EXPECT_FLOAT_EQ(grid.ExchangeRate(), 0.9f);
+    EXPECT_EQ(Cell(Column::PremiumPercent), QString::asprintf("%.2f", (5.0 / 0.9 - 5.0) / 5.0 * 100));
+    Deliver({Quote(rate->stockCode, 0)}, true);
+    EXPECT_FLOAT_EQ(grid.ExchangeRate(), CGridTableAHReport::kDefaultRate);
+
+    // Loading the file again keeps one pair, and the rows point into it.
+    ASSERT_TRUE(grid.LoadPairs());
+    ASSERT_EQ(grid.Pairs().size(), 1u);
+    EXPECT_EQ(grid.GetRowStock(1), &grid.Pairs()[0]->a);
+}
+
+TEST_F(AHReport, OnlyNameAndCodeSort)
+{
+    const auto sortable = [&](ColumnId id) { return grid.CanSortColumn(grid.GetColumnIndexById(id)); };
+    EXPECT_TRUE(sortable(Column::Name));
+    EXPECT_TRUE(sortable(Column::Code));
+    EXPECT_FALSE(sortable(Column::Last));
+}
+
+TEST(DdeReport, FiguresAndTurnoverAsTheColumnsShowThem)
+{
+    EXPECT_EQ(FormatDdeFigure(-12.5).mid(1), "-12.50");
+    EXPECT_EQ(FormatDdeFigure(12.5).mid(1), "+12.50");
+    EXPECT_EQ(FormatDdeFigure(0).mid(1), "0.00");
+    EXPECT_DOUBLE_EQ(DdeTurnoverValue(100000, 5000), 100000 / 5000.0);
+    EXPECT_DOUBLE_EQ(DdeTurnoverValue(100000, 20000), 100000 / 2.0);
+    EXPECT_DOUBLE_EQ(DdeTurnoverValue(100000, 0), 0);
+}
+
+TEST(DdeReport, TheFocusedStockIsPassedOnceAfterABurstOfMoves)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 5, .closed = true}));
+    CGridTableBlkStockReport grid;
+    grid.resize(800, 600);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::BlockStockReport, 0x8100, {0x1101, ""}});
+    std::vector<std::pair<StockCode, bool>> passed;
+    QObject::connect(&grid, &CGridTableSplitReport::FocusStockPassed,
+                     [&](const StockRecord& stock, bool paging) { passed.emplace_back(stock.stockCode, paging); });
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(&grid, &down);
+    }
+    EXPECT_TRUE(passed.empty());
+    ASSERT_TRUE(WaitFor([&] { return !passed.empty(); }));
+    ProcessEvents();
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].first, grid.GetFocusStock()->stockCode);
+    EXPECT_FALSE(passed[0].second);
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &pageDown);
+    ASSERT_TRUE(WaitFor([&] { return passed.size() == 2; }));
+    EXPECT_TRUE(passed[1].second);
+    DestroyAllMarketTables();
+}
+
+} // namespace
+} // namespace kav
