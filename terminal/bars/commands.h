@@ -130,6 +130,7 @@ enum : CommandId {
     ResearchReports = 42323,
     Manual = 42425,
     About = 42428,
+    ShortTermMonitor = 42432,
     ConditionAlarmSwitch = 42434,
     ConditionAlarmSettings = 42435,
     ConditionAlarmList = 42436,
