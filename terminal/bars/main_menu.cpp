@@ -315,6 +315,7 @@ MenuItems ToolsMenu()
          {"浮动盈亏计算器...", ProfitCalculator},
          {"板块组合计算...", BlockCalculation},
          {"备忘录...", Memo},
+         {"截取屏幕...", ScreenCapture},
          {"更改图标...", ChangeIcon},
          {"rize", ShortTermMonitor}},
         {{"设置自选...", EditCustomStocks},
