@@ -176,6 +176,13 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     }
 }
 
+CExRightListDlg::~CExRightListDlg()
+{
+    // The lists go after this part of the dialog, and must not report to it meanwhile.
+    m_records->disconnect(this);
+    m_stocks->disconnect(this);
+}
+
 void CExRightListDlg::SetStock(const StockRecord* stock)
 {
     m_hasStock = stock != nullptr;
