@@ -154,6 +154,9 @@ CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(3
 
 CDataDownload::~CDataDownload()
 {
+    m_tree->disconnect(this);
+    m_kinds->disconnect(this);
+    m_closeProgram->disconnect(this);
     Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
     m_worker.Stop();
     m_connection.reset();

@@ -120,6 +120,7 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
 
 CZubDownKeshData::~CZubDownKeshData()
 {
+    m_kinds->disconnect(this);
     UnregisterAnswerWindow(this);
 }
 
