@@ -47,6 +47,7 @@ struct SharedDownloadState {
     QString afterCloseFolder;
     int openDialogs = 0;
     bool closeProgram = false;
+    bool mainHidden = false; ///< by "隐藏背后窗口"; a dialog that closes shows it again
     QPointer<QWidget> mainWindow;
 };
 
@@ -216,6 +217,7 @@ void CDataDownload::BuildControls()
         if (!main)
             return;
         main->setVisible(!main->isVisible());
+        Shared().mainHidden = !main->isVisible();
         m_hideMain->setText(main->isVisible() ? "隐藏背后窗口" : "显示背后窗口");
     });
     grid->addWidget(m_commSettings, 5, 2);
@@ -876,6 +878,8 @@ void CDataDownload::OnCancel()
     SharedDownloadState& shared = Shared();
     if (shared.openDialogs <= 1 && shared.closeProgram && shared.mainWindow)
         shared.mainWindow->close();
+    else if (shared.mainWindow && std::exchange(shared.mainHidden, false))
+        shared.mainWindow->show();
     ++m_runId;
     m_worker.Cancel();
     m_connection->Disconnect();
