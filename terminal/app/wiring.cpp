@@ -47,6 +47,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
 #include "infoservice/news/commentary_wnd.h"
+#include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
@@ -231,6 +232,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
     });
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
+    // The ticker of the status bar opens an item's page as the information view does an address.
+    auto* ticker = new CWekDynNews;
+    frame.Bars().StatusBar().SetTickerWindow(ticker);
+    SetDynNewsOpener(
+        [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
     // A click on a pushed prompt opens the information page of the active frame.
     SetInfoPromptOpener([pages = &frame.Pages()](const QString&) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())

@@ -138,7 +138,8 @@ void Session::PushCodeTables(std::span<const MarketType> markets)
 
 void Session::PushInfoPrompt(const QByteArray& prompt)
 {
-    if (m_group && m_fault != Fault::Silent)
+    // Once to each terminal: over its quote connection, not over those of the other markets.
+    if (m_group == kGroupDomestic && m_fault != Fault::Silent)
         SendAnswers({prompt});
 }
 
