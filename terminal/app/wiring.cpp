@@ -29,6 +29,7 @@
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/gann/gann_dialogs.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
+#include "dialogs/settings/system_settings.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
@@ -45,6 +46,9 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoservice/news/commentary_wnd.h"
+#include "infoservice/news/dyn_news.h"
+#include "infoservice/news/info_prompt.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -225,6 +229,21 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    SetCommentaryOpener([pages = &frame.Pages()](CommentaryOpening opening) {
+        if (CQXChildFrame* child = pages->GetActiveChildFrame())
+            OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
+    });
+    SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
+    // The ticker of the status bar opens an item's page as the information view does an address.
+    auto* ticker = new CWekDynNews;
+    frame.Bars().StatusBar().SetTickerWindow(ticker);
+    SetDynNewsOpener(
+        [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
+    // A click on a pushed prompt opens the information page of the active frame.
+    SetInfoPromptOpener([pages = &frame.Pages()](const QString&) {
+        if (CQXChildFrame* child = pages->GetActiveChildFrame())
+            OpenInfoInPage(*child);
+    });
     // The link buttons are known by their place on the main tool bar.
     SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
         const int index = bar ? bar->CommandToIndex(command) : -1;

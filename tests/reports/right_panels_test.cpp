@@ -191,9 +191,12 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     // The same stock again: nothing is asked, the rows stay.
     EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
     EXPECT_EQ(grid->GetRowCount(), 3);
-    // A negative count is no answer.
+    // A negative count is no answer; a count without records is a damaged one, which the run log names.
     grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {1}, -1)));
     EXPECT_EQ(grid->GetRowCount(), 3);
+    grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {}, 4)));
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("右小图\"盘\"收到不合法的BuySellOrderData数据包"));
     panel.SetStock(*GetStockRecord(M::kVanke));
     EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
     EXPECT_EQ(grid->GetRowCount(), 0);

@@ -6,6 +6,7 @@
 #include "bars/commands.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/server_condition_dlg.h"
+#include "watch/alarms/short_wizard_dlg.h"
 
 namespace kav {
 namespace {
@@ -27,6 +28,7 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
                  {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
     commands.Add(BarCommand::ConditionAlarmList,
                  {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
+    commands.Add(BarCommand::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});
     // One screening window for the program; a second command while it is open does nothing.
     commands.Add(BarCommand::ServerScreening, {.run = [&frame] {
                      if (g_serverScreening)

@@ -20,6 +20,7 @@
 #include "uikit/library/compile_library.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
+#include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -122,6 +123,12 @@ void CQXChildFrame::RefreshColors()
     if (m_rightView)
         m_rightView->RefreshPage();
     m_view->RefreshPage();
+}
+
+void CQXChildFrame::AddHostRequests(RequestCycle& cycle)
+{
+    // The short-term monitor's pushes live as long as the page's: each cycle cancels the old registrations.
+    AddShortWizardRegistration(cycle);
 }
 
 void CQXChildFrame::RequestInfoByWeb(QByteArrayView packet)

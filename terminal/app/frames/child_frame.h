@@ -58,6 +58,7 @@ public:
 
     QWidget* GetFrameWindow() override { return this; }
     void RequestInfoByWeb(QByteArrayView packet) override;
+    void AddHostRequests(RequestCycle& cycle) override;
 
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;

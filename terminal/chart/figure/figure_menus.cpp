@@ -100,7 +100,8 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
     }
     if (indicator.IsMainChart()) {
         MenuItems menu = ChartKindItems(indicator.GetChartKind(), true);
-        menu.insert(menu.end(), {{"删除", KLineCommand::ToggleBars}, Separator(), copy});
+        menu.insert(menu.end(),
+                    {{"删除", KLineCommand::ToggleBars}, Separator(), copy, {"修改数据", KLineCommand::ModifyData}});
         return menu;
     }
     return {

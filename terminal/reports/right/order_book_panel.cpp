@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/system/run_log.h"
 #include "platform/gui/commands.h"
 
 #include <QPainter>
@@ -113,6 +114,14 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
     in.Seek(kRecordsOffset);
     if (!in.Ok() || count < 1)
         return;
+    // A count without a single whole record behind it is a damaged answer.
+    if (in.Remaining() < size) {
+        const char* kind = type == RequestType::LargeOrders ? "BuySellOrderData"
+                           : type == RequestType::HKOrders  ? "HKBuySellOrderData"
+                                                            : "FuturesBuySellOrderData";
+        LogError("Corvel", "GridBuySellOrder", QString("右小图\"盘\"收到不合法的%1数据包").arg(kind));
+        return;
+    }
     const StockCode& code = m_shown->stockCode;
     DeleteNonFixedRows();
     std::uint32_t before = 0;

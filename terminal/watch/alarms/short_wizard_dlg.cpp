@@ -1,0 +1,495 @@
+#include "watch/alarms/short_wizard_dlg.h"
+
+#include "comm/request_batch.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
+#include "watch/blocks/block_lists.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+constexpr int kHelpId = 10474;
+constexpr char kTitle[] = "rize";
+
+// The sub-types of the signal service.
+constexpr std::uint16_t kSignalsCleared = 256;
+constexpr std::uint16_t kWholeMarketQuery = 515;
+constexpr std::uint16_t kOneStockQuery = 516;
+constexpr std::uint16_t kSignalPush = 0xF200;
+constexpr std::uint32_t kWholeMarketScope = 512;
+constexpr std::uint32_t kOneStockScope = 1024;
+constexpr std::uint16_t kWholeMarketLimit = 150;
+constexpr std::uint16_t kOneStockLimit = 32767;
+constexpr int kMaxWholeMarketRows = 500;
+
+// Offsets of an answer of the service.
+constexpr int kScopeOffset = 16;
+constexpr int kSubTypeOffset = 20;
+constexpr int kCountOffset = 22;
+constexpr int kRecordsOffset = 24;
+
+constexpr int kTitleHeight = 26;
+
+const QColor kBackground(50, 55, 75);
+const QColor kTitleTop(56, 61, 81);
+const QColor kTitleBottom(40, 44, 61);
+const QColor kTitleText(255, 102, 0);
+const QColor kListBackground(23, 24, 25);
+const QColor kListText(200, 200, 200);
+const QColor kYellow(255, 255, 0);
+
+struct SignalKind {
+    std::uint32_t bit;
+    const char* name;
+    const char* format;
+};
+
+// The order decides which name a record of several kinds gets.
+constexpr SignalKind kKinds[] = {
+    {0x1, "大幅放量", "%9.3f"},    {0x2, "巨额买入", "%7.0f万"},  {0x4, "巨额卖出", "%7.0f万"},
+    {0x8, "巨额成交", "%7.0f万"},  {0x10, "大单买入", "%7.0f手"}, {0x20, "大单卖出", "%7.0f手"},
+    {0x40, "大单成交", "%7.0f手"}, {0x80, "封涨停板", "%9.3f"},   {0x100, "封跌停板", "%9.3f"},
+    {0x200, "涨停打开", "%9.3f"},  {0x400, "跌停打开", "%9.3f"},  {0x800, "高台跳水", "%9.3f"},
+    {0x1000, "火箭发射", "%9.3f"}, {0x8000, "早盘攻击", "%.3f"},  {0x10000, "午盘攻击", "%.3f"},
+    {0x20000, "尾盘攻击", "%.3f"},
+};
+
+CDlgShortWizard* g_monitor = nullptr;
+
+QByteArray BuildServicePacket(const StockCode& stock, std::uint8_t requestId, std::uint32_t owner, int units,
+                              std::uint32_t scope, std::uint16_t subType, std::uint16_t count)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::PushRegistration,
+                .requestId = requestId,
+                .owner = owner,
+                .stock = stock,
+                .count = std::uint16_t(units)}
+        .Write(out);
+    out.U32(scope).U16(subType).U16(count);
+    stock.Write(out);
+    return out.Take();
+}
+
+std::vector<ShortSignalRecord> ReadSignals(ByteReader in, int count)
+{
+    std::vector<ShortSignalRecord> records;
+    in.Seek(kRecordsOffset);
+    for (int i = 0; i < count && in.Remaining() >= ShortSignalRecord::kSize; ++i) {
+        if (const auto record = ShortSignalRecord::Read(in.Bytes(ShortSignalRecord::kSize)))
+            records.push_back(*record);
+    }
+    return records;
+}
+
+const StockRecord* StockOf(const ShortSignalRecord& record)
+{
+    return GetStockRecordOrDefault(record.code);
+}
+
+QString ClockText(std::int32_t hhmmss)
+{
+    return QString::asprintf("%02d:%02d:%02d", hhmmss / 10000, hhmmss % 10000 / 100, hhmmss % 100);
+}
+
+} // namespace
+
+QString FormatShortSignalText(const ShortSignalRecord& record)
+{
+    if (record.kinds == 0)
+        return {};
+    const SignalKind* kind = nullptr;
+    for (const SignalKind& each : kKinds) {
+        if (record.kinds & each.bit) {
+            kind = &each;
+            break;
+        }
+    }
+    QString text = kind ? QString::fromUtf8(kind->name) : QString();
+    if (record.value != 0)
+        text += ':' + (kind ? QString::asprintf(kind->format, double(record.value)) : QString());
+    return text;
+}
+
+QByteArray BuildShortSignalQuery(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
+                                 std::uint32_t owner)
+{
+    const bool whole = scope == ShortSignalScope::WholeMarket;
+    QByteArray packet =
+        BuildServicePacket(stock, requestId, owner, 3, 0, whole ? kWholeMarketQuery : kOneStockQuery, 2);
+    ByteWriter tail;
+    tail.U16(whole ? kWholeMarketLimit : kOneStockLimit).Zeros(6);
+    return packet + tail.Take();
+}
+
+QByteArray BuildShortSignalRegistration(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
+                                        std::uint32_t owner)
+{
+    return BuildServicePacket(stock, requestId, owner, 2,
+                              scope == ShortSignalScope::WholeMarket ? kWholeMarketScope : kOneStockScope, kSignalPush,
+                              1);
+}
+
+CDlgShortWizard::CDlgShortWizard(QWidget* parent, CDlgShortWizard** slot)
+    : CWekBaseDialog(kHelpId, parent), m_slot(slot)
+{
+    setWindowTitle(kTitle);
+    setModal(false);
+    SetAnimated(false);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setMouseTracking(true);
+    QFont font("宋体");
+    font.setPointSize(9);
+    setFont(font);
+
+    m_all = new QLabel("全部 |", this);
+    m_current = new QLabel("当前 |", this);
+    for (QLabel* label : {m_all, m_current}) {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderHidden(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setUniformRowHeights(true);
+    m_list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: 1px solid %1; }")
+                              .arg(kListBackground.name(), kListText.name()));
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
+    resize(360, 440);
+    UpdateLabels();
+    Layout();
+}
+
+CDlgShortWizard::~CDlgShortWizard()
+{
+    UnregisterAnswerWindow(this);
+    if (m_slot && *m_slot == this)
+        *m_slot = nullptr;
+}
+
+StockCode CDlgShortWizard::LookedUpStock() const
+{
+    const StockRecord* stock = GetStockRecordOrDefault(m_stock);
+    return stock ? stock->stockCode : StockCode();
+}
+
+void CDlgShortWizard::Refresh()
+{
+    const StockCode stock = LookedUpStock();
+    if (stock.IsEmpty())
+        return;
+    const std::uint8_t id = NextRequestId();
+    // Added to what the server sends already; a page's later cycle carries the registration again.
+    SendRequestBatch(id,
+                     {BuildShortSignalQuery(m_scope, stock, id, m_owner.Value()),
+                      BuildShortSignalRegistration(m_scope, stock, id, m_owner.Value())},
+                     {}, send_flag::kAlsoLocal | send_flag::kIncremental);
+}
+
+QByteArray CDlgShortWizard::BuildPushRegistration(std::uint8_t requestId) const
+{
+    const StockCode stock = LookedUpStock();
+    return stock.IsEmpty() ? QByteArray() : BuildShortSignalRegistration(m_scope, stock, requestId, m_owner.Value());
+}
+
+void CDlgShortWizard::OnCommData(const Answer& answer)
+{
+    if (answer.head.type != RequestType::PushRegistration)
+        return;
+    ByteReader in(answer.bytes);
+    const std::uint32_t scope = in.At(kScopeOffset).U32();
+    const std::uint16_t subType = in.At(kSubTypeOffset).U16();
+    const int count = in.At(kCountOffset).I16();
+    if (!in.Ok())
+        return;
+    if (subType == kSignalPush) {
+        // Pushes count whoever registered them, as long as they are of the mode's scope.
+        const std::uint32_t wanted = m_scope == ShortSignalScope::WholeMarket ? kWholeMarketScope : kOneStockScope;
+        if (scope == wanted && count > 0)
+            AppendSignals(ReadSignals(ByteReader(answer.bytes), count));
+        return;
+    }
+    if (!IsCurrentAnswer(answer) || answer.head.owner != m_owner.Value())
+        return;
+    if (m_scope == ShortSignalScope::OneStock) {
+        if (answer.head.stock.marketType == 0)
+            return;
+        const StockRecord* of = GetStockRecordOrDefault(answer.head.stock);
+        if (!of || !IsSameStockCode(of->stockCode, LookedUpStock()))
+            return;
+    }
+    if (subType == kSignalsCleared) {
+        m_signals.clear();
+        RebuildList();
+    } else if ((subType == kWholeMarketQuery || subType == kOneStockQuery) && count > 0) {
+        ReplaceSignals(ReadSignals(ByteReader(answer.bytes), count));
+    }
+}
+
+bool CDlgShortWizard::InsertRow(const ShortSignalRecord& record)
+{
+    const StockRecord* stock = StockOf(record);
+    if (!stock || stock->name.isEmpty())
+        return false;
+    auto* row = new QTreeWidgetItem(m_list, {ClockText(record.time), ' ' + stock->stockCode.GetCode().left(6),
+                                             stock->name, FormatShortSignalText(record)});
+    row->setForeground(1, kYellow);
+    row->setForeground(2, kYellow);
+    switch (ShortTermAlertTone(record.kinds)) {
+    case AlertTone::Up: row->setForeground(3, SchemeColor(ColorId::Up).ToQColor()); break;
+    case AlertTone::Down: row->setForeground(3, SchemeColor(ColorId::Down).ToQColor()); break;
+    case AlertTone::Plain: break;
+    }
+    return true;
+}
+
+void CDlgShortWizard::AppendSignals(std::span<const ShortSignalRecord> records)
+{
+    const int rows = m_list->topLevelItemCount();
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const bool followsTail =
+        rows == 0 || (!selected.isEmpty() && m_list->indexOfTopLevelItem(selected.front()) == rows - 1);
+    for (const ShortSignalRecord& record : records) {
+        // A record of a stock without a name has no row and is not kept.
+        if (InsertRow(record))
+            m_signals.push_back(record);
+    }
+    if (m_scope == ShortSignalScope::WholeMarket) {
+        const int kept = std::min(int(m_signals.size()), m_list->topLevelItemCount());
+        if (const int excess = kept - kMaxWholeMarketRows; excess > 0) {
+            for (int i = 0; i < excess && m_list->topLevelItemCount() > 0; ++i)
+                delete m_list->takeTopLevelItem(0);
+            m_signals.erase(m_signals.begin(), m_signals.begin() + excess);
+        }
+    }
+    if (followsTail && m_list->topLevelItemCount() > 0) {
+        QTreeWidgetItem* last = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
+        m_list->setCurrentItem(last);
+        m_list->scrollToItem(last);
+    }
+}
+
+void CDlgShortWizard::ReplaceSignals(std::span<const ShortSignalRecord> records)
+{
+    m_signals.clear();
+    for (const ShortSignalRecord& record : records) {
+        if (const StockRecord* stock = StockOf(record); stock && !stock->name.isEmpty())
+            m_signals.push_back(record);
+    }
+    if (m_scope == ShortSignalScope::WholeMarket && int(m_signals.size()) > kMaxWholeMarketRows)
+        m_signals.erase(m_signals.begin(), m_signals.end() - kMaxWholeMarketRows);
+    RebuildList();
+    if (QTreeWidgetItem* last = m_list->topLevelItem(m_list->topLevelItemCount() - 1))
+        m_list->setCurrentItem(last);
+}
+
+void CDlgShortWizard::RebuildList()
+{
+    if (m_list->columnCount() != 4) {
+        m_list->setColumnCount(4);
+        m_list->setHeaderLabels({"时 间", "股票代码", "股票名称", "异动情况"});
+        for (const auto& [column, width] : {std::pair{0, 66}, {1, 60}, {2, 66}, {3, 150}})
+            m_list->setColumnWidth(column, width);
+    }
+    m_list->clear();
+    for (const ShortSignalRecord& record : m_signals)
+        InsertRow(record);
+    if (QTreeWidgetItem* last = m_list->topLevelItem(m_list->topLevelItemCount() - 1))
+        m_list->scrollToItem(last);
+}
+
+void CDlgShortWizard::OpenRow(int row)
+{
+    if (row < 0 || row >= m_list->topLevelItemCount() || row >= int(m_signals.size()))
+        return;
+    OpenStockInFrame(m_signals[row].code);
+}
+
+void CDlgShortWizard::ShowWholeMarket()
+{
+    m_scope = ShortSignalScope::WholeMarket;
+    UpdateLabels();
+    Refresh();
+}
+
+void CDlgShortWizard::ShowCurrentStock()
+{
+    m_scope = ShortSignalScope::OneStock;
+    UpdateLabels();
+    const auto* frame = dynamic_cast<PageFrame*>(GetMainHost());
+    const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+    if (stock)
+        ShowStock(stock->stockCode);
+}
+
+void CDlgShortWizard::ShowStock(const StockCode& stock)
+{
+    m_scope = ShortSignalScope::OneStock;
+    UpdateLabels();
+    m_stock = stock;
+    Refresh();
+}
+
+void CDlgShortWizard::UpdateLabels()
+{
+    const bool whole = m_scope == ShortSignalScope::WholeMarket;
+    m_all->setStyleSheet(QString("color: %1;").arg((whole ? kYellow : QColor(Qt::white)).name()));
+    m_current->setStyleSheet(QString("color: %1;").arg((whole ? QColor(Qt::white) : kYellow).name()));
+    update();
+}
+
+void CDlgShortWizard::showEvent(QShowEvent* event)
+{
+    CWekBaseDialog::showEvent(event);
+    UnregisterAnswerWindow(this);
+    RegisterAnswerWindow(this);
+    m_scope = ShortSignalScope::WholeMarket;
+    UpdateLabels();
+    Refresh();
+}
+
+void CDlgShortWizard::hideEvent(QHideEvent* event)
+{
+    // Hidden, it takes no answers; its signals stay until the next query replaces them.
+    UnregisterAnswerWindow(this);
+    m_list->clear();
+    CWekBaseDialog::hideEvent(event);
+}
+
+QRect CDlgShortWizard::CloseBox() const
+{
+    return QRect(QPoint(width() - 22, 4), QPoint(width() - 7, 19));
+}
+
+void CDlgShortWizard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    QLinearGradient gradient(0, 0, 0, kTitleHeight);
+    gradient.setColorAt(0, kTitleTop);
+    gradient.setColorAt(1, kTitleBottom);
+    painter.fillRect(QRect(0, 0, width(), kTitleHeight), gradient);
+    painter.setPen(kTitleText);
+    painter.drawText(QRect(4, 0, width() - 30, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, kTitle);
+
+    const QRect box = CloseBox();
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(box.topLeft() + QPoint(4, 4), box.bottomRight() - QPoint(3, 3));
+    painter.drawLine(box.topRight() + QPoint(-3, 4), box.bottomLeft() + QPoint(4, -3));
+    if (m_overClose) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+    }
+}
+
+void CDlgShortWizard::mousePressEvent(QMouseEvent* event)
+{
+    if (!CloseBox().contains(event->position().toPoint()))
+        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    CWekBaseDialog::mousePressEvent(event);
+}
+
+void CDlgShortWizard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragFrom && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - *m_dragFrom);
+    const bool over = CloseBox().contains(event->position().toPoint());
+    if (over != m_overClose) {
+        m_overClose = over;
+        update(CloseBox().adjusted(-1, -1, 1, 1));
+    }
+    CWekBaseDialog::mouseMoveEvent(event);
+}
+
+void CDlgShortWizard::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragFrom.reset();
+    if (CloseBox().contains(event->position().toPoint()))
+        hide();
+    CWekBaseDialog::mouseReleaseEvent(event);
+}
+
+void CDlgShortWizard::leaveEvent(QEvent* event)
+{
+    if (std::exchange(m_overClose, false))
+        update();
+    CWekBaseDialog::leaveEvent(event);
+}
+
+bool CDlgShortWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_all) {
+            ShowWholeMarket();
+            return true;
+        }
+        if (watched == m_current) {
+            ShowCurrentStock();
+            return true;
+        }
+    }
+    return CWekBaseDialog::eventFilter(watched, event);
+}
+
+void CDlgShortWizard::resizeEvent(QResizeEvent* event)
+{
+    CWekBaseDialog::resizeEvent(event);
+    Layout();
+}
+
+void CDlgShortWizard::Layout()
+{
+    m_all->adjustSize();
+    m_current->adjustSize();
+    m_all->move(14, kTitleHeight + 4);
+    m_current->move(m_all->geometry().right() + 12, kTitleHeight + 4);
+    const int top = m_all->geometry().bottom() + 6;
+    m_list->setGeometry(8, top, width() - 16, height() - top - 8);
+}
+
+CDlgShortWizard* GetShortWizard()
+{
+    return g_monitor;
+}
+
+void ShowShortWizard(QWidget* frame)
+{
+    if (!g_monitor) {
+        g_monitor = new CDlgShortWizard(frame, &g_monitor);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect place = g_monitor->frameGeometry();
+            place.moveCenter(screen->availableGeometry().center());
+            g_monitor->move(place.topLeft());
+        }
+    }
+    g_monitor->ShowWindow();
+    g_monitor->raise();
+}
+
+void AddShortWizardRegistration(RequestCycle& cycle)
+{
+    if (g_monitor && g_monitor->isVisible())
+        cycle.Add(g_monitor->BuildPushRegistration(cycle.id));
+}
+
+} // namespace kav
