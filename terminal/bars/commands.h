@@ -64,6 +64,7 @@ enum : CommandId {
     AlarmSettings = 29813,
     AlarmList = 29814,
     ScreenCapture = 27191,
+    BrokerTracking = 29991,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
     ExportData = 29825,

@@ -424,6 +424,38 @@ TEST_F(Answers, HongKongStaticDataFitsTheTables)
     }
 }
 
+TEST_F(Answers, ABrokerSeatIsFoundInTheQueuesWhereItStands)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::HongKong);
+    BrokerTable brokers;
+    ASSERT_TRUE(brokers.Load(home->Path("Setting/broker.ini")));
+    const QStringList seats = brokers.Brokers().front().seats;
+    ByteWriter request;
+    request.U16(quint16(RequestType::BrokerSeats)).U8(7).U8(0).U32(99).U64(0).U16(quint16(seats.size())).U16(0);
+    for (const QString& seat : seats)
+        request.FullText(seat, 4);
+    client.Send(request.Take());
+    const QByteArray answer = client.Take(RequestType::BrokerSeats).value();
+    ByteReader in = ByteReader(answer).At(16);
+    ASSERT_EQ(in.I32(), seats.size());
+    int entries = 0;
+    for (const QString& seat : seats) {
+        EXPECT_EQ(in.Text(4), seat);
+        const qint32 count = in.I32();
+        for (ByteReader entry : in.Records(count, 12)) {
+            const StockCode code = StockCode::Read(entry);
+            EXPECT_TRUE(IsHongKong(code.marketType));
+            entry.Skip(1);
+            EXPECT_GE(entry.I8(), 1); // the best level
+            EXPECT_GE(entry.I8(), 1); // times in the queue
+            ++entries;
+        }
+    }
+    EXPECT_TRUE(in.Ok() && in.AtEnd());
+    EXPECT_GT(entries, 0);
+}
+
 TEST_F(Answers, AHongKongQueueCountsItsOrders)
 {
     Serve();

@@ -637,6 +637,27 @@ QByteArray ProgramFile(const Request& request)
     return out.U32(quint32(data.size())).Bytes(data).Take();
 }
 
+/// 0x0805: where the seats of a count at offset 16 and four characters each from offset 20 stand in the Hong Kong
+/// queues.
+QByteArray BrokerSeatQueues(const Request& request)
+{
+    constexpr int kSeatLength = 4;
+    ByteReader in = ByteReader(request.packet).At(kEchoedHeadSize);
+    const quint16 count = in.U16();
+    in.Skip(2);
+    std::vector<QString> seats;
+    for (ByteReader seat : in.Records(count, kSeatLength))
+        seats.push_back(seat.Text(kSeatLength));
+    if (!in.Ok() || seats.empty())
+        return {};
+    std::vector<const TradingDay*> stocks;
+    for (const StockCode& code : request.market.Codes()) {
+        if (const TradingDay* day = IsHongKong(code.marketType) ? request.market.Today(code) : nullptr)
+            stocks.push_back(day);
+    }
+    return BuildBrokerSeatAnswer(request.head, seats, stocks);
+}
+
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
     {RequestType::InfoService, InfoServiceColumns},
     {RequestType::ProgramUpdateFile, ProgramFile},
@@ -672,6 +693,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::InfoText, InfoItemText},
     {RequestType::InfoUserFile, InfoFileText},
     {Ticks, AllTicks},
+    {RequestType::BrokerSeats, BrokerSeatQueues},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},
     {LargeOrders, DayDetail},

@@ -3,6 +3,7 @@
 #include "app/frames/child_frame.h"
 #include "bars/commands.h"
 #include "dialogs/tools/area_statistics_dialog.h"
+#include "dialogs/tools/broker_list_dialog.h"
 #include "dialogs/tools/catch_screen_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
@@ -23,6 +24,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
     // The snapshot waits for the menu that chose the command to leave the screen.
+    commands.Add(BarCommand::BrokerTracking, {.run = [&frame] { ShowBrokerList(&frame); }});
     commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
                      QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
                  }});
