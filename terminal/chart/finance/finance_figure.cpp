@@ -226,7 +226,8 @@ CQXGraphicFinanceFigure::SlotLayout CQXGraphicFinanceFigure::LayoutSlot(int inde
     layout.bar = {slot.left, slot.top, slot.right, slot.bottom - dateHeight - 1};
     const FinanceBarRecord& first = m_bars.front();
     const int depth = first.depth != 0 ? first.depth : first.width != 0 ? first.width : slot.Width() / 8;
-    const int free = slot.Height() - dateHeight - valueHeight - depth;
+    // The pixel between the bar and the date strip is kept too, so that the tallest bar's value stays in the slot.
+    const int free = slot.Height() - dateHeight - valueHeight - depth - 1;
     if (free >= 0)
         layout.bar.top = layout.bar.bottom - free;
     return layout;
