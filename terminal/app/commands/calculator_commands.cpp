@@ -7,6 +7,7 @@
 #include "dialogs/tools/catch_screen_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "dialogs/tools/profit_calc_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "views/page/cut_page.h"
 
@@ -24,6 +25,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
     // The snapshot waits for the menu that chose the command to leave the screen.
+    commands.Add(BarCommand::ProfitCalculator, {.run = [&frame] { CPLCalculatorDlg(&frame).DoModal(); }});
     commands.Add(BarCommand::BrokerTracking, {.run = [&frame] { ShowBrokerList(&frame); }});
     commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
                      QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
