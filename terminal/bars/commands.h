@@ -103,6 +103,7 @@ enum : CommandId {
     AddCustomStockAlt = 30056,
     ProfitCalculator = 30059,
     IntervalStatistics = 30065,
+    FutureForecast = 30070,
     HistoryReplay = 30071,
     HelpTopics = 30448,
 

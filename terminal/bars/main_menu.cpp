@@ -181,7 +181,8 @@ MenuItems TechMenu(MarketType group)
         {{"多股票组合\tCtrl+M", Page::MultiStockChart},
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
-         {"区间统计", IntervalStatistics}},
+         {"区间统计", IntervalStatistics},
+         {"未来预测...", FutureForecast}},
         {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},
     });
 }

@@ -5,6 +5,7 @@
 #include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/broker_list_dialog.h"
 #include "dialogs/tools/catch_screen_dialog.h"
+#include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/profit_calc_dialog.h"
@@ -34,6 +35,13 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     const auto hasStock = [&frame] {
         return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
     };
+    // The forecast adds its bar to the page's K-line chart.
+    commands.Add(BarCommand::FutureForecast,
+                 {.run = [&frame] { CFutureDlg(*frame.GetCurrentCutPage(), &frame).DoModal(); },
+                  .enabled =
+                      [&frame] {
+                          return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr;
+                      }});
     commands.Add(BarCommand::IntervalStatistics,
                  {.run = [&frame] { ShowIntervalStatistics(*frame.GetCurrentCutPage(), false); }, .enabled = hasStock});
 }
