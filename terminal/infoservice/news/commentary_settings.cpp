@@ -23,7 +23,9 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
       m_off(new QCheckBox("我不想被实时解盘打扰", this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("选择要显示的分类(&G):", this));
+    auto* label = new QLabel("选择要显示的分类(&G):", this);
+    label->setBuddy(m_list); // Alt+G goes to the list
+    layout->addWidget(label);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_off);
     m_list->SetColumns({"分类名称", "服务器"});

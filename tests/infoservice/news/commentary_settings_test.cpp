@@ -1,5 +1,6 @@
 #include "foundation/settings/app_profile.h"
 #include "infoservice/news/commentary_settings.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "uikit/lists/list_ctrl_base.h"
 
@@ -12,8 +13,9 @@ namespace {
 TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
 {
     const TempHome home;
-    home.WriteText("Setting/serversetting.ini",
-                   "[实时解盘-263]\r\n1=盘中直播;x\r\n2=午间点评\r\n[实时解盘-266]\r\n6=机构观点\r\n[实时解盘-258]\r\n5=\r\n");
+    home.WriteText(
+        "Setting/serversetting.ini",
+        "[实时解盘-263]\r\n1=盘中直播;x\r\n2=午间点评\r\n[实时解盘-266]\r\n6=机构观点\r\n[实时解盘-258]\r\n5=\r\n");
     WriteProfileString("UserData", "实时解盘", "2");
     {
         CDlgRealTimeInfoSetting page;
@@ -26,6 +28,8 @@ TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
         EXPECT_FALSE(list.GetCheck(1));
         EXPECT_TRUE(list.GetCheck(2));
         EXPECT_TRUE(list.isEnabled());
+        page.resize(400, 320);
+        KeepScreenshot(page.grab().toImage(), "commentary-settings");
         list.SetCheck(0, false);
         page.OnOK();
     }
