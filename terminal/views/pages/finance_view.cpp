@@ -211,6 +211,8 @@ void CQXGraphicFinanceView::ScrollTo(int first)
         return;
     }
     m_firstItem = first;
+    // The tip named an item that has moved on.
+    ShowTip({});
     LayoutFigures();
     SyncScrollBar();
 }
@@ -263,7 +265,20 @@ void CQXGraphicFinanceView::mouseMoveEvent(QMouseEvent* event)
             return;
         }
     }
+    ShowTip({});
     CViewCutPage::mouseMoveEvent(event);
+}
+
+void CQXGraphicFinanceView::hideEvent(QHideEvent* event)
+{
+    ShowTip({});
+    CViewCutPage::hideEvent(event);
+}
+
+void CQXGraphicFinanceView::leaveEvent(QEvent* event)
+{
+    ShowTip({});
+    CViewCutPage::leaveEvent(event);
 }
 
 void CQXGraphicFinanceView::wheelEvent(QWheelEvent* event)
