@@ -104,6 +104,7 @@ enum : CommandId {
     ProfitCalculator = 30059,
     IntervalStatistics = 30065,
     FutureForecast = 30070,
+    MassDataList = 42471,
     HistoryReplay = 30071,
     HelpTopics = 30448,
 

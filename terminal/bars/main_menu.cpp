@@ -182,7 +182,8 @@ MenuItems TechMenu(MarketType group)
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
          {"区间统计", IntervalStatistics},
-         {"未来预测...", FutureForecast}},
+         {"未来预测...", FutureForecast},
+         {"大单...", MassDataList}},
         {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},
     });
 }
