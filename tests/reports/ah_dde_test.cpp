@@ -193,6 +193,8 @@ TEST(DdeReport, ASortedWholeListKeepsTheServersOrderAndAsksTheQuotesOfItsRows)
     const std::optional<SortedPageRequest> next = ParseDdeSortedRequest(grid.BuildPageRequest(NextRequestId(0)).at(0));
     ASSERT_TRUE(next);
     EXPECT_LT(next->rowCount, int(rows.size()));
+    // The batch of that request leaves after a short delay: not into the next test's connection.
+    QTest::qWait(300);
     DestroyAllMarketTables();
 }
 
