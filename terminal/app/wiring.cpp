@@ -41,6 +41,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoservice/theme/pyr_page.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -166,6 +167,7 @@ void WireFolders()
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    RegisterThemeViews();
     GetViewClasses().Register<CViewDataCenter>("CViewDataCenter");
     RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {
