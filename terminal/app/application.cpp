@@ -30,6 +30,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "infoservice/news/advert_popup.h"
 #include "infoservice/news/news_info_dlg.h"
+#include "infoservice/news/strategy_tip.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -214,6 +215,10 @@ void CCorvelApp::StartLoginPopups()
         m_advertPopup = new CAdvertPopupDlg(m_mainFrame.get());
     if (m_mainFrame->isVisible())
         m_advertPopup->StartAdvertTimer();
+    if (!m_strategyTip) {
+        m_strategyTip = new CDlgStrategyTip(m_mainFrame.get());
+        m_strategyTip->Start();
+    }
 }
 
 void CCorvelApp::ListenToOtherPrograms()

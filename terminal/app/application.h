@@ -14,6 +14,7 @@ namespace kav {
 
 class CAdvertPopupDlg;
 class CNewsInfoDlg;
+class CDlgStrategyTip;
 
 class AnswerDispatcher;
 class CMainFrame;
@@ -59,6 +60,7 @@ private:
     // The pop-ups of what a login brings: adverts and information items.
     QPointer<CAdvertPopupDlg> m_advertPopup;
     QPointer<CNewsInfoDlg> m_newsPopup;
+    QPointer<CDlgStrategyTip> m_strategyTip;
     bool m_exitByUpdater = false;
     bool m_exiting = false;
     Worker m_chores{"start-chores"};

@@ -2,6 +2,7 @@
 
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -11,6 +12,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
+#include "chart/gann/gann_analysis.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
@@ -25,8 +27,11 @@
 #include "datastore/info/info_files.h"
 #include "datastore/local_store_link.h"
 #include "dialogs/cost/move_cost_dialog.h"
+#include "dialogs/gann/gann_dialogs.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
+#include "dialogs/settings/system_settings.h"
 #include "dialogs/tabs/tab_set_dialog.h"
+#include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
 #include "download/maintain/data_maintain.h"
@@ -41,7 +46,13 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+<<<<<<< HEAD
 #include "infoservice/theme/pyr_page.h"
+=======
+#include "infoservice/news/commentary_wnd.h"
+#include "infoservice/news/dyn_news.h"
+#include "infoservice/news/info_prompt.h"
+>>>>>>> main
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -140,6 +151,7 @@ void WireFolders()
         return false;
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
+    CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
     // One window edits the bars of the chart that the user double-clicks last.
@@ -163,6 +175,8 @@ void WireFolders()
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterStarFieldPanel();
+    RegisterGannPanel();
+    SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
@@ -218,6 +232,21 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    SetCommentaryOpener([pages = &frame.Pages()](CommentaryOpening opening) {
+        if (CQXChildFrame* child = pages->GetActiveChildFrame())
+            OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
+    });
+    SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
+    // The ticker of the status bar opens an item's page as the information view does an address.
+    auto* ticker = new CWekDynNews;
+    frame.Bars().StatusBar().SetTickerWindow(ticker);
+    SetDynNewsOpener(
+        [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
+    // A click on a pushed prompt opens the information page of the active frame.
+    SetInfoPromptOpener([pages = &frame.Pages()](const QString&) {
+        if (CQXChildFrame* child = pages->GetActiveChildFrame())
+            OpenInfoInPage(*child);
+    });
     // The link buttons are known by their place on the main tool bar.
     SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
         const int index = bar ? bar->CommandToIndex(command) : -1;
@@ -253,6 +282,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             main->RouteCommand(BarCommand::Exit);
     });
+    CAreaStatisticsDlg::SetRankingOpener([main = QPointer(&frame)](QWidget*, int beginDate, int endDate) {
+        if (main)
+            RunPeriodRanking(*main, beginDate, endDate);
+    });
 }
 
 void UnwireMainFrame()
@@ -272,6 +305,7 @@ void UnwireMainFrame()
     SetWizardChannel(nullptr);
     SetDataJobRunner({});
     SetProgramExitRequest({});
+    CAreaStatisticsDlg::SetRankingOpener({});
 }
 
 } // namespace kav

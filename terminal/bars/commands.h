@@ -63,6 +63,7 @@ enum : CommandId {
     AlarmSwitch = 29812,
     AlarmSettings = 29813,
     AlarmList = 29814,
+    ScreenCapture = 27191,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
     ExportData = 29825,

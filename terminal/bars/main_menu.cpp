@@ -92,10 +92,10 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"基金首页", 42257},
                 {"当日行业资金流入", 42016},
                 {"AH对照", AHComparison},
-                {"热门板块报价表", Page::FirstBlockIndexType},
-                {"热点板块", HotBlockPage},
-                {"板块热点追踪", SectorHotSpots},
-                {"DDE当日资金动向", DdeMoneyFlow},
+                SubMenu("板块与资金", {{"热门板块报价表", Page::FirstBlockIndexType},
+                                       {"热点板块", HotBlockPage},
+                                       {"板块热点追踪", SectorHotSpots},
+                                       {"DDE当日资金动向", DdeMoneyFlow}}),
                 {"今日题材", TodayThemes},
                 {"明星观点", StarViewpoints}};
     }
@@ -156,7 +156,10 @@ MenuItems TrendMenu(MarketType group)
          {"价量分布\tF2", Page::PriceTable},
          {"买卖盘明细\tCtrl+P", Page::OrderBookDetail}},
         GroupTrendItems(group),
-        {{"历史回忆", HistoryReplay}, {"星空图", Page::StarField}},
+        {{"历史回忆", HistoryReplay},
+         {"星空图", Page::StarField},
+         {"江恩正方", Page::FirstGannChart},
+         {"江恩六角", Page::FirstGannChart + 1}},
     });
 }
 
@@ -314,6 +317,7 @@ MenuItems ToolsMenu()
          {"浮动盈亏计算器...", ProfitCalculator},
          {"板块组合计算...", BlockCalculation},
          {"备忘录...", Memo},
+         {"截取屏幕...", ScreenCapture},
          {"更改图标...", ChangeIcon},
          {"rize", ShortTermMonitor}},
         {{"设置自选...", EditCustomStocks},

@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -145,6 +147,42 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
     m_textOption = static_cast<ToolBarText>(
         std::clamp(GetProfileInt(kSection, kTextOptionKey, int(ToolBarText::SelectiveRight)), 0, 2));
     ApplyTextOption();
+    OfferHiddenButtonsInAMenu();
+}
+
+void CFlatToolBar::OfferHiddenButtonsInAMenu()
+{
+    // The window would widen the bar over the page and leave it so; the buttons that did not fit come in a menu.
+    m_more = findChild<QToolButton*>("qt_toolbar_ext_button");
+    if (m_more)
+        m_more->installEventFilter(this);
+}
+
+bool CFlatToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_more ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+         event->type() != QEvent::MouseButtonDblClick))
+        return CCommandToolBarCtrl::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        QMenu menu(this);
+        for (QAction* action : HiddenButtons())
+            menu.addAction(action);
+        if (!menu.isEmpty())
+            menu.exec(m_more->mapToGlobal(QPoint(m_more->width(), 0)));
+    }
+    return true;
+}
+
+QList<QAction*> CFlatToolBar::HiddenButtons() const
+{
+    QList<QAction*> hidden;
+    for (QAction* action : actions()) {
+        const QWidget* button = widgetForAction(action);
+        if (!action->isSeparator() && action->isVisible() && button && !button->isVisible())
+            hidden << action;
+    }
+    return hidden;
 }
 
 ToolBarLayout CFlatToolBar::GetLayout() const

@@ -4,6 +4,10 @@
 
 #include "uikit/bars/command_tool_bar.h"
 
+#include <QPointer>
+
+class QToolButton;
+
 namespace kav {
 
 enum class ToolBarId { Main = 30859, Drawing = 10162 };
@@ -50,6 +54,8 @@ public:
     void OnCustomize();
     /// Back to the layout that the bar had when the customisation began.
     void OnReset();
+    /// The buttons that the bar has no room to show; its overflow button offers them in a menu.
+    QList<QAction*> HiddenButtons() const;
     /// Writes and reads the layout as "Standard Tool Bar" of the bar's profile section.
     void SaveState() const;
     bool RestoreState();
@@ -57,10 +63,12 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddButton(QAction* button);
     void ApplyTextOption();
+    void OfferHiddenButtonsInAMenu();
     /// Texts beside the icons go before buttons would go behind the overflow, and come back when they fit.
     void FitTexts();
 
@@ -71,6 +79,7 @@ private:
     ToolBarLayout m_savedLayout; ///< at the start of the customisation
     ToolBarText m_textOption = ToolBarText::SelectiveRight;
     int m_iconOption = 0;
+    QPointer<QToolButton> m_more; ///< the overflow button of the bar's layout
 };
 
 } // namespace kav

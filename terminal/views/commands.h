@@ -71,6 +71,8 @@ enum : CommandId {
     TickChart = 30038,
     FirstGannChart = 30074,
     LastGannChart = 30079,
+    /// The parameter dialog of the Gann chart shown.
+    GannParameters = 30080,
     ZoomIn = 30042,
     ZoomOut = 30043,
     BatchAddToBlock = 30039,

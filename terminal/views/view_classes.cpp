@@ -25,9 +25,9 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewRight>("CViewRight");
         own.Register<CQXSplitViewBase>("CQXSplitViewBase");
         own.Register<CViewAHReport>("CViewAHReport");
-        own.Register<CViewBlockReport>("CViewBlockReport");
+        own.Register<CChildFrameBlock>("CChildFrameBlock");
         own.Register<CSectorHomeView>("CSectorHomeView");
-        own.Register<CViewDdeSplit>("CViewDdeSplit");
+        own.Register<CChildFrameSplitDDE>("CChildFrameSplitDDE");
         own.Register<CViewTrader>("CViewTrader");
         return own;
     }();
@@ -62,9 +62,9 @@ QString GetViewClassName(int viewId)
     case ViewId::MultiChart: return "CViewMulti";
     case ViewId::SplitPage: return "CQXSplitViewBase";
     case ViewId::ReportAH: return "CViewAHReport";
-    case ViewId::HotBlocks: return "CViewBlockReport";
+    case ViewId::HotBlocks: return "CChildFrameBlock";
     case ViewId::SectorHotSpots: return "CSectorHomeView";
-    case ViewId::Dde: return "CViewDdeSplit";
+    case ViewId::Dde: return "CChildFrameSplitDDE";
     default: return {};
     }
 }

@@ -62,11 +62,10 @@ TEST(Notices, ASecondOneWaitsForTheFirst)
     NoticeWindow window;
     window.PostPromptText("一");
     window.PostPromptText("二");
-    const auto* text = window.findChild<QPlainTextEdit*>();
-    EXPECT_EQ(text->toPlainText(), "一");
+    EXPECT_EQ(window.Text(), "一");
     window.accept();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(text->toPlainText(), "二");
+    EXPECT_EQ(window.Text(), "二");
     window.accept();
     EXPECT_FALSE(window.isVisible());
 }

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gmock/gmock.h>
 
@@ -264,6 +265,33 @@ TEST_F(Bars, TheDrawingBarEndsWithClearingAllDrawings)
     const auto clear = std::ranges::find_if(buttons, [](const QAction* button) { return button->data() == 30102; });
     ASSERT_NE(clear, buttons.end());
     EXPECT_EQ((*clear)->text(), "清除所有画线");
+}
+
+TEST_F(Bars, TheButtonsThatASideBarHasNoRoomForComeInAMenuOfItsOverflowButton)
+{
+    Window window;
+    std::vector<CommandId> run;
+    window.page->AddRange(1, 65535, {.run = [&](CommandId id) { run.push_back(id); }});
+    window.bars.UpdateCommands();
+    window.bars.UpdateCommands();
+    window.resize(800, 420);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QList<CFlatToolBar*> bars = window.findChildren<CFlatToolBar*>();
+    CFlatToolBar& drawing = **std::ranges::find(bars, ToolBarId::Drawing, &CFlatToolBar::GetId);
+    drawing.show();
+    auto* more = drawing.findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(WaitFor([&] { return more->isVisible() && !drawing.HiddenButtons().isEmpty(); }));
+    ASSERT_EQ(drawing.HiddenButtons().back()->text(), "画线列表");
+
+    test::ModalAnswerer user;
+    user.Choose("画线列表");
+    QTest::mouseClick(more, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_THAT(run, ElementsAre(PageCommand::ListDrawings));
+    EXPECT_TRUE(user.Texts().value(0).endsWith("画线列表")) << qPrintable(user.Texts().join(' '));
+    // The bar stays as narrow as it was: the page beside it is not covered.
+    EXPECT_LT(drawing.width(), 2 * more->width() + 20);
 }
 
 TEST(PageTabs, SignalOnlyWhatTheUserDoesAndFollowTheirFrames)

@@ -127,6 +127,62 @@ TEST_F(Language, KeepingLoadConvertsOnlyNewBars)
     EXPECT_EQ((*source.GetSeries(DayField::Close))[5], 4);
 }
 
+TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
+{
+    constexpr std::int32_t kMissing = 0x7FFFFFFF;
+    const std::vector<KLineRecord> bars{
+        {.date = 20240102,
+         .open = 10001,
+         .high = 10333,
+         .low = 9999,
+         .close = 10007,
+         .amount = 123457,
+         .volume = 2050,
+         .extra = 0},
+        {.date = 20240103,
+         .open = kMissing,
+         .high = 10401,
+         .low = -7,
+         .close = 3,
+         .amount = kMissing,
+         .volume = std::uint32_t(kMissing),
+         .extra = 12345},
+    };
+    CQXDataSource loaded;
+    loaded.LoadDayRecords(bars, {.volume = 100, .amount = 10, .price = 1000});
+    const auto at = [&](DayField field, int bar) { return (*loaded.GetSeries(field))[bar]; };
+    const double none = kFormulaNoData;
+    const struct {
+        DayField field;
+        double first;
+        double second;
+    } expected[] = {
+        {DayField::Open, 10001 / 1000.0, none},      {DayField::High, 10333 / 1000.0, 10401 / 1000.0},
+        {DayField::Low, 9999 / 1000.0, -7 / 1000.0}, {DayField::Close, 10007 / 1000.0, 3 / 1000.0},
+        {DayField::Amount, 123457 / 10.0, none},     {DayField::Volume, 20, none},
+        {DayField::Date, 20240102, 20240103},        {DayField::Extra, none, 12345 / 1000.0},
+    };
+    for (const auto& [field, first, second] : expected) {
+        EXPECT_EQ(at(field, 0), first) << int(field);
+        EXPECT_EQ(at(field, 1), second) << int(field);
+    }
+
+    // A keeping load adds to the bars, and a series handed out before stays as it was.
+    const SharedSeries held = loaded.GetSeries(DayField::Close);
+    std::vector<KLineRecord> more = bars;
+    more.push_back({.date = 20240104, .open = 2000, .high = 2000, .low = 2000, .close = 2000, .extra = 1});
+    loaded.LoadDayRecords(more, {}, true);
+    EXPECT_EQ(held->Count(), 2);
+    EXPECT_EQ(loaded.BarCount(), 3);
+    EXPECT_EQ(at(DayField::Close, 1), 3 / 1000.0);
+    EXPECT_EQ(at(DayField::Close, 2), 2);
+    EXPECT_EQ(at(DayField::Extra, 2), 1 / 1000.0);
+    // A load that does not keep starts afresh.
+    loaded.LoadDayRecords(std::span(bars).first(1));
+    EXPECT_EQ(loaded.BarCount(), 1);
+    EXPECT_EQ(at(DayField::High, 0), 10333 / 1000.0);
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:

@@ -103,7 +103,7 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
     ASSERT_EQ(route.sent.size(), 1u);
     const QByteArray request = route.sent[0];
     ByteReader words(request);
-    const std::vector<StockCode> stocks = CollectExclusiveStocks(GetBlockData().blocks);
+    const std::vector<StockCode> stocks = GetExclusiveStock(GetBlockData().blocks);
     EXPECT_EQ(words.U16(), 0x0202);
     EXPECT_EQ(words.At(16).U16(), stocks.size() + 2);
     EXPECT_EQ(words.At(20).U32(), 57u);

@@ -1,14 +1,23 @@
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/gui/commands.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -182,9 +191,12 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     // The same stock again: nothing is asked, the rows stay.
     EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
     EXPECT_EQ(grid->GetRowCount(), 3);
-    // A negative count is no answer.
+    // A negative count is no answer; a count without records is a damaged one, which the run log names.
     grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {1}, -1)));
     EXPECT_EQ(grid->GetRowCount(), 3);
+    grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {}, 4)));
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("右小图\"盘\"收到不合法的BuySellOrderData数据包"));
     panel.SetStock(*GetStockRecord(M::kVanke));
     EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
     EXPECT_EQ(grid->GetRowCount(), 0);
@@ -254,6 +266,97 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(CDlgMassSetting::CheckBand(8, 8), "您设置的区间不是有效区间，右区间必须大于左区间！");
     EXPECT_EQ(CDlgMassSetting::CheckBand(3, 8), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
     EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
+}
+
+QString PriceText(std::int32_t price, const StockCode& code)
+{
+    return FormatIntNumberText(price, GetStockRecord(code)->prevClose, GetPriceUnit(code), GetPriceDecimals(code));
+}
+
+TEST_F(RightPanelsTest, TheOrderBookAppendsTheTradesOfEachMarketAsItsQuoteIsLaidOut)
+{
+    ASSERT_TRUE(GetStockRecord(M::kHongKong) && GetStockRecord(M::kFuture));
+    const auto lastRow = [](CDefBuySellOrder& panel, const StockCode& code, const QuoteRecord& quote) {
+        panel.SetStock(*GetStockRecord(code));
+        EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
+        auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
+        const RealTimeEntry entry{code, {.minute = 9, .currentVolume = 3000}, quote};
+        grid->OnAnswer(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+        QStringList cells;
+        for (int column = 0; grid->GetRowCount() > 0 && column < grid->GetColumnCount(); ++column)
+            cells << grid->GetItemText(grid->GetRowCount() - 1, column);
+        return cells;
+    };
+
+    // Hong Kong: the best prices and their steps, and the volumes as they are.
+    CDefBuySellOrder hongKong;
+    HKQuoteRecord hk{.latest = 10'000, .bid = 9'950, .ask = 10'000};
+    hk.bidVolumes = {1, 2, 3, 4, 5};
+    hk.askVolumes = {6, 7, 8, 9, 10};
+    const QStringList hkCells = lastRow(hongKong, M::kHongKong, QuoteRecord::Of(hk));
+    ASSERT_EQ(hkCells.size(), 6);
+    EXPECT_EQ(hkCells[0].split("\r\n").value(2), "?3000");
+    EXPECT_EQ(hkCells[2].split("\r\n").value(0), PriceText(10'050, M::kHongKong));
+    EXPECT_EQ(hkCells[5].split("\r\n").value(2), PriceText(9'750, M::kHongKong));
+
+    // Futures: the first level only.
+    CDefBuySellOrder future;
+    const FuturesQuoteRecord futures{.latest = 70'000, .bid = {69'990, 4}, .ask = {70'010, 5}};
+    const QStringList futureCells = lastRow(future, M::kFuture, QuoteRecord::Of(futures));
+    ASSERT_EQ(futureCells.size(), 6);
+    EXPECT_EQ(futureCells[1].split("\r\n").value(0), PriceText(70'010, M::kFuture));
+    EXPECT_EQ(futureCells[0].split("\r\n").value(2), "?3000");
+}
+
+/// A page that takes the tab commands of the right column, as the right-hand view does.
+struct TabPage : QWidget, CommandTarget {
+    bool ExecuteCommand(CommandId id) override
+    {
+        if (id != 40001 && id != 40041)
+            return false;
+        chosen.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState& state) override
+    {
+        if (state.id != 40001 && state.id != 40041)
+            return false;
+        state.enabled = state.id == 40001;
+        state.checked = false;
+        return true;
+    }
+    std::vector<CommandId> chosen;
+};
+
+TEST_F(RightPanelsTest, ARightClickOnABigTradeSwitchesTheColumnToAnotherTab)
+{
+    TabPage page;
+    page.resize(300, 300);
+    auto* panel = new CDefMassData(&page);
+    panel->resize(300, 300);
+    page.show();
+    panel->SetStock(*GetStockRecord(M::kPufa));
+    auto* grid = qobject_cast<CGridMassData*>(panel->GetGrid());
+    const std::uint32_t owner = ByteReader(panel->BuildPageRequest(NextRequestId(0)).at(0)).At(4).U32();
+    grid->OnAnswer(Answer(MassAnswer(owner, {{M::kPufa, 400}})));
+    ASSERT_EQ(grid->GetRowCount(), 2);
+
+    const QPoint row = grid->GetCellRect(1, 0).center();
+    test::ModalAnswerer user;
+    user.Do<QMenu>([](QMenu& menu) {
+        QStringList texts;
+        for (const QAction* item : menu.actions())
+            texts << item->text() + (item->isEnabled() ? "" : "-");
+        EXPECT_EQ(texts, (QStringList{"明细", "分价图-", "走势图-", "大盘指数-", "相关数值-", "财务数据-", "除权/配股-",
+                                      "成本分布-"}));
+        menu.setActiveAction(menu.actions().front());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&menu, &enter);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row, grid->mapToGlobal(row));
+    QApplication::sendEvent(grid, &click);
+    ProcessEvents();
+    EXPECT_EQ(page.chosen, std::vector<CommandId>{40001});
 }
 
 } // namespace

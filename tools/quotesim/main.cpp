@@ -57,6 +57,9 @@ int main(int argc, char** argv)
           "Answer the heartbeats of the account service from S seconds after the start on as those of an account "
           "that has logged in elsewhere.",
           "S"},
+         {"info-prompt-every", "Push every logged-in client an information prompt (\"信息速递\") every S seconds.",
+          "S"},
+         {"commentary-every", "Push every logged-in client an item of real-time commentary every S seconds.", "S"},
          {"rating-port",
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
           "P"}});
@@ -84,6 +87,10 @@ int main(int argc, char** argv)
     server.SetHongKongDelay((std::max(parser.value("hk-delay").toInt(), 0) + 9) / 10);
     if (parser.isSet("next-day-after"))
         server.SetNextDayAfter(std::max(parser.value("next-day-after").toInt(), 0));
+    if (parser.isSet("info-prompt-every"))
+        server.SetInfoPromptEvery(std::chrono::seconds(parser.value("info-prompt-every").toInt()));
+    if (parser.isSet("commentary-every"))
+        server.SetCommentaryEvery(std::chrono::seconds(parser.value("commentary-every").toInt()));
     if (!server.Listen(parser.value("port").toUShort())) {
         QTextStream(stderr) << "Cannot listen on port " << parser.value("port") << '\n';
         return 1;

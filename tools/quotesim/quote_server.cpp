@@ -2,6 +2,11 @@
 
 #include "tools/quotesim/session.h"
 
+#include "datastore/info/commentary.h"
+#include "platform/gbk.h"
+
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace kav {
@@ -25,6 +30,61 @@ QuoteServer::QuoteServer(LiveMarket& market, int quotesPerSecond, Fault fault)
             new Session(socket, m_market, fault, this, m_hongKongDelay);
     });
     m_timer.callOnTimeout(this, &QuoteServer::PlayTrades);
+}
+
+QByteArray QuoteServer::BuildInfoPrompt(quint32 number, const QString& path, const QString& text, quint32 columnKey,
+                                        quint32 addressee)
+{
+    QByteArray record(340, '\0');
+    const auto put = [&record](int offset, quint32 value) { qToLittleEndian(value, record.data() + offset); };
+    const auto putText = [&record](int offset, int width, const QString& value) {
+        const QByteArray bytes = ToGbk(value).left(width - 1);
+        std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+    };
+    qToLittleEndian(quint16(RequestType::InfoPrompt), record.data());
+    put(16, number);
+    putText(20, 75, path);
+    putText(95, 64, text);
+    put(283, columnKey);
+    put(315, addressee);
+    return record;
+}
+
+void QuoteServer::SetInfoPromptEvery(std::chrono::seconds interval)
+{
+    m_prompts.stop();
+    if (interval.count() <= 0)
+        return;
+    m_prompts.callOnTimeout(this, [this] {
+        ++m_promptCount;
+        const QByteArray prompt = BuildInfoPrompt(m_promptCount, QString("info\\prompt%1.txt").arg(m_promptCount),
+                                                  QString("[信息速递]第%1条：盘中快讯，请留意。").arg(m_promptCount));
+        for (Session* session : findChildren<Session*>(Qt::FindDirectChildrenOnly))
+            session->PushInfoPrompt(prompt);
+    });
+    m_prompts.start(interval);
+}
+
+void QuoteServer::SetCommentaryEvery(std::chrono::seconds interval)
+{
+    m_commentary.stop();
+    if (interval.count() <= 0)
+        return;
+    m_commentary.callOnTimeout(this, [this] {
+        ++m_commentaryCount;
+        const QDateTime now = QDateTime::currentDateTime();
+        const CommentaryItem item{
+            .date = now.date().year() * 10000 + now.date().month() * 100 + now.date().day(),
+            .time = now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second(),
+            .title = QString("盘中直播第%1条").arg(m_commentaryCount),
+            .kind = 0,
+            .content = ToGbk(QString("第%1条：两市成交温和放大，权重板块护盘。").arg(m_commentaryCount))};
+        const QByteArray push =
+            BuildCommentaryAnswer({.type = RequestType::Commentary}, {.sourceCode = 1, .items = {item}});
+        for (Session* session : findChildren<Session*>(Qt::FindDirectChildrenOnly))
+            session->PushInfoPrompt(push);
+    });
+    m_commentary.start(interval);
 }
 
 bool QuoteServer::Listen(quint16 port)

@@ -38,6 +38,15 @@ public:
     /// Lets each market move on to its next weekday so many seconds after it has closed; below 0 it never does.
     void SetNextDayAfter(int seconds) { m_nextDayAfter = seconds; }
 
+    /// Pushes every logged-in client an information prompt at this interval; 0 pushes none.
+    void SetInfoPromptEvery(std::chrono::seconds interval);
+    /// The prompt of that number (0x0906, 340 bytes): "[heading]body" for the addressee 0, about no column.
+    static QByteArray BuildInfoPrompt(quint32 number, const QString& path, const QString& text, quint32 columnKey = 0,
+                                      quint32 addressee = 0);
+
+    /// Pushes every logged-in client an item of real-time commentary (0x0A08) of category 1 at this interval.
+    void SetCommentaryEvery(std::chrono::seconds interval);
+
     /// Port 0 takes any free one.
     bool Listen(quint16 port);
     quint16 Port() const { return m_listener.serverPort(); }
@@ -51,6 +60,10 @@ private:
     int m_nextDayAfter = -1;
     QTcpServer m_listener;
     QTimer m_timer;
+    QTimer m_prompts;
+    quint32 m_promptCount = 0;
+    QTimer m_commentary;
+    int m_commentaryCount = 0;
     QElapsedTimer m_running;
     qint64 m_quoteCount = 0;
     /// Stocks that have traded since their last push, in the order of their trades.

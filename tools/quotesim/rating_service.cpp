@@ -12,6 +12,7 @@ namespace kav {
 namespace {
 
 constexpr char kPath[] = "/rating/data.aspx";
+constexpr char kTipPath[] = "/pc/tips/status.php";
 constexpr std::array<const char*, 5> kWords = {"%u4e70%u5165", "%u589e%u6301", "%u4e2d%u6027", "%u51cf%u6301",
                                                "%u5356%u51fa"};
 
@@ -65,6 +66,18 @@ QByteArray RatingService::RatingsOf(const QString& code)
     return body + "];";
 }
 
+QByteArray RatingService::TipStatusPage(const QString& askedTime, const QString& tipTime)
+{
+    const bool newer = askedTime != tipTime;
+    return QString("<html><head><meta charset=\"utf-8\"><title>策略速报</title></head>"
+                   "<body style=\"margin:6px;font-size:13px\"><form>"
+                   "<input type=\"hidden\" name=\"status\" value=\"%1\">"
+                   "<input type=\"hidden\" name=\"updatetime\" value=\"%2\"></form>"
+                   "<p><b>%2 策略速报</b></p><p>短线资金回流大盘蓝筹，关注量能能否持续放大。</p></body></html>")
+        .arg(newer ? "1" : "0", tipTime)
+        .toUtf8();
+}
+
 void RatingService::Serve(QTcpSocket* peer)
 {
     peer->setParent(this);
@@ -80,12 +93,17 @@ void RatingService::Serve(QTcpSocket* peer)
         const QString parameters = QUrlQuery(target).queryItemValue("PARMS", QUrl::FullyDecoded);
         QByteArray status = "404 Not Found";
         QByteArray body;
+        QByteArray type = "text/plain";
         if (line[0] == "GET" && target.path() == kPath && parameters.startsWith("code|")) {
             status = "200 OK";
             body = RatingsOf(parameters.mid(5));
+        } else if (line[0] == "GET" && target.path() == kTipPath) {
+            status = "200 OK";
+            body = TipStatusPage(QUrlQuery(target).queryItemValue("updatetime", QUrl::FullyDecoded), m_tipTime);
+            type = "text/html; charset=utf-8";
         }
-        const QByteArray answer = "HTTP/1.1 " + status +
-                                  "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+        const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                                  "\r\nContent-Length: " + QByteArray::number(body.size()) +
                                   "\r\nConnection: close\r\n\r\n" + body;
         QTimer::singleShot(m_delay, peer, [peer, answer] {
             peer->write(answer);

@@ -6,8 +6,9 @@
 
 namespace kav {
 
-/// The institution-rating web service on the loopback interface: "/rating/data.aspx" answers a stock's five
-/// periods of ratings, made up from its code, so that each stock has its own.
+/// The sample web service on the loopback interface: "/rating/data.aspx" answers a stock's five periods of
+/// institution ratings, made up from its code, so that each stock has its own; "/pc/tips/status.php" says whether
+/// there is a strategy tip newer than the one that the terminal has shown.
 class RatingService : public QObject {
 public:
     explicit RatingService(QObject* parent = nullptr);
@@ -18,6 +19,11 @@ public:
     void SetDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     int RequestCount() const { return m_requests; }
 
+    /// The strategy tips' status page: a form with the fields "status" (1 when the tip is newer than the time of the
+    /// question) and "updatetime", and the tip itself.
+    static QByteArray TipStatusPage(const QString& askedTime, const QString& tipTime);
+    void SetTipTime(const QString& time) { m_tipTime = time; }
+
     /// The body for a code: five records like ["x",1.8,"%u589e%u6301",3,5,1,0,0,9].
     static QByteArray RatingsOf(const QString& code);
 
@@ -27,6 +33,7 @@ private:
     QTcpServer m_server;
     std::chrono::milliseconds m_delay{0};
     int m_requests = 0;
+    QString m_tipTime = "2026-01-05 09:30:00";
 };
 
 } // namespace kav

@@ -136,6 +136,13 @@ void Session::PushCodeTables(std::span<const MarketType> markets)
     }
 }
 
+void Session::PushInfoPrompt(const QByteArray& prompt)
+{
+    // Once to each terminal: over its quote connection, not over those of the other markets.
+    if (m_group == kGroupDomestic && m_fault != Fault::Silent)
+        SendAnswers({prompt});
+}
+
 void Session::OnFrame(const Frame& frame)
 {
     if (frame.kind == FrameKind::LogIn)

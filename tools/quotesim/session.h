@@ -26,6 +26,8 @@ public:
     void PushTrades(const std::set<StockCode>& traded);
     /// Tells a logged-in client the new code tables of those markets of its group, which have moved to another day.
     void PushCodeTables(std::span<const MarketType> markets);
+    /// An unasked answer, such as an information prompt (0x0906), to a client logged in for the domestic markets.
+    void PushInfoPrompt(const QByteArray& prompt);
 
 private:
     struct Subscription {

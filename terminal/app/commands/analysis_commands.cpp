@@ -31,6 +31,8 @@ std::optional<CalcColumnItem> ChooseIndicator(QWidget* owner)
     return CalcColumnItem{.name = chosen.name, .type = qint32(chosen.kind)};
 }
 
+} // namespace
+
 /// The period ranking: its settings run the interval report.
 void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate)
 {
@@ -49,8 +51,6 @@ void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate)
         ChooseIndicator);
     dialog.DoModal();
 }
-
-} // namespace
 
 void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
 {

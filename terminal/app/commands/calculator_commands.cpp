@@ -2,17 +2,36 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "bars/commands.h"
+#include "dialogs/tools/area_statistics_dialog.h"
+#include "dialogs/tools/catch_screen_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
+#include "views/page/cut_page.h"
+
+#include <QTimer>
 
 namespace kav {
+namespace {
+
+constexpr int kMenuGoneMs = 250;
+
+} // namespace
 
 void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
+    // The snapshot waits for the menu that chose the command to leave the screen.
+    commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
+                     QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
+                 }});
     commands.Add(BarCommand::UniteAnalysis, {.run = [&frame] { ShowUniteAnalysis(frame.window()); }});
+    const auto hasStock = [&frame] {
+        return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
+    };
+    commands.Add(BarCommand::IntervalStatistics,
+                 {.run = [&frame] { ShowIntervalStatistics(*frame.GetCurrentCutPage(), false); }, .enabled = hasStock});
 }
 
 } // namespace kav

@@ -33,6 +33,8 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
 void AddToolCommands(CommandMap& commands, CMainFrame& frame);
 /// The menu 选股: the picking windows, the system test and the analysis reports.
 void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame);
+/// The period ranking over two yyyymmdd dates (0: those that it kept), which runs the interval report it is set to.
+void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate);
 /// The link lists of the information menu.
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame);
 /// The data download and maintenance windows of the tool menu.

@@ -12,6 +12,7 @@
 #include "dialogs/settings/system_settings.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "infoservice/news/commentary_wnd.h"
 #include "infoview/html/page_command.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
@@ -120,6 +121,8 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
                          ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
                  }});
+    // The window of the real-time commentary, which the server's pushes fill.
+    commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame); }});
     // The update check of the service menu, as the settings file "update.ini" says.
     commands.Add(
         42433, {.run = [&frame] {

@@ -31,6 +31,9 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "grid/table/grid_table.h"
+#include "infoservice/news/commentary_wnd.h"
+#include "infoservice/news/dyn_news.h"
+#include "infoservice/news/info_prompt.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -264,6 +267,14 @@ void CMainFrame::OpenStockByCode(const QString& code)
 
 void CMainFrame::OnAnswer(const Answer& answer)
 {
+    // Each pushed information prompt comes in a pop-up of its own.
+    if (answer.head.type == RequestType::InfoPrompt && !IsManagerMode())
+        CDlgAutoInfoPrompt::ReceivePush(this, answer.bytes);
+    else if (answer.head.type == RequestType::Commentary && !IsManagerMode())
+        CQXFloatWnd::ReceivePush(this, answer.bytes);
+    else if (auto* ticker = qobject_cast<CWekDynNews*>(m_bars->StatusBar().GetTickerWindow());
+             ticker && answer.head.type == RequestType::FileUpdate)
+        ticker->OnFileAnswer(answer.bytes); // a new news file
     if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
     // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "uikit/dialogs/base_dialog.h"
-
-class QPlainTextEdit;
+#include "infoservice/news/prompt_dlg.h"
 
 namespace kav {
 
-/// Shows the servers' notices as plain text, one after the other, without holding up the pages.
-class NoticeWindow : public CWekBaseDialog {
+/// Shows the servers' notices, one after the other, without holding up the pages.
+class NoticeWindow : public CDlgPrompt {
     Q_OBJECT
 
 public:
@@ -19,7 +17,6 @@ public:
     void done(int result) override;
 
 private:
-    QPlainTextEdit* m_text;
     QStringList m_queue; ///< the first is the one on show
 };
 

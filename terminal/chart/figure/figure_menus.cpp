@@ -100,7 +100,8 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
     }
     if (indicator.IsMainChart()) {
         MenuItems menu = ChartKindItems(indicator.GetChartKind(), true);
-        menu.insert(menu.end(), {{"删除", KLineCommand::ToggleBars}, Separator(), copy});
+        menu.insert(menu.end(),
+                    {{"删除", KLineCommand::ToggleBars}, Separator(), copy, {"修改数据", KLineCommand::ModifyData}});
         return menu;
     }
     return {
@@ -116,7 +117,7 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
 
 MenuItems BuildRangeMenu()
 {
-    return {{"放大", ZoomToRange}, {"区间数据复制", CopyRange}};
+    return {{"放大", ZoomToRange}, {"区间统计", KLineCommand::IntervalStatistics}, {"区间数据复制", CopyRange}};
 }
 
 MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)

@@ -233,6 +233,11 @@ void CDlgUniteAnalysis::RebuildList()
             item->setTextAlignment(i, Qt::AlignCenter);
         m_list->addTopLevelItem(item);
     }
+    // A long figure, such as the total capital, widens its column rather than being cut.
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        m_list->resizeColumnToContents(i);
+        m_list->setColumnWidth(i, std::max(kColumnWidth, m_list->columnWidth(i)));
+    }
 }
 
 bool CDlgUniteAnalysis::OnColumnCommand(int command)

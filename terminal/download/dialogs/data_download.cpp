@@ -47,6 +47,7 @@ struct SharedDownloadState {
     QString afterCloseFolder;
     int openDialogs = 0;
     bool closeProgram = false;
+    bool mainHidden = false; ///< by "隐藏背后窗口"; a dialog that closes shows it again
     QPointer<QWidget> mainWindow;
 };
 
@@ -154,6 +155,9 @@ CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(3
 
 CDataDownload::~CDataDownload()
 {
+    m_tree->disconnect(this);
+    m_kinds->disconnect(this);
+    m_closeProgram->disconnect(this);
     Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
     m_worker.Stop();
     m_connection.reset();
@@ -213,6 +217,7 @@ void CDataDownload::BuildControls()
         if (!main)
             return;
         main->setVisible(!main->isVisible());
+        Shared().mainHidden = !main->isVisible();
         m_hideMain->setText(main->isVisible() ? "隐藏背后窗口" : "显示背后窗口");
     });
     grid->addWidget(m_commSettings, 5, 2);
@@ -873,6 +878,8 @@ void CDataDownload::OnCancel()
     SharedDownloadState& shared = Shared();
     if (shared.openDialogs <= 1 && shared.closeProgram && shared.mainWindow)
         shared.mainWindow->close();
+    else if (shared.mainWindow && std::exchange(shared.mainHidden, false))
+        shared.mainWindow->show();
     ++m_runId;
     m_worker.Cancel();
     m_connection->Disconnect();

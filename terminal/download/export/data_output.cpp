@@ -77,6 +77,11 @@ CDataOutput::CDataOutput(QWidget* parent, int formats) : CWekBaseDialog(464, par
     });
 }
 
+CDataOutput::~CDataOutput()
+{
+    m_tabs->disconnect(this);
+}
+
 QString CDataOutput::DefaultName(int index) const
 {
     const FormatTab* tab = index >= 0 && index < int(m_formats.size()) ? TabOfFlag(m_formats[size_t(index)]) : nullptr;

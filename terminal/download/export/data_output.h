@@ -15,6 +15,7 @@ public:
     enum Format : int { Text = 0x1, Excel = 0x2, Picture = 0x4 };
 
     CDataOutput(QWidget* parent, int formats);
+    ~CDataOutput() override;
 
     /// After OK: the whole path, and the format as an index into the tabs shown.
     const QString& FileName() const { return m_fileName; }

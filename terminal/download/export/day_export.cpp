@@ -77,9 +77,13 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
     m_first = picker();
     m_last = picker();
     m_first->setDate(QDate::currentDate().addYears(-1));
-    grid->addWidget(new QLabel("&S从", this), 1, 0);
+    auto* from = new QLabel("&S从", this);
+    auto* to = new QLabel("&E到", this);
+    from->setBuddy(m_first);
+    to->setBuddy(m_last);
+    grid->addWidget(from, 1, 0);
     grid->addWidget(m_first, 1, 1);
-    grid->addWidget(new QLabel("&E到", this), 1, 2);
+    grid->addWidget(to, 1, 2);
     grid->addWidget(m_last, 1, 3);
     m_kinds = new QTabBar(this);
     m_kinds->addTab("文本文件");
@@ -120,6 +124,7 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
 
 CZubDownKeshData::~CZubDownKeshData()
 {
+    m_kinds->disconnect(this);
     UnregisterAnswerWindow(this);
 }
 

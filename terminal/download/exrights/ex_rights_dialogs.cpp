@@ -112,7 +112,7 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     m_stocks = new QTreeWidget(this);
     m_stocks->setHeaderHidden(true);
     m_stocks->setRootIsDecorated(false);
-    m_stocks->setMinimumWidth(140);
+    m_stocks->setFixedWidth(150);
     m_name = new QLabel(this);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel("除权除息(每十股):", this));
@@ -120,12 +120,13 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     m_records = new QTreeWidget(this);
     m_records->setRootIsDecorated(false);
     m_records->setHeaderLabels({"除权日", "送股", "配股", "配股价", "红利"});
-    m_records->setColumnWidth(0, 87);
+    m_records->setColumnWidth(0, 110);
     for (int column = 1; column < 5; ++column) {
-        m_records->setColumnWidth(column, 48);
+        m_records->setColumnWidth(column, 60);
         m_records->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_records->setMinimumSize(300, 220);
+    m_records->header()->setStretchLastSection(false);
+    m_records->setMinimumSize(110 + 4 * 60 + 8, 220);
     grid->addLayout(title, 0, 1);
     grid->addWidget(m_stocks, 0, 0, 3, 1);
     grid->addWidget(m_records, 1, 1);
@@ -174,6 +175,13 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     } else {
         m_stocks->hide();
     }
+}
+
+CExRightListDlg::~CExRightListDlg()
+{
+    // The lists go after this part of the dialog, and must not report to it meanwhile.
+    m_records->disconnect(this);
+    m_stocks->disconnect(this);
 }
 
 void CExRightListDlg::SetStock(const StockRecord* stock)

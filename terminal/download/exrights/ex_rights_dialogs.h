@@ -54,6 +54,7 @@ class CExRightListDlg : public CWekBaseDialog, public DragDataReceiver {
 public:
     enum class Mode { Modeless = 0, WithStockList = 1 };
     CExRightListDlg(QWidget* parent, Mode mode, QObject* notify);
+    ~CExRightListDlg() override;
 
     void SetStock(const StockRecord* stock);
     QTreeWidget* Records() const { return m_records; }

@@ -32,7 +32,7 @@ CalcFamily CalcFamilyOf(quint16 flags);
 
 /// What the block report knows of a member's trading now, for its column functions: prices in the stock's price
 /// unit, the volume in shares and the amount in yuan.
-struct BlockNowQuote {
+struct BlockNowRecord {
     qint32 open = 0;
     qint32 latest = 0;
     qint32 prevClose = 0;
@@ -79,7 +79,7 @@ struct CalcRequest {
     std::optional<std::vector<CalcBlock>> blocks{};
     std::optional<std::map<StockCode, StockRecord>> stockMap{};
     /// Block report: the members' quotes now.
-    std::optional<std::map<StockCode, BlockNowQuote>> nowData{};
+    std::optional<std::map<StockCode, BlockNowRecord>> nowData{};
 };
 
 /// The numbers of the calls to a report window, as other modules know them.

@@ -15,7 +15,7 @@ public:
     /// Main thread.
     void TakeQuotes(const std::vector<StockRecord>& stocks, const std::vector<int>& valueTypes);
     /// The block report's quotes, under the value types of `block_quote`.
-    void TakeNowQuotes(const std::map<StockCode, BlockNowQuote>& quotes);
+    void TakeNowQuotes(const std::map<StockCode, BlockNowRecord>& quotes);
 
     std::optional<StockCode> FindStock(const QString& code) override { return m_base->FindStock(code); }
     std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override

@@ -44,7 +44,7 @@ void CalcDataProvider::TakeQuotes(const std::vector<StockRecord>& stocks, const 
     }
 }
 
-void CalcDataProvider::TakeNowQuotes(const std::map<StockCode, BlockNowQuote>& quotes)
+void CalcDataProvider::TakeNowQuotes(const std::map<StockCode, BlockNowRecord>& quotes)
 {
     for (const auto& [code, quote] : quotes) {
         const QString key = code.GetCode() + QString::number(code.marketType);

@@ -38,6 +38,37 @@ double Scaled(double value, double divisor)
     return IsValidValue(value) ? scaled : kFormulaNoData;
 }
 
+/// Where the divided fields of the bars go.
+struct ScaledFields {
+    double* open;
+    double* high;
+    double* low;
+    double* close;
+    double* amount;
+    double* extra;
+};
+
+/// The prices, amounts and closing-state values of the bars over their divisors. The divisions are most of the work
+/// of loading bars; the wider registers, where the processor has them, do more of them at once, and division gives
+/// the same result at any width.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+ScaleFields(std::span<const KLineRecord> bars, double price, double amount, ScaledFields out)
+{
+    const size_t count = bars.size();
+    for (size_t i = 0; i < count; ++i)
+        out.open[i] = Scaled(bars[i].open, price);
+    for (size_t i = 0; i < count; ++i)
+        out.high[i] = Scaled(bars[i].high, price);
+    for (size_t i = 0; i < count; ++i)
+        out.low[i] = Scaled(bars[i].low, price);
+    for (size_t i = 0; i < count; ++i)
+        out.close[i] = Scaled(bars[i].close, price);
+    for (size_t i = 0; i < count; ++i)
+        out.amount[i] = Scaled(bars[i].amount, amount);
+    for (size_t i = 0; i < count; ++i)
+        out.extra[i] = bars[i].extra < 1 ? kFormulaNoData : Scaled(bars[i].extra, kExtraDivisor);
+}
+
 double FigureOrNoData(double value)
 {
     return IsValidFigure(value) ? value : kFormulaNoData;
@@ -86,19 +117,24 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
     TakeScale(scale);
     const int count = int(records.size());
     const int start = keep && BarCount() < count ? BarCount() : 0;
-    const auto load = [&](DayField field, auto convert) {
+    const auto series = [&](DayField field) {
         auto& series = m_days[int(field) - 1];
         // Values that were handed out must not change under their holder.
         if (!series || series.use_count() > 1)
             series = std::make_shared<FormulaSeries>(start > 0 ? *series : FormulaSeries::ForOverwrite(0));
-        series->Resize(count, start > 0);
-        std::ranges::transform(records.subspan(start), series->Values().begin() + start, convert);
+        // Every bar from `start` on is written below.
+        if (start > 0)
+            series->Resize(count, true);
+        else
+            *series = FormulaSeries::ForOverwrite(count);
+        return series->Values().data() + start;
     };
+    const std::span<const KLineRecord> added = records.subspan(start);
+    ScaleFields(added, m_scale.price, m_scale.amount,
+                {series(DayField::Open), series(DayField::High), series(DayField::Low), series(DayField::Close),
+                 series(DayField::Amount), series(DayField::Extra)});
     using Bar = const KLineRecord&;
-    load(DayField::Open, [&](Bar bar) { return Scaled(bar.open, m_scale.price); });
-    load(DayField::High, [&](Bar bar) { return Scaled(bar.high, m_scale.price); });
-    load(DayField::Low, [&](Bar bar) { return Scaled(bar.low, m_scale.price); });
-    load(DayField::Close, [&](Bar bar) { return Scaled(bar.close, m_scale.price); });
+    const auto load = [&](DayField field, auto convert) { std::ranges::transform(added, series(field), convert); };
     // Whole lots; most sources count in shares, and a division by one would cost as much as any other.
     const quint32 lot = quint32(m_scale.volume);
     const auto volume = [&](Bar bar, auto lots) {
@@ -109,9 +145,7 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
         load(DayField::Volume, [&](Bar bar) { return volume(bar, [](quint32 shares) { return shares; }); });
     else
         load(DayField::Volume, [&](Bar bar) { return volume(bar, [lot](quint32 shares) { return shares / lot; }); });
-    load(DayField::Amount, [&](Bar bar) { return Scaled(bar.amount, m_scale.amount); });
     load(DayField::Date, [](Bar bar) { return double(bar.date); });
-    load(DayField::Extra, [](Bar bar) { return bar.extra < 1 ? kFormulaNoData : Scaled(bar.extra, kExtraDivisor); });
 }
 
 void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale)

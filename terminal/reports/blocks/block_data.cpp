@@ -89,7 +89,7 @@ std::vector<int> LoadCategoryBlocks(const std::vector<CalcBlock>& blocks, const 
     return positions;
 }
 
-std::vector<StockCode> CollectExclusiveStocks(const std::vector<CalcBlock>& blocks)
+std::vector<StockCode> GetExclusiveStock(const std::vector<CalcBlock>& blocks)
 {
     std::vector<StockCode> stocks;
     std::set<StockCode> seen;
@@ -102,16 +102,16 @@ std::vector<StockCode> CollectExclusiveStocks(const std::vector<CalcBlock>& bloc
     return stocks;
 }
 
-std::optional<std::map<StockCode, BlockNowQuote>> ParseNowData(QByteArrayView answer)
+std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView answer)
 {
     if (PacketTypeWord(answer) != std::uint16_t(RequestType::QuoteFields) || answer.size() < kRecordAreaOffset)
         return std::nullopt;
     ByteReader in(answer);
     const qint64 length = std::clamp<qint64>(in.At(kRecordAreaLengthOffset).I32(), 0, answer.size());
-    std::map<StockCode, BlockNowQuote> quotes;
+    std::map<StockCode, BlockNowRecord> quotes;
     for (ByteReader record : in.At(kRecordAreaOffset).RecordsUpTo(length / kNowRecordSize, kNowRecordSize)) {
         const StockCode code = StockCode::Read(record);
-        BlockNowQuote quote{.open = record.I32(), .latest = record.I32()};
+        BlockNowRecord quote{.open = record.I32(), .latest = record.I32()};
         quote.volume = record.U32();
         quote.amount = record.F32();
         if (const StockRecord* stock = GetStockRecord(code))
@@ -121,7 +121,7 @@ std::optional<std::map<StockCode, BlockNowQuote>> ParseNowData(QByteArrayView an
     return quotes;
 }
 
-QString FormatNowDataLog(const std::map<StockCode, BlockNowQuote>& quotes)
+QString FormatNowDataLog(const std::map<StockCode, BlockNowRecord>& quotes)
 {
     QString text;
     for (const auto& [code, quote] : quotes)

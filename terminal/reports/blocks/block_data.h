@@ -20,7 +20,7 @@ struct BlockData {
     /// The groups of "UsrDefblock.def", else of "block.def", in file order.
     QStringList categories{};
     /// By market and code, so that two markets' 000001 stay apart.
-    std::map<StockCode, BlockNowQuote> nowData{};
+    std::map<StockCode, BlockNowRecord> nowData{};
 };
 
 /// The program's; main thread only.
@@ -37,15 +37,15 @@ std::vector<int> LoadCategoryBlocks(const std::vector<CalcBlock>& blocks, const 
 int FindBlockIndex(const std::vector<CalcBlock>& blocks, const QString& name);
 
 /// Every member of every block once, in the order met.
-std::vector<StockCode> CollectExclusiveStocks(const std::vector<CalcBlock>& blocks);
+std::vector<StockCode> GetExclusiveStock(const std::vector<CalcBlock>& blocks);
 
 /// The fields of the quotes of many stocks that the report asks for: open, latest, volume and amount.
 inline constexpr std::uint32_t kNowDataFields = 57;
 
 /// The members' quotes from an answer of fields (0x0202): records of 24 bytes, as many as its record area holds
 /// and the answer really carries. The previous close comes from the code table. Nothing for another answer.
-std::optional<std::map<StockCode, BlockNowQuote>> ParseNowData(QByteArrayView answer);
+std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView answer);
 /// One line a stock, as "TextHq.dat" keeps them.
-QString FormatNowDataLog(const std::map<StockCode, BlockNowQuote>& quotes);
+QString FormatNowDataLog(const std::map<StockCode, BlockNowRecord>& quotes);
 
 } // namespace kav

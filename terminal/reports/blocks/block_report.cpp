@@ -185,25 +185,31 @@ void CGridBlockReport::RefreshBlockReport()
             return ShowStore();
     }
     m_analysisKind = kOpen;
-    if (CollectExclusiveStocks(GetBlockData().blocks).empty())
+    if (GetExclusiveStock(GetBlockData().blocks).empty())
         return ShowStore();
     m_waitingForQuotes = true;
     RequestNowData();
 }
 
-void CGridBlockReport::RequestNowData()
+QByteArray CGridBlockReport::GetRequestData(std::vector<StockCode> stocks, quint8 requestId) const
 {
-    std::vector<StockCode> stocks = CollectExclusiveStocks(GetBlockData().blocks);
+    if (stocks.empty())
+        return {};
     if (stocks.size() > kMostStocks) {
         Log(QString("板块股票太多，只请求前 %1 只的行情").arg(kMostStocks));
         stocks.resize(kMostStocks);
     }
-    RequestHead head = MakeRequestHead(RequestType::QuoteFields, NextRequestId(), stocks.front());
+    RequestHead head = MakeRequestHead(RequestType::QuoteFields, requestId, stocks.front());
     head.kind = ConnectionKind::Quote;
-    const QByteArray packet =
-        BuildQuoteFieldsRequest(head, {.fieldMask = kNowDataFields, .selection = {.stocks = std::move(stocks)}});
+    return BuildQuoteFieldsRequest(head, {.fieldMask = kNowDataFields, .selection = {.stocks = std::move(stocks)}});
+}
+
+void CGridBlockReport::RequestNowData()
+{
+    const QByteArray packet = GetRequestData(GetExclusiveStock(GetBlockData().blocks), NextRequestId());
     SetProgress("正在刷新行情数据...", 0.9);
-    SendToServer(packet, 0, ConnectionKind::Quote);
+    if (!packet.isEmpty())
+        SendToServer(packet, 0, ConnectionKind::Quote);
     m_quoteTimer.start();
 }
 
@@ -221,7 +227,7 @@ void CGridBlockReport::OnCommData(const Answer& answer)
 void CGridBlockReport::OnNowData(const Answer& answer)
 {
     m_waitingForQuotes = false;
-    std::optional<std::map<StockCode, BlockNowQuote>> quotes = ParseNowData(answer.bytes);
+    std::optional<std::map<StockCode, BlockNowRecord>> quotes = CopyNowData(answer.bytes);
     if (!quotes || quotes->empty()) {
         Log("CGridBlockReport::CopyNowData() -- 行情应答里没有股票");
         Warn(this, "对不起，没有收到板块股票的行情，本次计算终止。");
@@ -262,7 +268,7 @@ std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcR
     request.columns = std::move(columns);
     request.blocks = data.blocks;
     std::map<StockCode, StockRecord> stocks;
-    for (const StockCode& code : CollectExclusiveStocks(data.blocks)) {
+    for (const StockCode& code : GetExclusiveStock(data.blocks)) {
         if (std::optional<StockRecord> record = CopyStockRecord(code))
             stocks.emplace(code, std::move(*record));
     }
@@ -322,8 +328,12 @@ bool CGridBlockReport::SaveAs(const QString& path)
 bool CGridBlockReport::OpenFrom(const QString& path)
 {
     BlockReportStore loaded;
-    if (!loaded.Load(path.isEmpty() ? BlockReportStore::DefaultPath() : path))
+    const QString file = path.isEmpty() ? BlockReportStore::DefaultPath() : path;
+    if (!loaded.Load(file)) {
+        if (FileExists(file))
+            Log(QString("CGridBlockReport::OpenFrom other Exception: %1").arg("文件已损坏"));
         return false;
+    }
     m_store = std::move(loaded);
     m_loaded = true;
     return true;

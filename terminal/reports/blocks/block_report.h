@@ -62,6 +62,10 @@ public:
     void OnCalcNotStarted() override;
     void SortByColumnId(int columnId) override;
 
+    /// The quote request of every member of every block, each once, under the request id; empty without members.
+    QByteArray GetRequestData(std::vector<StockCode> stocks, quint8 requestId) const;
+    QString GetGridTitle() const override { return "[热门板块分析报表]"; }
+
     /// Stamps and writes the store; false when it could not be written.
     bool SaveAs(const QString& path = {});
     /// Reads the store and puts its results into the grid; false, with the grid as it was, when it could not.
@@ -79,6 +83,8 @@ protected:
 
 private:
     void StartBlockUpdate();
+    /// The worker's part: it reads the blocks into lists of its own and hands them to the report when done.
+    void BlockUpdateThread(std::stop_token stop);
     void OnBlocksRead(std::optional<BlockData> data);
     void RefreshBlockReport();
     void RequestNowData();

@@ -180,12 +180,12 @@ void CGridTableAHReport::OnCommData(const Answer& answer)
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         const StockRecord* stock = GetRowStock(row);
         if (const AHPair* pair = stock ? FindPair(stock->stockCode) : nullptr)
-            WritePairCells(row, *pair, pushed ? CellWrite::Flash : 0);
+            UpdateHKRow(row, *pair, pushed ? CellWrite::Flash : 0);
     }
     InvalidateGrid();
 }
 
-void CGridTableAHReport::WritePairCells(int row, const AHPair& pair, int flags)
+void CGridTableAHReport::UpdateHKRow(int row, const AHPair& pair, int flags)
 {
     const auto write = [&](ColumnId id, const QString& text, int extra = 0) {
         if (const int column = GetColumnIndexById(id); column >= 0)
@@ -247,7 +247,7 @@ void CGridTableAHReport::SetRowRange(PageRange page)
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         const StockRecord* stock = GetRowStock(row);
         if (const AHPair* pair = stock ? FindPair(stock->stockCode) : nullptr)
-            WritePairCells(row, *pair, 0);
+            UpdateHKRow(row, *pair, 0);
     }
 }
 

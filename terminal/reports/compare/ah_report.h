@@ -64,7 +64,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void WritePairCells(int row, const AHPair& pair, int flags);
+    void UpdateHKRow(int row, const AHPair& pair, int flags);
 
     std::vector<std::unique_ptr<AHPair>> m_pairs;
     float m_rate = kDefaultRate;

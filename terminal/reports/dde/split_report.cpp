@@ -210,12 +210,8 @@ void CGridTableSplitReport::OnCommData(const Answer& answer)
         const std::optional<DdeAnswer> dde = ParseDdeAnswer(answer.bytes);
         if (!dde)
             return CGridTableReport::OnCommData(answer);
-        if (dde->IsPush()) {
-            FillDdeRows(dde->records, kPushedCell);
-            if (!m_pushRedraw.isActive())
-                m_pushRedraw.start();
-            return;
-        }
+        if (dde->IsPush())
+            return ApplyDdePush(dde->records);
         if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
             return;
         if (dde->kind == std::uint16_t(DdeKind::List))
@@ -262,6 +258,15 @@ void CGridTableSplitReport::FillDdeRows(const std::vector<DdeRecord>& records, i
             WriteDdeRow(row, *stock, record, flags);
     }
     InvalidateGrid();
+}
+
+void CGridTableSplitReport::ApplyDdePush(const std::vector<DdeRecord>& records)
+{
+    if (records.empty())
+        return;
+    FillDdeRows(records, kPushedCell);
+    if (!m_pushRedraw.isActive())
+        m_pushRedraw.start();
 }
 
 void CGridTableSplitReport::FillSortedDdePage(const std::vector<DdeRecord>& records)

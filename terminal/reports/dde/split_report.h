@@ -69,6 +69,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void OnVScroll(ScrollCode code, int position) override;
     void FillDdeRows(const std::vector<DdeRecord>& records, int flags);
+    /// Pushed records: their cells flash, and the grid is redrawn two seconds after the first.
+    void ApplyDdePush(const std::vector<DdeRecord>& records);
     virtual void FillSortedDdePage(const std::vector<DdeRecord>& records);
     void FillEmptyCells();
 

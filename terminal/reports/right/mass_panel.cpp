@@ -10,9 +10,12 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/gui/commands.h"
 
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -257,6 +260,36 @@ void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
     const StockRecord* stock = GetRowStock(cell.row);
     if (stock && window())
         PostDragData(window(), DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+}
+
+const std::vector<std::pair<QString, int>>& CGridMassData::PanelMenuItems()
+{
+    static const std::vector<std::pair<QString, int>> items{
+        {"明细", 40001},     {"分价图", 40002},   {"走势图", 40003},    {"大盘指数", 40004},
+        {"相关数值", 40045}, {"财务数据", 40041}, {"除权/配股", 40043}, {"成本分布", 40008},
+    };
+    return items;
+}
+
+void CGridMassData::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (HitTestCell(event->pos()).row < GetFixedRowCount()) {
+        CQXGridCtrl::contextMenuEvent(event);
+        return;
+    }
+    // The right-hand view takes these commands; a tab that its strip does not offer is greyed.
+    QMenu menu(this);
+    for (const auto& [text, command] : PanelMenuItems()) {
+        CommandState state{.id = CommandId(command)};
+        const bool known = QueryCommand(this, state);
+        QAction* item = menu.addAction(text);
+        item->setData(command);
+        item->setEnabled(known && state.enabled);
+        item->setCheckable(state.checked.has_value());
+        item->setChecked(state.checked.value_or(false));
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()))
+        PostCommand(this, CommandId(chosen->data().toInt()));
 }
 
 CDefMassData::CDefMassData(QWidget* parent) : CDefRightBase(parent), m_settings(new QToolButton(this))

@@ -77,6 +77,11 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    /// The menu of a right-click below the headings: the tabs of the right column that it switches to, each by the
+    /// command of its tab.
+    static const std::vector<std::pair<QString, int>>& PanelMenuItems();
 
 private:
     void TakeList(const Answer& answer);

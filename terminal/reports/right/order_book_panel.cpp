@@ -5,6 +5,8 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/system/run_log.h"
+#include "platform/gui/commands.h"
 
 #include <QPainter>
 
@@ -112,6 +114,14 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
     in.Seek(kRecordsOffset);
     if (!in.Ok() || count < 1)
         return;
+    // A count without a single whole record behind it is a damaged answer.
+    if (in.Remaining() < size) {
+        const char* kind = type == RequestType::LargeOrders ? "BuySellOrderData"
+                           : type == RequestType::HKOrders  ? "HKBuySellOrderData"
+                                                            : "FuturesBuySellOrderData";
+        LogError("Corvel", "GridBuySellOrder", QString("右小图\"盘\"收到不合法的%1数据包").arg(kind));
+        return;
+    }
     const StockCode& code = m_shown->stockCode;
     DeleteNonFixedRows();
     std::uint32_t before = 0;
@@ -184,21 +194,48 @@ void CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
 
 void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
 {
-    if (GetMarketGroup(m_shown->stockCode.marketType) != kGroupDomestic)
+    const MarketType group = GetMarketGroup(m_shown->stockCode.marketType);
+    if (!OrderRequestOf(m_shown->stockCode.marketType))
         return;
     for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
         if (!IsSameStockCode(entry.code, m_shown->stockCode) || entry.common.currentVolume == 0)
             continue;
-        const StockQuoteRecord quote = entry.quote.As<StockQuoteRecord>();
-        Trade trade{.minute = entry.common.minute, .price = quote.latest, .volume = entry.common.currentVolume};
-        for (int k = 0; k < kLevels; ++k) {
-            trade.bids[k] = {quote.bids[k].price, quote.bids[k].volume};
-            trade.asks[k] = {quote.asks[k].price, quote.asks[k].volume};
+        // Each market lays its quote out in its own way; Hong Kong, futures and foreign volumes are not in lots.
+        Trade trade{.minute = entry.common.minute, .volume = entry.common.currentVolume};
+        int lot = 1;
+        if (group == kGroupDomestic) {
+            const StockQuoteRecord quote = entry.quote.As<StockQuoteRecord>();
+            trade.price = quote.latest;
+            for (int k = 0; k < kLevels; ++k) {
+                trade.bids[k] = {quote.bids[k].price, quote.bids[k].volume};
+                trade.asks[k] = {quote.asks[k].price, quote.asks[k].volume};
+            }
+            lot = GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType));
+        } else if (group == kGroupHongKong) {
+            const HKQuoteRecord quote = entry.quote.As<HKQuoteRecord>();
+            trade.price = quote.latest;
+            const std::int32_t bidStep = HongKongStep(quote.bid, entry.code);
+            const std::int32_t askStep = HongKongStep(quote.ask, entry.code);
+            for (int k = 0; k < kLevels; ++k) {
+                trade.bids[k] = {quote.bid - k * bidStep, quote.bidVolumes[k]};
+                trade.asks[k] = {quote.ask + k * askStep, quote.askVolumes[k]};
+            }
+        } else {
+            const FuturesQuoteRecord quote = entry.quote.As<FuturesQuoteRecord>();
+            trade.price = quote.latest;
+            trade.bids[0] = {quote.bid.price, quote.bid.volume};
+            trade.asks[0] = {quote.ask.price, quote.ask.volume};
         }
-        AppendTrade(trade, GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType)));
+        AppendTrade(trade, lot);
         ScrollToCell({GetRowCount() - 1, 0});
         return;
     }
+}
+
+void CGridBuySellOrder::mouseDoubleClickEvent(QMouseEvent*)
+{
+    constexpr CommandId kOrderBookDetail = 26233;
+    PostCommand(this, kOrderBookDetail);
 }
 
 std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)

@@ -33,6 +33,10 @@ public:
     /// Writes the trade as a row at the end, unless it repeats the last one.
     void AppendTrade(const Trade& trade, int lot);
 
+protected:
+    /// Opens the page of the day's order books ("买卖盘明细").
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     void FillRows(const Answer& answer);
     void UpdateRowsRealTime(const Answer& answer);

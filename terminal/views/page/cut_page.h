@@ -52,6 +52,10 @@ public:
     /// Opens the window that edits the bars of the page's K-line chart ("修改数据").
     using DataMaintainOpener = std::function<void(CViewCutPage& page)>;
     static DataMaintainOpener SetDataMaintainOpener(DataMaintainOpener opener);
+    /// Shows the statistics of the interval that a chart of the page has marked; set where the program joins its
+    /// folders.
+    using IntervalStatsOpener = std::function<void(CViewCutPage& page)>;
+    static IntervalStatsOpener SetIntervalStatsOpener(IntervalStatsOpener opener);
 
     explicit CViewCutPage(QWidget* parent = nullptr);
     ~CViewCutPage() override;

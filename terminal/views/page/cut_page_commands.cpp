@@ -36,6 +36,12 @@ CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
     return prompt;
 }
 
+CViewCutPage::IntervalStatsOpener& IntervalStatsOpenerHook()
+{
+    static CViewCutPage::IntervalStatsOpener opener;
+    return opener;
+}
+
 Period PeriodOfCommand(CommandId id)
 {
     return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
@@ -70,6 +76,11 @@ CViewCutPage::MultiPeriodPrompt CViewCutPage::SetMultiPeriodPrompt(MultiPeriodPr
     return std::exchange(MultiPeriodPromptHook(), std::move(prompt));
 }
 
+CViewCutPage::IntervalStatsOpener CViewCutPage::SetIntervalStatsOpener(IntervalStatsOpener opener)
+{
+    return std::exchange(IntervalStatsOpenerHook(), std::move(opener));
+}
+
 // A command from the menu bar has not passed the report's grid.
 
 bool CViewCutPage::ExecuteCommand(CommandId id)
@@ -90,6 +101,11 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
         return RunCommand(PageCommand::TrendPage);
     if (command == KLineCommand::HistoryTrend)
         return data.stock && ShowHistoryDay(*data.stock, data.value);
+    if (command == KLineCommand::IntervalStatistics) {
+        if (IntervalStatsOpenerHook())
+            IntervalStatsOpenerHook()(*this);
+        return true;
+    }
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
     if (command == PageCommand::ListDrawings)
@@ -144,6 +160,9 @@ void CViewCutPage::AddSwitchCommands()
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
+    commands.Add(GannParameters,
+                 {.run = [this] { GetCurrentPanel()->OnCommand(GannParameters); },
+                  .available = [this] { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::Gann); }});
     commands.AddRange(FirstPeriod, LastPeriod,
                       {.run =
                            [this](CommandId id) {

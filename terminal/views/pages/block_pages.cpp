@@ -86,8 +86,11 @@ QSplitter* CViewPanedPage::MakeSplitter(Qt::Orientation orientation, QWidget* pa
 CViewCutPage* CViewPanedPage::AddPane(QSplitter* into, const QString& className)
 {
     CViewCutPage* pane = className.isEmpty() ? nullptr : CreatePageView(className, nullptr);
-    if (!pane)
-        pane = new CViewCutPage;
+    return AddPane(into, pane ? pane : new CViewCutPage);
+}
+
+CViewCutPage* CViewPanedPage::AddPane(QSplitter* into, CViewCutPage* pane)
+{
     pane->AddViewStyle(ViewStyle::Unit);
     into->addWidget(pane);
     pane->setMinimumSize(kLeastPane, kLeastPane);
@@ -147,21 +150,21 @@ const StockRecord* CViewPanedPage::GetCurrentStock() const
 
 // The block page
 
-void CViewBlockReport::BuildPanes()
+void CChildFrameBlock::BuildPanes()
 {
     m_root = MakeSplitter(Qt::Vertical, this);
     QSplitter* top = MakeSplitter(Qt::Horizontal, m_root);
     QSplitter* bottom = MakeSplitter(Qt::Horizontal, m_root);
     m_root->addWidget(top);
     m_root->addWidget(bottom);
-    AddPane(top);    // the block indices
-    AddPane(top);    // the stocks of the block
-    AddPane(top);    // the intraday chart
-    AddPane(bottom); // the index chart, which nothing here moves
-    AddPane(bottom); // the K-line chart
+    AddPane(top, new CViewBlockReport);
+    AddPane(top, new CViewBlockStockReport);
+    AddPane(top, QString());    // the intraday chart
+    AddPane(bottom, QString()); // the index chart, which nothing here moves
+    AddPane(bottom, QString()); // the K-line chart
 }
 
-void CViewBlockReport::OpenDefaultPage()
+void CChildFrameBlock::OpenDefaultPage()
 {
     Open(BlockList(), {PageKind::BlockReport, kBlockListFlags, {kBlockIndices, ""}});
     const StockRecord* first = GridOf(BlockList()) ? GridOf(BlockList())->GetFocusStock() : nullptr;
@@ -180,17 +183,17 @@ void CViewBlockReport::OpenDefaultPage()
     RequestData();
 }
 
-void CViewBlockReport::WatchLists()
+void CChildFrameBlock::WatchLists()
 {
     if (auto* blocks = qobject_cast<CGridTableBlockReport*>(GridOf(BlockList())))
-        connect(blocks, &CGridTableBlockReport::FocusStockPassed, this, &CViewBlockReport::FollowBlock,
+        connect(blocks, &CGridTableBlockReport::FocusStockPassed, this, &CChildFrameBlock::FollowBlock,
                 Qt::UniqueConnection);
     if (auto* stocks = qobject_cast<CGridTableSplitReport*>(GridOf(StockList())))
-        connect(stocks, &CGridTableSplitReport::FocusStockPassed, this, &CViewBlockReport::FollowStock,
+        connect(stocks, &CGridTableSplitReport::FocusStockPassed, this, &CChildFrameBlock::FollowStock,
                 Qt::UniqueConnection);
 }
 
-void CViewBlockReport::PointCharts(const StockRecord& stock, RequestCycle& cycle)
+void CChildFrameBlock::PointCharts(const StockRecord& stock, RequestCycle& cycle)
 {
     for (CViewCutPage* chart : {TrendChart(), KLineChart()}) {
         const StockRecord* shown = chart->GetCurrentStock();
@@ -203,7 +206,7 @@ void CViewBlockReport::PointCharts(const StockRecord& stock, RequestCycle& cycle
     }
 }
 
-bool CViewBlockReport::FollowBlock(const StockRecord& block, bool paging)
+bool CChildFrameBlock::FollowBlock(const StockRecord& block, bool paging)
 {
     RequestCycle cycle = RequestCycle::Next();
     if (paging)
@@ -225,7 +228,7 @@ bool CViewBlockReport::FollowBlock(const StockRecord& block, bool paging)
     return true;
 }
 
-bool CViewBlockReport::FollowStock(const StockRecord& stock, bool paging)
+bool CChildFrameBlock::FollowStock(const StockRecord& stock, bool paging)
 {
     RequestCycle cycle = RequestCycle::Next();
     if (paging)
@@ -237,7 +240,7 @@ bool CViewBlockReport::FollowStock(const StockRecord& stock, bool paging)
     return true;
 }
 
-void CViewBlockReport::SetPaneProportions()
+void CChildFrameBlock::SetPaneProportions()
 {
     if (!m_root || m_root->count() < 2)
         return;
@@ -250,7 +253,16 @@ void CViewBlockReport::SetPaneProportions()
         bottom->setSizes({wide / 2, wide - wide / 2});
 }
 
-void CViewBlockReport::resizeEvent(QResizeEvent* event)
+CViewCutPage* CChildFrameBlock::GetSplitView(int row, int column) const
+{
+    if (!m_root || row < 0 || row >= m_root->count())
+        return nullptr;
+    auto* splitter = qobject_cast<QSplitter*>(m_root->widget(row));
+    return splitter && column >= 0 && column < splitter->count() ? qobject_cast<CViewCutPage*>(splitter->widget(column))
+                                                                 : nullptr;
+}
+
+void CChildFrameBlock::resizeEvent(QResizeEvent* event)
 {
     CViewPanedPage::resizeEvent(event);
     SetPaneProportions();
@@ -265,10 +277,10 @@ void CSectorHomeView::BuildPanes()
     QSplitter* right = MakeSplitter(Qt::Vertical, m_root);
     m_root->addWidget(left);
     m_root->addWidget(right);
-    AddPane(left);  // the ranking of the sectors
-    AddPane(left);  // the members of the selected one
-    AddPane(right); // the Shanghai reference index
-    AddPane(right); // the Shenzhen one
+    AddPane(left, new CViewBlockPage);  // the ranking of the sectors
+    AddPane(left, new CViewBlockPage);  // the members of the selected one
+    AddPane(right, new CViewBlockPage); // the Shanghai reference index
+    AddPane(right, new CViewBlockPage); // the Shenzhen one
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(kFollowDelay);
     connect(&m_startTimer, &QTimer::timeout, this, [this] {
@@ -340,14 +352,67 @@ bool CSectorHomeView::eventFilter(QObject* watched, QEvent* event)
 
 // The DDE page
 
-bool CViewTrader::FollowStockOf(const StockRecord& stock)
+CViewTrader::CViewTrader(QWidget* parent) : CViewCutPage(parent)
+{
+    m_pendingTimer.setSingleShot(true);
+    m_pendingTimer.setInterval(kChangeDelay);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &CViewTrader::ShowPending);
+}
+
+bool CViewTrader::ChangeStockDelayed(const StockRecord& stock, bool atOnce)
 {
     const StockRecord* shown = GetCurrentStock();
-    if (shown && shown->stockCode == stock.stockCode && GetCurrentPanel())
+    if (shown && shown->stockCode == stock.stockCode && GetCurrentPanel() && !m_pendingTimer.isActive())
         return false;
-    const bool kLine = IsKLinePage(GetPageParam().kind);
-    ShowPage(kLine ? MakeKLinePage(GetPageParam(), stock.stockCode) : MakeTrendPage(GetPageParam(), stock.stockCode));
+    m_pending = stock;
+    if (atOnce) {
+        m_pendingTimer.stop();
+        ShowPending();
+    } else {
+        // A burst of moves shows only its last stock.
+        m_pendingTimer.start();
+    }
     return true;
+}
+
+void CViewTrader::ShowPending()
+{
+    if (!m_pending)
+        return;
+    const StockCode code = std::exchange(m_pending, std::nullopt)->stockCode;
+    const bool kLine = IsKLinePage(GetPageParam().kind);
+    ShowPage(kLine ? MakeKLinePage(GetPageParam(), code) : MakeTrendPage(GetPageParam(), code));
+}
+
+bool CViewTrader::LinkOnce(int mark)
+{
+    if (m_linkMark)
+        return false;
+    m_linkMark = mark;
+    return true;
+}
+
+bool CViewTrader::SetLinkedReport(CViewCutPage* report)
+{
+    m_report = report;
+    return report != nullptr;
+}
+
+void CViewTrader::OnContextMenu(QPoint pos)
+{
+    const StockRecord* stock = GetCurrentStock();
+    const bool block = stock && (IsLongNameMarket(stock->stockCode.marketType) ||
+                                 GetMarketKey(stock->stockCode.marketType) == kMarketBlockIndex);
+    const std::pair<Command, const char*> kTabs[] = {
+        {block ? BlockTrend : StockTrend, block ? "板块分时" : "个股分时"},
+        {block ? BlockKLine : StockKLine, block ? "板块K线" : "个股K线"},
+        {Trend, "分时走势"},
+        {KLine, "技术分析"},
+    };
+    MenuItems menu;
+    for (const auto& [command, text] : kTabs)
+        menu.push_back({text, command});
+    TrackPopupMenu(menu, pos);
 }
 
 bool CViewTrader::ExecuteCommand(CommandId id)
@@ -385,29 +450,28 @@ bool CViewTrader::RouteKeyToFocusPage(const KeyEvent& key)
     return CViewCutPage::RouteKeyToFocusPage(key);
 }
 
-void CViewDdeSplit::BuildPanes()
+void CChildFrameSplitDDE::BuildPanes()
 {
     m_root = MakeSplitter(Qt::Vertical, this);
     m_root->setChildrenCollapsible(true);
-    AddPane(m_root);
+    AddPane(m_root, QString());
     auto* trader = new CViewTrader;
-    trader->AddViewStyle(ViewStyle::Unit);
-    m_root->addWidget(trader);
-    trader->show();
-    // The trader is a pane as well, so that it gets its answers.
-    AddPaneWidget(trader);
+    AddPane(m_root, trader);
+    // The chart row may close to nothing.
+    trader->setMinimumSize(0, 0);
 }
 
-CViewTrader* CViewDdeSplit::Trader() const
+CViewTrader* CChildFrameSplitDDE::Trader() const
 {
     return Panes().size() > 1 ? qobject_cast<CViewTrader*>(Panes()[1]) : nullptr;
 }
 
-void CViewDdeSplit::OpenDefaultPage()
+void CChildFrameSplitDDE::OpenDefaultPage()
 {
     Open(Table(), {PageKind::DdeToday, kBlockListFlags, {kMarketShanghai | kSubtypeAShare, ""}});
     if (CViewTrader* trader = Trader()) {
         trader->SetLinkedReport(Table());
+        trader->LinkOnce(1);
         const StockRecord* first = GridOf(Table()) ? GridOf(Table())->GetFocusStock() : nullptr;
         Open(trader, MakeTrendPage({}, first ? first->stockCode : StockCode{kMarketShanghai | 1, "600000"}));
     }
@@ -416,7 +480,7 @@ void CViewDdeSplit::OpenDefaultPage()
     RequestData();
 }
 
-void CViewDdeSplit::WatchTable()
+void CChildFrameSplitDDE::WatchTable()
 {
     // The table keeps its grid for both of its tables: the signals are joined once.
     auto* table = qobject_cast<CDdeTableWnd*>(Table()->GetTableBaseWnd());
@@ -426,20 +490,20 @@ void CViewDdeSplit::WatchTable()
     m_watching = true;
     const auto follow = [this](const StockRecord& stock) {
         if (CViewTrader* trader = Trader(); trader && IsChartShown())
-            trader->FollowStockOf(stock);
+            trader->ChangeStockDelayed(stock);
     };
-    connect(table, &CDdeTableWnd::ChartToggled, this, &CViewDdeSplit::ShowChart);
+    connect(table, &CDdeTableWnd::ChartToggled, this, &CChildFrameSplitDDE::ShowChart);
     connect(table, &CDdeTableWnd::StockFocused, this, follow);
     connect(grid, &CGridTableSplitReport::FocusStockPassed, this, follow);
     connect(grid, &CGridTableSplitReport::SortedPageFilled, this, follow);
 }
 
-bool CViewDdeSplit::IsChartShown() const
+bool CChildFrameSplitDDE::IsChartShown() const
 {
     return m_root && m_root->count() > 1 && m_root->sizes().value(1) > 0;
 }
 
-void CViewDdeSplit::ShowChart(bool shown)
+void CChildFrameSplitDDE::ShowChart(bool shown)
 {
     if (!m_root || m_root->count() < 2)
         return;
@@ -447,11 +511,11 @@ void CViewDdeSplit::ShowChart(bool shown)
     m_root->setSizes(shown ? QList<int>{height / 2, height - height / 2} : QList<int>{height, 0});
     if (shown) {
         if (const StockRecord* stock = GridOf(Table()) ? GridOf(Table())->GetFocusStock() : nullptr)
-            Trader()->FollowStockOf(*stock);
+            Trader()->ChangeStockDelayed(*stock);
     }
 }
 
-void CViewDdeSplit::resizeEvent(QResizeEvent* event)
+void CChildFrameSplitDDE::resizeEvent(QResizeEvent* event)
 {
     CViewPanedPage::resizeEvent(event);
     // Every change of size closes the chart row; the table's button opens it again.

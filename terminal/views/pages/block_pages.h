@@ -33,11 +33,11 @@ protected:
     /// Makes the root splitter and its panes; called once the page has its frame.
     virtual void BuildPanes() = 0;
     /// A page view in the splitter, of the class named (a plain cut page without one).
-    CViewCutPage* AddPane(QSplitter* into, const QString& className = {});
+    CViewCutPage* AddPane(QSplitter* into, const QString& className);
     /// Shows the page in the pane without asking for data; `RequestData` asks for all panes at once.
     static void Open(CViewCutPage* pane, const PageParam& page);
-    /// A pane that the page made itself and put into a splitter.
-    void AddPaneWidget(CViewCutPage* pane) { m_panes.push_back(pane); }
+    /// A pane that the page made itself, put into the splitter.
+    CViewCutPage* AddPane(QSplitter* into, CViewCutPage* pane);
     QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent);
     bool ShowsInPlace(const PageParam& page) const override;
 
@@ -47,10 +47,34 @@ private:
     std::vector<CViewCutPage*> m_panes;
 };
 
+/// The list of the block indices on the block page.
+class CViewBlockReport : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+};
+
+/// The stocks of the chosen block on the block page; its report shows no tabs.
+class CViewBlockStockReport : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+};
+
+/// A pane of the sector hot-spot page.
+class CViewBlockPage : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+};
+
 /// The block page (view id 42562): the block indices and the stocks of the chosen block above, beside an intraday
 /// chart; an index chart and a K-line chart below. The charts follow the focused row of either list, and what
 /// changed asks for its data in one batch.
-class CViewBlockReport : public CViewPanedPage {
+class CChildFrameBlock : public CViewPanedPage {
     Q_OBJECT
 
 public:
@@ -63,6 +87,8 @@ public:
     bool FollowStock(const StockRecord& stock, bool paging);
     /// The three sizes of the panes: 3 : 2 between the rows, thirds above and halves below.
     void SetPaneProportions();
+    /// The page view in the top (row 0) or bottom row (1) at that column; null outside them.
+    CViewCutPage* GetSplitView(int row, int column) const;
 
     CViewCutPage* BlockList() const { return PaneAt(0); }
     CViewCutPage* StockList() const { return PaneAt(1); }
@@ -125,22 +151,37 @@ public:
         KLine = 33416,
     };
 
-    using CViewCutPage::CViewCutPage;
+    static constexpr std::chrono::milliseconds kChangeDelay{80};
 
-    /// Shows the stock, unless it shows it already; false then.
-    bool FollowStockOf(const StockRecord& stock);
+    explicit CViewTrader(QWidget* parent = nullptr);
+
+    /// Shows the stock 80 ms after the last call of a burst, or at once; false when it shows that stock already.
+    bool ChangeStockDelayed(const StockRecord& stock, bool atOnce = false);
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
-    void SetLinkedReport(CViewCutPage* report) { m_report = report; }
+    /// Stores the mark unless one is stored; false then.
+    bool LinkOnce(int mark);
+    bool SetLinkedReport(CViewCutPage* report);
+    CViewCutPage* GetLinkedGrid() const { return m_report; }
+    bool IsChangePending() const { return m_pendingTimer.isActive(); }
+
+protected:
+    /// The tabs of the chart: intraday or K-lines, named for a block or a stock.
+    void OnContextMenu(QPoint pos) override;
 
 private:
+    void ShowPending();
+
     QPointer<CViewCutPage> m_report;
+    std::optional<int> m_linkMark;
+    std::optional<StockRecord> m_pending;
+    QTimer m_pendingTimer;
 };
 
 /// The DDE page (view id 42553): a DDE table above, the chart of its focused row below. The chart row stays
 /// closed until the table's chart button opens it, and closes again at every change of size.
-class CViewDdeSplit : public CViewPanedPage {
+class CChildFrameSplitDDE : public CViewPanedPage {
     Q_OBJECT
 
 public:

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "chart/gann/gann_base.h"
+#include "chart/objects/cut_base.h"
+#include "foundation/pages/page_param.h"
+
+namespace kav {
+
+/// The Gann unit of a stock page: it shows the Gann square (figure byte 112 of the page's flags) or the
+/// Gann hexagon (113) for the page's stock, and passes the pointer and the keys on to it.
+class CCutGannAnalysis : public CCutBase {
+public:
+    static constexpr std::uint8_t kSquare = 112;
+    static constexpr std::uint8_t kHexagon = 113;
+    static constexpr CommandId kParameters = 30080;
+
+    CCutGannAnalysis(const Rect& rect, CQXView* view);
+
+    void SetPageParam(const PageParam& page) { m_page = page; }
+    /// Hides the figure shown and shows, or makes, the one that the page asks for, from the stock's close.
+    void ShowFigure(const StockRecord* stock, CQXView* view);
+    CDrawGannBase* GetCurrentFigure() const { return m_figure; }
+    bool SetStock(const StockRecord& stock);
+    bool ShowDataTip(QPoint point);
+
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    void OnPanelOpened(const PanelSetup& setup) override;
+    void MakeDataRequest(RequestCycle& cycle) override;
+    bool OnStockChanged(const StockRecord& stock) override { return SetStock(stock); }
+    bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    bool OnCommand(CommandId command, int argument = 0) override;
+    std::optional<int> GetContextMenuId(QPoint pos) const override;
+    void PrepareContextMenu(MenuItems& menu) override;
+
+private:
+    DataTipTexts m_tip;
+    CDrawGannBase* m_figure = nullptr;
+    PageParam m_page;
+    std::optional<QPoint> m_pressedAt;
+};
+
+void RegisterGannPanel();
+
+} // namespace kav

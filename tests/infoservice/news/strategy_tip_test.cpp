@@ -1,0 +1,82 @@
+#include "foundation/settings/app_profile.h"
+#include "infoservice/news/strategy_tip.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/quotesim/rating_service.h"
+
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+/// The tip without its web page.
+class TipUnderTest : public CDlgStrategyTip {
+public:
+    QStringList loaded;
+
+protected:
+    void LoadTip(const QString& address) override { loaded << address; }
+};
+
+TEST(StrategyTip, SettingsKeepToTheirLimits)
+{
+    const std::tuple<int, int, int, int> cases[] = {
+        {3, 30, 7, 300}, {6, 7200, 7, 7200}, {8, 7201, 8, 300}, {7, 60, 7, 60}};
+    for (const auto& [showTime, interval, shownFor, every] : cases) {
+        const TempHome home;
+        WriteProfileInt("StenvikConfig", "ShowTime", showTime);
+        WriteProfileInt("StenvikConfig", "Interval", interval);
+        const CDlgStrategyTip tip;
+        EXPECT_EQ(tip.ShowTime(), shownFor) << showTime;
+        EXPECT_EQ(tip.Interval(), every) << interval;
+    }
+    const TempHome home;
+    CDlgStrategyTip tip;
+    tip.Start();
+    EXPECT_FALSE(tip.IsPolling()); // without a host nothing is asked
+}
+
+TEST(StrategyTip, ANewTipFadesInAndItsTimeIsStored)
+{
+    const TempHome home;
+    WriteProfileString("StenvikConfig", "Host", "http://127.0.0.1:1/");
+    WriteProfileString("StenvikConfig", "UpdateTime", "2026-01-02 08:00:00&x=1");
+    TipUnderTest tip;
+    // The stored time goes into the address encoded and cut to nineteen characters.
+    EXPECT_EQ(tip.StatusAddress(), "http://127.0.0.1:1/pc/tips/status.php?updatetime=2026-01-02%2008%3A00%3A00");
+
+    tip.Start();
+    for (const QString& page : {QString("nothing"), QString(RatingService::TipStatusPage("a", "a")),
+                                QString(R"(name="status" value="1" name="updatetime" value="")")}) {
+        tip.OnStatusPage(page);
+        EXPECT_FALSE(tip.isVisible()) << qPrintable(page);
+        EXPECT_TRUE(tip.IsPolling());
+    }
+
+    tip.OnStatusPage(QString::fromUtf8(RatingService::TipStatusPage("old", "2026-01-05 09:30:00")));
+    EXPECT_FALSE(tip.IsPolling());
+    EXPECT_EQ(tip.loaded, QStringList{"http://127.0.0.1:1/pc/tips/status.php?updatetime=2026-01-02%2008%3A00%3A00"});
+    EXPECT_TRUE(tip.isVisible());
+    const QRect area = tip.screen()->availableGeometry();
+    EXPECT_EQ(tip.geometry(), QRect(area.right() + 1 - 522, area.bottom() + 1 - 169, 502, 169));
+    EXPECT_EQ(GetProfileString("StenvikConfig", "UpdateTime"), "2026-01-02 08:00:00&x=1");
+    ASSERT_TRUE(WaitFor([&] { return tip.Transparency() == 255; }, std::chrono::seconds(3)));
+    EXPECT_EQ(GetProfileString("StenvikConfig", "UpdateTime"), "2026-01-05 09:30:00");
+
+    // Closed, it waits for the next tip, asked with the new time.
+    tip.close();
+    EXPECT_EQ(tip.Transparency(), 0);
+    EXPECT_TRUE(tip.IsPolling());
+    EXPECT_TRUE(tip.StatusAddress().endsWith("updatetime=2026-01-05%2009%3A30%3A00"));
+}
+
+TEST(StrategyTip, FieldsRunToTheNextQuote)
+{
+    EXPECT_EQ(StatusField(R"(<input name="status" value="1">)", "status"), "1");
+    EXPECT_EQ(StatusField(R"(name="status" value="1)", "status"), "1");
+    EXPECT_EQ(StatusField(R"(name="status" value="1")", "updatetime"), std::nullopt);
+}
+
+} // namespace
+} // namespace kav
