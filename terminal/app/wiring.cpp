@@ -46,13 +46,10 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
-<<<<<<< HEAD
-#include "infoservice/theme/pyr_page.h"
-=======
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
->>>>>>> main
+#include "infoservice/theme/pyr_page.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"

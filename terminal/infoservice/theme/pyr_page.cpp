@@ -182,8 +182,8 @@ void CViewPyrNews::BuildPanes()
     themeBottom->addWidget(left);
     themeBottom->addWidget(m_affected);
     QSplitter* charts = MakeSplitter(Qt::Horizontal, m_bottom);
-    AddPane(charts); // the intraday chart
-    AddPane(charts); // the K-line chart
+    AddPane(charts, QString()); // the intraday chart
+    AddPane(charts, QString()); // the K-line chart
     m_bottom->addWidget(themeBottom);
     m_bottom->addWidget(charts);
     for (QWidget* pane : {static_cast<QWidget*>(m_top), static_cast<QWidget*>(m_bottom)})
