@@ -52,8 +52,8 @@ std::vector<StockCode> StocksOfTheme(const LiveMarket& market, int theme)
 {
     std::vector<StockCode> shares = SharesOf(market);
     std::vector<StockCode> stocks;
-    for (std::size_t i = std::size_t(kThemeList[theme].firstStock + theme); i < shares.size() && stocks.size() < 8;
-         i += 3)
+    for (std::size_t i = std::size_t(kThemeList[theme].firstStock) + std::size_t(theme);
+         i < shares.size() && stocks.size() < 8; i += 3)
         stocks.push_back(shares[i]);
     return stocks;
 }

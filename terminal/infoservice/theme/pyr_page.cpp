@@ -210,7 +210,7 @@ void CViewPyrNews::BuildPanes()
 
 CViewCutPage* CViewPyrNews::TrendChart() const
 {
-    return Panes().size() > 0 ? Panes()[0] : nullptr;
+    return !Panes().empty() ? Panes()[0] : nullptr;
 }
 
 CViewCutPage* CViewPyrNews::KLineChart() const
