@@ -189,10 +189,11 @@ KAV_BENCHMARK("formula.screen", FormulaScreen)
         for (const StockCode& stock : stocks)
             files.ReadBars(stock, Period::Day);
     };
-    const Comparison result{.ours = MeasureSeconds(screen), .reference = MeasureSeconds(read)};
-    const double throughBars = MeasureSeconds(readBars);
+    // By turns, so that a load on the machine weighs on both sides alike.
+    const Comparison result = MeasureInTurns(screen, read);
+    const Comparison bars = MeasureInTurns(readBars, read);
     std::fprintf(stderr, "formula.screen: the bars through the formula data take %.3fms, %.2f times the plain read\n",
-                 throughBars * 1e3, throughBars / result.reference);
+                 bars.ours * 1e3, bars.ours / bars.reference);
     return result;
 }
 

@@ -29,6 +29,7 @@
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/gann/gann_dialogs.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
+#include "dialogs/settings/property_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/area_statistics_dialog.h"
@@ -46,6 +47,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/damaged_files.h"
+#include "infoservice/news/commentary_settings.h"
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
@@ -67,6 +69,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
 #include "views/page/page_params.h"
+#include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
@@ -74,7 +77,29 @@
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
+#include <QVBoxLayout>
+
 namespace kav {
+namespace {
+
+/// The commentary's page of the information services, as a page of the system settings.
+class CommentarySettingsPage : public CQXPropertyPageBase {
+public:
+    CommentarySettingsPage()
+        : CQXPropertyPageBase(CDlgRealTimeInfoSetting::kTemplateId, "实时解盘设置"),
+          m_page(new CDlgRealTimeInfoSetting(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page);
+    }
+    void OnOK() override { m_page->OnOK(); }
+
+private:
+    CDlgRealTimeInfoSetting* m_page;
+};
+
+} // namespace
 
 QByteArray BuildInitInfoPathRequest(quint8 requestId)
 {
@@ -173,6 +198,7 @@ void WireFolders()
     RegisterTrendPanels();
     RegisterStarFieldPanel();
     RegisterGannPanel();
+    RegisterFinanceView();
     SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();
@@ -234,6 +260,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
     });
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
+    SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
     // The ticker of the status bar opens an item's page as the information view does an address.
     auto* ticker = new CWekDynNews;
     frame.Bars().StatusBar().SetTickerWindow(ticker);

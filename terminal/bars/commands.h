@@ -64,6 +64,7 @@ enum : CommandId {
     AlarmSettings = 29813,
     AlarmList = 29814,
     ScreenCapture = 27191,
+    BrokerTracking = 29991,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
     ExportData = 29825,
@@ -102,6 +103,7 @@ enum : CommandId {
     AddCustomStockAlt = 30056,
     ProfitCalculator = 30059,
     IntervalStatistics = 30065,
+    FutureForecast = 30070,
     HistoryReplay = 30071,
     HelpTopics = 30448,
 

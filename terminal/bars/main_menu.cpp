@@ -73,7 +73,8 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"港股权证即时行情", 42167},
                 {"港股牛熊证行情", 42168},
                 {"港股创业板", 42201},
-                {"AH对照", AHComparison}};
+                {"AH对照", AHComparison},
+                {"港股经纪追踪...", BrokerTracking}};
     case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}, {"期货大字报价", 42110}};
     case kGroupForeign:
     case kGroupForex: return {{"全球股指报价", WorldIndexes}};
@@ -159,7 +160,8 @@ MenuItems TrendMenu(MarketType group)
         {{"历史回忆", HistoryReplay},
          {"星空图", Page::StarField},
          {"江恩正方", Page::FirstGannChart},
-         {"江恩六角", Page::FirstGannChart + 1}},
+         {"江恩六角", Page::FirstGannChart + 1},
+         {"财务图示", Page::FinanceFigures}},
     });
 }
 
@@ -181,7 +183,8 @@ MenuItems TechMenu(MarketType group)
         {{"多股票组合\tCtrl+M", Page::MultiStockChart},
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
-         {"区间统计", IntervalStatistics}},
+         {"区间统计", IntervalStatistics},
+         {"未来预测...", FutureForecast}},
         {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},
     });
 }

@@ -73,6 +73,8 @@ enum : CommandId {
     LastGannChart = 30079,
     /// The parameter dialog of the Gann chart shown.
     GannParameters = 30080,
+    /// The finance figure page of the stock.
+    FinanceFigures = 30648,
     ZoomIn = 30042,
     ZoomOut = 30043,
     BatchAddToBlock = 30039,

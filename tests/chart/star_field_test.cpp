@@ -181,6 +181,22 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     for (int step = 0; step < 20; ++step)
         page.Type(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(panel.GetCrosshair().x(), figure.GetPlotRect().right - 8);
+
+    // The crosshair's values stand in the margins: X below the plot, Y left of it, and X turns left at the right edge.
+    const CHoverTip* xLabel = panel.GetTipBox(CCutBase::TipBox::A);
+    const CHoverTip* yLabel = panel.GetTipBox(CCutBase::TipBox::B);
+    ASSERT_TRUE(xLabel && yLabel);
+    const auto [x, y] = figure.PointToValues(panel.GetCrosshair());
+    EXPECT_TRUE(xLabel->IsShown());
+    EXPECT_EQ(xLabel->GetText(), QString::number(x, 'f', 2));
+    EXPECT_EQ(yLabel->GetText(), QString::number(y, 'f', 2));
+    EXPECT_GE(xLabel->GetRect().top, figure.GetPlotRect().bottom);
+    EXPECT_EQ(xLabel->GetRect().right, panel.GetCrosshair().x());
+    EXPECT_TRUE(xLabel->TestStyle(TipStyle::AlignRight));
+    EXPECT_LE(yLabel->GetRect().right, figure.GetPlotRect().left);
+    page.Type(Qt::Key_Home);
+    EXPECT_EQ(xLabel->GetRect().left, panel.GetCrosshair().x());
+    EXPECT_FALSE(xLabel->TestStyle(TipStyle::AlignRight));
 }
 
 TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)

@@ -174,6 +174,10 @@ TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
     EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);
     EXPECT_EQ(ReadFile(GetKLineFilePath(block)).ValueOr({}), file);
     EXPECT_TRUE(DropImpossibleBars(expected) == expected);
+    // Possible bars whose dates do not rise throughout keep the longest run that does.
+    EXPECT_TRUE(DropImpossibleBars({Bar(20240102, 10), Bar(20240104, 11), Bar(20240103, 12)}) ==
+                (std::vector{Bar(20240102, 10), Bar(20240103, 12)}));
+    EXPECT_TRUE(DropImpossibleBars({Bar(20240102, 10), Bar(20240102, 11)}) == std::vector{Bar(20240102, 10)});
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)

@@ -1,6 +1,9 @@
+#include "comm/dispatch/frame_services.h"
 #include "download/dialogs/data_download.h"
 #include "download/dialogs/download_folders.h"
+#include "download/forwarding/data_to_srv.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
@@ -13,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,51 @@ TEST(DownloadFolders, TodayFolderGetsItsSeparatorAndTheAfterCloseFolderStaysAsTy
     ProcessEvents();
     EXPECT_EQ(download->Forwarder(), nullptr) << "OK without the forward box removes the forwarding dialog";
     CDataDownload::SetDataFolders({}, {});
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(DownloadKinds, TheServerKindsShowOnlyInManagerMode)
+{
+    const TempHome home;
+    for (const bool manager : {false, true}) {
+        SetHiddenModeFlag(manager);
+        DialogSlot<CDataDownload> slot;
+        CDataDownload* dialog = slot.Reset(new CDataDownload);
+        EXPECT_EQ(dialog->KindList()->count(), manager ? 11 : 3);
+        EXPECT_EQ(dialog->KindList()->currentText(), "日线");
+        dialog->reject();
+        ProcessEvents();
+    }
+    SetHiddenModeFlag(false);
+}
+
+TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
+{
+    const QByteArray answer("\x03\x04answer", 8);
+    const QByteArray packet = BuildForwardPacket(answer, 12345, DownloadOperation::Merge);
+    ASSERT_EQ(packet.size(), 28 + answer.size());
+    EXPECT_EQ(ByteReader(packet).At(0).U16(), 0x0406);
+    EXPECT_EQ(ByteReader(packet).At(4).I32(), 12345);
+    EXPECT_EQ(ByteReader(packet).At(18).U16(), 8);
+    EXPECT_EQ(ByteReader(packet).At(20).Bytes(answer.size()), answer);
+
+    const TempHome home;
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* download = slot.Reset(new CDataDownload);
+    auto* forward = new CDataToSrv(download);
+    EXPECT_TRUE(forward->AddTarget({"a", "127.0.0.1", 17741}, 12345));
+    EXPECT_FALSE(forward->AddTarget({"b", "127.0.0.1", 17741})) << "the same address and port";
+    EXPECT_EQ(forward->List()->topLevelItem(0)->text(0), "******") << "the password is not shown";
+    EXPECT_EQ(forward->CountConnectedTargets(), 0);
+    EXPECT_EQ(forward->ForwardAnswer(answer, DownloadOperation::Download), 0);
+    EXPECT_EQ(forward->TargetState(0), "没有连接！");
+    download->reject();
+    ProcessEvents();
 }
 
 } // namespace

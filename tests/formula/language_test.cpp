@@ -148,9 +148,6 @@ TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
          .volume = std::uint32_t(kMissing),
          .extra = 12345},
     };
-    CQXDataSource loaded;
-    loaded.LoadDayRecords(bars, {.volume = 100, .amount = 10, .price = 1000});
-    const auto at = [&](DayField field, int bar) { return (*loaded.GetSeries(field))[bar]; };
     const double none = kFormulaNoData;
     const struct {
         DayField field;
@@ -162,11 +159,19 @@ TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
         {DayField::Amount, 123457 / 10.0, none},     {DayField::Volume, 20, none},
         {DayField::Date, 20240102, 20240103},        {DayField::Extra, none, 12345 / 1000.0},
     };
-    for (const auto& [field, first, second] : expected) {
-        EXPECT_EQ(at(field, 0), first) << int(field);
-        EXPECT_EQ(at(field, 1), second) << int(field);
+    // Converted at once from bars that stay the caller's, or field by field as asked for from bars handed over.
+    CQXDataSource handedOver;
+    handedOver.LoadDayRecords(std::vector(bars), {.volume = 100, .amount = 10, .price = 1000});
+    EXPECT_EQ(handedOver.BarCount(), 2);
+    CQXDataSource loaded;
+    loaded.LoadDayRecords(bars, {.volume = 100, .amount = 10, .price = 1000});
+    for (CQXDataSource* source : {&handedOver, &loaded}) {
+        for (const auto& [field, first, second] : expected) {
+            EXPECT_EQ((*source->GetSeries(field))[0], first) << int(field);
+            EXPECT_EQ((*source->GetSeries(field))[1], second) << int(field);
+        }
     }
-
+    const auto at = [&](DayField field, int bar) { return (*loaded.GetSeries(field))[bar]; };
     // A keeping load adds to the bars, and a series handed out before stays as it was.
     const SharedSeries held = loaded.GetSeries(DayField::Close);
     std::vector<KLineRecord> more = bars;
@@ -177,6 +182,18 @@ TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
     EXPECT_EQ(at(DayField::Close, 1), 3 / 1000.0);
     EXPECT_EQ(at(DayField::Close, 2), 2);
     EXPECT_EQ(at(DayField::Extra, 2), 1 / 1000.0);
+    // Bars handed over and not yet asked for are kept alike.
+    CQXDataSource lazy;
+    lazy.LoadDayRecords(std::vector(bars), {.volume = 100, .amount = 10, .price = 1000});
+    const SharedSeries lazyHigh = lazy.GetSeries(DayField::High);
+    lazy.LoadDayRecords(more, {}, true);
+    EXPECT_EQ(lazyHigh->Count(), 2);
+    EXPECT_EQ(lazy.BarCount(), 3);
+    EXPECT_EQ((*lazy.GetSeries(DayField::Open))[0], 10001 / 1000.0);
+    EXPECT_EQ((*lazy.GetSeries(DayField::Close))[2], 2);
+    lazy.Clear();
+    EXPECT_EQ(lazy.BarCount(), 0);
+    EXPECT_FALSE(lazy.GetSeries(DayField::Close));
     // A load that does not keep starts afresh.
     loaded.LoadDayRecords(std::span(bars).first(1));
     EXPECT_EQ(loaded.BarCount(), 1);

@@ -424,6 +424,38 @@ TEST_F(Answers, HongKongStaticDataFitsTheTables)
     }
 }
 
+TEST_F(Answers, ABrokerSeatIsFoundInTheQueuesWhereItStands)
+{
+    Serve();
+    Client& client = Connect(ConnectionKind::HongKong);
+    BrokerTable brokers;
+    ASSERT_TRUE(brokers.Load(home->Path("Setting/broker.ini")));
+    const QStringList seats = brokers.Brokers().front().seats;
+    ByteWriter request;
+    request.U16(quint16(RequestType::BrokerSeats)).U8(7).U8(0).U32(99).U64(0).U16(quint16(seats.size())).U16(0);
+    for (const QString& seat : seats)
+        request.FullText(seat, 4);
+    client.Send(request.Take());
+    const QByteArray answer = client.Take(RequestType::BrokerSeats).value();
+    ByteReader in = ByteReader(answer).At(16);
+    ASSERT_EQ(in.I32(), seats.size());
+    int entries = 0;
+    for (const QString& seat : seats) {
+        EXPECT_EQ(in.Text(4), seat);
+        const qint32 count = in.I32();
+        for (ByteReader entry : in.Records(count, 12)) {
+            const StockCode code = StockCode::Read(entry);
+            EXPECT_TRUE(IsHongKong(code.marketType));
+            entry.Skip(1);
+            EXPECT_GE(entry.I8(), 1); // the best level
+            EXPECT_GE(entry.I8(), 1); // times in the queue
+            ++entries;
+        }
+    }
+    EXPECT_TRUE(in.Ok() && in.AtEnd());
+    EXPECT_GT(entries, 0);
+}
+
 TEST_F(Answers, AHongKongQueueCountsItsOrders)
 {
     Serve();
@@ -1105,6 +1137,25 @@ TEST_F(Answers, AScreeningListsTheStocksThatMeetItsCondition)
     }
     EXPECT_EQ(ask("涨幅大于3%"), rising);
     EXPECT_TRUE(ask("没有这个条件").empty());
+}
+
+TEST_F(Answers, EveryStockHasTwoFinanceReportsAYearForSixYears)
+{
+    Serve(2000);
+    Client& client = Connect();
+    client.Send(BuildStockRequest(Head(RequestType::FinanceHistory, kShare)));
+    const std::optional<std::vector<FinanceRecord>> reports =
+        ParseRecordList<FinanceRecord>(client.Take(RequestType::FinanceHistory).value());
+    ASSERT_TRUE(reports);
+    ASSERT_EQ(reports->size(), 12u);
+    const int lastYear = QDate::currentDate().year() - 1;
+    EXPECT_EQ(reports->front().tag, (lastYear - 5) * 10000 + 630);
+    EXPECT_EQ(reports->back().tag, lastYear * 10000 + 1231);
+    for (const FinanceRecord& report : *reports) {
+        for (const int field : {1, 12, 22, 30, 35, 38})
+            EXPECT_GT(report.values[std::size_t(field - 1)], 0) << field;
+    }
+    EXPECT_LT(reports->front().values[21], reports->back().values[21]) << "the older, the smaller";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "comm/records/dde.h"
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "foundation/codes/code_table.h"
@@ -145,6 +146,53 @@ TEST(DdeReport, TheFocusedStockIsPassedOnceAfterABurstOfMoves)
     QCoreApplication::sendEvent(&grid, &pageDown);
     ASSERT_TRUE(WaitFor([&] { return passed.size() == 2; }));
     EXPECT_TRUE(passed[1].second);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, ASortedWholeListKeepsTheServersOrderAndAsksTheQuotesOfItsRows)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 30, .dayCount = 5, .closed = true}));
+    CGridTableSplitReport grid;
+    grid.resize(800, 200);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::DdeToday, 0x8100, {0x1101, ""}});
+    grid.SetColumnSetName("当日DDE决策");
+    const int column = grid.GetColumnIndexById(ColumnId(10078));
+    ASSERT_GE(column, 0);
+    const std::vector<const StockRecord*> rows = grid.CollectRowItems();
+    ASSERT_GT(int(rows.size()), grid.GetRowCount());
+    grid.ViewState().sortColumn = column;
+    grid.ViewState().sortDirection = false;
+
+    // A request for the whole list asks for every row from the first.
+    grid.RequestPageData();
+    const RequestList requests = grid.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(requests.size(), 1u);
+    const std::optional<SortedPageRequest> asked = ParseDdeSortedRequest(requests[0]);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->first, 0);
+    EXPECT_EQ(asked->rowCount, int(rows.size()));
+
+    // The server's order, an unknown code among it; every known stock is kept, beyond the rows shown too.
+    std::vector<DdeRecord> records;
+    for (auto stock = rows.rbegin(); stock != rows.rend(); ++stock)
+        records.push_back({.code = (*stock)->stockCode, .latest = 1000});
+    records.insert(records.begin() + 3, DdeRecord{.code = {0x1101, "999999"}});
+    ByteReader in(requests[0]);
+    const RequestHead head = RequestHead::Read(in);
+    grid.OnCommData(Answer(BuildDdeAnswer(head, 0, DdeKind::SortedPage, records)));
+    const std::vector<const StockRecord*>& order = grid.CollectRowItems();
+    ASSERT_EQ(order.size(), rows.size());
+    EXPECT_TRUE(std::ranges::equal(order, std::vector(rows.rbegin(), rows.rend())));
+    EXPECT_EQ(grid.GetRowStock(grid.GetFixedRowCount()), rows.back());
+
+    // The rows in their new order have their quotes and records asked anew, unsorted, and the sort stays.
+    EXPECT_NE(NextRequestId(0), head.requestId);
+    EXPECT_EQ(grid.ViewState().sortColumn, column);
+    const std::optional<SortedPageRequest> next = ParseDdeSortedRequest(grid.BuildPageRequest(NextRequestId(0)).at(0));
+    ASSERT_TRUE(next);
+    EXPECT_LT(next->rowCount, int(rows.size()));
     DestroyAllMarketTables();
 }
 

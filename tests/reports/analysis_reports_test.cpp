@@ -523,6 +523,33 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
     EXPECT_EQ(report.GetIntervals()[1], 5);
 }
 
+TEST(DateChoice, RefusesAStartThatIsNotBeforeTheEndAndAnswersOkOnlyForAChange)
+{
+    {
+        CDlgSelDatetime dialog({.endDate = 20240201, .startDate = 20240101, .preciseExRights = true}, nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "设置更改");
+        dialog.show();
+        dialog.StartField()->setDate(QDate(2024, 2, 1));
+        {
+            ModalCloser closer;
+            dialog.accept();
+            EXPECT_TRUE(closer.texts.contains("起始时间设置错误。"));
+        }
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
+        dialog.StartField()->setDate(QDate(2024, 1, 1));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << "nothing changed";
+    }
+    // A single date; the precise option is ticked at opening, which is a change here.
+    CDlgSelDatetime single({.endDate = 20240201, .preciseExRights = false}, nullptr);
+    EXPECT_EQ(single.StartField(), nullptr);
+    single.show();
+    EXPECT_EQ(single.EndField()->minimumDate(), QDate(1978, 1, 1));
+    single.accept();
+    EXPECT_EQ(single.result(), int(DialogResult::Ok));
+    EXPECT_TRUE(single.GetChoice().preciseExRights);
+}
+
 TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAfterTheEnd)
 {
     std::optional<CGridPhaseReport::Settings> sent;

@@ -178,6 +178,33 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
 }
 
+TEST_F(BlockReport, APageOpenedBeforeAnyRunRecalculatesWhenOnline)
+{
+    route.online = false;
+    {
+        CGridBlockReport offline;
+        offline.show();
+        ProcessEvents();
+        EXPECT_FALSE(offline.IsUpdating());
+        EXPECT_TRUE(route.sent.empty());
+    }
+    route.online = true;
+    CGridBlockReport grid;
+    grid.resize(1000, 500);
+    grid.show();
+    ASSERT_TRUE(WaitFor([&] { return grid.IsWaitingForQuotes(); }));
+    ASSERT_EQ(route.sent.size(), 1u);
+    EXPECT_EQ(ByteReader(route.sent[0]).U16(), 0x0202);
+    grid.Stop();
+
+    // Once the blocks are read, a page that opens shows them and asks nothing.
+    CGridBlockReport again;
+    again.show();
+    ProcessEvents();
+    EXPECT_FALSE(again.IsUpdating());
+    EXPECT_EQ(route.sent.size(), 1u);
+}
+
 TEST_F(BlockReport, TheReportSwallowsTheKeysOfOtherPages)
 {
     CGridBlockReport grid;

@@ -184,7 +184,8 @@ TEST_F(SplitPageTest, TheLinkDialogNamesTheOtherUnitsAndLeavesNoMarks)
     CQXSplitViewBase* left = Pane(root, 0);
     test::ModalAnswerer user;
     user.Do<QDialog>([&](QDialog& dialog) {
-        EXPECT_TRUE(dialog.windowTitle().startsWith("请给\" "));
+        EXPECT_TRUE(dialog.windowTitle().startsWith("请给\"")) << qPrintable(dialog.windowTitle());
+        EXPECT_TRUE(dialog.windowTitle().endsWith("\"设定关联页面"));
         EXPECT_TRUE(left->TestUnitStyle(UnitStyle::Highlighted));
         const QList<QListWidget*> lists = dialog.findChildren<QListWidget*>();
         ASSERT_EQ(lists.size(), 2);

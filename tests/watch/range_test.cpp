@@ -156,6 +156,8 @@ TEST_F(Range, TheChooserTicksTheRangeAndRefusesAnEmptyOne)
 TEST_F(Range, CommonBlocksAreWrittenToTheUsersCatalogue)
 {
     home.WriteText("Block/UsrDefblock.def", "[常用板块]\r\n银行=\r\n[自定义板块]\r\n银行=\r\n钢铁=\r\n");
+    home.WriteText("Block/block.def", "[行业]\r\n银行=\r\n");
+    UpdateBlockDefinitions();
     for (const QString name : {"银行", "钢铁"})
         BlockFileOp(name, BlockOp::AddStockArray, {{SampleMarkets::kPufa}});
     EXPECT_TRUE(CBlockRangeDlg::IsCommonBlock(" 银行 "));
@@ -173,6 +175,9 @@ TEST_F(Range, CommonBlocksAreWrittenToTheUsersCatalogue)
         dialog.DoModal();
         const QStringList expected = tickSteel ? QStringList{"钢铁"} : QStringList{};
         EXPECT_EQ(ReadProfileSection(kCommonBlockSection, home.Path("Block/UsrDefblock.def")), expected);
+        // The merged definitions, which the category lists read, follow at once: "银行" is no longer common.
+        EXPECT_EQ(ReadProfileSection(kCommonBlockSection, home.Path("Block/block.def")), expected);
+        EXPECT_FALSE(CBlockRangeDlg::IsCommonBlock("银行"));
     }
     EXPECT_FALSE(home.ReadText("Block/UsrDefblock.def").contains(kCommonBlockSection));
 }

@@ -25,6 +25,8 @@
 #include "tools/quotesim/screening_answers.h"
 #include "tools/quotesim/theme_answers.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace kav {
@@ -71,6 +73,41 @@ QByteArray Finance(const Request& request)
     for (const StockCode& code : request.market.Codes()) {
         if (const std::optional<FinanceRecord> figures = GetFinanceRecord(code))
             records.push_back({code, *figures});
+    }
+    return BuildRecordList(request.head, records);
+}
+
+/// A stock's finance reports by year, grown from its current figures: the half-year and year-end reports of the last
+/// six years, the older the smaller, and the half-year ones at half the year's amounts.
+QByteArray FinanceByYear(const Request& request)
+{
+    const std::optional<FinanceRecord> current = GetFinanceRecord(request.head.stock);
+    if (!current)
+        return BuildRecordList(request.head, std::vector<FinanceRecord>());
+    constexpr int kYears = 6;
+    constexpr float kGrowth = 0.12F;
+    const int lastYear = QDate::currentDate().year() - 1;
+    // The sample's figures name capital and a few amounts; the others get values of their kind, from the code.
+    FinanceRecord filled = *current;
+    const int seed = request.head.stock.GetCode().toInt() % 97 + 3;
+    for (int field = 1; field <= int(filled.values.size()); ++field) {
+        float& value = filled.values[std::size_t(field - 1)];
+        if (value != 0)
+            continue;
+        const bool perShare = field == 20 || field == 34 || field == 35 || field == 36 || field == 37;
+        const bool ratio = field == 38 || field == 39;
+        value = ratio ? float(seed % 40 + 10) : perShare ? float(seed) / 40 : float(seed * field * 3700);
+    }
+    std::vector<FinanceRecord> records;
+    for (int back = kYears - 1; back >= 0; --back) {
+        for (const int monthDay : {630, 1231}) {
+            FinanceRecord record = filled;
+            record.tag = (lastYear - back) * 10000 + monthDay;
+            const float scale = (monthDay == 630 ? 0.5F : 1.0F) / (1.0F + kGrowth * float(back));
+            for (float& value : record.values)
+                value *= scale;
+            records.push_back(record);
+        }
     }
     return BuildRecordList(request.head, records);
 }
@@ -604,11 +641,33 @@ QByteArray ProgramFile(const Request& request)
     return out.U32(quint32(data.size())).Bytes(data).Take();
 }
 
+/// 0x0805: where the seats of a count at offset 16 and four characters each from offset 20 stand in the Hong Kong
+/// queues.
+QByteArray BrokerSeatQueues(const Request& request)
+{
+    constexpr int kSeatLength = 4;
+    ByteReader in = ByteReader(request.packet).At(kEchoedHeadSize);
+    const quint16 count = in.U16();
+    in.Skip(2);
+    std::vector<QString> seats;
+    for (ByteReader seat : in.Records(count, kSeatLength))
+        seats.push_back(seat.Text(kSeatLength));
+    if (!in.Ok() || seats.empty())
+        return {};
+    std::vector<const TradingDay*> stocks;
+    for (const StockCode& code : request.market.Codes()) {
+        if (const TradingDay* day = IsHongKong(code.marketType) ? request.market.Today(code) : nullptr)
+            stocks.push_back(day);
+    }
+    return BuildBrokerSeatAnswer(request.head, seats, stocks);
+}
+
 constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = {
     {RequestType::InfoService, InfoServiceColumns},
     {RequestType::ProgramUpdateFile, ProgramFile},
     {CodeTable, CodeTables},
     {FinanceRecords, Finance},
+    {RequestType::FinanceHistory, FinanceByYear},
     {ExRightsRecords, ExRights},
     {SystemBlocks, SystemBlockFile},
     {ServerTime, Time},
@@ -638,6 +697,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::InfoText, InfoItemText},
     {RequestType::InfoUserFile, InfoFileText},
     {Ticks, AllTicks},
+    {RequestType::BrokerSeats, BrokerSeatQueues},
     {LatestTicks, NewestTicks},
     {HistoryTicks, DayDetail},
     {LargeOrders, DayDetail},

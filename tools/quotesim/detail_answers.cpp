@@ -143,32 +143,85 @@ QByteArray BuildDayBooks(const RequestHead& head, const TradingDay& day, int tak
     return out.Take();
 }
 
-QByteArray BuildBrokerQueue(const RequestHead& head, std::span<const TradingDay* const> stocks)
+namespace {
+
+/// The seats that stand in the queues of a stock now, with their side (1 buying) and level.
+std::vector<std::tuple<QString, quint16, qint16>> QueueOf(const TradingDay& day, const std::vector<QString>& seats)
 {
     // Deep enough for a queue of several pages, and never above the 80 records that a terminal keeps.
     constexpr int kLevels = 5;
     constexpr int kMostAtLevel = 8;
+    const TickRecord last = day.LastTrade();
+    // The queue changes with every trade.
+    Dice dice(day.Stock(), quint64(last.price) * 100'000 + last.minute * 60 + last.second);
+    std::vector<std::tuple<QString, quint16, qint16>> queue;
+    for (const quint16 side : {1, 0}) {
+        for (qint16 level = 1; level <= kLevels && !seats.empty(); ++level) {
+            for (int brokers = 1 + dice.Below(kMostAtLevel); brokers > 0; --brokers)
+                queue.emplace_back(seats[dice.Below(int(seats.size()))], side, level);
+        }
+    }
+    return queue;
+}
+
+std::vector<QString> AllSeats()
+{
     std::vector<QString> seats;
     for (const BrokerRecord& broker : GetBrokerTable().Brokers())
         seats.insert(seats.end(), broker.seats.begin(), broker.seats.end());
+    return seats;
+}
+
+} // namespace
+
+QByteArray BuildBrokerQueue(const RequestHead& head, std::span<const TradingDay* const> stocks)
+{
+    const std::vector<QString> seats = AllSeats();
     ByteWriter out = BeginPacket(head);
     out.I32(qint32(stocks.size()));
     for (const TradingDay* day : stocks) {
         const TickRecord last = day->LastTrade();
         day->Stock().Write(out);
         out.I32(last.bid).I32(last.ask);
-        // The queue changes with every trade.
-        Dice dice(day->Stock(), quint64(last.price) * 100'000 + last.minute * 60 + last.second);
-        std::vector<std::tuple<QString, quint16, qint16>> queue;
-        for (const quint16 side : {1, 0}) {
-            for (qint16 level = 1; level <= kLevels && !seats.empty(); ++level) {
-                for (int brokers = 1 + dice.Below(kMostAtLevel); brokers > 0; --brokers)
-                    queue.emplace_back(seats[dice.Below(int(seats.size()))], side, level);
-            }
-        }
+        const auto queue = QueueOf(*day, seats);
         out.I32(qint32(queue.size()));
         for (const auto& [seat, side, level] : queue)
             out.FullText(seat, 4).U16(side).I16(level);
+    }
+    return out.Take();
+}
+
+QByteArray BuildBrokerSeatAnswer(const RequestHead& head, std::span<const QString> asked,
+                                 std::span<const TradingDay* const> stocks)
+{
+    const std::vector<QString> seats = AllSeats();
+    std::vector<std::vector<std::tuple<QString, quint16, qint16>>> queues;
+    for (const TradingDay* day : stocks)
+        queues.push_back(QueueOf(*day, seats));
+    ByteWriter out = BeginPacket(head);
+    out.I32(qint32(asked.size()));
+    for (const QString& seat : asked) {
+        // One record for each side of each stock where the seat stands: its best level and how often it stands.
+        ByteWriter records;
+        qint32 count = 0;
+        for (std::size_t i = 0; i < stocks.size(); ++i) {
+            for (const quint16 side : {1, 0}) {
+                qint16 best = 0;
+                int times = 0;
+                for (const auto& [queued, queuedSide, level] : queues[i]) {
+                    if (queued == seat && queuedSide == side) {
+                        best = best == 0 ? level : std::min(best, level);
+                        ++times;
+                    }
+                }
+                if (times == 0)
+                    continue;
+                stocks[i]->Stock().Write(records);
+                records.U8(quint8(side)).I8(qint8(best)).I8(qint8(std::min(times, 127))).U8(0);
+                ++count;
+            }
+        }
+        out.FullText(seat, 4).I32(count).Bytes(records.Take());
     }
     return out.Take();
 }

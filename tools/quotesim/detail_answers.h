@@ -18,6 +18,9 @@ QByteArray BuildDayBooks(const RequestHead& head, const TradingDay& day, int tak
 
 /// 0x0A05: the brokers that stand at the best prices of each stock.
 QByteArray BuildBrokerQueue(const RequestHead& head, std::span<const TradingDay* const> stocks);
+/// 0x0805: for each seat asked, the stocks in whose queues it stands now, with its best level and its count there.
+QByteArray BuildBrokerSeatAnswer(const RequestHead& head, std::span<const QString> seats,
+                                 std::span<const TradingDay* const> stocks);
 
 /// A registration (0x0F02): its mask, its kind and its stocks.
 struct Registration {

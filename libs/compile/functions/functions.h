@@ -37,6 +37,8 @@ public:
     }
 
     int Count() const { return int(m_values.size()); }
+    /// Empty unless the value is a series.
+    std::span<const double> Values() const { return m_values; }
     /// No-data outside the series.
     double operator[](int bar) const { return size_t(bar) < m_values.size() ? m_values[bar] : kFormulaNoData; }
 

@@ -72,10 +72,23 @@ EvalSeries CrossesAbove(const FunctionCall& call)
 {
     const Bars a(call, 0);
     const Bars b(call, 1);
-    const auto known = [&](int bar) { return IsValidValue(a[bar]) && IsValidValue(b[bar]); };
-    return ForEachBar(call, [&](int bar) {
-        return double(known(bar) && known(bar - 1) && a[bar] > b[bar] && a[bar - 1] <= b[bar - 1]);
-    });
+    const auto crosses = [](double a0, double b0, double a1, double b1) {
+        // Every test is made, without a branch between them: a picking crosses thousands of stocks' lines.
+        return double(int(IsValidValue(a0)) & int(IsValidValue(b0)) & int(IsValidValue(a1)) & int(IsValidValue(b1)) &
+                      int(a0 > b0) & int(a1 <= b1));
+    };
+    const int bars = call.source.BarCount();
+    if (a.Count() != bars || b.Count() != bars || bars == 0)
+        return ForEachBar(call, [&](int bar) { return crosses(a[bar], b[bar], a[bar - 1], b[bar - 1]); });
+    // Two whole lines, as nearly always: the bars are read without a bound to test.
+    FormulaSeries result = FormulaSeries::ForOverwrite(bars);
+    const std::span<const double> x = a.Values();
+    const std::span<const double> y = b.Values();
+    const std::span<double> out = result.Values();
+    out[0] = 0;
+    for (size_t bar = 1; bar < out.size(); ++bar)
+        out[bar] = crosses(x[bar], y[bar], x[bar - 1], y[bar - 1]);
+    return result;
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "app/frames/child_frame.h"
 #include "bars/commands.h"
 #include "dialogs/tools/area_statistics_dialog.h"
+#include "dialogs/tools/broker_list_dialog.h"
 #include "dialogs/tools/catch_screen_dialog.h"
+#include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "dialogs/tools/profit_calc_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "views/page/cut_page.h"
 
@@ -23,6 +26,8 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
     // The snapshot waits for the menu that chose the command to leave the screen.
+    commands.Add(BarCommand::ProfitCalculator, {.run = [&frame] { CPLCalculatorDlg(&frame).DoModal(); }});
+    commands.Add(BarCommand::BrokerTracking, {.run = [&frame] { ShowBrokerList(&frame); }});
     commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
                      QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
                  }});
@@ -30,6 +35,13 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     const auto hasStock = [&frame] {
         return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
     };
+    // The forecast adds its bar to the page's K-line chart.
+    commands.Add(BarCommand::FutureForecast,
+                 {.run = [&frame] { CFutureDlg(*frame.GetCurrentCutPage(), &frame).DoModal(); },
+                  .enabled =
+                      [&frame] {
+                          return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr;
+                      }});
     commands.Add(BarCommand::IntervalStatistics,
                  {.run = [&frame] { ShowIntervalStatistics(*frame.GetCurrentCutPage(), false); }, .enabled = hasStock});
 }

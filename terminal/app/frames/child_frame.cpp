@@ -13,6 +13,7 @@
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
+#include "dialogs/tools/broker_list_dialog.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
@@ -191,6 +192,7 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenAddressRequest(*this, data);
+    case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 0 : -1;
     default: return m_view->OnCompileDragData(kind, data);
     }
 }

@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kMarkHalf = 8;
 constexpr int kShiftStep = 80;
+/// The room of a crosshair value label along its margin.
+constexpr int kLabelLength = 100;
 constexpr int kLeftBand = 64;
 constexpr int kBottomBand = 20;
 constexpr int kTopBand = 20;
@@ -246,6 +248,8 @@ void CDrawTStarField::Paint(CQXDC& dc)
 
 CCutStarField::CCutStarField(const Rect& rect, CQXView* view) : CCutBase(rect, view)
 {
+    // The two labels of the crosshair's values, in the bottom and the left margin.
+    EnableTipBoxes();
     InitDefaults();
     m_figure = AddFigure(std::make_unique<CDrawTStarField>(*this));
 }
@@ -454,10 +458,44 @@ bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)
     return CCutBase::OnLButtonDown(event, view);
 }
 
+void CCutStarField::PlaceValueLabels(QPoint point)
+{
+    CHoverTip* xLabel = GetTipBox(TipBox::A);
+    CHoverTip* yLabel = GetTipBox(TipBox::B);
+    const Rect figure = m_figure->GetRect();
+    const Rect plot = m_figure->GetPlotRect();
+    const int leftMargin = plot.left - figure.left;
+    const int bottomMargin = figure.bottom - plot.bottom;
+    const bool known = m_figure->GetDataTipTexts(m_tip, 0, point) && plot.Contains(point);
+    CQXView* view = View();
+    if (xLabel) {
+        xLabel->SetText(known ? m_tip.leftValue : QString());
+        if (figure.right < point.x() + kLabelLength) {
+            xLabel->AddStyle(TipStyle::AlignRight);
+            xLabel->MoveRect({point.x() - kLabelLength, figure.bottom - bottomMargin + 1, point.x(), figure.bottom},
+                             view);
+        } else {
+            xLabel->RemoveStyle(TipStyle::AlignRight);
+            const int x = std::max(point.x(), figure.left + leftMargin);
+            xLabel->MoveRect({x, figure.bottom - bottomMargin + 1, x + kLabelLength, figure.bottom}, view);
+        }
+        xLabel->Show(!xLabel->GetText().isEmpty());
+    }
+    if (yLabel) {
+        yLabel->SetText(known ? m_tip.rightValue : QString());
+        const int bottom = GetRect().bottom - bottomMargin;
+        const int y = point.y() + kLabelLength > bottom ? std::min(point.y(), bottom) - kLabelLength
+                                                        : std::max(point.y(), plot.top);
+        yLabel->MoveRect({figure.left, y, figure.left + leftMargin, y + kLabelLength}, view);
+        yLabel->Show(!yLabel->GetText().isEmpty());
+    }
+}
+
 bool CCutStarField::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
     if (!view || !m_figure->GetPlotRect().Contains(event.pos))
         return false;
+    PlaceValueLabels(event.pos);
     m_figure->GetDataTipTexts(m_tip, 0, event.pos);
     if (m_tip.title.isEmpty())
         m_tip.title = "星空图";
@@ -499,6 +537,7 @@ bool CCutStarField::OnKeyboard(const KeyEvent& event, CQXView* view)
     point = {std::clamp(point.x(), inner.left, std::max(inner.left, inner.right)),
              std::clamp(point.y(), inner.top, std::max(inner.top, inner.bottom))};
     MoveCrosshair(point);
+    PlaceValueLabels(point);
     m_figure->GetDataTipTexts(m_tip, 0, point);
     return true;
 }

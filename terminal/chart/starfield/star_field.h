@@ -94,6 +94,8 @@ private:
     void InitDefaults();
     void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
     void MoveCrosshair(QPoint point);
+    /// The crosshair's X value in the bottom margin and its Y value in the left margin.
+    void PlaceValueLabels(QPoint point);
 
     std::vector<StarItem> m_items;
     std::vector<const StockRecord*> m_stocks;

@@ -47,6 +47,22 @@ CQXPropertyPageBase* CSystemSetProSheet::GetActivePage() const
     return qobject_cast<CQXPropertyPageBase*>(CQXPropertySheetBase::GetActivePage());
 }
 
+namespace {
+
+std::function<std::vector<CQXPropertyPageBase*>()>& MorePages()
+{
+    static std::function<std::vector<CQXPropertyPageBase*>()> pages;
+    return pages;
+}
+
+} // namespace
+
+std::function<std::vector<CQXPropertyPageBase*>()>
+SetMoreSystemSettingsPages(std::function<std::vector<CQXPropertyPageBase*>()> pages)
+{
+    return std::exchange(MorePages(), std::move(pages));
+}
+
 DialogResult ShowSystemSettings(QWidget* parent, int pageId)
 {
     CSystemSetProSheet sheet("系统设置", parent);
@@ -58,6 +74,9 @@ DialogResult ShowSystemSettings(QWidget* parent, int pageId)
     sheet.AddPage(new CCommonTechSetDlg);
     sheet.AddPage(new CTechUnionDlg);
     sheet.AddPage(new CKeyboardSet);
+    if (MorePages())
+        for (CQXPropertyPageBase* page : MorePages()())
+            sheet.AddPage(page);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }

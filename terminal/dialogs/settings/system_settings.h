@@ -2,6 +2,9 @@
 
 #include "uikit/dialogs/property_sheet.h"
 
+#include <functional>
+#include <vector>
+
 namespace kav {
 
 class CQXPropertyPageBase;
@@ -18,6 +21,10 @@ public:
     CQXPropertyPageBase* FindPage(int templateId) const;
     CQXPropertyPageBase* GetActivePage() const;
 };
+
+/// Pages that the layers above add behind the sheet's own, such as the real-time commentary's; set at start-up.
+std::function<std::vector<CQXPropertyPageBase*>()>
+SetMoreSystemSettingsPages(std::function<std::vector<CQXPropertyPageBase*>()> pages);
 
 /// Builds the sheet with its pages, opens the page `pageId` (a position or a page number) and runs it.
 DialogResult ShowSystemSettings(QWidget* parent, int pageId);

@@ -158,6 +158,9 @@ CDataDownload::~CDataDownload()
     m_tree->disconnect(this);
     m_kinds->disconnect(this);
     m_closeProgram->disconnect(this);
+    // The forwarding window is a child that asks this one about itself when it goes, so it goes first.
+    m_forwarder = nullptr;
+    delete m_forwarderWindow.data();
     Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
     m_worker.Stop();
     m_connection.reset();

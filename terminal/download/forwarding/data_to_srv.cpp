@@ -49,7 +49,8 @@ QByteArray BuildForwardPacket(QByteArrayView answer, std::int32_t password, Down
     return out.Bytes(answer).Zeros(8).Take();
 }
 
-CDataToSrv::CDataToSrv(CDataDownload* download) : CWekBaseDialog(30861, download), m_download(download)
+CDataToSrv::CDataToSrv(CDataDownload* download)
+    : CWekBaseDialog(30861, download), m_download(download), m_downloadGuard(download)
 {
     setWindowTitle("需分发数据的服务器列表");
     setWindowFlag(Qt::Window);
@@ -94,11 +95,7 @@ CDataToSrv::CDataToSrv(CDataDownload* download) : CWekBaseDialog(30861, download
     add("保存配置", 10387, 9, [this] { ShowMessageBox(this, "暂不支持保存"); });
 }
 
-CDataToSrv::~CDataToSrv()
-{
-    if (m_download && m_download->Forwarder() == this)
-        m_download->SetForwarder(nullptr, nullptr);
-}
+CDataToSrv::~CDataToSrv() = default;
 
 std::optional<std::int32_t> CDataToSrv::AskPassword(const QString& caption)
 {
@@ -293,7 +290,7 @@ void CDataToSrv::OnOK()
 void CDataToSrv::OnCancel()
 {
     m_targets.clear();
-    if (m_download && m_download->Forwarder() == this)
+    if (m_downloadGuard && m_download->Forwarder() == this)
         m_download->SetForwarder(nullptr, nullptr);
     CWekBaseDialog::OnCancel();
     deleteLater();

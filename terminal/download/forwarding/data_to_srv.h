@@ -59,7 +59,9 @@ private:
     void FreeTargets();
     std::optional<std::int32_t> AskPassword(const QString& caption);
 
-    QPointer<CDataDownload> m_download;
+    /// The parent, whose own pointer to this window empties itself when the window goes.
+    CDataDownload* m_download;
+    QPointer<QObject> m_downloadGuard;
     CommOptions m_source{};
     std::vector<std::unique_ptr<Target>> m_targets;
     QTreeWidget* m_list;

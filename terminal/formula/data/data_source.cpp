@@ -38,36 +38,57 @@ double Scaled(double value, double divisor)
     return IsValidValue(value) ? scaled : kFormulaNoData;
 }
 
-/// Where the divided fields of the bars go.
-struct ScaledFields {
-    double* open;
-    double* high;
-    double* low;
-    double* close;
-    double* amount;
-    double* extra;
-};
-
-/// The prices, amounts and closing-state values of the bars over their divisors. The divisions are most of the work
-/// of loading bars; the wider registers, where the processor has them, do more of them at once, and division gives
-/// the same result at any width.
+/// One field of the bars as a formula reads it: prices, amounts and closing-state values over their divisors,
+/// volumes in whole lots. The divisions are most of the work of loading bars; the wider registers, where the
+/// processor has them, do more of them at once, and division gives the same result at any width.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-ScaleFields(std::span<const KLineRecord> bars, double price, double amount, ScaledFields out)
+ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
 {
     const size_t count = bars.size();
-    for (size_t i = 0; i < count; ++i)
-        out.open[i] = Scaled(bars[i].open, price);
-    for (size_t i = 0; i < count; ++i)
-        out.high[i] = Scaled(bars[i].high, price);
-    for (size_t i = 0; i < count; ++i)
-        out.low[i] = Scaled(bars[i].low, price);
-    for (size_t i = 0; i < count; ++i)
-        out.close[i] = Scaled(bars[i].close, price);
-    for (size_t i = 0; i < count; ++i)
-        out.amount[i] = Scaled(bars[i].amount, amount);
-    for (size_t i = 0; i < count; ++i)
-        out.extra[i] = bars[i].extra < 1 ? kFormulaNoData : Scaled(bars[i].extra, kExtraDivisor);
+    const double price = scale.price;
+    switch (field) {
+    case DayField::Open:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Scaled(bars[i].open, price);
+        break;
+    case DayField::High:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Scaled(bars[i].high, price);
+        break;
+    case DayField::Low:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Scaled(bars[i].low, price);
+        break;
+    case DayField::Close:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Scaled(bars[i].close, price);
+        break;
+    case DayField::Amount:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Scaled(bars[i].amount, scale.amount);
+        break;
+    case DayField::Extra:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = bars[i].extra < 1 ? kFormulaNoData : Scaled(bars[i].extra, kExtraDivisor);
+        break;
+    case DayField::Volume: {
+        // Whole lots; most sources count in shares, and a division by one would cost as much as any other.
+        const quint32 lot = quint32(scale.volume);
+        for (size_t i = 0; i < count; ++i) {
+            const double value = lot == 1 ? bars[i].volume : bars[i].volume / lot;
+            out[i] = IsValidValue(bars[i].volume) ? value : kFormulaNoData;
+        }
+        break;
+    }
+    case DayField::Date:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = double(bars[i].date);
+        break;
+    }
 }
+
+constexpr std::array kDayFields{DayField::Open,   DayField::High,   DayField::Low,  DayField::Close,
+                                DayField::Volume, DayField::Amount, DayField::Date, DayField::Extra};
 
 double FigureOrNoData(double value)
 {
@@ -114,10 +135,16 @@ void CQXDataSource::TakeScale(DataScale scale)
 
 void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep)
 {
+    // What a load of its own left to convert is converted before bars are kept.
+    if (keep && !m_unconverted.empty()) {
+        for (DayField field : kDayFields)
+            GetSeries(field);
+    }
+    m_unconverted.clear();
     TakeScale(scale);
     const int count = int(records.size());
     const int start = keep && BarCount() < count ? BarCount() : 0;
-    const auto series = [&](DayField field) {
+    for (DayField field : kDayFields) {
         auto& series = m_days[int(field) - 1];
         // Values that were handed out must not change under their holder.
         if (!series || series.use_count() > 1)
@@ -127,25 +154,27 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
             series->Resize(count, true);
         else
             *series = FormulaSeries::ForOverwrite(count);
-        return series->Values().data() + start;
-    };
-    const std::span<const KLineRecord> added = records.subspan(start);
-    ScaleFields(added, m_scale.price, m_scale.amount,
-                {series(DayField::Open), series(DayField::High), series(DayField::Low), series(DayField::Close),
-                 series(DayField::Amount), series(DayField::Extra)});
-    using Bar = const KLineRecord&;
-    const auto load = [&](DayField field, auto convert) { std::ranges::transform(added, series(field), convert); };
-    // Whole lots; most sources count in shares, and a division by one would cost as much as any other.
-    const quint32 lot = quint32(m_scale.volume);
-    const auto volume = [&](Bar bar, auto lots) {
-        const double value = lots(bar.volume);
-        return IsValidValue(bar.volume) ? value : kFormulaNoData;
-    };
-    if (lot == 1)
-        load(DayField::Volume, [&](Bar bar) { return volume(bar, [](quint32 shares) { return shares; }); });
-    else
-        load(DayField::Volume, [&](Bar bar) { return volume(bar, [lot](quint32 shares) { return shares / lot; }); });
-    load(DayField::Date, [](Bar bar) { return double(bar.date); });
+        ConvertField(field, records.subspan(start), m_scale, series->Values().data() + start);
+    }
+}
+
+void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale)
+{
+    if (records.empty())
+        return LoadDayRecords(std::span<const KLineRecord>(records), scale);
+    TakeScale(scale);
+    m_days = {};
+    m_unconverted = std::move(records);
+}
+
+SharedSeries CQXDataSource::GetSeries(DayField field) const
+{
+    std::shared_ptr<FormulaSeries>& series = m_days.at(int(field) - 1);
+    if (!series && !m_unconverted.empty()) {
+        series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(int(m_unconverted.size())));
+        ConvertField(field, m_unconverted, m_scale, series->Values().data());
+    }
+    return series;
 }
 
 void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale)
@@ -167,12 +196,15 @@ void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, Dat
 void CQXDataSource::Clear()
 {
     m_days = {};
+    m_unconverted.clear();
     m_extended.clear();
     ++m_revision;
 }
 
 int CQXDataSource::BarCount() const
 {
+    if (!m_unconverted.empty())
+        return int(m_unconverted.size());
     return m_days[0] ? m_days[0]->Count() : 0;
 }
 

@@ -53,6 +53,9 @@ public:
 
     /// With `keep`, only records appended since the last load are converted.
     void LoadDayRecords(std::span<const KLineRecord> records, DataScale scale = {}, bool keep = false);
+    /// Keeps the records, and converts each field the first time it is asked for: a formula that reads the closes
+    /// alone converts nothing else.
+    void LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale = {});
     void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {});
     void Clear();
 
@@ -60,7 +63,7 @@ public:
     /// Changes with every load.
     quint64 Revision() const { return m_revision; }
     /// Null when not loaded.
-    SharedSeries GetSeries(DayField field) const { return m_days.at(int(field) - 1); }
+    SharedSeries GetSeries(DayField field) const;
     SharedSeries GetExtendedSeries(int fieldId) const;
 
     double GetFinanceValue(int columnId) const;
@@ -86,7 +89,9 @@ private:
     Period m_period = Period::Day;
     DataScale m_scale{1, 1, 1};
     DrawRange m_drawRange;
-    std::array<std::shared_ptr<FormulaSeries>, 8> m_days;
+    // Converted from `m_unconverted` as they are first asked for, where a load kept its records.
+    mutable std::array<std::shared_ptr<FormulaSeries>, 8> m_days;
+    std::vector<KLineRecord> m_unconverted;
     std::map<int, SharedSeries> m_extended;
     quint64 m_revision = 1;
 };

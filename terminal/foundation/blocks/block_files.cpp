@@ -243,20 +243,24 @@ void MergeBlockDefinitions(const QString& folder)
 {
     const QString path = InFolder(folder, kSystemDefinitions);
     const Result<QByteArray> received = FileExists(path) ? ReadFile(path) : QByteArray();
-    const QByteArray oldStamp = MergeStamp(received.ValueOr({}));
-    if (!received || (!oldStamp.isEmpty() && oldStamp == MergeStamp(ReadFile(path + ".def").ValueOr({}))))
+    if (!received)
         return;
+    const QByteArray oldStamp = MergeStamp(*received);
+    const QByteArray copy = ReadFile(path + ".def").ValueOr({});
+    // One merged before is merged again from the copy of the file as it came, so that the user's groups as they
+    // stand now take the place of those of the last merge: a block taken out of "常用板块" leaves it.
+    const bool mergedBefore = !oldStamp.isEmpty() && oldStamp == MergeStamp(copy);
+    const QByteArray source = mergedBefore ? copy.mid(oldStamp.size()) : received->mid(oldStamp.size());
 
     IniDocument merged;
-    for (const IniDocument& source :
-         {IniDocument::Parse(*received), *IniFile(InFolder(folder, kUserDefinitions)).Snapshot()}) {
-        for (const QString& section : source.Sections()) {
-            for (const QString& name : source.Keys(section))
+    for (const IniDocument& part :
+         {IniDocument::Parse(source), *IniFile(InFolder(folder, kUserDefinitions)).Snapshot()}) {
+        for (const QString& section : part.Sections()) {
+            for (const QString& name : part.Keys(section))
                 merged.Set(section, name, {});
         }
     }
     // The same sources give the same stamp, so that a merge that changes nothing leaves the files alone.
-    const QByteArray source = received->mid(oldStamp.size());
     const QByteArray content = merged.ToBytes();
     const QByteArray stamp =
         ";merged " + QCryptographicHash::hash(source + '\0' + content, QCryptographicHash::Md5).toHex() + "\r\n";

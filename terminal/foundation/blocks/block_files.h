@@ -85,8 +85,9 @@ struct BlockHooks {
 };
 BlockHooks SetBlockHooks(BlockHooks hooks);
 
-/// Merges the user's blocks into a "block.def" that has not been merged yet, and keeps the file as it
-/// came in "block.def.def". Called once at start-up. A merge that gives what the file holds writes nothing.
+/// Merges the user's blocks into "block.def", and keeps the file as it came in "block.def.def"; one that was merged
+/// before is merged again from that copy. Called at start-up and when the user's groups change. A merge that gives
+/// what the files hold writes nothing.
 void UpdateBlockDefinitions();
 /// The same merge on the definition files of another folder; the conversion of a new system block list calls it,
 /// so that the user's groups (such as "常用板块") stay listed until the next start.

@@ -135,6 +135,10 @@ protected:
     void SortRowItems(ColumnId id, bool ascending);
     /// With `wholeList` the server's order of all rows is fetched, so that a chart can page through it.
     void RequestSortedData(bool wholeList);
+    /// Whether the sorted request under way asks for the server's order of the whole list.
+    bool IsWholeListRequest() const { return m_wholeList; }
+    /// Keeps the server's order of the whole list, and ends the whole-list request.
+    void TakeReceivedStocks(std::vector<const StockRecord*> stocks);
 
     QString GetColumnSetName() const override { return GetTabTitle(); }
     void SetRowRange(PageRange page) override;

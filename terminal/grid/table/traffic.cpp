@@ -235,6 +235,12 @@ void CQXGridTable::StartRedrawTimer(QTimer& timer)
         timer.start(IsHeaderSorted() ? 1500ms : 2000ms);
 }
 
+void CQXGridTable::TakeReceivedStocks(std::vector<const StockRecord*> stocks)
+{
+    m_wholeList = false;
+    m_received = std::move(stocks);
+}
+
 template <typename Entry>
 void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
 {

@@ -12,7 +12,9 @@
 #include "platform/http.h"
 #include "platform/ini.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -308,6 +310,53 @@ void CWekDynNews::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OpenAt(event->position().toPoint());
+}
+
+QMenu* CWekDynNews::BuildMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QMenu* sources = menu->addMenu("数据追踪");
+    const std::pair<const char*, std::pair<int, quint16>> kinds[] = {
+        {"滚动新闻", {ToggleNews, DynNewsSettings::NewsItems}},
+        {"当前实时公告", {ToggleAnnouncements, DynNewsSettings::Announcements}}};
+    for (const auto& [text, command] : kinds) {
+        QAction* action = sources->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(m_settings.flags & command.second);
+        connect(action, &QAction::triggered, this, [this, id = command.first] { RunMenuCommand(id); });
+    }
+    if (!m_announcements.empty()) {
+        QMenu* current = menu->addMenu("查看当前实时公告");
+        for (std::size_t at = 0; at < m_announcements.size(); ++at)
+            connect(current->addAction(m_announcements[at].item.title), &QAction::triggered, this,
+                    [this, id = FirstAnnouncement + int(at)] { RunMenuCommand(id); });
+    }
+    return menu;
+}
+
+void CWekDynNews::RunMenuCommand(int command)
+{
+    if (command >= FirstAnnouncement && command < FirstAnnouncement + int(m_announcements.size())) {
+        const QString link = m_announcements[std::size_t(command - FirstAnnouncement)].item.fileName.trimmed();
+        if (g_opener && IsWebUrl(QUrl(link)))
+            g_opener(link.left(255));
+        return;
+    }
+    if (command == ToggleNews)
+        m_settings.flags ^= DynNewsSettings::NewsItems;
+    else if (command == ToggleAnnouncements)
+        m_settings.flags ^= DynNewsSettings::Announcements;
+    else
+        return;
+    LoadItems();
+    m_settings.Save();
+}
+
+void CWekDynNews::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = BuildMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void CWekDynNews::leaveEvent(QEvent* event)

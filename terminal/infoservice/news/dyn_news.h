@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMenu;
+
 #include <functional>
 
 // The scrolling ticker of the status bar: the news lines of "dynnews.ini" and the current real-time announcements,
@@ -85,12 +87,19 @@ public:
     /// Opens the item under the point of the widget.
     void OpenAt(QPoint point);
 
+    /// The commands of the popup menu that this ticker has.
+    enum MenuCommand { ToggleNews = 1, ToggleAnnouncements = 30, FirstAnnouncement = 1080 };
+    void RunMenuCommand(int command);
+    /// The popup menu: the sources, and the current announcements while there are some.
+    QMenu* BuildMenu(QWidget* parent);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int ItemAt(QPoint point) const;

@@ -11,9 +11,12 @@
 namespace kav {
 namespace {
 
+constexpr int kDialogId = 10088;
+
 QDateEdit* MakeDateField(int yyyymmdd, QWidget* parent)
 {
     auto* field = new QDateEdit(parent);
+    field->setDateRange(QDate(1978, 1, 1), QDate(2038, 1, 1));
     field->setDisplayFormat("yyyy-MM-dd");
     field->setCalendarPopup(true);
     const QDate date = ToQDate(yyyymmdd);
@@ -24,18 +27,22 @@ QDateEdit* MakeDateField(int yyyymmdd, QWidget* parent)
 } // namespace
 
 CDlgSelDatetime::CDlgSelDatetime(const Choice& choice, QWidget* parent)
-    : CWekBaseDialog(0, parent), m_withStart(choice.startDate > 0)
+    : CWekBaseDialog(kDialogId, parent), m_withStart(choice.startDate > 0), m_before(choice)
 {
-    setWindowTitle("时间设置");
+    setWindowTitle("设置更改");
     auto* layout = new QFormLayout(this);
+    // Without a start date a single date is shown, without the words "从" and "到".
     if (m_withStart) {
         m_start = MakeDateField(choice.startDate, this);
-        layout->addRow("开始日期:", m_start);
+        layout->addRow("从", m_start);
     }
     m_end = MakeDateField(choice.endDate, this);
-    layout->addRow(m_withStart ? "结束日期:" : "日期:", m_end);
+    if (m_withStart)
+        layout->addRow("到", m_end);
+    else
+        layout->addRow(m_end);
     m_precise = new QCheckBox("精确除权", this);
-    m_precise->setChecked(choice.preciseExRights);
+    m_precise->setChecked(true);
     layout->addRow(m_precise);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton("确定", QDialogButtonBox::AcceptRole);
@@ -54,11 +61,15 @@ CDlgSelDatetime::Choice CDlgSelDatetime::GetChoice() const
 
 void CDlgSelDatetime::OnOK()
 {
-    if (m_start && m_start->date() > m_end->date()) {
-        ShowMessageBox(this, "开始日期不能晚于结束日期!", "提示", {.icon = MessageIcon::Warning});
+    if (m_start && m_start->date() >= m_end->date()) {
+        ShowMessageBox(this, "起始时间设置错误。", "提示", {.icon = MessageIcon::Warning});
         return;
     }
-    CWekBaseDialog::OnOK();
+    // Only a change is an answer: an OK that changes nothing ends as a cancel.
+    const Choice now = GetChoice();
+    const bool changed = now.endDate != m_before.endDate || now.startDate != m_before.startDate ||
+                         now.preciseExRights != m_before.preciseExRights;
+    EndDialog(changed ? DialogResult::Ok : DialogResult::Cancel);
 }
 
 } // namespace kav

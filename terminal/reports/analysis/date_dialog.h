@@ -7,7 +7,8 @@ class QDateEdit;
 
 namespace kav {
 
-/// "时间设置": the end date of an analysis, its start date when it has one, and the precise ex-rights option.
+/// "设置更改": the end date of an analysis, its start date when it has one, and the precise ex-rights option, ticked
+/// at opening. OK ends with Ok only when something changed.
 class CDlgSelDatetime : public CWekBaseDialog {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ protected:
 
 private:
     bool m_withStart;
+    Choice m_before;
     QDateEdit* m_start = nullptr;
     QDateEdit* m_end = nullptr;
     QCheckBox* m_precise = nullptr;

@@ -355,8 +355,33 @@ void CGridBlockReport::ShowStore()
         ShowRows();
 }
 
+bool CGridBlockReport::HasCurrentCategory() const
+{
+    const BlockData& data = GetBlockData();
+    return !data.blocks.empty() && (m_categoryName.compare(kAllSystemBlocks, Qt::CaseInsensitive) == 0 ||
+                                    data.categories.contains(m_categoryName, Qt::CaseInsensitive));
+}
+
+void CGridBlockReport::RecalculateWithoutCategory()
+{
+    if (HasCurrentCategory() || !IsOnline())
+        return;
+    // Posted, so that a run that the caller starts right after the page opened goes first.
+    QTimer::singleShot(0, this, [this] {
+        if (!HasCurrentCategory() && !IsUpdating() && !m_waitingForQuotes && !IsRunning() && IsOnline())
+            Start(kRecalculate);
+    });
+}
+
+void CGridBlockReport::showEvent(QShowEvent* event)
+{
+    CGridReportAnalysisBase::showEvent(event);
+    RecalculateWithoutCategory();
+}
+
 void CGridBlockReport::ShowCategoryRows()
 {
+    RecalculateWithoutCategory();
     const std::vector<CalcBlock>& blocks = GetBlockData().blocks;
     std::vector<const StockRecord*>& rows = Order();
     rows.clear();

@@ -80,6 +80,7 @@ protected:
     std::vector<std::pair<int, QString>> AnalysisMenu() const override;
     void SetupColumns(const QString& columnSet) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void StartBlockUpdate();
@@ -91,6 +92,10 @@ private:
     void OnNowData(const Answer& answer);
     void OnQuoteTimeout();
     void ShowCategoryRows();
+    /// Whether the blocks are read and the current category is among them.
+    bool HasCurrentCategory() const;
+    /// A report that has no blocks to show yet recalculates, when it is online.
+    void RecalculateWithoutCategory();
     void ShowStore();
     void ChooseCategory();
     CProgressDlg* Progress() const { return m_progress.Get(); }

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -144,8 +145,10 @@ std::optional<SortedPageRequest> CGridTableSplitReport::DescribeDdePage() const
     const std::optional<PageRange> page = GetCurrentPage();
     if (!page)
         return std::nullopt;
-    SortedPageRequest request{.first = page->first - GetFixedRowCount(),
-                              .rowCount = Pages().RowsPerPage(),
+    // A chart that pages through the sorted list asks for the order of all its rows.
+    const bool wholeList = IsWholeListRequest();
+    SortedPageRequest request{.first = wholeList ? 0 : page->first - GetFixedRowCount(),
+                              .rowCount = wholeList ? int(CollectRowItems().size()) : Pages().RowsPerPage(),
                               .descending = !ViewState().sortDirection,
                               .columnId = GetColumnId(ViewState().sortColumn)};
     const MarketType market = GetPageParam().stock.marketType;
@@ -271,23 +274,39 @@ void CGridTableSplitReport::ApplyDdePush(const std::vector<DdeRecord>& records)
 
 void CGridTableSplitReport::FillSortedDdePage(const std::vector<DdeRecord>& records)
 {
-    if (!GetCurrentPage())
+    const std::optional<PageRange> page = GetCurrentPage();
+    if (!page)
         return;
-    // The rows of the page in the server's order; records beyond the rows are not shown.
-    int row = GetFixedRowCount();
+    std::vector<const StockRecord*> stocks;
+    std::vector<const DdeRecord*> known;
     for (const DdeRecord& record : records) {
-        if (row >= GetRowCount())
-            break;
-        const StockRecord* stock = GetStockRecord(record.code);
-        if (!stock)
-            continue;
-        FillRow(row, stock);
-        WriteDdeRow(row, *stock, record, 0);
-        ++row;
+        if (const StockRecord* stock = GetStockRecord(record.code)) {
+            stocks.push_back(stock);
+            known.push_back(&record);
+        }
     }
+    // The rows of the page in the server's order. The whole list begins at its first stock, the page maybe further
+    // on; records beyond the rows are only kept as the list's order.
+    const bool wholeList = IsWholeListRequest();
+    const size_t skipped = wholeList ? size_t(std::max(0, page->first - GetFixedRowCount())) : 0;
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+        const size_t position = skipped + size_t(row - GetFixedRowCount());
+        if (position >= known.size())
+            break;
+        FillRow(row, stocks[position]);
+        WriteDdeRow(row, *stocks[position], *known[position], 0);
+    }
+    if (wholeList)
+        TakeReceivedStocks(std::move(stocks));
     OnSorted();
-    if (const StockRecord* focus = GetFocusStock())
-        emit SortedPageFilled(*focus);
+    if (IsHeaderSorted()) {
+        if (const StockRecord* focus = GetFocusStock())
+            emit SortedPageFilled(*focus);
+        // The quotes and the records of the rows in their new order, asked as for an unsorted page.
+        const int column = std::exchange(ViewState().sortColumn, -1);
+        RequestPageData();
+        ViewState().sortColumn = column;
+    }
     InvalidateGrid();
 }
 

@@ -122,6 +122,8 @@ public:
     bool OnMarketCommand(CommandId command);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
     bool ShowWorldIndexes();
+    /// The finance figure page of the current stock: this page when it is one, else the frame's page of them.
+    void ShowFinanceFigurePage();
     bool ShowAllHongKongStocks();
 
     // Data

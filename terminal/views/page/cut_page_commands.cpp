@@ -22,8 +22,11 @@
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
+#include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
+#include "views/view_classes.h"
+#include "views/view_id.h"
 
 namespace kav {
 namespace {
@@ -160,6 +163,14 @@ void CViewCutPage::AddSwitchCommands()
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
+    commands.Add(FinanceFigures, {.run = [this] { ShowFinanceFigurePage(); },
+                                  .enabled =
+                                      [this] {
+                                          const StockRecord* stock = GetCurrentStock();
+                                          return stock && IsDomestic(stock->stockCode.marketType) &&
+                                                 !stock->stockCode.IsIndex();
+                                      },
+                                  .available = [] { return !GetViewClassName(ViewId::FinanceFigures).isEmpty(); }});
     commands.Add(GannParameters,
                  {.run = [this] { GetCurrentPanel()->OnCommand(GannParameters); },
                   .available = [this] { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::Gann); }});
@@ -346,6 +357,25 @@ void CViewCutPage::RemoveStockFromBlock(const QString& block)
     }
     RefreshSelfBlockNameSet();
     update();
+}
+
+void CViewCutPage::ShowFinanceFigurePage()
+{
+    const StockRecord* current = GetCurrentStock();
+    if (!current)
+        return;
+    const StockRecord stock = *current;
+    if (auto* self = dynamic_cast<CQXGraphicFinanceView*>(this)) {
+        self->SetStock(stock, true);
+        return;
+    }
+    PageFrame* frame = GetChildFrame();
+    PageFrame* finance = frame ? frame->GetViewById(ViewId::FinanceFigures, true) : nullptr;
+    if (!finance)
+        return;
+    if (auto* page = dynamic_cast<CQXGraphicFinanceView*>(finance->GetCurrentCutPage()))
+        page->SetStock(stock, true);
+    finance->ActivateFrame();
 }
 
 } // namespace kav

@@ -476,7 +476,7 @@ bool CQXSplitViewBase::EditLinks()
         unit->RelayoutAll();
 
     CWekBaseDialog dialog(0, this);
-    dialog.setWindowTitle(QString("请给\" %1 \"设定关联页面").arg(GetUnitTitle()));
+    dialog.setWindowTitle(QString("请给\"%1\"设定关联页面").arg(GetUnitTitle()));
     auto* available = new QListWidget;
     auto* linked = new QListWidget;
     const std::vector<quint16> current = GetLinkedUnits();

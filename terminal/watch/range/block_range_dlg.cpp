@@ -125,6 +125,8 @@ void CBlockRangeDlg::OnOK()
         WriteProfileStringEx(kCommonBlockSection, {}, std::nullopt, file);
         for (const NamedValue& item : ticked)
             ProfileKeyOp(item.name, kCommonBlockSection, file, KeyOp::Add);
+        // The category lists read the merged definitions.
+        UpdateBlockDefinitions();
         CWekBaseDialog::OnOK();
         return;
     }

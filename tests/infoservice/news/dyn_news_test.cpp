@@ -5,6 +5,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QCursor>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -99,6 +100,16 @@ TEST(Ticker, AnnouncementsAreWrittenBackOnlyWhenTheyWereRead)
         EXPECT_EQ(ticker.Items()[0].text, "公告一");
     }
     EXPECT_EQ(LoadInfoIndexFile(file).size(), 1u);
+
+    // The menu switches the sources, and they stay switched.
+    {
+        CWekDynNews ticker;
+        const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
+        EXPECT_EQ(menu->actions().size(), 2); // the sources, and the announcement that is held
+        ticker.RunMenuCommand(CWekDynNews::ToggleAnnouncements);
+        EXPECT_TRUE(ticker.Items().empty());
+    }
+    EXPECT_EQ(DynNewsSettings::Load().flags, DynNewsSettings::SingleLine | DynNewsSettings::NewsItems);
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "infoservice/news/commentary_settings.h"
+
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
+#include "infoservice/news/commentary_wnd.h"
+#include "uikit/lists/list_ctrl_base.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kav {
+namespace {
+
+/// The source servers, in the order of the list: 0x010A, 0x0107, 0x0108, 0x0109, 0x0102, 0x010B.
+constexpr int kSourceCodes[] = {0x010A, 0x0107, 0x0108, 0x0109, 0x0102, 0x010B};
+
+} // namespace
+
+CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
+    : CWekPropertyPage("实时解盘设置", parent), m_list(new CWekListCtrlBase(this)),
+      m_off(new QCheckBox("我不想被实时解盘打扰", this))
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel("选择要显示的分类(&G):", this);
+    label->setBuddy(m_list); // Alt+G goes to the list
+    layout->addWidget(label);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_off);
+    m_list->SetColumns({"分类名称", "服务器"});
+    m_list->setColumnWidth(0, 180);
+    const QString file = GetSettingFile("serversetting.ini");
+    for (int position = 0; position < int(std::size(kSourceCodes)); ++position) {
+        const QString section = QString("实时解盘-%1").arg(kSourceCodes[position]);
+        const QStringList keys = ReadIniSectionKeys(section, file);
+        for (const QString& key : keys) {
+            const QString name = ReadIniString(section, key, file).split(';', Qt::SkipEmptyParts).value(0).trimmed();
+            if (name.isEmpty())
+                continue;
+            // Every category of one server goes in at the server's place, so later ones come first.
+            const int row = m_list->InsertItem(std::min(position, m_list->GetItemCount()), name, key.toInt());
+            m_list->SetCheck(row, IsRealtimeCategoryOn(key.toInt(), true));
+            m_list->SetItemText(row, 1, "未知");
+        }
+    }
+    const bool off = GetProfileInt("UserData", "RealtimeInfoOpen", 1) == 0;
+    m_off->setChecked(off);
+    m_list->setEnabled(!off);
+    connect(m_off, &QCheckBox::toggled, m_list, [this](bool checked) { m_list->setEnabled(!checked); });
+}
+
+void CDlgRealTimeInfoSetting::OnOK()
+{
+    QStringList offIds;
+    bool anyOn = false;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        if (m_list->GetCheck(row))
+            anyOn = true;
+        else
+            offIds << QString::number(m_list->GetItemData(row));
+    }
+    WriteProfileString("UserData", "实时解盘", offIds.join(';'));
+    const bool allOff = m_list->GetItemCount() > 0 && !anyOn;
+    WriteProfileInt("UserData", "RealtimeInfoOpen", allOff || m_off->isChecked() ? 0 : 1);
+}
+
+} // namespace kav

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "uikit/dialogs/property_sheet.h"
+
+class QCheckBox;
+
+namespace kav {
+
+class CWekListCtrlBase;
+
+/// The settings page "实时解盘设置": which categories of the real-time commentary show, or none at all.
+class CDlgRealTimeInfoSetting : public CWekPropertyPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 10161;
+
+    explicit CDlgRealTimeInfoSetting(QWidget* parent = nullptr);
+
+    void OnOK() override;
+    CWekListCtrlBase* List() const { return m_list; }
+    QCheckBox* SwitchOff() const { return m_off; }
+
+private:
+    CWekListCtrlBase* m_list;
+    QCheckBox* m_off;
+};
+
+} // namespace kav

@@ -1,0 +1,50 @@
+#include "foundation/settings/app_profile.h"
+#include "infoservice/news/commentary_settings.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+#include "uikit/lists/list_ctrl_base.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
+{
+    const TempHome home;
+    home.WriteText(
+        "Setting/serversetting.ini",
+        "[实时解盘-263]\r\n1=盘中直播;x\r\n2=午间点评\r\n[实时解盘-266]\r\n6=机构观点\r\n[实时解盘-258]\r\n5=\r\n");
+    WriteProfileString("UserData", "实时解盘", "2");
+    {
+        CDlgRealTimeInfoSetting page;
+        CWekListCtrlBase& list = *page.List();
+        ASSERT_EQ(list.GetItemCount(), 3);
+        // 266 comes first; the categories of 263 go in at its place, the later before the earlier.
+        EXPECT_EQ(list.GetItemText(0), "机构观点");
+        EXPECT_EQ(list.GetItemText(1), "午间点评");
+        EXPECT_EQ(list.GetItemText(2), "盘中直播");
+        EXPECT_FALSE(list.GetCheck(1));
+        EXPECT_TRUE(list.GetCheck(2));
+        EXPECT_TRUE(list.isEnabled());
+        page.resize(400, 320);
+        KeepScreenshot(page.grab().toImage(), "commentary-settings");
+        list.SetCheck(0, false);
+        page.OnOK();
+    }
+    EXPECT_EQ(GetProfileString("UserData", "实时解盘"), "6;2");
+    EXPECT_EQ(GetProfileInt("UserData", "RealtimeInfoOpen"), 1);
+    {
+        CDlgRealTimeInfoSetting page;
+        page.List()->SetCheck(2, false);
+        page.OnOK(); // every category off is the commentary off, the box unchecked as it is
+    }
+    EXPECT_EQ(GetProfileInt("UserData", "RealtimeInfoOpen"), 0);
+    const CDlgRealTimeInfoSetting off;
+    EXPECT_TRUE(off.SwitchOff()->isChecked());
+    EXPECT_FALSE(off.List()->isEnabled());
+}
+
+} // namespace
+} // namespace kav
