@@ -51,6 +51,7 @@
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
+#include "infoservice/theme/pyr_page.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -203,6 +204,7 @@ void WireFolders()
     RegisterWatchWindows();
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
+    RegisterThemeViews();
     GetViewClasses().Register<CViewDataCenter>("CViewDataCenter");
     RegisterRightPanelWindows();
     SetInfoRequestBuilder([](const StockCode& code, const QString& pathKey, std::uint8_t id) {

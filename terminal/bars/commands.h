@@ -138,6 +138,8 @@ enum : CommandId {
     ConditionAlarmSwitch = 42434,
     ConditionAlarmSettings = 42435,
     ConditionAlarmList = 42436,
+    TodayThemes = 42560,
+    StarViewpoints = 42561,
     CorrectData = 42563,
 
     OpenPageFile = 57601,

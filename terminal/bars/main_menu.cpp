@@ -96,7 +96,9 @@ MenuItems GroupQuoteItems(MarketType group)
                 SubMenu("板块与资金", {{"热门板块报价表", Page::FirstBlockIndexType},
                                        {"热点板块", HotBlockPage},
                                        {"板块热点追踪", SectorHotSpots},
-                                       {"DDE当日资金动向", DdeMoneyFlow}})};
+                                       {"DDE当日资金动向", DdeMoneyFlow}}),
+                {"今日题材", TodayThemes},
+                {"明星观点", StarViewpoints}};
     }
 }
 

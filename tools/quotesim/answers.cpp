@@ -23,6 +23,7 @@
 #include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/screening_answers.h"
+#include "tools/quotesim/theme_answers.h"
 
 #include <QDate>
 
@@ -276,6 +277,9 @@ QByteArray Screening(const Request& request)
 
 QByteArray Registration(const Request& request)
 {
+    // The theme and viewpoint service answers each request once.
+    if (IsThemeFunction(ByteReader(request.packet).At(24).U16()))
+        return BuildThemeAnswer(request.market, request.head, request.packet);
     const std::optional<kav::Registration> asked = ParseRegistration(request.packet);
     if (!asked)
         return {};

@@ -9,6 +9,7 @@
 #include "bars/status/status_bar.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "infoservice/theme/pyr_page.h"
 #include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
@@ -214,6 +215,15 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(BarCommand::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
     commands.Add(BarCommand::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
     commands.Add(BarCommand::DdeMoneyFlow, {.run = openPage(ViewId::Dde)});
+    // The theme and viewpoint page, on the tab of the command.
+    for (const int command : {int(BarCommand::TodayThemes), int(BarCommand::StarViewpoints)}) {
+        commands.Add(command, {.run = [&frame, command, open = openPage(ViewId::Viewpoints)] {
+                         open();
+                         CQXChildFrame* page = frame.MainFrame().Pages().FindViewById(ViewId::Viewpoints, false);
+                         if (auto* view = page ? dynamic_cast<CViewPyrNews*>(page->GetCurrentCutPage()) : nullptr)
+                             view->SelectTab(command);
+                     }});
+    }
 }
 
 } // namespace kav

@@ -1,0 +1,522 @@
+#include "infoservice/theme/pyr_page.h"
+
+#include "comm/records/quotes.h"
+#include "comm/request_batch.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/panel_factory.h"
+#include "drawbase/view/request_cycle.h"
+#include "formula/language/host_tables.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "views/page/page_params.h"
+#include "views/view_classes.h"
+#include "views/view_id.h"
+#include "watch/blocks/block_lists.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTabBarHeight = 24;
+constexpr int kBottomRow = 250;
+constexpr int kLeastPane = 50;
+constexpr auto kFocusDelay = 80ms;
+constexpr auto kThemeRefresh = 30s;
+constexpr auto kViewpointRefresh = 60s;
+/// Only the server answers the service.
+constexpr SendFlags kServiceFlags = 2;
+
+const QColor kListText(0x80, 0x80, 0x80);
+constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
+const QColor kTrackingText(0xFF, 0xBF, 0x15);
+
+enum ViewpointColumn {
+    kVpDate,
+    kVpCode,
+    kVpName,
+    kVpText1,
+    kVpText2,
+    kVpAttention,
+    kVpText3,
+    kVpValue,
+    kVpRange,
+    kVpLast,
+    kVpChange
+};
+enum AffectedColumn { kAfCode, kAfName, kAfLast, kAfChange };
+
+QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHeaderLabels(headings);
+    list->header()->setSectionsClickable(false); // the service's order stays
+    const QColor background = SchemeColor(ColorId::Background).ToQColor();
+    list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: none; }"
+                                "QHeaderView::section { background: %1; color: %2; border: 1px solid #3C3C3C; }")
+                            .arg(background.name(), QColor(0xC8, 0xC8, 0xC8).name()));
+    return list;
+}
+
+QPlainTextEdit* MakeText(QWidget* parent)
+{
+    auto* text = new QPlainTextEdit(parent);
+    text->setReadOnly(true);
+    text->viewport()->setCursor(Qt::ArrowCursor);
+    text->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: none; }")
+                            .arg(SchemeColor(ColorId::Background).ToQColor().name(), kListText.name()));
+    return text;
+}
+
+const StockRecord* RowStock(const QTreeWidgetItem* row)
+{
+    return row ? static_cast<const StockRecord*>(row->data(0, Qt::UserRole).value<const void*>()) : nullptr;
+}
+
+/// The text in the colour of its sign character, without the sign.
+void SetPriceCell(QTreeWidgetItem* row, int column, const QString& text, bool keepSign)
+{
+    const QChar sign = text.isEmpty() ? QChar() : text.front();
+    row->setText(column, (sign == '+' || sign == '-' || sign == ' ') && !keepSign ? text.mid(1) : text);
+    if (sign == '+')
+        row->setForeground(column, SchemeColor(ColorId::Up).ToQColor());
+    else if (sign == '-')
+        row->setForeground(column, SchemeColor(ColorId::Down).ToQColor());
+}
+
+} // namespace
+
+// ---- the article
+
+CDlgPyrArticle::CDlgPyrArticle(QWidget* parent) : CWekBaseDialog(11513, parent)
+{
+    setModal(false);
+    SetAnimated(false);
+    QFont font("宋体");
+    font.setPointSize(12);
+    setFont(font);
+    m_text = MakeText(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() / 2, area.height() * 3 / 4);
+        QRect place = frameGeometry();
+        place.moveCenter(area.center());
+        move(place.topLeft());
+    }
+}
+
+void CDlgPyrArticle::SetArticle(const QString& title, const QString& text)
+{
+    setWindowTitle(title);
+    m_text->setPlainText(text);
+}
+
+// ---- the page
+
+CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
+{
+    m_focusTimer.setSingleShot(true);
+    m_focusTimer.setInterval(kFocusDelay);
+    connect(&m_focusTimer, &QTimer::timeout, this, &CViewPyrNews::RunFocusChange);
+    m_themeRefresh.setInterval(kThemeRefresh);
+    connect(&m_themeRefresh, &QTimer::timeout, this, [this] {
+        if (CurrentTab() == kThemeTab)
+            SendRequests({BuildPyrRequest(PyrFunction::Themes, m_requestId = NextRequestId(), Owner())});
+    });
+    m_viewpointRefresh.setInterval(kViewpointRefresh);
+    connect(&m_viewpointRefresh, &QTimer::timeout, this, [this] {
+        if (CurrentTab() == kViewpointTab)
+            SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), Owner())});
+    });
+    RegisterAnswerWindow(this);
+}
+
+CViewPyrNews::~CViewPyrNews()
+{
+    UnregisterAnswerWindow(this);
+    if (m_tabs)
+        m_tabs->disconnect(this);
+}
+
+void CViewPyrNews::BuildPanes()
+{
+    m_root = MakeSplitter(Qt::Vertical, this);
+    m_top = new QStackedWidget(m_root);
+    m_bottom = new QStackedWidget(m_root);
+    m_root->addWidget(m_top);
+    m_root->addWidget(m_bottom);
+
+    m_themes = MakeList(m_top, {"时间", "题材", "平均涨幅", "领涨涨幅", "个股数", "上涨比例", "热度"});
+    m_themes->setColumnWidth(1, 260);
+    m_viewpoints =
+        MakeList(m_top, {"日期", "代码", "名称", "评级", "机构", "关注", "目标", "价值", "区间", "现价", "涨幅"});
+    m_viewpoints->setColumnWidth(kVpDate, 60);
+    m_viewpoints->setColumnWidth(kVpText2, 120);
+    m_top->addWidget(m_themes);
+    m_top->addWidget(m_viewpoints);
+
+    QSplitter* themeBottom = MakeSplitter(Qt::Horizontal, m_bottom);
+    QSplitter* left = MakeSplitter(Qt::Vertical, themeBottom);
+    m_tracking = MakeList(left, {"【题材追踪】"});
+    m_background = MakeText(left);
+    left->addWidget(m_tracking);
+    left->addWidget(m_background);
+    m_affected = MakeList(themeBottom, {"代码", "名称", "现价", "涨幅"});
+    themeBottom->addWidget(left);
+    themeBottom->addWidget(m_affected);
+    QSplitter* charts = MakeSplitter(Qt::Horizontal, m_bottom);
+    AddPane(charts, QString()); // the intraday chart
+    AddPane(charts, QString()); // the K-line chart
+    m_bottom->addWidget(themeBottom);
+    m_bottom->addWidget(charts);
+    for (QWidget* pane : {static_cast<QWidget*>(m_top), static_cast<QWidget*>(m_bottom)})
+        pane->setMinimumHeight(kLeastPane);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->addTab("今日题材");
+    m_tabs->addTab("明星观点");
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_top->setCurrentIndex(index);
+        m_bottom->setCurrentIndex(index);
+        RequestData();
+    });
+
+    connect(m_themes, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
+    connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
+    connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenTrackingItem(m_tracking->indexOfTopLevelItem(item)); });
+    for (QTreeWidget* list : {m_affected, m_viewpoints})
+        connect(list, &QTreeWidget::itemActivated, this,
+                [this, list](QTreeWidgetItem* item) { OpenRowStock(list, list->indexOfTopLevelItem(item)); });
+}
+
+CViewCutPage* CViewPyrNews::TrendChart() const
+{
+    return !Panes().empty() ? Panes()[0] : nullptr;
+}
+
+CViewCutPage* CViewPyrNews::KLineChart() const
+{
+    return Panes().size() > 1 ? Panes()[1] : nullptr;
+}
+
+void CViewPyrNews::RelayoutAll()
+{
+    CViewPanedPage::RelayoutAll();
+    if (!m_root || !m_tabs)
+        return;
+    const QRect area = rect();
+    m_root->setGeometry(area.adjusted(0, 0, 0, -kTabBarHeight));
+    m_tabs->setGeometry(0, area.height() - kTabBarHeight, std::min(area.width(), 240), kTabBarHeight);
+    // The lower row keeps its height, and its panes halve the width.
+    const int top = std::max(kLeastPane, m_root->height() - kBottomRow);
+    m_root->setSizes({top, std::max(kLeastPane, m_root->height() - top)});
+    for (auto* splitter : m_bottom->findChildren<QSplitter*>(Qt::FindDirectChildrenOnly))
+        splitter->setSizes({area.width() / 2, area.width() - area.width() / 2});
+}
+
+QString CViewPyrNews::GetViewTitle() const
+{
+    return CurrentTab() == kViewpointTab ? "明星观点" : "今日题材";
+}
+
+int CViewPyrNews::CurrentTab() const
+{
+    return m_tabs && m_tabs->currentIndex() == 1 ? kViewpointTab : kThemeTab;
+}
+
+void CViewPyrNews::SelectTab(int command)
+{
+    const int index = command == 42561 ? 1 : 0;
+    if (m_tabs && m_tabs->currentIndex() != index)
+        m_tabs->setCurrentIndex(index);
+}
+
+void CViewPyrNews::OpenDefaultPage()
+{
+    m_themeRefresh.start();
+    m_viewpointRefresh.start();
+    RequestData();
+}
+
+void CViewPyrNews::RequestData()
+{
+    const bool themes = CurrentTab() == kThemeTab;
+    m_requestId = NextRequestId();
+    SendRequests({BuildPyrRequest(themes ? PyrFunction::Themes : PyrFunction::Viewpoints, m_requestId, Owner())});
+}
+
+void CViewPyrNews::SendRequests(std::vector<QByteArray> packets)
+{
+    if (!packets.empty())
+        SendRequestBatch(m_requestId, std::move(packets), {}, kServiceFlags | send_flag::kIncremental);
+}
+
+void CViewPyrNews::ScheduleFocusChange(bool withQuotes)
+{
+    m_focusWithQuotes = m_focusWithQuotes || withQuotes;
+    m_focusTimer.start();
+}
+
+void CViewPyrNews::RunFocusChange()
+{
+    const bool withQuotes = std::exchange(m_focusWithQuotes, false);
+    if (CurrentTab() == kThemeTab) {
+        const int row = m_themes->indexOfTopLevelItem(m_themes->currentItem());
+        if (row < 0 || row >= int(m_themeRecords.size()))
+            return;
+        const std::int32_t theme = m_themeRecords[row].id;
+        m_requestId = NextRequestId();
+        SendRequests({BuildPyrRequest(PyrFunction::Tracking, m_requestId, Owner(), theme),
+                      BuildPyrRequest(PyrFunction::Background, m_requestId, Owner(), theme),
+                      BuildPyrRequest(PyrFunction::AffectedStocks, m_requestId, Owner(), theme)});
+        return;
+    }
+    const StockRecord* stock = RowStock(m_viewpoints->currentItem());
+    if (!stock)
+        return;
+    RequestCycle cycle = RequestCycle::Next();
+    for (CViewCutPage* chart : {TrendChart(), KLineChart()}) {
+        if (!chart)
+            continue;
+        const PageParam page = chart == TrendChart() ? MakeTrendPage({}, stock->stockCode)
+                                                     : MakeKLinePage({}, stock->stockCode, Period::Day);
+        chart->OpenStock(page, {.refreshHost = false});
+        chart->MakeDataRequest(cycle);
+    }
+    // The K-line chart of a viewpoint shows the viewpoint indicator, once for each new chart.
+    auto* indicators = KLineChart() ? dynamic_cast<IndicatorPanel*>(KLineChart()->GetCurrentPanel()) : nullptr;
+    if (indicators && indicators != m_indicatorPanel &&
+        GetHostTables().FindFormula(FormulaKind::Tech, kViewpointFormula)) {
+        indicators->ApplyIndicator(kViewpointFormula);
+        m_indicatorPanel = indicators;
+    }
+    if (withQuotes)
+        RequestQuotes(m_viewpoints, cycle.packets, cycle.id);
+    m_requestId = cycle.id;
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+}
+
+void CViewPyrNews::RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const
+{
+    std::vector<StockCode> codes;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
+            codes.push_back(stock->stockCode);
+    }
+    if (codes.empty())
+        return;
+    for (QByteArray& packet : BuildCodeListRequest(codes, id, ConnectionKind::Quote, RequestType::RealTime)) {
+        ByteWriter owner;
+        owner.U32(Owner());
+        packet.replace(4, 4, owner.Take());
+        packets.push_back(std::move(packet));
+    }
+}
+
+void CViewPyrNews::OnAnswer(const Answer& answer)
+{
+    if (!IsCurrentAnswer(answer) || answer.head.owner != Owner())
+        return;
+    if (answer.head.type == RequestType::RealTime) {
+        UpdateQuotes(answer);
+        return;
+    }
+    if (answer.head.type != RequestType::PushRegistration)
+        return;
+    const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
+    if (!parsed)
+        return;
+    switch (parsed->function) {
+    case PyrFunction::Themes:
+        if (!parsed->themes.empty())
+            FillThemes(parsed->themes);
+        break;
+    case PyrFunction::Viewpoints:
+        if (!parsed->viewpoints.empty())
+            FillViewpoints(parsed->viewpoints);
+        break;
+    case PyrFunction::Tracking: FillTracking(parsed->tracking); break;
+    case PyrFunction::AffectedStocks: FillAffected(parsed->stocks); break;
+    case PyrFunction::Background:
+        if (parsed->text)
+            m_background->setPlainText("【题材背景】\n" + *parsed->text);
+        break;
+    case PyrFunction::Article:
+        if (parsed->text) {
+            if (!m_article)
+                m_article = new CDlgPyrArticle(this);
+            m_article->SetArticle(m_articleTitle, *parsed->text);
+            m_article->ShowWindow();
+        }
+        break;
+    case PyrFunction::NoData: OnNoData(parsed->noDataFunction); break;
+    }
+}
+
+void CViewPyrNews::OnNoData(std::uint16_t function)
+{
+    switch (PyrFunction(function)) {
+    case PyrFunction::Tracking: m_tracking->clear(); break;
+    case PyrFunction::Background: m_background->clear(); break;
+    case PyrFunction::AffectedStocks: m_affected->clear(); break;
+    case PyrFunction::Themes:
+        m_themes->clear();
+        m_themeRecords.clear();
+        break;
+    case PyrFunction::Viewpoints:
+        m_viewpoints->clear();
+        m_viewpointRecords.clear();
+        break;
+    default: break;
+    }
+}
+
+void CViewPyrNews::FillThemes(const std::vector<ThemeRecord>& records)
+{
+    const int focus = std::max(0, m_themes->indexOfTopLevelItem(m_themes->currentItem()));
+    const QSignalBlocker quiet(m_themes);
+    m_themeRecords = records;
+    m_themes->clear();
+    for (const ThemeRecord& record : records) {
+        auto* row = new QTreeWidgetItem(m_themes, ThemeCells(record));
+        row->setData(0, Qt::UserRole, record.id);
+        for (int column : {2, 3})
+            SetPriceCell(row, column, row->text(column), true);
+    }
+    if (QTreeWidgetItem* row = m_themes->topLevelItem(std::min(focus, m_themes->topLevelItemCount() - 1)))
+        m_themes->setCurrentItem(row);
+    ScheduleFocusChange(false);
+}
+
+void CViewPyrNews::FillTracking(const std::vector<TrackingRecord>& records)
+{
+    while (m_tracking->topLevelItemCount() > int(records.size()))
+        delete m_tracking->takeTopLevelItem(m_tracking->topLevelItemCount() - 1);
+    for (int i = 0; i < int(records.size()); ++i) {
+        QTreeWidgetItem* row = m_tracking->topLevelItem(i);
+        if (!row)
+            row = new QTreeWidgetItem(m_tracking);
+        const auto date = std::uint32_t(records[i].date);
+        row->setText(0, QString::asprintf("%4u-%02u-%02u  ", date / 10000, date / 100 % 100, date % 100) +
+                            records[i].title);
+        row->setData(0, Qt::UserRole, records[i].articleId);
+        row->setForeground(0, kTrackingText);
+    }
+}
+
+void CViewPyrNews::OpenTrackingItem(int row)
+{
+    const QTreeWidgetItem* item = m_tracking->topLevelItem(row);
+    if (!item)
+        return;
+    // The title is what follows the item's last blank.
+    const QString text = item->text(0);
+    const qsizetype blank = text.lastIndexOf(' ');
+    m_articleTitle = blank < 0 ? QString() : text.mid(blank).trimmed();
+    m_requestId = NextRequestId();
+    SendRequests({BuildPyrRequest(PyrFunction::Article, m_requestId, Owner(), item->data(0, Qt::UserRole).toInt())});
+}
+
+void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
+{
+    m_affected->clear();
+    for (const StockCode& code : stocks) {
+        const StockRecord* stock = GetStockRecord(code);
+        if (!stock || stock->name.isEmpty())
+            continue;
+        auto* row = new QTreeWidgetItem(m_affected, {stock->stockCode.GetTrimmedCode(), stock->name});
+        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
+    }
+    std::vector<QByteArray> packets;
+    RequestQuotes(m_affected, packets, m_requestId);
+    SendRequests(std::move(packets));
+}
+
+void CViewPyrNews::FillViewpoints(const std::vector<ViewpointRecord>& records)
+{
+    const int focus = std::max(0, m_viewpoints->indexOfTopLevelItem(m_viewpoints->currentItem()));
+    const QSignalBlocker quiet(m_viewpoints);
+    m_viewpoints->clear();
+    m_viewpointRecords.clear();
+    for (const ViewpointRecord& record : records) {
+        // The code has no market: the code table's first stock of that code.
+        const StockRecord* stock = FindStockRecord(record.Code());
+        if (!stock || stock->name.isEmpty())
+            continue;
+        const ViewpointCells cells = FormatViewpointCells(record);
+        auto* row =
+            new QTreeWidgetItem(m_viewpoints, {cells.date, stock->stockCode.GetTrimmedCode(), stock->name, cells.text1,
+                                               cells.text2, cells.attention, cells.text3, cells.value1, cells.range});
+        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
+        row->setToolTip(kVpText1, record.text1 + ' ' + record.description);
+        if (record.colourClass == 1)
+            row->setForeground(kVpText1, SchemeColor(ColorId::Up).ToQColor());
+        else if (record.colourClass == 2)
+            row->setForeground(kVpText1, SchemeColor(ColorId::Down).ToQColor());
+        m_viewpointRecords.push_back(record);
+    }
+    if (QTreeWidgetItem* row = m_viewpoints->topLevelItem(std::min(focus, m_viewpoints->topLevelItemCount() - 1)))
+        m_viewpoints->setCurrentItem(row);
+    ScheduleFocusChange(true);
+}
+
+void CViewPyrNews::UpdateQuotes(const Answer& answer)
+{
+    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+        for (const auto& [list, lastColumn] : {std::pair{m_affected, int(kAfLast)}, {m_viewpoints, int(kVpLast)}}) {
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = list->topLevelItem(i);
+                const StockRecord* stock = RowStock(row);
+                if (!stock || !IsSameStockCode(stock->stockCode, entry.code))
+                    continue;
+                const std::int64_t last = entry.quote.fields[3];
+                const std::int64_t reference = stock->prevClose;
+                SetPriceCell(row, lastColumn,
+                             FormatIntNumberText(last, reference, GetPriceUnit(stock->stockCode),
+                                                 GetPriceDecimals(stock->stockCode)),
+                             false);
+                const bool known = last != 0 && reference != 0;
+                SetPriceCell(
+                    row, lastColumn + 1,
+                    known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), 2, NumberFlag::Percent)
+                          : QString("0.00%"),
+                    true);
+            }
+        }
+    }
+}
+
+void CViewPyrNews::OpenRowStock(QTreeWidget* list, int row)
+{
+    if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
+        OpenStockInFrame(stock->stockCode);
+}
+
+void RegisterThemeViews()
+{
+    GetViewClasses().Register<CViewPyrNews>("CViewPyrNews");
+    SetViewClassOfId(ViewId::Viewpoints, "CViewPyrNews");
+}
+
+} // namespace kav

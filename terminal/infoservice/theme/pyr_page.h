@@ -1,0 +1,110 @@
+#pragma once
+
+#include "comm/answer.h"
+#include "infoservice/theme/pyr_records.h"
+#include "platform/owner_token.h"
+#include "uikit/dialogs/base_dialog.h"
+#include "views/pages/block_pages.h"
+
+#include <QTimer>
+
+class QPlainTextEdit;
+class QStackedWidget;
+class QTabBar;
+class QTreeWidget;
+
+// The theme and viewpoint page (view id 42557): "今日题材", the themes of the day with the tracking news, background
+// and affected stocks of the chosen one; "明星观点", viewpoints on stocks with the intraday and K-line charts of the
+// chosen one.
+namespace kav {
+
+class IndicatorPanel;
+
+/// The two tabs, by their commands.
+enum PyrTab : int { kThemeTab = 42558, kViewpointTab = 42559 };
+
+/// The article of a tracking item.
+class CDlgPyrArticle final : public CWekBaseDialog {
+    Q_OBJECT
+
+public:
+    explicit CDlgPyrArticle(QWidget* parent);
+    void SetArticle(const QString& title, const QString& text);
+    QPlainTextEdit* Text() const { return m_text; }
+
+private:
+    QPlainTextEdit* m_text;
+};
+
+class CViewPyrNews final : public CViewPanedPage, public AnswerReceiver {
+    Q_OBJECT
+
+public:
+    explicit CViewPyrNews(QWidget* parent = nullptr);
+    ~CViewPyrNews() override;
+
+    void OpenDefaultPage() override;
+    void RequestData() override;
+    QString GetViewTitle() const override;
+    void RelayoutAll() override;
+    void OnAnswer(const Answer& answer) override;
+
+    /// 42560, 42561: the tab of the command.
+    void SelectTab(int command);
+    int CurrentTab() const;
+    /// The dependent panes' requests for the focused row, 80 ms after the last move of the focus.
+    void ScheduleFocusChange(bool withQuotes);
+    /// The focus change itself: the requests about the focused theme, or the charts on the focused viewpoint.
+    void RunFocusChange();
+    /// The tracking item's article.
+    void OpenTrackingItem(int row);
+
+    QTreeWidget* Themes() const { return m_themes; }
+    QTreeWidget* Tracking() const { return m_tracking; }
+    QPlainTextEdit* Background() const { return m_background; }
+    QTreeWidget* Affected() const { return m_affected; }
+    QTreeWidget* Viewpoints() const { return m_viewpoints; }
+    CDlgPyrArticle* Article() const { return m_article; }
+    std::uint32_t Owner() const { return m_owner.Value(); }
+    CViewCutPage* TrendChart() const;
+    CViewCutPage* KLineChart() const;
+
+protected:
+    void BuildPanes() override;
+
+private:
+    void SendRequests(std::vector<QByteArray> packets);
+    void FillThemes(const std::vector<ThemeRecord>& records);
+    void FillTracking(const std::vector<TrackingRecord>& records);
+    void FillAffected(const std::vector<StockCode>& stocks);
+    void FillViewpoints(const std::vector<ViewpointRecord>& records);
+    void UpdateQuotes(const Answer& answer);
+    void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
+    void OnNoData(std::uint16_t function);
+    void OpenRowStock(QTreeWidget* list, int row);
+
+    OwnerToken m_owner;
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_top = nullptr;
+    QStackedWidget* m_bottom = nullptr;
+    QTreeWidget* m_themes = nullptr;
+    QTreeWidget* m_tracking = nullptr;
+    QPlainTextEdit* m_background = nullptr;
+    QTreeWidget* m_affected = nullptr;
+    QTreeWidget* m_viewpoints = nullptr;
+    CDlgPyrArticle* m_article = nullptr;
+    QString m_articleTitle;
+    std::vector<ThemeRecord> m_themeRecords;
+    std::vector<ViewpointRecord> m_viewpointRecords;
+    QTimer m_focusTimer;
+    QTimer m_themeRefresh;
+    QTimer m_viewpointRefresh;
+    bool m_focusWithQuotes = false;
+    std::uint8_t m_requestId = 0;
+    const IndicatorPanel* m_indicatorPanel = nullptr; ///< the K-line chart that has the viewpoint indicator
+};
+
+/// Registers the page's view for its view id.
+void RegisterThemeViews();
+
+} // namespace kav

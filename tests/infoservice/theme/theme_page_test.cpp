@@ -1,0 +1,244 @@
+#include "comm/containers.h"
+#include "comm/request_batch.h"
+#include "comm/sender.h"
+#include "infoservice/theme/pyr_page.h"
+#include "infoservice/theme/pyr_records.h"
+#include "platform/gbk.h"
+#include "platform/scoped_hook.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tests/views/support/test_desk.h"
+#include "views/view_id.h"
+
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+struct Route : ServerRoute {
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        if (const auto entries = SplitBatch(packet)) {
+            for (QByteArrayView entry : *entries)
+                sent.push_back(entry.toByteArray());
+        } else {
+            sent.push_back(packet.toByteArray());
+        }
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    /// The sub-functions of the service's requests, in the order sent.
+    std::vector<int> Functions() const
+    {
+        std::vector<int> functions;
+        for (const QByteArray& packet : sent) {
+            ByteReader in(packet);
+            if (in.U16() == 0x0F02 && packet.size() == 36)
+                functions.push_back(in.At(24).U16());
+        }
+        return functions;
+    }
+
+    std::vector<QByteArray> sent;
+};
+
+/// The answer of the service to the page, under the current request id.
+QByteArray ServiceAnswer(std::uint32_t owner, PyrFunction function, const QByteArray& body)
+{
+    ByteWriter head;
+    head.U16(0x0F02).U8(NextRequestId(0)).U8(0).U32(owner).PadTo(16);
+    return BuildPyrAnswer(head.Take(), function, body);
+}
+
+QByteArray Counted(int count, const QByteArray& records)
+{
+    ByteWriter out;
+    out.U16(quint16(count)).Bytes(records);
+    return out.Take();
+}
+
+QByteArray Text(const QString& text)
+{
+    ByteWriter out;
+    const QByteArray bytes = ToGbk(text);
+    out.I32(text.isEmpty() ? 0 : 1).Bytes(bytes).U8(0);
+    return out.Take();
+}
+
+TEST(PyrRequest, Layout)
+{
+    const QByteArray request = BuildPyrRequest(PyrFunction::Tracking, 5, 0xABCD, 1003);
+    ASSERT_EQ(request.size(), 36);
+    ByteReader in(request);
+    EXPECT_EQ(in.U16(), 0x0F02);
+    EXPECT_EQ(in.U8(), 5);
+    EXPECT_EQ(in.U8(), 4);
+    EXPECT_EQ(in.U32(), 0xABCDu);
+    EXPECT_EQ(request.mid(8, 8), QByteArray(8, '\0'));
+    EXPECT_EQ(in.At(16).U16(), 2);
+    EXPECT_EQ(in.At(24).U16(), 772);
+    EXPECT_EQ(in.At(26).U16(), 1);
+    EXPECT_EQ(in.At(28).I32(), 1003);
+}
+
+TEST(PyrRecords, CellsAsTheListsShowThem)
+{
+    ThemeRecord theme{.time = 93512,
+                      .id = 7,
+                      .title = "题材",
+                      .percent1 = 0,
+                      .percent2 = -1.5f,
+                      .percent3 = 40,
+                      .count = 8,
+                      .count2 = 0};
+    EXPECT_EQ(ThemeCells(theme), (QStringList{"09:35", "题材", " －", "-1.50%", "8", "40%", "New"}));
+    theme.percent1 = 2;
+    theme.percent2 = 0.0000001f;
+    theme.percent3 = 0;
+    theme.count2 = 12;
+    EXPECT_EQ(ThemeCells(theme), (QStringList{"09:35", "题材", "+2.00%", " －", "8", " －", "12"}));
+
+    for (const auto& [number, code] : {std::pair{600519, "600519"}, {1600519, "600519"}, {1, "000001"}})
+        EXPECT_EQ(ViewpointRecord{.number = number}.Code(), code);
+    const ViewpointRecord viewpoint{.date = 20070315,
+                                    .text3 = "8%",
+                                    .value1 = 1.5f,
+                                    .rangeLow = 1,
+                                    .rangeHigh = 2,
+                                    .attention = 12,
+                                    .mark1 = 255,
+                                    .rangeMark = 1,
+                                    .mark3 = 1,
+                                    .sign3 = 255};
+    const ViewpointCells cells = FormatViewpointCells(viewpoint);
+    EXPECT_EQ(cells.date, "03-15");
+    EXPECT_EQ(cells.value1, "-1.500↓");
+    EXPECT_EQ(cells.range, "+1.00~2.00↑");
+    EXPECT_EQ(cells.text3, "-8%↑");
+    EXPECT_EQ(cells.attention, "12次关注");
+}
+
+TEST(PyrRecords, AnswersAreBoundedByTheirLength)
+{
+    const QByteArray two = WriteThemeRecord({.id = 1, .title = "甲"}) + WriteThemeRecord({.id = 2, .title = "乙"});
+    // A count beyond what came gives the records that came.
+    const auto themes = ParsePyrAnswer(ServiceAnswer(1, PyrFunction::Themes, Counted(500, two)));
+    ASSERT_TRUE(themes);
+    ASSERT_EQ(themes->themes.size(), 2u);
+    EXPECT_EQ(themes->themes[1].title, "乙");
+
+    // A title that fills its field has no zero; it is cut at the field.
+    ThemeRecord full{.title = QString(120, 'x')};
+    const auto cut = ParsePyrAnswer(ServiceAnswer(1, PyrFunction::Themes, Counted(1, WriteThemeRecord(full))));
+    EXPECT_EQ(cut->themes[0].title.size(), 83);
+
+    const auto none = ParsePyrAnswer(ServiceAnswer(1, PyrFunction::Background, Text({})));
+    EXPECT_FALSE(none->text);
+    ByteWriter noData;
+    noData.U16(772);
+    EXPECT_EQ(ParsePyrAnswer(ServiceAnswer(1, PyrFunction::NoData, noData.Take()))->noDataFunction, 772);
+    EXPECT_FALSE(ParsePyrAnswer(QByteArray(10, '\0')));
+}
+
+class ThemePage : public testing::Test {
+protected:
+    ThemePage() { RegisterThemeViews(); }
+
+    CViewPyrNews& Open()
+    {
+        auto& page = dynamic_cast<CViewPyrNews&>(desk.Show(ViewId::Viewpoints));
+        page.OpenDefaultPage();
+        return page;
+    }
+
+    TempHome home;
+    TestDesk desk;
+    Route route;
+    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+};
+
+TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
+{
+    CViewPyrNews& page = Open();
+    ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
+    EXPECT_EQ(route.Functions(), std::vector<int>{769});
+
+    const QByteArray themes = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲"}) +
+                              WriteThemeRecord({.time = 94000, .id = 12, .title = "乙"});
+    route.sent.clear();
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(2, themes))));
+    ASSERT_EQ(page.Themes()->topLevelItemCount(), 2);
+    // Moving the focus twice in a row asks once, for where it stopped, 80 ms later.
+    page.Themes()->setCurrentItem(page.Themes()->topLevelItem(1));
+    ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
+
+    // A count of 0 leaves the list; another window's answer is not the page's.
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(0, {}))));
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner() + 1, PyrFunction::Themes, Counted(1, themes.left(112)))));
+    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+
+    page.OnAnswer(Answer(
+        ServiceAnswer(page.Owner(), PyrFunction::Tracking,
+                      Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"})))));
+    ASSERT_EQ(page.Tracking()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Background, Text("背景"))));
+    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景");
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(2);
+        SampleMarkets::kPufa.Write(out);
+        StockCode(0x1101, "699999").Write(out);
+        return out.Take();
+    }())));
+    EXPECT_EQ(page.Affected()->topLevelItemCount(), 1);
+
+    route.sent.clear();
+    page.OpenTrackingItem(0);
+    ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
+    EXPECT_EQ(route.Functions(), std::vector<int>{773});
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 77);
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Article, Text("正文"))));
+    ASSERT_TRUE(page.Article());
+    EXPECT_EQ(page.Article()->windowTitle(), "追踪");
+    EXPECT_EQ(page.Article()->Text()->toPlainText(), "正文");
+
+    // No data for the tracking list empties it; for the background, the text.
+    ByteWriter noTracking;
+    noTracking.U16(772);
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::NoData, noTracking.Take())));
+    EXPECT_EQ(page.Tracking()->topLevelItemCount(), 0);
+    page.Article()->hide();
+}
+
+TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
+{
+    CViewPyrNews& page = Open();
+    page.SelectTab(42561);
+    ASSERT_EQ(page.CurrentTab(), kViewpointTab);
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
+    const QByteArray records = WriteViewpointRecord({.number = 600000, .date = 20240105, .text1 = "买入"}) +
+                               WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
+                               WriteViewpointRecord({.number = 600519, .date = 20240104});
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    ASSERT_EQ(page.Viewpoints()->topLevelItemCount(), 2); // 999999 is no stock
+    EXPECT_EQ(page.Viewpoints()->topLevelItem(1)->text(1), "600519");
+    ASSERT_TRUE(WaitFor([&] {
+        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        return shown && shown->stockCode == SampleMarkets::kPufa;
+    }));
+    page.Viewpoints()->setCurrentItem(page.Viewpoints()->topLevelItem(1));
+    ASSERT_TRUE(WaitFor([&] {
+        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        return shown && shown->stockCode == SampleMarkets::kMoutai;
+    }));
+}
+
+} // namespace
+} // namespace kav
