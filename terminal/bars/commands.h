@@ -102,6 +102,7 @@ enum : CommandId {
     ExportChart = 30040,
     AddCustomStockAlt = 30056,
     ProfitCalculator = 30059,
+    OptionBoard = 30060,
     IntervalStatistics = 30065,
     FutureForecast = 30070,
     MassDataList = 42471,

@@ -9,6 +9,7 @@
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/mass_data_dialog.h"
+#include "dialogs/tools/option_board_dialog.h"
 #include "dialogs/tools/profit_calc_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "views/page/cut_page.h"
@@ -27,6 +28,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
     commands.Add(BarCommand::ProfitCalculator, {.run = [&frame] { CPLCalculatorDlg(&frame).DoModal(); }});
+    commands.Add(BarCommand::OptionBoard, {.run = [&frame] { ShowOptionBoard(&frame); }});
     commands.Add(BarCommand::BrokerTracking, {.run = [&frame] { ShowBrokerList(&frame); }});
     // The snapshot waits for the menu that chose the command to leave the screen.
     commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
