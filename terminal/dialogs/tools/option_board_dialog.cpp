@@ -39,8 +39,9 @@ enum : int {
 
 constexpr int kColumns = 15;
 constexpr int kColumnWidth = 50;
-constexpr MarketType kIndexOptionMarket = 0x2300;
-constexpr MarketType kStockOptionMarket = 0x2200;
+/// The underlyings of index options, and the instruments of which the stock options are offered.
+constexpr MarketType kIndexOptionMarket = kMarketHongKongIndex;
+constexpr MarketType kStockOptionMarket = kMarketHongKongGrowth;
 constexpr char kIndexMode[] = "指数期权";
 
 struct TableSpec {
@@ -270,7 +271,7 @@ void CRukQZReportDlg::ChooseStock()
     PageParam page;
     CStockPickerDlg picker(this);
     picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
-    picker.SetMarketFilter(0x2000);
+    picker.SetMarketFilter(kGroupHongKong);
     picker.SetOutputPage(&page);
     if (picker.DoModal() != DialogResult::Ok)
         return;
