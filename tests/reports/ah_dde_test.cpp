@@ -198,5 +198,23 @@ TEST(DdeReport, ASortedWholeListKeepsTheServersOrderAndAsksTheQuotesOfItsRows)
     DestroyAllMarketTables();
 }
 
+TEST(DdeReport, ABlockStockListOfNoHeightKeepsItsPages)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 5, .closed = true}));
+    CGridTableBlkStockReport grid;
+    grid.resize(800, 300);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::BlockStockReport, 0x8100, {0x1101, ""}});
+    const int rows = grid.Pages().RowsPerPage();
+    ASSERT_GT(rows, 1);
+    grid.resize(800, 0);
+    EXPECT_EQ(grid.Pages().RowsPerPage(), rows);
+    grid.resize(800, 600);
+    EXPECT_GT(grid.Pages().RowsPerPage(), rows);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
 } // namespace
 } // namespace kav
