@@ -1,5 +1,7 @@
 #include "views/pages/split_unit.h"
 
+#include "views/pages/plugin_page.h"
+
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
@@ -13,6 +15,7 @@
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
 #include "views/page_frame.h"
+#include "views/pages/plugin_page.h"
 #include "views/view_classes.h"
 
 #include <QApplication>
@@ -173,6 +176,20 @@ SplitContentTable::SplitContentTable()
     }
     Add({.id = 40597, .title = "数据中心", .viewClass = "CViewDataCenter", .page = {}}, &m_menu);
     Add({.id = 40598, .title = "股市要闻", .viewClass = "CViewStockMarketNews", .page = {}}, &m_menu);
+
+    // The page plug-ins of the plug-in folder, each by the name it gives itself; the page keeps the file name.
+    constexpr CommandId kLastUnitCommand = 40611;
+    SplitMenuEntry plugins{.text = "外部插件"};
+    for (const auto& [file, name] : ListPagePlugins()) {
+        if (NextId() > kLastUnitCommand)
+            break;
+        --m_nextId;
+        PageParam page;
+        page.SetKeyText(file);
+        Add({.id = NextId(), .title = name, .viewClass = "CViewExternDllPage", .page = page}, &plugins.entries);
+    }
+    if (!plugins.entries.empty())
+        m_menu.push_back(std::move(plugins));
 }
 
 const SplitContentTable& SplitContentTable::Get()
