@@ -6,6 +6,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/startup/login_image.h"
 #include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/single_instance.h"
@@ -195,7 +196,7 @@ void CCorvelApp::OnLoginSucceeded()
 {
     m_customStocks->SetService(MakeCustomStockService());
     m_customStocks->LoadAtLogin();
-    if (!StartUpdater(m_mainFrame.get())) {
+    if (!StartUpdater(m_mainFrame.get(), UpdaterStart::AtLogin)) {
         QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);
         return;
     }
@@ -215,6 +216,8 @@ void CCorvelApp::StartLoginPopups()
         m_advertPopup = new CAdvertPopupDlg(m_mainFrame.get());
     if (m_mainFrame->isVisible())
         m_advertPopup->StartAdvertTimer();
+    // The picture of the log-in window comes first, then the strategy tip.
+    DownloadLoginImage(this);
     if (!m_strategyTip) {
         m_strategyTip = new CDlgStrategyTip(m_mainFrame.get());
         m_strategyTip->Start();

@@ -102,8 +102,10 @@ enum : CommandId {
     ExportChart = 30040,
     AddCustomStockAlt = 30056,
     ProfitCalculator = 30059,
+    OptionBoard = 30060,
     IntervalStatistics = 30065,
     FutureForecast = 30070,
+    MassDataList = 42471,
     HistoryReplay = 30071,
     HelpTopics = 30448,
 

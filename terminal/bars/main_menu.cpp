@@ -74,7 +74,8 @@ MenuItems GroupQuoteItems(MarketType group)
                 {"港股牛熊证行情", 42168},
                 {"港股创业板", 42201},
                 {"AH对照", AHComparison},
-                {"港股经纪追踪...", BrokerTracking}};
+                {"港股经纪追踪...", BrokerTracking},
+                {"港股期权...", OptionBoard}};
     case kGroupFutures: return {{"股指期货行情报价", IndexFuturesQuotes}, {"期货大字报价", 42110}};
     case kGroupForeign:
     case kGroupForex: return {{"全球股指报价", WorldIndexes}};
@@ -184,7 +185,8 @@ MenuItems TechMenu(MarketType group)
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
          {"区间统计", IntervalStatistics},
-         {"未来预测...", FutureForecast}},
+         {"未来预测...", FutureForecast},
+         {"大单...", MassDataList}},
         {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},
     });
 }

@@ -25,6 +25,8 @@ public:
     virtual void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) = 0;
     /// True while the panes are being rearranged, when grids keep their pages.
     virtual bool IsLayoutFrozen() const = 0;
+    /// True while the page's frame is a report frame behind another: its grids lay out their pages when it is shown.
+    virtual bool IsFrameInBackground() const { return false; }
 };
 
 /// The child frame that holds a grid.

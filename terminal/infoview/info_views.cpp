@@ -8,6 +8,7 @@
 #include "infoview/pages/html_view.h"
 #include "infoview/pages/side_web.h"
 #include "infoview/pages/view_info.h"
+#include "infoview/web/web_settings.h"
 #include "platform/bytes.h"
 #include "platform/gui/desktop.h"
 #include "trend/trend_panel.h"
@@ -50,8 +51,10 @@ void RegisterInfoViews()
     SetViewClassOfId(ViewId::Information, "CViewInfo");
     SetViewClassOfId(ViewId::Browser, "CViewInfo");
     SetViewClassOfId(ViewId::InfoTree, "CViewInfo");
-    if (GetViewClassName(ViewId::MainMenu).isEmpty())
-        SetViewClassOfId(ViewId::MainMenu, "CQXHtmlView");
+    // The main menu is the web page where one is configured, else the menu drawn in the page.
+    SetViewClassChooser(ViewId::MainMenu, [] {
+        return GetWebAddress(WebAddress::MainMenu).isEmpty() ? QString("CViewMenuPage") : QString("CQXHtmlView");
+    });
 
     SetTabWindowFactory(RightTab::Interactive,
                         {.create = [](QWidget* parent) -> QWidget* { return new CSideWebView(parent); },

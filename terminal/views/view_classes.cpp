@@ -2,6 +2,7 @@
 
 #include "views/pages/block_pages.h"
 #include "views/pages/chart_page.h"
+#include "views/pages/menu_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
@@ -29,6 +30,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CSectorHomeView>("CSectorHomeView");
         own.Register<CChildFrameSplitDDE>("CChildFrameSplitDDE");
         own.Register<CViewTrader>("CViewTrader");
+        own.Register<CViewMenuPage>("CViewMenuPage");
         return own;
     }();
     return classes;
@@ -42,6 +44,12 @@ std::map<int, QString>& ClassesOfIds()
     return classes;
 }
 
+std::map<int, std::function<QString()>>& ClassChoosers()
+{
+    static std::map<int, std::function<QString()>> choosers;
+    return choosers;
+}
+
 } // namespace
 
 void SetViewClassOfId(int viewId, const QString& className)
@@ -49,8 +57,15 @@ void SetViewClassOfId(int viewId, const QString& className)
     ClassesOfIds()[viewId] = className;
 }
 
+void SetViewClassChooser(int viewId, std::function<QString()> chooser)
+{
+    ClassChoosers()[viewId] = std::move(chooser);
+}
+
 QString GetViewClassName(int viewId)
 {
+    if (const auto chooser = ClassChoosers().find(viewId); chooser != ClassChoosers().end() && chooser->second)
+        return chooser->second();
     if (const auto found = ClassesOfIds().find(viewId); found != ClassesOfIds().end())
         return found->second;
     switch (viewId) {
@@ -65,6 +80,7 @@ QString GetViewClassName(int viewId)
     case ViewId::HotBlocks: return "CChildFrameBlock";
     case ViewId::SectorHotSpots: return "CSectorHomeView";
     case ViewId::Dde: return "CChildFrameSplitDDE";
+    case ViewId::MainMenu: return "CViewMenuPage";
     default: return {};
     }
 }

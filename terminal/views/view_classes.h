@@ -2,6 +2,8 @@
 
 #include "platform/class_registry.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace kav {
@@ -18,5 +20,7 @@ CViewCutPage* CreatePageView(int viewId, QWidget* parent);
 QString GetViewClassName(int viewId);
 /// Lets a higher folder give a view id the class that it registered.
 void SetViewClassOfId(int viewId, const QString& className);
+/// Decides the class of a page each time one is made, over SetViewClassOfId.
+void SetViewClassChooser(int viewId, std::function<QString()> chooser);
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "foundation/records/stock_record.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
+#include "views/pages/menu_page.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/range/block_range_dlg.h"
 
@@ -45,6 +46,12 @@ void RegisterWatchWindows()
 {
     SetOverlayStockPicker([](CViewCutPage& page) { ShowStockPicker(page, CStockPickerDlg::Mode::Overlay); });
     SetRangeStockSource(ActivePageRangeSource());
+    SetMenuPagePicker([](CViewCutPage& over, int mode, PageParam& page) {
+        CStockPickerDlg picker(&over);
+        picker.SetMode(CStockPickerDlg::Mode(mode));
+        picker.SetOutputPage(&page);
+        return picker.DoModal() == DialogResult::Ok;
+    });
 }
 
 } // namespace kav

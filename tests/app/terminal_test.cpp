@@ -161,6 +161,18 @@ TEST_F(Terminal, AFundLinkShowsTheMarketThroughTheCommandItsTableKeeps)
     EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1104);
 }
 
+TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
+{
+    IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");
+    Window().RouteCommand(41122);
+    EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser) << "the placeholder does nothing";
+    Window().RouteCommand(41123);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    test::ModalAnswerer user(DialogResult::Ok);
+    Window().RouteCommand(41124);
+    EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
+}
+
 TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
 {
     EXPECT_TRUE(StateOf(BarCommand::CorrectData).enabled);

@@ -216,6 +216,10 @@ TEST_F(InfoPages, AMarketsIntradayChartIsOfferedForThePagesOwnStockOfThatMarket)
 
 TEST_F(InfoPages, TheMainMenuPageIsNotPrintedWhereTheInformationPageIs)
 {
+    // The main menu is the web page only where an address is set.
+    EXPECT_EQ(GetViewClassName(ViewId::MainMenu), "CViewMenuPage");
+    WriteProfileString("主菜单", "地址", "about:blank");
+    EXPECT_EQ(GetViewClassName(ViewId::MainMenu), "CQXHtmlView");
     for (const auto& [viewId, printable] : {std::pair{ViewId::MainMenu, false}, {ViewId::Information, true}}) {
         CViewCutPage& page = m_desk.Show(viewId);
         for (const CommandId id : {PageCommand::Print, PageCommand::PrintPreview}) {

@@ -193,6 +193,26 @@ TEST(DdeReport, ASortedWholeListKeepsTheServersOrderAndAsksTheQuotesOfItsRows)
     const std::optional<SortedPageRequest> next = ParseDdeSortedRequest(grid.BuildPageRequest(NextRequestId(0)).at(0));
     ASSERT_TRUE(next);
     EXPECT_LT(next->rowCount, int(rows.size()));
+    // The batch of that request leaves after a short delay: not into the next test's connection.
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, ABlockStockListOfNoHeightKeepsItsPages)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 5, .closed = true}));
+    CGridTableBlkStockReport grid;
+    grid.resize(800, 300);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::BlockStockReport, 0x8100, {0x1101, ""}});
+    const int rows = grid.Pages().RowsPerPage();
+    ASSERT_GT(rows, 1);
+    grid.resize(800, 0);
+    EXPECT_EQ(grid.Pages().RowsPerPage(), rows);
+    grid.resize(800, 600);
+    EXPECT_GT(grid.Pages().RowsPerPage(), rows);
+    QTest::qWait(300);
     DestroyAllMarketTables();
 }
 

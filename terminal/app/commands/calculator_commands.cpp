@@ -8,6 +8,8 @@
 #include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "dialogs/tools/mass_data_dialog.h"
+#include "dialogs/tools/option_board_dialog.h"
 #include "dialogs/tools/profit_calc_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "views/page/cut_page.h"
@@ -25,9 +27,10 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     commands.Add(BarCommand::StockCalculator, {.run = [&frame] { ShowInvestCalculator(&frame); }});
     commands.Add(BarCommand::FuturesCalculator, {.run = [&frame] { CDlgFuturesCalc(&frame).DoModal(); }});
-    // The snapshot waits for the menu that chose the command to leave the screen.
     commands.Add(BarCommand::ProfitCalculator, {.run = [&frame] { CPLCalculatorDlg(&frame).DoModal(); }});
+    commands.Add(BarCommand::OptionBoard, {.run = [&frame] { ShowOptionBoard(&frame); }});
     commands.Add(BarCommand::BrokerTracking, {.run = [&frame] { ShowBrokerList(&frame); }});
+    // The snapshot waits for the menu that chose the command to leave the screen.
     commands.Add(BarCommand::ScreenCapture, {.run = [&frame] {
                      QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
                  }});
@@ -35,6 +38,13 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     const auto hasStock = [&frame] {
         return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
     };
+    commands.Add(BarCommand::MassDataList,
+                 {.run =
+                      [&frame] {
+                          if (const StockRecord* stock = frame.GetCurrentCutPage()->GetCurrentStock())
+                              ShowMassData(&frame, *stock);
+                      },
+                  .enabled = hasStock});
     // The forecast adds its bar to the page's K-line chart.
     commands.Add(BarCommand::FutureForecast,
                  {.run = [&frame] { CFutureDlg(*frame.GetCurrentCutPage(), &frame).DoModal(); },

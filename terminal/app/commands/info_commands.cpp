@@ -30,6 +30,9 @@ constexpr CommandId kLastInfoLink = 28572;
 constexpr CommandId kFirstOutsideLink = 28575;
 constexpr CommandId kLastOutsideLink = 28590;
 constexpr char kOutsideLinkSection[] = "外部超连接设置";
+constexpr CommandId kServicePlaceholder = 41122; ///< "请登陆!用户功能限制"
+constexpr CommandId kLastService = 41222;
+constexpr char kServiceFile[] = "ServiceTree.ini";
 
 /// The outside links of the settings file, then the single menu link of the profile.
 std::vector<LinkEntry> OutsideLinks()
@@ -96,6 +99,18 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
         else if (page)
             ExecuteLinkSpec(*page, entry.link, entry.key, entry.section);
     }});
+    // The user services, one for each entry of "ServiceTree.ini"; the placeholder does nothing.
+    commands.AddRange(kServicePlaceholder + 1, kLastService, {.run = [&frame](CommandId id) {
+                          const std::vector<LinkEntry> entries = LoadLinkEntries(GetSettingFile(kServiceFile));
+                          const auto index = static_cast<std::size_t>(id - kServicePlaceholder - 1);
+                          if (index >= entries.size()) {
+                              ShowMessageBox(&frame, "无此信息!", "提示", {.icon = MessageIcon::Warning});
+                              return;
+                          }
+                          if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
+                              ExecuteLinkSpec(*page, entries[index].link, entries[index].key, entries[index].section);
+                      }});
+    commands.Add(kServicePlaceholder, {.run = [] {}});
     commands.Add(kProgramSettings, {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
     for (const auto& [command, key] : {std::pair{kSingleLink, "Url"}, {kSingleLink2, "Url2"}}) {
         commands.Add(command, {.run =

@@ -12,6 +12,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace kav {
 namespace {
 
@@ -180,10 +183,16 @@ int InfoRequestInterval()
     constexpr int kDefault = 300;
     constexpr int kShortest = 60;
     const IniFile config(GetSettingFile("PopupInfo/config.ini"));
-    const QString value = config.String("config", "getinfo_interval");
+    const QString value = config.String("config", "getinfo_interval").trimmed();
+    if (value.isEmpty())
+        return kDefault;
+    // The leading digits count, as with any number of the settings; a value without them is no interval at all.
+    qsizetype digits = value.startsWith('-') || value.startsWith('+') ? 1 : 0;
+    while (digits < value.size() && value[digits].isDigit())
+        ++digits;
     bool number = false;
-    const int seconds = value.trimmed().toInt(&number);
-    return !number ? kDefault : std::max(seconds, kShortest);
+    const qint64 seconds = value.left(digits).toLongLong(&number);
+    return number ? int(std::clamp<qint64>(seconds, kShortest, std::numeric_limits<int>::max() / 1000)) : kShortest;
 }
 
 } // namespace kav

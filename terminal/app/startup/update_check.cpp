@@ -4,8 +4,10 @@
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "download/update/update_prompt.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
+#include "platform/gui/desktop.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
@@ -91,14 +93,25 @@ UpdateCheck CompareWithVersionList()
     return check;
 }
 
-bool StartUpdater(QWidget* owner)
+bool StartUpdater(QWidget* owner, UpdaterStart start)
 {
     const QString updater = ExecutableFolder() + ProgramChannel::kUpdater;
     if (StartProgram(updater, {"StartUpdate"}, ProgramFolder()))
         return true;
     LogError(log_module::kProgram, "升级程序无法启动：" + updater);
-    ShowMessageBox(owner, "没有找到升级程序，请从网站重新下载本软件。", "提示", {.icon = MessageIcon::Warning});
+    if (start == UpdaterStart::AtLogin)
+        OfferProgramDownload(owner);
+    else
+        ShowMessageBox(owner, "没有找到升级程序，请从网站重新下载本软件。", "提示", {.icon = MessageIcon::Warning});
     return false;
+}
+
+void OfferProgramDownload(QWidget* owner)
+{
+    ShowMessageBox(owner, "没有找到升级程序，系统即将关闭，请从网站重新下载本软件。", "提示",
+                   {.icon = MessageIcon::Warning});
+    if (const QString page = GetProfileString("system", "DownloadPage").trimmed(); !page.isEmpty())
+        OpenUrl(page);
 }
 
 void StartUpdatePrompt(QWidget* owner, const QStringList& files)

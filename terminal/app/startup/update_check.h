@@ -35,8 +35,13 @@ void CheckProgramUpdate(QWidget* owner, bool ask);
 /// Fills the lists of the update prompt for the files and opens it.
 void StartUpdatePrompt(QWidget* owner, const QStringList& files);
 
-/// Starts the updater with "StartUpdate"; tells the user when it cannot.
-bool StartUpdater(QWidget* owner);
+enum class UpdaterStart { FromMenu, AtLogin };
+/// Starts the updater with "StartUpdate"; tells the user when it cannot. At a login the program cannot go on without
+/// it: the user is told that it closes and is sent to the program's download page.
+bool StartUpdater(QWidget* owner, UpdaterStart start = UpdaterStart::FromMenu);
+/// Says that the updater is missing and the program closes, and opens the download page of [system] "DownloadPage"
+/// in the browser when there is one.
+void OfferProgramDownload(QWidget* owner);
 
 /// The check that the user asks for: the server is asked for a fresh version list first, and the outcome is told once
 /// it has come, or that it did not come.

@@ -8,11 +8,13 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/pages/drag_data.h"
+#include "foundation/pages/page_param.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
+#include "watch/picker/stock_picker_dlg.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -144,9 +146,13 @@ CPLCalculatorDlg::CPLCalculatorDlg(QWidget* parent) : CWekBaseDialog(kDialogId, 
     grid->addWidget(m_combo, 0, 1, 1, 2);
     grid->addWidget(button("&F 选择>>", kChoose,
                            [this] {
-                               const QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
-                               if (WizardChannel* wizard = GetWizardChannel())
-                                   wizard->OpenKeyboardWizard(this, key);
+                               // The button has no key to start the keyboard wizard with: it offers the picker.
+                               PageParam page;
+                               CStockPickerDlg picker(this);
+                               picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
+                               picker.SetOutputPage(&page);
+                               if (picker.DoModal() == DialogResult::Ok && !page.stock.IsEmpty())
+                                   OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(page.stock));
                            }),
                     0, 3);
     grid->addWidget(new QLabel("价格:", this), 1, 0);

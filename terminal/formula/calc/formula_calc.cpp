@@ -95,7 +95,9 @@ void StockBars::Load(const StockRecord& stock, Period period, std::span<const KL
     if (wanted == m_loaded)
         return;
     m_source.SetStockInfo(stock.stockCode, period);
-    m_source.LoadDayRecords(bars, {.price = m_provider.PriceUnit(stock.stockCode)});
+    // A copy of the bars, whose fields are converted as the formulas read them: copying them costs less than
+    // converting the fields that a picking's formulas never read.
+    m_source.LoadDayRecords(std::vector(bars.begin(), bars.end()), {.price = m_provider.PriceUnit(stock.stockCode)});
     m_loaded = wanted;
 }
 

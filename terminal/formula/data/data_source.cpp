@@ -48,21 +48,15 @@ ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale,
     const double price = scale.price;
     switch (field) {
     case DayField::Open:
-        for (size_t i = 0; i < count; ++i)
-            out[i] = Scaled(bars[i].open, price);
-        break;
     case DayField::High:
-        for (size_t i = 0; i < count; ++i)
-            out[i] = Scaled(bars[i].high, price);
-        break;
     case DayField::Low:
+    case DayField::Close: {
+        constexpr std::array kPrices{&KLineRecord::open, &KLineRecord::high, &KLineRecord::low, &KLineRecord::close};
+        const auto member = kPrices[int(field) - int(DayField::Open)];
         for (size_t i = 0; i < count; ++i)
-            out[i] = Scaled(bars[i].low, price);
+            out[i] = Scaled(bars[i].*member, price);
         break;
-    case DayField::Close:
-        for (size_t i = 0; i < count; ++i)
-            out[i] = Scaled(bars[i].close, price);
-        break;
+    }
     case DayField::Amount:
         for (size_t i = 0; i < count; ++i)
             out[i] = Scaled(bars[i].amount, scale.amount);

@@ -164,6 +164,8 @@ signals:
 protected:
     /// The width of a digit in the column's cell font: the unit of the column widths.
     int CharWidth(int column) const;
+    /// Fits the pages to the height and the columns to the width, and sets the scroll bars.
+    void Relayout();
     // Hooks for the grids built on this one
     virtual void SetRowRange(PageRange) {}
     virtual void OnScrolled() {}
@@ -234,7 +236,6 @@ private:
     int MaxLeftColumn() const;
     void SyncScrollBar(Qt::Orientation orientation, const ScrollInfo& info, bool wanted);
     void ShowCurrentPage();
-    void Relayout();
     void StepFocusRow(bool down);
     bool OnNavigationKey(Qt::Key key);
     MouseState DividerAt(QPoint point) const;

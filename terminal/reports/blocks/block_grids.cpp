@@ -1,6 +1,7 @@
 #include "reports/blocks/block_grids.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 
 namespace kav {
 namespace {
@@ -13,6 +14,22 @@ const StockRecord* FocusedStock(const CQXGridTable& grid)
 }
 
 } // namespace
+
+void CGridTableBlkStockReport::resizeEvent(QResizeEvent* event)
+{
+    if (event->size().height() > 0)
+        RebuildPages();
+}
+
+void CGridTableBlkStockReport::RebuildPages()
+{
+    const GridPage* host = GetHostWnd();
+    if (!host || !host->IsFrameInBackground())
+        return Relayout();
+    if (HasFlag(GridFlag::StretchColumns))
+        StretchColumnsToWidth();
+    UpdateScrollBars();
+}
 
 CGridTableBlockReport::CGridTableBlockReport(QWidget* parent)
     : CGridTableReport(parent), m_follower([this](bool paging) { PassFocusStock(paging); })

@@ -17,6 +17,10 @@ public:
 protected:
     /// The page asks for the data of a new page itself.
     void OnScrolled() override {}
+    /// A grid of no height keeps its pages.
+    void resizeEvent(QResizeEvent* event) override;
+    /// The pages anew for the grid's size; a report frame behind another only sets its columns and bars.
+    void RebuildPages();
 };
 
 /// The block indices of market 0x4661 (page kind 276), as the quote report shows them.

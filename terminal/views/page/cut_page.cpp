@@ -354,6 +354,15 @@ bool CViewCutPage::IsLayoutFrozen() const
     return !updatesEnabled();
 }
 
+bool CViewCutPage::IsFrameInBackground() const
+{
+    const PageFrame* frame = GetChildFrame();
+    if (!frame || frame->IsActiveFrame())
+        return false;
+    const int viewId = frame->GetFrameViewId();
+    return viewId == ViewId::Report || viewId == ViewId::Dde || viewId == ViewId::ReportAH;
+}
+
 // Data
 
 void CViewCutPage::RequestData()

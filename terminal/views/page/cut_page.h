@@ -179,6 +179,7 @@ public:
     void OnGridStockKey(Qt::Key key, const StockRecord& stock) override;
     void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) override;
     bool IsLayoutFrozen() const override;
+    bool IsFrameInBackground() const override;
     std::optional<SavedTabs> GetSavedTabs() const override;
 
 protected:

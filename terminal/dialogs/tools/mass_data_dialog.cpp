@@ -1,0 +1,151 @@
+#include "dialogs/tools/mass_data_dialog.h"
+
+#include "drawbase/view/request_cycle.h"
+#include "foundation/pages/drag_data.h"
+#include "reports/right/mass_panel.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kav {
+namespace {
+
+enum : int {
+    kDialogId = 10152,
+    kGrid = 10312,
+    kLower = 10266,
+    kUpper = 10267,
+    kApply = 10314,
+    kClose = 1,
+};
+
+DialogSlot<CDlgMassData>& MassDataSlot()
+{
+    static DialogSlot<CDlgMassData> slot;
+    return slot;
+}
+
+} // namespace
+
+CDlgMassData::CDlgMassData(const StockRecord& stock, QWidget* parent)
+    : CWekBaseDialog(kDialogId, parent), m_stock(stock), m_page(parent)
+{
+    setWindowTitle("大单");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    m_grid = SetControlId(new CGridMassData(this), kGrid);
+    m_grid->setMinimumSize(420, 300);
+    layout->addWidget(m_grid, 1);
+    auto* row = new QHBoxLayout;
+    m_lower = SetControlId(new QLineEdit(this), kLower);
+    m_upper = SetControlId(new QLineEdit(this), kUpper);
+    for (QLineEdit* edit : {m_lower, m_upper}) {
+        edit->setValidator(new QIntValidator(0, 32767, edit));
+        edit->setMaximumWidth(70);
+    }
+    row->addWidget(new QLabel("大单区间(百手):", this));
+    row->addWidget(m_lower);
+    row->addWidget(new QLabel("至", this));
+    row->addWidget(m_upper);
+    QPushButton* apply = CreateButton("应用(&A)", kApply);
+    QPushButton* close = CreateButton("关闭", kClose);
+    row->addWidget(apply);
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+    connect(apply, &QPushButton::clicked, this, &CDlgMassData::ApplyBand);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(m_grid, &CGridMassData::RefreshDue, this, [this] { Request(2); });
+}
+
+void CDlgMassData::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    ShowBand();
+    Request(2);
+    m_grid->setFocus();
+}
+
+void CDlgMassData::SetStock(const StockRecord& stock, bool always)
+{
+    m_stock = stock;
+    Request(always ? 2 : 0);
+}
+
+void CDlgMassData::Request(int mode)
+{
+    RequestCycle cycle = RequestCycle::Next();
+    if (QByteArray packet = m_grid->BuildPageRequest(m_stock, cycle.id, mode); !packet.isEmpty()) {
+        cycle.Add(std::move(packet));
+        cycle.Send();
+    }
+}
+
+void CDlgMassData::ShowBand()
+{
+    m_lower->setText(QString::number(m_grid->GetBand().lower));
+    m_upper->setText(QString::number(m_grid->GetBand().upper));
+}
+
+void CDlgMassData::ApplyBand()
+{
+    const int lower = m_lower->text().toInt();
+    const int upper = m_upper->text().toInt();
+    if (lower == m_grid->GetBand().lower && upper == m_grid->GetBand().upper)
+        return;
+    if (const QString wrong = CDlgMassSetting::CheckBand(lower, upper); !wrong.isEmpty()) {
+        ShowMessageBox(this, wrong);
+        ShowBand();
+        return;
+    }
+    m_grid->SetBand(lower, upper);
+    m_grid->GetBand().Save();
+    Request(2);
+    m_grid->update();
+}
+
+void CDlgMassData::keyPressEvent(QKeyEvent* event)
+{
+    const bool inEdit = focusWidget() == m_lower || focusWidget() == m_upper;
+    if (!inEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter opens the chosen stock in the page, with the listed stocks to page through.
+        const std::vector<int> rows = m_grid->GetSelectedRows();
+        if (const StockRecord* stock = rows.empty() ? nullptr : m_grid->GetRowStock(rows.front()))
+            OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+        return;
+    }
+    if (inEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        ApplyBand();
+        return;
+    }
+    CWekBaseDialog::keyPressEvent(event);
+}
+
+int CDlgMassData::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock || !m_page)
+        return 0;
+    PostDragData(m_page->window(), kind, data);
+    return 1;
+}
+
+CDlgMassData* ShowMassData(QWidget* parent, const StockRecord& stock)
+{
+    DialogSlot<CDlgMassData>& slot = MassDataSlot();
+    CDlgMassData* dialog = slot.Get();
+    if (dialog)
+        dialog->SetStock(stock);
+    else
+        dialog = slot.Reset(new CDlgMassData(stock, parent));
+    dialog->ShowWindow();
+    return dialog;
+}
+
+} // namespace kav

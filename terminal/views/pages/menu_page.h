@@ -1,0 +1,82 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+#include <functional>
+#include <vector>
+
+namespace kav {
+
+class CDrawList;
+
+/// One entry of the main menu. A popup's first entry is its level's header: "columns;rows;FLAGS;title".
+struct MenuPageEntry {
+    QString text;
+    CommandId id = 0;
+    std::vector<MenuPageEntry> entries; ///< a sub-menu when not empty
+};
+
+/// The main menu that the menu page walks.
+const MenuPageEntry& GetMainMenuResource();
+
+/// What the header of a menu level asks of its list.
+struct MenuLevelHeader {
+    int columns = 0;
+    int rows = 0;
+    std::uint32_t style = 0;
+    QString title = "   ";
+};
+MenuLevelHeader ParseMenuHeader(const QString& header);
+/// The part shown of an entry's text; the part after the last "?" goes to `command`.
+QString SplitMenuText(const QString& text, QString* command = nullptr);
+
+/// Lets the user pick a stock (mode 2048) or a market page (mode 4096) into `page`; false when cancelled.
+using MenuPagePicker = std::function<bool(CViewCutPage& over, int mode, PageParam& page)>;
+void SetMenuPagePicker(MenuPagePicker picker);
+
+/// The full-screen main menu: one level of the menu at a time, as a list in the page, walked down with Enter and
+/// back with Esc.
+class CViewMenuPage : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    static constexpr CommandId kExit = 57665;
+
+    explicit CViewMenuPage(QWidget* parent = nullptr);
+    ~CViewMenuPage() override;
+
+    void OnInitialUpdate(PageFrame& frame) override;
+    void OpenDefaultPage() override {}
+    bool OpenStock(PageParam, const OpenOptions& = {}) override { return true; }
+    QString GetViewTitle() const override { return "主菜单"; }
+    void RelayoutAll() override;
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    bool ExecuteCommand(CommandId id) override;
+
+    void ShowMenuLevel(int selected);
+    bool RunSelectedEntry();
+    bool GoBack() override;
+    /// A page-opening command of an entry: "kind;parameter".
+    bool RunMenuPageCommand(const QString& command);
+
+    const QString& GetLevelTitle() const { return m_title; }
+    CDrawList* GetList() const { return m_list.get(); }
+    const std::vector<unsigned>& GetPath() const { return m_path; }
+
+protected:
+    void DrawBackground(CQXDC& dc) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const MenuPageEntry& CurrentMenu() const;
+    /// The technical-analysis page, opened when missing, with the command sent when it takes it.
+    bool SendToTechPage(CommandId id);
+    bool OpenInPage(int viewId, const PageParam& page, bool request);
+    int TitleHeight() const;
+
+    std::vector<unsigned> m_path;
+    QString m_title;
+    std::unique_ptr<CDrawList> m_list;
+};
+
+} // namespace kav

@@ -1,0 +1,84 @@
+#include "dialogs/tools/option_board_dialog.h"
+#include "foundation/pages/drag_data.h"
+#include "platform/bytes.h"
+#include "tests/drawbase/support/settings_home.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/support/control_id.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+class OptionBoard : public test::SettingsHome {
+protected:
+    SampleMarkets markets;
+};
+
+QByteArray Quote(const char* key, char kind, float strike, float bid, float ask, float bidQuantity)
+{
+    ByteWriter out;
+    out.FullText(QString(key), 14).U8(quint8(kind)).F32(strike);
+    while (out.Size() < 43)
+        out.U8(0);
+    out.F32(bid).F32(ask).F32(bidQuantity).F32(7);
+    while (out.Size() < 83)
+        out.U8(0);
+    return out.Take();
+}
+
+TEST_F(OptionBoard, TheBoardShowsItsTitlesAndTheLinesOfAMonth)
+{
+    CRukQZReportDlg board;
+    board.ShowWindow();
+    EXPECT_EQ(board.Board().columnCount(), 15);
+    EXPECT_EQ(board.Board().headerItem()->text(7), "行使价");
+    EXPECT_EQ(board.Board().topLevelItemCount(), 0); // no months: titles only
+    board.BuildBoard(3);
+    EXPECT_EQ(board.Board().headerItem()->text(0), "前未平仓合约");
+    EXPECT_EQ(board.Board().columnWidth(14), 100);
+
+    board.SetQuotes({{Quote("K1", 'C', 20, 1.5, 1.6, 10)},
+                     {Quote("K1", 'P', 20, 0.5, 0.6, 3)},
+                     {Quote("K2", 'C', 22, 0.8, 0.9, 4)}},
+                    {{.value = 202401, .first = 0, .last = 2}});
+    board.BuildBoard(0);
+    ASSERT_EQ(board.Board().topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = board.Board().topLevelItem(0);
+    EXPECT_EQ(first->text(7), "20.00");
+    EXPECT_EQ(first->text(3), "1.50");
+    EXPECT_EQ(first->text(4), "10");
+    EXPECT_EQ(first->text(11), "0.50");
+    EXPECT_EQ(first->text(14), "0.50");
+    Screenshot(board, "option-board");
+}
+
+TEST_F(OptionBoard, UnderlyingsComeFromHongKongOnlyAndStockOptionsKeepTwenty)
+{
+    CRukQZReportDlg board;
+    board.ShowWindow();
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        board.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kPufa));
+        EXPECT_EQ(user.Texts(), QStringList{"请选择港股市场"});
+    }
+    FindControl<QPushButton>(&board, 10351)->click();
+    EXPECT_EQ(board.GetMode(), 1);
+    for (int i = 0; i < CRukQZReportDlg::kMaxStockOptions + 1; ++i)
+        board.AddUnderlying(M::Stock(StockCode(0x2200, QString("%1").arg(i, 5, 10, QChar('0'))), "期权"));
+    ASSERT_EQ(board.StockOptions().size(), std::size_t(CRukQZReportDlg::kMaxStockOptions));
+    EXPECT_EQ(board.StockOptions().front().stockCode, StockCode(0x2200, "00001"));
+    FindControl<QPushButton>(&board, 10351)->click();
+    EXPECT_EQ(board.GetMode(), 0);
+}
+
+} // namespace
+} // namespace kav

@@ -1,0 +1,85 @@
+#include "chart/objects/draw_list.h"
+#include "tests/support/temp_home.h"
+#include "tests/views/support/test_desk.h"
+#include "views/pages/menu_page.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+TEST(MenuPageText, HeaderAndEntryTextsSplitAsWritten)
+{
+    const MenuLevelHeader plain = ParseMenuHeader("2;3;;");
+    EXPECT_EQ(plain.columns, 2);
+    EXPECT_EQ(plain.rows, 3);
+    EXPECT_EQ(plain.style, 0u);
+    EXPECT_EQ(plain.title, "   ");
+    const MenuLevelHeader styled = ParseMenuHeader("1;0;cur inv RHF;大盘分析");
+    EXPECT_EQ(styled.style, ListStyle::CurrentIcon | ListStyle::Checkered | ListStyle::CompactRows);
+    EXPECT_EQ(styled.title, "大盘分析");
+
+    QString command;
+    EXPECT_EQ(SplitMenuText("沪深?A股?132;321", &command), "沪深?A股");
+    EXPECT_EQ(command, "132;321");
+    EXPECT_EQ(SplitMenuText("技术分析", &command), "技术分析");
+    EXPECT_TRUE(command.isEmpty());
+}
+
+class MenuPageTest : public testing::Test {
+protected:
+    CViewMenuPage& Menu() { return static_cast<CViewMenuPage&>(m_desk.Show(ViewId::MainMenu)); }
+
+    TempHome m_home;
+    TestDesk m_desk;
+};
+
+TEST_F(MenuPageTest, WalksDownAndBackAndOpensAnIndexInTheChartPage)
+{
+    CViewMenuPage& menu = Menu();
+    ASSERT_NE(menu.GetList(), nullptr);
+    EXPECT_EQ(menu.GetLevelTitle(), "主菜单");
+    // Esc at the root does nothing.
+    EXPECT_FALSE(menu.GoBack());
+    EXPECT_TRUE(menu.GetPath().empty());
+
+    menu.GetList()->SelectItem(0, &menu);
+    EXPECT_TRUE(menu.RouteKeyToFocusPage({VirtualKey::Enter}));
+    EXPECT_EQ(menu.GetLevelTitle(), "大盘分析");
+    ASSERT_EQ(menu.GetPath().size(), 1u);
+
+    // Back up with the entry that led down selected.
+    menu.RouteKeyToFocusPage({VirtualKey::Escape});
+    EXPECT_EQ(menu.GetLevelTitle(), "主菜单");
+    EXPECT_EQ(menu.GetList()->GetCurrentIndex(), 0);
+
+    // "1.上证综指?18": only the display part is shown, the command opens the index.
+    menu.RouteKeyToFocusPage({VirtualKey::Enter});
+    menu.GetList()->SelectItem(0, &menu);
+    EXPECT_TRUE(menu.RouteKeyToFocusPage({VirtualKey::Enter}));
+    CViewCutPage& chart = m_desk.Active();
+    EXPECT_NE(&chart, static_cast<CViewCutPage*>(&menu));
+    ASSERT_NE(chart.GetCurrentStock(), nullptr);
+    EXPECT_EQ(StockCode::FromRecord(chart.GetCurrentStock()),
+              StockCode::FromRecord(GetIndexStockRecord(index_kind::kShanghaiComposite)));
+}
+
+TEST_F(MenuPageTest, PickerCommandsOpenNothingWhenCancelled)
+{
+    int asked = 0;
+    SetMenuPagePicker([&](CViewCutPage&, int mode, PageParam&) {
+        ++asked;
+        EXPECT_EQ(mode, 2048);
+        return false;
+    });
+    CViewMenuPage& menu = Menu();
+    EXPECT_FALSE(menu.RunMenuPageCommand("105"));
+    EXPECT_FALSE(menu.RunMenuPageCommand(""));
+    EXPECT_FALSE(menu.RunMenuPageCommand("999"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(&m_desk.Active(), static_cast<CViewCutPage*>(&menu));
+    SetMenuPagePicker({});
+}
+
+} // namespace
+} // namespace kav
