@@ -7,6 +7,7 @@
 #include "app/frames/main_frame.h"
 #include "bars/frame_bars.h"
 #include "bars/status/status_bar.h"
+#include "comm/containers.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
@@ -475,6 +476,26 @@ TEST_F(CompileData, WatchedStocksAreAskedForByConnection)
                                         {RequestType::WatchCodeList, ConnectionKind::Foreign, 0}};
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(requests[0].mid(2), requests[1].mid(2)); // the same list under another type
+}
+
+TEST_F(CompileData, WatchedStocksAreAddedToWhatThePageWatches)
+{
+    RecordingRoute route;
+    Watched alarms({SampleMarkets::kPufa});
+    m_channel.Alarms().AddWatchedStockSource(&alarms);
+    m_channel.Alarms().SendWatchedStockRequests();
+    ASSERT_TRUE(WaitFor([&] { return !route.packets.empty(); }));
+    std::vector<RequestType> types;
+    for (const QByteArray& packet : route.packets) {
+        for (QByteArrayView entry : SplitBatch(packet).value_or(std::vector<QByteArrayView>{packet})) {
+            ByteReader in(entry);
+            types.push_back(RequestHead::Read(in).type);
+        }
+    }
+    // The page's lists and push registrations stay: no empty list and no cancellation goes out with them.
+    EXPECT_EQ(std::ranges::count(types, RequestType::CodeList), 0);
+    EXPECT_EQ(std::ranges::count(types, RequestType::PushRegistration), 0);
+    EXPECT_EQ(std::ranges::count(types, RequestType::WatchCodeList), 6);
 }
 
 /// An analysis grid that runs one calculation over the Shanghai A shares.

@@ -149,7 +149,7 @@ void AlarmRouter::SendWatchedStockRequests() const
             sources.push_back(watched);
     }
     if (RequestList requests = BuildWatchedStockRequests(sources); !requests.empty())
-        SendRequestBatch(0, std::move(requests), {}, send_flag::kAlsoLocal);
+        SendRequestBatch(0, std::move(requests), {}, send_flag::kAlsoLocal | send_flag::kIncremental);
 }
 
 QString AlarmRouter::FormatAlarmNotice(const ConditionAlarmHit& hit)

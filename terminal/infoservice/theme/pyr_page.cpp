@@ -15,6 +15,7 @@
 #include "views/view_id.h"
 #include "watch/blocks/block_lists.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -199,6 +200,14 @@ void CViewPyrNews::BuildPanes()
         RequestData();
     });
 
+    // "自动调整列宽" (30073): the columns of the theme list fit their texts.
+    m_themes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* fitColumns = new QAction("自动调整列宽", m_themes);
+    connect(fitColumns, &QAction::triggered, this, [this] {
+        for (int column = 0; column < m_themes->columnCount(); ++column)
+            m_themes->resizeColumnToContents(column);
+    });
+    m_themes->addAction(fitColumns);
     connect(m_themes, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,

@@ -187,8 +187,10 @@ void CDlgHQAlarmList::OnFormulaHit(const AlarmHit& hit)
     if (!m_condition.AddHit(hit))
         return;
     LogError(log_module::kProgram, "ConHQAlarmSys", "新的预警结果加入成功");
-    if (m_mode == 1)
+    if (m_mode == 1) {
         AnnounceNewHits();
+        LogError(log_module::kProgram, "ConHQAlarmSys", "预警界面消息Post成功");
+    }
 }
 
 void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
