@@ -177,16 +177,18 @@ SplitContentTable::SplitContentTable()
     Add({.id = 40597, .title = "数据中心", .viewClass = "CViewDataCenter", .page = {}}, &m_menu);
     Add({.id = 40598, .title = "股市要闻", .viewClass = "CViewStockMarketNews", .page = {}}, &m_menu);
 
-    // The page plug-ins of the plug-in folder, each by the name it gives itself; the page keeps the file name.
-    constexpr CommandId kLastUnitCommand = 40611;
+    // The page plug-ins of the plug-in folder, each by the name it gives itself; the page keeps the file name. Their
+    // ids lie past those of the page styles, which follow the unit commands.
+    constexpr CommandId kFirstPluginId = 40700;
+    constexpr CommandId kLastPluginId = 40799;
     SplitMenuEntry plugins{.text = "外部插件"};
+    CommandId pluginId = kFirstPluginId;
     for (const auto& [file, name] : ListPagePlugins()) {
-        if (NextId() > kLastUnitCommand)
+        if (pluginId > kLastPluginId)
             break;
-        --m_nextId;
         PageParam page;
         page.SetKeyText(file);
-        Add({.id = NextId(), .title = name, .viewClass = "CViewExternDllPage", .page = page}, &plugins.entries);
+        Add({.id = pluginId++, .title = name, .viewClass = "CViewExternDllPage", .page = page}, &plugins.entries);
     }
     if (!plugins.entries.empty())
         m_menu.push_back(std::move(plugins));
