@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace kav {
@@ -11,6 +12,10 @@ namespace kav {
 class CCutStockTrend;
 class ChartWidget;
 struct StockRecord;
+
+/// Where the history window was left: its normal rectangle, and whether it was maximised.
+std::optional<QRect> ReadHistoryPlacement(bool* maximised = nullptr);
+void WriteHistoryPlacement(const QRect& normal, bool maximised);
 
 /// The window with the intraday chart of a past day, opened from a day of the K-line chart.
 class CHisMainWnd : public QWidget, public AnswerReceiver {
@@ -27,6 +32,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// The placement is kept each time the window goes out of sight.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void RequestDay(int date);
