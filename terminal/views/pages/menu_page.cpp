@@ -304,9 +304,20 @@ bool CViewMenuPage::RouteKeyToFocusPage(const KeyEvent& key)
         return true;
     default: break;
     }
+    return HandleChar(key) || CViewCutPage::RouteKeyToFocusPage(key);
+}
+
+bool CViewMenuPage::HandleChar(const KeyEvent& key)
+{
     if (key.text == "{")
         return RunCommand(28912);
-    return CViewCutPage::RouteKeyToFocusPage(key);
+    if (key.text != "r" && key.text != "s" && key.text != "u")
+        return false;
+    // The letters go on to the chart page, whose table takes them.
+    PageFrame* frame = GetChildFrame();
+    PageFrame* tech = frame ? frame->GetViewById(ViewId::TechAnalysis, true) : nullptr;
+    CViewCutPage* page = tech ? tech->GetCurrentCutPage() : nullptr;
+    return page && page->RouteKeyToFocusPage(key);
 }
 
 bool CViewMenuPage::ExecuteCommand(CommandId id)

@@ -52,6 +52,8 @@ public:
     void RelayoutAll() override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     bool ExecuteCommand(CommandId id) override;
+    /// "{" trades; "r", "s" and "u" go to the chart page's table.
+    bool HandleChar(const KeyEvent& key);
 
     void ShowMenuLevel(int selected);
     bool RunSelectedEntry();
