@@ -504,27 +504,36 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
 {
     MonitorPlan plan{.definition = {.condition = Item(ConditionKind::Greater, "3"), .endDate = 20241231},
                      .stocks = {stocks[0]}};
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(calc.StartMonitorThread({.plans = {plan, plan}, .report = &window, .provider = &data}), 0);
     EXPECT_EQ(calc.StartMonitorThread({.plans = {plan}}), 1);
     ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 3 && window.hits.size() >= 3; }));
+    // What three cycles took on this machine now: a stop has to come within the cycle it interrupts.
+    const auto threeCycles = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(calc.IsPlanActive(0));
     EXPECT_TRUE(calc.IsPlanActive(1));
     EXPECT_EQ(std::ranges::count(window.hits, 0, &ConditionAlarmHit::planIndex), 1);
     EXPECT_EQ(window.hits[0].name, "[日线]:UP指标线L大于3");
 
     const auto asked = std::chrono::steady_clock::now();
+    const int cyclesWhenAsked = calc.MonitorCycles();
     calc.StopMonitorThread();
     ASSERT_TRUE(WaitFor([&] { return window.log.contains("27-0"); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::max<std::chrono::nanoseconds>(1s, threeCycles));
+    EXPECT_LE(calc.MonitorCycles(), cyclesWhenAsked + 1);
     ProcessEvents();
     EXPECT_EQ(window.log.count("27-0"), 1);
 
     // A plan without stocks and an interval of 0 has nothing to sleep on between stocks: the cycles still pause.
     ASSERT_TRUE(calc.WaitUntilIdle(5s));
     MonitorPlan empty{.definition = {.condition = Item(ConditionKind::Greater, "3")}};
+    const auto emptyStarted = std::chrono::steady_clock::now();
     ASSERT_EQ(calc.StartMonitorThread({.plans = {empty}, .report = &window, .provider = &data}), 0);
     std::this_thread::sleep_for(500ms);
-    EXPECT_LE(calc.MonitorCycles(), 5);
+    // A loaded machine may oversleep: the bound follows the time that really passed, at a cycle per 200 ms.
+    const int emptyCycles = calc.MonitorCycles();
+    const auto emptyRan = std::chrono::steady_clock::now() - emptyStarted;
+    EXPECT_LE(emptyCycles, int(emptyRan / 200ms) + 2);
     calc.StopMonitorThread();
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
 
