@@ -46,6 +46,14 @@ TEST_F(PluginPageTest, APluginOfTheFolderDrawsThePageAndHearsOfItsStock)
     ASSERT_TRUE(page.SetPageStock(*GetStockRecord(M::kPufa)));
     EXPECT_EQ(window->property("stockCalls").toInt(), 2);
 
+    // A page that names its plug-in, as one read from a page file, opens it when it is first drawn.
+    CViewExternDllPage stored;
+    stored.resize(400, 300);
+    stored.SetPluginFile("page.so");
+    stored.grab();
+    QCoreApplication::processEvents();
+    EXPECT_NE(stored.GetPluginWindow(), nullptr);
+
     // The plug-in's release message lets its window go.
     EXPECT_TRUE(page.OnPluginMessage(page_plugin::kReleaseMessage));
     EXPECT_EQ(page.GetPluginWindow(), nullptr);

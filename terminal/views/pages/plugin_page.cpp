@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace kav {
 
@@ -168,6 +169,12 @@ void CViewExternDllPage::DrawBackground(CQXDC& dc)
     dc.FillSolidRect(Rect::From(rect()), SchemeColor(ColorId::Background));
     if (m_window)
         return;
+    // A path that was set but not yet opened, such as one from a page file, is opened first.
+    if (!m_path.isEmpty() && !m_openTried) {
+        m_openTried = true;
+        QTimer::singleShot(0, this, [this] { OpenStock(CQXView::GetPageParam()); });
+        return;
+    }
     Rect area = GetPageRect();
     area.top += kTextTop;
     dc.SetBkMode(BackgroundMode::Transparent);
