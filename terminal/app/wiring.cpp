@@ -51,6 +51,7 @@
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
+#include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
@@ -267,10 +268,15 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetDynNewsOpener(
         [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
     // A click on a pushed prompt opens the information page of the active frame.
-    SetInfoPromptOpener([pages = &frame.Pages()](const QString&) {
+    const auto openPrompt = [pages = &frame.Pages()](const QString&) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())
             OpenInfoInPage(*child);
-    });
+    };
+    SetInfoPromptOpener(openPrompt);
+    // The status bar's "信息" lists the stored prompts, whose items open as a prompt's do.
+    SetPromptListActions({.open = openPrompt});
+    QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame,
+                     [main = &frame] { CZubPrompList(main).DoModal(); });
     // The link buttons are known by their place on the main tool bar.
     SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
         const int index = bar ? bar->CommandToIndex(command) : -1;

@@ -80,6 +80,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     row->addWidget(m_tickers, 1);
     addPermanentWidget(m_tickerRow, 1);
     addPermanentWidget(m_alarm);
+    addPermanentWidget(MakeButton("信息", [this](QPoint) { emit PromptListRequested(); }));
     addPermanentWidget(m_indicator);
     addPermanentWidget(m_connection);
     addPermanentWidget(m_clock);

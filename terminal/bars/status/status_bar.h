@@ -18,8 +18,8 @@ class IndexTickers;
 class IndexTipWindow;
 struct StockRecord;
 
-/// From left to right: the "菜单" button, the market tab, four index tickers, the data indicator, the connection
-/// button and the clock.
+/// From left to right: the "菜单" button, the market tab, four index tickers, the information prompts, the data
+/// indicator, the connection button and the clock.
 class CStatusBarWnd : public QStatusBar {
     Q_OBJECT
 
@@ -65,6 +65,8 @@ signals:
     /// The "菜单" button, whose top left corner is at that point of the screen, was clicked.
     void MenuRequested(QPoint corner);
     void MarketGroupChanged(kav::MarketType group);
+    /// The information-prompt area "信息" was clicked: the stored prompts are to be listed.
+    void PromptListRequested();
 
 private:
     void ShowLogo();

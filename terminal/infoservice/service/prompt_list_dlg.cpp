@@ -1,0 +1,102 @@
+#include "infoservice/service/prompt_list_dlg.h"
+
+#include "foundation/settings/data_paths.h"
+#include "infoservice/news/info_prompt.h"
+#include "platform/bytes.h"
+#include "platform/gbk.h"
+#include "platform/ini.h"
+#include "uikit/dialogs/message_box.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace kav {
+namespace {
+
+constexpr int kDateOffset = 87;
+constexpr int kTimeOffset = 91;
+constexpr char kSystemInfo[] = "_系统信息_";
+
+PromptListActions& Actions()
+{
+    static PromptListActions actions;
+    return actions;
+}
+
+} // namespace
+
+QString PromptListText(QByteArrayView record)
+{
+    const std::optional<InfoPromptRecord> prompt = InfoPromptRecord::Parse(record);
+    if (!prompt)
+        return {};
+    const ByteReader in(record);
+    const quint32 date = in.At(kDateOffset).U32();
+    const quint32 time = in.At(kTimeOffset).U32();
+    return QString::asprintf("%4d年%02d月%02d日%02d:%02d:%02d  ", date / 10000, date / 100 % 100, date % 100,
+                             time / 10000, time / 100 % 100, time % 100) +
+           prompt->text;
+}
+
+void SetPromptListActions(PromptListActions actions)
+{
+    Actions() = std::move(actions);
+}
+
+CZubPrompList::CZubPrompList(QWidget* parent, const QString& folder)
+    : CWekBaseDialog(kDialogId, parent), m_folder(folder.isEmpty() ? PromptListFolder() : folder),
+      m_list(new QListWidget(this))
+{
+    setWindowTitle("信息列表");
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    resize(650, 320);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CZubPrompList::OnItemDblClk);
+}
+
+CZubPrompList::~CZubPrompList()
+{
+    disconnect(m_list, nullptr, this, nullptr);
+}
+
+void CZubPrompList::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    setWindowTitle("信息列表");
+    FillList();
+}
+
+void CZubPrompList::FillList()
+{
+    m_list->clear();
+    // The whole ring, newest first; a record cut short is left out.
+    for (const QByteArray& record : ReadPromptList(m_folder)) {
+        auto* item = new QListWidgetItem(PromptListText(record), m_list);
+        item->setData(Qt::UserRole, record);
+    }
+}
+
+void CZubPrompList::OnItemDblClk(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const std::optional<InfoPromptRecord> record = InfoPromptRecord::Parse(item->data(Qt::UserRole).toByteArray());
+    if (!record)
+        return;
+    if (record->columnKey != 0 && !GetInfoRights().IsUnflagged(record->columnKey)) {
+        if (AskYesNo(this, "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示") && Actions().upgrade)
+            Actions().upgrade();
+        return;
+    }
+    const QString name = record->ItemName();
+    if (!name.isEmpty()) {
+        IniFile(GetSettingFile("InfoTree.ini")).Set(kSystemInfo, name, name + "\\" + name + ";" + name + "\\%s");
+        if (Actions().open)
+            Actions().open(name);
+    }
+    OnOK();
+}
+
+} // namespace kav
