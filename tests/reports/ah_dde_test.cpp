@@ -181,6 +181,8 @@ TEST(DdeReport, ASortedWholeListKeepsTheServersOrderAndAsksTheQuotesOfItsRows)
     records.insert(records.begin() + 3, DdeRecord{.code = {0x1101, "999999"}});
     ByteReader in(requests[0]);
     const RequestHead head = RequestHead::Read(in);
+    // It names the first domestic row, whose connection carries it.
+    EXPECT_EQ(head.stock, rows.front()->stockCode);
     grid.OnCommData(Answer(BuildDdeAnswer(head, 0, DdeKind::SortedPage, records)));
     const std::vector<const StockRecord*>& order = grid.CollectRowItems();
     ASSERT_EQ(order.size(), rows.size());

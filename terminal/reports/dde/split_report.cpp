@@ -29,6 +29,11 @@ bool IsDomesticRow(const StockCode& code)
     return (code.marketType & 0x1000) && (code.marketType & 0x0100) && GetMarketGroup(code.marketType) != 0x5000;
 }
 
+bool IsDomesticGroup(const StockRecord& stock)
+{
+    return GetMarketGroup(stock.stockCode.marketType) == kGroupDomestic;
+}
+
 /// The stock of the focused row, when it is a data row.
 const StockRecord* FocusedStock(const CQXGridTable& grid)
 {
@@ -176,8 +181,14 @@ RequestList CGridTableSplitReport::BuildPageRequest(quint8 requestId)
             return requests;
         }
         if (const std::optional<SortedPageRequest> page = DescribeDdePage()) {
+            // The request goes over the connection of its first code: the first listed one, else the first
+            // domestic row's.
             if (!page->selection.stocks.empty())
                 head.stock = page->selection.stocks.front();
+            else if (const auto row = std::ranges::find_if(
+                         CollectRowItems(), [](const StockRecord* stock) { return IsDomesticGroup(*stock); });
+                     row != CollectRowItems().end())
+                head.stock = (*row)->stockCode;
             return {BuildDdeSortedRequest(head, *page)};
         }
         ViewState().sortColumn = -1;
