@@ -48,6 +48,7 @@ enum : CommandId {
     InfoSearch = 28509,
     InfoFavourites = 28510,
     Commentary = 28512,
+    Reservation = 30067,
     ServerScreening = 27189,
     SystemStockPool = 27190,
     ExternalPrograms = 28901,

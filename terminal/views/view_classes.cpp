@@ -4,6 +4,7 @@
 #include "views/pages/chart_page.h"
 #include "views/pages/menu_page.h"
 #include "views/pages/multi_view.h"
+#include "views/pages/plugin_page.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
@@ -31,6 +32,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CChildFrameSplitDDE>("CChildFrameSplitDDE");
         own.Register<CViewTrader>("CViewTrader");
         own.Register<CViewMenuPage>("CViewMenuPage");
+        own.Register<CViewExternDllPage>("CViewExternDllPage");
         return own;
     }();
     return classes;

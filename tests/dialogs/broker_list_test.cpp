@@ -1,4 +1,5 @@
 #include "comm/answer.h"
+#include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "dialogs/tools/broker_list_dialog.h"
@@ -28,9 +29,11 @@ class RecordingRoute : public ServerRoute {
 public:
     RecordingRoute() { m_previous = SetServerRoute(this); }
     ~RecordingRoute() override { SetServerRoute(m_previous); }
+    /// Only the seat requests: other windows of the program may send meanwhile.
     Outcome Send(QByteArrayView packet, ConnectionKind kind, bool) override
     {
-        sent.emplace_back(packet.toByteArray(), kind);
+        if (PacketTypeWord(packet) == quint16(RequestType::BrokerSeats))
+            sent.emplace_back(packet.toByteArray(), kind);
         return Outcome::Sent;
     }
     std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }

@@ -4,6 +4,7 @@
 #include "comm/sender.h"
 #include "dialogs/tools/profit_calc.h"
 #include "dialogs/tools/profit_calc_dialog.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -129,9 +130,16 @@ TEST_F(ProfitDialog, TradesAskForTheQuoteWhoseAnswerSetsTheFloatingProfit)
     dialog.AddTrade(true);
     ASSERT_EQ(dialog.List().topLevelItemCount(), 1);
     EXPECT_EQ(dialog.List().topLevelItem(0)->text(7), "316.00");
-    ASSERT_EQ(route.sent.size(), 2U);
-    EXPECT_EQ(route.sent[1].size(), 28);
-    EXPECT_EQ(route.sent[1][2], char(103));
+    // Each trade asks for the stock's quote; other windows of the program may send meanwhile.
+    std::vector<QByteArray> mine;
+    for (const QByteArray& packet : route.sent) {
+        ByteReader in(packet);
+        if (RequestHead::Read(in).owner == dialog.GetOwnerToken())
+            mine.push_back(packet);
+    }
+    ASSERT_EQ(mine.size(), 2U);
+    EXPECT_EQ(mine[1].size(), 28);
+    EXPECT_EQ(mine[1][2], char(103));
 
     QuoteRecord quote;
     quote.fields[3] = 10500;

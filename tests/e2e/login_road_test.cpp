@@ -6,9 +6,11 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <csignal>
 
 // A user logs in through the login library, called from outside the terminal as a broker's log-in program would call
@@ -169,9 +171,22 @@ TEST_F(LoginRoad, ReportsPresenceAndEndsWhenTheAccountIsUsedElsewhere)
     QString notice;
     ASSERT_TRUE(WaitFor([&] { return !(notice = desktop.FindWindow("程序即将在")).isEmpty(); }, 10s));
     KeepScreenshot(desktop.Shot(), "login-elsewhere");
-    EXPECT_TRUE(desktop.WindowTitle(notice).contains("秒后退出"));
-    // It counts down fifteen seconds, and the terminal ends as the user would end it.
-    ASSERT_TRUE(terminal.waitForFinished(25'000)) << "the terminal does not end";
+    // It counts down fifteen seconds, one a second down to 1, and the terminal ends as the user would end it.
+    QList<int> counted;
+    const QRegularExpression countdown("^程序即将在(\\d+)秒后退出$");
+    const bool ended = WaitFor(
+        [&] {
+            const QRegularExpressionMatch match = countdown.match(desktop.WindowTitle(notice));
+            if (match.hasMatch() && (counted.isEmpty() || counted.last() != match.captured(1).toInt()))
+                counted << match.captured(1).toInt();
+            return terminal.state() == QProcess::NotRunning;
+        },
+        25s);
+    ASSERT_TRUE(ended || terminal.waitForFinished(1000)) << "the terminal does not end";
+    ASSERT_FALSE(counted.isEmpty());
+    EXPECT_GE(counted.first(), 13);
+    EXPECT_EQ(counted.last(), 1);
+    EXPECT_TRUE(std::is_sorted(counted.rbegin(), counted.rend())) << qPrintable(QDebug::toString(counted));
     EXPECT_EQ(terminal.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(terminal.exitCode(), 0);
     EXPECT_GE(started.secsTo(QDateTime::currentDateTime()), 14);

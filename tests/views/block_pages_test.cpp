@@ -3,6 +3,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "views/page/page_params.h"
 #include "views/pages/block_pages.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,23 @@ TEST(BlockPages, TheTraderShowsOnlyTheLastStockOfABurst)
     EXPECT_EQ(trader->GetCurrentStock()->stockCode, kPufa);
     EXPECT_FALSE(trader->ChangeStockDelayed(*GetStockRecord(kPufa)));
 
+    // The strip under the chart offers the stock's intraday chart and K-lines, and marks the one shown.
+    CWekCoolTab* tabs = trader->GetTabStrip();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetItemCount(), 2);
+    EXPECT_EQ(tabs->GetItemText(0), "个股分时");
+    EXPECT_EQ(tabs->GetItemText(1), "个股K线");
+    EXPECT_TRUE(tabs->isVisibleTo(trader));
+    const int shown = IsKLinePage(trader->GetPageParam().kind) ? 1 : 0;
+    EXPECT_EQ(tabs->GetCurSel(), shown);
+
     // The tab commands switch between the intraday chart and the K-lines, and leave a kind that is shown.
     trader->ExecuteCommand(CViewTrader::StockKLine);
     EXPECT_EQ(trader->GetPageParam().kind, PageKind::StockKLine);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    emit tabs->TabChanged(0, TabNotice::Click);
+    EXPECT_NE(trader->GetPageParam().kind, PageKind::StockKLine);
+    trader->ExecuteCommand(CViewTrader::StockKLine);
     trader->ExecuteCommand(CViewTrader::KLine);
     EXPECT_EQ(trader->GetPageParam().kind, PageKind::StockKLine);
     trader->ExecuteCommand(CViewTrader::Trend);

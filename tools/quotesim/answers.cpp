@@ -22,6 +22,7 @@
 #include "tools/quotesim/big_order_days.h"
 #include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
+#include "tools/quotesim/info_service_answers.h"
 #include "tools/quotesim/screening_answers.h"
 #include "tools/quotesim/theme_answers.h"
 
@@ -596,7 +597,7 @@ QByteArray ReportInfoCodes(const Request& request)
 }
 
 /// The columns of the sample's information service, from which the terminal builds the server's part of its
-/// information tree. Other functions of the service are not served.
+/// information tree; the other functions are answered in their own file.
 QByteArray InfoServiceColumns(const Request& request)
 {
     constexpr int kWrappedBody = 24;
@@ -604,8 +605,10 @@ QByteArray InfoServiceColumns(const Request& request)
         return {};
     ByteReader body(request.packet.sliced(kWrappedBody));
     const InfoBodyHead asked = InfoBodyHead::Read(body);
-    if (!body.Ok() || asked.function != kInfoServiceListFunction)
+    if (!body.Ok())
         return {};
+    if (asked.function != kInfoServiceListFunction)
+        return AnswerInfoServiceFunction(request.packet);
     const QStringList columns = {"l_service_no", "vc_service_name", "l_color",          "l_title", "vc_service_site",
                                  "c_view_type",  "vc_link",         "l_reservation_no", "l_sum_tb"};
     // Colours are 0x00BBGGRR, written in decimal.

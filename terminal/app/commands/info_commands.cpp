@@ -13,6 +13,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/news/commentary_wnd.h"
+#include "infoservice/service/reservation_dlg.h"
 #include "infoview/html/page_command.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
@@ -138,6 +139,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                  }});
     // The window of the real-time commentary, which the server's pushes fill.
     commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame); }});
+    commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
     // The update check of the service menu, as the settings file "update.ini" says.
     commands.Add(
         42433, {.run = [&frame] {

@@ -298,6 +298,10 @@ CAreaStatisticsDlg::CAreaStatisticsDlg(const StockRecord& stock, CAreaStatistics
 
 CAreaStatisticsDlg::~CAreaStatisticsDlg()
 {
+    for (QObject* control : std::initializer_list<QObject*>{m_tabs, m_beginPicker, m_endPicker}) {
+        if (control)
+            disconnect(control, nullptr, this, nullptr);
+    }
     UnregisterAnswerWindow(this);
     if (m_holder && *m_holder == this)
         *m_holder = nullptr;

@@ -138,6 +138,8 @@ CDlgBrokerList::CDlgBrokerList(QWidget* parent) : CWekBaseDialog(kDialogId, pare
 
 CDlgBrokerList::~CDlgBrokerList()
 {
+    disconnect(m_seats, nullptr, this, nullptr);
+    disconnect(m_edit, nullptr, this, nullptr);
     UnregisterAnswerWindow(this);
 }
 

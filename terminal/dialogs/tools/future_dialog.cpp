@@ -129,6 +129,11 @@ CFutureDlg::CFutureDlg(CViewCutPage& page, QWidget* parent) : CWekBaseDialog(kDi
     connect(m_figures, &QComboBox::currentIndexChanged, this, &CFutureDlg::SelectFigure);
 }
 
+CFutureDlg::~CFutureDlg()
+{
+    disconnect(m_figures, nullptr, this, nullptr);
+}
+
 void CFutureDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();

@@ -28,6 +28,7 @@ public:
     enum Field { Open, Close, High, Low, Volume, Amount, FieldCount };
 
     CFutureDlg(CViewCutPage& page, QWidget* parent = nullptr);
+    ~CFutureDlg() override;
 
     QLineEdit& ValueEdit(Field field) const { return *m_values[field]; }
     QLineEdit& PercentEdit(Field field) const { return *m_percents[field]; }

@@ -65,6 +65,11 @@ CDlgMassData::CDlgMassData(const StockRecord& stock, QWidget* parent)
     connect(m_grid, &CGridMassData::RefreshDue, this, [this] { Request(2); });
 }
 
+CDlgMassData::~CDlgMassData()
+{
+    disconnect(m_grid, nullptr, this, nullptr);
+}
+
 void CDlgMassData::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();

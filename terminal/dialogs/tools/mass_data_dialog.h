@@ -19,6 +19,7 @@ class CDlgMassData : public CWekBaseDialog, public DragDataReceiver {
 
 public:
     CDlgMassData(const StockRecord& stock, QWidget* parent = nullptr);
+    ~CDlgMassData() override;
 
     /// Asks for the list of the stock's market, when that is another than the one shown (or `always`).
     void SetStock(const StockRecord& stock, bool always = false);

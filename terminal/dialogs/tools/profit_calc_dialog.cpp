@@ -222,6 +222,8 @@ CPLCalculatorDlg::CPLCalculatorDlg(QWidget* parent) : CWekBaseDialog(kDialogId, 
 
 CPLCalculatorDlg::~CPLCalculatorDlg()
 {
+    disconnect(m_combo, nullptr, this, nullptr);
+    disconnect(m_list, nullptr, this, nullptr);
     UnregisterAnswerWindow(this);
     WriteProfileString(kSection, kRateKey, QString::asprintf("%f", double(m_book.taxRate)));
 }

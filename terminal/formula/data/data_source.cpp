@@ -41,8 +41,8 @@ double Scaled(double value, double divisor)
 /// One field of the bars as a formula reads it: prices, amounts and closing-state values over their divisors,
 /// volumes in whole lots. The divisions are most of the work of loading bars; the wider registers, where the
 /// processor has them, do more of them at once, and division gives the same result at any width.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
-ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
+[[gnu::always_inline]] inline void ConvertFieldBody(DayField field, std::span<const KLineRecord> bars, DataScale scale,
+                                                    double* out)
 {
     const size_t count = bars.size();
     const double price = scale.price;
@@ -79,6 +79,39 @@ ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale,
             out[i] = double(bars[i].date);
         break;
     }
+}
+
+// The same loops compiled for the wider registers. The choice is made once, at the first call, rather than by the
+// loader: a loader-resolved choice runs before the library is set up, which sanitizer and coverage builds do not bear.
+[[gnu::target("avx512f")]] void ConvertFieldAvx512(DayField field, std::span<const KLineRecord> bars, DataScale scale,
+                                                   double* out)
+{
+    ConvertFieldBody(field, bars, scale, out);
+}
+
+[[gnu::target("avx2")]] void ConvertFieldAvx2(DayField field, std::span<const KLineRecord> bars, DataScale scale,
+                                              double* out)
+{
+    ConvertFieldBody(field, bars, scale, out);
+}
+
+void ConvertFieldPlain(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
+{
+    ConvertFieldBody(field, bars, scale, out);
+}
+
+void ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
+{
+    using Convert = void (*)(DayField, std::span<const KLineRecord>, DataScale, double*);
+    static const Convert convert = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f"))
+            return Convert(&ConvertFieldAvx512);
+        if (__builtin_cpu_supports("avx2"))
+            return Convert(&ConvertFieldAvx2);
+        return Convert(&ConvertFieldPlain);
+    }();
+    convert(field, bars, scale, out);
 }
 
 constexpr std::array kDayFields{DayField::Open,   DayField::High,   DayField::Low,  DayField::Close,

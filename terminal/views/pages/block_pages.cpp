@@ -352,8 +352,12 @@ bool CSectorHomeView::eventFilter(QObject* watched, QEvent* event)
 
 // The DDE page
 
-CViewTrader::CViewTrader(QWidget* parent) : CViewCutPage(parent)
+CViewTrader::CViewTrader(QWidget* parent)
+    : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
 {
+    m_tabs->hide();
+    SetTabStrip(m_tabs);
+    connect(m_tabs, &CWekCoolTab::TabChanged, this, &CViewTrader::OnTabClick);
     m_pendingTimer.setSingleShot(true);
     m_pendingTimer.setInterval(kChangeDelay);
     connect(&m_pendingTimer, &QTimer::timeout, this, &CViewTrader::ShowPending);
@@ -396,6 +400,43 @@ bool CViewTrader::SetLinkedReport(CViewCutPage* report)
 {
     m_report = report;
     return report != nullptr;
+}
+
+void CViewTrader::AfterOpenStock()
+{
+    BuildBottomTabs();
+    CViewCutPage::AfterOpenStock();
+}
+
+void CViewTrader::BuildBottomTabs()
+{
+    const StockRecord* stock = GetCurrentStock();
+    const PageKind kind = GetPageParam().kind;
+    const bool kLine = IsKLinePage(kind);
+    if (!stock || (!kLine && kind != PageKind::StockTrend)) {
+        m_tabCommands.clear();
+        m_tabs->DeleteAllItems();
+        m_tabs->hide();
+        return;
+    }
+    const bool block =
+        IsLongNameMarket(stock->stockCode.marketType) || GetMarketKey(stock->stockCode.marketType) == kMarketBlockIndex;
+    const std::vector<Command> commands =
+        block ? std::vector{BlockTrend, BlockKLine} : std::vector{StockTrend, StockKLine};
+    if (commands != m_tabCommands) {
+        m_tabCommands = commands;
+        m_tabs->DeleteAllItems();
+        for (const QString& text : block ? QStringList{"板块分时", "板块K线"} : QStringList{"个股分时", "个股K线"})
+            m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, text);
+    }
+    m_tabs->SetCurSel(kLine ? 1 : 0);
+    m_tabs->show();
+}
+
+void CViewTrader::OnTabClick(int index)
+{
+    if (index >= 0 && index < int(m_tabCommands.size()))
+        ExecuteCommand(m_tabCommands[size_t(index)]);
 }
 
 void CViewTrader::OnContextMenu(QPoint pos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
 
 #include <QPointer>
@@ -169,10 +170,17 @@ public:
 protected:
     /// The tabs of the chart: intraday or K-lines, named for a block or a stock.
     void OnContextMenu(QPoint pos) override;
+    void AfterOpenStock() override;
 
 private:
     void ShowPending();
+    /// The tabs under the chart, for a block or a stock, with the one of the chart shown selected; none under
+    /// another kind of page.
+    void BuildBottomTabs();
+    void OnTabClick(int index);
 
+    CWekCoolTab* m_tabs;
+    std::vector<Command> m_tabCommands;
     QPointer<CViewCutPage> m_report;
     std::optional<int> m_linkMark;
     std::optional<StockRecord> m_pending;

@@ -1,5 +1,7 @@
 #include "views/pages/split_unit.h"
 
+#include "views/pages/plugin_page.h"
+
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
@@ -13,6 +15,7 @@
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
 #include "views/page_frame.h"
+#include "views/pages/plugin_page.h"
 #include "views/view_classes.h"
 
 #include <QApplication>
@@ -173,6 +176,22 @@ SplitContentTable::SplitContentTable()
     }
     Add({.id = 40597, .title = "数据中心", .viewClass = "CViewDataCenter", .page = {}}, &m_menu);
     Add({.id = 40598, .title = "股市要闻", .viewClass = "CViewStockMarketNews", .page = {}}, &m_menu);
+
+    // The page plug-ins of the plug-in folder, each by the name it gives itself; the page keeps the file name. Their
+    // ids lie past those of the page styles, which follow the unit commands.
+    constexpr CommandId kFirstPluginId = 40700;
+    constexpr CommandId kLastPluginId = 40799;
+    SplitMenuEntry plugins{.text = "外部插件"};
+    CommandId pluginId = kFirstPluginId;
+    for (const auto& [file, name] : ListPagePlugins()) {
+        if (pluginId > kLastPluginId)
+            break;
+        PageParam page;
+        page.SetKeyText(file);
+        Add({.id = pluginId++, .title = name, .viewClass = "CViewExternDllPage", .page = page}, &plugins.entries);
+    }
+    if (!plugins.entries.empty())
+        m_menu.push_back(std::move(plugins));
 }
 
 const SplitContentTable& SplitContentTable::Get()

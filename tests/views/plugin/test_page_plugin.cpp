@@ -1,0 +1,58 @@
+// A page plug-in that draws a page of its own and counts the stocks it is told of.
+#include "foundation/records/stock_record.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class TestPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void Tell(const kav::StockRecord& stock)
+    {
+        setProperty("stockCalls", property("stockCalls").toInt() + 1);
+        setProperty("stockName", stock.name);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x10, 0x30, 0x50));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, "测试插件页\n" + property("stockName").toString());
+    }
+};
+
+} // namespace
+
+extern "C" {
+
+Q_DECL_EXPORT const char* GetName()
+{
+    return "测试插件页";
+}
+
+Q_DECL_EXPORT QWidget* KESH_CreateView(QWidget* page, QWidget*)
+{
+    return new TestPage(page);
+}
+
+Q_DECL_EXPORT void KESH_SetStockInfo(QWidget* window, const kav::StockRecord* stock, std::uint32_t, int)
+{
+    if (auto* page = dynamic_cast<TestPage*>(window); page && stock)
+        page->Tell(*stock);
+}
+
+Q_DECL_EXPORT void KESH_GetRequestData() {}
+
+Q_DECL_EXPORT void KESH_OnDraw() {}
+
+Q_DECL_EXPORT void KESH_Delete(QWidget* window)
+{
+    delete window;
+}
+}

@@ -1,0 +1,69 @@
+#include "foundation/settings/data_paths.h"
+#include "platform/paths.h"
+#include "tests/support/temp_home.h"
+#include "tests/views/support/test_desk.h"
+#include "views/pages/plugin_page.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using M = SampleMarkets;
+
+class PluginPageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString built = QCoreApplication::applicationDirPath() + "/../lib/libKavTestPagePlugin.so";
+        ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
+        QDir().mkpath(GetDataPath(DataPathKind::ExternDll));
+        ASSERT_TRUE(QFile::copy(built, GetDataPath(DataPathKind::ExternDll) + "page.so"));
+    }
+
+    TempHome m_home;
+    TestDesk m_desk;
+};
+
+TEST_F(PluginPageTest, APluginOfTheFolderDrawsThePageAndHearsOfItsStock)
+{
+    EXPECT_EQ(ListPagePlugins(), (std::vector<std::pair<QString, QString>>{{"page.so", "测试插件页"}}));
+    CViewExternDllPage page;
+    page.resize(800, 600);
+    page.SetPluginFile("page.so");
+    PageParam param;
+    param.stock = M::kPufa;
+    ASSERT_TRUE(page.OpenStock(param));
+    QWidget* window = page.GetPluginWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &page);
+    EXPECT_EQ(window->geometry(), page.GetPageRect().ToQRect());
+    EXPECT_EQ(window->property("stockCalls").toInt(), 1);
+    ASSERT_TRUE(page.SetPageStock(*GetStockRecord(M::kPufa)));
+    EXPECT_EQ(window->property("stockCalls").toInt(), 2);
+
+    // The plug-in's release message lets its window go.
+    EXPECT_TRUE(page.OnPluginMessage(page_plugin::kReleaseMessage));
+    EXPECT_EQ(page.GetPluginWindow(), nullptr);
+}
+
+TEST_F(PluginPageTest, OnlyAPlainNameOfThePluginFolderIsLoaded)
+{
+    const QString outside = QDir(GetProgramDirectory()).absoluteFilePath("outside.so");
+    ASSERT_TRUE(QFile::copy(GetDataPath(DataPathKind::ExternDll) + "page.so", outside));
+    for (const QString& name : {QString("missing.so"), QString("../outside.so"), outside, QString("")}) {
+        CViewExternDllPage page;
+        page.SetPluginFile(name);
+        page.OpenStock({});
+        EXPECT_EQ(page.GetPluginWindow(), nullptr) << name.toStdString();
+        EXPECT_TRUE(page.GetInvalidText().startsWith("插件文件无效：[")) << name.toStdString();
+        EXPECT_TRUE(GetPluginName(name).isEmpty()) << name.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kav
