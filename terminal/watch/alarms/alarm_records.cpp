@@ -1,6 +1,7 @@
 #include "watch/alarms/alarm_records.h"
 
 #include "foundation/codes/market_info.h"
+#include "platform/bytes.h"
 
 #include <QHashFunctions>
 
@@ -16,6 +17,22 @@ AlarmStockItem AlarmStockItem::FromPreviousClose(const StockCode& stock, std::in
             .downBreak = reference - reference * 0.05,
             .highMark = previousClose,
             .lowMark = previousClose};
+}
+
+void ForEachRealTimeRecord(QByteArrayView answer, const std::function<void(QByteArrayView record)>& take)
+{
+    constexpr int kCountOffset = 16;
+    constexpr int kRecordsOffset = 20;
+    ByteReader in(answer);
+    const std::int64_t count = in.At(kCountOffset).U32();
+    in.Seek(kRecordsOffset);
+    for (std::int64_t i = 0; i < count && in.Ok(); ++i) {
+        ByteReader peek = in;
+        const int body = GetRealTimeRecordSize(StockCode::Read(peek));
+        if (body <= 0 || in.Remaining() < quote_offset::kBody + body)
+            break;
+        take(in.Bytes(quote_offset::kBody + body));
+    }
 }
 
 std::size_t HashAlarmHit(const AlarmHit& hit)

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <QByteArrayView>
+
 #include <cstdint>
+#include <functional>
 
 // The records that both alarm engines share: one hit, one watched stock, and the price and time helpers.
 namespace kav {
@@ -34,6 +37,27 @@ struct AlarmStockItem {
     /// A 5 % band around the previous close; both marks start at the previous close in the market's price units.
     static AlarmStockItem FromPreviousClose(const StockCode& stock, std::int32_t previousClose);
 };
+
+/// Offsets of the fields of a real-time record (a 32-byte head and the body of its market) that the alarms read.
+namespace quote_offset {
+enum : int {
+    kMinutes = 8,
+    kTradeVolume = 12,
+    kBody = 32,
+    kOpen = 32,
+    kHigh = 36,
+    kLow = 40,
+    kLast = 44,
+    kTotalVolume = 48,
+    kAmount = 52,
+    kLot = 136,
+    kValue = 140,
+};
+} // namespace quote_offset
+
+/// Hands each whole record of a real-time answer (count at 16, records from 20) to `take`; the walk ends at the first
+/// record whose length is unknown or that is cut short.
+void ForEachRealTimeRecord(QByteArrayView answer, const std::function<void(QByteArrayView record)>& take);
 
 /// A hash of the fields that `AlarmHit`'s comparison takes, so that a busy market's hits are told from repeats without
 /// a walk over all of them.

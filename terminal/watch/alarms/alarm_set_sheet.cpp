@@ -7,6 +7,7 @@
 #include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
 #include "watch/alarms/condition_set_pages.h"
+#include "watch/alarms/stock_list_page.h"
 #include "watch/picker/stock_picker_dlg.h"
 
 #include <QCheckBox>
@@ -222,9 +223,7 @@ bool CHQAlarmOtherSet::AddStock(const StockRecord& stock)
 {
     for (const StockRecord& listed : m_stocks) {
         if (listed.stockCode == stock.stockCode) {
-            ShowMessageBox(this,
-                           QString("加入股票%1(%2)不成功:已经存在!").arg(stock.name, stock.stockCode.GetTrimmedCode()),
-                           "提示", {.icon = MessageIcon::Warning});
+            WarnStockListed(this, stock);
             return false;
         }
     }
@@ -248,34 +247,22 @@ void CHQAlarmOtherSet::OnAdd()
 {
     if (!m_custom->isChecked())
         return;
-    std::vector<const StockRecord*> chosen;
-    CStockPickerDlg picker(this);
-    picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
-    picker.SetOutputStocks(&chosen);
-    if (picker.DoModal() != DialogResult::Ok)
-        return;
-    for (const StockRecord* stock : chosen) {
-        if (stock)
-            AddStock(*stock);
-    }
+    for (const StockRecord* stock : PickAlarmStocks(this))
+        AddStock(*stock);
 }
 
 void CHQAlarmOtherSet::keyPressEvent(QKeyEvent* event)
 {
-    WizardChannel* wizard = GetWizardChannel();
-    if (m_custom->isChecked() && wizard && !event->text().trimmed().isEmpty() &&
-        wizard->OpenKeyboardWizard(this, *event))
+    if (m_custom->isChecked() && OpenWizardWithKey(this, *event))
         return;
     CWekPropertyPage::keyPressEvent(event);
 }
 
 void CHQAlarmOtherSet::OnDelete()
 {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    if (row < 0 || row >= int(m_stocks.size())) {
-        ShowMessageBox(this, "请先选择一支股票!", "提示", {.icon = MessageIcon::Warning});
+    const int row = SelectedRowOrWarn(this, m_list, int(m_stocks.size()));
+    if (row < 0)
         return;
-    }
     m_stocks.erase(m_stocks.begin() + row);
     delete m_list->takeTopLevelItem(row);
     UpdateButtons();
@@ -283,7 +270,7 @@ void CHQAlarmOtherSet::OnDelete()
 
 void CHQAlarmOtherSet::OnClearAll()
 {
-    if (!AskYesNo(this, "真的清空所有股票吗?", "确认", MessageIcon::Warning))
+    if (!AskClearAllStocks(this))
         return;
     m_stocks.clear();
     m_list->clear();

@@ -17,16 +17,7 @@ std::atomic<bool> g_conditionPopUp{false};
 
 constexpr char kFileName[] = "HqConAlarm.Dat";
 constexpr int kHeadSize = 32;
-constexpr int kAnswerCountOffset = 16;
-constexpr int kAnswerRecordsOffset = 20;
 constexpr int kDefaultLot = 100;
-
-// Offsets in a real-time record.
-constexpr int kMinutesOffset = 8;
-constexpr int kTradeVolumeOffset = 12;
-constexpr int kLastOffset = 44;
-constexpr int kTotalVolumeOffset = 48;
-constexpr int kLotOffset = 136;
 
 // A stored item takes at least: the code behind its length byte, the market type, two prices and three marks.
 constexpr int kMinimumItemSize = 1 + StockCode::kCodeLength + 2 + 8 + 8 + 4 * 3;
@@ -143,20 +134,12 @@ bool CConHQAlarmSys::Save(const QString& path) const
 
 int CConHQAlarmSys::ProcessAnswer(QByteArrayView answer)
 {
-    ByteReader in(answer);
-    const std::int64_t count = in.At(kAnswerCountOffset).U32();
-    in.Seek(kAnswerRecordsOffset);
     bool added = false;
-    for (std::int64_t i = 0; i < count && in.Ok(); ++i) {
-        ByteReader peek = in;
-        const StockCode code = StockCode::Read(peek);
-        const int body = GetRealTimeRecordSize(code);
-        if (body <= 0 || in.Remaining() < kHeadSize + body)
-            break;
+    ForEachRealTimeRecord(answer, [&](QByteArrayView record) {
         AlarmHit hit;
-        if (CheckRecord(in.Bytes(kHeadSize + body), hit))
+        if (CheckRecord(record, hit))
             added = AddHit(hit) || added;
-    }
+    });
     return added ? 1 : 0;
 }
 
@@ -185,13 +168,13 @@ bool CConHQAlarmSys::CheckRecord(QByteArrayView record, AlarmHit& hit)
     if (index < 0)
         return false;
     AlarmStockItem& item = m_items[index];
-    const int minutes = in.At(kMinutesOffset).U16();
-    const std::int64_t tradeVolume = in.At(kTradeVolumeOffset).I32();
-    const std::int64_t last = in.At(kLastOffset).I32();
-    const std::int64_t totalVolume = in.At(kTotalVolumeOffset).I32();
+    const int minutes = in.At(quote_offset::kMinutes).U16();
+    const std::int64_t tradeVolume = in.At(quote_offset::kTradeVolume).I32();
+    const std::int64_t last = in.At(quote_offset::kLast).I32();
+    const std::int64_t totalVolume = in.At(quote_offset::kTotalVolume).I32();
     std::int64_t lot = kDefaultLot;
-    if (record.size() >= kLotOffset + 4) {
-        if (const std::int32_t stored = in.At(kLotOffset).I32(); stored > 0)
+    if (record.size() >= quote_offset::kLot + 4) {
+        if (const std::int32_t stored = in.At(quote_offset::kLot).I32(); stored > 0)
             lot = stored;
     }
     if (!in.Ok())

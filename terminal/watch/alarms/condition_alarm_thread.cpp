@@ -20,18 +20,6 @@ namespace {
 constexpr int kHeadSize = 32;
 constexpr int kDefaultLot = 100;
 
-// Offsets in a real-time record.
-constexpr int kMinutesOffset = 8;
-constexpr int kTradeVolumeOffset = 12;
-constexpr int kOpenOffset = 32;
-constexpr int kHighOffset = 36;
-constexpr int kLowOffset = 40;
-constexpr int kLastOffset = 44;
-constexpr int kTotalVolumeOffset = 48;
-constexpr int kAmountOffset = 52;
-constexpr int kLotOffset = 136;
-constexpr int kValueOffset = 140;
-
 /// What follows an output's value: its style comes first; this bit of it keeps the line from being drawn.
 constexpr std::uint32_t kStyleNotDrawn = 0x100000;
 constexpr int kBuyLine = 5;
@@ -59,14 +47,14 @@ AlarmHit MakeFormulaHit(QByteArrayView record, FormulaSignal signal)
     ByteReader in(record);
     const StockCode code = StockCode::Read(in);
     std::int64_t lot = kDefaultLot;
-    if (record.size() >= kLotOffset + 4) {
-        if (const std::int32_t stored = in.At(kLotOffset).I32(); stored > 0)
+    if (record.size() >= quote_offset::kLot + 4) {
+        if (const std::int32_t stored = in.At(quote_offset::kLot).I32(); stored > 0)
             lot = stored;
     }
     return {.stock = code,
-            .time = ClockTimeHHMM(code, in.At(kMinutesOffset).U16()),
-            .price = double(in.At(kLastOffset).I32()) / PriceScale(code),
-            .volume = std::int32_t(in.At(kTradeVolumeOffset).I32() / lot),
+            .time = ClockTimeHHMM(code, in.At(quote_offset::kMinutes).U16()),
+            .price = double(in.At(quote_offset::kLast).I32()) / PriceScale(code),
+            .volume = std::int32_t(in.At(quote_offset::kTradeVolume).I32() / lot),
             .text = signal == FormulaSignal::Buy ? "买点预警" : "卖点预警"};
 }
 
@@ -74,7 +62,7 @@ AlarmHit MakeFormulaHit(QByteArrayView record, FormulaSignal signal)
 
 std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now)
 {
-    if (record.size() < kValueOffset + 4)
+    if (record.size() < quote_offset::kValue + 4)
         return std::nullopt;
     ByteReader in(record);
     KLineRecord bar;
@@ -83,15 +71,15 @@ std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCo
     bar.date = periodCode == int(DataFileKind::Day)
                    ? std::uint32_t(yyyymmdd)
                    : MakeMinuteKey(yyyymmdd, now.time().hour() * 100 + now.time().minute());
-    bar.open = in.At(kOpenOffset).I32();
-    bar.high = in.At(kHighOffset).I32();
-    bar.low = in.At(kLowOffset).I32();
-    bar.close = in.At(kLastOffset).I32();
-    const double amount = in.At(kAmountOffset).F32();
+    bar.open = in.At(quote_offset::kOpen).I32();
+    bar.high = in.At(quote_offset::kHigh).I32();
+    bar.low = in.At(quote_offset::kLow).I32();
+    bar.close = in.At(quote_offset::kLast).I32();
+    const double amount = in.At(quote_offset::kAmount).F32();
     bar.amount = amount >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
                                                                             : std::int32_t(std::max(amount, -1.0));
-    bar.volume = in.At(kTotalVolumeOffset).U32();
-    bar.extra = in.At(kValueOffset).I32();
+    bar.volume = in.At(quote_offset::kTotalVolume).U32();
+    bar.extra = in.At(quote_offset::kValue).I32();
     if (!in.Ok())
         return std::nullopt;
     return bar;

@@ -1,11 +1,10 @@
 #include "watch/alarms/condition_set_pages.h"
 
-#include "drawbase/channels/wizard_channel.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
 #include "watch/alarms/condition_alarm_thread.h"
-#include "watch/picker/stock_picker_dlg.h"
+#include "watch/alarms/stock_list_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,9 +234,7 @@ bool CHQAlarmSetPageStock::AddStock(const StockRecord& stock)
 {
     for (const AlarmStockItem& item : m_items) {
         if (item.stock == stock.stockCode) {
-            ShowMessageBox(this,
-                           QString("加入股票%1(%2)不成功:已经存在!").arg(stock.name, stock.stockCode.GetTrimmedCode()),
-                           "提示", {.icon = MessageIcon::Warning});
+            WarnStockListed(this, stock);
             return false;
         }
     }
@@ -258,33 +255,22 @@ int CHQAlarmSetPageStock::OnCompileDragData(DragKind kind, const DragDataInfo& d
 
 void CHQAlarmSetPageStock::OnAdd()
 {
-    std::vector<const StockRecord*> chosen;
-    CStockPickerDlg picker(this);
-    picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
-    picker.SetOutputStocks(&chosen);
-    if (picker.DoModal() != DialogResult::Ok)
-        return;
-    for (const StockRecord* stock : chosen) {
-        if (stock)
-            AddStock(*stock);
-    }
+    for (const StockRecord* stock : PickAlarmStocks(this))
+        AddStock(*stock);
 }
 
 void CHQAlarmSetPageStock::keyPressEvent(QKeyEvent* event)
 {
-    WizardChannel* wizard = GetWizardChannel();
-    if (wizard && !event->text().trimmed().isEmpty() && wizard->OpenKeyboardWizard(this, *event))
+    if (OpenWizardWithKey(this, *event))
         return;
     CWekPropertyPage::keyPressEvent(event);
 }
 
 void CHQAlarmSetPageStock::EditSelected()
 {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    if (row < 0 || row >= int(m_items.size())) {
-        ShowMessageBox(this, "请先选择一支股票!", "提示", {.icon = MessageIcon::Warning});
+    const int row = SelectedRowOrWarn(this, m_list, int(m_items.size()));
+    if (row < 0)
         return;
-    }
     CDlgHQAlarmParam dialog(this, &m_items[row]);
     if (dialog.DoModal() != DialogResult::Ok)
         return;
@@ -294,18 +280,16 @@ void CHQAlarmSetPageStock::EditSelected()
 
 void CHQAlarmSetPageStock::OnDelete()
 {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    if (row < 0 || row >= int(m_items.size())) {
-        ShowMessageBox(this, "请先选择一支股票!", "提示", {.icon = MessageIcon::Warning});
+    const int row = SelectedRowOrWarn(this, m_list, int(m_items.size()));
+    if (row < 0)
         return;
-    }
     m_items.erase(m_items.begin() + row);
     Rebuild(std::min(row, int(m_items.size()) - 1));
 }
 
 void CHQAlarmSetPageStock::OnClearAll()
 {
-    if (!AskYesNo(this, "真的清空所有股票吗?", "确认", MessageIcon::Warning))
+    if (!AskClearAllStocks(this))
         return;
     m_items.clear();
     Rebuild(-1);

@@ -21,24 +21,13 @@ std::atomic<bool> g_radarPopUp{false};
 constexpr char kFileName[] = "HqAlarm.Dat";
 constexpr std::uint16_t kUnicodeMark = 0xFFFE;
 constexpr int kHeadSize = 32;
-constexpr int kAnswerCountOffset = 16;
-constexpr int kAnswerRecordsOffset = 20;
 constexpr int kDefaultLot = 100;
 
-// Offsets in a real-time record.
-constexpr int kMinutesOffset = 8;
-constexpr int kTradeVolumeOffset = 12;
-constexpr int kOpenOffset = 32;
-constexpr int kHighOffset = 36;
-constexpr int kLowOffset = 40;
-constexpr int kLastOffset = 44;
-constexpr int kTotalVolumeOffset = 48;
-constexpr int kAmountOffset = 52;
+// Offsets of the order book in a real-time record.
 constexpr int kBuyVolumesOffset = 60;
 constexpr int kSellVolumesOffset = 100;
 constexpr int kLevelStep = 8;
 constexpr int kLevels = 5;
-constexpr int kLotOffset = 136;
 
 struct TestName {
     std::uint32_t bit;
@@ -81,23 +70,23 @@ QuoteFields ReadFields(QByteArrayView record)
     ByteReader in(record);
     QuoteFields fields;
     fields.code = StockCode::Read(in);
-    fields.minutes = in.At(kMinutesOffset).U16();
-    fields.tradeVolume = in.At(kTradeVolumeOffset).I32();
-    fields.open = in.At(kOpenOffset).I32();
-    fields.high = in.At(kHighOffset).I32();
-    fields.low = in.At(kLowOffset).I32();
-    fields.last = in.At(kLastOffset).I32();
-    fields.totalVolume = in.At(kTotalVolumeOffset).I32();
-    fields.amount = in.At(kAmountOffset).F32();
-    if (record.size() >= kLotOffset) {
+    fields.minutes = in.At(quote_offset::kMinutes).U16();
+    fields.tradeVolume = in.At(quote_offset::kTradeVolume).I32();
+    fields.open = in.At(quote_offset::kOpen).I32();
+    fields.high = in.At(quote_offset::kHigh).I32();
+    fields.low = in.At(quote_offset::kLow).I32();
+    fields.last = in.At(quote_offset::kLast).I32();
+    fields.totalVolume = in.At(quote_offset::kTotalVolume).I32();
+    fields.amount = in.At(quote_offset::kAmount).F32();
+    if (record.size() >= quote_offset::kLot) {
         fields.hasBook = true;
         for (int level = 0; level < kLevels; ++level) {
             fields.buy += in.At(kBuyVolumesOffset + level * kLevelStep).I32();
             fields.sell += in.At(kSellVolumesOffset + level * kLevelStep).I32();
         }
     }
-    if (record.size() >= kLotOffset + 4) {
-        if (const std::int32_t lot = in.At(kLotOffset).I32(); lot > 0)
+    if (record.size() >= quote_offset::kLot + 4) {
+        if (const std::int32_t lot = in.At(quote_offset::kLot).I32(); lot > 0)
             fields.lot = lot;
     }
     return fields;
@@ -214,20 +203,12 @@ bool CHQAlarmData::Save(const QString& path) const
 
 int CHQAlarmData::ProcessAnswer(QByteArrayView answer)
 {
-    ByteReader in(answer);
-    const std::int64_t count = in.At(kAnswerCountOffset).U32();
-    in.Seek(kAnswerRecordsOffset);
     bool added = false;
-    for (std::int64_t i = 0; i < count && in.Ok(); ++i) {
-        ByteReader peek = in;
-        const StockCode code = StockCode::Read(peek);
-        const int body = GetRealTimeRecordSize(code);
-        if (body <= 0 || in.Remaining() < kHeadSize + body)
-            break;
+    ForEachRealTimeRecord(answer, [&](QByteArrayView record) {
         AlarmHit hit;
-        if (TestRecord(in.Bytes(kHeadSize + body), hit))
+        if (TestRecord(record, hit))
             added = AddHit(hit) || added;
-    }
+    });
     return added ? 1 : 0;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QKeyEvent;
+class QTreeWidget;
+class QWidget;
+
+// What the stock pages of the alarm settings share: choosing stocks, the messages about the list, and the keys that
+// open the keyboard wizard.
+namespace kav {
+
+struct StockRecord;
+
+/// The stocks that the user picks, none when the picker is cancelled.
+std::vector<const StockRecord*> PickAlarmStocks(QWidget* owner);
+/// "加入股票%s(%s)不成功:已经存在!"
+void WarnStockListed(QWidget* owner, const StockRecord& stock);
+/// The selected row of the list when it is one of `count`, else -1 after "请先选择一支股票!".
+int SelectedRowOrWarn(QWidget* owner, const QTreeWidget* list, int count);
+/// "真的清空所有股票吗?"
+bool AskClearAllStocks(QWidget* owner);
+/// A typed key opens the keyboard wizard, whose stock comes back as a drag of data; false when it did not.
+bool OpenWizardWithKey(QWidget* owner, const QKeyEvent& event);
+
+} // namespace kav
