@@ -7,7 +7,7 @@
 #include "platform/ini.h"
 #include "uikit/dialogs/message_box.h"
 
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -45,15 +45,17 @@ void SetPromptListActions(PromptListActions actions)
 
 CZubPrompList::CZubPrompList(QWidget* parent, const QString& folder)
     : CWekBaseDialog(kDialogId, parent), m_folder(folder.isEmpty() ? PromptListFolder() : folder),
-      m_list(new QListWidget(this))
+      m_list(new QTreeWidget(this))
 {
     setWindowTitle("信息列表");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({"标题列表"});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     resize(650, 320);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &CZubPrompList::OnItemDblClk);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CZubPrompList::OnItemDblClk);
 }
 
 CZubPrompList::~CZubPrompList()
@@ -73,16 +75,16 @@ void CZubPrompList::FillList()
     m_list->clear();
     // The whole ring, newest first; a record cut short is left out.
     for (const QByteArray& record : ReadPromptList(m_folder)) {
-        auto* item = new QListWidgetItem(PromptListText(record), m_list);
-        item->setData(Qt::UserRole, record);
+        auto* item = new QTreeWidgetItem(m_list, {PromptListText(record)});
+        item->setData(0, Qt::UserRole, record);
     }
 }
 
-void CZubPrompList::OnItemDblClk(QListWidgetItem* item)
+void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const std::optional<InfoPromptRecord> record = InfoPromptRecord::Parse(item->data(Qt::UserRole).toByteArray());
+    const std::optional<InfoPromptRecord> record = InfoPromptRecord::Parse(item->data(0, Qt::UserRole).toByteArray());
     if (!record)
         return;
     if (record->columnKey != 0 && !GetInfoRights().IsUnflagged(record->columnKey)) {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 // "信息列表": the stored pushed prompts, newest first, each opened by a double click.
 namespace kav {
@@ -31,9 +31,9 @@ public:
     explicit CZubPrompList(QWidget* parent = nullptr, const QString& folder = {});
     ~CZubPrompList() override;
 
-    QListWidget* List() const { return m_list; }
+    QTreeWidget* List() const { return m_list; }
     /// Opens the item, unless the user's grade does not cover its column.
-    void OnItemDblClk(QListWidgetItem* item);
+    void OnItemDblClk(QTreeWidgetItem* item);
 
 protected:
     void OnInitDialog() override;
@@ -42,7 +42,7 @@ private:
     void FillList();
 
     QString m_folder;
-    QListWidget* m_list;
+    QTreeWidget* m_list;
 };
 
 } // namespace kav

@@ -5,7 +5,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QDir>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -35,9 +35,9 @@ TEST(PromptList, ListsTheWholeRingNewestFirstAfterItWraps)
 
     CZubPrompList dialog(nullptr, folder);
     dialog.show();
-    ASSERT_EQ(dialog.List()->count(), kPromptListSize);
-    EXPECT_TRUE(dialog.List()->item(0)->text().endsWith(QString("第%1条").arg(kPromptListSize + 3)));
-    EXPECT_TRUE(dialog.List()->item(kPromptListSize - 1)->text().endsWith("第4条"));
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), kPromptListSize);
+    EXPECT_TRUE(dialog.List()->topLevelItem(0)->text(0).endsWith(QString("第%1条").arg(kPromptListSize + 3)));
+    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("第4条"));
     EXPECT_EQ(dialog.windowTitle(), "信息列表");
 }
 
@@ -51,8 +51,8 @@ TEST(PromptList, AnItemOpensByItsNameAndClosesTheList)
     SetPromptListActions({.open = [&opened](const QString& name) { opened = name; }});
     CZubPrompList dialog(nullptr, folder);
     dialog.show();
-    ASSERT_EQ(dialog.List()->count(), 1);
-    dialog.OnItemDblClk(dialog.List()->item(0));
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
+    dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
     EXPECT_EQ(opened, "morning");
     EXPECT_FALSE(dialog.isVisible());
     SetPromptListActions({});
