@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,18 @@ TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelU
     test::ModalAnswerer nobody; // a box that appeared would fail here
     const MessageAnswer second = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
     EXPECT_EQ(int(second.button), 2);
+}
+
+TEST(MessageBoxTest, AnAnswerWaitsForABoxThatComesAfterItsCallerReturned)
+{
+    const QObject caller;
+    bool yes = false;
+    {
+        test::ModalAnswerer user(DialogResult::Yes);
+        // As a queued call on a busy machine: the box comes only once the answerer is going.
+        QTimer::singleShot(100, &caller, [&yes] { yes = AskYesNo(nullptr, "确实要停止吗?"); });
+    }
+    EXPECT_TRUE(yes);
 }
 
 TEST(MessageBoxTest, ATextPromptHasTheFlatButtonsOfTheKit)

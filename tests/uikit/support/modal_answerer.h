@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/wait.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -34,7 +36,14 @@ public:
         m_timer.start(2);
     }
     explicit ModalAnswerer(DialogResult button) : ModalAnswerer() { Press(button); }
-    ~ModalAnswerer() { EXPECT_TRUE(m_answers.empty()) << "an expected dialog or menu did not appear"; }
+    ~ModalAnswerer()
+    {
+        // A window opened from a queued call or a timer can come after the code that asked for it returned, the
+        // later the busier the machine: give it the time to appear before calling it missing.
+        if (!m_answers.empty())
+            (void)WaitFor([this] { return m_answers.empty(); }, std::chrono::seconds(5));
+        EXPECT_TRUE(m_answers.empty()) << "an expected dialog or menu did not appear";
+    }
 
     /// Hands the next window, which must be a `Window`, to `action`. The action has to close it.
     template <typename Window = QDialog>
