@@ -38,12 +38,12 @@ QByteArray AddTimedSubHead(QByteArrayView request)
     return out.Bytes(request).Take();
 }
 
-QByteArray CompressAnswer(QByteArrayView answer)
+QByteArray CompressAnswer(QByteArrayView answer, Packing packing)
 {
     uLongf size = compressBound(answer.size());
     QByteArray packed(qsizetype(size), Qt::Uninitialized);
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(answer.data()),
-                 answer.size()) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(answer.data()),
+                  answer.size(), packing == Packing::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION) != Z_OK)
         return answer.toByteArray();
     packed.truncate(qsizetype(size));
     ByteWriter out;

@@ -23,7 +23,10 @@ std::optional<std::vector<QByteArrayView>> SplitBatch(QByteArrayView packet);
 /// The request behind a `TimedSubHead` with the present tick count.
 QByteArray AddTimedSubHead(QByteArrayView request);
 
-QByteArray CompressAnswer(QByteArrayView answer);
+/// How hard `CompressAnswer` packs: `Fast` for long streams of answers, where the time to pack them is what counts.
+enum class Packing { Small, Fast };
+
+QByteArray CompressAnswer(QByteArrayView answer, Packing packing = Packing::Small);
 /// The answer unpacked, or a copy of it when it is not compressed; nothing when it is damaged or would unpack to more
 /// than `mostBytes`.
 std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes = kMaxAnswerSize);

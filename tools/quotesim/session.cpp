@@ -12,7 +12,9 @@
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/download_answers.h"
 
+#include <QPromise>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -33,6 +35,26 @@ quint16 MaskOf(ConnectionKind kind)
             return bit;
     }
     return 0;
+}
+
+QByteArray DataFrame(QByteArrayView answer, Packing packing = Packing::Small)
+{
+    return EncodeFrame(FrameKind::Data, answer.size() > kCompressAbove ? CompressAnswer(answer, packing) : answer);
+}
+
+/// The frame of one answer of a download, packed quickly on the thread pool when it is large.
+QFuture<QByteArray> PackFrame(QByteArray answer)
+{
+    if (answer.size() <= kCompressAbove)
+        return QtFuture::makeReadyFuture(DataFrame(answer));
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, answer = std::move(answer)] {
+        promise->addResult(DataFrame(answer, Packing::Fast));
+        promise->finish();
+    });
+    return future;
 }
 
 RequestHead ReadHead(QByteArrayView request)
@@ -214,15 +236,32 @@ void Session::OnRequests(QByteArrayView packet)
 
 void Session::DrainDownloads()
 {
-    // A download is made as the client takes it, so that a whole market never sits in memory.
+    // A download is made as the client takes it, so that a whole market never sits in memory; the next few answers
+    // are packed at once on other threads while the earlier ones go out.
     constexpr qint64 kDownloadBacklog = 1 << 20;
-    while (!m_downloads.empty() && m_socket->bytesToWrite() < kDownloadBacklog) {
+    const std::size_t packingAhead =
+        std::max<std::size_t>(2, std::size_t(QThreadPool::globalInstance()->maxThreadCount()));
+    while (m_socket->bytesToWrite() < kDownloadBacklog) {
+        if (!m_packing.empty() && m_packing.front().isFinished()) {
+            m_socket->write(m_packing.front().result());
+            m_packing.pop_front();
+            continue;
+        }
+        if (m_downloads.empty() || m_packing.size() >= packingAhead)
+            break;
         QByteArray answer = m_downloads.front().Next();
         if (answer.isEmpty()) {
             m_downloads.pop_front();
             continue;
         }
-        SendAnswers({std::move(answer)});
+        QFuture<QByteArray> frame = PackFrame(Spoil(std::move(answer)));
+        // A frame that is packed before this is attached calls back at once: always go round the event loop.
+        if (!frame.isFinished()) {
+            frame.then(this, [this](const QByteArray&) {
+                QMetaObject::invokeMethod(this, &Session::DrainDownloads, Qt::QueuedConnection);
+            });
+        }
+        m_packing.push_back(std::move(frame));
     }
 }
 
@@ -325,7 +364,7 @@ void Session::SendAnswers(std::vector<QByteArray> answers)
     if (answers.size() > 1 && std::ranges::all_of(answers, fitsInBatch))
         answers = {BuildBatch(answers)};
     for (const QByteArray& answer : answers)
-        m_socket->write(EncodeFrame(FrameKind::Data, answer.size() > kCompressAbove ? CompressAnswer(answer) : answer));
+        m_socket->write(DataFrame(answer));
 }
 
 QByteArray Session::Spoil(QByteArray answer)

@@ -5,6 +5,8 @@
 #include "tools/quotesim/download_answers.h"
 #include "tools/quotesim/quote_server.h"
 
+#include <QFuture>
+
 #include <deque>
 
 #include <set>
@@ -65,6 +67,8 @@ private:
     Dice m_dice{StockCode(), 0};
     int m_forexQuotes = 0; ///< pushed so far, for `Fault::ZeroBid`
     std::deque<DownloadStream> m_downloads;
+    /// The frames of the downloads in the order they go out, each packed on the thread pool.
+    std::deque<QFuture<QByteArray>> m_packing;
     std::optional<MarketType> m_bigTradeExchange;   ///< of the last list of big trades asked for
     std::map<StockCode, quint32> m_bigTradeVolumes; ///< each stock's volume of the day at its last trade pushed
 };
