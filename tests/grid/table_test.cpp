@@ -266,6 +266,40 @@ TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
     EXPECT_FALSE(*markedThen) << "the later pushes do not put the redraw off";
 }
 
+TEST_F(GridTable, AReportSortedByAQuoteColumnSortsAgainSoonAfterAPushChangesTheOrder)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const auto push = [&](const StockRecord& stock, std::int32_t latest) {
+        const RealTimeEntry entry{.code = stock.stockCode,
+                                  .quote = QuoteRecord::Of(StockQuoteRecord{.latest = latest})};
+        table.OnCommData(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+    };
+    push(stocks[0], 12'000);
+    push(stocks[1], 11'000);
+    // The redraw of these first pushes comes and goes before the sort, so that the one after it is the push's own.
+    const auto marked = [&] {
+        for (int column = 0; column < table.GetColumnCount(); ++column) {
+            if ((table.GetCell(1, column)->state | table.GetCell(2, column)->state) & CellState::Changed)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !marked(); }));
+    table.OnClickCell({0, table.GetColumnIndexById(Column::Last)}, false);
+    ASSERT_TRUE(WaitFor([&] { return table.GetRowStock(1) == &stocks[0]; }));
+    ASSERT_EQ(table.GetRowStock(2), &stocks[1]);
+
+    QElapsedTimer clock;
+    clock.start();
+    push(stocks[1], 13'000);
+    ASSERT_TRUE(WaitFor([&] { return table.GetRowStock(1) == &stocks[1]; }, std::chrono::milliseconds(3000)))
+        << "the pushed quote that leads now is still second";
+    EXPECT_LT(clock.elapsed(), 2000) << "a sorted report waits as long as an unsorted one";
+    EXPECT_EQ(table.GetRowStock(2), &stocks[0]);
+}
+
 TEST_F(GridTable, RowsFilledAgainShowTheirLastQuoteUntilTheNextAnswer)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});

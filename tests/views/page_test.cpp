@@ -309,6 +309,25 @@ TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
 }
 
+TEST_F(PageTest, IntradayTabsOfForexAndFuturesLeaveOutTheFiguresOfShareTrading)
+{
+    const auto tabTexts = [&] {
+        QStringList texts;
+        const CWekCoolTab& tabs = *Page().GetTabStrip();
+        for (int index = 0; index < tabs.GetItemCount(); ++index)
+            texts << tabs.GetItemText(index);
+        return texts;
+    };
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(tabTexts().contains("量比指标"));
+    EXPECT_TRUE(tabTexts().contains("大单净量"));
+    for (const auto& [stock, expected] :
+         {std::pair{M::kForex, QStringList{"分时走势"}}, {M::kFuture, QStringList{"分时走势", "总持指标"}}}) {
+        ShowTrend(stock);
+        EXPECT_EQ(tabTexts(), expected) << stock.code.data();
+    }
+}
+
 TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
 {
     ShowTrend(M::kPufa);
