@@ -22,12 +22,15 @@ TEST_P(ServerFault, TheTerminalGoesOnAndKeepsItsHistoryTrue)
     // However the server answers, the report is there, and the keys work.
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ShotWhenFilled(kCodeColumn, QString("fault-%1-report").arg(GetParam()));
+    // A server that refuses the log-in says so in a notice over the main window; the keys are meant for the page.
+    ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
     Type("600000");
     EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
     Press("F5");
     // The K-line is drawn from the local history whatever the server sends.
     ShotWhen(QString("fault-%1-kline").arg(GetParam()), &HasBars);
     ReturnToReport();
+    ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
     Type("81");
     EXPECT_TRUE(TitleHas("综合排名")) << qPrintable(Title());
     Type("61");
