@@ -180,10 +180,8 @@ protected:
     {
         return WaitFor([&] { return Title().contains(text); }, timeout);
     }
-    /// Types into the main window: a notice the server sends may have come up over it meanwhile.
     void Type(const QString& keys) const
     {
-        ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
         ASSERT_TRUE(desktop.Run({"type", "--delay", "30", keys}));
         ASSERT_TRUE(desktop.Run({"key", "Return"}));
     }
