@@ -10,6 +10,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/alarms/condition_alarm_thread.h"
@@ -243,36 +244,6 @@ TEST(FormulaSignal, FewerThanSixDrawnLinesGiveNone)
     EXPECT_EQ(EvaluateFormulaSignal(compiled, Bars({10'500}), SampleMarkets::kPufa, 1000), FormulaSignal::None);
 }
 
-/// What the windows ask of the program.
-class Channel : public AlarmChannel {
-public:
-    void SetWindows(AlarmWindows*) override {}
-    void RefreshMarketRadar(bool) override {}
-    void ShowMarketRadar(bool) override {}
-    void RunMarketRadarSettings(QWidget*) override {}
-    void RefreshConditionAlarms(bool) override {}
-    void ShowConditionAlarms(bool) override {}
-    void RunConditionAlarmSettings(QWidget*) override {}
-    void SetAlarmIndicator(bool newHits) override { indicator.push_back(newHits); }
-    void SetAlarmWindow(QObject*) override {}
-    int StartConditionMonitor(std::vector<MonitorPlan>) override { return -1; }
-    void StopConditionMonitor() override {}
-    bool IsPlanActive(int) const override { return false; }
-    void ReopenAlarmSettings() override {}
-    void StopAlarmSound() override {}
-    bool IsAlarmSoundPlaying() const override { return false; }
-    void AddWatchedStockSource(QObject*) override {}
-    void SendWatchedStockRequests() const override { ++requests; }
-
-    std::vector<bool> indicator;
-    mutable int requests = 0;
-};
-
-class Frame : public QWidget, public CWekMainHost {
-public:
-    QWidget* GetFrameWindow() override { return this; }
-};
-
 class ConditionWindow : public testing::Test {
 protected:
     ConditionWindow()
@@ -306,9 +277,9 @@ protected:
 
     TempHome home;
     SampleMarkets markets;
-    Channel channel;
+    RecordingAlarmChannel channel;
     ScopedHook<AlarmChannel*> hooked{SetAlarmChannel, &channel};
-    Frame frame;
+    AlarmTestFrame frame;
     ScopedHook<std::function<CWekMainHost*()>> host{SetActiveHostQuery, [this]() -> CWekMainHost* { return &frame; }};
 };
 

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "uikit/support/title_close_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,18 +168,7 @@ void CAdvertPopupDlg::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.setFont(TitleFont());
     painter.drawText(QRect(4, 4, width() - 30, kTitleHeight - 4), Qt::AlignLeft | Qt::AlignTop, kTitle);
-    const QRect box = CloseBox();
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(box.topLeft() + QPoint(4, 4), box.bottomRight() - QPoint(4, 4));
-    painter.drawLine(QPoint(box.left() + 4, box.bottom() - 4), QPoint(box.right() - 4, box.top() + 4));
-    if (m_hover) {
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
-    }
+    DrawCloseBox(painter, CloseBox(), m_hover);
 }
 
 void CAdvertPopupDlg::mouseMoveEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/http_text.h"
 #include "infoview/html/html_views.h"
+#include "uikit/support/title_close_box.h"
 
 #include <QBoxLayout>
 #include <QCursor>
@@ -167,18 +168,7 @@ void CDlgStrategyTip::paintEvent(QPaintEvent*)
     painter.setPen(QColor(255, 102, 0));
     painter.drawText(QRect(4, 0, width() - 30, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      kTitle);
-    const QRect box = CloseBox();
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(box.topLeft() + QPoint(4, 4), box.bottomRight() - QPoint(4, 4));
-    painter.drawLine(QPoint(box.left() + 4, box.bottom() - 4), QPoint(box.right() - 4, box.top() + 4));
-    if (m_hover) {
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
-    }
+    DrawCloseBox(painter, CloseBox(), m_hover);
 }
 
 void CDlgStrategyTip::resizeEvent(QResizeEvent* event)

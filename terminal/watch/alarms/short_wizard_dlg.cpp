@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "uikit/support/title_close_box.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
 #include "watch/blocks/block_lists.h"
@@ -388,18 +389,7 @@ void CDlgShortWizard::paintEvent(QPaintEvent*)
     painter.setPen(kTitleText);
     painter.drawText(QRect(4, 0, width() - 30, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, kTitle);
 
-    const QRect box = CloseBox();
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(box.topLeft() + QPoint(4, 4), box.bottomRight() - QPoint(3, 3));
-    painter.drawLine(box.topRight() + QPoint(-3, 4), box.bottomLeft() + QPoint(4, -3));
-    if (m_overClose) {
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
-    }
+    DrawCloseBox(painter, CloseBox(), m_overClose);
 }
 
 void CDlgShortWizard::mousePressEvent(QMouseEvent* event)
