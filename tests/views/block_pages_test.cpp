@@ -1,8 +1,10 @@
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "views/page/indicator_lists.h"
 #include "views/page/page_params.h"
 #include "views/pages/block_pages.h"
 
@@ -14,6 +16,33 @@ namespace {
 constexpr StockCode kPufa{0x1101, "600000"};
 constexpr StockCode kBeer{0x1101, "600132"};
 constexpr StockCode kMoutai{0x1101, "600519"};
+
+/// A pane that counts how often it was asked for its requests.
+class CountingPane : public CViewCutPage {
+public:
+    void MakeDataRequest(RequestCycle& cycle) override
+    {
+        ++asked;
+        CViewCutPage::MakeDataRequest(cycle);
+    }
+    int asked = 0;
+};
+
+/// A page of a counting pane above a trader.
+class TraderBelowPane : public CViewPanedPage {
+public:
+    TraderBelowPane() { BuildPanes(); }
+    CountingPane* above = nullptr;
+    CViewTrader* trader = nullptr;
+
+protected:
+    void BuildPanes() override
+    {
+        m_root = MakeSplitter(Qt::Vertical, this);
+        above = static_cast<CountingPane*>(AddPane(m_root, new CountingPane));
+        trader = static_cast<CViewTrader*>(AddPane(m_root, new CViewTrader));
+    }
+};
 
 TEST(BlockPages, TheDdeChartRowOpensAtTheButtonAndClosesAtEveryResize)
 {
@@ -72,6 +101,70 @@ TEST(BlockPages, TheTraderShowsOnlyTheLastStockOfABurst)
     EXPECT_EQ(trader->GetPageParam().kind, PageKind::StockKLine);
     trader->ExecuteCommand(CViewTrader::Trend);
     EXPECT_NE(trader->GetPageParam().kind, PageKind::StockKLine);
+}
+
+TEST(BlockPages, TheTraderHasATabStripForTheChartAndOneForItsFigures)
+{
+    const TempHome home;
+    TestDesk desk;
+    auto* page = qobject_cast<CChildFrameSplitDDE*>(&desk.Show(ViewId::Dde));
+    ASSERT_NE(page, nullptr);
+    page->OpenDefaultPage();
+    CViewTrader* trader = page->Trader();
+    ASSERT_NE(trader, nullptr);
+    page->ShowChart(true);
+    trader->ChangeStockDelayed(*GetStockRecord(kMoutai), true);
+    CWekCoolTab* figures = trader->GetFigureTabs();
+    ASSERT_NE(figures, nullptr);
+
+    // Under the intraday chart of a share: its sub-charts, the plain one selected; the volume ratio tab shows that.
+    ASSERT_EQ(trader->GetPageParam().kind, PageKind::StockTrend);
+    ASSERT_GT(figures->GetItemCount(), 2);
+    EXPECT_EQ(figures->GetItemText(0), "分时走势");
+    EXPECT_EQ(figures->GetCurSel(), 0);
+    EXPECT_TRUE(figures->isVisibleTo(trader));
+    const int plain = trader->GetPeriod();
+    emit figures->TabChanged(1, TabNotice::Click);
+    EXPECT_NE(trader->GetPeriod(), plain);
+
+    // Under the K-lines: the indicators of the profile's list, the third selected at first; the chart strip keeps
+    // its two tabs and lies left of the indicators.
+    trader->ExecuteCommand(CViewTrader::StockKLine);
+    QStringList shown;
+    for (int index = 0; index < figures->GetItemCount(); ++index)
+        shown << figures->GetItemText(index);
+    ASSERT_GT(shown.size(), 2);
+    EXPECT_EQ(shown.front(), GetBottomIndicatorNames().front());
+    EXPECT_EQ(figures->GetCurSel(), 2);
+    EXPECT_EQ(trader->GetTabStrip()->GetItemCount(), 2);
+    trader->RelayoutAll();
+    EXPECT_LE(trader->GetTabStrip()->geometry().right(), figures->geometry().left());
+    EXPECT_EQ(trader->GetTabStrip()->geometry().top(), figures->geometry().top());
+
+    // A block and an index have tabs of their own; another kind of page has none.
+    const StockRecord* index = GetIndexStockRecord(index_kind::kShanghaiComposite);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(CViewTrader::TabLayoutOf(*index), CViewTrader::TabLayout::Plain);
+    EXPECT_EQ(CViewTrader::TabLayoutOf(*GetStockRecord(kMoutai)), CViewTrader::TabLayout::Share);
+    EXPECT_EQ(CViewTrader::TabLayoutOf(StockRecord{.stockCode = {0x1400, "000001"}}), CViewTrader::TabLayout::Block);
+    trader->ChangeStockDelayed(*index, true);
+    EXPECT_EQ(trader->GetTabStrip()->GetItemText(0), "分时走势");
+    EXPECT_EQ(trader->GetTabStrip()->GetItemText(1), "技术分析");
+    trader->ExecuteCommand(CViewTrader::Trend);
+    EXPECT_EQ(trader->GetTabStrip()->GetCurSel(), 0);
+}
+
+TEST(BlockPages, TheTraderAsksForItsChartTogetherWithThePanesBesideIt)
+{
+    const TempHome home;
+    TestDesk desk;
+    TraderBelowPane page;
+    // A batch of the chart alone would end the pushes of the table's rows.
+    page.trader->RequestData();
+    EXPECT_EQ(page.above->asked, 1);
+    CViewTrader alone;
+    alone.RequestData();
+    EXPECT_EQ(page.above->asked, 1);
 }
 
 TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)

@@ -3,12 +3,16 @@
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
+#include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "reports/blocks/block_grids.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
+#include "trend/trend_kind.h"
 #include "views/page/page_params.h"
 #include "views/page_frame.h"
+#include "views/pages/chart_page.h"
+#include "views/pages/stock_news.h"
 #include "views/view_classes.h"
 
 #include <QApplication>
@@ -30,6 +34,9 @@ constexpr MarketType kBlockIndices = kMarketBlockIndex | 1;
 constexpr MarketType kSectorIndices = kMarketShenzhen | kSubtypeOtherIndex;
 /// The layout byte of a K-line page's flags: the main chart alone.
 constexpr quint32 kUnitLayout = 0x10000;
+/// Room around the text of a tab under the DDE chart, and at the ends of its strip.
+constexpr int kTabPadding = 28;
+constexpr int kStripPadding = 16;
 
 CQXGridTable* GridOf(const CViewCutPage* pane)
 {
@@ -353,14 +360,25 @@ bool CSectorHomeView::eventFilter(QObject* watched, QEvent* event)
 // The DDE page
 
 CViewTrader::CViewTrader(QWidget* parent)
-    : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
+    : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
+      m_figureTabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
 {
     m_tabs->hide();
+    m_figureTabs->hide();
     SetTabStrip(m_tabs);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CViewTrader::OnTabClick);
+    connect(m_figureTabs, &CWekCoolTab::TabChanged, this, &CViewTrader::OnFigureTabClick);
     m_pendingTimer.setSingleShot(true);
     m_pendingTimer.setInterval(kChangeDelay);
     connect(&m_pendingTimer, &QTimer::timeout, this, &CViewTrader::ShowPending);
+}
+
+CViewTrader::TabLayout CViewTrader::TabLayoutOf(const StockRecord& stock)
+{
+    const MarketType market = stock.stockCode.marketType;
+    if (IsLongNameMarket(market) || GetMarketKey(market) == kMarketBlockIndex)
+        return TabLayout::Block;
+    return IsCompanyShare(market) ? TabLayout::Share : TabLayout::Plain;
 }
 
 bool CViewTrader::ChangeStockDelayed(const StockRecord& stock, bool atOnce)
@@ -412,25 +430,57 @@ void CViewTrader::BuildBottomTabs()
 {
     const StockRecord* stock = GetCurrentStock();
     const PageKind kind = GetPageParam().kind;
-    const bool kLine = IsKLinePage(kind);
-    if (!stock || (!kLine && kind != PageKind::StockTrend)) {
+    // An index shows its intraday chart on a page of its own kind, which keeps the tabs that lead back.
+    const bool trend =
+        kind == PageKind::StockTrend || IsPanelKind(PanelKind::IndexTrend) || IsPanelKind(PanelKind::IndexLead);
+    if (!stock || (!IsKLinePage(kind) && !trend)) {
+        m_tabsFilledFor.reset();
         m_tabCommands.clear();
+        m_figureItems.clear();
         m_tabs->DeleteAllItems();
+        m_figureTabs->DeleteAllItems();
         m_tabs->hide();
+        m_figureTabs->hide();
         return;
     }
-    const bool block =
-        IsLongNameMarket(stock->stockCode.marketType) || GetMarketKey(stock->stockCode.marketType) == kMarketBlockIndex;
-    const std::vector<Command> commands =
-        block ? std::vector{BlockTrend, BlockKLine} : std::vector{StockTrend, StockKLine};
-    if (commands != m_tabCommands) {
-        m_tabCommands = commands;
+    const std::pair filledFor{TabLayoutOf(*stock), GetPanelKind()};
+    if (m_tabsFilledFor != filledFor) {
+        m_tabsFilledFor = filledFor;
+        static const std::map<TabLayout, std::vector<std::pair<Command, const char*>>> kTabsOf = {
+            {TabLayout::Block, {{BlockTrend, "板块分时"}, {BlockKLine, "板块K线"}}},
+            {TabLayout::Share, {{StockTrend, "个股分时"}, {StockKLine, "个股K线"}}},
+            {TabLayout::Plain, {{Trend, "分时走势"}, {KLine, "技术分析"}}},
+        };
+        m_tabCommands.clear();
         m_tabs->DeleteAllItems();
-        for (const QString& text : block ? QStringList{"板块分时", "板块K线"} : QStringList{"个股分时", "个股K线"})
+        for (const auto& [command, text] : kTabsOf.at(filledFor.first)) {
+            m_tabCommands.push_back(command);
             m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, text);
+        }
+        m_figureItems = BottomTabsOf(filledFor.second, stock->stockCode.marketType);
+        m_figureTabs->DeleteAllItems();
+        for (const MenuItem& tab : m_figureItems)
+            m_figureTabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
     }
-    m_tabs->SetCurSel(kLine ? 1 : 0);
+    SelectTabsOfKind();
     m_tabs->show();
+    m_figureTabs->setVisible(!m_figureItems.empty());
+}
+
+void CViewTrader::SelectTabsOfKind()
+{
+    const bool kLine = IsKLinePage(GetPageParam().kind);
+    m_tabs->SetCurSel(kLine ? 1 : 0);
+    if (m_figureItems.empty())
+        return;
+    if (!kLine) {
+        // The sub-chart that the intraday chart shows, else the plain one.
+        const auto tab =
+            std::ranges::find(m_figureItems, CommandOfKind(static_cast<TrendKind>(GetPeriod())), &MenuItem::command);
+        m_figureTabs->SetCurSel(tab == m_figureItems.end() ? 0 : static_cast<int>(tab - m_figureItems.begin()));
+    } else if (m_figureTabs->GetCurSel() == CWekCoolTab::kNoTab) {
+        m_figureTabs->SetCurSel(std::min(2, m_figureTabs->GetItemCount() - 1));
+    }
 }
 
 void CViewTrader::OnTabClick(int index)
@@ -439,11 +489,47 @@ void CViewTrader::OnTabClick(int index)
         ExecuteCommand(m_tabCommands[size_t(index)]);
 }
 
+void CViewTrader::OnFigureTabClick(int index)
+{
+    if (index < 0 || index >= int(m_figureItems.size()))
+        return;
+    const MenuItem tab = m_figureItems[size_t(index)];
+    setFocus();
+    if (tab.command)
+        RunCommand(tab.command);
+    else if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, tab.text))
+        OnDragFormula(DragKind::Formula, *formula);
+}
+
+void CViewTrader::RelayoutAll()
+{
+    CViewCutPage::RelayoutAll();
+    if (!m_tabs->isVisibleTo(this) || !m_figureTabs->isVisibleTo(this))
+        return;
+    // The second strip follows the first, which is as wide as its two tabs.
+    const QFontMetrics metrics(SchemeFont(FontId::Tab).ToQFont());
+    int wide = kStripPadding;
+    for (int index = 0; index < m_tabs->GetItemCount(); ++index)
+        wide += metrics.horizontalAdvance(m_tabs->GetItemText(index)) + kTabPadding;
+    const QRect bar = m_tabs->geometry();
+    wide = std::min(wide, bar.width() / 2);
+    m_tabs->setGeometry(bar.left(), bar.top(), wide, bar.height());
+    m_figureTabs->setGeometry(bar.left() + wide, bar.top(), bar.width() - wide, bar.height());
+}
+
+void CViewTrader::RequestData()
+{
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto* page = qobject_cast<CViewPanedPage*>(above))
+            return page->RequestData();
+    }
+    CViewCutPage::RequestData();
+}
+
 void CViewTrader::OnContextMenu(QPoint pos)
 {
     const StockRecord* stock = GetCurrentStock();
-    const bool block = stock && (IsLongNameMarket(stock->stockCode.marketType) ||
-                                 GetMarketKey(stock->stockCode.marketType) == kMarketBlockIndex);
+    const bool block = stock && TabLayoutOf(*stock) == TabLayout::Block;
     const std::pair<Command, const char*> kTabs[] = {
         {block ? BlockTrend : StockTrend, block ? "板块分时" : "个股分时"},
         {block ? BlockKLine : StockKLine, block ? "板块K线" : "个股K线"},

@@ -152,7 +152,17 @@ public:
         KLine = 33416,
     };
 
+    /// Which pair of tabs the first strip under the chart offers: those of a block, of a share, or plain ones.
+    enum class TabLayout : int {
+        Block = 164, ///< "板块分时" and "板块K线"
+        Share = 165, ///< "个股分时" and "个股K线"
+        Plain = 166, ///< "分时走势" and "技术分析"
+    };
+
     static constexpr std::chrono::milliseconds kChangeDelay{80};
+
+    /// That of a block or block index, of a company's share, and of anything else.
+    static TabLayout TabLayoutOf(const StockRecord& stock);
 
     explicit CViewTrader(QWidget* parent = nullptr);
 
@@ -166,6 +176,11 @@ public:
     bool SetLinkedReport(CViewCutPage* report);
     CViewCutPage* GetLinkedGrid() const { return m_report; }
     bool IsChangePending() const { return m_pendingTimer.isActive(); }
+    /// The second strip: the indicators under K-lines, the sub-charts under an intraday chart.
+    CWekCoolTab* GetFigureTabs() const { return m_figureTabs; }
+    /// Within a page of panes all of them ask at once, so that the table keeps its pushes.
+    void RequestData() override;
+    void RelayoutAll() override;
 
 protected:
     /// The tabs of the chart: intraday or K-lines, named for a block or a stock.
@@ -178,9 +193,16 @@ private:
     /// another kind of page.
     void BuildBottomTabs();
     void OnTabClick(int index);
+    void OnFigureTabClick(int index);
+    /// The tabs that the page kind selects: the chart's in the first strip, the first sub-chart or the third
+    /// indicator in the second.
+    void SelectTabsOfKind();
 
     CWekCoolTab* m_tabs;
+    CWekCoolTab* m_figureTabs;
     std::vector<Command> m_tabCommands;
+    MenuItems m_figureItems; ///< one for each tab of the second strip; one without a command is an indicator
+    std::optional<std::pair<TabLayout, PanelKind>> m_tabsFilledFor;
     QPointer<CViewCutPage> m_report;
     std::optional<int> m_linkMark;
     std::optional<StockRecord> m_pending;

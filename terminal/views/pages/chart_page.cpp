@@ -20,8 +20,16 @@
 namespace kav {
 namespace {
 
-/// `market` is the shown stock's: the intraday figures of share trading (volume ratio, buying and selling force,
-/// big orders, retail investors) mean nothing for a forex rate or a futures contract, which has its open interest.
+bool IsColumnKey(const KeyEvent& key)
+{
+    using enum VirtualKey;
+    if (key.key == Up || key.key == Down)
+        return key.Ctrl();
+    return key.key == NumpadAdd || key.key == NumpadSubtract || key.key == Equal || key.key == Minus;
+}
+
+} // namespace
+
 MenuItems BottomTabsOf(PanelKind kind, MarketType market)
 {
     if (kind == PanelKind::Trend && (IsForex(market) || IsFuturesOrForeign(market))) {
@@ -51,16 +59,6 @@ MenuItems BottomTabsOf(PanelKind kind, MarketType market)
     }
     return tabs;
 }
-
-bool IsColumnKey(const KeyEvent& key)
-{
-    using enum VirtualKey;
-    if (key.key == Up || key.key == Down)
-        return key.Ctrl();
-    return key.key == NumpadAdd || key.key == NumpadSubtract || key.key == Equal || key.key == Minus;
-}
-
-} // namespace
 
 CDiroDodir::CDiroDodir(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),

@@ -7,6 +7,12 @@ namespace kav {
 class CViewStockNews;
 class CWekButton;
 
+/// The tabs under a chart of that kind: the indicators under K-lines, the sub-charts under an intraday chart. A tab
+/// without a command names an indicator. `market` is the shown stock's: the intraday figures of share trading
+/// (volume ratio, buying and selling force, big orders, retail investors) mean nothing for a forex rate or a futures
+/// contract, which has its open interest.
+MenuItems BottomTabsOf(PanelKind kind, MarketType market);
+
 /// The technical-analysis page: the K-line and intraday charts of one stock, with the tabs of indicators
 /// or sub-charts below them and, on an intraday chart, the stock's news.
 class CDiroDodir : public CViewCutPage {
