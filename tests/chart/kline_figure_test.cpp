@@ -259,6 +259,20 @@ TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
     EXPECT_TRUE(FindMenuItem(page.menus[2], KLineCommand::InverseRate)->checked);
 }
 
+TEST_F(KLineFigureTest, APageOfKindThreeTakesScaleClicksWithoutAMenu)
+{
+    PageParam plain = page.GetPageParam();
+    plain.kind = PageKind(3);
+    page.SetPageParam(plain);
+    page.Shot();
+    EXPECT_TRUE(chart.OnLButtonDown({.pos = OnScale(), .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page));
+    for (const QPoint at : {OnScale(), panel.GetPeriodBoxRect().Center()}) {
+        page.Click(at, Qt::RightButton);
+        page.Click(at);
+    }
+    EXPECT_TRUE(page.menus.empty());
+}
+
 TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
 {
     page.Shot();

@@ -239,6 +239,16 @@ TEST_F(CodeTable, MinutesConvertOverLunchAndMidnight)
     }
     EXPECT_EQ(MinuteIndexToTime(0x1101, 235, true), QDateTime({2024, 1, 5}, {15, 0}));
 
+    // The plain conversion knows a morning and an afternoon; a session of more segments is walked whole.
+    const MarketType futures = S::kFuture.marketType;
+    for (const auto& [offset, plain, session] :
+         {std::tuple{60, 1000, 1000}, {80, 1035, 1035}, {135, 1130, 1330}, {140, 1130, 1335}, {500, 1130, 1500}}) {
+        EXPECT_EQ(MinuteOffsetToClock(futures, offset), ClockMinute{plain / 100 * 60 + plain % 100}) << offset;
+        EXPECT_EQ(SessionMinuteToClock(futures, offset).Hhmm(), session) << offset;
+    }
+    EXPECT_EQ(MinuteOffsetToClock(0x1101, 400), ClockMinute{900});
+    EXPECT_EQ(SessionMinuteToClock(0x5100, 200), (ClockMinute{20, true}));
+
     // A session counts as over midnight from the segment on that crosses it, or that opens after it.
     const MarketSubtype night{.segments = {{1260, 150}, {540, 690}}};
     const MarketSubtype evening{.segments = {{1260, 1440}, {0, 150}}};

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -159,6 +161,35 @@ TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
     EXPECT_GT(grid.GetFirstVisibleCell().column, 1);
     EXPECT_EQ(grid.GetCellRect(1, 0), name) << "the fixed column stays";
     EXPECT_EQ(grid.GetCellRect(0, grid.GetFirstVisibleCell().column).left(), name.right() + 1);
+}
+
+TEST_F(GridControl, TheWheelMovesTheFocusByItsRowsOrTurnsAPage)
+{
+    TestGrid grid(&frame, 100);
+    grid.Click(10, 1);
+    const auto turn = [&grid](int delta) {
+        QWheelEvent wheel(grid.rect().center(), grid.mapToGlobal(grid.rect().center()), {}, {0, delta}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&grid, &wheel);
+    };
+    EXPECT_EQ(grid.GetWheelRowsPerNotch(), 1);
+    turn(120);
+    EXPECT_EQ(grid.GetFocusCell().row, 9);
+    grid.SetWheelRowsPerNotch(3);
+    turn(-120);
+    EXPECT_EQ(grid.GetFocusCell().row, 12);
+    // A fine wheel's small steps add up to whole rows.
+    turn(-20);
+    EXPECT_EQ(grid.GetFocusCell().row, 12);
+    turn(-20);
+    EXPECT_EQ(grid.GetFocusCell().row, 13);
+
+    grid.SetWheelRowsPerNotch(CQXGridCtrl::kWheelPage);
+    const int top = grid.GetFirstVisibleCell().row;
+    turn(-120);
+    EXPECT_GT(grid.GetFirstVisibleCell().row, top + 10);
+    turn(120);
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, top);
 }
 
 TEST_F(GridControl, SizesFromADamagedProfileStayWithinAScreen)

@@ -200,6 +200,15 @@ TEST_F(PageTest, NewStockKeepsTheKindOfPagesThatNoStockChanges)
     };
     for (const auto& [from, stock, expected] : cases)
         EXPECT_EQ(MakePageForStock(from, stock), expected) << int(from.kind);
+
+    // Those beyond the charts' numbers keep their own stock when a linked unit passes one on.
+    ShowTrend(M::kPufa);
+    for (const PageKind kind : {PageKind(160), PageKind(163), PageKind(-3), PageKind::StockKLine}) {
+        Page().SetPageParam({kind, 7, M::kPufa});
+        const bool kept = kind != PageKind::StockKLine;
+        EXPECT_EQ(Page().SetLinkedStock(*GetStockRecord(M::kPingan)), !kept) << int(kind);
+        EXPECT_EQ(Page().GetPageParam().stock, kept ? M::kPufa : M::kPingan) << int(kind);
+    }
 }
 
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)

@@ -19,6 +19,8 @@ namespace {
 
 /// A drag leaves at least this many bars in the window.
 constexpr int kLeastBarsShown = 3;
+/// A page of this kind takes clicks on the scale but offers no scale or period menu.
+constexpr auto kPlainScalePage = PageKind(3);
 
 /// The formula that a figure's name stands for. A figure whose formula could not be had carries a mark after the
 /// name, and the name before the mark counts. None when neither is a formula of that kind.
@@ -40,7 +42,7 @@ bool CDrawTechKLine::ClickScale(const MouseEvent& event, CQXView& view)
     if (!GetPainter()->GetScaleRect().Contains(event.pos))
         return false;
     // A click on the scale is the scale's, with a menu or without one.
-    if (IsFinanceMode())
+    if (IsFinanceMode() || view.GetPageParam().kind == kPlainScalePage)
         return true;
     const bool onPeriod = m_set->host && m_set->host->GetPeriodBoxRect().Contains(event.pos);
     if (onPeriod)

@@ -217,7 +217,7 @@ void CDrawRTradeDetail::AppendTick(const TickRecord& tick, bool pushed)
 
 QString CDrawRTradeDetail::TimeText(const TickRecord& tick) const
 {
-    const int minute = MinuteOffsetToClock(Market(), tick.minute).minute;
+    const int minute = SessionMinuteToClock(Market(), tick.minute).minute;
     QString text = Sprintf("%02d:%02d", minute / 60, minute % 60);
     const QChar tradeType = QLatin1Char(static_cast<char>(tick.countOrInterest & 0xFF));
     if (IsHongKong(Market()) && tick.countOrInterest != kOrdinaryHongKongTrade && tradeType.isPrint())

@@ -229,7 +229,25 @@ int TimeToMinuteIndex(MarketType type, int hhmm)
 ClockMinute MinuteOffsetToClock(MarketType type, int offset)
 {
     const MarketSubtype subtype = GetMarketSubtype(type).value_or(MarketSubtype());
-    return MinuteIndexToClock(subtype, offset).value_or(MinuteOffsetToClockEx(subtype, offset));
+    const std::vector<TradingSegment>& segments = subtype.segments;
+    if (segments.empty())
+        return {};
+    // The morning and the afternoon: past the first close the minutes run on from the second open.
+    const TradingSegment first = segments[0];
+    const int clock = first.open + offset;
+    if (clock <= first.close)
+        return {clock};
+    if (segments.size() < 2)
+        return {first.close};
+    const TradingSegment second = segments[1];
+    return {std::min(clock - first.close + second.open, second.close), first.close == kMinutesPerDay};
+}
+
+ClockMinute SessionMinuteToClock(MarketType type, int offset)
+{
+    const MarketSubtype subtype = GetMarketSubtype(type).value_or(MarketSubtype());
+    const bool twoSessions = subtype.segments.size() <= 2 && !SessionCrossesMidnight(subtype, 0);
+    return twoSessions ? MinuteOffsetToClock(type, offset) : MinuteOffsetToClockEx(subtype, offset);
 }
 
 int GetGroupCommandBase(MarketType type)

@@ -68,8 +68,11 @@ std::vector<TradingSegment> GetSubtypeSegments(MarketType type);
 std::optional<QDateTime> MinuteIndexToTime(MarketType type, int index, bool snapToClose = false);
 /// The minute index of a time of day; 0 outside trading hours.
 int TimeToMinuteIndex(MarketType type, int hhmm);
-/// The time `offset` trading minutes after the open (120 is 11:30), at the latest the close.
+/// The time `offset` trading minutes after the open (120 is 11:30), over the first two segments of the day and at
+/// the latest the second close. The minute is of the next day only past a first segment that ends at midnight.
 ClockMinute MinuteOffsetToClock(MarketType type, int offset);
+/// The same for any session: over all segments where there are more than two or the first runs over midnight.
+ClockMinute SessionMinuteToClock(MarketType type, int offset);
 
 // ---- Menu commands of sub-types
 

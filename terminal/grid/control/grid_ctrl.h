@@ -109,6 +109,10 @@ public:
     virtual void OnHScroll(ScrollCode code, int position);
     bool IsPaged() const { return m_paged; }
     void SetPaged(bool paged) { m_paged = paged; }
+    /// Rows that one notch of the wheel moves the focus by; kWheelPage turns a page a notch.
+    void SetWheelRowsPerNotch(int rows) { m_wheelRows = rows; }
+    int GetWheelRowsPerNotch() const { return m_wheelRows; }
+    static constexpr int kWheelPage = -1;
     void SetPageLayout(int blockCount);
     const PageTable& Pages() const { return m_pages; }
     std::optional<PageRange> GetCurrentPage() const { return m_pages.Current(); }
@@ -261,7 +265,8 @@ private:
     bool m_flashing = false;
     PageTable m_pages;
     MouseState m_mouse;
-    int m_wheelRest = 0;
+    int m_wheelRest = 0; ///< wheel units short of a whole key
+    int m_wheelRows = 1;
     QPointer<CNotifyScrollBar> m_bars[2]; ///< horizontal, vertical
     QTimer m_pageKeyTimer;
     QTimer m_autoScrollTimer;

@@ -102,11 +102,19 @@ void CQXGridCtrl::StepFocusRow(bool down)
 
 void CQXGridCtrl::wheelEvent(QWheelEvent* event)
 {
-    m_wheelRest += event->angleDelta().y();
-    while (std::abs(m_wheelRest) >= QWheelEvent::DefaultDeltasPerStep) {
-        const bool down = m_wheelRest < 0;
-        m_wheelRest += down ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep;
-        QKeyEvent key(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    event->accept();
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    if (m_wheelRows == kWheelPage) {
+        // A page a notch, forward up.
+        m_wheelRest += event->angleDelta().y();
+        for (; std::abs(m_wheelRest) >= kNotch; m_wheelRest -= m_wheelRest > 0 ? kNotch : -kNotch)
+            OnVScroll(m_wheelRest > 0 ? ScrollCode::PageUp : ScrollCode::PageDown, 0);
+        return;
+    }
+    // The focus row moves a key press for each row: rows x delta / 120, what falls short kept for the next turn.
+    m_wheelRest += event->angleDelta().y() * std::max(m_wheelRows, 0);
+    for (; std::abs(m_wheelRest) >= kNotch; m_wheelRest -= m_wheelRest > 0 ? kNotch : -kNotch) {
+        QKeyEvent key(QEvent::KeyPress, m_wheelRest > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
         keyPressEvent(&key);
     }
 }

@@ -143,6 +143,11 @@ bool CViewCutPage::SetPageStock(const StockRecord& stock)
     return ReopenPage(MakePageForStock(GetPageParam(), stock.stockCode));
 }
 
+bool CViewCutPage::SetLinkedStock(const StockRecord& stock)
+{
+    return !KeepsOwnStockWhenLinked(GetPageParam().kind) && SetPageStock(stock);
+}
+
 bool CViewCutPage::StepStock(bool forward)
 {
     const StockRecord* next = IsChartPage() ? NextPageStock(GetCurrentStock(), forward) : nullptr;

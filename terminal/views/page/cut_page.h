@@ -78,6 +78,8 @@ public:
     bool OpenPage(const PageParam& page);
     /// Changes the stock, and the kind of chart where the stock needs another.
     virtual bool SetPageStock(const StockRecord& stock);
+    /// The stock that a linked unit passes on; a page of a kind that keeps its own stock does not take it.
+    bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.
     virtual bool StepStock(bool forward);
     /// Leaves the crosshair, else the chart, else the page for the report that the user came from.

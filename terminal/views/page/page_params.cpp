@@ -75,14 +75,18 @@ PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
     return {static_cast<PageKind>(GetStockPageKind(stock)), (from.flags & kKeptFlags) | kPlainTrendDisplay, stock};
 }
 
+bool KeepsOwnStockWhenLinked(PageKind kind)
+{
+    constexpr auto kFirstKeptKind = PageKind(160);
+    constexpr auto kLastKeptKind = PageKind(163);
+    return (kind >= kFirstKeptKind && kind <= kLastKeptKind) || kind < PageKind::None;
+}
+
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
 {
     // Pages of kinds that no stock changes: the K-line pages, and those beyond the charts' numbers.
     constexpr auto kKeptKind = PageKind(117);
-    constexpr auto kFirstKeptKind = PageKind(160);
-    constexpr auto kLastKeptKind = PageKind(163);
-    const bool keepsKind = IsKLinePage(from.kind) || from.kind == kKeptKind ||
-                           (from.kind >= kFirstKeptKind && from.kind <= kLastKeptKind) || from.kind < PageKind::None ||
+    const bool keepsKind = IsKLinePage(from.kind) || from.kind == kKeptKind || KeepsOwnStockWhenLinked(from.kind) ||
                            (from.kind == PageKind::StockTrend && !stock.IsIndex());
     // A page that changes its kind for the stock starts with the plain display, and none of the old page's flags.
     if (!keepsKind)

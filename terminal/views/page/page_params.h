@@ -19,6 +19,8 @@ PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period pe
 PageParam MakeTrendPage(const PageParam& from, const StockCode& stock);
 /// The page after a change of stock: the same sort of chart, in the kind that suits the stock.
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock);
+/// Pages beyond the charts' numbers that keep their stock when a linked unit passes on its own.
+bool KeepsOwnStockWhenLinked(PageKind kind);
 PageParam MakeBlockPage(const QString& blockName);
 PageParam MakeMarketPage(MarketType market);
 

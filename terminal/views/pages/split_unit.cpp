@@ -633,7 +633,7 @@ int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
             continue;
         CViewCutPage* content = unit->GetInnerView();
         if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode)
-            content->SetPageStock(stock);
+            content->SetLinkedStock(stock);
         ++count;
     }
     --g_quietStock;

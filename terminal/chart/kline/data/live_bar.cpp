@@ -38,7 +38,7 @@ std::uint32_t BarKeyOf(const RealTimeEntry& entry, BarLength length)
         const int minutes = count * (length.kind == BarKind::Minute5 ? 5 : 1);
         minute = minutes * ((std::max(minute, 1) - 1) / minutes + 1);
     }
-    const ClockMinute clock = MinuteOffsetToClock(market, minute);
+    const ClockMinute clock = SessionMinuteToClock(market, minute);
     int seconds = clock.minute * 60;
     if (length.kind == BarKind::Second)
         seconds = (seconds + entry.common.second) / count * count;
