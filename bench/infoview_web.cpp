@@ -18,8 +18,11 @@ namespace {
 // side runs in a process of its own, this program again with the side in the environment.
 constexpr char kSideVariable[] = "KAV_WEB_FIRST_SIDE";
 
+// The bare web view sets up the shared graphics context at start, as a program built around the engine does; the
+// terminal starts without one, and its web module makes it with the first page.
 [[maybe_unused]] const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qgetenv(kSideVariable) == "reference")
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     return true;
 }();

@@ -1,6 +1,7 @@
 #include "platform/gui/web_face.h"
 #include "platform/module.h"
 
+#include <QOpenGLContext>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -8,9 +9,30 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+// The graphics library's hook for the context that the web views share with the program's windows. The program
+// makes no graphics context at start (it would map the whole software renderer for nothing); this module makes the
+// shared one just before its first view.
+QOpenGLContext* qt_gl_global_share_context();
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 using namespace kav;
 
 namespace {
+
+/// Makes the shared context once, before the engine starts with the first view. Without one the engine draws without
+/// the graphics card, which still shows every page.
+void EnsureSharedContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    if (context->create())
+        qt_gl_set_global_share_context(context);
+    else
+        delete context;
+}
 
 /// Server-written pages may run their scripts, but never reach the files of this machine, and only links of the web
 /// or of the program itself are followed.
@@ -128,5 +150,6 @@ private:
 
 KAV_EXPORT WebPageFace* CreateWebPage(QWidget* parent)
 {
+    EnsureSharedContext();
     return new WebPage(parent);
 }

@@ -9,9 +9,8 @@ KAV_MODULE_VERSION_BLOCK("\xBF\xCD\xBB\xA7\xB6\xCB\xD6\xF7\xB3\xCC\xD0\xF2", KAV
 
 int main(int argc, char** argv)
 {
-    // The web module, loaded with the first web page, shares the program's graphics contexts; this costs nothing
-    // until then.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared graphics context at start: making one maps the software renderer (some 55 MB) for windows that
+    // never use it. The web module makes it with the first web page.
     const QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the main window may be hidden in the tray
     kav::ApplyProgramLook();

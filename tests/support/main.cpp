@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("KAV_TEST_PLATFORM", "offscreen").toLatin1());
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     testing::InitGoogleMock(&argc, argv);
-    // As in the program: the web module, loaded by a test that shows a page, shares the graphics contexts.
+    // The web module, loaded by a test that shows a page, shares the graphics contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const QApplication application(argc, argv);
     // A test that makes no folder of its own must still not write beside the executable.

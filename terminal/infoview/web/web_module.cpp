@@ -3,6 +3,8 @@
 #include "foundation/system/run_log.h"
 #include "platform/module.h"
 
+#include <QCoreApplication>
+
 namespace kav {
 namespace {
 
@@ -24,6 +26,8 @@ CreateWebPageFunction* LoadModule()
     if (module.tried)
         return module.create;
     module.tried = true;
+    // Set before the engine loads, which asks for it; the shared context itself is the module's to make.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const Result<kav::Module> loaded = kav::Module::Load(kWebModuleName);
     if (!loaded) {
         WriteRunLog(QString("网页模块无法载入: %1").arg(loaded.Reason()));
