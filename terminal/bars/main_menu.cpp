@@ -196,7 +196,7 @@ MenuItems ScreeningMenu()
     return Join({
         {{"综合选股", ConditionScreening}, {"系统选股", ServerScreening}, {"系统测试...", SystemTest}},
         {{"指标排列报表", IndicatorSortReport},
-         {"热门板块分析", HotBlockReport},
+         {"热门板块分析(&R)", HotBlockReport},
          {"联动分析", UniteAnalysis},
          {"强弱分析报表", StrengthReport},
          {"区间分析报表", IntervalReport}},

@@ -97,6 +97,13 @@ TEST_F(AHReport, PairsFromTheFileAndThePremiumAtTheRate)
     Deliver({Quote(rate->stockCode, 0)}, true);
     EXPECT_FLOAT_EQ(grid.ExchangeRate(), CGridTableAHReport::kDefaultRate);
 
+    // Lines that end with a CR alone are lines too.
+    ASSERT_TRUE(
+        SaveFile(GetDataPath(DataPathKind::Setting) + "HACompare.ini", QByteArray("600000,00001\r600000,00001\r")));
+    ASSERT_TRUE(grid.LoadPairs());
+    EXPECT_EQ(grid.Pairs().size(), 2u);
+    ASSERT_TRUE(SaveFile(GetDataPath(DataPathKind::Setting) + "HACompare.ini", QByteArray("600000,00001\r\n")));
+
     // Loading the file again keeps one pair, and the rows point into it.
     ASSERT_TRUE(grid.LoadPairs());
     ASSERT_EQ(grid.Pairs().size(), 1u);

@@ -10,6 +10,7 @@
 #include "grid/columns/column_registry.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -277,8 +278,9 @@ void CDlgUniteAnalysis::SortByColumn(int index)
     m_descending = index == m_sortColumn ? !m_descending : true;
     m_sortColumn = index;
     std::ranges::stable_sort(m_order, [&](int a, int b) {
-        const QByteArray left = m_rows[size_t(a)].value(index).toUtf8();
-        const QByteArray right = m_rows[size_t(b)].value(index).toUtf8();
+        // By the bytes that the names have in the program's files, which puts Chinese names in their usual order.
+        const QByteArray left = ToGbk(m_rows[size_t(a)].value(index));
+        const QByteArray right = ToGbk(m_rows[size_t(b)].value(index));
         return m_descending ? right < left : left < right;
     });
     RebuildList();

@@ -74,7 +74,8 @@ bool CGridTableAHReport::LoadPairs()
     if (!content || content->isEmpty())
         return false;
     std::vector<std::unique_ptr<AHPair>> pairs;
-    for (const QByteArray& line : content->split('\n')) {
+    // Lines end with CR LF, LF or a CR alone.
+    for (const QByteArray& line : QByteArray(*content).replace('\r', '\n').split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 2)
             continue;
