@@ -184,9 +184,9 @@ void WireFolders()
         dialog->setWindowFlag(Qt::Window);
         dialog->ShowWindow();
     });
-    SetExportChooser([](CViewCutPage& page) -> std::optional<ExportChoice> {
+    SetExportChooser([](CViewCutPage& page, bool pictureOnly) -> std::optional<ExportChoice> {
         constexpr int kAllFormats = CDataOutput::Text | CDataOutput::Excel | CDataOutput::Picture;
-        CDataOutput dialog(&page, kAllFormats);
+        CDataOutput dialog(&page, pictureOnly ? int(CDataOutput::Picture) : kAllFormats);
         if (dialog.DoModal() != DialogResult::Ok)
             return std::nullopt;
         const int format = dialog.SelectedFormat();

@@ -4,9 +4,17 @@
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
+#include "drawbase/settings/public_data.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "tests/views/support/test_desk.h"
+#include "uikit/tips/data_tip.h"
+#include "views/page/chart_tools.h"
+#include "views/page/page_params.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -87,6 +95,91 @@ TEST_F(FinanceView, ScrollingStaysWithinTheNineteenItems)
     EXPECT_TRUE(view.GetFigures()[1]->GetTitle().isEmpty()) << "cells past the last item stay empty";
     view.ScrollTo(-3);
     EXPECT_EQ(view.GetFirstItem(), 0);
+}
+
+/// The finance page in a frame of its own, beside the chart page.
+class FinancePage : public testing::Test {
+protected:
+    FinancePage()
+    {
+        RegisterFinanceView();
+        finance = dynamic_cast<CQXGraphicFinanceView*>(&desk.Show(ViewId::FinanceFigures));
+        finance->OpenStock({.kind = PageKind(117), .stock = SampleMarkets::kBeer});
+    }
+    using M = SampleMarkets;
+
+    TempHome home;
+    TestDesk desk;
+    CQXGraphicFinanceView* finance = nullptr;
+};
+
+TEST_F(FinancePage, FunctionKeysAndWizardNumbersGoToTheChartPageWithTheStock)
+{
+    struct Case {
+        std::function<void(CQXGraphicFinanceView&)> act;
+        PageKind kind;
+    };
+    const auto type = [](const QString& text) {
+        return [text](CQXGraphicFinanceView& page) {
+            page.OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(text));
+        };
+    };
+    const auto press = [](Qt::Key key) { return [key](CQXGraphicFinanceView& page) { QTest::keyClick(&page, key); }; };
+    // The chart page starts with the intraday chart; F5 there turns it to the K-lines, F3 to the Shanghai lead.
+    for (const Case& test : std::vector<Case>{{press(Qt::Key_F5), PageKind::StockKLine},
+                                              {type("05"), PageKind::StockKLine},
+                                              {press(Qt::Key_F3), PageKind::ShanghaiLead},
+                                              {type("03"), PageKind::ShanghaiLead}}) {
+        desk.Close(ViewId::TechAnalysis);
+        desk.Show(ViewId::TechAnalysis).ShowPage(MakeTrendPage({}, M::kPufa));
+        desk.Show(ViewId::FinanceFigures);
+        test.act(*finance);
+        CViewCutPage& chart = desk.Active();
+        EXPECT_NE(&chart, finance);
+        EXPECT_EQ(chart.GetPageParam().kind, test.kind);
+        if (test.kind == PageKind::StockKLine)
+            EXPECT_EQ(StockCode::FromRecord(chart.GetCurrentStock()), M::kBeer);
+    }
+}
+
+TEST_F(FinancePage, TypedStockStaysOnThePage)
+{
+    const std::uint8_t before = finance->GetRequestId();
+    finance->OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(M::kPufa.GetCode()));
+    EXPECT_EQ(&desk.Active(), finance);
+    EXPECT_EQ(StockCode::FromRecord(finance->GetCurrentStock()), M::kPufa);
+    EXPECT_NE(finance->GetRequestId(), before) << "the new stock's history is asked for";
+}
+
+TEST_F(FinancePage, HelpPointerClickShowsTheTextUnderItOnce)
+{
+    const QPoint title = finance->GetFigures()[0]->GetRect().ToQRect().topLeft() + QPoint(40, 4);
+    GetPublicData()->SetOption(Option::HelpMode, true);
+    QTest::mouseClick(finance, Qt::LeftButton, {}, title);
+    EXPECT_FALSE(HasOption(Option::HelpMode));
+    EXPECT_TRUE(GetDataTip()->isVisible());
+    EXPECT_TRUE(GetDataTip()->GetText().startsWith("应收款")) << qPrintable(GetDataTip()->GetText());
+    CloseDataTip();
+    QTest::mouseClick(finance, Qt::LeftButton, {}, title);
+    EXPECT_FALSE(GetDataTip()->isVisible()) << "a plain click shows nothing";
+}
+
+TEST_F(FinancePage, ExportOffersThePictureAlone)
+{
+    std::optional<bool> offeredPictureOnly;
+    const QString path = home.Path("finance.bmp");
+    ScopedHook chooser(SetExportChooser, [&](CViewCutPage&, bool pictureOnly) -> std::optional<ExportChoice> {
+        offeredPictureOnly = pictureOnly;
+        return ExportChoice{path, ExportKind::Picture};
+    });
+    test::ModalAnswerer user;
+    user.Do<CMessageBox>([&](CMessageBox& box) {
+        EXPECT_EQ(box.GetText(), "确定输出文件到：" + path + "吗？");
+        FindControl<QAbstractButton>(&box, int(DialogResult::Yes))->click();
+    });
+    EXPECT_TRUE(finance->ExecuteCommand(ChartToolCommand::ExportChart));
+    EXPECT_EQ(offeredPictureOnly, true);
+    EXPECT_EQ(QImage(path, "BMP").width(), finance->width());
 }
 
 } // namespace

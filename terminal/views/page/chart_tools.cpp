@@ -101,10 +101,17 @@ ExportChooser& ExportChooserHook()
     return chooser;
 }
 
-void ExportToChosenFile(CViewCutPage& page)
+CCutTechAnalysis::ScrollCode ScrollCodeOf(CommandId command)
+{
+    return CCutTechAnalysis::ScrollCode(command - ChartToolCommand::FirstPan);
+}
+
+} // namespace
+
+void ExportToChosenFile(CViewCutPage& page, bool pictureOnly)
 {
     if (ExportChooserHook()) {
-        const std::optional<ExportChoice> choice = ExportChooserHook()(page);
+        const std::optional<ExportChoice> choice = ExportChooserHook()(page, pictureOnly);
         if (!choice)
             return;
         const QString question = FileExists(choice->path) ? "文件：%1已存在，确定要覆盖吗？" : "确定输出文件到：%1吗？";
@@ -116,11 +123,15 @@ void ExportToChosenFile(CViewCutPage& page)
     UseProgramFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
-    for (const ExportFormat& format : kExportFormats)
-        filters << format.filter;
+    for (const ExportFormat& format : kExportFormats) {
+        if (!pictureOnly || format.kind == ExportKind::Picture)
+            filters << format.filter;
+    }
     dialog.setNameFilters(filters);
     const auto chosen = [&] {
-        return kExportFormats[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
+        const auto found = std::ranges::find_if(
+            kExportFormats, [&](const ExportFormat& format) { return dialog.selectedNameFilter() == format.filter; });
+        return found == std::end(kExportFormats) ? kExportFormats[pictureOnly ? 2 : 0] : *found;
     };
     dialog.setDefaultSuffix(chosen().suffix);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] { dialog.setDefaultSuffix(chosen().suffix); });
@@ -132,13 +143,6 @@ void ExportToChosenFile(CViewCutPage& page)
     if (AskYesNo(&page, question.arg(path), "确认提示", MessageIcon::Warning))
         ExportPage(page, path, chosen().kind);
 }
-
-CCutTechAnalysis::ScrollCode ScrollCodeOf(CommandId command)
-{
-    return CCutTechAnalysis::ScrollCode(command - ChartToolCommand::FirstPan);
-}
-
-} // namespace
 
 void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
 {

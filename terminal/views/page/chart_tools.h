@@ -37,8 +37,11 @@ struct ExportChoice {
     ExportKind kind = ExportKind::Picture;
 };
 /// How "导出图表" asks for the file: the export dialog of the data windows, once they are there; until then the
-/// file dialog. Nothing when the user cancels.
-using ExportChooser = std::function<std::optional<ExportChoice>(CViewCutPage& page)>;
+/// file dialog. `pictureOnly` offers the picture alone. Nothing when the user cancels.
+using ExportChooser = std::function<std::optional<ExportChoice>(CViewCutPage& page, bool pictureOnly)>;
 ExportChooser SetExportChooser(ExportChooser chooser);
+/// Asks for the file, confirms it ("确定输出文件到：%s吗？", or the question before overwriting) and writes the page
+/// into it: the report, the panel or the picture.
+void ExportToChosenFile(CViewCutPage& page, bool pictureOnly = false);
 
 } // namespace kav

@@ -6,9 +6,14 @@
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "drawbase/objects/input_events.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "uikit/tips/data_tip.h"
+#include "views/page/chart_tools.h"
+#include "views/page/page_keys.h"
+#include "views/page_frame.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
@@ -17,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <map>
 
 namespace kav {
 namespace {
@@ -55,6 +61,8 @@ CQXGraphicFinanceView::CQXGraphicFinanceView(QWidget* parent)
     for (int i = 0; i < m_rows * m_columns; ++i)
         CreateFigure();
     SyncScrollBar();
+    // The page exports its picture only.
+    Commands().Add(ChartToolCommand::ExportChart, {.run = [this] { ExportToChosenFile(*this, true); }});
 }
 
 CQXGraphicFinanceView::~CQXGraphicFinanceView()
@@ -269,6 +277,18 @@ void CQXGraphicFinanceView::mouseMoveEvent(QMouseEvent* event)
     CViewCutPage::mouseMoveEvent(event);
 }
 
+void CQXGraphicFinanceView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // With the help pointer on, a click tells what lies under it.
+    if (event->button() == Qt::LeftButton && HasOption(Option::HelpMode) && !m_figures.empty()) {
+        QString text;
+        m_figures.front()->GetBarTip(text, event->position().toPoint());
+        ShowDataTipAt(QCursor::pos(), {}, text, TipFlag::AtOnce, this);
+        GetPublicData()->ClearOption(Option::HelpMode);
+    }
+    CViewCutPage::mouseReleaseEvent(event);
+}
+
 void CQXGraphicFinanceView::hideEvent(QHideEvent* event)
 {
     ShowTip({});
@@ -292,14 +312,60 @@ void CQXGraphicFinanceView::wheelEvent(QWheelEvent* event)
 bool CQXGraphicFinanceView::RouteKeyToFocusPage(const KeyEvent& key)
 {
     switch (key.key) {
-    case VirtualKey::PageUp: ScrollTo(m_firstItem - kPageStep); return true;
-    case VirtualKey::PageDown: ScrollTo(m_firstItem + kPageStep); return true;
-    case VirtualKey::End: ScrollTo(kLastItem); return true;
-    case VirtualKey::Home: ScrollTo(0); return true;
-    case VirtualKey::Up: ScrollTo(m_firstItem - m_columns); return true;
-    case VirtualKey::Down: ScrollTo(m_firstItem + m_columns); return true;
+    case VirtualKey::PageUp: ScrollTo(m_firstItem - kPageStep); break;
+    case VirtualKey::PageDown: ScrollTo(m_firstItem + kPageStep); break;
+    case VirtualKey::End: ScrollTo(kLastItem); break;
+    case VirtualKey::Home: ScrollTo(0); break;
+    case VirtualKey::Up: ScrollTo(m_firstItem - m_columns); break;
+    case VirtualKey::Down: ScrollTo(m_firstItem + m_columns); break;
+    case VirtualKey::F2:
+    case VirtualKey::F3:
+    case VirtualKey::F4:
+    case VirtualKey::F5:
+        if (!key.modifiers)
+            return PassKeyToChartPage(key);
+        return CViewCutPage::RouteKeyToFocusPage(key);
     default: return CViewCutPage::RouteKeyToFocusPage(key);
     }
+    CViewCutPage::RouteKeyToFocusPage(key);
+    return true;
+}
+
+bool CQXGraphicFinanceView::PassKeyToChartPage(const KeyEvent& key)
+{
+    PageFrame* frame = GetChildFrame();
+    PageFrame* charts = frame ? frame->GetViewById(ViewId::TechAnalysis, true) : nullptr;
+    CViewCutPage* page = charts ? charts->GetCurrentCutPage() : nullptr;
+    if (!page)
+        return false;
+    if (m_stock) {
+        // The record may go with the page that the chart page turns into.
+        const StockRecord stock = *m_stock;
+        page->SetPageStock(stock);
+    }
+    charts->ActivateFrame();
+    page->RouteKeyToFocusPage(key);
+    return true;
+}
+
+int CQXGraphicFinanceView::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return CViewCutPage::OnCompileDragData(kind, data);
+    static const std::map<QString, VirtualKey> kFunctionKeyNumbers{
+        {"03", VirtualKey::F3}, {"04", VirtualKey::F4}, {"05", VirtualKey::F5}};
+    if (data.stock.IsEmpty()) {
+        if (const auto found = kFunctionKeyNumbers.find(data.text); found != kFunctionKeyNumbers.end())
+            return PassKeyToChartPage({found->second});
+    }
+    if (data.text.size() <= 2 && data.stock.IsEmpty())
+        return CViewCutPage::OnCompileDragData(kind, data);
+    const StockRecord* stock = FindTypedStock(data);
+    if (!stock)
+        return 0;
+    const StockRecord record = *stock;
+    SetStock(record, false);
+    return 1;
 }
 
 void RegisterFinanceView()

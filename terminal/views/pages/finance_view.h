@@ -37,6 +37,8 @@ public:
     void RequestData() override { RequestFinance(); }
     void OnCommData(const CommEvent& event) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    /// The keyboard wizard: "03" to "05" act as F3 to F5, a longer text names the stock to show.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     void RelayoutAll() override { LayoutFigures(); }
     const StockRecord* GetCurrentStock() const override { return m_stock ? &*m_stock : nullptr; }
     QString GetViewTitle() const override { return m_title.isEmpty() ? QString("财务图示") : m_title; }
@@ -68,6 +70,7 @@ protected:
     void DrawBackground(CQXDC& dc) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -77,6 +80,8 @@ private:
     void ClearFigures();
     void CreateFigure();
     void SyncScrollBar();
+    /// F2 to F5 belong to the chart page, which comes up with this page's stock and takes the key.
+    bool PassKeyToChartPage(const KeyEvent& key);
 
     int m_rows = 3;
     int m_columns = 1;
