@@ -240,5 +240,38 @@ TEST_F(FieldGroups, StarAxesKeepEachAxisChoiceAndWriteOnlyTheChosenKeys)
     EXPECT_EQ(GetProfileInt("星空图X", "29192"), 10051);
 }
 
+TEST_F(FieldGroups, LinkedPagesNumberTheNamedPagesAndGiveBackTheChoiceInOrder)
+{
+    const std::vector<LinkablePage> pages{{3, "日线图"}, {4, ""}, {5, "走势图"}, {6, "股市要闻"}};
+    dialog.emplace(QString("分析单元：2"), pages, std::vector<int>{5}, nullptr);
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), "请给\"分析单元：2\"设定关联页面");
+    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图*", "3、股市要闻"}));
+    EXPECT_EQ(Texts(List(1)), QStringList{"2、走势图"});
+    EXPECT_FALSE(Button("上移(&U)")->isVisibleTo(&*dialog));
+    EXPECT_FALSE(Button("字段属性(&P)")->isVisibleTo(&*dialog));
+    List(0)->setCurrentRow(2);
+    ASSERT_TRUE(dialog->MoveListItem(List(0)));
+    List(0)->setCurrentRow(0);
+    ASSERT_TRUE(dialog->MoveListItem(List(0)));
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->GetLinkedPages(), (std::vector<int>{5, 6, 3}));
+
+    // Taking all out gives no page; without an owner nothing is offered and OK keeps the dialog.
+    dialog.emplace(QString("分析单元：2"), pages, std::vector<int>{3, 5}, nullptr);
+    dialog->show();
+    Button("<- 全部删除(&S)")->click();
+    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图", "3、股市要闻"}));
+    dialog->accept();
+    EXPECT_TRUE(dialog->GetLinkedPages().empty());
+    dialog.emplace(std::nullopt, pages, std::vector<int>{5}, nullptr);
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), "请给\"%s\"设定关联页面");
+    EXPECT_EQ(List(0)->count() + List(1)->count(), 0);
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 } // namespace
 } // namespace kav

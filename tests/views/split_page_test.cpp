@@ -1,4 +1,5 @@
 #include "foundation/settings/app_profile.h"
+#include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -177,23 +178,35 @@ TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
     EXPECT_FALSE(Pane(*right, 0)->isHidden());
 }
 
-TEST_F(SplitPageTest, TheLinkDialogNamesTheOtherUnitsAndLeavesNoMarks)
+TEST_F(SplitPageTest, TheLinkDialogOffersTheNamedUnitsAndLeavesNoMarks)
 {
     CQXSplitViewBase& root = Root();
     ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
     CQXSplitViewBase* left = Pane(root, 0);
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    CQXSplitViewBase* upper = Pane(*right, 0);
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    for (CQXSplitViewBase* unit : {left, lower})
+        ASSERT_TRUE(unit->ExecuteCommand(40536));
+
+    // The empty unit has no name and is not offered; the numbers count the offered ones. With nothing stored every
+    // unit follows, so the lower one shows as chosen.
     test::ModalAnswerer user;
-    user.Do<QDialog>([&](QDialog& dialog) {
-        EXPECT_TRUE(dialog.windowTitle().startsWith("请给\"")) << qPrintable(dialog.windowTitle());
-        EXPECT_TRUE(dialog.windowTitle().endsWith("\"设定关联页面"));
+    user.Do<CFieldGroupDlg>([&](CFieldGroupDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QString("请给\"分析单元：%1\"设定关联页面").arg(left->GetUnitNumber()));
         EXPECT_TRUE(left->TestUnitStyle(UnitStyle::Highlighted));
         const QList<QListWidget*> lists = dialog.findChildren<QListWidget*>();
         ASSERT_EQ(lists.size(), 2);
-        EXPECT_EQ(lists[0]->count() + lists[1]->count(), 1);
+        const QString entry = QString("1、分析单元：%1").arg(lower->GetUnitNumber());
+        ASSERT_EQ(lists[0]->count(), 1);
+        EXPECT_EQ(lists[0]->item(0)->text(), entry + "*");
+        ASSERT_EQ(lists[1]->count(), 1);
+        EXPECT_EQ(lists[1]->item(0)->text(), entry);
         dialog.reject();
     });
     ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LinkSettings));
-    for (CQXSplitViewBase* unit : {left, Pane(root, 1)})
+    for (CQXSplitViewBase* unit : {left, upper, lower})
         EXPECT_FALSE(unit->TestUnitStyle(UnitStyle::Highlighted | UnitStyle::Marked | UnitStyle::UnitTitle));
 }
 

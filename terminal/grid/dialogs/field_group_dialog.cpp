@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <map>
+
 namespace kav {
 namespace {
 
@@ -170,11 +172,43 @@ CFieldGroupDlg::CFieldGroupDlg(FieldGroupUse use, QWidget* parent) : CFieldGroup
         BuildUseControls();
 }
 
+CFieldGroupDlg::CFieldGroupDlg(const std::optional<QString>& owner, std::vector<LinkablePage> pages,
+                               std::vector<int> linked, QWidget* parent)
+    : CFieldGroupDlg(QString(), parent)
+{
+    m_use = FieldGroupUse::LinkedPages;
+    m_hasOwner = owner.has_value();
+    if (m_hasOwner) {
+        m_pages = std::move(pages);
+        m_linked = std::move(linked);
+    }
+    setWindowTitle(m_hasOwner ? QString("请给\"%1\"设定关联页面").arg(*owner) : QString("请给\"%s\"设定关联页面"));
+    BuildUseControls();
+}
+
 void CFieldGroupDlg::BuildUseControls()
 {
     for (QWidget* widget : std::initializer_list<QWidget*>{m_sets, m_setsCaption, m_save, m_delete})
         widget->hide();
     auto* grid = static_cast<QGridLayout*>(layout());
+    if (m_use == FieldGroupUse::LinkedPages) {
+        // Pages have no groups, no order of their own and no column properties.
+        m_groups->hide();
+        grid->itemAtPosition(0, 0)->widget()->hide();
+        qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->setText("可用页面(&V):");
+        qobject_cast<QLabel*>(grid->itemAtPosition(2, 2)->widget())->setText("已关联的页面(&O):");
+        m_chosen->setDragDropMode(QAbstractItemView::NoDragDrop);
+        const std::map<QString, QString> renamed{{"<- 删除(&D)", "<- 删除(&R)"},
+                                                 {"<- 全部删除(&R)", "<- 全部删除(&S)"}};
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            const QString text = button->text();
+            if (text == "上移(&U)" || text == "下移(&D)" || text == "字段属性(&P)")
+                button->hide();
+            else if (const auto found = renamed.find(text); found != renamed.end())
+                button->setText(found->second);
+        }
+        return;
+    }
     if (m_use == FieldGroupUse::StarAxes) {
         setWindowTitle("选项");
         m_xAxis = new QRadioButton("设置&X轴选项", this);
@@ -215,6 +249,10 @@ void CFieldGroupDlg::OnInitDialog()
     }
     m_groups->model()->sort(0);
     m_groups->setCurrentIndex(std::max(m_groups->findText(kQuoteGroup), 0));
+    if (m_use == FieldGroupUse::LinkedPages) {
+        FillPages();
+        return;
+    }
     if (m_use != FieldGroupUse::ColumnSets) {
         FillAvailable();
         if (m_use == FieldGroupUse::RankItems)
@@ -229,10 +267,35 @@ void CFieldGroupDlg::OnInitDialog()
     OnSetChosen();
 }
 
+void CFieldGroupDlg::FillPages()
+{
+    m_chosen->clear();
+    int number = 0;
+    for (const LinkablePage& page : m_pages) {
+        if (page.name.isEmpty())
+            continue;
+        if (std::ranges::count(m_linked, page.id) > 0)
+            AddEntry(m_chosen, QString("%1、%2").arg(++number).arg(page.name), ColumnId(page.id));
+        else
+            ++number;
+    }
+    FillAvailable();
+    m_chosen->setCurrentRow(0);
+}
+
 void CFieldGroupDlg::FillAvailable(const QString& select)
 {
     m_available->clear();
-    if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
+    if (m_use == FieldGroupUse::LinkedPages) {
+        int number = 0;
+        for (const LinkablePage& page : m_pages) {
+            if (page.name.isEmpty())
+                continue;
+            const QString text = QString("%1、%2").arg(++number).arg(page.name);
+            const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, ColumnId(page.id)) >= 0;
+            AddEntry(m_available, chosen ? text + kChosenMark : text, ColumnId(page.id));
+        }
+    } else if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
         for (const auto& [id, def] : group->columns) {
             if (m_use == FieldGroupUse::StarAxes && std::ranges::count(kNoAxisColumns, int(id)) > 0)
                 continue;
@@ -514,6 +577,13 @@ void CFieldGroupDlg::SaveAxes()
 
 void CFieldGroupDlg::OnOK()
 {
+    if (m_use == FieldGroupUse::LinkedPages) {
+        if (!m_hasOwner)
+            return;
+        m_linked = ChosenIds();
+        CWekBaseDialog::OnOK();
+        return;
+    }
     if (m_use == FieldGroupUse::RankItems) {
         SaveRankItems();
         CWekBaseDialog::OnOK();

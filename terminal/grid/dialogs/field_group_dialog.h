@@ -17,9 +17,16 @@ namespace kav {
 
 /// What the field lists of a CFieldGroupDlg put together.
 enum class FieldGroupUse {
-    ColumnSets, ///< the named column sets of the reports
-    RankItems,  ///< the user's ranking menu, "排名菜单项目"
-    StarAxes,   ///< the columns offered for the star field's axes, "星空图X" and "星空图Y"
+    ColumnSets,  ///< the named column sets of the reports
+    RankItems,   ///< the user's ranking menu, "排名菜单项目"
+    StarAxes,    ///< the columns offered for the star field's axes, "星空图X" and "星空图Y"
+    LinkedPages, ///< the other pages of a page that follow its stock
+};
+
+/// A page that the linked-pages lists offer: its number and its name.
+struct LinkablePage {
+    int id = 0;
+    QString name;
 };
 
 /// "显示字段": the user puts together the named column sets of the reports ("TableColGroup.cfg"). Saving, deleting
@@ -36,6 +43,12 @@ public:
     /// `columnSet` is the set that the opening report shows; it is selected first when it exists.
     explicit CFieldGroupDlg(const QString& columnSet = {}, QWidget* parent = nullptr);
     CFieldGroupDlg(FieldGroupUse use, QWidget* parent);
+    /// "请给\"%s\"设定关联页面": which of `pages` follow the page named `owner`; those of `linked` are chosen at the
+    /// start. A page without a name is not offered. Without an owner the lists stay empty and OK keeps the dialog.
+    CFieldGroupDlg(const std::optional<QString>& owner, std::vector<LinkablePage> pages, std::vector<int> linked,
+                   QWidget* parent);
+    /// After OK: the pages chosen, in the order of the list.
+    const std::vector<int>& GetLinkedPages() const { return m_linked; }
 
     /// Moves the selected entry of one list to the other; false when nothing moved.
     bool MoveListItem(QListWidget* from);
@@ -66,6 +79,7 @@ private:
     void SyncRankNames();
     void ShowAxis(bool saving);
     void SaveAxes();
+    void FillPages();
 
     FieldGroupUse m_use = FieldGroupUse::ColumnSets;
     QString m_columnSet;
@@ -85,6 +99,10 @@ private:
     QRadioButton* m_yAxis = nullptr;
     std::array<std::vector<int>, 2> m_axisColumns;
     std::optional<int> m_shownAxis;
+    // The linked pages: none offered without an owner.
+    bool m_hasOwner = false;
+    std::vector<LinkablePage> m_pages;
+    std::vector<int> m_linked;
 };
 
 } // namespace kav

@@ -9,8 +9,8 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
-#include "uikit/dialogs/base_dialog.h"
 #include "uikit/tabs/tab_right.h"
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
@@ -19,14 +19,8 @@
 #include "views/view_classes.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -494,52 +488,24 @@ bool CQXSplitViewBase::EditLinks()
     for (CQXSplitViewBase* unit : units)
         unit->RelayoutAll();
 
-    CWekBaseDialog dialog(0, this);
-    dialog.setWindowTitle(QString("请给\"%1\"设定关联页面").arg(GetUnitTitle()));
-    auto* available = new QListWidget;
-    auto* linked = new QListWidget;
-    const std::vector<quint16> current = GetLinkedUnits();
+    std::vector<LinkablePage> pages;
     for (const CQXSplitViewBase* unit : units) {
-        if (unit == this)
-            continue;
-        const QString text = QString("分析单元：%1").arg(unit->GetUnitNumber());
-        auto* item = new QListWidgetItem(text);
-        item->setData(Qt::UserRole, unit->GetUnitNumber());
-        (std::ranges::find(current, unit->GetUnitNumber()) != current.end() ? linked : available)->addItem(item);
+        if (unit != this)
+            pages.push_back({unit->GetUnitNumber(), unit->GetUnitTitle()});
     }
-    const auto move = [](QListWidget* from, QListWidget* to) {
-        if (QListWidgetItem* item = from->takeItem(from->currentRow()))
-            to->addItem(item);
-    };
-    auto* add = new QPushButton(">>");
-    auto* remove = new QPushButton("<<");
-    QObject::connect(add, &QPushButton::clicked, &dialog, [=] { move(available, linked); });
-    QObject::connect(remove, &QPushButton::clicked, &dialog, [=] { move(linked, available); });
-    auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel("可用页面(&V):"), 0, 0);
-    lists->addWidget(new QLabel("已关联的页面(&O):"), 0, 2);
-    lists->addWidget(available, 1, 0);
-    auto* arrows = new QVBoxLayout;
-    arrows->addStretch();
-    arrows->addWidget(add);
-    arrows->addWidget(remove);
-    arrows->addStretch();
-    lists->addLayout(arrows, 1, 1);
-    lists->addWidget(linked, 1, 2);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(lists);
-    layout->addWidget(buttons);
+    // The unit's own number leads the stored list, so that a unit that none follow is told from one that never
+    // chose: with nothing stored, every unit that is not locked follows.
+    std::vector<int> linked;
+    for (const quint16 number : GetLinkedUnits()) {
+        if (number != GetUnitNumber())
+            linked.push_back(number);
+    }
+    CFieldGroupDlg dialog(GetUnitTitle(), std::move(pages), std::move(linked), this);
     if (dialog.DoModal() == DialogResult::Ok) {
-        // The unit itself always follows its own stock; the list names the others that follow it.
-        QStringList numbers{QString::number(GetUnitNumber())};
-        for (int row = 0; row < linked->count(); ++row)
-            numbers += QString::number(linked->item(row)->data(Qt::UserRole).toInt());
-        GetPageConfig().WriteFrameKey(frame->GetPageEntry(), QString::number(GetUnitNumber()), numbers.join(','));
+        QString numbers = QString::number(GetUnitNumber()) + ',';
+        for (const int number : dialog.GetLinkedPages())
+            numbers += QString::number(number) + ',';
+        GetPageConfig().WriteFrameKey(frame->GetPageEntry(), QString::number(GetUnitNumber()), numbers);
     }
 
     SetUnitStyle(UnitStyle::Highlighted, false);
