@@ -22,6 +22,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -548,6 +550,54 @@ TEST(DateChoice, RefusesAStartThatIsNotBeforeTheEndAndAnswersOkOnlyForAChange)
     single.accept();
     EXPECT_EQ(single.result(), int(DialogResult::Ok));
     EXPECT_TRUE(single.GetChoice().preciseExRights);
+}
+
+TEST(DateChoice, ListsTheStocksAndLetsTheRangeChooserReplaceThem)
+{
+    // The range chooser reads the dialog's list and gives it the one chosen.
+    struct Blocks : BlockChannel {
+        void SetDialogs(BlockDialogs*) override {}
+        void RunBlockManager(QWidget*) override {}
+        void RunBlockRange(QWidget* parent) override
+        {
+            auto* holder = dynamic_cast<StockRangeHolder*>(parent);
+            ASSERT_NE(holder, nullptr);
+            seen = holder->StockRange();
+            holder->SetStockRange({{"深圳A股", 0x1201}});
+        }
+        void RunResultBlockManager() override {}
+        QStringList SendBlockNames(QObject*) override { return {}; }
+        void SetBlockListWindow(QObject*) override {}
+        QStringList SendUserBlockNames() override { return {}; }
+        std::vector<const StockRecord*> AppendCurrentStock(std::vector<const StockRecord*> stocks,
+                                                           QObject*) const override
+        {
+            return stocks;
+        }
+        bool MoveToCustomStocksEnd(const std::vector<StockCode>&) override { return false; }
+        std::vector<NamedValue> seen;
+    } blocks;
+    const ScopedHook<BlockChannel*> channel{SetBlockChannel, &blocks};
+    const std::vector<NamedValue> before{{"上证A股", 0x1101}, {"自选股", NamedValue::kBlock}};
+
+    {
+        // Cancel after a choice leaves the caller's list alone.
+        CDlgSelDatetime dialog({.endDate = 20240201, .preciseExRights = true, .stocks = before}, nullptr);
+        EXPECT_EQ(dialog.StocksText(), "上证A股,自选股");
+        dialog.show();
+        QTest::mouseClick(dialog.ChooseButton(), Qt::LeftButton);
+        EXPECT_EQ(blocks.seen, before);
+        EXPECT_EQ(dialog.StocksText(), "深圳A股");
+        dialog.reject();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    // A new list alone is a change: OK answers Ok and hands it back.
+    CDlgSelDatetime dialog({.endDate = 20240201, .preciseExRights = true, .stocks = before}, nullptr);
+    dialog.show();
+    QTest::mouseClick(dialog.ChooseButton(), Qt::LeftButton);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
+    EXPECT_EQ(dialog.GetChoice().stocks, (std::vector<NamedValue>{{"深圳A股", 0x1201}}));
 }
 
 TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAfterTheEnd)

@@ -308,6 +308,98 @@ TEST_F(RightPanelsTest, TheOrderBookAppendsTheTradesOfEachMarketAsItsQuoteIsLaid
     EXPECT_EQ(futureCells[0].split("\r\n").value(2), "?3000");
 }
 
+/// A 0x0608 answer of a futures contract: {open interest, reference open interest} per trade.
+QByteArray FuturesOrderAnswer(std::uint32_t owner, const StockCode& code,
+                              const std::vector<std::pair<std::int32_t, std::int32_t>>& trades)
+{
+    ByteWriter out =
+        BeginPacket({.type = RequestType::FuturesOrders, .requestId = NextRequestId(0), .owner = owner, .stock = code});
+    out.Zeros(8).I16(qint16(trades.size())).Zeros(2);
+    std::uint32_t volume = 0;
+    for (std::size_t i = 0; i < trades.size(); ++i) {
+        volume += 10;
+        out.I16(qint16(i)).U32(volume).I32(70'000).Zeros(8).I32(trades[i].first);
+        out.I32(69'990).I32(4).I32(70'010).I32(5).I32(trades[i].second);
+        out.I32(11).I32(-12).I32(13).I32(0);
+    }
+    return out.Take();
+}
+
+TEST_F(RightPanelsTest, AFuturesOrderBookShowsTheOpenInterestAndItsChangeInPlaceOfTheDeeperLevels)
+{
+    ASSERT_TRUE(GetStockRecord(M::kFuture));
+    CDefBuySellOrder panel;
+    panel.resize(400, 400);
+    panel.SetStock(*GetStockRecord(M::kFuture));
+    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(PacketTypeWord(packets[0]), 0x0608);
+    auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
+    // Grown against the trade before: +200; not grown: against the reference, which may fall.
+    grid->OnAnswer(Answer(
+        FuturesOrderAnswer(ByteReader(packets[0]).At(4).U32(), M::kFuture, {{1000, 900}, {1200, 0}, {1100, 1150}})));
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    const QString none = GetEmptyValueText();
+    const QString markedNone = "?" + none.mid(1);
+    const auto lines = [&](int row, int column) { return grid->GetItemText(row, column).split("\r\n"); };
+    EXPECT_EQ(lines(0, 2), (QStringList{"+1000", "?100", none, markedNone})) << "the first against the reference";
+    EXPECT_EQ(lines(1, 2), (QStringList{"+1200", "?200", none, markedNone}));
+    EXPECT_EQ(lines(2, 2).value(1), "?-50") << "a fall keeps its sign";
+    EXPECT_EQ(lines(2, 3), (QStringList{"+11", "?-12", "+13", markedNone}));
+    for (int column : {4, 5})
+        EXPECT_EQ(lines(2, column), (QStringList{none, markedNone, none, markedNone}));
+    EXPECT_EQ(lines(2, 1).value(0), PriceText(70'010, M::kFuture));
+
+    // A new trade counts the growth since the newest shown, and nothing when the interest fell.
+    const auto push = [&](std::int32_t interest, std::uint16_t minute) {
+        const FuturesQuoteRecord quote{
+            .latest = 70'000, .openInterest = interest, .bid = {69'990, 4}, .ask = {70'010, 5}};
+        const RealTimeEntry entry{M::kFuture, {.minute = minute, .currentVolume = 7}, QuoteRecord::Of(quote)};
+        grid->OnAnswer(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+        return lines(grid->GetRowCount() - 1, 2);
+    };
+    EXPECT_EQ(push(1130, 20).value(1), "?30");
+    EXPECT_EQ(push(1000, 21).value(1), markedNone);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+}
+
+TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)
+{
+    CDefBuySellOrder panel;
+    panel.resize(300, 300);
+    panel.show();
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
+    std::vector<std::uint32_t> volumes;
+    for (std::uint32_t i = 1; i <= 20; ++i)
+        volumes.push_back(100 * i);
+    grid->OnAnswer(Answer(OrderAnswer(*grid, ByteReader(packets[0]).At(4).U32(), volumes)));
+    ASSERT_EQ(grid->GetRowCount(), 20);
+    grid->ScrollToCell({0, 0});
+    const GridCellRange before = grid->GetVisibleCellRange();
+    ASSERT_LT(before.last.row, 18) << "a few rows are shown";
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &down);
+    EXPECT_TRUE(down.isAccepted());
+    EXPECT_EQ(grid->GetFocusCell().row, before.last.row + 1);
+    EXPECT_GT(grid->GetVisibleCellRange().first.row, before.first.row);
+    const GridCellRange moved = grid->GetVisibleCellRange();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &up);
+    EXPECT_EQ(grid->GetFocusCell().row, std::max(moved.first.row - 1, 0));
+    EXPECT_LT(grid->GetVisibleCellRange().first.row, moved.first.row);
+
+    // The view takes every other key, + and - among them.
+    for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_6}) {
+        QKeyEvent other(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &other);
+        EXPECT_FALSE(other.isAccepted()) << key;
+    }
+}
+
 /// A page that takes the tab commands of the right column, as the right-hand view does.
 struct TabPage : QWidget, CommandTarget {
     bool ExecuteCommand(CommandId id) override

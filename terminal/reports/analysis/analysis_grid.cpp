@@ -453,14 +453,15 @@ bool CGridReportAnalysisBase::ChooseDates()
 {
     if (OnAnalysisCommand(analysis_title::kDates) < 0)
         return false;
-    CDlgSelDatetime dialog({.endDate = m_endDate, .startDate = m_startDate, .preciseExRights = PreciseExRights()},
-                           this);
+    CDlgSelDatetime dialog(
+        {.endDate = m_endDate, .startDate = m_startDate, .preciseExRights = PreciseExRights(), .stocks = m_range},
+        this);
     if (dialog.DoModal() != DialogResult::Ok)
         return false;
     const CDlgSelDatetime::Choice choice = dialog.GetChoice();
     SetPreciseExRights(choice.preciseExRights);
     SetDates(choice.startDate, choice.endDate);
-    SetRange(m_range);
+    SetRange(choice.stocks);
     Recalculate();
     return true;
 }

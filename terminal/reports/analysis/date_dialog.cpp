@@ -7,6 +7,9 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 
 namespace kav {
 namespace {
@@ -27,7 +30,7 @@ QDateEdit* MakeDateField(int yyyymmdd, QWidget* parent)
 } // namespace
 
 CDlgSelDatetime::CDlgSelDatetime(const Choice& choice, QWidget* parent)
-    : CWekBaseDialog(kDialogId, parent), m_withStart(choice.startDate > 0), m_before(choice)
+    : CWekBaseDialog(kDialogId, parent), m_withStart(choice.startDate > 0), m_before(choice), m_stocks(choice.stocks)
 {
     setWindowTitle("设置更改");
     auto* layout = new QFormLayout(this);
@@ -41,6 +44,20 @@ CDlgSelDatetime::CDlgSelDatetime(const Choice& choice, QWidget* parent)
         layout->addRow("到", m_end);
     else
         layout->addRow(m_end);
+    // The stocks of the analysis; "选择" changes the dialog's copy, OK hands it back.
+    auto* stocks = new QHBoxLayout;
+    m_stocksText = new QLabel(this);
+    m_stocksText->setWordWrap(true);
+    m_stocksText->setMinimumWidth(200);
+    m_choose = new QPushButton("选择", this);
+    stocks->addWidget(m_stocksText, 1);
+    stocks->addWidget(m_choose);
+    layout->addRow(stocks);
+    connect(m_choose, &QPushButton::clicked, this, [this] {
+        if (BlockChannel* blocks = GetBlockChannel())
+            blocks->RunBlockRange(this);
+    });
+    ShowStocks();
     m_precise = new QCheckBox("精确除权", this);
     m_precise->setChecked(true);
     layout->addRow(m_precise);
@@ -56,7 +73,27 @@ CDlgSelDatetime::Choice CDlgSelDatetime::GetChoice() const
 {
     return {.endDate = ToYyyymmdd(m_end->date()),
             .startDate = m_start ? ToYyyymmdd(m_start->date()) : 0,
-            .preciseExRights = m_precise->isChecked()};
+            .preciseExRights = m_precise->isChecked(),
+            .stocks = m_stocks};
+}
+
+void CDlgSelDatetime::SetStockRange(const std::vector<NamedValue>& range)
+{
+    m_stocks = range;
+    ShowStocks();
+}
+
+QString CDlgSelDatetime::StocksText() const
+{
+    return m_stocksText->text();
+}
+
+void CDlgSelDatetime::ShowStocks()
+{
+    QStringList names;
+    for (const NamedValue& entry : m_stocks)
+        names << entry.name;
+    m_stocksText->setText(names.join(','));
 }
 
 void CDlgSelDatetime::OnOK()
@@ -68,7 +105,7 @@ void CDlgSelDatetime::OnOK()
     // Only a change is an answer: an OK that changes nothing ends as a cancel.
     const Choice now = GetChoice();
     const bool changed = now.endDate != m_before.endDate || now.startDate != m_before.startDate ||
-                         now.preciseExRights != m_before.preciseExRights;
+                         now.preciseExRights != m_before.preciseExRights || now.stocks != m_before.stocks;
     EndDialog(changed ? DialogResult::Ok : DialogResult::Cancel);
 }
 

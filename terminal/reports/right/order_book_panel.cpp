@@ -48,6 +48,24 @@ QString VolumeLine(std::uint32_t volume, int lot)
     return text;
 }
 
+/// A plain figure of a futures cell; a marked one is drawn in the volume colour and keeps its minus sign.
+QString FuturesLine(std::int32_t value, bool marked)
+{
+    QString text = FormatIntNumberText(value, 0, 1, 0);
+    if (!marked || text.isEmpty())
+        return text;
+    if (value < 0)
+        return "?-" + text.mid(1);
+    text[0] = '?';
+    return text;
+}
+
+QString FuturesCell(std::int32_t first, std::int32_t second, std::int32_t third, std::int32_t fourth)
+{
+    return FuturesLine(first, false) + "\r\n" + FuturesLine(second, true) + "\r\n" + FuturesLine(third, false) +
+           "\r\n" + FuturesLine(fourth, true);
+}
+
 } // namespace
 
 CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(1 + kLevels, parent)
@@ -74,6 +92,7 @@ QByteArray CGridBuySellOrder::BuildPageRequest(const StockRecord& stock, std::ui
         return {};
     }
     m_shown = stock;
+    m_lastOpenInterest = 0;
     DeleteNonFixedRows();
     const int rowHeight = std::max(GetDefaultRowHeight(), 1);
     const int wanted = std::max(GetBlockClientRect().height() / rowHeight + 1, kMinimumTrades);
@@ -125,6 +144,7 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
     const StockCode& code = m_shown->stockCode;
     DeleteNonFixedRows();
     std::uint32_t before = 0;
+    std::int32_t interestBefore = 0;
     bool first = true;
     int lot = 1;
     for (ByteReader record : in.RecordsUpTo(count, size)) {
@@ -134,9 +154,19 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
             trade.volume = record.U32();
             trade.price = record.I32();
             record.Skip(8);
-            record.I32(); // open interest
+            Trade::Futures futures{.openInterest = record.I32()};
             trade.bids[0] = {record.I32(), std::uint32_t(record.I32())};
             trade.asks[0] = {record.I32(), std::uint32_t(record.I32())};
+            const std::int32_t reference = record.I32();
+            for (std::int32_t& figure : futures.further)
+                figure = record.I32();
+            // Against the trade before when the interest grew, else against the day's reference.
+            const bool grew = !first && futures.openInterest > interestBefore;
+            futures.change =
+                std::int32_t(std::int64_t(futures.openInterest) - std::int64_t(grew ? interestBefore : reference));
+            interestBefore = futures.openInterest;
+            m_lastOpenInterest = futures.openInterest;
+            trade.futures = futures;
         } else {
             const int units = record.U16();
             if (first)
@@ -182,9 +212,15 @@ void CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
     if (GetRowCount() > 0 && GetItemText(GetRowCount() - 1, 0) == first)
         return;
     QStringList cells{first};
-    for (int k = 0; k < kLevels; ++k) {
+    const int levels = trade.futures ? 1 : kLevels;
+    for (int k = 0; k < levels; ++k) {
         cells << PriceText(trade.asks[k].first) + "\r\n" + VolumeLine(trade.asks[k].second, lot) + "\r\n" +
                      PriceText(trade.bids[k].first) + "\r\n" + VolumeLine(trade.bids[k].second, lot);
+    }
+    if (const std::optional<Trade::Futures>& futures = trade.futures) {
+        cells << FuturesCell(futures->openInterest, futures->change, 0, 0)
+              << FuturesCell(futures->further[0], futures->further[1], futures->further[2], futures->further[3])
+              << FuturesCell(0, 0, 0, 0) << FuturesCell(0, 0, 0, 0);
     }
     const int row = WriteRow(GetRowCount(), cells) - 1;
     // The row is as high as its four lines.
@@ -225,6 +261,12 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
             trade.price = quote.latest;
             trade.bids[0] = {quote.bid.price, quote.bid.volume};
             trade.asks[0] = {quote.ask.price, quote.ask.volume};
+            // The growth of the interest since the trade before; the quote carries no further figures.
+            const std::int32_t change = m_lastOpenInterest < quote.openInterest
+                                            ? std::int32_t(std::int64_t(quote.openInterest) - m_lastOpenInterest)
+                                            : 0;
+            m_lastOpenInterest = quote.openInterest;
+            trade.futures = Trade::Futures{.openInterest = quote.openInterest, .change = change};
         }
         AppendTrade(trade, lot);
         ScrollToCell({GetRowCount() - 1, 0});

@@ -29,6 +29,14 @@ public:
         std::uint32_t volume = 0;
         std::array<std::pair<std::int32_t, std::uint32_t>, kLevels> asks{};
         std::array<std::pair<std::int32_t, std::uint32_t>, kLevels> bids{};
+        /// Futures and foreign markets: the open interest, its change and the four further figures, which take
+        /// the place of levels 2 to 5.
+        struct Futures {
+            std::int32_t openInterest = 0;
+            std::int32_t change = 0;
+            std::array<std::int32_t, 4> further{};
+        };
+        std::optional<Futures> futures;
     };
     /// Writes the trade as a row at the end, unless it repeats the last one.
     void AppendTrade(const Trade& trade, int lot);
@@ -44,6 +52,8 @@ private:
 
     OwnerToken m_owner;
     std::optional<StockRecord> m_shown;
+    /// The open interest of the newest futures trade shown.
+    std::int32_t m_lastOpenInterest = 0;
 };
 
 /// Tab 40042 "买卖盘": the order-book detail of the page's stock.

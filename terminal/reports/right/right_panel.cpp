@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kav {
@@ -92,6 +93,7 @@ int CGridRightBase::WriteRow(int row, const QStringList& texts)
 CDefRightBase::CDefRightBase(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CDefRightBase::~CDefRightBase() = default;
@@ -131,6 +133,29 @@ void CDefRightBase::LayoutGrid(const QRect& client)
 {
     if (m_grid)
         m_grid->setGeometry(client.adjusted(0, kGridTop, 0, 0));
+}
+
+void CDefRightBase::keyPressEvent(QKeyEvent* event)
+{
+    const bool down = event->key() == Qt::Key_Down;
+    if (!m_grid || !m_grid->isVisible() || (!down && event->key() != Qt::Key_Up)) {
+        // The right-hand view takes what the panel does not.
+        event->ignore();
+        return;
+    }
+    // The row just past the visible ones becomes the focus, and the grid moves on by a line.
+    const GridCellRange visible = m_grid->GetVisibleCellRange();
+    const int fixed = m_grid->GetFixedRowCount();
+    const int last = m_grid->GetRowCount() - 1;
+    if (last >= fixed) {
+        const int row = down ? std::min(visible.last.row + 1, last) : std::max(visible.first.row - 1, fixed);
+        const GridCellId target{row, visible.first.column};
+        m_grid->ScrollToCell(target);
+        m_grid->OnVScroll(down ? ScrollCode::LineDown : ScrollCode::LineUp, 0);
+        // The grid's line scroll carries its focus along: the focus stays on the row reached.
+        m_grid->MoveFocusCell(target);
+    }
+    m_grid->InvalidateGrid();
 }
 
 void CDefRightBase::resizeEvent(QResizeEvent*)

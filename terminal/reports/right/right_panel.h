@@ -58,6 +58,8 @@ protected:
     virtual CGridRightBase* CreateGrid() = 0;
     CGridRightBase* EnsureGrid();
     virtual void LayoutGrid(const QRect& client);
+    /// Up and Down page the grid past its visible rows; every other key, + and - among them, goes on to the view.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
