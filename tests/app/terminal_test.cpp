@@ -493,6 +493,18 @@ TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime
     EXPECT_EQ(logged(), before + 2);
 }
 
+TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
+{
+    const auto logged = [] {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"风格切换出错了"));
+    };
+    const QString before = GetPublicData()->Style().GetCurrentStyleName();
+    const qsizetype count = logged();
+    Window().RouteCommand(AppCommand::LastPageStyle);
+    EXPECT_EQ(logged(), count + 1);
+    EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), before);
+}
+
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
 {
     GetColumnDef(Column::Last)->width = 17;

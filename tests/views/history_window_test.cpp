@@ -1,11 +1,26 @@
+#include "chart/kline/commands.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/answer.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/codes/code_table.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "trend/stock/stock_trend.h"
+#include "uikit/dialogs/date_dialog.h"
+#include "views/page/page_params.h"
 #include "views/pages/history_window.h"
+
+#include <QCalendarWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace kav {
 namespace {
+
+using M = SampleMarkets;
 
 TEST(HistoryWindow, ComesBackWhereItWasLeft)
 {
@@ -26,6 +41,115 @@ TEST(HistoryWindow, ComesBackWhereItWasLeft)
     CHisMainWnd second(nullptr);
     EXPECT_EQ(second.geometry().size(), QSize(520, 380));
     EXPECT_EQ(second.geometry(), *placed);
+}
+
+class HistoryWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CViewCutPage& page = m_desk.Show(ViewId::TechAnalysis);
+        page.ShowPage(MakeKLinePage({}, M::kPufa));
+        CCutTechAnalysis& chart = *page.GetTechAnalysis();
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = NextRequestId(0),
+                               .owner = chart.GetOwnerValue(),
+                               .stock = M::kPufa};
+        chart.OnAnswer(Answer(BuildKLineAnswer(head, m_bars)));
+    }
+    void TearDown() override { delete GetHisMainWnd(false); }
+
+    CViewCutPage& Chart() const { return m_desk.Active(); }
+    int Day(int index) const { return int(m_bars[index].date); }
+    /// As a double click or Enter on a day of the chart asks.
+    bool OpenDay(int index)
+    {
+        return Chart().OnPanelCommand(KLineCommand::HistoryTrend,
+                                      {.value = Day(index), .stock = GetStockRecord(M::kPufa)});
+    }
+    CHisMainWnd& Window() const { return *GetHisMainWnd(false); }
+    int ShownDay() const { return Window().Frame().GetTrend()->GetHistoryDay(); }
+
+    TempHome m_home;
+    TestDesk m_desk;
+    std::vector<KLineRecord> m_bars = SampleDayBars(30);
+};
+
+TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCursor)
+{
+    ASSERT_TRUE(OpenDay(20));
+    ASSERT_TRUE(GetHisMainWnd(false));
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(ShownDay(), Day(20));
+    const QDate date = ToQDate(Day(20));
+    EXPECT_EQ(Window().windowTitle(), QString::asprintf("%04d/%02d/%02d ", date.year(), date.month(), date.day()) +
+                                          GetWeekdayName(date.dayOfWeek() % 7 + 1));
+    // The quote column beside the chart shows that day's quote alone.
+    CViewRight* right = Window().Frame().GetRightView();
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->GetPanelType(), RightTab::Quote);
+    EXPECT_TRUE(right->IsPanelMode(PanelMode::History));
+    EXPECT_EQ(right->GetMainChartView(), Window().Frame().GetQuotePane());
+    Window().resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
+
+    // Page Up and Page Down step the chart's cursor, over the weekend too.
+    QWidget* pane = Window().Frame().GetQuotePane();
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    EXPECT_EQ(ShownDay(), Day(19));
+    EXPECT_EQ(Chart().GetTechAnalysis()->GetCursorBarIndex(), 19);
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    EXPECT_EQ(ShownDay(), Day(21));
+    EXPECT_EQ(Chart().GetTechAnalysis()->GetCursorBarIndex(), 21);
+
+    // Another day of the chart comes in the same window.
+    CHisMainWnd* window = &Window();
+    QTest::keyClick(pane, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(OpenDay(3));
+    EXPECT_EQ(GetHisMainWnd(false), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ShownDay(), Day(3));
+}
+
+TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)
+{
+    ASSERT_TRUE(OpenDay(5));
+    // 2024-01-05 is a Friday; without the chart the next day is Saturday's.
+    ASSERT_TRUE(Window().Frame().ShowDay({.date = 20240105, .stock = *GetStockRecord(M::kPufa)}));
+    EXPECT_TRUE(Window().RunCommand(HistoryCommand::NextDay));
+    EXPECT_EQ(ShownDay(), 20240106);
+    EXPECT_EQ(Window().windowTitle(), "2024/01/06 六");
+    EXPECT_TRUE(Window().RunCommand(HistoryCommand::PreviousDay));
+    EXPECT_TRUE(Window().RunCommand(HistoryCommand::PreviousDay));
+    EXPECT_EQ(ShownDay(), 20240104);
+
+    // 自定义 asks for the day; a cancelled dialog changes nothing.
+    const auto choose = [this](QDate day, bool ok) {
+        QTimer::singleShot(0, [day, ok] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<CDlgHisBuySellSetDate*>(widget); dialog && dialog->isVisible()) {
+                    dialog->Calendar()->setSelectedDate(day);
+                    ok ? dialog->accept() : dialog->reject();
+                }
+            }
+        });
+        Window().RunCommand(HistoryCommand::ChooseDay);
+    };
+    choose(QDate(2023, 12, 20), false);
+    EXPECT_EQ(ShownDay(), 20240104);
+    choose(QDate(2023, 12, 20), true);
+    EXPECT_EQ(ShownDay(), 20231220);
+    EXPECT_TRUE(Window().windowTitle().startsWith("2023/12/20 "));
+}
+
+TEST_F(HistoryWindowTest, HidesWhenAChartLeavesItsPanel)
+{
+    ASSERT_TRUE(OpenDay(10));
+    EXPECT_TRUE(Window().isVisible());
+    Chart().ShowPage(MakeTrendPage({}, M::kPufa));
+    EXPECT_FALSE(Window().isVisible());
 }
 
 } // namespace

@@ -17,9 +17,10 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
                          list.whenEmpty();
                      state.replacement = std::move(items);
                  }});
-    commands.AddRange(list.first, list.last,
-                      {.run = [list](CommandId id) { list.choose(id - list.first); },
-                       .available = [list](CommandId id) { return id - list.first < list.texts().size(); }});
+    commands.AddRange(
+        list.first, list.last,
+        {.run = [list](CommandId id) { list.choose(id - list.first); },
+         .available = [list](CommandId id) { return list.wholeRange || id - list.first < list.texts().size(); }});
 }
 
 } // namespace kav

@@ -19,6 +19,8 @@ struct ChoiceList {
     std::function<int()> current = {};
     /// Each time the menu opens without entries.
     std::function<void()> whenEmpty = {};
+    /// Every command of the range reaches `choose`, also one past the entries, which `choose` then refuses.
+    bool wholeRange = false;
 };
 
 void AddChoiceList(CommandMap& commands, const ChoiceList& list);

@@ -73,6 +73,10 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         return numbered;
     };
     const auto choose = [&style, &frame](int index) {
+        if (index < 0 || index >= style.GetPageStyleNames().size()) {
+            LogError(log_module::kProgram, "QXChildFrame", "风格切换出错了");
+            return;
+        }
         if (!style.SelectStyle(style.GetPageStyleNames().value(index)))
             return;
         LoadHotKeyTemplate();
@@ -87,7 +91,8 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
                    .texts = texts,
                    .choose = choose,
                    .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); },
-                   .whenEmpty = [] { LogError(log_module::kProgram, "QXChildFrame", "无界面风格设置"); }});
+                   .whenEmpty = [] { LogError(log_module::kProgram, "QXChildFrame", "无界面风格设置"); },
+                   .wholeRange = true});
 }
 
 bool RestoreFromBackup(unsigned kind)

@@ -7,10 +7,8 @@
 #include "foundation/time/dates.h"
 #include "grid/control/cell_text.h"
 #include "reports/commands.h"
-#include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/date_dialog.h"
 
-#include <QBoxLayout>
-#include <QCalendarWidget>
 #include <QContextMenuEvent>
 
 namespace kav {
@@ -18,25 +16,6 @@ namespace {
 
 constexpr int kLinesPerCell = 4;
 constexpr char kLineBreak[] = "\r\n";
-
-class CDlgHisBuySellSetDate : public CWekBaseDialog {
-public:
-    CDlgHisBuySellSetDate(QDate date, QDate latest, QWidget* parent) : CWekBaseDialog(0, parent)
-    {
-        setWindowTitle("选择日期");
-        m_calendar->setLocale(QLocale::Chinese);
-        m_calendar->setMaximumDate(latest);
-        m_calendar->setSelectedDate(date);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(m_calendar);
-        layout->addLayout(CreateOkCancelRow());
-    }
-
-    QDate GetDate() const { return m_calendar->selectedDate(); }
-
-private:
-    QCalendarWidget* m_calendar = new QCalendarWidget(this);
-};
 
 QString LotsText(qint64 volume, const HisOrderRecord& record)
 {

@@ -124,20 +124,12 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 
 bool CViewCutPage::ShowHistoryDay(const StockRecord& stock, int date)
 {
-    if (!GetTechAnalysis())
-        return false;
-    std::vector<int> days;
-    for (const KLineRecord& bar : GetTechAnalysis()->GetMainData().records)
-        days.push_back(static_cast<int>(bar.date));
-    auto* history = findChild<CHisMainWnd*>();
-    (history ? history : new CHisMainWnd(this))->ShowDay(stock, date, std::move(days));
-    return true;
+    return OpenHistoryDay(*this, stock, date);
 }
 
 void CViewCutPage::HideHistoryWindow()
 {
-    if (auto* history = findChild<CHisMainWnd*>())
-        history->hide();
+    HideHisMainWnd();
 }
 
 void CViewCutPage::AddSwitchCommands()

@@ -1,14 +1,24 @@
 #include "views/pages/history_window.h"
 
-#include "drawbase/view/chart_widget.h"
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/connection/comm_connection.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/time/dates.h"
 #include "platform/bytes.h"
 #include "trend/stock/stock_trend.h"
+#include "uikit/dialogs/date_dialog.h"
+#include "uikit/splitters/splitter_wnd.h"
+#include "views/pages/right_view.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -20,6 +30,16 @@ constexpr char kPlacementKey[] = "CHisMainWnd";
 constexpr int kPlacementSize = 44;
 constexpr quint32 kShowNormal = 1;
 constexpr quint32 kShowMaximized = 3;
+constexpr std::uint32_t kBackground = 0xFFFFFF;
+
+QPointer<CHisMainWnd> historyWindow;
+
+QString DayTitle(int yyyymmdd)
+{
+    const QDate date = ToQDate(yyyymmdd);
+    return QString::asprintf("%04d/%02d/%02d ", date.year(), date.month(), date.day()) +
+           GetWeekdayName(date.dayOfWeek() % 7 + 1);
+}
 
 } // namespace
 
@@ -55,16 +75,254 @@ void WriteHistoryPlacement(const QRect& normal, bool maximised)
     WriteEncodedIniString(kPlacementKey, kPlacementKey, out.Data(), GetAppProfilePath());
 }
 
-CHisMainWnd::CHisMainWnd(QWidget* owner) : QWidget(owner, Qt::Window), m_chart(new ChartWidget(this))
+// The frame
+
+CHisFrameWnd::CHisFrameWnd(CHisMainWnd& window) : QWidget(&window), m_window(window)
 {
-    auto* menu = new QMenuBar(this);
-    menu->addAction("前一日", Qt::Key_PageUp, this, [this] { ChangeHistoryDay(false); });
-    menu->addAction("后一日", Qt::Key_PageDown, this, [this] { ChangeHistoryDay(true); });
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CHisFrameWnd::~CHisFrameWnd()
+{
+    // The panes ask their frame for things while they go.
+    if (m_splitter)
+        m_splitter->removeEventFilter(this);
+    delete std::exchange(m_splitter, nullptr);
+    m_quoteView = nullptr;
+    m_rightView = nullptr;
+}
+
+CViewCutPage* CHisFrameWnd::GetCurrentCutPage() const
+{
+    return m_quoteView;
+}
+
+bool CHisFrameWnd::IsActiveFrame() const
+{
+    return m_window.isVisible() && m_window.isActiveWindow();
+}
+
+void CHisFrameWnd::ActivateFrame()
+{
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+    if (m_quoteView)
+        m_quoteView->setFocus();
+}
+
+PageFrame* CHisFrameWnd::GetViewById(int viewId, bool open)
+{
+    // The other pages are those of the chart that the day came from.
+    CViewCutPage* chart = m_dayRecord ? m_dayRecord->chart.data() : nullptr;
+    PageFrame* frame = chart ? chart->GetChildFrame() : nullptr;
+    return frame ? frame->GetViewById(viewId, open) : nullptr;
+}
+
+bool CHisFrameWnd::OnHostCommand(CommandId command, const ReqParamBlock& data)
+{
+    if (data.stock) {
+        HistoryDayRecord record = m_dayRecord.value_or(HistoryDayRecord{});
+        record.stock = *data.stock;
+        record.date = data.value;
+        return ShowDay(record);
+    }
+    if (command == HistoryCommand::PreviousDay || command == HistoryCommand::NextDay)
+        return m_window.RunCommand(command);
+    return false;
+}
+
+bool CHisFrameWnd::CreatePanes()
+{
+    auto splitter = std::make_unique<CQXSplitterWnd>(this);
+    splitter->CreateStatic(1, 2);
+    splitter->SetDrawStyle(SplitterStyle::Picture, SchemeColor(ColorId::SplitterBorder));
+    splitter->SetBackgroundColor(Color(kBackground));
+    auto* quote = new CViewCutPage;
+    auto* right = new CViewRight;
+    if (!splitter->CreateView(0, 0, quote, {100, 100}) || !splitter->CreateView(0, 1, right, {100, 100}))
+        return false;
+    m_splitter = splitter.release();
+    m_quoteView = quote;
+    m_rightView = right;
+    quote->SetPanelMode(PanelMode::History);
+    right->SetPanelMode(PanelMode::History);
+    quote->OnInitialUpdate(*this);
+    right->OnInitialUpdate(*this);
+    quote->installEventFilter(this);
+    setFocusProxy(quote);
+    m_splitter->show();
+    return true;
+}
+
+bool CHisFrameWnd::ShowDay(const HistoryDayRecord& record)
+{
+    if (!m_splitter && !CreatePanes())
+        return false;
+    m_dayRecord = record;
+    const StockRecord& stock = m_dayRecord->stock;
+    if (!m_trend) {
+        auto trend = std::make_unique<CCutStockTrend>(Rect{}, m_quoteView, stock, PanelStyle::History);
+        m_trend = trend.get();
+        m_quoteView->ShowPanel(std::move(trend));
+    }
+    m_trend->SetStock(stock);
+    m_trend->SetHistoryDay(record.date);
+    m_quoteView->SetPageParam({.kind = PageKind::StockTrend, .stock = stock.stockCode});
+    // The column shows the quote of that day only.
+    m_rightView->FollowChart(stock, PanelKind::Trend);
+    m_rightView->KeepSingleTab(RightTab::Quote);
+    LayoutSplitter();
+    m_title = DayTitle(record.date);
+    m_window.setWindowTitle(m_title);
+    if (m_window.isHidden() || m_window.isMinimized())
+        m_window.showNormal();
+    ActivateFrame();
+    RequestDay();
+    return true;
+}
+
+void CHisFrameWnd::RequestDay()
+{
+    // The page behind keeps its request id and its pushes.
+    RequestCycle cycle = RequestCycle::Continue();
+    cycle.stock = m_dayRecord->stock;
+    m_trend->MakeDataRequest(cycle);
+    if (CQXBase* column = m_rightView->GetRightMainManager())
+        column->MakeDataRequest(cycle);
+    cycle.Send();
+}
+
+void CHisFrameWnd::OnAnswer(const Answer& answer)
+{
+    if (!m_quoteView || !m_window.isVisible())
+        return;
+    // The quote pane hands it on to its column.
+    m_quoteView->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+}
+
+std::optional<int> CHisFrameWnd::ChartIndexOf(int date) const
+{
+    CViewCutPage* chart = m_dayRecord ? m_dayRecord->chart.data() : nullptr;
+    const CCutTechAnalysis* kline = chart ? chart->GetTechAnalysis() : nullptr;
+    if (!kline || !kline->GetStockInfo() || kline->GetStockInfo()->stockCode != m_dayRecord->stock.stockCode)
+        return std::nullopt;
+    const std::vector<KLineRecord>& bars = kline->GetMainData().records;
+    const auto found = std::ranges::find_if(bars, [date](const KLineRecord& bar) { return int(bar.date) == date; });
+    return found == bars.end() ? std::nullopt : std::optional(int(found - bars.begin()));
+}
+
+void CHisFrameWnd::StepDay(bool forward)
+{
+    if (!m_dayRecord)
+        return;
+    const std::optional<int> index = ChartIndexOf(m_dayRecord->date);
+    if (!index) {
+        ChangeHistoryDay(forward ? 1 : -1);
+        return;
+    }
+    // The chart's cursor goes to the neighbouring day, which is shown; its newest day is today's chart.
+    CViewCutPage* chart = m_dayRecord->chart;
+    CCutTechAnalysis* kline = chart->GetTechAnalysis();
+    const std::vector<KLineRecord>& bars = kline->GetMainData().records;
+    const int next = *index + (forward ? 1 : -1);
+    if (next < 0 || next >= std::ssize(bars) - 1)
+        return;
+    kline->MoveCursorTo(next, -1, chart);
+    HistoryDayRecord record = *m_dayRecord;
+    record.date = int(bars[next].date);
+    ShowDay(record);
+}
+
+void CHisFrameWnd::ChangeHistoryDay(int direction)
+{
+    if (!m_dayRecord)
+        return;
+    QDate date = ToQDate(m_dayRecord->date);
+    if (direction == 0) {
+        const int today = GetMarketDate(m_dayRecord->stock.stockCode.marketType);
+        const QPointer dialog =
+            new CDlgHisBuySellSetDate(date, today > 0 ? ToQDate(today) : QDate::currentDate(), &m_window);
+        const DialogResult result = dialog->DoModal();
+        const QDate chosen = dialog ? dialog->GetDate() : QDate();
+        delete dialog;
+        if (result != DialogResult::Ok || !chosen.isValid() || chosen == date)
+            return;
+        date = chosen;
+    } else {
+        date = date.addDays(direction);
+    }
+    HistoryDayRecord record = *m_dayRecord;
+    record.date = ToYyyymmdd(date);
+    // A chosen day is stepped by the calendar from then on.
+    if (!ChartIndexOf(record.date))
+        record.chart = nullptr;
+    ShowDay(record);
+}
+
+void CHisFrameWnd::LayoutSplitter()
+{
+    if (!m_splitter || !m_quoteView)
+        return;
+    m_splitter->setGeometry(rect());
+    for (int row = 0; row < m_splitter->GetRowCount(); ++row)
+        m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), 0);
+    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), 0);
+    for (int column = 1; column < m_splitter->GetColumnCount(); ++column)
+        m_splitter->SetColumnInfo(column, kRightPaneWidth, 0);
+    m_splitter->RecalcLayout();
+}
+
+void CHisFrameWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutSplitter();
+}
+
+bool CHisFrameWnd::OnFrameKey(const QKeyEvent& event)
+{
+    const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        if (!m_quoteView || !m_quoteView->HandleKey({VirtualKey::Escape}))
+            m_window.hide();
+        return true;
+    case Qt::Key_PageUp: return m_window.RunCommand(HistoryCommand::PreviousDay);
+    case Qt::Key_PageDown: return m_window.RunCommand(HistoryCommand::NextDay);
+    case Qt::Key_Up:
+    case Qt::Key_Down: return ctrl && m_rightView && m_rightView->RouteKeyToFocusPage(ChartWidget::ToKeyEvent(event));
+    case Qt::Key_Plus: return keypad && m_rightView && m_rightView->RouteKeyToFocusPage({VirtualKey::NumpadAdd});
+    default: return false;
+    }
+}
+
+bool CHisFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_quoteView && event->type() == QEvent::KeyPress && OnFrameKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void CHisFrameWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (!OnFrameKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
+// The window
+
+CHisMainWnd::CHisMainWnd(QWidget* owner)
+    : QWidget(owner, Qt::Window), m_menu(new QMenuBar(this)), m_frame(new CHisFrameWnd(*this))
+{
+    for (const auto& [text, id] : {std::pair{"前一日", HistoryCommand::PreviousDay},
+                                   {"后一日", HistoryCommand::NextDay},
+                                   {"自定义", HistoryCommand::ChooseDay}})
+        m_menu->addAction(text, this, [this, id = id] { RunCommand(id); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
-    layout->setMenuBar(menu);
-    layout->addWidget(m_chart);
-    m_chart->SetPanelMode(PanelMode::History);
+    layout->setMenuBar(m_menu);
+    layout->addWidget(m_frame);
     // Where the user left it last, else centred on the screen.
     bool maximised = false;
     if (const std::optional<QRect> placed = ReadHistoryPlacement(&maximised)) {
@@ -79,56 +337,65 @@ CHisMainWnd::CHisMainWnd(QWidget* owner) : QWidget(owner, Qt::Window), m_chart(n
     RegisterAnswerWindow(this);
 }
 
+CHisMainWnd::~CHisMainWnd()
+{
+    UnregisterAnswerWindow(this);
+}
+
+bool CHisMainWnd::RunCommand(CommandId id)
+{
+    if (!m_frame->GetDayRecord())
+        return false;
+    switch (id) {
+    case HistoryCommand::PreviousDay:
+    case HistoryCommand::NextDay: m_frame->StepDay(id == HistoryCommand::NextDay); break;
+    case HistoryCommand::ChooseDay: m_frame->ChangeHistoryDay(0); break;
+    default: return false;
+    }
+    m_frame->setFocus();
+    return true;
+}
+
+void CHisMainWnd::OnAnswer(const Answer& answer)
+{
+    m_frame->OnAnswer(answer);
+}
+
+void CHisMainWnd::closeEvent(QCloseEvent* event)
+{
+    // The close box hides the window; it is closed only with the program.
+    if (event->spontaneous()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void CHisMainWnd::hideEvent(QHideEvent* event)
 {
     WriteHistoryPlacement(normalGeometry().isValid() ? normalGeometry() : geometry(), isMaximized());
     QWidget::hideEvent(event);
 }
 
-void CHisMainWnd::ShowDay(const StockRecord& stock, int date, std::vector<int> tradingDays)
+CHisMainWnd* GetHisMainWnd(bool create, QWidget* owner)
 {
-    m_days = std::move(tradingDays);
-    if (!m_panel) {
-        auto panel = std::make_unique<CCutStockTrend>(Rect{}, m_chart, stock, PanelStyle::History);
-        m_panel = panel.get();
-        m_chart->ShowPanel(std::move(panel));
-    }
-    m_panel->SetStock(stock);
-    RequestDay(date);
-    show();
-    raise();
-    activateWindow();
-    m_chart->setFocus();
+    if (!historyWindow && create)
+        historyWindow = new CHisMainWnd(owner);
+    return historyWindow;
 }
 
-void CHisMainWnd::ChangeHistoryDay(bool forward)
+void HideHisMainWnd()
 {
-    const auto position = std::ranges::lower_bound(m_days, m_date) - m_days.begin() + (forward ? 1 : -1);
-    if (position >= 0 && position < std::ssize(m_days))
-        RequestDay(m_days[position]);
+    if (historyWindow && historyWindow->isVisible())
+        historyWindow->hide();
 }
 
-void CHisMainWnd::RequestDay(int date)
+bool OpenHistoryDay(CViewCutPage& chart, const StockRecord& stock, int date)
 {
-    m_date = date;
-    m_panel->SetHistoryDay(date);
-    setWindowTitle(m_panel->GetDayTitle());
-    // The page behind keeps its request id and its pushes.
-    RequestCycle cycle = RequestCycle::Continue();
-    m_panel->MakeDataRequest(cycle);
-    cycle.Send();
-}
-
-void CHisMainWnd::OnAnswer(const Answer& answer)
-{
-    if (m_panel)
-        m_panel->TakeAnswer(answer);
-}
-
-void CHisMainWnd::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        hide();
+    if (!chart.GetTechAnalysis())
+        return false;
+    return GetHisMainWnd(true, chart.window())->Frame().ShowDay({.date = date, .stock = stock, .chart = &chart});
 }
 
 } // namespace kav

@@ -98,6 +98,15 @@ void CViewRight::ShowPanelType(RightTab tab)
         RelayoutAll();
 }
 
+void CViewRight::KeepSingleTab(RightTab tab)
+{
+    const RightTab tabs[] = {tab};
+    m_tabs->HidePanels();
+    m_tabs->InitTabs(tabs);
+    m_tabs->hide();
+    ShowPanelType(tab);
+}
+
 bool CViewRight::StepTab(int step)
 {
     const int count = m_tabs->isHidden() ? 0 : m_tabs->GetItemCount();

@@ -20,6 +20,8 @@ public:
     /// Shows the stock, with the panels that go with that kind of chart.
     void FollowChart(const StockRecord& stock, PanelKind chartKind);
     void ShowPanelType(RightTab tab);
+    /// Offers only that panel, and shows it.
+    void KeepSingleTab(RightTab tab);
     RightTab GetPanelType() const;
 
     bool SetPageStock(const StockRecord& stock) override;
