@@ -744,7 +744,7 @@ QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user)
 bool IsServedFile(const QString& name)
 {
     const QString lower = name.toLower();
-    return (lower == "hkstatic.dat" || lower == "broker.ini" || lower == "clientversion.ini") &&
+    return (lower == "hkstatic.dat" || lower == "broker.ini" || lower == "clientversion.ini" || lower == "help.chm") &&
            FileExists(GetSettingFile(lower));
 }
 

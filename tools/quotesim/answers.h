@@ -19,7 +19,8 @@ QByteArray BuildServerTime(const RequestHead& head);
 /// 0x0103: the account's two texts, its name and the days that it has left, too many for a reminder.
 QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user);
 
-/// The side files that the server hands out (0x0505): those of the Hong Kong market that the folder has.
+/// The side files that the server hands out (0x0505) when the folder has them: those of the Hong Kong market, the
+/// brokers, the version list and the help file.
 bool IsServedFile(const QString& name);
 QByteArray BuildFileAnswer(RequestHead head, const QString& name);
 

@@ -1,37 +1,26 @@
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/commands/frame_commands.h"
+#include "app/commands/help_download.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/startup/update_check.h"
 #include "app/windows/about_box.h"
 #include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
-#include "comm/connection/comm_data_manager.h"
-#include "comm/connection/server_sites.h"
-#include "comm/sender.h"
-#include "datastore/info/info_files.h"
 #include "dialogs/small/prompt_dialogs.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/app_profile.h"
-#include "foundation/settings/data_paths.h"
 #include "grid/dialogs/field_group_dialog.h"
-#include "platform/files.h"
 #include "platform/gui/desktop.h"
-#include "platform/paths.h"
-#include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/module_version.h"
-#include "uikit/dialogs/progress_dialog.h"
 #include "uikit/library/compile_library.h"
 #include "views/commands.h"
 #include "views/page/cut_page.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 
 namespace kav {
@@ -39,8 +28,6 @@ namespace {
 
 /// The user's ranking menu items, which the report tables read back.
 constexpr CommandId kRankingItems = 27220;
-
-constexpr char kHelpFile[] = "help.chm";
 
 /// The profile keeps a link's address under the number of its command.
 QString LinkAddress(CommandId id)
@@ -65,62 +52,6 @@ void SendFeedback()
             ReadModuleVersionBlock(QCoreApplication::applicationFilePath()))
         url.setQuery("SUBJECT=" + QUrl::toPercentEncoding(version->name + ' ' + version->version));
     QDesktopServices::openUrl(url);
-}
-
-/// Asks the first connected server that takes the request for the help file, which the store keeps.
-bool SendHelpFileRequest()
-{
-    const QByteArray request = LoadDownloadConfig(kHelpFile, NextRequestId());
-    for (const KindInfo& info : kKindInfos) {
-        if (GetCommDataManager().FindConnectedConnection(info.kind) &&
-            SendPacket(request, send_flag::kAtOnce | send_flag::kOwnConnectionOnly, info.kind))
-            return true;
-    }
-    ReleaseRequestId();
-    return false;
-}
-
-/// The file comes into the settings folder, where it is opened; a server that sends nothing within the wait is
-/// reported, so that the window does not stand at the start for ever.
-void WaitForHelpFile(CMainFrame& frame, CProgressDlg& dialog)
-{
-    constexpr std::chrono::seconds kHelpWait{60};
-    const QString path = GetSettingFile(kHelpFile);
-    auto* watcher = new QFileSystemWatcher({QFileInfo(ResolvePath(path)).absolutePath()}, &dialog);
-    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, &dialog, [path, dialog = &dialog] {
-        if (!FileExists(path))
-            return;
-        dialog->DestroyWindow();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(path)));
-    });
-    QTimer::singleShot(kHelpWait, &dialog, [&frame, dialog = &dialog] {
-        dialog->DestroyWindow();
-        ShowMessageBox(&frame, "帮助文件下载失败：服务器没有发来帮助文件。\n请稍后再试。", "提示",
-                       {.icon = MessageIcon::Warning});
-    });
-}
-
-/// Shows the help file of the settings folder, or offers to fetch it from the server.
-void ShowHelpTopics(CMainFrame& frame)
-{
-    if (const QString path = GetSettingFile(kHelpFile); FileExists(path)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(path)));
-        return;
-    }
-    if (!AskYesNo(&frame, "帮助文件不存在，是否下载？", "提示", MessageIcon::Warning))
-        return;
-    if (!SendHelpFileRequest()) {
-        ShowMessageBox(&frame, "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
-                       {.icon = MessageIcon::Warning});
-        return;
-    }
-    static DialogSlot<CProgressDlg> progress;
-    CProgressDlg* dialog = progress.Reset(new CProgressDlg(&frame));
-    dialog->SetKind(CProgressDlg::BlockRefresh);
-    dialog->SetText("正在下载帮助，正常情况下请别退出...");
-    dialog->EnableStop(true);
-    dialog->show();
-    WaitForHelpFile(frame, *dialog);
 }
 
 void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
