@@ -383,6 +383,9 @@ MenuItems BuildPeriodMenu(MarketType group)
     items.push_back({"多日线", Page::MultiPeriod});
     if (group == kGroupForex)
         items.push_back({"180分钟线", Page::LastPeriod});
+    // One period at a time: a choice of one.
+    for (MenuItem& item : items)
+        item.radio = true;
     return items;
 }
 

@@ -44,6 +44,7 @@
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
+#include "uikit/tips/data_tip.h"
 #include "views/commands.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
@@ -63,6 +64,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -670,6 +672,31 @@ TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
 }
 
+TEST_F(Terminal, TheStatusBarsMarketLabelFollowsTheStockInFront)
+{
+    const auto label = [this] {
+        QStringList texts;
+        for (const QToolButton* button : Window().Bars().StatusBar().findChildren<QToolButton*>())
+            texts << button->text();
+        for (const QString group : {"沪深", "港股", "期货", "外盘", "外汇"})
+            if (texts.contains(group))
+                return group;
+        return QString();
+    };
+    ASSERT_EQ(label(), "沪深");
+    // A Shenzhen fund, a bond and an index after a forex pair, each typed on the chart of the one before.
+    for (const auto& [code, group] : std::vector<std::pair<QString, QString>>{
+             {"EURUSD", "外汇"}, {"159901", "沪深"}, {"101213", "沪深"}, {"1A0001", "沪深"}}) {
+        Window().OpenStockByCode(code);
+        ProcessEvents();
+        ASSERT_EQ(StockShown(), code);
+        EXPECT_EQ(label(), group) << qPrintable(code);
+        EXPECT_EQ(Window().Bars().StatusBar().Tickers().IndexSet().GetCurrentMarket(),
+                  code == "EURUSD" ? kGroupForex : kGroupDomestic);
+    }
+    EXPECT_EQ(PageCount(), 2u);
+}
+
 TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
 {
     CStatusBarWnd& bar = Window().Bars().StatusBar();
@@ -722,7 +749,19 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
 {
     BlockFileOp(kSelfBlockName, BlockOp::Replace);
     Window().OpenStockByCode("600000");
-    Press(Qt::Key_Z, Qt::ControlModifier);
+    const QString name = Page().GetCurrentStock()->GetName();
+    // The chart does not show the list, so a tip in the middle of the page tells what Ctrl+Z did.
+    for (const QString told : {" 已加入自选股", " 已在自选股中"}) {
+        CloseDataTip();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(WaitFor([] { return GetDataTip()->isVisible(); }, std::chrono::seconds(3))) << qPrintable(told);
+        EXPECT_EQ(GetDataTip()->GetTitle(), "自选股");
+        EXPECT_EQ(GetDataTip()->GetText(), name + told);
+        EXPECT_TRUE(GetDataTip()->geometry().contains(Page().mapToGlobal(Page().rect().center())))
+            << QDebug::toString(GetDataTip()->geometry()).toStdString();
+    }
+    CloseDataTip();
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     Window().RouteCommand(BarCommand::CustomStockQuotes);
     ASSERT_TRUE(View().HasReportHost());
     EXPECT_EQ(StockShown(), "600000");

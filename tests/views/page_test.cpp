@@ -1,3 +1,4 @@
+#include "chart/figure/figure_menus.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "drawbase/view/saved_layout.h"
@@ -30,9 +31,11 @@
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -305,6 +308,51 @@ TEST_F(PageTest, MenuFollowsTheStock)
     EXPECT_FALSE(FindMenuItem(menu, "个股资料"));
     menu = ResolveMenu(menu, &Page());
     EXPECT_EQ(FindMenuItem(menu, PageCommand::ShanghaiLeadView)->checked, true);
+}
+
+TEST_F(PageTest, MovingAverageGroupsAndPeriodsAreChoicesOfOne)
+{
+    const SampleFormulas formulas;
+    SampleFormulas::Add("MA2", "MA1:MA(CLOSE,20);", CExpression::MainChart);
+    ShowKLine(M::kPufa);
+    const auto submenu = [this](const QString& text) {
+        MenuItems menu = ResolveMenu(Page().Menus().BuildChartMenu({}), &Page());
+        const MenuItem* item = FindMenuItem(menu, text);
+        return item ? item->children : MenuItems();
+    };
+    const auto chosen = [](const MenuItems& items) {
+        QStringList texts;
+        for (const MenuItem& item : items)
+            if (item.checked == true)
+                texts << item.text;
+        return texts;
+    };
+    const MenuItems groups = submenu("均线组切换");
+    ASSERT_EQ(groups.size(), 2u);
+    // Choosing another group replaces the one before on the price chart.
+    for (const MenuItem& pick : {groups[1], groups[0]}) {
+        Page().ExecuteCommand(pick.command);
+        EXPECT_EQ(chosen(submenu("均线组切换")), QStringList{pick.text});
+    }
+
+    // Drawn, each item of a choice of one is a checkable action of an exclusive group: a round mark, not a check box.
+    // The periods come in the page's menu and in that of the date axis.
+    MenuItems axisPeriods;
+    for (const MenuItem& item : ResolveMenu(BuildPeriodMenu(), &Page()))
+        if (item.text.contains("线图"))
+            axisPeriods.push_back(item);
+    for (const auto& [name, items] : std::vector<std::pair<QString, MenuItems>>{
+             {"均线组切换", groups}, {"分析周期", submenu("分析周期")}, {"date axis", axisPeriods}}) {
+        ASSERT_GE(items.size(), 2u) << qPrintable(name);
+        EXPECT_EQ(chosen(items).size(), 1) << qPrintable(name); // the daily chart, and its group
+        QMenu shown;
+        FillMenu(shown, items, &Page());
+        for (const QAction* action : shown.actions()) {
+            EXPECT_TRUE(action->isCheckable()) << qPrintable(name + ' ' + action->text());
+            EXPECT_TRUE(action->actionGroup() && action->actionGroup()->isExclusive())
+                << qPrintable(name + ' ' + action->text());
+        }
+    }
 }
 
 TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)

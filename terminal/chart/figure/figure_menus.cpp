@@ -68,24 +68,27 @@ MenuItems BuildScaleMenu(const CDrawTechKLine& figure)
 
 MenuItems BuildPeriodMenu()
 {
-    const auto of = [](Period period) {
-        return FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1);
+    // One period at a time: a choice of one.
+    const auto of = [](const QString& text, Period period) {
+        return MenuItem{.text = text,
+                        .command = FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1),
+                        .radio = true};
     };
     return {
         {"分时走势\tF5", Trend},
         Separator(),
         {"TICK图(&0)", TickChart},
-        {"1分钟图(&1)", of(Period::Minute1)},
-        {"5分钟图(&5)", of(Period::Minute5)},
-        {"15分钟图(&Q)", of(Period::Minute15)},
-        {"30分钟图(&3)", of(Period::Minute30)},
-        {"60分钟图(&6)", of(Period::Minute60)},
+        of("1分钟图(&1)", Period::Minute1),
+        of("5分钟图(&5)", Period::Minute5),
+        of("15分钟图(&Q)", Period::Minute15),
+        of("30分钟图(&3)", Period::Minute30),
+        of("60分钟图(&6)", Period::Minute60),
         Separator(),
-        {"日线图(&D)", of(Period::Day)},
-        {"周线图(&W)", of(Period::Week)},
-        {"月线图(&M)", of(Period::Month)},
+        of("日线图(&D)", Period::Day),
+        of("周线图(&W)", Period::Week),
+        of("月线图(&M)", Period::Month),
         Separator(),
-        {"多周期图(&K)", of(Period::Multi)},
+        of("多周期图(&K)", Period::Multi),
     };
 }
 

@@ -32,6 +32,12 @@ constexpr int kPointZoneReach = 20;
 constexpr int kMaxDialogTipLength = 255;
 constexpr QPoint kFrameShift(-4, -2);
 
+/// A tip's text as the tip shows it: one kind of line break, no blank lines round it.
+QString NormalisedText(const QString& text)
+{
+    return QString(text).replace("\r\n", "\n").replace('\r', '\n').trimmed();
+}
+
 int g_hoverDelayMs = 800;
 int g_maxLines = 8;
 QPointer<CQXDataTip> g_tip;
@@ -142,7 +148,11 @@ void CQXDataTip::ShowTip(QPoint screenPoint, const QString& title, const QString
     SetPinned(pinned);
 
     const QPoint anchor = atPoint && screenPoint.x() >= 1 ? screenPoint : QCursor::pos();
-    if (anchor == m_anchor && !atOnce)
+    // A hover tip asked for again where the mouse rests goes on as it is. A tip placed at a point comes again there
+    // with another text, or once it has gone, as a second report at the middle of one page does.
+    const bool shownAsAsked =
+        title == m_title && NormalisedText(text) == GetText() && (isVisible() || m_showTimer.isActive());
+    if (anchor == m_anchor && !atOnce && (!atPoint || shownAsAsked))
         return;
     m_anchor = anchor;
     m_title = title;
@@ -160,7 +170,7 @@ void CQXDataTip::ShowTip(QPoint screenPoint, const QString& title, const QString
 
 void CQXDataTip::SetText(const QString& text)
 {
-    const QString plain = QString(text).replace("\r\n", "\n").replace('\r', '\n').trimmed();
+    const QString plain = NormalisedText(text);
     const QFontMetrics metrics = m_textBox->fontMetrics();
     const int titleWidth = Font(*m_style.titleFont).TextWidth(m_title) + 2 * kButtonSize;
     const int wanted = std::max(metrics.size(Qt::TextExpandTabs, plain).width(), titleWidth) + kTextPadding;
