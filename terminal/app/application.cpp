@@ -32,6 +32,7 @@
 #include "infoservice/news/advert_popup.h"
 #include "infoservice/news/news_info_dlg.h"
 #include "infoservice/news/strategy_tip.h"
+#include "infoview/links/link_spec.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -273,6 +274,7 @@ void CCorvelApp::Exit()
     if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
         m_mainFrame->Login().LogOut();
     m_mainFrame->PrepareExit();
+    ReleaseOutDlls(ProgramOutDlls());
     GetCommDataManager().CloseAll();
     if (!waitsForSite)
         emit Exited();

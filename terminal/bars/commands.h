@@ -140,6 +140,7 @@ enum : CommandId {
     ConditionAlarmSwitch = 42434,
     ConditionAlarmSettings = 42435,
     ConditionAlarmList = 42436,
+    StrategyScreening = 42440,
     TodayThemes = 42560,
     StarViewpoints = 42561,
     CorrectData = 42563,

@@ -194,7 +194,10 @@ MenuItems TechMenu(MarketType group)
 MenuItems ScreeningMenu()
 {
     return Join({
-        {{"综合选股", ConditionScreening}, {"系统选股", ServerScreening}, {"系统测试...", SystemTest}},
+        {{"综合选股", ConditionScreening},
+         {"策略库选股", StrategyScreening},
+         {"系统选股", ServerScreening},
+         {"系统测试...", SystemTest}},
         {{"指标排列报表", IndicatorSortReport},
          {"热门板块分析(&R)", HotBlockReport},
          {"联动分析", UniteAnalysis},

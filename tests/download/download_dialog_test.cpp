@@ -5,6 +5,7 @@
 #include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/gui/commands.h"
 #include "platform/paths.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -216,6 +218,32 @@ TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
     EXPECT_EQ(forward->TargetState(0), "没有连接！");
     download->reject();
     ProcessEvents();
+}
+
+/// A main window that notes the commands that reach it.
+class RecordingMainWindow : public QMainWindow, public CommandTarget {
+public:
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands << id;
+        return true;
+    }
+    bool UpdateCommand(CommandState&) override { return false; }
+    QList<CommandId> commands;
+};
+
+// However the download before a screening ends, the main window then opens the condition picking.
+TEST(ScreeningDownload, TheMainWindowHearsWhenTheDownloadHasGone)
+{
+    const TempHome home;
+    RecordingMainWindow main;
+    CDataDownload* dialog = StartConditionDownloadThread(&main);
+    ASSERT_NE(dialog, nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(main.commands.isEmpty());
+    dialog->DestroyWindow();
+    ASSERT_TRUE(WaitFor([&] { return !main.commands.isEmpty(); }));
+    EXPECT_EQ(main.commands, QList<CommandId>{kScreeningDownloadEnded});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/out_data.h"
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
 #include "infoview/web/web_settings.h"
+#include "platform/module.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -243,6 +245,34 @@ TEST(Programs, OnlyTheSameExecutableCountsAsRunning)
     EXPECT_EQ(RunExternalProgram(home.Path("outside.dll"), {}, {}), 0);
     running.kill();
     running.waitForFinished();
+}
+
+// A library of the program answers a link with parameters and a numbered kind through GetOutData; it loads once.
+TEST(Programs, AnOutsideLibraryGetsTheParametersWithTheNumberOfTheKind)
+{
+    OutDllMap libraries;
+    OutDataDll* library = GetOrLoadOutDll(libraries, "Plugins/KavTestOutData.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(GetOrLoadOutDll(libraries, "Plugins/KavTestOutData.dll"), library);
+    EXPECT_EQ(GetOrLoadOutDll(libraries, "NoSuchLibrary.dll"), nullptr);
+    EXPECT_EQ(libraries.size(), 2U);
+    ReleaseOutDlls(libraries);
+    EXPECT_TRUE(libraries.empty());
+
+    const Result<Module> module = Module::Load("KavTestOutData");
+    ASSERT_TRUE(module);
+    const auto calls = module->Find<int()>("TestOutDataCalls");
+    ASSERT_NE(calls, nullptr);
+    const int before = calls();
+    // "12 ab": 2 * 10 + 5.
+    EXPECT_EQ(RunExternalProgram("KavTestOutData.dll", {"12", "ab"}, {}, "2"), 25);
+    EXPECT_EQ(RunExternalProgram("KavTestOutData.DLL", {"x"}, {}, "257"), 2571);
+    // Without parameters, or with a kind that is no number, the library is not asked.
+    EXPECT_EQ(RunExternalProgram("KavTestOutData.dll", {}, {}, "2"), 0);
+    EXPECT_EQ(RunExternalProgram("KavTestOutData.dll", {"x"}, {}, "交易"), 0);
+    EXPECT_EQ(calls() - before, 2);
+    EXPECT_EQ(RunExternalProgram("NoSuchLibrary.dll", {"x"}, {}, "2"), 0);
+    ReleaseOutDlls(ProgramOutDlls());
 }
 
 } // namespace

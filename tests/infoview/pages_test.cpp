@@ -488,5 +488,30 @@ TEST_F(InfoPages, AnEntryThatTheServerWroteStartsNoProgram)
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
+// "name;xiadan;program;parameters;kind;folder;flags": the parameters are the program's arguments, the folder its
+// working folder; a library of the program gets the parameters with the kind as its command.
+TEST_F(InfoPages, ATradingLinkStartsItsProgramWithItsParametersInItsFolder)
+{
+    const QString marker = m_home.Path("started");
+    const QString tool =
+        m_home.WriteText("run.sh", "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + marker + "'\n");
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(m_home.Path()).mkpath("Tools");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    PageFrame& frame = *chart.GetChildFrame();
+    ASSERT_TRUE(
+        ExecuteLinkSpec(frame, "下单;xiadan;run.sh;--fast \"a b\";无;" + m_home.Path("Tools") + ";48", "下单", "交易"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(marker).size() > 0; }));
+    QFile written(marker);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({QFileInfo(m_home.Path("Tools")).canonicalFilePath(), "--fast", "a b"}));
+    // Without a name the entry is not complete, and nothing starts.
+    EXPECT_FALSE(ExecuteLinkSpec(frame, "无;xiadan;run.sh;x;无;无;48", "下单", "交易"));
+    EXPECT_TRUE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "交易"));
+    EXPECT_FALSE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;无;无;0", "接口", "交易"));
+    EXPECT_FALSE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "_系统信息_"));
+}
+
 } // namespace
 } // namespace kav

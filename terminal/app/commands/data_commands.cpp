@@ -14,9 +14,6 @@
 namespace kav {
 namespace {
 
-/// Opens a download dialog that closes itself when its run ends, as the condition alarms ask for it.
-constexpr CommandId kConditionDownload = 42440;
-
 const StockRecord* CurrentStock(const CMainFrame& frame)
 {
     const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
@@ -34,7 +31,8 @@ CViewCutPage* CurrentPage(const CMainFrame& frame)
 void AddDataCommands(CommandMap& commands, CMainFrame& frame)
 {
     commands.Add(BarCommand::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
-    commands.Add(kConditionDownload, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
+    // The screening of the strategy library first brings the data up to date; the condition picking follows.
+    commands.Add(BarCommand::StrategyScreening, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
     commands.Add(BarCommand::MaintainData, {.run = [&frame] { CDownloadData(&frame).DoModal(); }});
     commands.Add(BarCommand::ExportData, {.run =
                                               [&frame] {

@@ -3,6 +3,7 @@
 #include "download/dialogs/data_download.h"
 #include "download/forwarding/data_to_srv.h"
 #include "foundation/settings/data_paths.h"
+#include "platform/gui/commands.h"
 #include "uikit/trees/folder_dialog.h"
 
 #include <QApplication>
@@ -31,19 +32,22 @@ QString BrowseFolder(QWidget* parent)
     return folder;
 }
 
+QWidget* FindMainWindow(QWidget* given)
+{
+    if (given)
+        return given;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QMainWindow"))
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
 {
-    QWidget* main = mainWindow;
-    if (!main) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->inherits("QMainWindow")) {
-                main = window;
-                break;
-            }
-        }
-    }
+    QWidget* main = FindMainWindow(mainWindow);
     CDataDownload::RecordMainWindow(main);
     std::erase_if(OpenDownloads(), [](const DialogSlot<CDataDownload>& slot) { return !slot; });
     DialogSlot<CDataDownload>& slot = OpenDownloads().emplace_back();
@@ -52,6 +56,14 @@ CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
     if (main)
         QObject::connect(main, &QObject::destroyed, dialog, [dialog] { dialog->DestroyWindow(); });
     dialog->ShowWindow();
+    return dialog;
+}
+
+CDataDownload* StartConditionDownloadThread(QWidget* mainWindow)
+{
+    CDataDownload* dialog = StartDownloadThread(true, mainWindow);
+    if (QWidget* main = FindMainWindow(mainWindow))
+        QObject::connect(dialog, &QObject::destroyed, main, [main] { PostCommand(main, kScreeningDownloadEnded); });
     return dialog;
 }
 

@@ -36,6 +36,7 @@ public:
     /// Keeps a library that is loaded already.
     bool Load(const QString& name);
     void Unload() { m_export = nullptr; }
+    bool IsLoaded() const { return m_export != nullptr; }
     /// The library's result; 0 without one.
     int GetOutData(OutDataRequest& input, OutDataRequest& output, int command) const;
 

@@ -6,6 +6,8 @@
 #include "datastore/info/info_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/out_data.h"
+#include "foundation/system/process_manager.h"
 #include "foundation/system/run_log.h"
 #include "infoview/html/html_views.h"
 #include "infoview/info_views.h"
@@ -38,19 +40,43 @@ void RequestTreeItem(const QString& itemName, const QString& section)
         SendPacket(request, send_flag::kAlsoLocal);
 }
 
-bool StartLinkedProgram(const QString& relative, const QStringList& arguments, const QString& section)
+/// A text of an external-program entry that holds nothing: empty or "无".
+bool IsSet(const QString& text)
+{
+    return !text.trimmed().isEmpty() && text.trimmed() != "无";
+}
+
+bool StartLinkedProgram(const QString& relative, const QStringList& arguments, const QString& section,
+                        const QString& folder = {}, const QString& kindText = {})
 {
     // The server writes the entries of its section: they may point anywhere, so they start nothing.
     if (section == kInfoTreeSection) {
         WriteRunLog("资讯树的服务器条目不能启动程序: " + relative);
         return false;
     }
+    // An outside library loads by its file name from the program's library folder, and nowhere else.
+    if (QFileInfo(relative).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+        return RunExternalProgram(relative, arguments, folder, kindText) != 0;
     const std::optional<QString> path = ResolveProgramPath(relative);
     if (!path) {
         WriteRunLog("程序不在程序目录中: " + relative);
         return false;
     }
-    return RunExternalProgram(*path, arguments, QFileInfo(*path).absolutePath()) > 32;
+    const QString workFolder = IsSet(folder) && QFileInfo(folder).isDir() ? folder : QFileInfo(*path).absolutePath();
+    return RunExternalProgram(*path, arguments, workFolder, kindText) > 32;
+}
+
+/// "name;xiadan;program;parameters;kind;folder;flags": the fields of an external-program entry.
+bool StartTradingLink(const LinkSpec& spec, const QString& section)
+{
+    const QString title = spec.fields.value(0).trimmed();
+    const QString program = spec.fields.value(2).trimmed();
+    if (!IsSet(title) || !IsSet(program))
+        return false;
+    const QString parameters = spec.fields.value(3).trimmed();
+    const QString kindText = spec.fields.value(4).trimmed();
+    return StartLinkedProgram(program, IsSet(parameters) ? QProcess::splitCommand(parameters) : QStringList(), section,
+                              spec.fields.value(5).trimmed(), IsSet(kindText) ? kindText : QString());
 }
 
 bool IsConfiguredHost(const QUrl& url)
@@ -76,17 +102,57 @@ int RunExternalProgram(const QString& path, const QStringList& parameters, const
                        const QString& kindText)
 {
     constexpr int kStarted = 42;
-    Q_UNUSED(kindText);
-    if (path.isEmpty() || QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+    if (path.isEmpty())
         return 0;
+    if (QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0) {
+        OutDataDll* library = GetOrLoadOutDll(ProgramOutDlls(), path);
+        bool numbered = false;
+        const int command = kindText.toInt(&numbered);
+        if (!library || parameters.isEmpty() || !numbered)
+            return 0;
+        OutDataRequest input;
+        OutDataRequest output;
+        if (!input.SetText(parameters.join(' ')))
+            return 0;
+        return library->GetOutData(input, output, command);
+    }
     // The same executable, not a process whose name happens to occur in the path.
     const QString wanted = QFileInfo(path).canonicalFilePath();
     for (const ProcessInfo& process : ListProcesses()) {
-        if (!wanted.isEmpty() && QFileInfo(process.executablePath).canonicalFilePath() == wanted)
+        if (!wanted.isEmpty() && QFileInfo(process.executablePath).canonicalFilePath() == wanted) {
+            ActivateProcessWindow(process.id);
             return kProgramAlreadyRunning;
+        }
     }
     // An argument vector and no shell: nothing in the texts is read as a command.
     return kav::StartProgram(path, parameters, folder) ? kStarted : 0;
+}
+
+OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto entry = map.find(path);
+    if (entry == map.end()) {
+        // Libraries come only from the program's own library folder, by their file name.
+        auto library = std::make_unique<OutDataDll>(QFileInfo(QDir::fromNativeSeparators(path)).fileName());
+        entry = map.emplace(path, std::move(library)).first;
+    }
+    // A library that did not load keeps its entry, so that it is not tried again for every link.
+    return entry->second->IsLoaded() ? entry->second.get() : nullptr;
+}
+
+void ReleaseOutDlls(OutDllMap& map)
+{
+    for (auto& [path, library] : map)
+        library->Unload();
+    map.clear();
+}
+
+OutDllMap& ProgramOutDlls()
+{
+    static OutDllMap libraries;
+    return libraries;
 }
 
 QString LoadWebLinks(const QString& fileName, int index, const QString& keyName)
@@ -185,9 +251,7 @@ bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemN
         StartLinkedProgram(target, {}, section);
         RequestTreeItem(itemName, section);
         return true;
-    case LinkKind::Trading:
-        return StartLinkedProgram(spec.fields.value(2).trimmed(),
-                                  {spec.fields.value(3), spec.fields.value(4), spec.fields.value(5)}, section);
+    case LinkKind::Trading: return StartTradingLink(spec, section);
     case LinkKind::Text:
         OpenAddressRequest(frame, {.kind = int(LinkKind::Text), .text = target});
         RequestTreeItem(itemName, section);

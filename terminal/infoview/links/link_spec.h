@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 namespace kav {
 
+class OutDataDll;
 class PageFrame;
 
 inline constexpr char kInfoTreeFile[] = "InfoTree.ini";
@@ -47,10 +50,21 @@ std::optional<QString> ResolveProgramPath(const QString& relative);
 /// The result of RunExternalProgram for a program that runs already.
 inline constexpr int kProgramAlreadyRunning = 33;
 /// Starts a program with an argument vector and no shell: above 32 on success, kProgramAlreadyRunning when a process
-/// of that very executable runs already (nothing else starts then), 0 on failure. Outside libraries ("dll") are not
-/// run from here.
+/// of that very executable runs already (its window comes to the front and nothing else starts), 0 on failure.
+/// For an outside library (".dll") with parameters and a kind text, the library's GetOutData gets the parameters as
+/// its request, with the number of the kind text as its command; its result is returned. The library is loaded by its
+/// file name from the program's own library folder, once.
 int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
                        const QString& kindText = {});
+
+/// Outside libraries by the path they were asked for under.
+using OutDllMap = std::map<QString, std::unique_ptr<OutDataDll>>;
+/// The library of that path, loaded and entered on first use; null when it cannot be loaded or lacks GetOutData.
+OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path);
+/// Unloads every library of the map and empties it.
+void ReleaseOutDlls(OutDllMap& map);
+/// The libraries that the program's links have loaded; released when the program ends.
+OutDllMap& ProgramOutDlls();
 
 /// The value of the entry `index` over all sections of an ini file of the settings folder, or of the first key of that
 /// name.
