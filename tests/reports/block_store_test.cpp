@@ -31,6 +31,7 @@ TEST(BlockReportStore, StalenessComparesHoursAndMinutesOfTheClock)
         {"2026-03-02T09:59:00", "2026-03-02T10:58:59", false}, // hhmm difference 99
         {"2026-03-02T09:59:00", "2026-03-02T10:59:00", true},  // 100
         {"2026-03-02T09:59:00", "2026-03-02T10:00:00", false}, // only 41
+        {"2026-03-02T09:59:30", "2026-03-02T10:59:10", false}, // 9980 / 100
         {"2026-03-01T14:00:00", "2026-03-02T09:31:00", true},  // another day
     };
     for (const Case& each : cases) {

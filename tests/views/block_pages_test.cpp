@@ -127,15 +127,16 @@ TEST(BlockPages, TheTraderHasATabStripForTheChartAndOneForItsFigures)
     emit figures->TabChanged(1, TabNotice::Click);
     EXPECT_NE(trader->GetPeriod(), plain);
 
-    // Under the K-lines: the indicators of the profile's list, the third selected at first; the chart strip keeps
-    // its two tabs and lies left of the indicators.
+    // Under the K-lines: the indicators of the profile's list, that of the lowest region selected; the chart strip
+    // keeps its two tabs and lies left of the indicators.
     trader->ExecuteCommand(CViewTrader::StockKLine);
     QStringList shown;
     for (int index = 0; index < figures->GetItemCount(); ++index)
         shown << figures->GetItemText(index);
     ASSERT_GT(shown.size(), 2);
     EXPECT_EQ(shown.front(), GetBottomIndicatorNames().front());
-    EXPECT_EQ(figures->GetCurSel(), 2);
+    ASSERT_NE(trader->GetTechAnalysis(), nullptr);
+    EXPECT_EQ(figures->GetItemText(figures->GetCurSel()), trader->GetTechAnalysis()->GetFigureLayoutList().back().name);
     EXPECT_EQ(trader->GetTabStrip()->GetItemCount(), 2);
     trader->RelayoutAll();
     EXPECT_LE(trader->GetTabStrip()->geometry().right(), figures->geometry().left());

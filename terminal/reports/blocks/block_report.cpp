@@ -15,6 +15,8 @@
 
 #include <QKeyEvent>
 
+#include <system_error>
+
 namespace kav {
 namespace {
 
@@ -122,12 +124,19 @@ void CGridBlockReport::StartBlockUpdate()
     dialog->ShowWindow();
     dialog->move(window()->geometry().center() - dialog->rect().center());
     // The worker reads into lists of its own, which reach the report on this thread when they are complete.
-    m_updater = std::jthread([this](std::stop_token stop) {
-        auto data = std::make_shared<std::optional<BlockData>>(ReadBlockData(stop, [this](double done) {
-            QMetaObject::invokeMethod(this, [this, done] { SetProgress({}, done); }, Qt::QueuedConnection);
-        }));
-        QMetaObject::invokeMethod(this, [this, data] { OnBlocksRead(std::move(*data)); }, Qt::QueuedConnection);
-    });
+    try {
+        m_updater = std::jthread([this](std::stop_token stop) {
+            auto data = std::make_shared<std::optional<BlockData>>(ReadBlockData(stop, [this](double done) {
+                QMetaObject::invokeMethod(this, [this, done] { SetProgress({}, done); }, Qt::QueuedConnection);
+            }));
+            QMetaObject::invokeMethod(this, [this, data] { OnBlocksRead(std::move(*data)); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
+        Log(QString("启动更新板块线程失败: %1").arg(QString::fromLocal8Bit(error.what())));
+        SetProgress({}, 1);
+        Stop();
+        ShowMessageBox(this, "启动更新板块线程失败...", "板块分析提示", {.icon = MessageIcon::Warning});
+    }
 }
 
 void CGridBlockReport::Stop()

@@ -19,18 +19,14 @@ constexpr qsizetype kSmallestItem = 2 + 1 + 1 + 1 + kRecordTextBytes + 4;
 constexpr qsizetype kSmallestCell = 4 + 1 + 1 + 1;
 constexpr int kLargestFile = 64 << 20;
 
-int Hhmm(int hhmmss)
-{
-    return hhmmss / 100;
-}
-
 } // namespace
 
 BlockReportStore::BlockReportStore() : m_date(GetTodayYyyymmdd()), m_time(GetNowHhmmss()) {}
 
 bool BlockReportStore::IsStale(int minutes) const
 {
-    return m_date != GetTodayYyyymmdd() || Hhmm(GetNowHhmmss()) - Hhmm(m_time) >= minutes % 60 + minutes / 60 * 100;
+    // The difference of hhmmss values, cut to hundreds: seconds count, so 09:59:30 to 10:59:10 is still 99.
+    return m_date != GetTodayYyyymmdd() || (GetNowHhmmss() - m_time) / 100 >= minutes % 60 + minutes / 60 * 100;
 }
 
 bool BlockReportStore::IsValid() const

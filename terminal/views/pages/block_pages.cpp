@@ -1,5 +1,6 @@
 #include "views/pages/block_pages.h"
 
+#include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
@@ -479,7 +480,14 @@ void CViewTrader::SelectTabsOfKind()
             std::ranges::find(m_figureItems, CommandOfKind(static_cast<TrendKind>(GetPeriod())), &MenuItem::command);
         m_figureTabs->SetCurSel(tab == m_figureItems.end() ? 0 : static_cast<int>(tab - m_figureItems.begin()));
     } else if (m_figureTabs->GetCurSel() == CWekCoolTab::kNoTab) {
-        m_figureTabs->SetCurSel(std::min(2, m_figureTabs->GetItemCount() - 1));
+        // The indicator of the lowest region when it has a tab, else the third.
+        int tab = -1;
+        if (const CCutTechAnalysis* chart = GetTechAnalysis()) {
+            const IndicatorSet layout = chart->GetFigureLayoutList();
+            if (!layout.empty())
+                tab = m_figureTabs->FindItemByText(layout.back().name);
+        }
+        m_figureTabs->SetCurSel(tab >= 0 ? tab : std::min(2, m_figureTabs->GetItemCount() - 1));
     }
 }
 
