@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QSplitter>
+#include <QTest>
 
 #include <set>
 
@@ -93,6 +94,69 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
 
     ASSERT_TRUE(unit.ExecuteCommand(SplitCommand::CloseContent));
     EXPECT_FALSE(unit.GetInnerView());
+}
+
+TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsTo)
+{
+    CQXSplitViewBase& unit = Root();
+    unit.resize(800, 500);
+    ASSERT_TRUE(unit.InsertContent(40536, false));
+    ASSERT_TRUE(unit.Strip());
+    EXPECT_TRUE(unit.Strip()->isHidden()) << "one tab needs no strip";
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    EXPECT_FALSE(unit.Strip()->isHidden());
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    ASSERT_EQ(unit.GetContentCount(), 3);
+    EXPECT_EQ(unit.GetTabText(0), "日线图:1");
+    EXPECT_EQ(unit.GetTabText(1), "日线图:2");
+    EXPECT_EQ(unit.GetTabText(2), "日线图:3");
+    EXPECT_EQ(unit.GetActiveIndex(), 2);
+    // The tab views share the area above the strip; only the selected one is shown.
+    EXPECT_LE(unit.GetInnerView()->geometry().bottom(), unit.Strip()->geometry().top());
+    EXPECT_TRUE(unit.GetTabView(0)->isHidden());
+
+    // Keypad + and - wrap round, also from a key typed into the content.
+    QTest::keyClick(unit.GetInnerView(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(unit.GetActiveIndex(), 0);
+    EXPECT_EQ(unit.Strip()->GetCurSel(), 0);
+    EXPECT_TRUE(unit.RouteKeyToFocusPage({VirtualKey::NumpadSubtract}));
+    EXPECT_EQ(unit.GetActiveIndex(), 2);
+
+    // The strip goes to the top and back.
+    const bool onTop = unit.IsStripOnTop();
+    EXPECT_TRUE(unit.UpdateTabStrip(CQXTabManagerView::ToggleSide));
+    EXPECT_NE(unit.IsStripOnTop(), onTop);
+    EXPECT_GE(unit.GetInnerView()->geometry().top(), unit.Strip()->geometry().bottom());
+    EXPECT_TRUE(unit.UpdateTabStrip(CQXTabManagerView::ToggleSide));
+    EXPECT_EQ(unit.IsStripOnTop(), onTop);
+
+    // Both tabs move to the half that keeps the content when the unit is cut, and come back from the page record.
+    ASSERT_TRUE(unit.ExecuteCommand(SplitCommand::InsertBelow));
+    CQXSplitViewBase* kept = Pane(unit, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetContentCount(), 3);
+    EXPECT_EQ(kept->GetActiveIndex(), 2);
+    EXPECT_EQ(unit.GetTabCount(), 0);
+    ArchiveWriter out;
+    unit.Serialize(out);
+    m_desk.Close(ViewId::SplitPage);
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(Root().Deserialize(in));
+    kept = Pane(Root(), 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetContentCount(), 3);
+    EXPECT_EQ(kept->GetTabText(2), "日线图:3");
+
+    // Closing leaves the tab before; the last one leaves the hint and says so.
+    int emptied = 0;
+    QObject::connect(kept, &CQXTabManagerView::LastTabClosed, [&] { ++emptied; });
+    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    EXPECT_EQ(kept->GetActiveIndex(), 1);
+    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    EXPECT_TRUE(kept->Strip()->isHidden());
+    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    EXPECT_FALSE(kept->GetInnerView());
+    EXPECT_EQ(emptied, 1);
 }
 
 TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)

@@ -29,6 +29,7 @@ namespace {
 
 constexpr quint8 kUnitRecordFollows = 1;
 constexpr int kMaxContents = 64;
+constexpr char kContentIdProperty[] = "contentId";
 constexpr quint32 kDayPeriod = 6;
 constexpr quint32 kTrendFlags = 48;
 constexpr quint32 kBrowserFlags = 28490;
@@ -278,7 +279,7 @@ void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu)
 
 // The unit
 
-CQXSplitViewBase::CQXSplitViewBase(QWidget* parent) : CViewCutPage(parent)
+CQXSplitViewBase::CQXSplitViewBase(QWidget* parent) : CQXTabManagerView(parent)
 {
     SetUnitNumber(++g_unitCounter);
     AddViewStyle(ViewStyle::SplitUnit);
@@ -306,12 +307,12 @@ void CQXSplitViewBase::SetUnitStyle(std::uint32_t bits, bool on)
 
 CViewCutPage* CQXSplitViewBase::GetInnerView() const
 {
-    return m_active >= 0 && m_active < std::ssize(m_contents) ? m_contents[m_active].data() : nullptr;
+    return GetActiveView();
 }
 
 CommandId CQXSplitViewBase::GetContentId() const
 {
-    return m_active >= 0 && m_active < std::ssize(m_contentIds) ? m_contentIds[m_active] : 0;
+    return GetActiveView() ? GetActiveView()->property(kContentIdProperty).toInt() : 0;
 }
 
 QString CQXSplitViewBase::GetUnitTitle() const
@@ -333,16 +334,13 @@ QString CQXSplitViewBase::GetViewTitle() const
 
 CViewCutPage* CQXSplitViewBase::MakeContent(const SplitContentItem& item, const QString& className)
 {
-    CViewCutPage* content = CreatePageView(className, this);
+    CViewCutPage* content = AddTabView(className);
     if (!content)
         return nullptr;
-    if (PageFrame* frame = GetChildFrame())
-        content->OnInitialUpdate(*frame);
-    else
-        content->SetMainHost(GetMainHost());
     content->AddViewStyle(ViewStyle::Unit);
-    m_contents.emplace_back(content);
-    m_contentIds.push_back(item.id);
+    content->setProperty(kContentIdProperty, item.id);
+    const SplitContentItem* named = GetSplitContentItem(item.id);
+    AddPageTab(named ? named->title : content->GetViewTitle(), content, -1, false);
     return content;
 }
 
@@ -374,25 +372,24 @@ bool CQXSplitViewBase::InsertContent(CommandId id, bool addTab)
 
 void CQXSplitViewBase::ShowContent(int index)
 {
-    m_active = index;
-    for (int at = 0; at < std::ssize(m_contents); ++at) {
-        if (m_contents[at])
-            m_contents[at]->setVisible(at == index);
-    }
+    SetActiveTab(index);
     RelayoutAll();
     update();
 }
 
 void CQXSplitViewBase::CloseContent()
 {
-    if (CViewCutPage* content = GetInnerView()) {
-        if (PageFrame* frame = GetChildFrame(); frame && frame->GetCurrentView() == content)
-            frame->SetCurrentView(this);
-        m_contents.erase(m_contents.begin() + m_active);
-        m_contentIds.erase(m_contentIds.begin() + m_active);
-        delete content;
+    if (GetInnerView())
+        CloseActiveTab();
+    RelayoutAll();
+    update();
+}
+
+void CQXSplitViewBase::ClearContents()
+{
+    while (GetTabCount() > 0 && RemoveTab(0)) {
     }
-    ShowContent(std::min(m_active, GetContentCount() - 1));
+    UpdateTabStrip(ShowOrHide);
 }
 
 void CQXSplitViewBase::RefreshFrame()
@@ -405,18 +402,9 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
 {
     const bool rows = side == SplitCommand::InsertAbove || side == SplitCommand::InsertBelow;
     const bool newFirst = side == SplitCommand::InsertLeft || side == SplitCommand::InsertAbove;
-    std::vector<QPointer<CViewCutPage>> contents = std::move(m_contents);
-    std::vector<CommandId> ids = std::move(m_contentIds);
-    const int active = std::exchange(m_active, -1);
     const std::uint32_t style = m_unitStyle;
-    m_contents.clear();
-    m_contentIds.clear();
-    if (!CutPage(rows ? CutMode::Rows : CutMode::Columns)) {
-        m_contents = std::move(contents);
-        m_contentIds = std::move(ids);
-        m_active = active;
+    if (!CutPage(rows ? CutMode::Rows : CutMode::Columns))
         return false;
-    }
     // Both halves share the place equally; the old content moves to the half that is not new.
     if (QSplitter* splitter = GetCut()->Splitter()) {
         const int total = rows ? splitter->height() : splitter->width();
@@ -428,13 +416,8 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
         return false;
     kept->m_unitStyle = style;
     kept->SetUnitNumber(GetUnitNumber());
-    for (const QPointer<CViewCutPage>& content : contents) {
-        if (content)
-            content->setParent(kept);
-    }
-    kept->m_contents = std::move(contents);
-    kept->m_contentIds = std::move(ids);
-    kept->ShowContent(active);
+    MoveTabsTo(*kept);
+    kept->RelayoutAll();
     quint16 highest = 0;
     for (const CQXSplitViewBase* unit : FrameUnits())
         highest = unit == added ? highest : std::max(highest, unit->GetUnitNumber());
@@ -741,8 +724,8 @@ void CQXSplitViewBase::OnCommData(const CommEvent& event)
         CViewCutPage::OnCommData(event);
         return;
     }
-    for (const QPointer<CViewCutPage>& content : m_contents) {
-        if (content)
+    for (int index = 0; index < GetTabCount(); ++index) {
+        if (CViewCutPage* content = GetTabView(index))
             content->OnCommData(event);
     }
 }
@@ -751,8 +734,7 @@ bool CQXSplitViewBase::RouteKeyToFocusPage(const KeyEvent& key)
 {
     if (IsCut())
         return CViewCutPage::RouteKeyToFocusPage(key);
-    CViewCutPage* content = GetInnerView();
-    return content && content->RouteKeyToFocusPage(key);
+    return CQXTabManagerView::RouteKeyToFocusPage(key);
 }
 
 int CQXSplitViewBase::OnCompileDragData(DragKind kind, const DragDataInfo& data)
@@ -769,16 +751,20 @@ int CQXSplitViewBase::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 
 void CQXSplitViewBase::RelayoutAll()
 {
-    CViewCutPage::RelayoutAll();
-    if (IsCut())
-        return;
-    QRect place = GetPageRect().ToQRect();
+    CQXTabManagerView::RelayoutAll();
+}
+
+Rect CQXSplitViewBase::CalcPageRect() const
+{
+    Rect place = GetPageRect();
     if (TestUnitStyle(UnitStyle::UnitTitle) && GetInnerView())
-        place.setTop(place.top() + kUnitTitleHeight);
-    if (CViewCutPage* content = GetInnerView(); content && content->geometry() != place) {
-        content->setGeometry(place);
-        content->RelayoutAll();
-    }
+        place.top += kUnitTitleHeight;
+    return place;
+}
+
+MenuItems CQXSplitViewBase::InsertContentMenu()
+{
+    return BuildInsertContentMenu(*this);
 }
 
 void CQXSplitViewBase::DrawBackground(CQXDC& dc)
@@ -823,15 +809,16 @@ void CQXSplitViewBase::Serialize(ArchiveWriter& out)
     SerializeViewState(out);
     out.String(GetClassName());
     out.U8(kUnitRecordFollows).U32(m_unitStyle);
-    std::vector<int> kept;
-    for (int index = 0; index < std::ssize(m_contents); ++index) {
-        if (m_contents[index])
-            kept.push_back(index);
+    std::vector<CViewCutPage*> kept;
+    for (int index = 0; index < GetTabCount(); ++index) {
+        if (CViewCutPage* content = GetTabView(index))
+            kept.push_back(content);
     }
-    out.U16(quint16(kept.size())).U16(quint16(std::max(0, int(std::ranges::find(kept, m_active) - kept.begin()))));
-    for (int index : kept) {
-        out.I32(qint32(m_contentIds[index]));
-        m_contents[index]->Serialize(out);
+    const auto active = std::ranges::find(kept, GetInnerView());
+    out.U16(quint16(kept.size())).U16(quint16(active == kept.end() ? 0 : active - kept.begin()));
+    for (CViewCutPage* content : kept) {
+        out.I32(qint32(content->property(kContentIdProperty).toInt()));
+        content->Serialize(out);
     }
     out.I32(qint32(GetContentId())).U16(GetUnitNumber());
 }
@@ -841,11 +828,7 @@ bool CQXSplitViewBase::Deserialize(ArchiveReader& in)
     ArchiveReader ahead = in;
     CQXView state;
     state.DeserializeViewState(ahead, GetFileFormat());
-    for (const QPointer<CViewCutPage>& content : m_contents)
-        delete content.data();
-    m_contents.clear();
-    m_contentIds.clear();
-    m_active = -1;
+    ClearContents();
     if (!ahead.Ok())
         return false;
     if (state.GetModeValue() != CutMode::None)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/page/cut_page.h"
+#include "views/pages/tab_manager.h"
 
 #include <QPointer>
 
@@ -102,7 +102,7 @@ enum : std::uint32_t {
 /// One analysis unit of a split page: until the user picks content from its menu it shows a hint, then it holds
 /// the content views as tabs and shows one. Inserting a unit cuts this one in two; the units of a page follow one
 /// another's stock unless they are locked or linked otherwise.
-class CQXSplitViewBase : public CViewCutPage {
+class CQXSplitViewBase : public CQXTabManagerView {
     Q_OBJECT
 
 public:
@@ -121,7 +121,7 @@ public:
 
     /// The view of the active tab; null while the unit is empty.
     CViewCutPage* GetInnerView() const;
-    int GetContentCount() const { return static_cast<int>(m_contents.size()); }
+    int GetContentCount() const { return GetTabCount(); }
     CommandId GetContentId() const;
     QString GetUnitTitle() const;
 
@@ -169,15 +169,17 @@ public:
 protected:
     void DrawBackground(CQXDC& dc) override;
     void OnContextMenu(QPoint pos) override;
+    Rect CalcPageRect() const override;
+    MenuItems InsertContentMenu() override;
 
 private:
     CViewCutPage* MakeContent(const SplitContentItem& item, const QString& className);
     void ShowContent(int index);
     void RefreshFrame();
 
-    std::vector<QPointer<CViewCutPage>> m_contents;
-    std::vector<CommandId> m_contentIds;
-    int m_active = -1;
+    /// Removes every content view.
+    void ClearContents();
+
     std::uint32_t m_unitStyle = UnitStyle::Default;
     bool m_zoomed = false;
 };
