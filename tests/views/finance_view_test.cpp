@@ -14,7 +14,10 @@
 #include "views/page/chart_tools.h"
 #include "views/page/page_params.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -95,6 +98,18 @@ TEST_F(FinanceView, ScrollingStaysWithinTheNineteenItems)
     EXPECT_TRUE(view.GetFigures()[1]->GetTitle().isEmpty()) << "cells past the last item stay empty";
     view.ScrollTo(-3);
     EXPECT_EQ(view.GetFirstItem(), 0);
+
+    // A notch of the wheel and a click beside the scroll bar's thumb page by three items.
+    QWheelEvent wheel({10, 100}, view.mapToGlobal(QPointF(10, 100)), {}, {0, -240}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_EQ(view.GetFirstItem(), 6);
+    QScrollBar* bar = view.findChild<QScrollBar*>();
+    ASSERT_TRUE(bar);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(view.GetFirstItem(), 3);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view.GetFirstItem(), 4);
 }
 
 /// The finance page in a frame of its own, beside the chart page.
@@ -145,7 +160,10 @@ TEST_F(FinancePage, FunctionKeysAndWizardNumbersGoToTheChartPageWithTheStock)
 TEST_F(FinancePage, TypedStockStaysOnThePage)
 {
     const std::uint8_t before = finance->GetRequestId();
+    const QRect title(0, 0, finance->width(), finance->GetTitleHeight());
+    const QImage named = finance->RenderPicture().copy(title);
     finance->OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(M::kPufa.GetCode()));
+    EXPECT_NE(finance->RenderPicture().copy(title), named) << "the title names the new stock";
     EXPECT_EQ(&desk.Active(), finance);
     EXPECT_EQ(StockCode::FromRecord(finance->GetCurrentStock()), M::kPufa);
     EXPECT_NE(finance->GetRequestId(), before) << "the new stock's history is asked for";
