@@ -8,9 +8,11 @@
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/tips/data_tip.h"
+#include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_params.h"
 
@@ -172,11 +174,14 @@ TEST_F(FinancePage, TypedStockStaysOnThePage)
 TEST_F(FinancePage, HelpPointerClickShowsTheTextUnderItOnce)
 {
     const QPoint title = finance->GetFigures()[0]->GetRect().ToQRect().topLeft() + QPoint(40, 4);
+    QTest::mouseMove(finance, title);
+    ASSERT_TRUE(WaitFor([&] { return finance->GetStockTip().isVisible(); }));
     GetPublicData()->SetOption(Option::HelpMode, true);
     QTest::mouseClick(finance, Qt::LeftButton, {}, title);
     EXPECT_FALSE(HasOption(Option::HelpMode));
     EXPECT_TRUE(GetDataTip()->isVisible());
     EXPECT_TRUE(GetDataTip()->GetText().startsWith("应收款")) << qPrintable(GetDataTip()->GetText());
+    EXPECT_FALSE(finance->GetStockTip().isVisible()) << "the pointer's own tip makes way";
     CloseDataTip();
     QTest::mouseClick(finance, Qt::LeftButton, {}, title);
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a plain click shows nothing";

@@ -291,6 +291,7 @@ void CQXGraphicFinanceView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && HasOption(Option::HelpMode) && !m_figures.empty()) {
         QString text;
         m_figures.front()->GetBarTip(text, event->position().toPoint());
+        ShowTip({});
         ShowDataTipAt(QCursor::pos(), {}, text, TipFlag::AtOnce, this);
         GetPublicData()->ClearOption(Option::HelpMode);
     }
