@@ -224,6 +224,7 @@ TEST_F(FieldGroups, StarAxesKeepEachAxisChoiceAndWriteOnlyTheChosenKeys)
     dialog.emplace(FieldGroupUse::StarAxes, nullptr);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "选项");
+    EXPECT_FALSE(Button("另存为(&S)...")->isVisibleTo(&*dialog)) << "an axis choice is no named set";
     EXPECT_EQ(List(1)->count(), 10);
     Button("<- 全部删除(&R)")->click();
     for (const QString title : {"现价", "涨跌", "总手"}) {
@@ -250,6 +251,7 @@ TEST_F(FieldGroups, LinkedPagesNumberTheNamedPagesAndGiveBackTheChoiceInOrder)
     EXPECT_EQ(Texts(List(1)), QStringList{"2、走势图"});
     EXPECT_FALSE(Button("上移(&U)")->isVisibleTo(&*dialog));
     EXPECT_FALSE(Button("字段属性(&P)")->isVisibleTo(&*dialog));
+    EXPECT_FALSE(Button("另存为(&S)...")->isVisibleTo(&*dialog));
     List(0)->setCurrentRow(2);
     ASSERT_TRUE(dialog->MoveListItem(List(0)));
     List(0)->setCurrentRow(0);

@@ -8,13 +8,18 @@
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/tips/data_tip.h"
+#include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_params.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -95,6 +100,18 @@ TEST_F(FinanceView, ScrollingStaysWithinTheNineteenItems)
     EXPECT_TRUE(view.GetFigures()[1]->GetTitle().isEmpty()) << "cells past the last item stay empty";
     view.ScrollTo(-3);
     EXPECT_EQ(view.GetFirstItem(), 0);
+
+    // A notch of the wheel and a click beside the scroll bar's thumb page by three items.
+    QWheelEvent wheel({10, 100}, view.mapToGlobal(QPointF(10, 100)), {}, {0, -240}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_EQ(view.GetFirstItem(), 6);
+    QScrollBar* bar = view.findChild<QScrollBar*>();
+    ASSERT_TRUE(bar);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(view.GetFirstItem(), 3);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view.GetFirstItem(), 4);
 }
 
 /// The finance page in a frame of its own, beside the chart page.
@@ -145,7 +162,10 @@ TEST_F(FinancePage, FunctionKeysAndWizardNumbersGoToTheChartPageWithTheStock)
 TEST_F(FinancePage, TypedStockStaysOnThePage)
 {
     const std::uint8_t before = finance->GetRequestId();
+    const QRect title(0, 0, finance->width(), finance->GetTitleHeight());
+    const QImage named = finance->RenderPicture().copy(title);
     finance->OnCompileDragData(DragKind::Stock, DragDataInfo::ForText(M::kPufa.GetCode()));
+    EXPECT_NE(finance->RenderPicture().copy(title), named) << "the title names the new stock";
     EXPECT_EQ(&desk.Active(), finance);
     EXPECT_EQ(StockCode::FromRecord(finance->GetCurrentStock()), M::kPufa);
     EXPECT_NE(finance->GetRequestId(), before) << "the new stock's history is asked for";
@@ -154,11 +174,14 @@ TEST_F(FinancePage, TypedStockStaysOnThePage)
 TEST_F(FinancePage, HelpPointerClickShowsTheTextUnderItOnce)
 {
     const QPoint title = finance->GetFigures()[0]->GetRect().ToQRect().topLeft() + QPoint(40, 4);
+    QTest::mouseMove(finance, title);
+    ASSERT_TRUE(WaitFor([&] { return finance->GetStockTip().isVisible(); }));
     GetPublicData()->SetOption(Option::HelpMode, true);
     QTest::mouseClick(finance, Qt::LeftButton, {}, title);
     EXPECT_FALSE(HasOption(Option::HelpMode));
     EXPECT_TRUE(GetDataTip()->isVisible());
     EXPECT_TRUE(GetDataTip()->GetText().startsWith("应收款")) << qPrintable(GetDataTip()->GetText());
+    EXPECT_FALSE(finance->GetStockTip().isVisible()) << "the pointer's own tip makes way";
     CloseDataTip();
     QTest::mouseClick(finance, Qt::LeftButton, {}, title);
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a plain click shows nothing";

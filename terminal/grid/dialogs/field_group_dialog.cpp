@@ -150,7 +150,8 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     m_save = button("保存(&V)", [this] { SaveShownSet(); });
     m_delete = button("删除(&E)", &CFieldGroupDlg::DeleteSet);
     actions->addWidget(m_save);
-    actions->addWidget(button("另存为(&S)...", &CFieldGroupDlg::SaveAs));
+    m_saveAs = button("另存为(&S)...", &CFieldGroupDlg::SaveAs);
+    actions->addWidget(m_saveAs);
     actions->addWidget(m_delete);
     actions->addStretch(1);
     auto* ok = button("确认", &CFieldGroupDlg::accept);
@@ -188,7 +189,8 @@ CFieldGroupDlg::CFieldGroupDlg(const std::optional<QString>& owner, std::vector<
 
 void CFieldGroupDlg::BuildUseControls()
 {
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_sets, m_setsCaption, m_save, m_delete})
+    // Only the column sets are named and saved.
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_sets, m_setsCaption, m_save, m_delete, m_saveAs})
         widget->hide();
     auto* grid = static_cast<QGridLayout*>(layout());
     if (m_use == FieldGroupUse::LinkedPages) {

@@ -89,6 +89,7 @@ private:
     QComboBox* m_sets;
     QPushButton* m_save;
     QPushButton* m_delete;
+    QPushButton* m_saveAs;
     QWidget* m_setsCaption = nullptr;
     // The ranking items: the names of the field `m_namedField`.
     QLineEdit* m_descending = nullptr;

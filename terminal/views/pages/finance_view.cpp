@@ -58,6 +58,12 @@ CQXGraphicFinanceView::CQXGraphicFinanceView(QWidget* parent)
     m_scrollBar->setRange(0, kLastItem);
     m_scrollBar->setPageStep(1);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    // A click beside the thumb pages by the page step; the thumb itself stands for one item.
+    connect(m_scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+            m_scrollBar->setSliderPosition(std::clamp(
+                m_firstItem + (action == QAbstractSlider::SliderPageStepAdd ? kPageStep : -kPageStep), 0, kLastItem));
+    });
     for (int i = 0; i < m_rows * m_columns; ++i)
         CreateFigure();
     SyncScrollBar();
@@ -120,10 +126,12 @@ void CQXGraphicFinanceView::SetStock(const StockRecord& stock, bool clearEmbedde
     if (clearEmbedded)
         m_embedded = false;
     m_stock = stock;
+    // The tip told of the stock shown before.
+    ShowTip({});
     m_title = stock.GetName() + " " + stock.stockCode.GetCode() + " - " + (m_embedded ? "财务图示" : "多股财务图");
     UpdateFrameTitle();
     RequestFinance();
-    update();
+    InvalidateArea();
 }
 
 bool CQXGraphicFinanceView::RequestFinance()
@@ -175,7 +183,7 @@ void CQXGraphicFinanceView::OnCommData(const CommEvent& event)
     if (records)
         m_records = KeepLastOfEachYear(*records);
     LayoutFigures();
-    update();
+    InvalidateArea();
 }
 
 void CQXGraphicFinanceView::LayoutFigures()
@@ -208,7 +216,7 @@ void CQXGraphicFinanceView::LayoutFigures()
                             false);
         figure.SetOwner(nullptr);
     }
-    update();
+    InvalidateArea();
 }
 
 void CQXGraphicFinanceView::ScrollTo(int first)
@@ -283,6 +291,7 @@ void CQXGraphicFinanceView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && HasOption(Option::HelpMode) && !m_figures.empty()) {
         QString text;
         m_figures.front()->GetBarTip(text, event->position().toPoint());
+        ShowTip({});
         ShowDataTipAt(QCursor::pos(), {}, text, TipFlag::AtOnce, this);
         GetPublicData()->ClearOption(Option::HelpMode);
     }
