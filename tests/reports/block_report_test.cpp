@@ -205,6 +205,29 @@ TEST_F(BlockReport, APageOpenedBeforeAnyRunRecalculatesWhenOnline)
     EXPECT_EQ(route.sent.size(), 1u);
 }
 
+TEST_F(BlockReport, TheCategoryComesFromTheTitleOrTheMenu)
+{
+    CGridBlockReport grid;
+    Start(grid, kOpen);
+    grid.Stop();
+    ASSERT_FALSE(GetBlockData().categories.isEmpty());
+    const QString category = GetBlockData().categories.front();
+    int asked = 0;
+    const ScopedHook chooser(
+        CGridBlockReport::SetCategoryChooser,
+        CGridBlockReport::CategoryChooser([&](QWidget*, const QStringList& offered) -> std::optional<QString> {
+            ++asked;
+            EXPECT_EQ(offered.front(), kAllSystemBlocks);
+            return offered.contains(category) ? std::optional(category) : std::nullopt;
+        }));
+    grid.OnTitleCommand(analysis_title::kCategory);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(grid.CategoryName(), category);
+    grid.Stop();
+    grid.OnAnalysisCommand(kChooseCategory);
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(BlockReport, TheReportSwallowsTheKeysOfOtherPages)
 {
     CGridBlockReport grid;

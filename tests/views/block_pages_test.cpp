@@ -1,5 +1,9 @@
+#include "comm/containers.h"
+#include "comm/sender.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "platform/bytes.h"
+#include "platform/scoped_hook.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -10,12 +14,45 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kav {
 namespace {
 
 constexpr StockCode kPufa{0x1101, "600000"};
 constexpr StockCode kBeer{0x1101, "600132"};
 constexpr StockCode kMoutai{0x1101, "600519"};
+
+/// A quote connection that is up and keeps the requests sent over it, batches unpacked.
+struct Route : ServerRoute {
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        if (const auto parts = SplitBatch(packet)) {
+            for (QByteArrayView part : *parts)
+                sent.push_back(part.toByteArray());
+        } else {
+            sent.push_back(packet.toByteArray());
+        }
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    /// The stocks of the code lists sent, which the server pushes.
+    std::set<StockCode> Pushed() const
+    {
+        std::set<StockCode> stocks;
+        for (const QByteArray& packet : sent) {
+            ByteReader in(packet);
+            if (in.U16() != 0x0A01)
+                continue;
+            for (ByteReader entry : in.At(20).RecordsUpTo(in.At(16).U16(), 8))
+                stocks.insert(StockCode::Read(entry));
+        }
+        return stocks;
+    }
+
+    std::vector<QByteArray> sent;
+};
 
 /// A pane that counts how often it was asked for its requests.
 class CountingPane : public CViewCutPage {
@@ -172,6 +209,8 @@ TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
 {
     const TempHome home;
     TestDesk desk;
+    Route route;
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
     auto* page = qobject_cast<CChildFrameBlock*>(&desk.Show(ViewId::HotBlocks));
     ASSERT_NE(page, nullptr);
     page->OpenDefaultPage();
@@ -183,10 +222,14 @@ TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
     ASSERT_NE(page->StockList()->GetTableBaseWnd(), nullptr);
     EXPECT_EQ(page->StockList()->GetTableBaseWnd()->GetPageParam().kind, PageKind::BlockStockReport);
 
-    // A stock of the middle list puts both charts on it.
+    // A stock of the middle list puts both charts on it; the index chart beside them keeps its pushes.
+    const StockCode index = page->GetSplitView(1, 0)->GetCurrentStock()->stockCode;
+    route.sent.clear();
     page->FollowStock(*GetStockRecord(kMoutai), false);
     EXPECT_EQ(page->TrendChart()->GetCurrentStock()->stockCode, kMoutai);
     EXPECT_EQ(page->KLineChart()->GetCurrentStock()->stockCode, kMoutai);
+    ASSERT_TRUE(WaitFor([&] { return route.Pushed().contains(kMoutai); }));
+    EXPECT_TRUE(route.Pushed().contains(index));
 }
 
 } // namespace

@@ -402,6 +402,7 @@ int CGridReportAnalysisBase::OnTitleCommand(int commandId)
     case kAddIndicator: OpenFormulaWindow(analysis_command::kAddIndicator); return 0;
     case kChooseIndicator: OpenFormulaWindow(analysis_command::kChooseIndicator); return 0;
     case kStockPicking: OpenFormulaWindow(analysis_command::kConditionPicking); return 0;
+    case kCategory: ChooseCategory(); return 0;
     default: OpenFormulaWindow(commandId); return 0;
     }
 }

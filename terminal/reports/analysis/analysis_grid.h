@@ -40,6 +40,7 @@ inline constexpr int kDates = 10222;
 inline constexpr int kAddIndicator = 10224;
 inline constexpr int kChooseIndicator = 10228;
 inline constexpr int kStockPicking = 10237;
+inline constexpr int kCategory = 10095;
 } // namespace analysis_title
 
 /// The message that settings commands get during a run.
@@ -117,6 +118,8 @@ public:
     virtual void Recalculate();
     /// The range dialog; a new range runs the report again.
     void ChooseRange();
+    /// The category of a report over blocks; the others have none.
+    virtual void ChooseCategory() {}
     /// The date dialog; new dates run the report again. False when it was cancelled.
     bool ChooseDates();
     std::vector<NamedValue> StockRange() const override { return m_range; }

@@ -525,7 +525,7 @@ int CGridBlockReport::OnAnalysisCommand(int commandId)
 
 void CGridBlockReport::ChooseCategory()
 {
-    if (!ChooserHook())
+    if (!ChooserHook() || CGridReportAnalysisBase::OnAnalysisCommand(kChooseCategory) < 0)
         return;
     QStringList categories{kAllSystemBlocks};
     categories << GetBlockData().categories;

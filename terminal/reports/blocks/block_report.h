@@ -56,6 +56,8 @@ public:
 
     void Recalculate() override;
     int OnAnalysisCommand(int commandId) override;
+    /// The category dialog; a new category shows its blocks.
+    void ChooseCategory() override;
     void OnCommData(const Answer& answer) override;
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;
@@ -97,7 +99,6 @@ private:
     /// A report that has no blocks to show yet recalculates, when it is online.
     void RecalculateWithoutCategory();
     void ShowStore();
-    void ChooseCategory();
     CProgressDlg* Progress() const { return m_progress.Get(); }
     void SetProgress(const QString& text, double position);
     std::vector<ResultColumn> ReportColumns() const;

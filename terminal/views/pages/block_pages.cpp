@@ -128,6 +128,18 @@ void CViewPanedPage::RequestData()
     cycle.Send();
 }
 
+void CViewPanedPage::AddPushesOfAllPanes(RequestCycle& cycle) const
+{
+    for (const CViewCutPage* pane : m_panes) {
+        if (const CQXGridTable* grid = GridOf(pane)) {
+            for (const StockCode& code : grid->CollectVisibleStocks())
+                cycle.AddStock(code);
+        } else if (const StockRecord* stock = pane->GetCurrentPanel() ? pane->GetCurrentStock() : nullptr) {
+            cycle.AddStock(stock->stockCode);
+        }
+    }
+}
+
 void CViewPanedPage::Open(CViewCutPage* pane, const PageParam& page)
 {
     if (pane)
@@ -230,6 +242,7 @@ bool CChildFrameBlock::FollowBlock(const StockRecord& block, bool paging)
         AddTableRequests(StockList(), cycle);
     }
     PointCharts(block, cycle);
+    AddPushesOfAllPanes(cycle);
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
     cycle.Send();
@@ -242,6 +255,7 @@ bool CChildFrameBlock::FollowStock(const StockRecord& stock, bool paging)
     if (paging)
         AddTableRequests(StockList(), cycle);
     PointCharts(stock, cycle);
+    AddPushesOfAllPanes(cycle);
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
     cycle.Send();
@@ -333,7 +347,12 @@ bool CSectorHomeView::FollowRanking()
         return false;
     page.SetKeyText(code);
     members->ShowPage(page);
-    members->RequestData();
+    RequestCycle cycle = RequestCycle::Next();
+    AddTableRequests(Members(), cycle);
+    AddPushesOfAllPanes(cycle);
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
     return true;
 }
 
