@@ -15,9 +15,14 @@ EvalSeries Earlier(const FunctionCall& call)
         // One distance for all bars, as nearly always: the values moved along by it.
         const int back = TruncateToInt(distance.Scalar());
         FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
-        std::ranges::fill(result.Values(), kFormulaNoData);
-        for (int bar = std::max(back, 0); back >= 0 && bar < result.Count(); ++bar)
-            result[bar] = values[bar - back];
+        const std::span<double> out = result.Values();
+        const std::span<const double> in = values.Values();
+        // The bars from `back` on take the values from the first on, as far as there are values; the rest none.
+        const size_t first = back < 0 ? out.size() : std::min(size_t(back), out.size());
+        const size_t moved = std::min(in.size(), out.size() - first);
+        std::fill(out.begin(), out.begin() + first, kFormulaNoData);
+        std::copy_n(in.begin(), moved, out.begin() + first);
+        std::fill(out.begin() + first + moved, out.end(), kFormulaNoData);
         return result;
     }
     return ForEachBar(call, [&](int bar) {

@@ -97,8 +97,40 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
             if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
                 return m_averagesAhead.extract(ahead).mapped();
         }
+        if (IsBarwiseOperator(node.kind) &&
+            std::ranges::any_of(node.children, [](const NodePtr& operand) { return IsBarwiseOperator(operand->kind); }))
+            return EvaluateBarwise(node, source);
         return ApplyOperator(node.kind, child(0), child(1));
     }
+}
+
+EvalSeries FormulaEvaluator::EvaluateBarwise(const ExprNode& node, const CQXDataSource& source) const
+{
+    std::vector<BarwiseStep> steps;
+    std::vector<EvalSeries> values;
+    const auto value = [&](EvalSeries v) {
+        values.push_back(std::move(v));
+        return BarwiseOperand{.step = false, .index = int(values.size()) - 1};
+    };
+    // The operators inside go into steps, in the order in which they would be evaluated one inside another; what
+    // they work on is evaluated as it comes, and operators on plain numbers alone are applied at once.
+    const std::function<BarwiseOperand(const ExprNode&, bool)> add = [&](const ExprNode& at, bool top) {
+        const bool ahead = !top && &source == &m_source && m_averagesAhead.contains(&at);
+        if (!IsBarwiseOperator(at.kind) || ahead)
+            return value(Evaluate(at, source));
+        const auto operand = [&](size_t i) {
+            return i < at.children.size() ? add(*at.children[i], false) : value(EvalSeries());
+        };
+        const BarwiseOperand left = operand(0);
+        const BarwiseOperand right = operand(1);
+        if (!left.step && !right.step && !values[size_t(left.index)].IsSeries() &&
+            !values[size_t(right.index)].IsSeries())
+            return value(ApplyOperator(at.kind, values[size_t(left.index)], values[size_t(right.index)]));
+        steps.push_back({at.kind, left, right});
+        return BarwiseOperand{.step = true, .index = int(steps.size()) - 1};
+    };
+    const BarwiseOperand result = add(node, true);
+    return result.step ? ApplyOperators(steps, values) : values[size_t(result.index)];
 }
 
 bool FormulaEvaluator::CanEvaluateNow(const ExprNode& node) const

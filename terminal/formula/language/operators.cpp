@@ -2,9 +2,98 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kav {
 namespace {
+
+/// One operator over a run of bars. A null `left` or `right` stands for its plain number beside it. A bar whose
+/// operands are not both there gets no-data.
+[[gnu::always_inline]] inline void BarwiseBody(NodeKind kind, const double* left, double leftNumber,
+                                               const double* right, double rightNumber, double* out, size_t count)
+{
+    const auto pass = [&](auto rule) {
+        // Both tests are made, without a branch between them, so that several bars are worked on at once.
+        const auto apply = [&](double x, double y) {
+            const double result = rule(x, y);
+            return int(IsValidValue(x)) & int(IsValidValue(y)) ? result : kFormulaNoData;
+        };
+        if (left && right) {
+            for (size_t i = 0; i < count; ++i)
+                out[i] = apply(left[i], right[i]);
+        } else if (left) {
+            for (size_t i = 0; i < count; ++i)
+                out[i] = apply(left[i], rightNumber);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                out[i] = apply(leftNumber, right[i]);
+        }
+    };
+    using enum NodeKind;
+    switch (kind) {
+    case Add: return pass(std::plus<>());
+    case Subtract: return pass(std::minus<>());
+    case Multiply: return pass(std::multiplies<>());
+    case Divide: return pass([](double x, double y) { return y != 0 ? x / y : kFormulaNoData; });
+    case Less: return pass([](double x, double y) { return double(x < y); });
+    case Greater: return pass([](double x, double y) { return double(x > y); });
+    case Equal: return pass([](double x, double y) { return double(x == y); });
+    case GreaterEqual: return pass([](double x, double y) { return double(x >= y); });
+    case LessEqual: return pass([](double x, double y) { return double(x <= y); });
+    case NotEqual: return pass([](double x, double y) { return double(x != y); });
+    case Or: return pass([](double x, double y) { return double(x != 0 || y != 0); });
+    case And: return pass([](double x, double y) { return double(x != 0 && y != 0); });
+    case Abs: return pass([](double x, double) { return std::abs(x); });
+    default: std::fill(out, out + count, kFormulaNoData);
+    }
+}
+
+// The same passes compiled for the wider registers, chosen once, at the first call (a loader-resolved choice runs
+// before the library is set up, which sanitizer and coverage builds do not bear). Each step is one operation, so
+// every width gives the same result to the last bit.
+[[gnu::target("avx2")]] void BarwiseAvx2(NodeKind kind, const double* left, double leftNumber, const double* right,
+                                         double rightNumber, double* out, size_t count)
+{
+    BarwiseBody(kind, left, leftNumber, right, rightNumber, out, count);
+}
+
+void BarwisePlain(NodeKind kind, const double* left, double leftNumber, const double* right, double rightNumber,
+                  double* out, size_t count)
+{
+    BarwiseBody(kind, left, leftNumber, right, rightNumber, out, count);
+}
+
+void Barwise(NodeKind kind, const double* left, double leftNumber, const double* right, double rightNumber, double* out,
+             size_t count)
+{
+    using Pass = void (*)(NodeKind, const double*, double, const double*, double, double*, size_t);
+    static const Pass pass = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? Pass(&BarwiseAvx2) : Pass(&BarwisePlain);
+    }();
+    pass(kind, left, leftNumber, right, rightNumber, out, count);
+}
+
+bool IsUnary(NodeKind kind)
+{
+    return kind == NodeKind::Abs;
+}
+
+/// A bar-by-bar operator of which at least one operand is a series. Series of different lengths give no-data past
+/// the shorter.
+EvalSeries ApplyToSeries(NodeKind kind, const EvalSeries& a, const EvalSeries& b)
+{
+    const auto left = a.IsSeries() ? a.Series().Values() : std::span<const double>();
+    const auto right = b.IsSeries() && !IsUnary(kind) ? b.Series().Values() : std::span<const double>();
+    const size_t count = std::max(left.size(), right.size());
+    const size_t both = left.empty() || right.empty() ? count : std::min(left.size(), right.size());
+    FormulaSeries out = FormulaSeries::ForOverwrite(int(count));
+    double* const first = out.Values().data();
+    Barwise(kind, left.empty() ? nullptr : left.data(), a.Scalar(), right.empty() ? nullptr : right.data(),
+            IsUnary(kind) ? 0.0 : b.Scalar(), first, both);
+    std::fill(first + both, first + count, kFormulaNoData);
+    return out;
+}
 
 template <typename Rule>
 EvalSeries Binary(const EvalSeries& a, const EvalSeries& b, double ifMissing, Rule rule)
@@ -49,8 +138,31 @@ EvalSeries OnPositiveBars(const EvalSeries& a, Rule rule)
 
 } // namespace
 
+bool IsBarwiseOperator(NodeKind kind)
+{
+    using enum NodeKind;
+    switch (kind) {
+    case Add:
+    case Subtract:
+    case Multiply:
+    case Divide:
+    case Less:
+    case Greater:
+    case Equal:
+    case GreaterEqual:
+    case LessEqual:
+    case NotEqual:
+    case Or:
+    case And:
+    case Abs: return true;
+    default: return false;
+    }
+}
+
 EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b)
 {
+    if (IsBarwiseOperator(kind) && (a.IsSeries() || (b.IsSeries() && !IsUnary(kind))))
+        return ApplyToSeries(kind, a, b);
     using enum NodeKind;
     constexpr double kNone = kFormulaNoData;
     switch (kind) {
@@ -81,6 +193,66 @@ EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b
     case Atan: return OnPositiveBars(a, [](double x) { return std::atan(x); });
     default: return {};
     }
+}
+
+} // namespace kav
+
+namespace kav {
+
+EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const EvalSeries> values)
+{
+    if (steps.empty())
+        return {};
+    // Which steps take a series, and whether all series have one length.
+    std::vector<bool> perBar(steps.size());
+    int count = -1;
+    bool oneLength = true;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto takes = [&](BarwiseOperand operand) {
+            if (operand.step)
+                return bool(perBar[size_t(operand.index)]);
+            const EvalSeries& value = values[size_t(operand.index)];
+            if (!value.IsSeries())
+                return false;
+            oneLength &= count < 0 || value.Series().Count() == count;
+            count = value.Series().Count();
+            return true;
+        };
+        const bool left = takes(steps[i].left);
+        perBar[i] = (!IsUnary(steps[i].kind) && takes(steps[i].right)) || left;
+    }
+    if (count < 0 || !oneLength || !std::ranges::all_of(perBar, std::identity())) {
+        // Step by step, as the operators one inside another would go.
+        std::vector<EvalSeries> results;
+        const auto operand = [&](BarwiseOperand of) {
+            return of.step ? results[size_t(of.index)] : values[size_t(of.index)];
+        };
+        for (const BarwiseStep& step : steps)
+            results.push_back(ApplyOperator(step.kind, operand(step.left), operand(step.right)));
+        return results.back();
+    }
+    // A block of bars at a time, what each step gives the next staying in the processor's nearest cache.
+    constexpr size_t kBlock = 256;
+    FormulaSeries out = FormulaSeries::ForOverwrite(count);
+    std::vector<double> blocks((steps.size() - 1) * kBlock);
+    for (size_t first = 0; first < size_t(count); first += kBlock) {
+        const size_t bars = std::min(kBlock, size_t(count) - first);
+        const auto series = [&](BarwiseOperand of) -> const double* {
+            if (of.step)
+                return blocks.data() + size_t(of.index) * kBlock;
+            const EvalSeries& value = values[size_t(of.index)];
+            return value.IsSeries() ? value.Series().Values().data() + first : nullptr;
+        };
+        const auto number = [&](BarwiseOperand of) { return of.step ? 0.0 : values[size_t(of.index)].Scalar(); };
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const BarwiseStep& step = steps[i];
+            const bool unary = IsUnary(step.kind);
+            double* const into = i + 1 == steps.size() ? out.Values().data() + first : blocks.data() + i * kBlock;
+            Barwise(step.kind, series(step.left), number(step.left), unary ? nullptr : series(step.right),
+                    unary ? 0.0 : number(step.right), into, bars);
+        }
+    }
+    return out;
 }
 
 } // namespace kav

@@ -3,9 +3,33 @@
 #include "formula/language/compiled_formula.h"
 #include "formula/values/eval_series.h"
 
+#include <span>
+
 namespace kav {
 
 /// One pass over the bars. A missing operand gives no-data, except that tests on plain numbers give 0.
 EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& left, const EvalSeries& right = {});
+
+/// Whether the operator gives each bar's value from its operands' values at that bar alone, so that several of them
+/// can go through the bars in one pass.
+bool IsBarwiseOperator(NodeKind kind);
+
+/// An operand of a step: one of the values at hand, or what an earlier step gives.
+struct BarwiseOperand {
+    bool step = false;
+    int index = 0;
+};
+
+/// A bar-by-bar operator over two operands; a unary one takes the left alone.
+struct BarwiseStep {
+    NodeKind kind = NodeKind::Add;
+    BarwiseOperand left{};
+    BarwiseOperand right{};
+};
+
+/// What the last step gives, each step applied as `ApplyOperator` would apply it to what the steps before it gave.
+/// When at least one step takes a series, the steps go through the bars together, a block at a time, so that what
+/// one step gives the next is never written out over all bars.
+EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const EvalSeries> values);
 
 } // namespace kav

@@ -1,0 +1,154 @@
+#include "formula/language/operators.h"
+#include "formula/language/smoothing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace kav {
+namespace {
+
+constexpr double kNone = kFormulaNoData;
+
+/// Values with gaps, zeros and a value that happens to equal no-data's number only by being it.
+std::vector<double> Wavy(int count, int seed)
+{
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) {
+        const int at = i + seed;
+        values.push_back(at % 37 == 5 ? kNone : at % 23 == 3 ? 0.0 : 10 + 3 * std::sin(at / 7.0) + at % 5 * 0.125);
+    }
+    return values;
+}
+
+EvalSeries Series(const std::vector<double>& values)
+{
+    return EvalSeries(FormulaSeries(std::span<const double>(values)));
+}
+
+/// The rule of one operator at one bar, written out plainly.
+double Apply(NodeKind kind, double x, double y)
+{
+    if (x == kNone || y == kNone)
+        return kNone;
+    switch (kind) {
+    case NodeKind::Add: return x + y;
+    case NodeKind::Subtract: return x - y;
+    case NodeKind::Multiply: return x * y;
+    case NodeKind::Divide: return y == 0 ? kNone : x / y;
+    case NodeKind::Greater: return x > y;
+    case NodeKind::And: return x != 0 && y != 0;
+    case NodeKind::Abs: return std::abs(x);
+    default: return kNone;
+    }
+}
+
+/// Each run's average bar by bar, as the averages are defined: it starts at the first value there is and passes over
+/// missing ones.
+std::vector<double> Average(std::span<const double> values, double weight)
+{
+    std::vector<double> out;
+    double average = kNone;
+    for (const double value : values) {
+        if (value != kNone)
+            average = average == kNone ? value : weight * value + (1 - weight) * average;
+        out.push_back(average);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Passes, OperatorsInOnePassGiveWhatTheyGiveOneByOne)
+{
+    constexpr int kBars = 1000; // several blocks and a part of one
+    const std::vector<double> a = Wavy(kBars, 0);
+    const std::vector<double> b = Wavy(kBars, 11);
+    const std::vector<double> shorter = Wavy(kBars - 300, 4);
+    const std::vector<EvalSeries> values{Series(a), Series(b), 100.0, EvalSeries(), Series(shorter)};
+    using O = BarwiseOperand;
+    struct Case {
+        const char* what;
+        std::vector<BarwiseStep> steps;
+        std::function<double(int)> expected;
+    };
+    const auto at = [](const std::vector<double>& v, int bar) { return bar < std::ssize(v) ? v[bar] : kNone; };
+    const Case cases[] = {
+        {"a / b * 100",
+         {{NodeKind::Divide, O{false, 0}, O{false, 1}}, {NodeKind::Multiply, O{true, 0}, O{false, 2}}},
+         [&](int i) { return Apply(NodeKind::Multiply, Apply(NodeKind::Divide, a[i], b[i]), 100); }},
+        {"100 - |a - b| > a and b",
+         {{NodeKind::Subtract, O{false, 0}, O{false, 1}},
+          {NodeKind::Abs, O{true, 0}, O{false, 3}},
+          {NodeKind::Subtract, O{false, 2}, O{true, 1}},
+          {NodeKind::Greater, O{true, 2}, O{false, 0}},
+          {NodeKind::And, O{true, 3}, O{false, 1}}},
+         [&](int i) {
+             const double distance = Apply(NodeKind::Abs, Apply(NodeKind::Subtract, a[i], b[i]), 0);
+             const double above = Apply(NodeKind::Greater, Apply(NodeKind::Subtract, 100, distance), a[i]);
+             return Apply(NodeKind::And, above, b[i]);
+         }},
+        {"(a + no-data) * b", // a missing plain number leaves every bar without a value
+         {{NodeKind::Add, O{false, 0}, O{false, 3}}, {NodeKind::Multiply, O{true, 0}, O{false, 1}}},
+         [&](int) { return kNone; }},
+        {"(a - shorter) / b", // series of different lengths: none past the shorter
+         {{NodeKind::Subtract, O{false, 0}, O{false, 4}}, {NodeKind::Divide, O{true, 0}, O{false, 1}}},
+         [&](int i) { return Apply(NodeKind::Divide, Apply(NodeKind::Subtract, a[i], at(shorter, i)), b[i]); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const EvalSeries result = ApplyOperators(test.steps, values);
+        ASSERT_TRUE(result.IsSeries());
+        ASSERT_EQ(result.Series().Count(), kBars);
+        for (int bar = 0; bar < kBars; ++bar)
+            ASSERT_EQ(result.Series()[bar], test.expected(bar)) << "bar " << bar;
+    }
+    // Plain numbers alone stay plain numbers, as one operator on them gives.
+    const std::vector<EvalSeries> numbers{6.0, 3.0};
+    const std::vector<BarwiseStep> steps{{NodeKind::Divide, O{false, 0}, O{false, 1}},
+                                         {NodeKind::Multiply, O{true, 0}, O{false, 1}}};
+    const EvalSeries number = ApplyOperators(steps, numbers);
+    EXPECT_FALSE(number.IsPerBar());
+    EXPECT_EQ(number.Scalar(), 6.0);
+}
+
+TEST(Passes, AveragesTogetherAreEachAverageAlone)
+{
+    constexpr int kBars = 400;
+    // One, two or three arrays between the runs, values missing before the start and in between, and an average that
+    // never starts.
+    const std::vector<std::vector<double>> arrays{Wavy(kBars, 0), Wavy(kBars, 9), Wavy(kBars, 20),
+                                                  std::vector<double>(kBars, kNone)};
+    const std::vector<std::vector<int>> layouts{
+        {0}, {0, 0, 0}, {0, 1, 0, 1, 0, 1}, {1, 0, 0, 1, 1, 0, 1, 0}, {0, 1, 2, 0, 1}, {3, 0}, {2, 2, 2, 2, 2, 2, 2}};
+    for (const std::vector<int>& layout : layouts) {
+        std::vector<std::vector<double>> outs(layout.size(), std::vector<double>(kBars));
+        std::vector<SmoothingRun> runs;
+        for (size_t i = 0; i < layout.size(); ++i)
+            runs.push_back({.values = arrays[layout[i]], .weight = 1.0 / double(3 + 5 * i), .out = outs[i]});
+        RunSmoothings(runs);
+        for (size_t i = 0; i < layout.size(); ++i)
+            EXPECT_EQ(outs[i], Average(arrays[layout[i]], runs[i].weight)) << layout.size() << " runs, run " << i;
+    }
+    // An average of the difference of two, worked out with them.
+    std::vector<std::vector<double>> outs(3, std::vector<double>(kBars));
+    std::vector<double> made(kBars);
+    const std::vector<SmoothingRun> fed{
+        {.values = arrays[0], .weight = 2 / 13.0, .out = outs[0]},
+        {.values = arrays[1], .weight = 2 / 27.0, .out = outs[1]},
+        {.weight = 0.2, .out = outs[2], .input = {.first = 0, .second = 1, .subtract = true}, .madeValues = made}};
+    RunSmoothings(fed);
+    const std::vector<double> fast = Average(arrays[0], 2 / 13.0);
+    const std::vector<double> slow = Average(arrays[1], 2 / 27.0);
+    std::vector<double> difference;
+    for (int bar = 0; bar < kBars; ++bar)
+        difference.push_back(fast[bar] == kNone || slow[bar] == kNone ? kNone : fast[bar] - slow[bar]);
+    EXPECT_EQ(outs[0], fast);
+    EXPECT_EQ(outs[1], slow);
+    EXPECT_EQ(made, difference);
+    EXPECT_EQ(outs[2], Average(difference, 0.2));
+}
+
+} // namespace kav
