@@ -127,7 +127,11 @@ bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)
     case Minus: return StepTab(-1);
     case Up:
     case Down: return HandleKey({key.key});
-    default: return ChartPage() && ChartPage()->RouteKeyToFocusPage(key);
+    default:
+        // A column of a linked group keeps its keys; any other hands them to the page beside it.
+        if (HasSpecialStyle())
+            return CViewCutPage::RouteKeyToFocusPage(key);
+        return ChartPage() && ChartPage()->RouteKeyToFocusPage(key);
     }
 }
 
