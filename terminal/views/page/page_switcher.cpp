@@ -92,11 +92,14 @@ CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleComm
     PageFrame* own = m_page.GetChildFrame();
     if (!own)
         return nullptr;
+    // A Hong Kong stock's charts are those of the user's Hong Kong page where there is one.
     if (IsHongKong(page.stock.marketType)) {
-        if (IsHongKongChart(page.kind))
-            return ShowHongKongPage(page.stock, page.kind, 0);
-        if (PageFrame* frame = own->OpenUserPage(kHongKongPage))
+        if (IsHongKongChart(page.kind)) {
+            if (CViewCutPage* shown = ShowHongKongPage(page.stock, page.kind, 0))
+                return shown;
+        } else if (PageFrame* frame = own->OpenUserPage(kHongKongPage)) {
             return HandOver(*frame, page);
+        }
     }
     const QString title = GetPageTitleByCommand(page.stock.marketType, titleCommand);
     if (title.isEmpty())
