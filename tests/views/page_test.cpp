@@ -354,6 +354,12 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     ASSERT_TRUE(m_desk.Right());
     EXPECT_TRUE(m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5}));
     EXPECT_EQ(Kind(), PageKind::StockKLine);
+    // A typed stock of the column's market group is the column's; one of another group is left to the page.
+    EXPECT_FALSE(m_desk.Right()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kHongKong)));
+    EXPECT_EQ(m_desk.Right()->GetCurrentStock()->stockCode, M::kPufa);
+    EXPECT_TRUE(m_desk.Right()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kPingan)));
+    EXPECT_EQ(m_desk.Right()->GetCurrentStock()->stockCode, M::kPingan);
+    EXPECT_EQ(Stock(), M::kPufa);
     m_desk.Right()->AddViewStyle(ViewStyle::Unit);
     m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5});
     EXPECT_EQ(Kind(), PageKind::StockKLine);

@@ -106,6 +106,11 @@ std::optional<PageParam> ToggleKLineInPlace(const PageParam& from, const StockCo
     return page;
 }
 
+bool IsPageStockSameGroup(const StockRecord* pageStock, const StockRecord& stock)
+{
+    return pageStock && GetMarketGroup(pageStock->stockCode.marketType) == GetMarketGroup(stock.stockCode.marketType);
+}
+
 bool KeepsOwnStockWhenLinked(PageKind kind)
 {
     constexpr auto kFirstKeptKind = PageKind(160);

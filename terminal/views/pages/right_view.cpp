@@ -5,7 +5,9 @@
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 #include "views/commands.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
+#include "views/page/page_params.h"
 #include "views/page_frame.h"
 
 namespace kav {
@@ -115,6 +117,14 @@ bool CViewRight::StepTab(int step)
     if (next)
         ShowPanelType(*next);
     return next.has_value();
+}
+
+int CViewRight::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return CViewCutPage::OnCompileDragData(kind, data);
+    const StockRecord* stock = FindTypedStock(data);
+    return stock && IsPageStockSameGroup(GetCurrentStock(), *stock) && SetPageStock(*stock);
 }
 
 bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)
