@@ -65,6 +65,7 @@
 #include "reports/right/order_book_panel.h"
 #include "reports/table_window.h"
 #include "trend/trend_panels.h"
+#include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/module_version.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
@@ -308,6 +309,13 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
     SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
+    // An error goes to the prompt window while a page is open.
+    SetErrorPromptSink([main = QPointer(&frame)](const QString& text) {
+        if (!main || !main->Pages().GetActiveChildFrame())
+            return false;
+        main->Jobs().ShowPrompt(text);
+        return true;
+    });
     SetProgramExitRequest([main = QPointer(&frame)] {
         if (main)
             main->RouteCommand(BarCommand::Exit);
@@ -334,6 +342,7 @@ void UnwireMainFrame()
     SetResultGridChannel(nullptr);
     SetWizardChannel(nullptr);
     SetDataJobRunner({});
+    SetErrorPromptSink({});
     SetProgramExitRequest({});
     CAreaStatisticsDlg::SetRankingOpener({});
 }

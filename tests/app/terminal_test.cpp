@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
 #include "app/frames/child_frame.h"
@@ -42,6 +43,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
 #include "trend/stock/stock_trend.h"
+#include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/tips/data_tip.h"
@@ -380,6 +382,20 @@ TEST_F(Terminal, AStockOfAnotherMarketGoesToTheChartPage)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
     EXPECT_EQ(StockShown(), "00001");
     EXPECT_EQ(PageCount(), 2u);
+}
+
+TEST_F(Terminal, AnErrorGoesToThePromptWindowWhileAPageIsOpenElseToAMessageBox)
+{
+    const QSignalSpy prompts(&Window().Jobs(), &BackgroundJobs::PromptPosted);
+    EXPECT_TRUE(ShowErrorPrompt("1:预警消息响应发生异常!"));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0][0].toString(), "错误提示...\r\n\r\n1:预警消息响应发生异常!");
+
+    const ScopedHook<ErrorPromptSink> noPromptWindow(SetErrorPromptSink, {});
+    const test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(ShowErrorPrompt("0:预警消息响应发生异常!"));
+    EXPECT_EQ(user.Texts(), QStringList{"0:预警消息响应发生异常!"});
+    EXPECT_EQ(prompts.size(), 1);
 }
 
 TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)

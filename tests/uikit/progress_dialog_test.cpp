@@ -1,5 +1,8 @@
 #include "uikit/dialogs/progress_dialog.h"
 
+#include "drawbase/view/main_host.h"
+#include "uikit/support/window_helpers.h"
+
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
@@ -35,6 +38,36 @@ TEST(ProgressDialog, StopsByItsKindAndKeepsItsLog)
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->isVisible());
     kept.Reset();
+}
+
+TEST(ProgressDialog, ComesOverTheMainWindowWhereItIsPlaced)
+{
+    struct Host : CWekMainHost {
+        QWidget* GetFrameWindow() override { return &page; }
+        QWidget main;
+        QWidget page{&main};
+    } host;
+    host.main.setGeometry(100, 80, 800, 600);
+    host.main.show();
+    DialogSlot<CProgressDlg> progress;
+    progress.Reset(new CProgressDlg)->ShowWindow();
+    const QSize size = progress->frameSize();
+    const QRect main = host.main.frameGeometry();
+    const struct {
+        MainFramePlace place;
+        QPoint topLeft;
+    } places[] = {{MainFramePlace::TopLeft, main.topLeft()},
+                  {MainFramePlace::Centre,
+                   main.topLeft() + QPoint(main.width() / 2 - size.width() / 2, main.height() / 2 - size.height() / 2)},
+                  {MainFramePlace::BottomRight, main.topLeft() + QPoint(main.width(), main.height())}};
+    for (const auto& [place, topLeft] : places) {
+        ASSERT_TRUE(PlaceWindowOnMainFrame(progress.Get(), place));
+        EXPECT_EQ(progress->frameGeometry().topLeft(), topLeft) << int(place);
+        EXPECT_EQ(progress->frameSize(), size);
+    }
+    EXPECT_FALSE(PlaceWindowOnMainFrame(progress.Get(), MainFramePlace(3)));
+    EXPECT_FALSE(PlaceWindowOnMainFrame(nullptr, MainFramePlace::Centre));
+    progress.Reset();
 }
 
 TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)

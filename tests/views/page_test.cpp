@@ -27,6 +27,7 @@
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
@@ -290,6 +291,78 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     EXPECT_TRUE(floating.isVisible());
     Press(Qt::Key_Escape);
     EXPECT_FALSE(floating.isVisible());
+}
+
+TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)
+{
+    // Each kind turns to its other chart; the flags keep their high and second byte.
+    const struct {
+        PageParam from;
+        bool partner;
+        std::optional<PageParam> to;
+    } turns[] = {
+        {{PageKind::ShanghaiIndicator1, 0x01020330, M::kShanghaiIndex},
+         false,
+         PageParam{PageKind::IndexKLine, 0x01000306, M::kShanghaiIndex}},
+        {{PageKind::IndexKLine, 0x01020306, M::kShanghaiIndex},
+         false,
+         PageParam{PageKind(GetStockPageKind(M::kShanghaiIndex)), 0x01000300, M::kShanghaiIndex}},
+        {{PageKind::Gann, 0x01000373, M::kPufa}, false, PageParam{PageKind::StockTrend, 0x01000330, M::kPufa}},
+        {{PageKind::StockTrend, 0x01040330, M::kPufa}, false, PageParam{PageKind::StockKLine, 0x01000306, M::kPufa}},
+        {{PageKind::StockTrend, 0x01040330, M::kPufa}, true, PageParam{PageKind::StockKLine, 0x00020306, M::kPufa}},
+        {{PageKind::ShanghaiMultiIndex, 0x30, M::kShanghaiIndex}, false, std::nullopt},
+        {{PageKind::TradeDetail, 0, M::kPufa}, false, std::nullopt},
+    };
+    for (const auto& [from, partner, to] : turns)
+        EXPECT_EQ(ToggleKLineInPlace(from, from.stock, partner), to) << int(from.kind) << partner;
+
+    // A Hong Kong stock goes to the Hong Kong page, which then turns its chart in place.
+    m_desk.AddUserPage("港股大利市");
+    ShowKLine(M::kHongKong);
+    CViewCutPage& own = Page();
+    Press(Qt::Key_F5);
+    CViewCutPage* hk = m_desk.UserPage("港股大利市");
+    ASSERT_EQ(&Page(), hk);
+    EXPECT_EQ(hk->GetPageParam().kind, PageKind::StockTrend);
+    EXPECT_EQ(hk->GetPageParam().flags & 0xFF, 0x30U);
+    EXPECT_TRUE(hk->Switcher().IsHongKongSwitched());
+    EXPECT_EQ(own.GetPageParam().kind, PageKind::StockKLine) << "the page it came from stays";
+    Press(Qt::Key_F5);
+    EXPECT_EQ(&Page(), hk);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_EQ(Stock(), M::kHongKong);
+    ShowTrend(M::kHongKong);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(&Page(), hk);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_EQ(hk->GetPageParam().flags >> 16, 2U);
+
+    // On a page of a built-in group, F5 leads to the group's chart pages rather than turning the page.
+    m_desk.AddUserPage("我的K线", 1);
+    CViewCutPage& grouped = m_desk.ShowUserPage("我的K线");
+    grouped.ShowPage(MakeKLinePage({}, M::kPufa));
+    Press(Qt::Key_F5);
+    EXPECT_EQ(grouped.GetPageParam().kind, PageKind::StockKLine);
+    EXPECT_NE(&Page(), &grouped);
+    EXPECT_EQ(Page().GetTechAnalysis() != nullptr, true);
+    EXPECT_EQ(Stock(), M::kPufa);
+}
+
+TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGroup)
+{
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(m_desk.Right());
+    EXPECT_TRUE(m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5}));
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    // A typed stock of the column's market group is the column's; one of another group is left to the page.
+    EXPECT_FALSE(m_desk.Right()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kHongKong)));
+    EXPECT_EQ(m_desk.Right()->GetCurrentStock()->stockCode, M::kPufa);
+    EXPECT_TRUE(m_desk.Right()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kPingan)));
+    EXPECT_EQ(m_desk.Right()->GetCurrentStock()->stockCode, M::kPingan);
+    EXPECT_EQ(Stock(), M::kPufa);
+    m_desk.Right()->AddViewStyle(ViewStyle::Unit);
+    m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5});
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)

@@ -12,6 +12,7 @@
 #include "platform/gbk.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/progress_dialog.h"
+#include "uikit/support/window_helpers.h"
 
 #include <QKeyEvent>
 
@@ -122,7 +123,7 @@ void CGridBlockReport::StartBlockUpdate()
     dialog->SetPos(0);
     connect(dialog, &CProgressDlg::StopRequested, this, &CGridBlockReport::Stop);
     dialog->ShowWindow();
-    dialog->move(window()->geometry().center() - dialog->rect().center());
+    PlaceWindowOnMainFrame(dialog, MainFramePlace::Centre);
     // The worker reads into lists of its own, which reach the report on this thread when they are complete.
     try {
         m_updater = std::jthread([this](std::stop_token stop) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -202,6 +203,29 @@ QInputDialog* CreateTextPrompt(QWidget* owner, const QString& caption, const QSt
     // The buttons exist once the texts are set; they get the flat look of every other dialog.
     ControlSkinner::SkinChildren(prompt);
     return prompt;
+}
+
+namespace {
+
+ErrorPromptSink& ErrorPrompts()
+{
+    static ErrorPromptSink sink;
+    return sink;
+}
+
+} // namespace
+
+bool ShowErrorPrompt(const QString& text)
+{
+    if (ErrorPrompts() && ErrorPrompts()("错误提示...\r\n\r\n" + text))
+        return true;
+    ShowMessageBox(nullptr, text);
+    return false;
+}
+
+ErrorPromptSink SetErrorPromptSink(ErrorPromptSink sink)
+{
+    return std::exchange(ErrorPrompts(), std::move(sink));
 }
 
 } // namespace kav

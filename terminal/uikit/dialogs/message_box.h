@@ -2,6 +2,8 @@
 
 #include "uikit/dialogs/base_dialog.h"
 
+#include <functional>
+
 class QCheckBox;
 
 class QInputDialog;
@@ -72,6 +74,14 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption = "提
 
 /// A message box that the user can switch off; it then answers Cancel without appearing.
 MessageAnswer ShowMessageBoxEx(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style);
+
+/// An error that the user is to read: in the prompt window, headed "错误提示...", while a page is open, else in a
+/// message box. True when the prompt window took it.
+bool ShowErrorPrompt(const QString& text);
+/// The prompt window's side of ShowErrorPrompt, set where the program joins its folders; it answers false while no
+/// page is open.
+using ErrorPromptSink = std::function<bool(const QString& text)>;
+ErrorPromptSink SetErrorPromptSink(ErrorPromptSink sink);
 
 /// A one-line text prompt with "确定" and "取消" in the buttons of the kit; the owner keeps it.
 QInputDialog* CreateTextPrompt(QWidget* owner, const QString& caption, const QString& label, const QString& value = {});

@@ -1,12 +1,14 @@
 #include "uikit/support/window_helpers.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_strip.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 namespace kav {
@@ -30,6 +32,26 @@ void CenterWindowOnScreen(QWidget* window)
     const QSize size = window->frameSize();
     window->move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
     window->raise();
+}
+
+bool PlaceWindowOnMainFrame(QWidget* window, MainFramePlace place)
+{
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    QWidget* main = frame ? frame->window() : nullptr;
+    if (!window || !main || main == window || QThread::currentThread() != window->thread())
+        return false;
+    const QRect over = main->frameGeometry();
+    const QSize size = window->frameSize();
+    switch (place) {
+    case MainFramePlace::TopLeft: window->move(over.topLeft()); break;
+    case MainFramePlace::Centre:
+        window->move(over.x() + over.width() / 2 - size.width() / 2, over.y() + over.height() / 2 - size.height() / 2);
+        break;
+    case MainFramePlace::BottomRight: window->move(over.x() + over.width(), over.y() + over.height()); break;
+    default: return false;
+    }
+    return true;
 }
 
 bool HasVisibleStyle(const QWidget* widget)

@@ -18,6 +18,13 @@ QRect GetWorkArea(QPoint screenPoint);
 /// Centres the window on its screen, keeping its size, and raises it.
 void CenterWindowOnScreen(QWidget* window);
 
+/// Where PlaceWindowOnMainFrame puts a window, by the number its callers pass.
+enum class MainFramePlace : int { TopLeft = 0, Centre = 1, BottomRight = 2 };
+/// Moves a top-level window over the program's main window, keeping its size: its top-left corner to the main
+/// window's top-left or bottom-right corner, or its centre to the main window's. False without a window or a main
+/// window, or off the main thread.
+bool PlaceWindowOnMainFrame(QWidget* window, MainFramePlace place);
+
 /// True when the widget was not hidden itself, whatever its parents are.
 bool HasVisibleStyle(const QWidget* widget);
 

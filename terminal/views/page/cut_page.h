@@ -184,6 +184,9 @@ public:
     bool IsFrameInBackground() const override;
     std::optional<SavedTabs> GetSavedTabs() const override;
 
+    /// The right-hand column that follows this page, if any.
+    CViewRight* GetPartnerView() const;
+
 protected:
     /// Forgets the cut and its panes.
     void ResetCut();
@@ -192,8 +195,6 @@ protected:
     void HideReport();
     /// Sets the view up for the rest of its record in a page file.
     virtual bool OpenStoredPage(const PageParam& page);
-    /// The right-hand column that follows this page, if any.
-    CViewRight* GetPartnerView() const;
     /// Puts the right-hand column on the page's stock and kind of chart.
     virtual void SyncPartner();
 

@@ -122,6 +122,8 @@ bool PageKeys::Route(const KeyEvent& key)
 bool PageKeys::RunKeyTable(const KeyEvent& key)
 {
     using enum VirtualKey;
+    if (key.key == F5 && SwitchHongKongChart())
+        return true;
     if (const auto found = kFunctionKeys.find(key.key); found != kFunctionKeys.end())
         return RunAction(found->second);
     switch (key.key) {
@@ -158,6 +160,18 @@ bool PageKeys::RunAction(HotKeyAction action)
         return !HasNoCompanyPage(m_page.GetCurrentStock()) && m_page.RunCommand(PageCommand::StockInfoPage);
     default: return false;
     }
+}
+
+bool PageKeys::SwitchHongKongChart()
+{
+    // A Hong Kong stock's chart turns to the other one on the Hong Kong page, unless it is that page already.
+    PageSwitcher& switcher = m_page.Switcher();
+    const PageKind kind = m_page.GetPageParam().kind;
+    if (m_page.GetViewId() != ViewId::TechAnalysis || switcher.IsHongKongSwitched())
+        return false;
+    if (kind == PageKind::StockKLine)
+        return switcher.SwitchHongKongPage(nullptr, PageKind::StockTrend);
+    return kind == PageKind::StockTrend && switcher.SwitchHongKongPage(nullptr, PageKind::StockKLine);
 }
 
 bool PageKeys::StepIndexView(bool forward)

@@ -28,6 +28,7 @@ public:
 private:
     bool RunKeyTable(const KeyEvent& key);
     bool StepIndexView(bool forward);
+    bool SwitchHongKongChart();
     bool OnQuickNumber(const QString& text);
     bool OnInformationStock(const StockRecord& stock);
 

@@ -75,6 +75,42 @@ PageParam MakeTrendPage(const PageParam& from, const StockCode& stock)
     return {static_cast<PageKind>(GetStockPageKind(stock)), (from.flags & kKeptFlags) | kPlainTrendDisplay, stock};
 }
 
+std::optional<PageParam> ToggleKLineInPlace(const PageParam& from, const StockCode& stock, bool partner)
+{
+    constexpr quint32 kDayPeriod = 6;
+    constexpr quint32 kPartnerLayout = 0x20000;
+    const quint32 high = from.flags & page_flags::kHighByteMask;
+    const quint32 second = from.flags & page_flags::kSecondByteMask;
+    const int kind = static_cast<int>(from.kind);
+    const auto within = [kind](PageKind first, PageKind last) { return kind >= int(first) && kind <= int(last); };
+    PageParam page = from;
+    page.stock = stock;
+    if (within(PageKind::IndexTrend, PageKind::ShanghaiIndicator3) ||
+        within(PageKind::ShenzhenCompositeTrend, PageKind::ShenzhenIndicator3) ||
+        from.kind == PageKind::OtherIndexTrend) {
+        page.kind = PageKind::IndexKLine;
+        page.flags = high | second | kDayPeriod;
+    } else if (from.kind == PageKind::IndexKLine) {
+        page.kind = static_cast<PageKind>(GetStockPageKind(stock));
+        page.flags = high | second;
+    } else if (from.kind == PageKind::Information || from.kind == PageKind::StockKLine ||
+               from.kind == PageKind::StarField || from.kind == PageKind::Gann) {
+        page.kind = PageKind::StockTrend;
+        page.flags = high | second | kPlainTrendDisplay;
+    } else if (from.kind == PageKind::StockTrend || from.kind == PageKind::StockTrendVariant1) {
+        page.kind = PageKind::StockKLine;
+        page.flags = (partner ? kPartnerLayout : high) | second | kDayPeriod;
+    } else {
+        return std::nullopt;
+    }
+    return page;
+}
+
+bool IsPageStockSameGroup(const StockRecord* pageStock, const StockRecord& stock)
+{
+    return pageStock && GetMarketGroup(pageStock->stockCode.marketType) == GetMarketGroup(stock.stockCode.marketType);
+}
+
 bool KeepsOwnStockWhenLinked(PageKind kind)
 {
     constexpr auto kFirstKeptKind = PageKind(160);

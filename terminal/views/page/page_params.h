@@ -19,6 +19,12 @@ PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period pe
 PageParam MakeTrendPage(const PageParam& from, const StockCode& stock);
 /// The page after a change of stock: the same sort of chart, in the kind that suits the stock.
 PageParam MakePageForStock(const PageParam& from, const StockCode& stock);
+/// What F5 turns a chart page into where the page stays what it is: the K-line of an index trend, the chart of the
+/// stock from an index K-line, the intraday chart from a K-line or a special chart, and back. Nothing for other kinds.
+/// `partner`: the page has a right column beside it.
+std::optional<PageParam> ToggleKLineInPlace(const PageParam& from, const StockCode& stock, bool partner);
+/// Whether a stock belongs to the market group of a page's stock; none does for a page without a stock.
+bool IsPageStockSameGroup(const StockRecord* pageStock, const StockRecord& stock);
 /// Pages beyond the charts' numbers that keep their stock when a linked unit passes on its own.
 bool KeepsOwnStockWhenLinked(PageKind kind);
 PageParam MakeBlockPage(const QString& blockName);

@@ -3,6 +3,7 @@
 #include "foundation/codes/code_table.h"
 #include "reports/detail/detail_window.h"
 #include "views/commands.h"
+#include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
@@ -18,6 +19,11 @@ constexpr quint32 kFirstGannFlags = 112;
 constexpr char kHongKongPage[] = "港股大利市";
 /// A market whose contracts have one price a day, and are drawn as a line.
 constexpr MarketType kLineChartMarket = kMarketOpenFund;
+
+bool IsHongKongChart(PageKind kind)
+{
+    return kind == PageKind::StockKLine || kind == PageKind::StockTrend;
+}
 
 bool IsMultiDayCommand(CommandId command)
 {
@@ -86,8 +92,15 @@ CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleComm
     PageFrame* own = m_page.GetChildFrame();
     if (!own)
         return nullptr;
-    if (PageFrame* frame = IsHongKong(page.stock.marketType) ? own->OpenUserPage(kHongKongPage) : nullptr)
-        return HandOver(*frame, page);
+    // A Hong Kong stock's charts are those of the user's Hong Kong page where there is one.
+    if (IsHongKong(page.stock.marketType)) {
+        if (IsHongKongChart(page.kind)) {
+            if (CViewCutPage* shown = ShowHongKongPage(page.stock, page.kind, 0))
+                return shown;
+        } else if (PageFrame* frame = own->OpenUserPage(kHongKongPage)) {
+            return HandOver(*frame, page);
+        }
+    }
     const QString title = GetPageTitleByCommand(page.stock.marketType, titleCommand);
     if (title.isEmpty())
         return Open(page);
@@ -174,15 +187,65 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
 
 bool PageSwitcher::ToggleKLine()
 {
-    const PageKind kind = m_page.GetPageParam().kind;
-    // The views of several indices at once have no one K-line chart to turn to.
-    if (kind == PageKind::ShanghaiMultiIndex || kind == PageKind::ShenzhenMultiIndex || kind == PageKind::BothIndices)
-        return false;
-    if (m_page.IsChartPage() && !IsKLinePage(kind) && kind != PageKind::StarField && kind != PageKind::Gann)
-        ShowTechPage();
-    else
+    const PageParam& from = m_page.GetPageParam();
+    const StockRecord* stock = StockOrCurrent(nullptr);
+    // A page of a built-in group hands what it shows to the page of the other chart: the user's page of that title,
+    // else the built-in chart page.
+    if (PageFrame* own = m_page.GetChildFrame(); own && own->GetPageEntry().IsBuiltIn()) {
+        constexpr int kKLineGroup = 1;
+        const CommandId command = from.kind == PageKind::StockTrend || own->GetPageEntry().group == kKLineGroup
+                                      ? PageCommand::TechPage
+                                      : PageCommand::TrendPage;
+        const QString title = GetPageTitleByCommand(from.stock.marketType, command);
+        PageFrame* frame = title.isEmpty() ? own->GetViewById(ViewId::TechAnalysis, true) : own->OpenUserPage(title);
+        if (!frame && !title.isEmpty())
+            m_page.ShowMessage(QString("页面文件 [%1] 不存在,请重新建立！").arg(title));
+        if (frame && frame != own)
+            HandOver(*frame, from);
+        return true;
+    }
+    if (from.kind == PageKind::Ranking) {
         SwitchChartPage(nullptr, PageCommand::TrendPage);
-    return true;
+        return true;
+    }
+    const std::optional<PageParam> page =
+        stock ? ToggleKLineInPlace(from, stock->stockCode, m_page.GetPartnerView() != nullptr) : std::nullopt;
+    if (!page)
+        return false;
+    // A Hong Kong stock turns on its own page where there is one.
+    if (IsHongKong(stock->stockCode.marketType) && IsHongKongChart(page->kind) && !m_hkSwitched &&
+        ShowHongKongPage(stock->stockCode, page->kind, 0))
+        return true;
+    return m_page.ReopenPage(*page);
+}
+
+bool PageSwitcher::SwitchHongKongPage(const StockRecord* stock, PageKind kind, quint32 flags)
+{
+    stock = StockOrCurrent(stock);
+    return stock && ShowHongKongPage(stock->stockCode, kind, flags);
+}
+
+CViewCutPage* PageSwitcher::ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    if (!own || !IsHongKong(stock.marketType) || !IsHongKongChart(kind))
+        return nullptr;
+    PageFrame* frame = own->OpenUserPage(kHongKongPage);
+    const CViewCutPage* target = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!target)
+        return nullptr;
+    // The K-line in the page's layout 2 at the day; the intraday chart in its plain display.
+    constexpr quint32 kKLineFlags = 0x20006;
+    const quint32 old = target->GetPageParam().flags;
+    if (!flags) {
+        flags = kind == PageKind::StockKLine
+                    ? (old & page_flags::kSecondByteMask) | kKLineFlags
+                    : (old & (page_flags::kSecondByteMask | page_flags::kHighByteMask)) | kPlainTrendDisplay;
+    }
+    CViewCutPage* shown = HandOver(*frame, {kind, flags, stock});
+    if (shown)
+        shown->Switcher().m_hkSwitched = true;
+    return shown;
 }
 
 void PageSwitcher::StepPeriod(bool forward)

@@ -30,8 +30,14 @@ public:
     /// The star field (30024) or a Gann chart (30074-30079) of the stock; an index or a stock of another market
     /// shows the star field of "000001".
     void ShowSpecialChart(CommandId command);
-    /// False on a page that has no such chart to turn to.
+    /// F5. On a page of the frame's own group the page of the group that shows the other chart, else the page turns
+    /// between K-line and intraday chart in place. False on a page that has no such chart to turn to.
     bool ToggleKLine();
+    /// Shows a Hong Kong stock as K-line (StockKLine) or intraday chart (StockTrend) on the user's page "港股大利市".
+    /// Without `flags` the page's own are fitted to the chart. False for any other stock or kind, or without the page.
+    bool SwitchHongKongPage(const StockRecord* stock, PageKind kind, quint32 flags = 0);
+    /// Whether the page became the Hong Kong page that way; F5 then turns its chart as on any page.
+    bool IsHongKongSwitched() const { return m_hkSwitched; }
     void StepPeriod(bool forward);
     bool ShowIndexView(PageKind kind);
     /// The table that F1 or F2 leads to from this page; for any other key, the one like the page's own.
@@ -49,11 +55,13 @@ public:
 private:
     CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand);
     CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
+    CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);
     const StockRecord* StockOrCurrent(const StockRecord* stock) const;
 
     CViewCutPage& m_page;
     std::optional<PageParam> m_keptReport;
     int m_cameFrom = 0; ///< a view id
+    bool m_hkSwitched = false;
 };
 
 } // namespace kav

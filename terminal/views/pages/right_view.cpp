@@ -5,7 +5,9 @@
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 #include "views/commands.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
+#include "views/page/page_params.h"
 #include "views/page_frame.h"
 
 namespace kav {
@@ -117,6 +119,14 @@ bool CViewRight::StepTab(int step)
     return next.has_value();
 }
 
+int CViewRight::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return CViewCutPage::OnCompileDragData(kind, data);
+    const StockRecord* stock = FindTypedStock(data);
+    return stock && IsPageStockSameGroup(GetCurrentStock(), *stock) && SetPageStock(*stock);
+}
+
 bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)
 {
     using enum VirtualKey;
@@ -127,7 +137,11 @@ bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)
     case Minus: return StepTab(-1);
     case Up:
     case Down: return HandleKey({key.key});
-    default: return ChartPage() && ChartPage()->RouteKeyToFocusPage(key);
+    default:
+        // A column of a linked group keeps its keys; any other hands them to the page beside it.
+        if (HasSpecialStyle())
+            return CViewCutPage::RouteKeyToFocusPage(key);
+        return ChartPage() && ChartPage()->RouteKeyToFocusPage(key);
     }
 }
 

@@ -25,6 +25,8 @@ public:
     RightTab GetPanelType() const;
 
     bool SetPageStock(const StockRecord& stock) override;
+    /// A typed stock of the market group of the column's stock is the column's to show; others are the page's.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <exception>
+
 namespace kav {
 namespace {
 
@@ -162,9 +164,15 @@ int CDlgHQAlarmList::OnCommData(const Answer& answer)
         WriteRunLog("Corvel DlgHQAlarmList: 没运行预警");
         return 0;
     }
-    const int added = m_mode == 1 ? m_condition.ProcessAnswer(answer.bytes) : m_radar.ProcessAnswer(answer.bytes);
-    if (added == 1)
-        AnnounceNewHits();
+    // A fault in taking the answer is the user's to know; the list goes on with the next answer.
+    try {
+        const int added = m_mode == 1 ? m_condition.ProcessAnswer(answer.bytes) : m_radar.ProcessAnswer(answer.bytes);
+        if (added == 1)
+            AnnounceNewHits();
+    } catch (const std::exception&) {
+        ShowErrorPrompt(QString("%1:预警消息响应发生异常!").arg(m_mode));
+        return -1;
+    }
     return 1;
 }
 

@@ -44,15 +44,33 @@ public:
         m_frames.erase(viewId);
     }
     CViewRight* Right() const { return m_active->GetRightView(); }
+    /// A user's page of that name and group, a chart page; OpenUserPage brings it to the front.
+    void AddUserPage(const QString& name, int group = 0)
+    {
+        m_userFrames[name] =
+            std::make_unique<Frame>(*this, CPageEntry{.viewId = ViewId::TechAnalysis, .name = name, .group = group});
+    }
+    CViewCutPage* UserPage(const QString& name) const
+    {
+        return m_userFrames.contains(name) ? m_userFrames.at(name)->GetCurrentCutPage() : nullptr;
+    }
+    /// Brings a user's page to the front.
+    CViewCutPage& ShowUserPage(const QString& name)
+    {
+        m_userFrames.at(name)->ActivateFrame();
+        return Active();
+    }
     /// What the active page last asked the main window's caption to say.
     QString Title() const { return m_active->m_title; }
 
 private:
     class Frame : public PageFrame {
     public:
-        Frame(TestDesk& desk, int viewId)
-            : m_desk(desk), m_entry{.viewId = viewId}, m_view(CreatePageView(viewId, nullptr))
+        Frame(TestDesk& desk, int viewId) : Frame(desk, CPageEntry{.viewId = viewId}) {}
+        Frame(TestDesk& desk, const CPageEntry& entry)
+            : m_desk(desk), m_entry(entry), m_view(CreatePageView(entry.viewId, nullptr))
         {
+            const int viewId = entry.viewId;
             m_view->resize(1100, 700);
             m_view->OnInitialUpdate(*this);
             m_view->show();
@@ -75,6 +93,13 @@ private:
         bool IsActiveFrame() const override { return m_desk.m_active == this; }
         void ActivateFrame() override { m_desk.m_active = this; }
         PageFrame* GetViewById(int viewId, bool open) override { return m_desk.Find(viewId, open); }
+        PageFrame* OpenUserPage(const QString& name) override
+        {
+            if (!m_desk.m_userFrames.contains(name))
+                return nullptr;
+            m_desk.m_userFrames[name]->ActivateFrame();
+            return m_desk.m_userFrames[name].get();
+        }
         CViewRight* GetRightView() const override { return m_right.get(); }
         void SetPageTitle(const QString& title) override { m_title = title; }
 
@@ -97,6 +122,7 @@ private:
     SampleMarkets m_markets;
     SampleFormulas m_formulas;
     std::map<int, std::unique_ptr<Frame>> m_frames;
+    std::map<QString, std::unique_ptr<Frame>> m_userFrames;
     Frame* m_active = nullptr;
 };
 
