@@ -536,5 +536,23 @@ TEST_F(InfoPages, TheSplitTemplatePageIsOfferedOnceItExistsAndTakesTheStock)
     SetViewClassOfId(ViewId::NewSplit, {});
 }
 
+// The signal lines of the chart menu are the program's own indicators, set on the K-line chart's main region.
+TEST_F(InfoPages, TheSignalLinesAreOfferedAndSetOnTheKLineChart)
+{
+    ASSERT_TRUE(LoadFormulaLibrary());
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kMoutai}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    for (const auto& [id, name] : {std::pair{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
+        SCOPED_TRACE(name);
+        CommandState state{.id = CommandId(id)};
+        ASSERT_TRUE(commands.UpdateCommand(state));
+        ASSERT_TRUE(commands.ExecuteCommand(id));
+        ASSERT_TRUE(chart.GetTechAnalysis());
+        EXPECT_TRUE(chart.GetTechAnalysis()->HasMainRegionFormula(name, FormulaKind::Tech));
+    }
+}
+
 } // namespace
 } // namespace kav
