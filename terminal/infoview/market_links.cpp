@@ -6,6 +6,7 @@
 #include "infoview/html/html_dialogs.h"
 #include "infoview/web/web_links.h"
 #include "platform/gui/commands.h"
+#include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
@@ -160,7 +161,13 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                           },
                       .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
     }
-    commands.Add(42072, {.run = [&frame] { frame.OpenUserPage("短线机会"); }});
+    // The user's own page of that name: offered while there is one.
+    commands.Add(42072, {.run = [&frame] { frame.OpenUserPage("短线机会"); },
+                         .available =
+                             [] {
+                                 CPageEntry entry;
+                                 return GetPageConfig().ReadPageEntry("短线机会", entry) == PageSource::User;
+                             }});
     commands.Add(42504, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
 
     commands.Add(42442, {.run = [&frame] {

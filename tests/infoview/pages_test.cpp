@@ -29,6 +29,7 @@
 #include "views/page/page_params.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/stock_news.h"
+#include "views/view_classes.h"
 #include "views/view_id.h"
 
 #include <QDateEdit>
@@ -511,6 +512,46 @@ TEST_F(InfoPages, ATradingLinkStartsItsProgramWithItsParametersInItsFolder)
     EXPECT_TRUE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "交易"));
     EXPECT_FALSE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;无;无;0", "接口", "交易"));
     EXPECT_FALSE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "_系统信息_"));
+}
+
+// The split-template page is offered once the program has it, and shows the stock of the page it came from.
+TEST_F(InfoPages, TheSplitTemplatePageIsOfferedOnceItExistsAndTakesTheStock)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kMoutai}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    const auto enabled = [&] {
+        CommandState state{.id = 28497};
+        return commands.UpdateCommand(state) && state.enabled;
+    };
+    EXPECT_FALSE(enabled());
+    SetViewClassOfId(ViewId::NewSplit, "CDiroDodir");
+    EXPECT_TRUE(enabled());
+    ASSERT_TRUE(commands.ExecuteCommand(28497));
+    EXPECT_NE(&m_desk.Active(), &chart);
+    EXPECT_EQ(m_desk.Active().GetChildFrame()->GetFrameViewId(), ViewId::NewSplit);
+    ASSERT_TRUE(m_desk.Active().GetCurrentStock());
+    EXPECT_EQ(m_desk.Active().GetCurrentStock()->stockCode, M::kMoutai);
+    SetViewClassOfId(ViewId::NewSplit, {});
+}
+
+// The signal lines of the chart menu are the program's own indicators, set on the K-line chart's main region.
+TEST_F(InfoPages, TheSignalLinesAreOfferedAndSetOnTheKLineChart)
+{
+    ASSERT_TRUE(LoadFormulaLibrary());
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kMoutai}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    for (const auto& [id, name] : {std::pair{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
+        SCOPED_TRACE(name);
+        CommandState state{.id = CommandId(id)};
+        ASSERT_TRUE(commands.UpdateCommand(state));
+        ASSERT_TRUE(commands.ExecuteCommand(id));
+        ASSERT_TRUE(chart.GetTechAnalysis());
+        EXPECT_TRUE(chart.GetTechAnalysis()->HasMainRegionFormula(name, FormulaKind::Tech));
+    }
 }
 
 } // namespace
