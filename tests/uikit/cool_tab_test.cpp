@@ -124,6 +124,9 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     EXPECT_TRUE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1101));
     EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 盘 互动 短");
     EXPECT_FALSE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1201));
+    tabs.UpdateForStock(false, PanelKind::KLine, 0x1101);
+    EXPECT_TRUE(Texts(tabs).join(' ').startsWith("笔 价 势 指 配 财 值 互动")) << Texts(tabs).join(' ').toStdString();
+    EXPECT_LE(tabs.GetItemCount(), 9);
     tabs.UpdateForStock(false, PanelKind::Trend, 0x8100);
     EXPECT_EQ(Texts(tabs).join(' '), "笔 互动");
     tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
@@ -136,6 +139,26 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     tabs.UpdateForStock(false, PanelKind::KLine, 0x2103);
     EXPECT_NE(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
     EXPECT_EQ(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
+}
+
+TEST_F(CoolTabTest, TheRightColumnKeepsItsFirstTabInSightWhenItsLastIsChosen)
+{
+    // A column just wide enough for the tabs of a share, as at 1366 x 768: choosing the last hides none.
+    CTabRight tabs;
+    tabs.resize(600, 24);
+    tabs.UpdateForStock(false, PanelKind::Trend, 0x1101);
+    ASSERT_EQ(tabs.GetItemCount(), 9);
+    const int last = tabs.GetItemCount() - 1;
+    tabs.resize(tabs.GetItemRecord(last)->rect.right + 6, 24);
+    tabs.SetCurSel(last);
+    EXPECT_EQ(tabs.GetFirstShown(), 0) << "笔 stays reachable";
+    const Rect shown = tabs.GetItemRecord(last)->rect;
+    EXPECT_EQ(tabs.HitTest({shown.right - 2, shown.Center().y()}), last) << "a click anywhere on the tab";
+    // One pixel less, and the strip moves on.
+    tabs.SetCurSel(0);
+    tabs.resize(tabs.width() - 1, 24);
+    tabs.SetCurSel(last);
+    EXPECT_EQ(tabs.GetFirstShown(), 1);
 }
 
 } // namespace

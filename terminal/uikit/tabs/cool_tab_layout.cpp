@@ -100,8 +100,9 @@ bool CWekCoolTab::EnsureVisible(int index)
         return false;
     m_first = std::min(m_first, index);
     Layout();
-    while (m_first < index && m_tabs[index].rect.right > m_mainRight && !IsGrid() &&
-           !(m_style & TabStyle::EqualWidth)) {
+    // A tab counts as shown while it is painted whole: the painting is cut off a slant right of the main area.
+    const int shownRight = m_mainRight + Slant();
+    while (m_first < index && m_tabs[index].rect.right > shownRight && !IsGrid() && !(m_style & TabStyle::EqualWidth)) {
         ++m_first;
         Layout();
     }

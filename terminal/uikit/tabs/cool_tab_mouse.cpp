@@ -38,7 +38,8 @@ void RunTabSetMenu(const TabSetMenu* tabSet)
 
 int CWekCoolTab::HitTest(QPoint point) const
 {
-    const CoolTabItem* tab = point.x() < m_mainRight ? TabAt(m_tabs, point) : nullptr;
+    // As far as the main tabs are painted.
+    const CoolTabItem* tab = point.x() < m_mainRight + Slant() ? TabAt(m_tabs, point) : nullptr;
     return tab ? static_cast<int>(tab - m_tabs.data()) : kNoTab;
 }
 

@@ -105,7 +105,9 @@ std::vector<RightTab> TabsBesideOtherCharts(MarketType market)
                 HongKongStaticData(market),
                 HongKongValues(market)};
     case kGroupDomestic: {
-        std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, BuySellOrders, Interactive};
+        // The order book is offered beside the intraday chart: with the trend and cost tabs here, a tenth tab
+        // would run past the column's edge out of reach.
+        std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, Interactive};
         if (!HasOption(Option::CostInMainChart))
             tabs.push_back(CostDistribution);
         return tabs;
