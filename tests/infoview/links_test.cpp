@@ -2,6 +2,7 @@
 #include "foundation/system/out_data.h"
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
+#include "infoview/info/pellum_library.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
 #include "infoview/web/web_settings.h"
@@ -273,6 +274,19 @@ TEST(Programs, AnOutsideLibraryGetsTheParametersWithTheNumberOfTheKind)
     EXPECT_EQ(calls() - before, 2);
     EXPECT_EQ(RunExternalProgram("NoSuchLibrary.dll", {"x"}, {}, "2"), 0);
     ReleaseOutDlls(ProgramOutDlls());
+}
+
+// The container library is bound once; its window is what the library gives, and a failing call gives none.
+TEST(Programs, TheBusinessContainerIsBoundOnceAndGivesItsWindow)
+{
+    EXPECT_EQ(PellumLibrary::GetContainerWindow(5), 0U);
+    EXPECT_FALSE(PellumLibrary::Bind("NoSuchContainer.dll"));
+    ASSERT_TRUE(PellumLibrary::Bind("KavTestPellum.dll"));
+    EXPECT_TRUE(PellumLibrary::Bind("NoSuchContainer.dll")) << "a bound library stays bound";
+    EXPECT_EQ(PellumLibrary::GetContainerWindow(5), 1005U);
+    EXPECT_EQ(PellumLibrary::ContainerWindow(), 1005U);
+    EXPECT_EQ(PellumLibrary::GetContainerWindow(-1), 0U);
+    EXPECT_EQ(PellumLibrary::ContainerWindow(), 0U);
 }
 
 } // namespace
