@@ -2,6 +2,7 @@
 #include "foundation/system/out_data.h"
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info/pellum_library.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
@@ -287,6 +288,20 @@ TEST(Programs, TheBusinessContainerIsBoundOnceAndGivesItsWindow)
     EXPECT_EQ(PellumLibrary::ContainerWindow(), 1005U);
     EXPECT_EQ(PellumLibrary::GetContainerWindow(-1), 0U);
     EXPECT_EQ(PellumLibrary::ContainerWindow(), 0U);
+}
+
+TEST(AttachLinks, TheLinkNamesTheAddressTheFileAndItsKind)
+{
+    const std::optional<AttachLink> link = ParseAttachLink("http://files.example/r.pdf&QXINFOQXURL&年报&2");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->url, QUrl("http://files.example/r.pdf"));
+    EXPECT_EQ(link->name, "年报");
+    EXPECT_EQ(link->Extension(), ".PDF");
+    for (const char* refused :
+         {"http://files.example/r.pdf", "http://a/r&QXINFOQXURL&年报", "http://a/r&QXINFOQXURL&&2",
+          "http://a/r&QXINFOQXURL&年报&5", "http://a/r&QXINFOQXURL&年报&-1", "http://a/r&QXINFOQXURL&年报&x"})
+        EXPECT_FALSE(ParseAttachLink(refused)) << refused;
+    EXPECT_EQ(ParseAttachLink("http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "infoview/html/html_views.h"
+#include "infoview/info/info_tools.h"
 #include "infoview/web/web_module.h"
 #include "tests/support/wait.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -21,6 +23,9 @@ public:
                                  "<body><a id='chart' href='page.htm?36;600000'>K线</a></body></html>";
         m_pages["/chart.html"] = "<html><head><title>图表</title><script>location.href='go.htm?36;600000'</script>"
                                  "</head><body></body></html>";
+        m_pages["/attach.html"] = "<html><head><title>附件</title><script>"
+                                  "location.href='report.pdf&QXINFOQXURL&年报&2'</script></head><body></body></html>";
+        m_pages["/report.pdf"] = "%PDF-1.4 sample";
         m_pages["/local.html"] = "<html><head><title>本地</title><script>location.href='file:///etc/hostname'"
                                  "</script></head><body></body></html>";
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -114,6 +119,26 @@ TEST_F(WebEngine, ATabOfItsOwnFollowsTheAddressBar)
     ASSERT_TRUE(WaitFor([&] { return first->GetTitle() == "样例首页"; }));
     browser.ShowAddressBar(false);
     EXPECT_FALSE(browser.IsAddressBarShown());
+}
+
+// A page's link to a file with the marker is fetched by a window of its own into a file of the kind's extension,
+// which the desktop opens; the page stays where it is.
+TEST_F(WebEngine, ALinkedFileIsFetchedAndOpened)
+{
+    QString opened;
+    SetAttachmentOpener([&](const QString& file) { opened = file; });
+    CQXHtmlManView browser;
+    browser.resize(640, 480);
+    browser.show();
+    ASSERT_TRUE(browser.Navigate(m_site.Url("/attach.html")));
+    ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }, std::chrono::seconds(30)));
+    SetAttachmentOpener({});
+    EXPECT_TRUE(opened.endsWith(".PDF"));
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "%PDF-1.4 sample");
+    file.remove();
+    EXPECT_EQ(browser.GetCurrentView()->GetCurrentURL().path(), "/attach.html");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "infoview/html/html_views.h"
 
 #include "infoview/html/page_command.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/web/web_module.h"
 
 #include <QHBoxLayout>
@@ -86,6 +87,11 @@ bool CQXIEView::EnsureFace()
 
 bool CQXIEView::AcceptNavigation(const QUrl& url)
 {
+    // A file that the page links to is fetched by a window of its own, which opens it with the desktop's program.
+    if (const QString text = url.toString(); HasAttachLinkMarker(text)) {
+        OpenAttachLink(text, this);
+        return false;
+    }
     if (const std::optional<QString> command = PageCommandOfUrl(url)) {
         if (m_runner)
             m_runner(*command);
