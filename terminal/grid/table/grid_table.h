@@ -70,6 +70,9 @@ public:
     virtual void RequestPageData();
     /// The packets for that, for a page that gathers the requests of its parts.
     virtual RequestList BuildPageRequest(quint8 requestId);
+    /// The push registrations of the present page that go beside the subscription to its stocks: those of the
+    /// block indices among them. A page that asks for another part alone adds them, so that they go on.
+    RequestList BuildPushRegistrations(quint8 requestId) const;
     virtual void OnCommData(const Answer& answer);
     bool CancelSort() override;
     /// The column by which a ranking report ranks, while it does.

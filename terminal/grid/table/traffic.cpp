@@ -104,6 +104,13 @@ RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
     return requests;
 }
 
+RequestList CQXGridTable::BuildPushRegistrations(quint8 requestId) const
+{
+    RequestList requests;
+    AddBlockIndexPush(requests, requestId);
+    return requests;
+}
+
 void CQXGridTable::AddBlockIndexPush(RequestList& requests, quint8 requestId) const
 {
     if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())

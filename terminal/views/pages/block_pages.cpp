@@ -128,12 +128,16 @@ void CViewPanedPage::RequestData()
     cycle.Send();
 }
 
-void CViewPanedPage::AddPushesOfAllPanes(RequestCycle& cycle) const
+void CViewPanedPage::AddPushesOfAllPanes(RequestCycle& cycle, const std::vector<const CViewCutPage*>& asked) const
 {
     for (const CViewCutPage* pane : m_panes) {
         if (const CQXGridTable* grid = GridOf(pane)) {
             for (const StockCode& code : grid->CollectVisibleStocks())
                 cycle.AddStock(code);
+            if (std::ranges::find(asked, pane) != asked.end())
+                continue;
+            for (QByteArray& packet : grid->BuildPushRegistrations(cycle.id))
+                cycle.Add(std::move(packet));
         } else if (const StockRecord* stock = pane->GetCurrentPanel() ? pane->GetCurrentStock() : nullptr) {
             cycle.AddStock(stock->stockCode);
         }
@@ -229,8 +233,11 @@ void CChildFrameBlock::PointCharts(const StockRecord& stock, RequestCycle& cycle
 bool CChildFrameBlock::FollowBlock(const StockRecord& block, bool paging)
 {
     RequestCycle cycle = RequestCycle::Next();
-    if (paging)
+    std::vector<const CViewCutPage*> asked;
+    if (paging) {
         AddTableRequests(BlockList(), cycle);
+        asked.push_back(BlockList());
+    }
     // The same block again keeps its stock list; the charts are checked all the same.
     CTableBaseWnd* stocks = StockList()->GetTableBaseWnd();
     if (stocks && !block.GetName().isEmpty() &&
@@ -240,9 +247,10 @@ bool CChildFrameBlock::FollowBlock(const StockRecord& block, bool paging)
         stocks->ShowPage(page);
         stocks->ShowTabBar(false);
         AddTableRequests(StockList(), cycle);
+        asked.push_back(StockList());
     }
     PointCharts(block, cycle);
-    AddPushesOfAllPanes(cycle);
+    AddPushesOfAllPanes(cycle, asked);
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
     cycle.Send();
@@ -255,7 +263,8 @@ bool CChildFrameBlock::FollowStock(const StockRecord& stock, bool paging)
     if (paging)
         AddTableRequests(StockList(), cycle);
     PointCharts(stock, cycle);
-    AddPushesOfAllPanes(cycle);
+    AddPushesOfAllPanes(cycle,
+                        paging ? std::vector<const CViewCutPage*>{StockList()} : std::vector<const CViewCutPage*>{});
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
     cycle.Send();
@@ -349,7 +358,7 @@ bool CSectorHomeView::FollowRanking()
     members->ShowPage(page);
     RequestCycle cycle = RequestCycle::Next();
     AddTableRequests(Members(), cycle);
-    AddPushesOfAllPanes(cycle);
+    AddPushesOfAllPanes(cycle, {Members()});
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
     cycle.Send();

@@ -41,9 +41,9 @@ protected:
     CViewCutPage* AddPane(QSplitter* into, CViewCutPage* pane);
     QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent);
     bool ShowsInPlace(const PageParam& page) const override;
-    /// The stocks of every pane, to be pushed: a batch that names only those of the panes that changed would end
-    /// the pushes of the others.
-    void AddPushesOfAllPanes(RequestCycle& cycle) const;
+    /// The stocks of every pane, to be pushed, and the push registrations of those whose requests are not in the
+    /// cycle already: a batch that names only the panes that changed would end the pushes of the others.
+    void AddPushesOfAllPanes(RequestCycle& cycle, const std::vector<const CViewCutPage*>& asked = {}) const;
 
     QPointer<QSplitter> m_root;
 
