@@ -97,6 +97,26 @@ TEST_F(HongKongTest, TheDataSheetTakesStaticDataAndScrolls)
     page.Shot("column_hk_sheet");
 }
 
+TEST_F(HongKongTest, ALongCaptionGivesWayToItsFigure)
+{
+    const auto& sheet = ShowTab<CDrawRTable>(RightTab::HkStaticData);
+    ByteWriter out = BeginPacket(Head(RequestType::HKStaticData, M::kHongKong));
+    out.I32(100).I32(50'000).F32(2e6f).I32(28'212).I32(25).I32(12'500).PadTo(68).I32(55'000).I32(31'000);
+    Deliver(out.I32(0).Take());
+    DeliverShare();
+    for (int row = 0; row < 10; ++row) {
+        const Rect cell = sheet.GetCellRect(row);
+        const Rect figure = sheet.GetCellTextRect(row);
+        if (cell.IsEmpty() || figure.IsEmpty())
+            continue;
+        const int caption = sheet.GetCaptionWidth(row);
+        EXPECT_GE(figure.left, cell.left + caption) << sheet.GetItemDef(row).caption.toStdString();
+        EXPECT_GT(caption, 0);
+        EXPECT_LE(figure.right, cell.right);
+    }
+    page.Shot("column_hk_static");
+}
+
 TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
 {
     auto& brokers = ShowTab<CDrawRHKBrokerQueue>(RightTab::BuyBrokerNumbers);

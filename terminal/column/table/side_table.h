@@ -46,6 +46,8 @@ public:
     /// Empty for a cell that is not in sight. A sheet's cell includes its caption.
     Rect GetCellRect(int index) const;
     Rect GetCellTextRect(int index) const;
+    /// How wide a sheet's row caption is drawn.
+    int GetCaptionWidth(int row) const;
     /// The cell whose value lies under the point.
     int HitTestCell(QPoint pos) const;
     int GetFirstVisibleRow() const { return m_firstRow; }
@@ -101,6 +103,8 @@ private:
     Rect ColumnRect(int column) const;
     std::pair<int, int> VisibleCells() const;
     ShownValue PlaceValue(int index) const;
+    /// The caption font of a sheet's row: smaller when the caption would leave its value too little room.
+    const Font& RowCaptionFont(int row) const;
 
     void DrawBorders(CQXDC& dc) const;
     void DrawColumnCaptions(CQXDC& dc) const;

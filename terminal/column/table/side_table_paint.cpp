@@ -77,7 +77,7 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
     Rect room =
         GetCellRect(index).Adjusted(kCaptionInset, 0, def.flags & ItemFlag::Arrow ? -kMarkWidth - 2 : -kValueInset, 0);
     if (!IsList())
-        room.left += CaptionFont().TextWidth(def.caption);
+        room.left += GetCaptionWidth(index);
     if (def.flags & ItemFlag::ChangeMark)
         room.left += kMarkWidth;
 
@@ -89,6 +89,27 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
                      : def.align == TextFlag::Center ? room.Center().x() - width / 2
                                                      : room.left;
     return {text, marker, &font, {left, room.top, left + width, room.bottom}};
+}
+
+int CDrawRTable::GetCaptionWidth(int row) const
+{
+    return IsList() ? 0 : RowCaptionFont(row).TextWidth(m_setup.rows[row].caption);
+}
+
+const Font& CDrawRTable::RowCaptionFont(int row) const
+{
+    const TableItemDef& def = m_setup.rows[row];
+    const Font& font = CaptionFont();
+    if (def.flags & ItemFlag::NoValue || IsBesideBook(row))
+        return font;
+    // A long caption in a narrow column gives way, so that it and its figure do not run into each other.
+    constexpr int kValueShare = 2; // fifths of the room kept for the figure
+    const int room = GetCellRect(row).Width() - kCaptionInset - kValueInset;
+    const QString value = GetCellText(row).mid(1);
+    const Font& valueFont = SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue);
+    if (value.isEmpty() || font.TextWidth(def.caption) + valueFont.TextWidth(value) <= room)
+        return font;
+    return FittingFont(font, def.caption, std::max(room - valueFont.TextWidth(value), room * (5 - kValueShare) / 5));
 }
 
 void CDrawRTable::Draw(CQXDC& dc, CQXView*)
@@ -144,6 +165,8 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
             dc.DrawText(def.caption, band, kTextCenter);
             DrawUprightRule(dc, band.left, band.top, band.bottom);
         } else {
+            const CanvasState captionState(dc);
+            dc.SelectFont(RowCaptionFont(row));
             dc.DrawText(def.caption, band.Adjusted(kCaptionInset, 0, 0, 0), kTextLeft);
         }
 
