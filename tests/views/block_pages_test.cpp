@@ -23,6 +23,15 @@ constexpr StockCode kPufa{0x1101, "600000"};
 constexpr StockCode kBeer{0x1101, "600132"};
 constexpr StockCode kMoutai{0x1101, "600519"};
 
+/// The DDE page with its table and chart.
+CChildFrameSplitDDE* OpenDdePage(TestDesk& desk)
+{
+    auto* page = qobject_cast<CChildFrameSplitDDE*>(&desk.Show(ViewId::Dde));
+    if (page)
+        page->OpenDefaultPage();
+    return page;
+}
+
 /// A quote connection that is up and keeps the requests sent over it, batches unpacked.
 struct Route : ServerRoute {
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
@@ -85,9 +94,8 @@ TEST(BlockPages, TheDdeChartRowOpensAtTheButtonAndClosesAtEveryResize)
 {
     const TempHome home;
     TestDesk desk;
-    auto* page = qobject_cast<CChildFrameSplitDDE*>(&desk.Show(ViewId::Dde));
+    CChildFrameSplitDDE* page = OpenDdePage(desk);
     ASSERT_NE(page, nullptr);
-    page->OpenDefaultPage();
     ASSERT_NE(page->Table()->GetTableBaseWnd(), nullptr);
     EXPECT_EQ(page->Table()->GetTableBaseWnd()->GetPageParam().kind, PageKind::DdeToday);
     EXPECT_FALSE(page->IsChartShown());
@@ -102,9 +110,8 @@ TEST(BlockPages, TheTraderShowsOnlyTheLastStockOfABurst)
 {
     const TempHome home;
     TestDesk desk;
-    auto* page = qobject_cast<CChildFrameSplitDDE*>(&desk.Show(ViewId::Dde));
+    CChildFrameSplitDDE* page = OpenDdePage(desk);
     ASSERT_NE(page, nullptr);
-    page->OpenDefaultPage();
     CViewTrader* trader = page->Trader();
     ASSERT_NE(trader, nullptr);
     EXPECT_EQ(trader->GetLinkedGrid(), page->Table());
@@ -144,9 +151,8 @@ TEST(BlockPages, TheTraderHasATabStripForTheChartAndOneForItsFigures)
 {
     const TempHome home;
     TestDesk desk;
-    auto* page = qobject_cast<CChildFrameSplitDDE*>(&desk.Show(ViewId::Dde));
+    CChildFrameSplitDDE* page = OpenDdePage(desk);
     ASSERT_NE(page, nullptr);
-    page->OpenDefaultPage();
     CViewTrader* trader = page->Trader();
     ASSERT_NE(trader, nullptr);
     page->ShowChart(true);
