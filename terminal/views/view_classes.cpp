@@ -7,6 +7,7 @@
 #include "views/pages/plugin_page.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
 #include "views/view_id.h"
 
@@ -33,6 +34,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewTrader>("CViewTrader");
         own.Register<CViewMenuPage>("CViewMenuPage");
         own.Register<CViewExternDllPage>("CViewExternDllPage");
+        own.Register<CChildFrameSplit>("CChildFrameSplit");
         return own;
     }();
     return classes;
@@ -83,6 +85,7 @@ QString GetViewClassName(int viewId)
     case ViewId::SectorHotSpots: return "CSectorHomeView";
     case ViewId::Dde: return "CChildFrameSplitDDE";
     case ViewId::MainMenu: return "CViewMenuPage";
+    case ViewId::NewSplit: return "CChildFrameSplit";
     default: return {};
     }
 }

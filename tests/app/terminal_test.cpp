@@ -52,6 +52,7 @@
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
 #include "views/view_id.h"
 #include "watch/blocks/block_manager_dlg.h"
@@ -509,6 +510,20 @@ TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime
     for (int opening = 0; opening < 2; ++opening)
         EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
     EXPECT_EQ(logged(), before + 2);
+}
+
+TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
+{
+    const StockRecord* stock = Page().GetCurrentCutPage()->GetCurrentStock();
+    Window().RouteCommand(kOpenTemplatePage);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::NewSplit);
+    auto* frame = qobject_cast<CChildFrameSplit*>(Page().GetCurrentCutPage());
+    ASSERT_TRUE(frame);
+    if (stock) {
+        ASSERT_TRUE(frame->GetCurrentStock());
+        EXPECT_EQ(frame->GetCurrentStock()->stockCode, stock->stockCode);
+    }
+    EXPECT_TRUE(frame->PageWindows().empty());
 }
 
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)

@@ -21,6 +21,7 @@
 #include "uikit/library/compile_library.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
+#include "views/pages/split_template.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddBlockCommands(m_commands, *this);
     AddCalculatorCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
+    AddTemplatePageCommand(m_commands, *this);
     m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())

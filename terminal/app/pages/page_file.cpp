@@ -63,7 +63,7 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content)
     }
     const QString className = in.String();
     for (int viewId : {ViewId::TechAnalysis, ViewId::Report, ViewId::MultiChart, ViewId::Detail, ViewId::Compare,
-                       ViewId::ReportAnalysis, ViewId::SplitPage}) {
+                       ViewId::ReportAnalysis, ViewId::SplitPage, ViewId::NewSplit}) {
         if (in.Ok() && className == GetViewClassName(viewId))
             return viewId;
     }

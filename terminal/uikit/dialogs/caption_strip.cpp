@@ -41,6 +41,45 @@ void CSuperTitle::SetTitle(const QString& text, const StockCode* code)
     update();
 }
 
+void CSuperTitle::SetStock(const StockRecord* stock)
+{
+    if (!stock)
+        return;
+    m_stockText = QString("%1[%2]").arg(stock->GetName(), stock->stockCode.GetTrimmedCode());
+    update();
+}
+
+void CSuperTitle::PaintInto(QPainter& painter, const QRect& area, bool noButton) const
+{
+    constexpr int kTextLeft = 2;
+    constexpr int kStockGap = 5;
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, SchemeColor(ColorId::Background).ToQColor());
+    painter.setPen(SchemeColor(ColorId::FixedText).ToQColor());
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    const QFont font = SchemeFont(FontId::NameTitle).ToQFont();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    QRect text = area.adjusted(kTextLeft, 0, 0, 0);
+    painter.setPen(QColor(Qt::red));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    if (!m_stockText.isEmpty()) {
+        text.setLeft(text.left() + metrics.horizontalAdvance(m_title) + kStockGap);
+        painter.setPen(QColor(Qt::yellow));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_stockText);
+    }
+    if (!noButton) {
+        const int side = std::max(area.height() - 6, 4);
+        const QRect box(area.right() - side - 2, area.top() + (area.height() - side) / 2, side, side);
+        painter.setPen(SchemeColor(ColorId::FixedText).ToQColor());
+        painter.drawRect(box);
+        painter.drawLine(box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2));
+        painter.drawLine(box.topRight() + QPoint(-2, 2), box.bottomLeft() + QPoint(2, -2));
+    }
+    painter.restore();
+}
+
 QWidget* CSuperTitle::AddTipField(int id, const QString& text, int width)
 {
     auto* field = new QLabel(text, this);
@@ -122,7 +161,9 @@ void CSuperTitle::paintEvent(QPaintEvent*)
         return;
     painter.setFont(SchemeFont(FontId::NameTitle).ToQFont());
     painter.setPen(SchemeColor(ColorId::NameText).ToQColor());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_title);
+    // A strip that was given a stock names it before the caption.
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     m_stockText.isEmpty() ? m_title : m_stockText + '-' + m_title);
 }
 
 void CSuperTitle::keyPressEvent(QKeyEvent* event)

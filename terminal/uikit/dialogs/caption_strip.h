@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -9,6 +11,7 @@
 namespace kav {
 
 struct StockCode;
+struct StockRecord;
 
 /// The thin strip above a page's content: a centred title ("浦发银行[600000]-日线") on the page's background,
 /// a few fields that show their text as a data tip when the mouse rests on them, and buttons. Keys typed
@@ -22,6 +25,12 @@ public:
     /// With a code that the code table knows, the title is "name[code]-text"; otherwise the text.
     void SetTitle(const QString& text, const StockCode* code = nullptr);
     QString GetTitle() const { return m_title; }
+    /// Keeps the stock whose name and code PaintInto shows after the caption; nothing without one.
+    void SetStock(const StockRecord* stock);
+    QString GetStockText() const { return m_stockText; }
+    /// Paints the strip into another picture: the caption in red at the left, the stock in yellow 5 pixels after
+    /// it and, without `noButton`, a close box at the right.
+    void PaintInto(QPainter& painter, const QRect& area, bool noButton) const;
     /// A field at the left that shows a data tip with its text.
     QWidget* AddTipField(int id, const QString& text, int width);
     QWidget* AddButton(int id, const QString& text);
@@ -49,6 +58,7 @@ protected:
 
 private:
     QString m_title;
+    QString m_stockText;
     std::vector<std::pair<int, QWidget*>> m_items;
 };
 

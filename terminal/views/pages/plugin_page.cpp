@@ -5,7 +5,9 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/trees/folder_dialog.h"
+#include "views/pages/split_template.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,6 +120,11 @@ void CViewExternDllPage::ReleaseWindow()
 
 bool CViewExternDllPage::OnPluginMessage(int message)
 {
+    if (message == page_plugin::kActivateNotice) {
+        CSplitPageWindow* window = CChildFrameSplit::FindWindowOf(this);
+        auto* frame = window ? qobject_cast<CChildFrameSplit*>(window->parentWidget()) : nullptr;
+        return frame && frame->ActivatePageWindow(*window);
+    }
     if (message != page_plugin::kReleaseMessage)
         return false;
     ReleaseWindow();
@@ -152,6 +159,9 @@ bool CViewExternDllPage::SetPageStock(const StockRecord& stock)
     SetPageParam(page);
     ChangeStock(stock);
     UpdateFrameTitle();
+    // Inside a template frame the page's title strip shows the stock.
+    if (CSplitPageWindow* window = CChildFrameSplit::FindWindowOf(this))
+        window->Title()->SetStock(&stock);
     if (m_setStockInfo)
         m_setStockInfo(m_window, &stock, 1, 0);
     return true;

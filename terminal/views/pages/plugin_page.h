@@ -24,6 +24,8 @@ using GetName = const char* (*)();
 
 /// The plug-in's own message that asks the page to let its window go.
 inline constexpr int kReleaseMessage = 1802;
+/// The plug-in's notice that its page is to come to the front of the template frame that holds it.
+inline constexpr int kActivateNotice = 110026;
 } // namespace page_plugin
 
 /// The name of a plug-in in the plug-in folder that lists itself; empty for a file that does not, or that is not a
@@ -51,8 +53,9 @@ public:
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
     bool SetPageStock(const StockRecord& stock) override;
     void RelayoutAll() override;
-    /// The plug-in's release message lets the window go.
-    bool OnPluginMessage(int message);
+    /// The plug-in's release message lets the window go; its activation notice brings the page to the front of
+    /// the template frame that holds it. A plug-in calls it by name through the page's meta-object.
+    Q_INVOKABLE bool OnPluginMessage(int message);
 
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;

@@ -1,7 +1,5 @@
 #include "views/pages/split_unit.h"
 
-#include "views/pages/plugin_page.h"
-
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
@@ -16,6 +14,7 @@
 #include "views/page/page_cut.h"
 #include "views/page_frame.h"
 #include "views/pages/plugin_page.h"
+#include "views/pages/split_template.h"
 #include "views/view_classes.h"
 
 #include <QApplication>
@@ -593,8 +592,13 @@ void NotifySplitUnitStock(CViewCutPage& content)
 {
     if (g_quietStock > 0)
         return;
-    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     const StockRecord* stock = content.GetCurrentStock();
+    if (CSplitPageWindow* window = CChildFrameSplit::FindWindowOf(&content); window && stock) {
+        if (auto* frame = qobject_cast<CChildFrameSplit*>(window->parentWidget()))
+            frame->LinkStockChange(content, '\r', *stock, true);
+        return;
+    }
+    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (unit && stock && unit->GetInnerView() == &content)
         unit->ChangeLinkedStock(*stock);
 }
@@ -649,6 +653,7 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
     case SplitCommand::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
     case SplitCommand::LockWidth: state.checked = TestUnitStyle(UnitStyle::WidthLocked); return true;
     case SplitCommand::LockHeight: state.checked = TestUnitStyle(UnitStyle::HeightLocked); return true;
+    case SplitCommand::CloseContent: state.enabled = GetInnerView() != nullptr; return true;
     case SplitCommand::DeleteUnit:
     case SplitCommand::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
     default: break;

@@ -348,7 +348,8 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
 bool CQXTabManagerView::OnTabMenu(int index, QPoint globalPos)
 {
     PageFrame* frame = GetChildFrame();
-    if (index != m_strip->GetCurSel() && index >= 0)
+    // The strip selects the tab under the click; its view comes with it.
+    if (ViewOfTab(index) && ViewOfTab(index) != m_activeView)
         OnTabSelected(index, false);
     if (!frame || frame->GetFrameViewId() != ViewId::SplitPage)
         return false;

@@ -1,6 +1,7 @@
 // A page plug-in that draws a page of its own and counts the stocks it is told of.
 #include "foundation/records/stock_record.h"
 
+#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 
@@ -18,6 +19,12 @@ public:
     }
 
 protected:
+    /// A click asks the page to come to the front of its template frame.
+    void mousePressEvent(QMouseEvent*) override
+    {
+        constexpr int kActivate = 110026;
+        QMetaObject::invokeMethod(parentWidget(), "OnPluginMessage", Q_ARG(int, kActivate));
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
