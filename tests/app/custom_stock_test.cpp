@@ -103,6 +103,15 @@ TEST_F(CustomStocks, OnlyAWellFormedListReplacesTheLocalOne)
     EXPECT_EQ(user.Texts(), QStringList{"请稍后手动同步自选股"});
     EXPECT_EQ(Stored(), std::vector{SampleMarkets::kMoutai});
     EXPECT_TRUE(m_sync.IsRetryPending());
+
+    // The user's login after the start-up download of the same user leaves the retry to the timer: no second
+    // round of requests, no second notice.
+    const auto atLogin = Serve({"<html>error</html>", "", "0"});
+    m_sync.LoadAtLogin();
+    m_sync.WaitForService();
+    EXPECT_TRUE(atLogin->Calls().isEmpty());
+    EXPECT_EQ(user.Texts(), QStringList{"请稍后手动同步自选股"});
+    EXPECT_TRUE(m_sync.IsRetryPending());
 }
 
 TEST_F(CustomStocks, ADownloadReplacesTheLocalListOnlyWhenTheUserAgrees)

@@ -51,6 +51,7 @@
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
+#include "views/page/page_params.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -817,6 +818,33 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     ASSERT_TRUE(Start({.pageFile = path}));
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
+{
+    const StockCode first(0x1101, "600000");
+    const StockCode imported(0x1101, "600001");
+    ASSERT_TRUE(BlockFileOp("乙", BlockOp::Replace, {.stocks = {first}}));
+    View().ShowPage(MakeBlockPage("乙"));
+    const auto rows = [this] {
+        std::vector<StockCode> codes;
+        for (const StockRecord* stock : View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems())
+            codes.push_back(stock->stockCode);
+        return codes;
+    };
+    ASSERT_EQ(rows(), std::vector{first});
+    // LF alone ends a line too.
+    const QString file = m_home.Write("list.txt", "4353 600001\n4353 600000\n");
+    test::ModalAnswerer user;
+    user.Do<QDialog>([&file](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_TRUE(files);
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+        dialog.accept();
+    });
+    Window().RouteCommand(PageCommand::ImportBlock);
+    EXPECT_EQ(ReadBlockCodes("乙"), (std::vector{first, imported}));
+    EXPECT_EQ(rows(), (std::vector{first, imported}));
 }
 
 TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)

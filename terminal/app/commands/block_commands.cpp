@@ -12,6 +12,7 @@
 #include "views/page/cut_page.h"
 #include "watch/blocks/block_cal_dlg.h"
 #include "watch/blocks/block_include_dlg.h"
+#include "watch/blocks/block_lists.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/block_import.h"
 #include "watch/custom/custom_set.h"
@@ -73,8 +74,13 @@ void ImportBlock(CQXChildFrame& frame)
 {
     const QString target = ImportTarget(frame);
     const QString file = ChooseFileToOpen(&frame, "从文件导入", {}, "文本文件(*.txt)");
-    if (!file.isEmpty() && ImportBlockFromText(&frame, target, file))
-        ReloadCustomStockPage(frame);
+    if (file.isEmpty() || !ImportBlockFromText(&frame, target, file))
+        return;
+    ReloadCustomStockPage(frame);
+    // The rows of a block on screen follow its file.
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    if (CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr; table && !IsSelfBlock(target))
+        table->Reload();
 }
 
 std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)

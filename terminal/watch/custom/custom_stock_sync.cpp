@@ -160,6 +160,12 @@ void CustomStockSync::Refresh()
 
 void CustomStockSync::LoadAtLogin()
 {
+    // The start-up download is that of the user of the last login. When he logs in again while it runs, or while
+    // the retry timer waits after it failed, the list is on its way already: one round of requests, one notice.
+    const QString user = GetLoginUserName();
+    if (m_service && user == m_loginUser && (m_loginLoading || m_retry.isActive()))
+        return;
+    m_loginUser = user;
     ReadBlockFile();
     if (!m_service)
         return Refresh();
@@ -171,6 +177,7 @@ void CustomStockSync::LoadAtLogin()
 
     auto attempts = std::make_shared<int>(0);
     auto attempt = std::make_shared<std::function<void()>>();
+    m_loginLoading = true;
     *attempt = [this, attempts, attempt] {
         Call([](CustomStockService& service) { return service.DownloadStocks(); },
              [this, attempts, attempt](const QString& reply) {
@@ -178,6 +185,7 @@ void CustomStockSync::LoadAtLogin()
                  if (!server && ++*attempts < kLoginAttempts)
                      return (*attempt)();
                  *attempt = {}; // the last attempt: breaks the cycle of the shared pointers
+                 m_loginLoading = false;
                  WriteRunLog("初始化时返回的strRet值：" + reply.left(200));
                  if (server)
                      return AcceptLoginList(*server);

@@ -104,6 +104,9 @@ private:
     std::vector<StockCode> m_stocks;
     std::shared_ptr<CustomStockService> m_service;
     QTimer m_retry;
+    /// Whose list the last download at login fetched, and whether it is still under way.
+    QString m_loginUser;
+    bool m_loginLoading = false;
     int m_pending = 0;
     Worker m_worker{"custom stocks"};
 };
