@@ -152,12 +152,20 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                           .available = [name] { return BlockFileExists(name); }});
     }
     // The signal indicators of the stock menu, set on the page's K-line chart.
-    for (const auto& [id, name] : {std::pair{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
+    for (const auto& [id, name] :
+         {std::pair<CommandId, const char*>{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
         commands.Add(id,
                      {.run =
                           [&frame, name] {
                               if (CViewCutPage* page = frame.GetCurrentCutPage())
                                   SetTechIndicator(*page, name, FormulaKind::Tech);
+                          },
+                      .enabled =
+                          [&frame, id] {
+                              // The bull-bear colours need a chart; the band indicators only a chart where a page is.
+                              const CViewCutPage* page = frame.GetCurrentCutPage();
+                              const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
+                              return chart || (!page && id != 42067);
                           },
                       .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
     }

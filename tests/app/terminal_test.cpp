@@ -24,6 +24,7 @@
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
+#include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
@@ -208,6 +209,25 @@ TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
     ProcessEvents();
     EXPECT_EQ(PageCount(), pages - (pages > 1 ? 1 : 0));
     EXPECT_NE(Page().GetPageEntry().name, "我的页面");
+}
+
+TEST_F(Terminal, TheSignalIndicatorsWaitForAChartAndTheBigFontQuoteIsTickedWhileItShows)
+{
+    for (const char* name : {"双色—多空提示", "波段信号"})
+        GetHostTables().AddFormula({.name = name, .kind = FormulaKind::Tech, .text = "A:CLOSE;"});
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    EXPECT_FALSE(StateOf(42067).enabled);
+    EXPECT_FALSE(StateOf(42068).enabled);
+    EXPECT_FALSE(StateOf(42110).checked.value_or(false));
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_TRUE(StateOf(42067).enabled);
+    EXPECT_TRUE(StateOf(42068).enabled);
+    CViewCutPage& chart = *Page().GetCurrentCutPage();
+    PageParam bigFont = chart.GetPageParam();
+    bigFont.flags |= 0x100000;
+    chart.SetPageParam(bigFont);
+    EXPECT_TRUE(StateOf(42110).checked.value_or(false));
 }
 
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)

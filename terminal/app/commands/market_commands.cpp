@@ -80,12 +80,22 @@ int StoredMarketCommand(std::optional<MarketType> market)
 void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& frame,
                             std::function<std::optional<MarketType>()> market)
 {
-    commands.Add(id, {.run =
-                          [&frame, market] {
-                              if (const int command = StoredMarketCommand(market()); command > 0)
-                                  frame.MainFrame().RouteCommand(command);
-                          },
-                      .enabled = [market] { return StoredMarketCommand(market()) > 0; }});
+    CommandMap::Handler handler{.run =
+                                    [&frame, market] {
+                                        if (const int command = StoredMarketCommand(market()); command > 0)
+                                            frame.MainFrame().RouteCommand(command);
+                                    },
+                                .enabled = [market] { return StoredMarketCommand(market()) > 0; }};
+    // The big-font quote is ticked while the page shows it.
+    constexpr CommandId kBigFontQuote = 42110;
+    constexpr quint32 kBigFontFlag = 0x100000;
+    if (id == kBigFontQuote) {
+        handler.checked = [&frame] {
+            const CViewCutPage* page = frame.GetCurrentCutPage();
+            return page && (page->GetPageParam().flags & kBigFontFlag) != 0;
+        };
+    }
+    commands.Add(id, std::move(handler));
 }
 
 std::optional<MarketType> MarketOfRecord(const char* code, MarketType market)
@@ -107,6 +117,7 @@ void AddStoredMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     };
     for (const auto& [id, market] : kTables)
         AddStoredMarketCommand(commands, id, frame, [market] { return std::optional(market); });
+
     AddStoredMarketCommand(commands, 42201, frame, [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
 }
 
