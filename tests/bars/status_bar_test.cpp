@@ -13,6 +13,7 @@
 #include "tests/support/wait.h"
 #include "trend/trend_panels.h"
 #include "uikit/text/animated_picture.h"
+#include "views/pages/simple_index_trend.h"
 
 #include <QFile>
 #include <QMovie>
@@ -217,8 +218,18 @@ TEST(IndexTip, ARoundedTranslucentWindowWhoseLowerLeftCornerIsAtTheTicker)
     tip.ShowIndex(*other, corner + QPoint(100, 0));
     EXPECT_EQ(tip.GetPageParam().stock, SampleMarkets::kShenzhenIndex);
     EXPECT_EQ(tip.pos().x(), 140);
+    // Keys typed at the trend do nothing; the same index again changes nothing.
+    QTest::keyClick(&tip.View(), Qt::Key_PageDown);
+    QTest::keyClick(&tip.View(), Qt::Key_F5);
+    EXPECT_EQ(tip.GetPageParam().stock, SampleMarkets::kShenzhenIndex);
+    EXPECT_FALSE(tip.View().SetPageStock(*other));
+    EXPECT_TRUE(tip.View().SetPageStock(*index));
+    EXPECT_EQ(tip.View().GetCurrentStock()->stockCode, SampleMarkets::kShanghaiIndex);
+
     StockRecord missing;
     missing.stockCode = {0x1100, "999999"};
+    EXPECT_FALSE(tip.View().OpenPageParam({.kind = PageKind::OtherIndexTrend, .stock = missing.stockCode}));
+    EXPECT_EQ(tip.View().GetCurrentStock()->stockCode, SampleMarkets::kShanghaiIndex);
     tip.ShowIndex(missing, corner);
     EXPECT_FALSE(tip.isVisible());
 }

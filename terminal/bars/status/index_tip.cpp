@@ -1,12 +1,11 @@
 #include "bars/status/index_tip.h"
 
 #include "comm/connection/comm_connection.h"
-#include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
-#include "drawbase/view/qx_dc.h"
-#include "foundation/codes/code_table.h"
+#include "views/pages/simple_index_trend.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 
@@ -15,11 +14,10 @@ namespace {
 
 constexpr double kOpacity = 240.0 / 255;
 constexpr int kCornerRadius = 5;
-constexpr quint32 kPlainTrend = 48;
 
 } // namespace
 
-IndexTipWindow::IndexTipWindow(QWidget* owner) : ChartWidget(owner)
+IndexTipWindow::IndexTipWindow(QWidget* owner) : QWidget(owner), m_view(new CViewSimpIndexTrend(this))
 {
     setWindowFlags(Qt::ToolTip | Qt::WindowTransparentForInput);
     setFocusPolicy(Qt::NoFocus);
@@ -28,39 +26,42 @@ IndexTipWindow::IndexTipWindow(QWidget* owner) : ChartWidget(owner)
     QPainterPath outline;
     outline.addRoundedRect(rect(), kCornerRadius, kCornerRadius);
     setMask(outline.toFillPolygon().toPolygon());
-
-    SetMainHost(&m_host);
-    AddViewStyle(ViewStyle::Unit | ViewStyle::KeepIndexKind);
-    RemoveViewStyle(ViewStyle::TabStripShown);
+    // The border is the window's own; the view fills what is inside it.
+    m_view->setGeometry(rect().adjusted(1, 1, -1, -1));
+    m_view->SetMainHost(&m_host);
     RegisterAnswerWindow(this);
+}
+
+const PageParam& IndexTipWindow::GetPageParam() const
+{
+    return m_view->GetPageParam();
 }
 
 void IndexTipWindow::ShowIndex(const StockRecord& index, QPoint lowerLeft)
 {
-    const PageParam page{.kind = PageKind::OtherIndexTrend, .flags = kPlainTrend, .stock = index.stockCode};
-    if (!GetStockRecord(index.stockCode) || !OpenStock(page, {.refreshHost = false, .forceTrend = true}) ||
-        !GetCurrentPanel())
+    const PageParam page{
+        .kind = PageKind::OtherIndexTrend, .flags = CViewSimpIndexTrend::kPlainTrend, .stock = index.stockCode};
+    if (!m_view->OpenPageParam(page))
         return hide();
 
     if (const QScreen* screen = QGuiApplication::screenAt(lowerLeft))
         lowerLeft.setX(std::min(lowerLeft.x(), screen->geometry().right() + 1 - width()));
     move(lowerLeft - QPoint(0, height()));
     show();
-    // Under the page's request id: a new one would end the page's subscriptions.
-    RequestCycle cycle = RequestCycle::Continue();
-    cycle.flags |= send_flag::kAtOnce;
-    RunRequestCycle(*GetCurrentPanel(), std::move(cycle));
+    m_view->RequestData();
 }
 
-void IndexTipWindow::DrawForeground(CQXDC& dc)
+void IndexTipWindow::paintEvent(QPaintEvent*)
 {
-    dc.FrameRect(Rect::From(rect()), SchemeColor(ColorId::FixedText));
+    QPainter painter(this);
+    painter.setPen(SchemeColor(ColorId::FixedText).ToQColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void IndexTipWindow::OnAnswer(const Answer& answer)
 {
     if (isVisible())
-        DeliverAnswer({.data = answer.bytes, .isLocal = answer.isLocal});
+        m_view->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
 }
 
 } // namespace kav

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "comm/answer.h"
-#include "drawbase/view/chart_widget.h"
 #include "drawbase/view/main_host.h"
+
+#include <QWidget>
 
 namespace kav {
 
+class CViewSimpIndexTrend;
+struct PageParam;
+
 /// The small window with an index's intraday trend that opens while the mouse rests on its ticker.
-class IndexTipWindow : public ChartWidget, public AnswerReceiver {
+class IndexTipWindow : public QWidget, public AnswerReceiver {
     Q_OBJECT
 
 public:
@@ -17,15 +21,18 @@ public:
 
     /// Shows the index and asks for its day. Nothing is shown for a stock that the code table lacks.
     void ShowIndex(const StockRecord& index, QPoint lowerLeft);
+    const PageParam& GetPageParam() const;
+    CViewSimpIndexTrend& View() const { return *m_view; }
     /// Answers are dropped while the window is hidden.
     void OnAnswer(const Answer& answer) override;
 
 protected:
-    void DrawForeground(CQXDC& dc) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     /// Its own, so that the tip never changes what the page's frame remembers.
     CWekMainHost m_host;
+    CViewSimpIndexTrend* m_view;
 };
 
 } // namespace kav

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "views/page/cut_page.h"
+
+namespace kav {
+
+/// A compact intraday trend of one index, for a small window of its own. It takes no keys.
+class CViewSimpIndexTrend : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    /// The flags of the plain trend that the view shows.
+    static constexpr quint32 kPlainTrend = 48;
+
+    explicit CViewSimpIndexTrend(QWidget* parent = nullptr);
+
+    /// Shows the index of the page; false, showing nothing new, for a stock that the code table lacks.
+    bool OpenPageParam(const PageParam& page);
+    /// Nothing for the stock it shows already, or before it shows one.
+    bool SetPageStock(const StockRecord& stock) override;
+    /// Under the request id of the page behind, so that the page keeps its pushes.
+    void RequestData() override;
+    void OpenDefaultPage() override {}
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+} // namespace kav
