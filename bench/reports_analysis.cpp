@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 using namespace kav;
 
@@ -48,6 +49,14 @@ std::vector<StockRecord> WriteStocks(int count, int bars, int first = 0)
     return stocks;
 }
 
+/// Lets the event loop wait for what the calculation threads report, as the program's does. The overload with a
+/// time limit never waits: it would keep a processor busy beside the calculation.
+void WaitWhile(const std::function<bool()>& running)
+{
+    while (running())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 /// Runs the grid's calculation over the stocks on the calculation threads, as the program does, until its end has
 /// been shown.
 void RunReport(CGridReportAnalysisBase& grid, int command, const CalcRequest& asked, std::vector<StockRecord> stocks)
@@ -58,8 +67,7 @@ void RunReport(CGridReportAnalysisBase& grid, int command, const CalcRequest& as
         grid.OnCalcNotStarted();
         return;
     }
-    while (grid.IsRunning())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    WaitWhile([&] { return grid.IsRunning(); });
 }
 
 /// What the program does for the picking windows: their result grid, and their runs over the stocks given here.
@@ -201,15 +209,15 @@ KAV_BENCHMARK("formula.screen.window", FormulaScreenWindow)
     const auto pick = [&] {
         const StoreRootsSnapshot roots;
         run->click();
-        while (program.Grid()->IsRunning())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        WaitWhile([&] { return program.Grid()->IsRunning(); });
     };
     qint64 bytes = 0;
     const auto read = [&] {
         for (const QString& path : paths)
             bytes += ReadFile(path).ValueOr({}).size();
     };
-    const Comparison result{.ours = MeasureSeconds(pick), .reference = MeasureSeconds(read)};
+    // By turns, as the plain screening is measured, so that a load on the machine weighs on both sides alike.
+    const Comparison result = MeasureInTurns(pick, read);
     delete window;
     return result;
 }

@@ -304,6 +304,29 @@ TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
     EXPECT_EQ(calc.StartFormulaCalc({.request = {.range = std::vector<NamedValue>{}}}), -2);
 }
 
+TEST_F(Calc, EveryStocksProgressComesInOrderBeforeTheEndWhenTheWindowIsSlowToTakeIt)
+{
+    constexpr int kStocks = 3000;
+    stocks = Stocks(kStocks);
+    data.others = Bars({1, 2, 3, 4, 5});
+    const CalcRequest request{
+        .flags = kCalcSingle, .range = std::vector<NamedValue>{}, .condition = Item(ConditionKind::Greater, "3")};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    // The run goes on while the main thread is busy elsewhere, and comes to its end meanwhile or while the window
+    // takes what has come.
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(Finished());
+    ASSERT_EQ(window.log.size(), kStocks + 1);
+    EXPECT_EQ(window.log.count("4"), kStocks);
+    EXPECT_EQ(window.log.back(), "5");
+    ASSERT_EQ(window.progresses.size(), size_t(kStocks));
+    for (int i = 0; i < kStocks; ++i) {
+        ASSERT_EQ(window.progresses[i].index, i);
+        ASSERT_TRUE(window.progresses[i].result);
+        ASSERT_EQ(window.progresses[i].passed, i + 1);
+    }
+}
+
 TEST_F(Calc, ScreeningLeavesThePassingCodes)
 {
     const QString path = GetSettingFile("IntelligentSelect.ini");

@@ -60,12 +60,12 @@ void RunBlockReport(CalcRun& run)
                     if (run.report.IsAlive())
                         item.ComputeForBlock(table, run.source, members);
                 }
-                const CalcProgress progress{
-                    .total = total,
-                    .index = b,
-                    .result = CalcStockResult{.tables = {table}, .stock = BlockIndexStock(block.name)}};
+                CalcProgress progress{.total = total,
+                                      .index = b,
+                                      .result =
+                                          CalcStockResult{.tables = {table}, .stock = BlockIndexStock(block.name)}};
                 if (run.report.IsAlive())
-                    run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+                    run.report.PostProgress(std::move(progress));
             }
         }
     } catch (const std::exception& error) {

@@ -2,7 +2,10 @@
 
 #include "platform/worker.h"
 
+#include <QTimer>
+
 #include <system_error>
+#include <utility>
 
 namespace kav {
 
@@ -73,12 +76,57 @@ void CalcReportTarget::Post(std::function<void(CalcReport&)> call) const
 {
     if (!m_set)
         return;
-    PostToMainThread(m_window, [window = m_window, runs = m_runs, run = m_run, call = std::move(call)] {
-        if (runs && *runs != run)
+    // Progress that the window has not taken yet goes to it first, so that every report keeps its order.
+    std::vector<CalcProgress> before;
+    {
+        const std::lock_guard lock(m_pending->mutex);
+        before.swap(m_pending->items);
+    }
+    PostToMainThread(
+        m_window, [window = m_window, runs = m_runs, run = m_run, before = std::move(before), call = std::move(call)] {
+            if (runs && *runs != run)
+                return;
+            if (auto* report = dynamic_cast<CalcReport*>(window.data())) {
+                for (const CalcProgress& progress : before)
+                    report->OnCalcProgress(progress);
+                call(*report);
+            }
+        });
+}
+
+void CalcReportTarget::PostProgress(CalcProgress progress) const
+{
+    if (!m_set)
+        return;
+    {
+        const std::lock_guard lock(m_pending->mutex);
+        m_pending->items.push_back(std::move(progress));
+        if (std::exchange(m_pending->coming, true))
             return;
-        if (auto* report = dynamic_cast<CalcReport*>(window.data()))
-            call(*report);
+    }
+    PostToMainThread(m_window, [pending = m_pending, window = m_window, runs = m_runs, run = m_run] {
+        TakeProgress(pending, window, runs, run);
     });
+}
+
+void CalcReportTarget::TakeProgress(const std::shared_ptr<PendingProgress>& pending, const QPointer<QObject>& window,
+                                    const RunCounter& runs, int run)
+{
+    // While a run reports, the window takes what has come every so often rather than being woken for each stock.
+    constexpr int kTakeEveryMs = 20;
+    std::vector<CalcProgress> items;
+    {
+        const std::lock_guard lock(pending->mutex);
+        items.swap(pending->items);
+        pending->coming = !items.empty();
+    }
+    if (items.empty() || !window || (runs && *runs != run))
+        return;
+    QTimer::singleShot(kTakeEveryMs, window.data(), [=] { TakeProgress(pending, window, runs, run); });
+    if (auto* report = dynamic_cast<CalcReport*>(window.data())) {
+        for (const CalcProgress& item : items)
+            report->OnCalcProgress(item);
+    }
 }
 
 } // namespace kav

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kav {
 
@@ -77,12 +78,25 @@ public:
 
     /// Runs the call on the main thread with the window's `CalcReport`, if it still has one by then.
     void Post(std::function<void(CalcReport&)> call) const;
+    /// Hands the progress of a stock to the window's `OnCalcProgress` on the main thread, in order with the other
+    /// reports. The window is woken for the first; while more come, it takes those that have come every few
+    /// hundredths of a second, so that a run whose stocks come faster than that does not wake it for each.
+    void PostProgress(CalcProgress progress) const;
 
 private:
+    struct PendingProgress {
+        std::mutex mutex;
+        std::vector<CalcProgress> items;
+        bool coming = false; ///< a call that takes them is posted, or a timer set for one
+    };
+    static void TakeProgress(const std::shared_ptr<PendingProgress>& pending, const QPointer<QObject>& window,
+                             const RunCounter& runs, int run);
+
     bool m_set = false;
     QPointer<QObject> m_window;
     RunCounter m_runs;
     int m_run = 0;
+    std::shared_ptr<PendingProgress> m_pending = std::make_shared<PendingProgress>();
 };
 
 } // namespace kav

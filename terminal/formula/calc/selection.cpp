@@ -60,7 +60,7 @@ void RunConditionSelect(CalcRun& run)
                 progress.result = CalcStockResult{.tables = tables, .stock = stock};
             }
             progress.passed = passed;
-            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+            run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
     }
@@ -114,7 +114,7 @@ void RunScreening(CalcRun& run)
             CalcProgress progress{.total = int(run.stocks.size()), .index = i};
             if (valueMode)
                 progress.result = CalcStockResult{.value = value, .stock = stock};
-            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+            run.report.PostProgress(std::move(progress));
         }
         examined = true;
     } catch (...) {

@@ -88,8 +88,8 @@ void RunTechSort(CalcRun& run)
                 Log("报表计算问题，窗口已不存在!");
                 break;
             }
-            const CalcProgress progress{.total = int(run.stocks.size()), .index = i, .result = std::move(result)};
-            run.report.Post([progress](CalcReport& window) { window.OnCalcProgress(progress); });
+            CalcProgress progress{.total = int(run.stocks.size()), .index = i, .result = std::move(result)};
+            run.report.PostProgress(std::move(progress));
         }
     } catch (const std::exception& error) {
         Log(QString("TechSort other Exception: %1").arg(error.what()));
