@@ -113,7 +113,7 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     // The comparison asks for its second stock, and draws it over the first on a percentage scale.
     Click(Scaled(scale, {233, 9})); // 技术分析
     QTest::qWait(500);
-    Click(Scaled(scale, {258, 289})); // 两股对比
+    Click(Scaled(scale, {258, 377})); // 两股对比, also where a short screen moves the long menu up a little
     ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("叠加股票").isEmpty(); })) << "no choice of the second stock";
     Type("600002");
     QTest::qWait(500);
