@@ -172,5 +172,32 @@ TEST_F(CustomStocks, AnUploadFollowsOnlyAConfirmedClearAndFailuresAreNeverCongra
     }
 }
 
+TEST_F(CustomStocks, AChangeThatTheServiceMissedGoesToItWholeAtTheNextLogin)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+    for (const QString& missed : {"", "0"}) { // away, or refusing
+        {
+            ModalAnswerer user(DialogResult::Ok);
+            Serve({missed});
+            EXPECT_EQ(m_sync.Add({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+            m_sync.WaitForService();
+            ASSERT_TRUE(CustomStockSync::IsUploadPending()) << qPrintable(missed);
+        }
+        // Back with its older list, it is given the local one instead of its own coming over it.
+        const auto service = Serve({"1", "1"});
+        m_sync.LoadAtLogin();
+        m_sync.WaitForService();
+        EXPECT_EQ(service->Calls(), (QStringList{"clear", "add " + SampleMarkets::kPufa.GetTrimmedCode() + ' ' +
+                                                              SampleMarkets::kBeer.GetTrimmedCode()}));
+        EXPECT_EQ(Stored(), (std::vector{SampleMarkets::kPufa, SampleMarkets::kBeer}));
+        EXPECT_FALSE(CustomStockSync::IsUploadPending());
+        ModalAnswerer quiet;
+        Serve({"1"});
+        ASSERT_EQ(m_sync.Remove(SampleMarkets::kBeer), CustomStockOutcome::Changed);
+        m_sync.WaitForService();
+        EXPECT_FALSE(CustomStockSync::IsUploadPending()) << "a change that the service took";
+    }
+}
+
 } // namespace
 } // namespace kav

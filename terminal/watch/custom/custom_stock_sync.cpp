@@ -247,7 +247,7 @@ CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
     Refresh();
     if (m_service)
         Call([added](CustomStockService& service) { return service.UploadStocks(added); },
-             [](const QString& reply) { CheckReply(reply, "请稍后重新尝试添加自选股或已经添加"); });
+             [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重新尝试添加自选股或已经添加")); });
     return CustomStockOutcome::Changed;
 }
 
@@ -266,7 +266,7 @@ CustomStockOutcome CustomStockSync::Remove(const StockCode& stock)
     Refresh();
     if (m_service)
         Call([removed](CustomStockService& service) { return service.DeleteStocks({removed}); },
-             [](const QString& reply) { CheckReply(reply, "请稍后重新尝试删除自选股或已经删除"); });
+             [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重新尝试删除自选股或已经删除")); });
     return CustomStockOutcome::Changed;
 }
 
@@ -279,7 +279,7 @@ CustomStockOutcome CustomStockSync::Clear()
     Refresh();
     if (m_service)
         Call([](CustomStockService& service) { return service.ClearStocks(); },
-             [](const QString& reply) { CheckReply(reply, "请稍后重试或已经清空"); });
+             [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重试或已经清空")); });
     return CustomStockOutcome::Changed;
 }
 
@@ -296,6 +296,14 @@ CustomStockOutcome CustomStockSync::Replace(const std::vector<StockCode>& stocks
     if (m_service)
         SendWholeList([](const QString& reply) { CheckReply(reply, "请稍后重试或已经添加"); });
     return CustomStockOutcome::Changed;
+}
+
+void CustomStockSync::KeepPendingUnless(bool reached)
+{
+    // The service lacks a change that the block file has: at the next login the whole local list goes to it, rather
+    // than its older list coming back over the local one.
+    if (!reached)
+        SetUploadPending(true);
 }
 
 bool CustomStockSync::IsUploadPending()

@@ -94,6 +94,8 @@ private:
     /// Clears the service and gives it the local list; `done` gets the last reply.
     void SendWholeList(std::function<void(const QString& reply)> done);
     static void SetUploadPending(bool pending);
+    /// After a change of some stocks that the service did not take.
+    static void KeepPendingUnless(bool reached);
     void RetryDownload();
     /// Asks before the list of one side replaces that of the other; false when they are alike already.
     bool AskToOverwrite(const std::vector<StockCode>& server, const std::vector<StockCode>& local);
