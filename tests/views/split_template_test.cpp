@@ -138,7 +138,8 @@ TEST_F(SplitTemplateTest, WindowsKeepTheirProportionsAndFollowEachOthersStock)
     EXPECT_EQ(reopened.PageWindows()[0]->geometry(), QRect(200, 140, 800, 560));
     EXPECT_EQ(reopened.PageWindows()[0]->Content()->GetCurrentStock()->stockCode, M::kMoutai);
     EXPECT_TRUE(reopened.IsHidden(reopened.PageWindows()[1]));
-    ArchiveReader damaged(out.Data().chopped(5));
+    const QByteArray cut = out.Data().chopped(5);
+    ArchiveReader damaged(cut);
     EXPECT_FALSE(Frame().Deserialize(damaged));
 }
 
