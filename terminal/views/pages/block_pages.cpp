@@ -507,15 +507,18 @@ void CViewTrader::SelectTabsOfKind()
         const auto tab =
             std::ranges::find(m_figureItems, CommandOfKind(static_cast<TrendKind>(GetPeriod())), &MenuItem::command);
         m_figureTabs->SetCurSel(tab == m_figureItems.end() ? 0 : static_cast<int>(tab - m_figureItems.begin()));
-    } else if (m_figureTabs->GetCurSel() == CWekCoolTab::kNoTab) {
+    } else {
         // The indicator of the lowest region when it has a tab, else the third.
-        int tab = -1;
+        int tab = CWekCoolTab::kNoTab;
         if (const CCutTechAnalysis* chart = GetTechAnalysis()) {
             const IndicatorSet layout = chart->GetFigureLayoutList();
             if (!layout.empty())
                 tab = m_figureTabs->FindItemByText(layout.back().name);
         }
-        m_figureTabs->SetCurSel(tab >= 0 ? tab : std::min(2, m_figureTabs->GetItemCount() - 1));
+        if (tab != CWekCoolTab::kNoTab)
+            m_figureTabs->SetCurSel(tab);
+        else if (m_figureTabs->GetCurSel() == CWekCoolTab::kNoTab)
+            m_figureTabs->SetCurSel(std::min(2, m_figureTabs->GetItemCount() - 1));
     }
 }
 
