@@ -9,6 +9,7 @@
 #include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
+#include "watch/alarms/stock_list_page.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <new>
+#include <stdexcept>
 
 namespace kav {
 namespace {
@@ -144,6 +148,31 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
     EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 6.5);
     EXPECT_EQ(loaded.Stocks().size(), 2u);
     EXPECT_TRUE(GetRadarPopUp());
+}
+
+TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)
+{
+    QStringList prompts;
+    const ScopedHook<ErrorPromptSink> promptWindow(SetErrorPromptSink, [&](const QString& text) {
+        prompts << text.section('\n', -1);
+        return true;
+    });
+    const StockRecord& pufa = *GetStockRecord(SampleMarkets::kPufa);
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(AppendListedStock(nullptr, pufa, [] { throw std::bad_alloc(); }));
+        EXPECT_EQ(user.Texts(), QStringList{"加入股票浦发银行(600000)不成功:未知的原因!"});
+    }
+    EXPECT_FALSE(AppendListedStock(nullptr, pufa, [] { throw std::runtime_error("broken"); }));
+    EXPECT_EQ(TakeHandedStock([]() -> int { throw std::runtime_error("broken"); }), -1);
+    EXPECT_EQ(prompts, (QStringList{"预警股票加入异常!", "预警股票加入发生异常!"}));
+
+    // A stock handed back by the keyboard wizard still lands in the list.
+    CHQAlarmData engine;
+    CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
+    sheet.OtherPage()->CustomChoice()->setChecked(true);
+    EXPECT_EQ(sheet.OtherPage()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kVanke)), 1);
+    EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
 }
 
 TEST(AlarmNumbers, AcceptsPlainDecimalsOnly)

@@ -227,7 +227,8 @@ bool CHQAlarmOtherSet::AddStock(const StockRecord& stock)
             return false;
         }
     }
-    m_stocks.push_back(stock);
+    if (!AppendListedStock(this, stock, [&] { m_stocks.push_back(stock); }))
+        return false;
     AddRow(stock);
     m_list->setFocus();
     UpdateButtons();
@@ -236,11 +237,13 @@ bool CHQAlarmOtherSet::AddStock(const StockRecord& stock)
 
 int CHQAlarmOtherSet::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    if (kind != DragKind::Stock)
-        return 0;
-    if (const StockRecord* stock = GetStockRecord(data.stock))
-        AddStock(*stock);
-    return 1;
+    return TakeHandedStock([&] {
+        if (kind != DragKind::Stock)
+            return 0;
+        if (const StockRecord* stock = GetStockRecord(data.stock))
+            AddStock(*stock);
+        return 1;
+    });
 }
 
 void CHQAlarmOtherSet::OnAdd()

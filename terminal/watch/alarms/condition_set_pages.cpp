@@ -238,7 +238,10 @@ bool CHQAlarmSetPageStock::AddStock(const StockRecord& stock)
             return false;
         }
     }
-    m_items.push_back(AlarmStockItem::FromPreviousClose(stock.stockCode, stock.prevClose));
+    if (!AppendListedStock(this, stock, [&] {
+            m_items.push_back(AlarmStockItem::FromPreviousClose(stock.stockCode, stock.prevClose));
+        }))
+        return false;
     Rebuild(int(m_items.size()) - 1);
     m_list->setFocus();
     return true;
@@ -246,11 +249,13 @@ bool CHQAlarmSetPageStock::AddStock(const StockRecord& stock)
 
 int CHQAlarmSetPageStock::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    if (kind != DragKind::Stock)
-        return 0;
-    if (const StockRecord* stock = GetStockRecord(data.stock))
-        AddStock(*stock);
-    return 1;
+    return TakeHandedStock([&] {
+        if (kind != DragKind::Stock)
+            return 0;
+        if (const StockRecord* stock = GetStockRecord(data.stock))
+            AddStock(*stock);
+        return 1;
+    });
 }
 
 void CHQAlarmSetPageStock::OnAdd()

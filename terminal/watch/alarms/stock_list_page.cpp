@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 
+#include <exception>
+#include <new>
+
 namespace kav {
 
 std::vector<const StockRecord*> PickAlarmStocks(QWidget* owner)
@@ -26,6 +29,31 @@ void WarnStockListed(QWidget* owner, const StockRecord& stock)
 {
     ShowMessageBox(owner, QString("加入股票%1(%2)不成功:已经存在!").arg(stock.name, stock.stockCode.GetTrimmedCode()),
                    "提示", {.icon = MessageIcon::Warning});
+}
+
+bool AppendListedStock(QWidget* owner, const StockRecord& stock, const std::function<void()>& append)
+{
+    try {
+        append();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox(owner,
+                       QString("加入股票%1(%2)不成功:未知的原因!").arg(stock.name, stock.stockCode.GetTrimmedCode()),
+                       "提示", {.icon = MessageIcon::Warning});
+    } catch (const std::exception&) {
+        ShowErrorPrompt("预警股票加入异常!");
+    }
+    return false;
+}
+
+int TakeHandedStock(const std::function<int()>& take)
+{
+    try {
+        return take();
+    } catch (const std::exception&) {
+        ShowErrorPrompt("预警股票加入发生异常!");
+    }
+    return -1;
 }
 
 int SelectedRowOrWarn(QWidget* owner, const QTreeWidget* list, int count)
