@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace kav {
 namespace {
 
@@ -83,6 +85,32 @@ TEST_F(Radar, RiseFiresOnceAndANewHighLater)
     quote.last = 10'650;
     radar.ProcessAnswer(Answer({quote}));
     EXPECT_EQ(radar.Hits().back().text, "涨幅预警");
+}
+
+TEST(AlarmHits, RepeatsAreFoundWithoutAWalkOverADay)
+{
+    // A busy day: tens of thousands of hits, then the early ones again, as a market that repeats its first records
+    // sends them. Each repeat is told at once; a walk back through the day for each would take minutes.
+    constexpr int kHits = 60'000;
+    const auto hitAt = [](int i) {
+        return AlarmHit{.stock = SampleMarkets::kPufa,
+                        .time = 930 + i % 60,
+                        .price = 10 + i * 0.001,
+                        .volume = i,
+                        .text = "量比预警"};
+    };
+    AlarmHitList hits;
+    for (int i = 0; i < kHits; ++i)
+        ASSERT_TRUE(hits.Add(hitAt(i)));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kHits; ++i)
+        ASSERT_FALSE(hits.Add(hitAt(i)));
+    EXPECT_LT(clock.elapsed(), 5'000);
+    EXPECT_EQ(hits.Hits().size(), std::size_t(kHits));
+    EXPECT_TRUE(hits.Add({.stock = SampleMarkets::kVanke, .time = 930, .price = 10, .volume = 0, .text = "量比预警"}));
+    hits.Clear();
+    EXPECT_TRUE(hits.Add(hitAt(0)));
 }
 
 TEST_F(Radar, TestsByTable)

@@ -41,6 +41,25 @@ std::size_t HashAlarmHit(const AlarmHit& hit)
                       hit.price, hit.volume, hit.text);
 }
 
+bool AlarmHitList::Add(const AlarmHit& hit)
+{
+    const std::size_t key = HashAlarmHit(hit);
+    const auto [first, last] = m_byKey.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if (m_hits[it->second] == hit)
+            return false;
+    }
+    m_byKey.emplace(key, m_hits.size());
+    m_hits.push_back(hit);
+    return true;
+}
+
+void AlarmHitList::Clear()
+{
+    m_hits.clear();
+    m_byKey.clear();
+}
+
 int PriceDecimals(const StockCode& code)
 {
     int decimals = 0;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 // The records that both alarm engines share: one hit, one watched stock, and the price and time helpers.
 namespace kav {
@@ -62,6 +64,21 @@ void ForEachRealTimeRecord(QByteArrayView answer, const std::function<void(QByte
 /// A hash of the fields that `AlarmHit`'s comparison takes, so that a busy market's hits are told from repeats without
 /// a walk over all of them.
 std::size_t HashAlarmHit(const AlarmHit& hit);
+
+/// The hits of an engine in the order they came, each once. A new hit is compared only with the stored hits of the
+/// same hash, so that taking one costs the same however many a busy day has stored.
+class AlarmHitList {
+public:
+    /// False, and nothing added, for a hit the same as a stored one.
+    bool Add(const AlarmHit& hit);
+    void Clear();
+    const std::vector<AlarmHit>& Hits() const { return m_hits; }
+
+private:
+    std::vector<AlarmHit> m_hits;
+    /// Each stored hit's index under its hash.
+    std::unordered_multimap<std::size_t, std::size_t> m_byKey;
+};
 
 /// Decimal digits of the market's price unit (1000 gives 3).
 int PriceDecimals(const StockCode& code);

@@ -198,22 +198,12 @@ bool CConHQAlarmSys::CheckRecord(QByteArrayView record, AlarmHit& hit)
 
 bool CConHQAlarmSys::AddHit(const AlarmHit& hit)
 {
-    const std::size_t key = HashAlarmHit(hit);
-    if (m_hitKeys.contains(key)) {
-        for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
-            if (*it == hit)
-                return false;
-        }
-    }
-    m_hitKeys.insert(key);
-    m_hits.push_back(hit);
-    return true;
+    return m_hits.Add(hit);
 }
 
 void CConHQAlarmSys::ClearHits()
 {
-    m_hits.clear();
-    m_hitKeys.clear();
+    m_hits.Clear();
 }
 
 void CConHQAlarmSys::ClearItems()

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 // The condition alarm: each watched stock's up-break and down-break prices, tested on the main thread for every
@@ -67,7 +66,7 @@ public:
     /// The listed stocks while the condition alarm runs; none while it is stopped.
     int CollectStocks(std::vector<StockCode>& out) const;
 
-    const std::vector<AlarmHit>& Hits() const { return m_hits; }
+    const std::vector<AlarmHit>& Hits() const { return m_hits.Hits(); }
     const std::vector<AlarmStockItem>& Items() const { return m_items; }
     /// The list in this order; a second item of a stock is left out.
     void SetItems(std::vector<AlarmStockItem> items);
@@ -87,8 +86,7 @@ private:
     std::map<StockCode, int> m_itemIndex;
     QString m_period;
     std::uint32_t m_flags = 0;
-    std::vector<AlarmHit> m_hits;
-    std::unordered_set<std::size_t> m_hitKeys;
+    AlarmHitList m_hits;
     RecordQueue m_queue;
 };
 

@@ -313,17 +313,7 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
 
 bool CHQAlarmData::AddHit(const AlarmHit& hit)
 {
-    // Only hits with the same key can be the same: those are compared, from the newest to the oldest.
-    const std::size_t key = HashAlarmHit(hit);
-    if (m_hitKeys.contains(key)) {
-        for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
-            if (*it == hit)
-                return false;
-        }
-    }
-    m_hitKeys.insert(key);
-    m_hits.push_back(hit);
-    return true;
+    return m_hits.Add(hit);
 }
 
 void CHQAlarmData::ClearStocks()

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 // The market radar: eleven tests over the real-time quotes of the watched stocks, with the hits they raise.
@@ -72,11 +71,7 @@ public:
     bool TestRecord(QByteArrayView record, AlarmHit& hit);
     /// False, and nothing added, for a hit the same as a stored one.
     bool AddHit(const AlarmHit& hit);
-    void ClearHits()
-    {
-        m_hits.clear();
-        m_hitKeys.clear();
-    }
+    void ClearHits() { m_hits.Clear(); }
     void ClearStocks();
 
     int FindStock(const StockCode& code) const;
@@ -84,7 +79,7 @@ public:
     /// The watched stocks while the radar runs; none while it is stopped.
     int CollectStocks(std::vector<StockCode>& out) const;
 
-    const std::vector<AlarmHit>& Hits() const { return m_hits; }
+    const std::vector<AlarmHit>& Hits() const { return m_hits.Hits(); }
     const std::vector<StockRecord>& Stocks() const { return m_stocks; }
     /// The stock list in this order; each stock's high and low marks start again at its previous close.
     void SetStocks(std::vector<StockRecord> stocks);
@@ -106,9 +101,7 @@ private:
     std::map<StockCode, int> m_trackingIndex;
     std::uint32_t m_switches = kDefaultRadarTests;
     RadarThresholds m_thresholds = kDefaultRadarThresholds;
-    std::vector<AlarmHit> m_hits;
-    /// The keys of the stored hits, so that a busy market's hits are told from repeats without a walk over all.
-    std::unordered_set<std::size_t> m_hitKeys;
+    AlarmHitList m_hits;
 };
 
 /// The archive's strings as "HqAlarm.Dat" and "HqConAlarm.Dat" store them: GBK behind a length of 1, 3 or 7 bytes,
