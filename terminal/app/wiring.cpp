@@ -243,6 +243,9 @@ void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
         return context;
     }});
     SetHongKongDelayQuery([link = QPointer(&dispatcher)] { return link && link->HKQuoteDelay() != 0; });
+    SetCodeTableQuery([link = QPointer(&dispatcher)] {
+        return !link || (link->IsCodeTableReady(kMarketShanghai) && link->IsCodeTableReady(kMarketShenzhen));
+    });
 }
 
 void UnwireConnections()
@@ -250,6 +253,7 @@ void UnwireConnections()
     SetLocalStore(nullptr);
     SetWebLinkHooks({});
     SetHongKongDelayQuery({});
+    SetCodeTableQuery({});
 }
 
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)

@@ -2,6 +2,7 @@
 
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
+#include "drawbase/quotes/quote_field_values.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
@@ -10,6 +11,8 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "grid/columns/column_registry.h"
+#include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
@@ -18,8 +21,10 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -35,6 +40,17 @@ constexpr int kLeastPane = 50;
 constexpr auto kFocusDelay = 80ms;
 constexpr auto kThemeRefresh = 30s;
 constexpr auto kViewpointRefresh = 60s;
+/// While the code tables are being renewed, the requests that need them wait in these steps.
+constexpr auto kCodeTableRetry = 200ms;
+constexpr int kDataTipDelay = 100;
+/// The column ids of the two lists, in the order shown.
+constexpr int kFirstThemeColumn = 11757;
+constexpr int kThemeColumns = 7;
+constexpr int kFirstViewpointColumn = 11764;
+constexpr int kViewpointColumns = 12;
+/// The turnover of the report's column.
+constexpr int kTurnoverField = 10122;
+
 /// Only the server answers the service.
 constexpr SendFlags kServiceFlags = 2;
 
@@ -53,7 +69,8 @@ enum ViewpointColumn {
     kVpValue,
     kVpRange,
     kVpLast,
-    kVpChange
+    kVpChange,
+    kVpTurnover
 };
 enum AffectedColumn { kAfCode, kAfName, kAfLast, kAfChange };
 
@@ -81,6 +98,38 @@ QPlainTextEdit* MakeText(QWidget* parent)
     text->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: none; }")
                             .arg(SchemeColor(ColorId::Background).ToQColor().name(), kListText.name()));
     return text;
+}
+
+QStringList ColumnNames(int first, int count)
+{
+    QStringList names;
+    for (int id = first; id < first + count; ++id)
+        names << GetColumnName(ColumnId(id));
+    return names;
+}
+
+std::function<bool()>& CodeTableQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
+bool AreCodeTablesReady()
+{
+    return !CodeTableQuery() || CodeTableQuery()();
+}
+
+/// The rows of the list that can be seen, from the first to the last, or nothing.
+std::pair<int, int> VisibleRows(const QTreeWidget* list)
+{
+    const int count = list->topLevelItemCount();
+    if (count == 0)
+        return {0, -1};
+    const QRect area = list->viewport()->rect();
+    const QModelIndex top = list->indexAt(area.topLeft());
+    const QModelIndex bottom = list->indexAt(QPoint(0, area.bottom()));
+    const int first = top.isValid() ? top.row() : 0;
+    return {first, bottom.isValid() ? bottom.row() : count - 1};
 }
 
 const StockRecord* RowStock(const QTreeWidgetItem* row)
@@ -146,6 +195,10 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
         if (CurrentTab() == kViewpointTab)
             SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), Owner())});
     });
+    m_codeTableRetry.setSingleShot(true);
+    m_codeTableRetry.setInterval(kCodeTableRetry);
+    connect(&m_codeTableRetry, &QTimer::timeout, this,
+            [this] { CurrentTab() == kThemeTab ? ScheduleFocusChange(false) : RequestData(); });
     RegisterAnswerWindow(this);
 }
 
@@ -164,10 +217,14 @@ void CViewPyrNews::BuildPanes()
     m_root->addWidget(m_top);
     m_root->addWidget(m_bottom);
 
-    m_themes = MakeList(m_top, {"时间", "题材", "平均涨幅", "领涨涨幅", "个股数", "上涨比例", "热度"});
+    m_themes = MakeList(m_top, ColumnNames(kFirstThemeColumn, kThemeColumns));
     m_themes->setColumnWidth(1, 260);
-    m_viewpoints =
-        MakeList(m_top, {"日期", "代码", "名称", "评级", "机构", "关注", "目标", "价值", "区间", "现价", "涨幅"});
+    m_viewpoints = MakeList(m_top, ColumnNames(kFirstViewpointColumn, kViewpointColumns));
+    m_viewpoints->setMouseTracking(true);
+    m_viewpoints->viewport()->installEventFilter(this);
+    m_viewpoints->installEventFilter(this);
+    m_viewpointTip = new CQXDataTip(m_viewpoints);
+    CQXDataTip::SetHoverDelay(kDataTipDelay);
     m_viewpoints->setColumnWidth(kVpDate, 60);
     m_viewpoints->setColumnWidth(kVpText2, 120);
     m_top->addWidget(m_themes);
@@ -210,6 +267,13 @@ void CViewPyrNews::BuildPanes()
     m_themes->addAction(fitColumns);
     connect(m_themes, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
+    // Rows that scroll into sight ask for their quotes.
+    connect(m_viewpoints->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleFocusChange(true); });
+    connect(m_affected->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        std::vector<QByteArray> packets;
+        RequestQuotes(m_affected, packets, m_requestId);
+        SendRequests(std::move(packets));
+    });
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenTrackingItem(m_tracking->indexOfTopLevelItem(item)); });
     for (QTreeWidget* list : {m_affected, m_viewpoints})
@@ -269,6 +333,11 @@ void CViewPyrNews::OpenDefaultPage()
 void CViewPyrNews::RequestData()
 {
     const bool themes = CurrentTab() == kThemeTab;
+    if (!themes && !AreCodeTablesReady()) {
+        m_codeTableRetry.start();
+        return;
+    }
+    m_codeTableRetry.stop();
     m_requestId = NextRequestId();
     SendRequests({BuildPyrRequest(themes ? PyrFunction::Themes : PyrFunction::Viewpoints, m_requestId, Owner())});
 }
@@ -289,6 +358,11 @@ void CViewPyrNews::RunFocusChange()
 {
     const bool withQuotes = std::exchange(m_focusWithQuotes, false);
     if (CurrentTab() == kThemeTab) {
+        if (!AreCodeTablesReady()) {
+            m_codeTableRetry.start();
+            return;
+        }
+        m_codeTableRetry.stop();
         const int row = m_themes->indexOfTopLevelItem(m_themes->currentItem());
         if (row < 0 || row >= int(m_themeRecords.size()))
             return;
@@ -329,7 +403,8 @@ void CViewPyrNews::RunFocusChange()
 void CViewPyrNews::RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const
 {
     std::vector<StockCode> codes;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    const auto [first, last] = VisibleRows(list);
+    for (int row = first; row <= last; ++row) {
         if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
             codes.push_back(stock->stockCode);
     }
@@ -454,12 +529,17 @@ void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
         const StockRecord* stock = GetStockRecord(code);
         if (!stock || stock->name.isEmpty())
             continue;
-        auto* row = new QTreeWidgetItem(m_affected, {stock->stockCode.GetTrimmedCode(), stock->name});
-        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
+        AddAffectedRow(*stock);
     }
     std::vector<QByteArray> packets;
     RequestQuotes(m_affected, packets, m_requestId);
     SendRequests(std::move(packets));
+}
+
+void CViewPyrNews::AddAffectedRow(const StockRecord& stock)
+{
+    auto* row = new QTreeWidgetItem(m_affected, {stock.stockCode.GetTrimmedCode(), stock.name});
+    row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(&stock)));
 }
 
 void CViewPyrNews::FillViewpoints(const std::vector<ViewpointRecord>& records)
@@ -478,7 +558,6 @@ void CViewPyrNews::FillViewpoints(const std::vector<ViewpointRecord>& records)
             new QTreeWidgetItem(m_viewpoints, {cells.date, stock->stockCode.GetTrimmedCode(), stock->name, cells.text1,
                                                cells.text2, cells.attention, cells.text3, cells.value1, cells.range});
         row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
-        row->setToolTip(kVpText1, record.text1 + ' ' + record.description);
         if (record.colourClass == 1)
             row->setForeground(kVpText1, SchemeColor(ColorId::Up).ToQColor());
         else if (record.colourClass == 2)
@@ -511,9 +590,64 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
                     known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), 2, NumberFlag::Percent)
                           : QString("0.00%"),
                     true);
+                if (list == m_viewpoints) {
+                    const double turnover = GetQuoteFieldValue(&entry.quote, &entry.common, stock,
+                                                               GetPriceUnit(stock->stockCode), kTurnoverField);
+                    row->setText(kVpTurnover, QString::asprintf("%.2f", turnover));
+                }
             }
         }
     }
+}
+
+bool CViewPyrNews::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_viewpoints && watched == m_viewpoints && event->type() == QEvent::KeyPress) {
+        // Paging, and stepping past either end, brings rows into sight that need their quotes.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_viewpoints->indexOfTopLevelItem(m_viewpoints->currentItem());
+        const int last = m_viewpoints->topLevelItemCount() - 1;
+        switch (key->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End: ScheduleFocusChange(true); break;
+        case Qt::Key_Up:
+            if (row <= 0)
+                ScheduleFocusChange(true);
+            break;
+        case Qt::Key_Down:
+            if (row >= last)
+                ScheduleFocusChange(true);
+            break;
+        default: break;
+        }
+    } else if (m_viewpoints && watched == m_viewpoints->viewport() && event->type() == QEvent::MouseMove) {
+        ShowViewpointTip(static_cast<QMouseEvent*>(event)->position().toPoint());
+    } else if (m_viewpoints && watched == m_viewpoints->viewport() && event->type() == QEvent::Leave) {
+        m_viewpointTip->Hide();
+    }
+    return CViewPanedPage::eventFilter(watched, event);
+}
+
+void CViewPyrNews::ShowViewpointTip(QPoint point)
+{
+    const QModelIndex cell = m_viewpoints->indexAt(point);
+    const int row = cell.row();
+    if (!cell.isValid() || cell.column() != kVpText1 || row >= int(m_viewpointRecords.size())) {
+        m_viewpointTip->Hide();
+        return;
+    }
+    const ViewpointRecord& record = m_viewpointRecords[row];
+    const QString text = QString("%1 %2").arg(record.text1, record.description);
+    if (m_viewpointTip->isVisible() && m_viewpointTip->GetText() == text)
+        return;
+    m_viewpointTip->ShowTip(m_viewpoints->viewport()->mapToGlobal(point), {}, text, this, TipFlag::AtPoint);
+}
+
+std::function<bool()> SetCodeTableQuery(std::function<bool()> ready)
+{
+    return std::exchange(CodeTableQuery(), std::move(ready));
 }
 
 void CViewPyrNews::OpenRowStock(QTreeWidget* list, int row)

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QStackedWidget;
 class QTabBar;
@@ -18,6 +20,7 @@ class QTreeWidget;
 // chosen one.
 namespace kav {
 
+class CQXDataTip;
 class IndicatorPanel;
 
 /// The two tabs, by their commands.
@@ -64,6 +67,7 @@ public:
     QPlainTextEdit* Background() const { return m_background; }
     QTreeWidget* Affected() const { return m_affected; }
     QTreeWidget* Viewpoints() const { return m_viewpoints; }
+    CQXDataTip* ViewpointTip() const { return m_viewpointTip; }
     CDlgPyrArticle* Article() const { return m_article; }
     std::uint32_t Owner() const { return m_owner.Value(); }
     CViewCutPage* TrendChart() const;
@@ -71,6 +75,7 @@ public:
 
 protected:
     void BuildPanes() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SendRequests(std::vector<QByteArray> packets);
@@ -81,6 +86,8 @@ private:
     void UpdateQuotes(const Answer& answer);
     void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
     void OnNoData(std::uint16_t function);
+    void AddAffectedRow(const StockRecord& stock);
+    void ShowViewpointTip(QPoint point);
     void OpenRowStock(QTreeWidget* list, int row);
 
     OwnerToken m_owner;
@@ -93,12 +100,14 @@ private:
     QTreeWidget* m_affected = nullptr;
     QTreeWidget* m_viewpoints = nullptr;
     CDlgPyrArticle* m_article = nullptr;
+    CQXDataTip* m_viewpointTip = nullptr;
     QString m_articleTitle;
     std::vector<ThemeRecord> m_themeRecords;
     std::vector<ViewpointRecord> m_viewpointRecords;
     QTimer m_focusTimer;
     QTimer m_themeRefresh;
     QTimer m_viewpointRefresh;
+    QTimer m_codeTableRetry; ///< a request that waits for the code tables
     bool m_focusWithQuotes = false;
     std::uint8_t m_requestId = 0;
     const IndicatorPanel* m_indicatorPanel = nullptr; ///< the K-line chart that has the viewpoint indicator
@@ -106,5 +115,8 @@ private:
 
 /// Registers the page's view for its view id.
 void RegisterThemeViews();
+/// Whether the code tables of Shanghai and Shenzhen are complete; the lists that name stocks by code wait while they
+/// are being renewed. Without a query they are taken as complete.
+std::function<bool()> SetCodeTableQuery(std::function<bool()> ready);
 
 } // namespace kav

@@ -1,6 +1,8 @@
 #include "comm/containers.h"
+#include "comm/records/quotes.h"
 #include "comm/request_batch.h"
 #include "comm/sender.h"
+#include "foundation/finance/finance_data.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/gbk.h"
@@ -9,8 +11,11 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -43,6 +48,18 @@ struct Route : ServerRoute {
         return functions;
     }
 
+    /// The quote requests sent, by the stocks each asks for.
+    std::vector<int> QuoteRequestSizes() const
+    {
+        std::vector<int> counts;
+        for (const QByteArray& packet : sent) {
+            ByteReader in(packet);
+            if (in.U16() == 0x0201)
+                counts.push_back(int(in.At(16).I32()));
+        }
+        return counts;
+    }
+
     std::vector<QByteArray> sent;
 };
 
@@ -67,6 +84,11 @@ QByteArray Text(const QString& text)
     const QByteArray bytes = ToGbk(text);
     out.I32(text.isEmpty() ? 0 : 1).Bytes(bytes).U8(0);
     return out.Take();
+}
+
+void Pause(int milliseconds)
+{
+    (void)WaitFor([] { return false; }, std::chrono::milliseconds(milliseconds));
 }
 
 TEST(PyrRequest, Layout)
@@ -238,6 +260,68 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
         const StockRecord* shown = page.TrendChart()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
+}
+
+TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
+{
+    bool ready = false;
+    const ScopedHook tables(SetCodeTableQuery, [&] { return ready; });
+    CViewPyrNews& page = Open();
+    page.SelectTab(42561);
+    // While the code tables are renewed the list waits in steps of 200 ms.
+    Pause(450);
+    EXPECT_EQ(std::ranges::count(route.Functions(), 774), 0);
+    ready = true;
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
+
+    QByteArray records;
+    for (const char* code : {"600000", "600519", "000001"})
+        records += WriteViewpointRecord(
+            {.number = QByteArray(code).toInt(), .date = 20240105, .text1 = "买入", .description = "估值偏低"});
+    route.sent.clear();
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    QTreeWidget* list = page.Viewpoints();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->headerItem()->text(11), "换手率");
+    // A fresh list asks the quotes of its rows in sight with the charts' requests.
+    ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
+    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{3});
+
+    // The turnover of a quote: the day's volume against the tradable shares.
+    FinanceRecord finance;
+    finance.values[*FinanceRecord::IndexOfField(11157)] = 50'000;
+    SetFinanceRecord(SampleMarkets::kPufa, finance);
+    ByteWriter head;
+    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.Owner());
+    SampleMarkets::kPufa.Write(head);
+    ByteReader headBytes(head.Data());
+    const RealTimeEntry quote{
+        SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
+    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
+    EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
+    ClearFinanceMap();
+
+    // Stepping inside the list moves only the charts; stepping past its end asks the quotes again.
+    route.sent.clear();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+    ASSERT_TRUE(WaitFor([&] { return route.sent.size() > 0; }));
+    Pause(150);
+    EXPECT_TRUE(route.QuoteRequestSizes().empty());
+    list->setCurrentItem(list->topLevelItem(2));
+    Pause(150);
+    route.sent.clear();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &down);
+    ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
+
+    // The data tip of a rating shows its text and description.
+    const QRect cell = list->visualItemRect(list->topLevelItem(0));
+    const QPoint point(list->header()->sectionViewportPosition(3) + 4, cell.center().y());
+    QMouseEvent move(QEvent::MouseMove, point, list->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    EXPECT_EQ(page.ViewpointTip()->GetText(), "买入 估值偏低");
 }
 
 } // namespace
