@@ -263,6 +263,22 @@ TEST_F(ColumnTest, AShortColumnKeepsSomeTradesBelowTheQuoteTable)
     const int shown = layOutLeaving(2 * tradeRow);
     EXPECT_LT(shown, natural);
     EXPECT_EQ((natural - shown) % row, 0) << "whole rows";
+    // Rows given up are not drawn at all: nothing of them shows below the last row kept.
+    const Rect table = Upper().GetRect();
+    int kept = table.top;
+    for (int cell = 0; cell < Upper().GetRowsInUse(); ++cell) {
+        const Rect band = Upper().GetCellRect(cell);
+        EXPECT_LE(band.bottom, table.bottom) << cell;
+        kept = std::max(kept, band.bottom);
+    }
+    const QImage shot = page.Shot();
+    for (int y = kept; y < table.bottom; ++y) {
+        const QRgb ground = shot.pixel(table.left + 1, y);
+        int marks = 0;
+        for (int x = table.left + 1; x < table.right - 1; ++x)
+            marks += shot.pixel(x, y) != ground;
+        EXPECT_EQ(marks, 0) << "line " << y - kept << " below the last row kept";
+    }
     EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
     EXPECT_GE(Trades().GetRect().Height(), 5 * tradeRow) << "a header and four trades";
     // The order book and the prices stay: the table gives up at most a quarter of its rows.

@@ -214,8 +214,11 @@ Rect CDrawRTable::GetCellRect(int index) const
     const auto [first, end] = VisibleCells();
     if (index < first || index >= end)
         return {};
-    if (!IsList())
-        return SheetRowRect(index);
+    if (!IsList()) {
+        // A row that a short table cuts off is left out whole, not shown by the tops of its letters.
+        const Rect band = SheetRowRect(index);
+        return band.bottom <= InnerRect().bottom ? band : Rect{};
+    }
     const int line = index / GetColumnCount() - m_firstRow + 1;
     return ColumnRect(index % GetColumnCount()).Translated(0, line * RowHeight());
 }

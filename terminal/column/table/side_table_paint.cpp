@@ -159,7 +159,9 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
     const auto [first, end] = VisibleCells();
     for (int row = first; row < end; ++row) {
         const TableItemDef& def = m_setup.rows[row];
-        const Rect band = SheetRowRect(row);
+        const Rect band = GetCellRect(row);
+        if (band.IsEmpty())
+            continue;
         dc.SetTextColor(SchemeColor(def.captionColor));
         if (IsBesideBook(row)) {
             dc.DrawText(def.caption, band, kTextCenter);
