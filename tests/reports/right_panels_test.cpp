@@ -268,6 +268,32 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
 }
 
+TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)
+{
+    CDefMassData panel;
+    panel.resize(300, 200);
+    panel.show();
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    auto* grid = qobject_cast<CGridMassData*>(panel.GetGrid());
+    std::vector<std::pair<StockCode, int>> trades(40, {M::kPufa, 500});
+    grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), trades)));
+    ASSERT_EQ(grid->GetRowCount(), 41);
+    const int shown = grid->GetVisibleRowCount();
+    ASSERT_GT(shown, 2);
+    const int top = grid->GetFirstVisibleCell().row;
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &down);
+    EXPECT_GE(grid->GetFirstVisibleCell().row, top + shown - 2) << "a page, not a row";
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F5}) {
+        QKeyEvent passed(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &passed);
+        EXPECT_FALSE(passed.isAccepted()) << key;
+    }
+}
+
 QString PriceText(std::int32_t price, const StockCode& code)
 {
     return FormatIntNumberText(price, GetStockRecord(code)->prevClose, GetPriceUnit(code), GetPriceDecimals(code));

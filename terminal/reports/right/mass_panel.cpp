@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -260,6 +261,35 @@ void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
     const StockRecord* stock = GetRowStock(cell.row);
     if (stock && window())
         PostDragData(window(), DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+}
+
+void CGridMassData::keyPressEvent(QKeyEvent* event)
+{
+    if (!qobject_cast<CDefMassData*>(parentWidget()))
+        return CGridRightBase::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // The list is long and the column short: a step turns a page.
+        QKeyEvent page(QEvent::KeyPress, event->key() == Qt::Key_Up ? Qt::Key_PageUp : Qt::Key_PageDown,
+                       event->modifiers());
+        CGridRightBase::keyPressEvent(&page);
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+    case Qt::Key_F5:
+        // The right-hand view hands them to the chart.
+        event->ignore();
+        return;
+    default: CGridRightBase::keyPressEvent(event);
+    }
 }
 
 const std::vector<std::pair<QString, int>>& CGridMassData::PanelMenuItems()

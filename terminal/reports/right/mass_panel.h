@@ -78,6 +78,8 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// In the right column Up and Down turn the page, and the page's keys go on to the chart beside it.
+    void keyPressEvent(QKeyEvent* event) override;
 
     /// The menu of a right-click below the headings: the tabs of the right column that it switches to, each by the
     /// command of its tab.
