@@ -26,7 +26,7 @@ constexpr quint16 kPageValue = 32;
 constexpr quint16 kPanelValue = 16;
 constexpr quint16 kPluginValue = 64;
 /// The market type that the template's items carry where the split page's carry none.
-constexpr MarketType kTemplateMarket = 0x1201;
+constexpr MarketType kTemplateMarket = kMarketShenzhen | kSubtypeAShare;
 constexpr QSize kFirstWindowSize{420, 300};
 constexpr int kCascadeStep = 24;
 constexpr int kMaxWindows = 64;
