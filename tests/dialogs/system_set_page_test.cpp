@@ -141,5 +141,14 @@ TEST_F(SystemSetPages, TheSheetOpensAPageByPositionOrNumber)
         EXPECT_FALSE(button->text() == "应用(&A)" && button->isVisibleTo(&sheet)) << "no Apply";
 }
 
+TEST_F(SystemSetPages, TheBasicPageIsNoTallerThanTheColourList)
+{
+    // The sheet is as tall as its tallest page; the colour list scrolls, the groups of the basic page cannot, and
+    // in one column they would push the sheet's buttons off a short screen at a scale factor of 2.
+    const CDlgColorSetting colours(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options);
+    const CSystemSetPage basic(CSystemSetPage::Basic);
+    EXPECT_LE(basic.sizeHint().height(), colours.sizeHint().height());
+}
+
 } // namespace
 } // namespace kav

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -151,7 +152,8 @@ CSystemSetPage::CSystemSetPage(int templateId, QWidget* parent)
 
 void CSystemSetPage::BuildBasic()
 {
-    auto* layout = new QVBoxLayout(this);
+    // Two columns of groups, so that the sheet fits a short screen at a scale factor of 2.
+    auto* layout = new QGridLayout(this);
     auto* pages = new QGroupBox("画面");
     auto* pageForm = new QFormLayout(pages);
     pageForm->addRow("多图(行*列)", Choices(SettingKey::MultiChartGrid, MultiChartChoices()));
@@ -162,28 +164,30 @@ void CSystemSetPage::BuildBasic()
     details->hide();
     QComboBox* style = Choices(SettingKey::WindowStyle, {"1,单窗口风格", "2,多窗口风格"});
     style->hide();
-    layout->addWidget(pages);
-    layout->addWidget(details);
-    layout->addWidget(style);
+    layout->addWidget(pages, 0, 0);
+    layout->addWidget(details, 2, 0);
+    layout->addWidget(style, 2, 1);
 
     auto* tips = new QGroupBox("提示");
     auto* tipForm = new QFormLayout(tips);
     tipForm->addRow("文本显示最大行数", NumberEdit(SettingKey::TipMaxLines));
     tipForm->addRow("自动显示等待(毫秒)", NumberEdit(SettingKey::TipDelay));
-    layout->addWidget(tips);
+    layout->addWidget(tips, 1, 0);
 
     auto* hide = new QGroupBox("快速隐藏");
     auto* hideForm = new QFormLayout(hide);
     hideForm->addRow("激活热键", Bind(new CHotKeyEdit, SettingKey::HideHotKey));
     hideForm->addRow(Bind(new QCheckBox("隐藏时候显示提示"), SettingKey::PromptOnHide));
-    layout->addWidget(hide);
+    layout->addWidget(hide, 0, 1);
 
     auto* closing = new QGroupBox("关闭主窗口时");
     auto* closeLayout = new QVBoxLayout(closing);
     closeLayout->addWidget(Bind(new QCheckBox("最小化到系统托盘"), SettingKey::CloseToTray));
     closeLayout->addWidget(Bind(new QCheckBox("显示提示"), SettingKey::PromptCloseMode));
-    layout->addWidget(closing);
-    layout->addStretch();
+    layout->addWidget(closing, 1, 1);
+    layout->setRowStretch(3, 1);
+    for (QGroupBox* group : {pages, tips, hide, closing})
+        layout->setAlignment(group, Qt::AlignTop);
 }
 
 void CSystemSetPage::BuildAdvanced()
