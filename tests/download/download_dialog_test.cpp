@@ -73,11 +73,16 @@ protected:
 TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
 {
     StartServer(17721);
+    ASSERT_TRUE(SaveFile(server.filePath("Setting/DownloadNotice.txt"), "Maintenance at 20:00"));
     DialogSlot<CDataDownload> slot;
     CDataDownload* dialog = slot.Reset(new CDataDownload);
     ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-上证证券") != nullptr; }))
         << dialog->StatusText().toStdString();
     EXPECT_EQ(dialog->Tree()->topLevelItem(0)->text(0), "所有品种");
+    // The server's notice opens in the notice window over the dialog, which goes on meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return dialog->NoticeWindow() != nullptr; }));
+    EXPECT_EQ(dialog->NoticeWindow()->Text(), "Maintenance at 20:00");
+    EXPECT_TRUE(dialog->NoticeWindow()->isVisible());
 
     dialog->Tree()->SetCheck(FindMarket(*dialog, "国内股票-上证证券"), true);
     dialog->StartButton()->click();

@@ -1,6 +1,16 @@
+#include "chart/kline/cut_tech_analysis.h"
+#include "comm/answer.h"
+#include "comm/records/kline.h"
 #include "download/dialogs/server_correction.h"
 #include "download/maintain/data_maintain.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/sample_bars.h"
+#include "tests/foundation/support/sample_markets.h"
+#include "tests/uikit/support/modal_answerer.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +52,88 @@ TEST(ServerCorrection, PricesAreRoundedToTheUnitAndAmountsInThousands)
     EXPECT_EQ(LeadingNumber("10.5元"), 10.5);
     EXPECT_EQ(LeadingNumber("abc"), 0.0);
     EXPECT_EQ(std::int32_t(LeadingNumber("123456") * 0.001), 123);
+}
+
+/// A day chart of a sample stock with 30 bars, and the maintenance dialog on it.
+class MaintainDialog : public ChartTest {
+protected:
+    MaintainDialog()
+    {
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = std::uint8_t(NextRequestId(0)),
+                               .owner = chart.GetOwnerValue(),
+                               .stock = kStock};
+        chart.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(30))));
+        dialog = slot.Reset(new CDataMaintainDlg(&chart, &page));
+    }
+    ~MaintainDialog() override { slot.Reset(); }
+
+    void Type(int edit, const QString& text)
+    {
+        QLineEdit* box = dialog->Edits()[size_t(edit)];
+        box->setText(text);
+        emit box->textEdited(text);
+    }
+
+    static constexpr StockCode kStock = SampleMarkets::kPufa;
+    SampleMarkets markets;
+    CCutTechAnalysis& chart =
+        page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(kStock), CCutTechAnalysis::Options());
+    DialogSlot<CDataMaintainDlg> slot;
+    CDataMaintainDlg* dialog = nullptr;
+};
+
+TEST_F(MaintainDialog, EditsInsertsAndDeletesBarsAndTheFileComesBack)
+{
+    ASSERT_EQ(chart.GetBaseBars().size(), 30u);
+    const std::vector<KLineRecord> before = chart.GetBaseBars();
+    dialog->ShowBar(5);
+    EXPECT_EQ(dialog->Edits()[0]->text(), QString::number(before[5].date));
+    EXPECT_EQ(dialog->DateText(), QString::asprintf("%04u年%02u月%02u日", before[5].date / 10000,
+                                                    before[5].date / 100 % 100, before[5].date % 100));
+
+    // Nothing changed, nothing saved.
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    EXPECT_EQ(chart.GetBaseBars()[5].close, before[5].close);
+    dialog->ShowBar(5);
+    Type(4, "8.03");
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    EXPECT_EQ(chart.GetBaseBars()[5].close, 8030) << "the price is rounded to the unit";
+    EXPECT_EQ(dialog->ShownIndex(), -1);
+
+    dialog->ShowBar(0);
+    Type(4, "9");
+    dialog->EditBar(CDataMaintainDlg::Edit::Insert);
+    ASSERT_EQ(chart.GetBaseBars().size(), 31u);
+    EXPECT_EQ(chart.GetBaseBars()[0].close, 9000);
+    EXPECT_EQ(chart.GetBaseBars()[1].date, before[0].date) << "the old bars move back by one";
+    dialog->ShowBar(0);
+    dialog->EditBar(CDataMaintainDlg::Edit::Delete);
+    ASSERT_EQ(chart.GetBaseBars().size(), 30u);
+    EXPECT_EQ(chart.GetBaseBars()[0].date, before[0].date);
+
+    const QString path = home.Path("kept.day");
+    ASSERT_TRUE(dialog->SaveToFile(path));
+    EXPECT_EQ(FileSize(path), 30 * 40);
+    dialog->DeleteAll();
+    EXPECT_TRUE(chart.GetBaseBars().empty());
+    ASSERT_TRUE(dialog->LoadFromFile(path));
+    ASSERT_EQ(chart.GetBaseBars().size(), 30u);
+    EXPECT_EQ(chart.GetBaseBars()[5].close, 8030);
+
+    QByteArray odd(41, '\0');
+    ASSERT_TRUE(SaveFile(home.Path("odd.day"), odd));
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(dialog->LoadFromFile(home.Path("odd.day")));
+    EXPECT_EQ(user.Texts(), QStringList{"无效的文件格式！"});
+    EXPECT_EQ(chart.GetBaseBars().size(), 30u) << "the chart keeps its bars";
+}
+
+TEST_F(MaintainDialog, ClosesWhenAChartGoesAway)
+{
+    page.ReleasePanels();
+    ProcessEvents();
+    EXPECT_FALSE(slot);
 }
 
 } // namespace

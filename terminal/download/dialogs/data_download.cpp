@@ -161,6 +161,8 @@ CDataDownload::~CDataDownload()
     // The forwarding window is a child that asks this one about itself when it goes, so it goes first.
     m_forwarder = nullptr;
     delete m_forwarderWindow.data();
+    // The notice window clears its slot here when it goes, so it goes while the slot is there.
+    delete m_notice.data();
     Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
     m_worker.Stop();
     m_connection.reset();
@@ -481,7 +483,14 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
 
 void CDataDownload::OnNotice(const QString& text)
 {
-    ShowMessageBox(this, text, "公告", {.icon = MessageIcon::Information});
+    // One notice window for the dialog, over it; a later notice replaces the text of one still open.
+    if (m_notice) {
+        m_notice->SetPromptText(text);
+    } else {
+        m_notice = new CDlgPrompt(this, text, &m_notice);
+        m_notice->setWindowFlag(Qt::Window);
+    }
+    m_notice->ShowPrompt();
 }
 
 void CDataDownload::OnMarketList(const MarketList& list)

@@ -3,6 +3,7 @@
 #include "comm/connection/comm_connection.h"
 #include "download/protocol/download_packets.h"
 #include "formula/records/channels.h"
+#include "infoservice/news/prompt_dlg.h"
 #include "platform/owner_token.h"
 #include "platform/worker.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -97,6 +98,7 @@ public:
     QCheckBox* FullSupplement() const { return m_full; }
     QCheckBox* SmartSupplement() const { return m_smart; }
     QPushButton* StartButton() const { return m_start; }
+    CDlgPrompt* NoticeWindow() const { return m_notice; }
     QString StatusText() const;
     QString CurrentItemText() const;
     int ProgressValue() const;
@@ -175,6 +177,7 @@ private:
     bool m_swapBytes = false;
     DataForwarder* m_forwarder = nullptr;
     QPointer<QObject> m_forwarderWindow;
+    QPointer<CDlgPrompt> m_notice; ///< the server's last notice, while its window is open
     QString m_temporaryFolder;
     Worker m_worker{"data download"};
 

@@ -147,10 +147,14 @@ CDataMaintainDlg::CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent)
     CQXDrawObj::SetDataWindow(this, [this](CQXDrawObj* panel) {
         m_chart = dynamic_cast<CCutTechAnalysis*>(panel);
         m_changed = false;
-        if (m_chart)
+        if (m_chart) {
             ShowBar(-1);
-        else
-            ClearEdits();
+            return;
+        }
+        // A chart is going away: the dialog goes with it rather than edit bars nobody shows.
+        ClearEdits();
+        if (!panel)
+            OnCancel();
     });
     ShowBar(-1);
 }
