@@ -10,6 +10,8 @@ public:
     /// "Maskra" and "Maskra.dll" both name libMaskra.so. Only the executable's folder and the lib folder beside it are
     /// searched, and a name with a path in it is refused.
     static Result<Module> Load(const QString& name);
+    /// Whether Load would find a file for the name, without loading it.
+    static bool IsInstalled(const QString& name);
 
     /// An export with C linkage, or null: `module.Find<decltype(UnZip)>("UnZip")`.
     template <typename Function>

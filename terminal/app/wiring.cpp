@@ -53,6 +53,7 @@
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/theme/pyr_page.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -272,10 +273,18 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     frame.Bars().StatusBar().SetTickerWindow(ticker);
     SetDynNewsOpener(
         [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
-    // A click on a pushed prompt opens the information page of the active frame.
-    const auto openPrompt = [pages = &frame.Pages()](const QString&) {
+    // A click on a pushed prompt opens the information page of the active frame, and the item's special information
+    // shows there when it comes.
+    const auto openPrompt = [main = &frame, pages = &frame.Pages()](const QString& name) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())
             OpenInfoInPage(*child);
+        CZubReplaceText::GetFromWeb(
+            name, "_系统信息_",
+            [pages](std::vector<InfoIndexRecord> items) {
+                if (CQXChildFrame* child = pages->GetActiveChildFrame())
+                    OpenInfoInPage(*child, std::move(items));
+            },
+            main);
     };
     SetInfoPromptOpener(openPrompt);
     // The status bar's "信息" lists the stored prompts, whose items open as a prompt's do.

@@ -45,6 +45,7 @@ enum : CommandId {
     Browser = 28490,
     InfoTree = 28508,
     ChooseInfoProvider = 28502,
+    ChatSpirit = 28503,
     InfoSearch = 28509,
     InfoFavourites = 28510,
     Commentary = 28512,

@@ -18,7 +18,6 @@
 #include "platform/gui/commands.h"
 #include "views/commands.h"
 #include "views/page_frame.h"
-#include "views/view_classes.h"
 #include "views/view_id.h"
 #include <QCursor>
 #include <QInputDialog>
@@ -31,7 +30,6 @@ namespace {
 namespace InfoCommand {
 enum : CommandId {
     Browser = 28490,
-    SplitTemplatePage = 28497,
     ChooseProvider = 28502,
     InfoTree = 28508,
     InfoSearch = 28509,
@@ -179,20 +177,6 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
     commands.Add(InfoCommand::OnlineInfoMenu, {.run = [&frame] { ShowOnlineInfoMenu(frame); }});
     commands.Add(InfoCommand::Memo, {.run = [&frame] { ShowMemoDlg(MainWindow(frame), FrameStock(frame)); },
                                      .enabled = [&frame] { return FrameStock(frame) != nullptr; }});
-    // The split-template page takes the stock of this page; it is offered once that page exists in the program.
-    commands.Add(InfoCommand::SplitTemplatePage,
-                 {.run =
-                      [&frame] {
-                          const StockRecord* stock = FrameStock(frame);
-                          const std::optional<StockRecord> shown = stock ? std::optional(*stock) : std::nullopt;
-                          PageFrame* page = frame.GetViewById(ViewId::NewSplit, true);
-                          if (!page)
-                              return;
-                          if (CViewCutPage* view = page->GetCurrentCutPage(); view && shown)
-                              view->OnPanelStock(*shown);
-                          page->ActivateFrame();
-                      },
-                  .enabled = [] { return !GetViewClassName(ViewId::NewSplit).isEmpty(); }});
     commands.Add(InfoCommand::Browser, {.run = [&frame] {
                      PageFrame* page = frame.GetViewById(ViewId::Browser, true);
                      auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;

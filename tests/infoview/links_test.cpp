@@ -1,3 +1,5 @@
+#include "comm/request_head.h"
+#include "datastore/info/info_files.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/out_data.h"
 #include "infoview/html/html_views.h"
@@ -11,8 +13,10 @@
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -302,6 +306,46 @@ TEST(AttachLinks, TheLinkNamesTheAddressTheFileAndItsKind)
           "http://a/r&QXINFOQXURL&年报&5", "http://a/r&QXINFOQXURL&年报&-1", "http://a/r&QXINFOQXURL&年报&x"})
         EXPECT_FALSE(ParseAttachLink(refused)) << refused;
     EXPECT_EQ(ParseAttachLink("http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
+}
+
+// A pushed item asks for the special information of its entry; of the answer, which repeats the request, the items
+// that name the stock's code are handed on, and the window goes.
+TEST(SpecialInfo, TheItemsOfThePushedEntryThatNameTheStockAreOpened)
+{
+    const TempHome home;
+    home.WriteText("Setting/InfoTree.ini", "[_系统信息_]\r\n公告=公告\\公告;公告\\%s\r\n");
+    EXPECT_EQ(CZubReplaceText::GetFromWeb("没有的", "_系统信息_", {}), nullptr);
+    std::optional<std::vector<InfoIndexRecord>> opened;
+    const QPointer<CDlgDownloadAttachFile> window =
+        CZubReplaceText::GetFromWeb("公告", "_系统信息_", [&](std::vector<InfoIndexRecord> items) { opened = items; });
+    ASSERT_TRUE(window);
+
+    const quint8 requestId = NextRequestId(0);
+    const QByteArray request = GetInfoFilePath(
+        {.type = RequestType::InfoPath,
+         .requestId = requestId,
+         .provider = {
+             .keyFormat = "%s特色资讯路径", .section = "_系统信息_", .key = "公告", .iniFile = "InfoTree.ini"}});
+    const std::optional<InfoRequest> asked = ParseInfoRequest(request);
+    ASSERT_TRUE(asked);
+    ByteReader in(request);
+    RequestHead head = RequestHead::Read(in);
+    head.stock = M::kPufa;
+    ByteWriter items;
+    for (const char* title : {"600000 分红公告", "600004 停牌公告", "浦发 600000 年报"})
+        InfoTitleRecord{.date = 20250805, .title = title}.Write(items);
+
+    RequestHead other = head;
+    other.requestId = quint8(requestId + 1);
+    window->OnAnswer(Answer(BuildInfoAnswer(other, {*asked, items.Data()})));
+    EXPECT_FALSE(opened) << "another request's answer";
+    window->OnAnswer(Answer(BuildInfoAnswer(head, {*asked, items.Data()})));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 2U);
+    EXPECT_EQ(opened->front().item.title, "600000 分红公告");
+    EXPECT_EQ(opened->back().item.title, "浦发 600000 年报");
+    EXPECT_EQ(opened->front().stock, M::kPufa);
+    EXPECT_TRUE(WaitFor([&] { return !window; })) << "the window closes after the answer";
 }
 
 } // namespace

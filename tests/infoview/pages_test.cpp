@@ -514,28 +514,6 @@ TEST_F(InfoPages, ATradingLinkStartsItsProgramWithItsParametersInItsFolder)
     EXPECT_FALSE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "_系统信息_"));
 }
 
-// The split-template page is offered once the program has it, and shows the stock of the page it came from.
-TEST_F(InfoPages, TheSplitTemplatePageIsOfferedOnceItExistsAndTakesTheStock)
-{
-    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
-    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kMoutai}));
-    CommandMap commands;
-    AddInfoPageCommands(commands, *chart.GetChildFrame());
-    const auto enabled = [&] {
-        CommandState state{.id = 28497};
-        return commands.UpdateCommand(state) && state.enabled;
-    };
-    EXPECT_FALSE(enabled());
-    SetViewClassOfId(ViewId::NewSplit, "CDiroDodir");
-    EXPECT_TRUE(enabled());
-    ASSERT_TRUE(commands.ExecuteCommand(28497));
-    EXPECT_NE(&m_desk.Active(), &chart);
-    EXPECT_EQ(m_desk.Active().GetChildFrame()->GetFrameViewId(), ViewId::NewSplit);
-    ASSERT_TRUE(m_desk.Active().GetCurrentStock());
-    EXPECT_EQ(m_desk.Active().GetCurrentStock()->stockCode, M::kMoutai);
-    SetViewClassOfId(ViewId::NewSplit, {});
-}
-
 // The signal lines of the chart menu are the program's own indicators, set on the K-line chart's main region.
 TEST_F(InfoPages, TheSignalLinesAreOfferedAndSetOnTheKLineChart)
 {

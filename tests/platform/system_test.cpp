@@ -81,6 +81,9 @@ TEST(Module, ComesOnlyFromTheProgramsOwnFolders)
     EXPECT_TRUE(Module::Load("KAV_PLATFORM.dll"));
     EXPECT_FALSE(Module::Load("m"));
     EXPECT_FALSE(Module::Load("../lib/kav_platform"));
+    EXPECT_TRUE(Module::IsInstalled("kav_platform.dll"));
+    EXPECT_FALSE(Module::IsInstalled("qxwin.dll"));
+    EXPECT_FALSE(Module::IsInstalled("../lib/kav_platform"));
 }
 
 TEST(Processes, TheListHoldsThisOne)

@@ -6,6 +6,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
+#include "app/libraries/tool_libraries.h"
 #include "app/pages/page_file.h"
 #include "app/startup/update_check.h"
 #include "dialogs/programs/extern_program_page.h"
@@ -19,6 +20,7 @@
 #include "infoview/web/web_links.h"
 #include "platform/gui/desktop.h"
 #include "platform/ini.h"
+#include "platform/module.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QUrl>
@@ -79,10 +81,35 @@ LinkEntry TreeLinkNamed(const QString& key)
     return {};
 }
 
+/// The chat spirit is offered while its library is installed and the profile does not switch it off.
+bool IsChatOffered()
+{
+    return GetProfileInt("system", "聊天精灵", 1) != 0 && Module::IsInstalled("qxwin.dll");
+}
+
+/// Made on first use and kept while it works; a failure lets it go with its reason.
+void StartChat(QWidget* owner)
+{
+    static std::unique_ptr<CChatDll> chat;
+    if (!chat)
+        chat = std::make_unique<CChatDll>();
+    if (chat->Load() && chat->Start())
+        return;
+    const QString reason = chat->Message();
+    chat.reset();
+    if (!reason.isEmpty())
+        ShowMessageBox(owner, reason, "错误", {.icon = MessageIcon::Warning});
+}
+
 } // namespace
 
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
 {
+    constexpr CommandId kFirstChat = 28503;
+    constexpr CommandId kLastChat = 28505;
+    commands.AddRange(
+        kFirstChat, kLastChat,
+        {.run = [&frame](CommandId) { StartChat(&frame); }, .available = [](CommandId) { return IsChatOffered(); }});
     constexpr CommandId kSingleLink2 = 28579;
     constexpr CommandId kFirstTradingLink = 28581;
     constexpr CommandId kLastTradingLink = 28584;

@@ -1,6 +1,11 @@
 #include "infoview/info/attach_download.h"
 
+#include "comm/request_head.h"
+#include "comm/sender.h"
+#include "datastore/info/info_files.h"
+#include "foundation/markets/market_type.h"
 #include "infoview/info/info_tools.h"
+#include "infoview/links/link_spec.h"
 #include "platform/http.h"
 
 #include <QGridLayout>
@@ -22,6 +27,14 @@ QPointer<CDlgDownloadAttachFile>& LastWindow()
     static QPointer<CDlgDownloadAttachFile> window;
     return window;
 }
+
+QPointer<CDlgDownloadAttachFile>& LastInfoWindow()
+{
+    static QPointer<CDlgDownloadAttachFile> window;
+    return window;
+}
+
+constexpr int kRequestIdOffset = 2;
 
 } // namespace
 
@@ -65,6 +78,55 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
     grid->addWidget(m_download, 2, 1);
     grid->addWidget(quit, 2, 2);
     setMinimumWidth(380);
+    // Without progress for so long the window gives up.
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(kTimeout);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { Done({}); });
+}
+
+CDlgDownloadAttachFile::~CDlgDownloadAttachFile()
+{
+    UnregisterAnswerWindow(this);
+}
+
+bool CDlgDownloadAttachFile::RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener)
+{
+    if (request.size() <= kRequestIdOffset)
+        return false;
+    m_name->setText(name);
+    m_opener = std::move(opener);
+    m_requestId = quint8(request[kRequestIdOffset]);
+    m_progress->setRange(0, 0);
+    m_progress->setFormat("建立链接...");
+    RegisterAnswerWindow(this);
+    m_timeout.start();
+    // The local copies answer too while no server does.
+    return SendPacket(request, send_flag::kAlsoLocal);
+}
+
+void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
+{
+    if (!m_requestId || answer.head.type != RequestType::InfoPath || answer.bytes.size() <= kRequestIdOffset ||
+        quint8(answer.bytes[kRequestIdOffset]) != *m_requestId)
+        return;
+    const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
+    std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::Special, answer.bytes);
+    const StockCode stock = answer.head.stock;
+    if (GetMarketGroup(stock.marketType) == kGroupDomestic) {
+        const QString code = stock.GetTrimmedCode();
+        std::erase_if(items, [&](const InfoTitleRecord& item) { return !item.title.contains(code); });
+    }
+    m_requestId.reset();
+    UnregisterAnswerWindow(this);
+    if (!items.empty() && m_opener) {
+        std::vector<InfoIndexRecord> records;
+        for (InfoTitleRecord& item : items)
+            records.push_back({.item = std::move(item),
+                               .stock = stock,
+                               .provider = parsed ? parsed->request.provider : InfoProviderEntry{}});
+        m_opener(std::move(records));
+    }
+    Done({});
 }
 
 bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
@@ -121,6 +183,25 @@ CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent)
     LastWindow() = window;
     window->show();
     window->DownloadLink(text);
+    return window;
+}
+
+CDlgDownloadAttachFile* CZubReplaceText::GetFromWeb(const QString& itemName, const QString& section,
+                                                    CDlgDownloadAttachFile::InfoOpener opener, QWidget* parent)
+{
+    const QByteArray request = GetInfoFilePath(
+        {.type = RequestType::InfoPath,
+         .requestId = NextRequestId(),
+         .provider = {.keyFormat = "%s特色资讯路径", .section = section, .key = itemName, .iniFile = kInfoTreeFile}});
+    if (request.isEmpty())
+        return nullptr;
+    if (CDlgDownloadAttachFile* before = LastInfoWindow())
+        before->close();
+    auto* window = new CDlgDownloadAttachFile(parent ? parent->window() : nullptr);
+    window->setWindowFlag(Qt::Window);
+    LastInfoWindow() = window;
+    window->show();
+    window->RequestSpecialInfo(itemName, request, std::move(opener));
     return window;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "comm/answer.h"
+#include "datastore/info/info_records.h"
+
 #include <QDialog>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -34,14 +40,22 @@ bool HasAttachLinkMarker(const QString& text);
 
 /// "下载...": the name of the file and the transfer; it closes itself after every attempt and opens the file after a
 /// success.
-class CDlgDownloadAttachFile : public QDialog {
+class CDlgDownloadAttachFile : public QDialog, public AnswerReceiver {
     Q_OBJECT
 
 public:
+    /// Where the special information of a pushed item goes: its items, the first of them to be shown.
+    using InfoOpener = std::function<void(std::vector<InfoIndexRecord> items)>;
+
     explicit CDlgDownloadAttachFile(QWidget* parent = nullptr);
+    ~CDlgDownloadAttachFile() override;
 
     /// Starts the fetch of a link; false, with a message, for a link that names no file or no web address.
     bool DownloadLink(const QString& text);
+    /// Sends the request of a pushed item's special information (0x0502) and hands the items of its answer to the
+    /// opener; of a Shanghai or Shenzhen stock only those that name its code.
+    bool RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener);
+    void OnAnswer(const Answer& answer) override;
     /// Where the last file went; empty before one arrived.
     QString DownloadedPath() const { return m_path; }
 
@@ -56,6 +70,18 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_download;
     QString m_path;
+    QTimer m_timeout;
+    std::optional<quint8> m_requestId;
+    InfoOpener m_opener;
+};
+
+/// The special information of a pushed item.
+class CZubReplaceText {
+public:
+    /// Asks for the information that the entry `itemName` of the section of "InfoTree.ini" points to, in a download
+    /// window that hands the items to the opener; null when the entry gives no request.
+    static CDlgDownloadAttachFile* GetFromWeb(const QString& itemName, const QString& section,
+                                              CDlgDownloadAttachFile::InfoOpener opener, QWidget* parent = nullptr);
 };
 
 /// The web view's window for linked files: the one opened before goes, and a new one fetches the link.
