@@ -10,13 +10,19 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace kav;
 
 namespace {
 
-constexpr quint16 kPort = 17790;
+/// A loopback port nobody listens on now, so that the benchmark can run beside other servers.
+quint16 FreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 
 bool WaitFor(const std::function<bool()>& condition, int seconds)
 {
@@ -38,13 +44,18 @@ KAV_BENCHMARK("download.day", DownloadDay)
 {
     const QTemporaryDir server;
     const QTemporaryDir terminal;
+    const quint16 port = FreePort();
+    if (port == 0) {
+        qWarning("download.day finds no free loopback port");
+        return {};
+    }
     if (QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), "--stocks=5000", "--days=1000",
-                                                              QString("--port=%1").arg(kPort), "--closed"}) != 0) {
+                                                              QString("--port=%1").arg(port), "--closed"}) != 0) {
         qWarning("download.day needs kav-sample");
         return {};
     }
     QProcess quotesim;
-    quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), QString("--port=%1").arg(kPort)});
+    quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), QString("--port=%1").arg(port)});
     if (!quotesim.waitForReadyRead(60000)) {
         qWarning("download.day needs kav-quotesim");
         return {};
