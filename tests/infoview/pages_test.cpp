@@ -176,6 +176,18 @@ TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
     EXPECT_EQ(m_route.Last(RequestType::InfoIndex)->path, "shase/f10/600000.idx");
 }
 
+TEST_F(InfoPages, F5OnTheCompanyPageShowsTheStocksIntradayChartOnTheChartPage)
+{
+    CViewInfo& page = CompanyPage();
+    ASSERT_TRUE(page.OpenStock({.kind = PageKind::Information, .flags = 96, .stock = M::kPufa}));
+    QTest::keyClick(&page, Qt::Key_F5);
+    EXPECT_EQ(page.GetPageParam().kind, PageKind::Information);
+    ASSERT_NE(&m_desk.Active(), &page);
+    EXPECT_EQ(m_desk.Active().GetChildFrame()->GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(m_desk.Active().GetPageParam().kind, PageKind::StockTrend);
+    EXPECT_EQ(m_desk.Active().GetPageParam().stock, M::kPufa);
+}
+
 TEST_F(InfoPages, TheProviderCanBeChangedOnlyWhenThereIsAChoice)
 {
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);

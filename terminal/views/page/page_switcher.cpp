@@ -216,7 +216,8 @@ bool PageSwitcher::ToggleKLine()
     if (IsHongKong(stock->stockCode.marketType) && IsHongKongChart(page->kind) && !m_hkSwitched &&
         ShowHongKongPage(stock->stockCode, page->kind, 0))
         return true;
-    return m_page.ReopenPage(*page);
+    // A page that shows no chart, such as the company information, hands the chart to the chart page.
+    return m_page.IsChartPage() ? m_page.ReopenPage(*page) : Open(*page) != nullptr;
 }
 
 bool PageSwitcher::SwitchHongKongPage(const StockRecord* stock, PageKind kind, quint32 flags)
