@@ -40,6 +40,7 @@
 #include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
+#include "tools/quotesim/theme_answers.h"
 #include "uikit/library/compile_library.h"
 
 #include <QTcpSocket>
@@ -283,6 +284,21 @@ TEST_F(Answers, TheSystemBlocksAreTheSampleBlocks)
     for (const QString block : kBlockTrades) {
         EXPECT_FALSE(ReadBlockCodes(block).empty());
         EXPECT_EQ(ReadBlockCodes(block, blocks.path() + '/'), ReadBlockCodes(block)) << qPrintable(block);
+    }
+}
+
+TEST_F(Answers, TheThemesAreFoundAtClockTimes)
+{
+    ByteWriter request;
+    request.U16(0x0F02).PadTo(24).U16(769).PadTo(36);
+    const QByteArray answer = BuildThemeAnswer(*market, Head(RequestType(0x0F02), {}), request.Data());
+    ByteReader in(answer);
+    const int count = in.At(22).U16();
+    ASSERT_GT(count, 3);
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t time = in.At(24 + i * 112).I32();
+        EXPECT_LT(time / 100 % 100, 60) << time;
+        EXPECT_GE(time, 93000) << time;
     }
 }
 

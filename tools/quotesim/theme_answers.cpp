@@ -94,7 +94,9 @@ QByteArray Themes(const LiveMarket& market, const RequestHead& head)
             rising += change > 0;
         }
         const double average = stocks.empty() ? 0 : sum / double(stocks.size());
-        body.I32(93000 + i * 1000).I32(1001 + i);
+        // Found ten minutes apart from 09:30, as HHMMSS.
+        const int minutes = 9 * 60 + 30 + i * 10;
+        body.I32(minutes / 60 * 10000 + minutes % 60 * 100).I32(1001 + i);
         WriteField(body, QString::fromUtf8(kThemeList[i].title), 84);
         body.F32(float(average)).F32(stocks.empty() ? 0.f : float(best));
         body.F32(stocks.empty() ? 0.f : float(100.0 * rising / double(stocks.size())));

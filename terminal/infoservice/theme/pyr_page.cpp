@@ -19,6 +19,7 @@
 #include "watch/blocks/block_lists.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -221,6 +222,7 @@ void CViewPyrNews::BuildPanes()
     m_themes->setColumnWidth(1, 260);
     m_viewpoints = MakeList(m_top, ColumnNames(kFirstViewpointColumn, kViewpointColumns));
     m_viewpoints->setMouseTracking(true);
+    m_viewpoints->viewport()->setMouseTracking(true);
     m_viewpoints->viewport()->installEventFilter(this);
     m_viewpoints->installEventFilter(this);
     m_viewpointTip = new CQXDataTip(m_viewpoints);
@@ -240,8 +242,10 @@ void CViewPyrNews::BuildPanes()
     themeBottom->addWidget(left);
     themeBottom->addWidget(m_affected);
     QSplitter* charts = MakeSplitter(Qt::Horizontal, m_bottom);
-    AddPane(charts, QString()); // the intraday chart
-    AddPane(charts, QString()); // the K-line chart
+    // The charts only follow the list: they take Esc and the arrows (the intraday chart not Up and Down), no
+    // other key.
+    AddPane(charts, QString())->installEventFilter(this); // the intraday chart
+    AddPane(charts, QString())->installEventFilter(this); // the K-line chart
     m_bottom->addWidget(themeBottom);
     m_bottom->addWidget(charts);
     for (QWidget* pane : {static_cast<QWidget*>(m_top), static_cast<QWidget*>(m_bottom)})
@@ -269,11 +273,7 @@ void CViewPyrNews::BuildPanes()
     connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     // Rows that scroll into sight ask for their quotes.
     connect(m_viewpoints->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleFocusChange(true); });
-    connect(m_affected->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        std::vector<QByteArray> packets;
-        RequestQuotes(m_affected, packets, m_requestId);
-        SendRequests(std::move(packets));
-    });
+    connect(m_affected->verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewPyrNews::RequestAffectedQuotes);
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenTrackingItem(m_tracking->indexOfTopLevelItem(item)); });
     for (QTreeWidget* list : {m_affected, m_viewpoints})
@@ -394,6 +394,7 @@ void CViewPyrNews::RunFocusChange()
     }
     if (withQuotes)
         RequestQuotes(m_viewpoints, cycle.packets, cycle.id);
+    AddVisibleStocks(m_viewpoints, cycle);
     m_requestId = cycle.id;
     if (CWekMainHost* host = GetMainHost())
         host->AddHostRequests(cycle);
@@ -420,6 +421,11 @@ void CViewPyrNews::RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& pac
 
 void CViewPyrNews::OnAnswer(const Answer& answer)
 {
+    // The quotes pushed for the page's stocks come to every window.
+    if (IsCodeListAnswer(answer)) {
+        UpdateQuotes(answer);
+        return;
+    }
     if (!IsCurrentAnswer(answer) || answer.head.owner != Owner())
         return;
     if (answer.head.type == RequestType::RealTime) {
@@ -531,9 +537,29 @@ void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
             continue;
         AddAffectedRow(*stock);
     }
-    std::vector<QByteArray> packets;
-    RequestQuotes(m_affected, packets, m_requestId);
-    SendRequests(std::move(packets));
+    RequestAffectedQuotes();
+}
+
+void CViewPyrNews::RequestAffectedQuotes()
+{
+    // Under the id of the theme's requests, whose answers stay current; the page's pushes become those of the rows
+    // in sight.
+    RequestCycle cycle = RequestCycle::Continue();
+    cycle.flags &= ~send_flag::kIncremental;
+    RequestQuotes(m_affected, cycle.packets, cycle.id);
+    AddVisibleStocks(m_affected, cycle);
+    if (CWekMainHost* host = GetMainHost())
+        host->AddHostRequests(cycle);
+    cycle.Send();
+}
+
+void CViewPyrNews::AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle) const
+{
+    const auto [first, last] = VisibleRows(list);
+    for (int row = first; row <= last; ++row) {
+        if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
+            cycle.AddStock(stock->stockCode);
+    }
 }
 
 void CViewPyrNews::AddAffectedRow(const StockRecord& stock)
@@ -602,6 +628,14 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
 
 bool CViewPyrNews::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool isTrend = watched == TrendChart();
+    if ((isTrend || watched == KLineChart()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool taken = key == Qt::Key_Escape || key == Qt::Key_Left || key == Qt::Key_Right ||
+                           (!isTrend && (key == Qt::Key_Up || key == Qt::Key_Down));
+        if (!taken)
+            return true;
+    }
     if (m_viewpoints && watched == m_viewpoints && event->type() == QEvent::KeyPress) {
         // Paging, and stepping past either end, brings rows into sight that need their quotes.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -625,7 +659,8 @@ bool CViewPyrNews::eventFilter(QObject* watched, QEvent* event)
     } else if (m_viewpoints && watched == m_viewpoints->viewport() && event->type() == QEvent::MouseMove) {
         ShowViewpointTip(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (m_viewpoints && watched == m_viewpoints->viewport() && event->type() == QEvent::Leave) {
-        m_viewpointTip->Hide();
+        if (!m_viewpointTip->isVisible() || !m_viewpointTip->geometry().contains(QCursor::pos()))
+            m_viewpointTip->Hide();
     }
     return CViewPanedPage::eventFilter(watched, event);
 }
@@ -642,7 +677,7 @@ void CViewPyrNews::ShowViewpointTip(QPoint point)
     const QString text = QString("%1 %2").arg(record.text1, record.description);
     if (m_viewpointTip->isVisible() && m_viewpointTip->GetText() == text)
         return;
-    m_viewpointTip->ShowTip(m_viewpoints->viewport()->mapToGlobal(point), {}, text, this, TipFlag::AtPoint);
+    m_viewpointTip->ShowTip(m_viewpoints->viewport()->mapToGlobal(point), {}, text, this, TipFlag::None);
 }
 
 std::function<bool()> SetCodeTableQuery(std::function<bool()> ready)

@@ -22,6 +22,7 @@ namespace kav {
 
 class CQXDataTip;
 class IndicatorPanel;
+struct RequestCycle;
 
 /// The two tabs, by their commands.
 enum PyrTab : int { kThemeTab = 42558, kViewpointTab = 42559 };
@@ -87,6 +88,8 @@ private:
     void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
     void OnNoData(std::uint16_t function);
     void AddAffectedRow(const StockRecord& stock);
+    void RequestAffectedQuotes();
+    void AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle) const;
     void ShowViewpointTip(QPoint point);
     void OpenRowStock(QTreeWidget* list, int row);
 

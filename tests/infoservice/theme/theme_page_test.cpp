@@ -48,6 +48,23 @@ struct Route : ServerRoute {
         return functions;
     }
 
+    /// Whether a code list subscribes to the stock.
+    bool Subscribes(const StockCode& code) const
+    {
+        for (const QByteArray& packet : sent) {
+            ByteReader in(packet);
+            if (in.U16() != 0x0A01)
+                continue;
+            const std::int32_t count = in.At(16).I32();
+            in.Seek(20);
+            for (int i = 0; i < count && in.Ok(); ++i) {
+                if (StockCode::Read(in) == code)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     /// The quote requests sent, by the stocks each asks for.
     std::vector<int> QuoteRequestSizes() const
     {
@@ -220,6 +237,9 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
         return out.Take();
     }())));
     EXPECT_EQ(page.Affected()->topLevelItemCount(), 1);
+    // Its quotes are asked for, and pushed from then on.
+    ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
+    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{1});
 
     route.sent.clear();
     page.OpenTrackingItem(0);
@@ -260,6 +280,22 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
         const StockRecord* shown = page.TrendChart()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
+
+    // The charts follow the list only: paging keys do not move them to another stock.
+    ASSERT_TRUE(WaitFor([&] {
+        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        return shown && shown->stockCode == SampleMarkets::kMoutai;
+    }));
+    for (CViewCutPage* chart : {page.TrendChart(), page.KLineChart()}) {
+        const PageKind kind = chart->GetPageParam().kind;
+        for (Qt::Key key : {Qt::Key_F5, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart, &press);
+        }
+        Pause(50);
+        EXPECT_EQ(chart->GetCurrentStock()->stockCode, SampleMarkets::kMoutai);
+        EXPECT_EQ(chart->GetPageParam().kind, kind);
+    }
 }
 
 TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
@@ -299,6 +335,16 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
         SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
     page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
     EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
+    // A pushed quote of a row's stock, under no owner, updates the row as well.
+    ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
+    ByteWriter pushHead;
+    pushHead.U16(0x0A01).U8(0).U8(0).U32(0);
+    SampleMarkets::kPufa.Write(pushHead);
+    ByteReader pushHeadBytes(pushHead.Data());
+    RealTimeEntry pushed = quote;
+    pushed.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 2'000'000});
+    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed})));
+    EXPECT_EQ(list->topLevelItem(0)->text(11), "0.40");
     ClearFinanceMap();
 
     // Stepping inside the list moves only the charts; stepping past its end asks the quotes again.
