@@ -116,6 +116,12 @@ TEST(DataOutput, OffersTheFlaggedFormatsAndChecksTheName)
     text.NameEdit()->setText("day.TXT");
     text.accept();
     EXPECT_EQ(text.FileName(), GetProgramDirectory() + "day.TXT");
+    text.NameEdit()->setText("export/day.txt");
+    text.accept();
+    EXPECT_EQ(text.FileName(), GetProgramDirectory() + "export/day.txt");
+    text.NameEdit()->setText("/data/out/day.txt");
+    text.accept();
+    EXPECT_EQ(text.FileName(), "/data/out/day.txt");
 }
 
 TEST(SrvManager, ClosingThePanelEmptiesItsSlot)

@@ -5,6 +5,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,8 +132,8 @@ void CDataOutput::OnOK()
         }
         name = GetProgramDirectory() + "KAV" + tab->extension;
     }
-    // A name without a folder goes into the program folder.
-    if (!name.contains('/') && !name.contains('\\') && !name.contains(':'))
+    // A name that is not a whole path goes below the program folder, not below whatever folder the program runs in.
+    if (QDir::isRelativePath(QDir::fromNativeSeparators(name)) && !name.contains(':'))
         name = GetProgramDirectory() + name;
     m_fileName = name;
     CWekBaseDialog::OnOK();

@@ -95,7 +95,11 @@ CDataToSrv::CDataToSrv(CDataDownload* download)
     add("保存配置", 10387, 9, [this] { ShowMessageBox(this, "暂不支持保存"); });
 }
 
-CDataToSrv::~CDataToSrv() = default;
+CDataToSrv::~CDataToSrv()
+{
+    // The notice window clears its slot when it goes, so it goes while the slot is there.
+    delete m_notice.data();
+}
 
 std::optional<std::int32_t> CDataToSrv::AskPassword(const QString& caption)
 {
@@ -268,7 +272,7 @@ void CDataToSrv::OnTargetEvent(Target* target, const CommEvent& event)
         UnpackAnswers(event.data, [](qint64 bytes) { return bytes <= InlineInflateAllowance::kMostAtOnce; }, unpacked);
         for (QByteArrayView answer : unpacked.answers) {
             if (std::optional<QString> notice = ParseNoticeAnswer(answer)) {
-                ShowMessageBox(this, *notice, "公告", {.icon = MessageIcon::Information});
+                ShowNotice(*notice);
                 continue;
             }
             const QString text = TextOfTargetAnswer(answer);
@@ -279,6 +283,18 @@ void CDataToSrv::OnTargetEvent(Target* target, const CommEvent& event)
         break;
     }
     }
+}
+
+void CDataToSrv::ShowNotice(const QString& text)
+{
+    // Over this dialog and without waiting: the targets go on answering meanwhile.
+    if (m_notice) {
+        m_notice->SetPromptText(text);
+    } else {
+        m_notice = new CDlgPrompt(this, text, &m_notice);
+        m_notice->setWindowFlag(Qt::Window);
+    }
+    m_notice->ShowPrompt();
 }
 
 void CDataToSrv::OnOK()

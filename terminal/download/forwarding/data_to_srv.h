@@ -52,6 +52,7 @@ private:
 
     void OnAdd();
     void OnTargetEvent(Target* target, const CommEvent& event);
+    void ShowNotice(const QString& text);
     void SetState(const Target* target, const QString& text);
     int RowOf(const Target* target) const;
     int SelectedRow() const;
@@ -62,6 +63,7 @@ private:
     /// The parent, whose own pointer to this window empties itself when the window goes.
     CDataDownload* m_download;
     QPointer<QObject> m_downloadGuard;
+    QPointer<CDlgPrompt> m_notice; ///< a target's last notice, while its window is open
     CommOptions m_source{};
     std::vector<std::unique_ptr<Target>> m_targets;
     QTreeWidget* m_list;
