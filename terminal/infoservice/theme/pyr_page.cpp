@@ -12,6 +12,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "grid/columns/column_registry.h"
+#include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
 #include "views/view_classes.h"
@@ -91,16 +92,6 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
     return list;
 }
 
-QPlainTextEdit* MakeText(QWidget* parent)
-{
-    auto* text = new QPlainTextEdit(parent);
-    text->setReadOnly(true);
-    text->viewport()->setCursor(Qt::ArrowCursor);
-    text->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: none; }")
-                            .arg(SchemeColor(ColorId::Background).ToQColor().name(), kListText.name()));
-    return text;
-}
-
 QStringList ColumnNames(int first, int count)
 {
     QStringList names;
@@ -151,6 +142,19 @@ void SetPriceCell(QTreeWidgetItem* row, int column, const QString& text, bool ke
 
 } // namespace
 
+// ---- the texts
+
+CPyrEdit::CPyrEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setCursor(Qt::ArrowCursor);
+    setFont(SchemeFont(FontId::InfoText).ToQFont());
+    setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: none; }")
+                      .arg(SchemeColor(ColorId::Background).ToQColor().name(), kListText.name()));
+    CSkinScrollCover::AttachBoth(this);
+}
+
 // ---- the article
 
 CDlgPyrArticle::CDlgPyrArticle(QWidget* parent) : CWekBaseDialog(11513, parent)
@@ -160,7 +164,7 @@ CDlgPyrArticle::CDlgPyrArticle(QWidget* parent) : CWekBaseDialog(11513, parent)
     QFont font("宋体");
     font.setPointSize(12);
     setFont(font);
-    m_text = MakeText(this);
+    m_text = new CPyrEdit(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
@@ -208,6 +212,19 @@ CViewPyrNews::~CViewPyrNews()
     UnregisterAnswerWindow(this);
     if (m_tabs)
         m_tabs->disconnect(this);
+    // The lists go after this page: what they report while they go reaches it no more.
+    for (QTreeWidget* list : {m_themes, m_viewpoints, m_tracking, m_affected}) {
+        if (!list)
+            continue;
+        list->disconnect(this);
+        list->verticalScrollBar()->disconnect(this);
+        list->removeEventFilter(this);
+        list->viewport()->removeEventFilter(this);
+    }
+    for (CViewCutPage* chart : {TrendChart(), KLineChart()}) {
+        if (chart)
+            chart->removeEventFilter(this);
+    }
 }
 
 void CViewPyrNews::BuildPanes()
@@ -235,7 +252,7 @@ void CViewPyrNews::BuildPanes()
     QSplitter* themeBottom = MakeSplitter(Qt::Horizontal, m_bottom);
     QSplitter* left = MakeSplitter(Qt::Vertical, themeBottom);
     m_tracking = MakeList(left, {"【题材追踪】"});
-    m_background = MakeText(left);
+    m_background = new CPyrEdit(left);
     left->addWidget(m_tracking);
     left->addWidget(m_background);
     m_affected = MakeList(themeBottom, {"代码", "名称", "现价", "涨幅"});

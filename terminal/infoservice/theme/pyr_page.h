@@ -6,11 +6,11 @@
 #include "uikit/dialogs/base_dialog.h"
 #include "views/pages/block_pages.h"
 
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <functional>
 
-class QPlainTextEdit;
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
@@ -26,6 +26,15 @@ struct RequestCycle;
 
 /// The two tabs, by their commands.
 enum PyrTab : int { kThemeTab = 42558, kViewpointTab = 42559 };
+
+/// The read-only texts of the page: the theme's background and an article, in the page's colours and the reading
+/// font, with the terminal's scroll bars; the pointer stays an arrow over them.
+class CPyrEdit final : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit CPyrEdit(QWidget* parent);
+};
 
 /// The article of a tracking item.
 class CDlgPyrArticle final : public CWekBaseDialog {

@@ -2,6 +2,7 @@
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
 #include "comm/sender.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/finance/finance_data.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
@@ -14,9 +15,11 @@
 #include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -229,6 +232,9 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(page.Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
     page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Background, Text("背景"))));
     EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景");
+    // It reads in the reading font, with the terminal's scroll bars.
+    EXPECT_EQ(page.Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
+    EXPECT_NE(page.Background()->verticalScrollBar()->style(), QApplication::style());
     page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(2);
