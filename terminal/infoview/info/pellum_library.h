@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
+
+#include <cstdint>
 
 // The business-container library: a library of the broker's that keeps a window of its own, which the information
 // services ask it for. It is bound once per process.
@@ -11,7 +12,7 @@ namespace kav {
 inline constexpr char kPellumLibraryName[] = "Pellum.dll";
 
 /// The handle of the container's window, as the library gives it.
-using PellumWindow = quintptr;
+using PellumWindow = std::uintptr_t;
 
 class PellumLibrary {
 public:
