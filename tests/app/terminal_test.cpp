@@ -13,6 +13,7 @@
 #include "bars/main_menu.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -20,6 +21,7 @@
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "download/manager/srv_manager.h"
@@ -1247,6 +1249,35 @@ TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
         calculator.reject();
     });
     Window().RouteCommand(BarCommand::FuturesCalculator);
+}
+
+TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenOne)
+{
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    auto& chart = dynamic_cast<CCutTechAnalysis&>(*View().GetCurrentPanel());
+    ASSERT_TRUE(WaitFor([&] { return !chart.GetBaseBars().empty(); }));
+    const std::size_t count = chart.GetBaseBars().size();
+
+    test::ModalAnswerer user;
+    user.Do<CFutureDlg>([](CFutureDlg& dialog) {
+        ASSERT_EQ(dialog.Figures().count(), 1);
+        EXPECT_TRUE(dialog.Figures().itemText(0).endsWith(" : 600000")) << dialog.Figures().itemText(0).toStdString();
+        dialog.NextDay();
+        dialog.reject();
+    });
+    Window().RouteCommand(BarCommand::FutureForecast);
+    EXPECT_EQ(chart.GetBaseBars().size(), count + 1);
+
+    // A chart without bars is not offered, and gets no bar of zeros.
+    chart.ReplaceBaseBars({});
+    user.Do<CFutureDlg>([](CFutureDlg& dialog) {
+        EXPECT_EQ(dialog.Figures().count(), 0);
+        dialog.reject();
+    });
+    Window().RouteCommand(BarCommand::FutureForecast);
+    EXPECT_TRUE(chart.GetBaseBars().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/control_id.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,11 +131,19 @@ TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
         EXPECT_TRUE(settings.isVisible());
         EXPECT_FLOAT_EQ(dialog.Settings().contracts[0].fee, 2);
 
+        // OK edits the contract chosen, whatever the name box now says.
         settings.Field(10036).setText("9");
+        settings.Names().setEditText("改了名字");
         QTest::mouseClick(FindControl<QPushButton>(&settings, 1), Qt::LeftButton);
         EXPECT_FALSE(settings.isVisible());
         EXPECT_FLOAT_EQ(dialog.Settings().contracts[0].marginRate, 9);
         EXPECT_FLOAT_EQ(dialog.Settings().contracts[0].fee, 5);
+        EXPECT_EQ(dialog.Settings().contracts.size(), 3u) << "no contract of the typed name";
+
+        // The T+0 box clears the flag kept in the file.
+        dialog.Settings().t0 = 1;
+        FindControl<QCheckBox>(&dialog, 10341)->click();
+        EXPECT_EQ(dialog.Settings().t0, 0);
 
         settings.SetSettings(&dialog.Settings(), 2);
         settings.OnDelete();

@@ -160,12 +160,13 @@ TEST_F(ProfitDialog, TradesAskForTheQuoteWhoseAnswerSetsTheFloatingProfit)
     for (int column = 0; column < 9; ++column)
         EXPECT_EQ(other.List().topLevelItem(0)->text(column), dialog.List().topLevelItem(0)->text(column));
 
-    // A damaged file is reported and leaves an empty table.
+    // A damaged file is reported and leaves the open book as it was.
     ASSERT_TRUE(SaveFile(path, "damaged"));
     test::ModalAnswerer user(DialogResult::Ok);
     other.LoadFrom(path);
     EXPECT_EQ(user.Texts(), QStringList{"打开文档有误!"});
-    EXPECT_EQ(other.List().topLevelItemCount(), 0);
+    ASSERT_EQ(other.List().topLevelItemCount(), 1);
+    EXPECT_EQ(other.List().topLevelItem(0)->text(0), dialog.List().topLevelItem(0)->text(0));
 }
 
 } // namespace

@@ -89,6 +89,10 @@ public:
     const std::vector<KLineRecord>& GetBaseBars() const { return m_feed.Main().rawRecords; }
     /// Shows these bars in place of those received, until the next answer.
     void ReplaceBaseBars(std::vector<KLineRecord> bars);
+    /// The main stock's data, then that of each overlaid stock.
+    std::vector<KLineDataSet*> GetDataSets() const { return m_feed.Sets(); }
+    /// ReplaceBaseBars for the data of that id; false when there is none.
+    bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;

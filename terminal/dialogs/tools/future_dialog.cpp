@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "dialogs/tools/future_kline.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/markets/market_type.h"
 #include "uikit/support/control_id.h"
@@ -138,16 +139,23 @@ void CFutureDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
     CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
-    const StockRecord* stock = m_page ? m_page->GetCurrentStock() : nullptr;
-    if (!chart || !stock)
+    if (!chart)
         return;
-    m_stock = *stock;
     m_period = int(chart->GetPeriod());
-    m_priceUnit = std::max(GetPriceUnit(stock->stockCode), 1);
-    m_decimals = GetPriceDecimals(stock->stockCode);
+    // One entry for each stock's bars that hold data: the main stock's and those laid over it.
     const QSignalBlocker block(m_figures);
-    m_figures->addItem(stock->name + "/" + stock->GetName() + " : " + stock->stockCode.GetCode());
-    SelectFigure(0);
+    for (const KLineDataSet* set : chart->GetDataSets()) {
+        if (set->rawRecords.empty())
+            continue;
+        const StockRecord* stock = GetStockRecord(set->code, Fallback::DefaultStock);
+        if (!stock)
+            continue;
+        const QString text = stock->name + "/" + stock->GetName() + " : " + set->code.GetCode();
+        if (m_figures->findText(text) < 0)
+            m_figures->addItem(text, set->id);
+    }
+    if (m_figures->count() > 0)
+        SelectFigure(0);
 }
 
 QString CFutureDlg::DateText() const
@@ -160,12 +168,32 @@ QString CFutureDlg::AmountUnit() const
     return m_amountUnit->text();
 }
 
-void CFutureDlg::SelectFigure(int)
+const KLineDataSet* CFutureDlg::ChosenData() const
 {
     CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
     if (!chart)
+        return nullptr;
+    for (const KLineDataSet* set : chart->GetDataSets()) {
+        if (set->id == m_setId)
+            return set;
+    }
+    return nullptr;
+}
+
+void CFutureDlg::SelectFigure(int index)
+{
+    CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
+    if (!chart || index < 0)
         return;
-    m_bars = chart->GetMainData().records;
+    m_setId = m_figures->itemData(index).toInt();
+    const KLineDataSet* set = ChosenData();
+    if (!set)
+        return;
+    if (const StockRecord* stock = GetStockRecord(set->code, Fallback::DefaultStock))
+        m_stock = *stock;
+    m_priceUnit = std::max(GetPriceUnit(set->code), 1);
+    m_decimals = GetPriceDecimals(set->code);
+    m_bars = set->records;
     if (!m_bars.empty()) {
         m_current = m_bars.back();
         m_reference = m_bars.size() > 1 ? m_bars[m_bars.size() - 2] : m_bars.back();
@@ -255,10 +283,14 @@ void CFutureDlg::PutIntoChart()
     CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
     if (!chart)
         return;
-    std::vector<KLineRecord> bars = chart->GetBaseBars();
+    const KLineDataSet* set = ChosenData();
+    if (!set)
+        return;
+    std::vector<KLineRecord> bars = set->rawRecords;
     AppendChartKLineRecord(bars, m_current);
-    chart->ReplaceBaseBars(std::move(bars));
-    m_bars = chart->GetMainData().records;
+    chart->ReplaceBaseBars(m_setId, std::move(bars));
+    if (const KLineDataSet* shown = ChosenData())
+        m_bars = shown->records;
     m_page->InvalidateArea();
 }
 

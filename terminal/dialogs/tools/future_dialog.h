@@ -17,6 +17,7 @@ namespace kav {
 
 class CCutTechAnalysis;
 class CViewCutPage;
+struct KLineDataSet;
 
 /// "未来预测：": a bar that the market has not made yet, typed in as values or as per cent of the bar before, added to
 /// the end of the page's K-line so that its indicators and drawings show the forecast.
@@ -30,6 +31,7 @@ public:
     CFutureDlg(CViewCutPage& page, QWidget* parent = nullptr);
     ~CFutureDlg() override;
 
+    QComboBox& Figures() const { return *m_figures; }
     QLineEdit& ValueEdit(Field field) const { return *m_values[field]; }
     QLineEdit& PercentEdit(Field field) const { return *m_percents[field]; }
     QString DateText() const;
@@ -49,6 +51,7 @@ protected:
 
 private:
     void SelectFigure(int index);
+    const KLineDataSet* ChosenData() const;
     void ShowRecords();
     void OnValueEdited(Field field);
     void OnPercentEdited(Field field);
@@ -60,6 +63,7 @@ private:
 
     QPointer<CViewCutPage> m_page;
     StockRecord m_stock;
+    int m_setId = 0;
     int m_period = 6;
     std::vector<KLineRecord> m_bars;
     KLineRecord m_current;

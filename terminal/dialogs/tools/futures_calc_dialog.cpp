@@ -5,6 +5,7 @@
 #include "uikit/support/control_id.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +38,7 @@ enum : int {
     kMinimumProfitPrice = 10333,
     kMaximumLossPrice = 10334,
     kContractCombo = 10340,
+    kSameDay = 10341,
     kLong = 10307,
     kShort = 10324,
     kClear = 5,
@@ -244,7 +246,7 @@ void CDlgFuturesSetting::OnOK()
     }
 
     FuturesContract* contract = nullptr;
-    if (m_settings->At(m_selected) && m_names->currentText() == m_settings->contracts[std::size_t(m_selected)].name) {
+    if (m_settings->At(m_selected)) {
         contract = &m_settings->contracts[std::size_t(m_selected)];
     } else if (const QString name = m_names->currentText().trimmed(); !name.isEmpty()) {
         contract = m_settings->Find(name);
@@ -296,6 +298,9 @@ CDlgFuturesCalc::CDlgFuturesCalc(QWidget* parent, const QString& path)
     auto* clear = CreateButton("清除(&L)", kClear);
     auto* edit = CreateButton("修改", kEditSettings);
     auto* close = SetControlId(new QPushButton("关闭(&C)"), 2);
+    // The T+0 box is kept for the file's flag but not offered.
+    auto* sameDay = SetControlId(new QCheckBox("T+0", this), kSameDay);
+    sameDay->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {calculate, clear, edit, close})
@@ -312,6 +317,7 @@ CDlgFuturesCalc::CDlgFuturesCalc(QWidget* parent, const QString& path)
     connect(close, &QPushButton::clicked, this, &CDlgFuturesCalc::reject);
     connect(m_long, &QRadioButton::clicked, this, [this] { m_settings.direction = 0; });
     connect(m_short, &QRadioButton::clicked, this, [this] { m_settings.direction = 1; });
+    connect(sameDay, &QCheckBox::clicked, this, [this] { m_settings.t0 = 0; });
     connect(m_contracts, &QComboBox::activated, this, [this] {
         if (Calculate())
             ShowFields();

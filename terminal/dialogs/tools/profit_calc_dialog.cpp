@@ -436,8 +436,7 @@ void CPLCalculatorDlg::LoadFrom(const QString& path)
     const Result<QByteArray> content = ReadFile(path);
     std::optional<ProfitBook> book = content ? ProfitBook::Load(*content) : std::nullopt;
     if (!book) {
-        m_book.records.clear();
-        FillList();
+        // The open book stays as it is: a damaged file must not cost the unsaved trades.
         ShowMessageBox(this, "打开文档有误!");
         return;
     }

@@ -367,6 +367,17 @@ void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
     Invalidate();
 }
 
+bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
+{
+    KLineDataSet* set = m_feed.FindDataSetById(setId);
+    if (!set)
+        return false;
+    set->rawRecords = std::move(bars);
+    RefreshDataSet();
+    Invalidate();
+    return true;
+}
+
 void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
 {
     m_feed.SetOptions(options);
