@@ -41,8 +41,12 @@ TEST_F(MassDataDialog, TheBandUnderTheListIsCheckedBeforeItIsKept)
         dialog.LowerEdit().setText(c.lower);
         dialog.UpperEdit().setText(c.upper);
         test::ModalAnswerer user;
-        if (!c.accepted)
-            user.Press(DialogResult::Ok);
+        if (!c.accepted) {
+            user.Do<QDialog>([](QDialog& box) {
+                EXPECT_EQ(box.windowTitle(), "错误");
+                box.accept();
+            });
+        }
         FindControl<QPushButton>(&dialog, 10314)->click();
         if (c.accepted) {
             EXPECT_EQ(dialog.Grid().GetBand().upper, 30000);

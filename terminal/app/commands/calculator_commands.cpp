@@ -38,13 +38,13 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     const auto hasStock = [&frame] {
         return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
     };
-    commands.Add(BarCommand::MassDataList,
-                 {.run =
-                      [&frame] {
-                          if (const StockRecord* stock = frame.GetCurrentCutPage()->GetCurrentStock())
-                              ShowMassData(&frame, *stock);
-                      },
-                  .enabled = hasStock});
+    commands.Add(BarCommand::MassDataList, {.run =
+                                                [&frame] {
+                                                    CViewCutPage* view = frame.GetCurrentCutPage();
+                                                    if (const StockRecord* stock = view->GetCurrentStock())
+                                                        ShowMassData(view, *stock);
+                                                },
+                                            .enabled = hasStock});
     // The forecast adds its bar to the page's K-line chart.
     commands.Add(BarCommand::FutureForecast,
                  {.run = [&frame] { CFutureDlg(*frame.GetCurrentCutPage(), &frame).DoModal(); },

@@ -5,6 +5,7 @@
 #include "reports/right/mass_panel.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "views/page/cut_page.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kav {
 namespace {
@@ -106,7 +109,7 @@ void CDlgMassData::ApplyBand()
     if (lower == m_grid->GetBand().lower && upper == m_grid->GetBand().upper)
         return;
     if (const QString wrong = CDlgMassSetting::CheckBand(lower, upper); !wrong.isEmpty()) {
-        ShowMessageBox(this, wrong);
+        ShowMessageBox(this, wrong, "错误", {.icon = MessageIcon::Error});
         ShowBand();
         return;
     }
@@ -120,10 +123,7 @@ void CDlgMassData::keyPressEvent(QKeyEvent* event)
 {
     const bool inEdit = focusWidget() == m_lower || focusWidget() == m_upper;
     if (!inEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // Enter opens the chosen stock in the page, with the listed stocks to page through.
-        const std::vector<int> rows = m_grid->GetSelectedRows();
-        if (const StockRecord* stock = rows.empty() ? nullptr : m_grid->GetRowStock(rows.front()))
-            OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
+        OpenChosenStock();
         return;
     }
     if (inEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -131,6 +131,26 @@ void CDlgMassData::keyPressEvent(QKeyEvent* event)
         return;
     }
     CWekBaseDialog::keyPressEvent(event);
+}
+
+bool CDlgMassData::OpenChosenStock()
+{
+    const std::vector<int> rows = m_grid->GetSelectedRows();
+    const StockRecord* chosen = rows.empty() ? nullptr : m_grid->GetRowStock(rows.front());
+    if (!chosen)
+        return false;
+    if (auto* view = dynamic_cast<CViewCutPage*>(m_page.data())) {
+        std::vector<StockCode> stocks;
+        for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+            const StockRecord* stock = m_grid->GetRowStock(row);
+            if (stock && std::ranges::find(stocks, stock->stockCode) == stocks.end())
+                stocks.push_back(stock->stockCode);
+        }
+        PageParam page = view->GetPageParam();
+        page.stock = chosen->stockCode;
+        view->SetPageStockList(page, std::move(stocks));
+    }
+    return OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(chosen->stockCode)) != 0;
 }
 
 int CDlgMassData::OnCompileDragData(DragKind kind, const DragDataInfo& data)

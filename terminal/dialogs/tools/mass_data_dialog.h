@@ -30,6 +30,8 @@ public:
     QLineEdit& LowerEdit() const { return *m_lower; }
     QLineEdit& UpperEdit() const { return *m_upper; }
 
+    /// Enter on the list: its chosen stock goes to the page, with the listed stocks as the page's to step through.
+    bool OpenChosenStock();
     /// A stock opened in the list goes to the page that opened the dialog.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
 
