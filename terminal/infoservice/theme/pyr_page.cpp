@@ -15,6 +15,7 @@
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
+#include "views/page_frame.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
 #include "watch/blocks/block_lists.h"
@@ -371,9 +372,18 @@ void CViewPyrNews::ScheduleFocusChange(bool withQuotes)
     m_focusTimer.start();
 }
 
+bool CViewPyrNews::IsFrontPage() const
+{
+    const PageFrame* frame = GetChildFrame();
+    return frame && frame->IsActiveFrame();
+}
+
 void CViewPyrNews::RunFocusChange()
 {
     const bool withQuotes = std::exchange(m_focusWithQuotes, false);
+    // Behind another page the lists' refreshes ask for nothing more: that page's quotes are the ones to keep.
+    if (!IsFrontPage())
+        return;
     if (CurrentTab() == kThemeTab) {
         if (!AreCodeTablesReady()) {
             m_codeTableRetry.start();
@@ -559,6 +569,8 @@ void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
 
 void CViewPyrNews::RequestAffectedQuotes()
 {
+    if (!IsFrontPage())
+        return;
     // Under the id of the theme's requests, whose answers stay current; the page's pushes become those of the rows
     // in sight.
     RequestCycle cycle = RequestCycle::Continue();

@@ -98,6 +98,7 @@ private:
     void OnNoData(std::uint16_t function);
     void AddAffectedRow(const StockRecord& stock);
     void RequestAffectedQuotes();
+    bool IsFrontPage() const;
     void AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle) const;
     void ShowViewpointTip(QPoint point);
     void OpenRowStock(QTreeWidget* list, int row);

@@ -367,6 +367,14 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     QCoreApplication::sendEvent(list, &down);
     ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
 
+    // Behind another page a refreshed list asks for nothing: the page in front keeps its quotes.
+    desk.Show(ViewId::TechAnalysis);
+    route.sent.clear();
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    Pause(300);
+    EXPECT_TRUE(route.sent.empty());
+    desk.Show(ViewId::Viewpoints);
+
     // The data tip of a rating shows its text and description.
     const QRect cell = list->visualItemRect(list->topLevelItem(0));
     const QPoint point(list->header()->sectionViewportPosition(3) + 4, cell.center().y());
