@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -245,7 +247,10 @@ TEST_F(SystemBlocks, AreUnpackedWithoutHoldingUpTheWindows)
     Receive(archive);
     const qint64 handed = clock.elapsed();
     ASSERT_TRUE(WaitFor([&] { return !renewed.isEmpty(); }));
-    EXPECT_LT(handed, 50 * kSlowdown) << "of " << clock.elapsed() << " ms in all";
+    // Unpacked on the caller's thread, the hand-over would take about all of it; on a loaded machine the whole
+    // unpacking may take long enough that a fixed bound on the hand-over says nothing, so it is also a share of it.
+    const qint64 all = clock.elapsed();
+    EXPECT_LT(handed, std::max<qint64>(50 * kSlowdown, all / 4)) << "of " << all << " ms in all";
     EXPECT_EQ(FileSize(home.Path("Setting/sysblock.dat")), blocks.size());
 }
 
