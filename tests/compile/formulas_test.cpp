@@ -20,6 +20,7 @@ namespace kav {
 namespace {
 
 constexpr double kNone = kFormulaNoData;
+constexpr quint32 kNone32 = 2147483647; ///< a missing volume in a record
 
 class Formulas : public testing::Test {
 protected:
@@ -183,6 +184,42 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
             ASSERT_EQ(value.IsSeries(), expected.IsSeries());
             if (value.IsSeries())
                 EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values()));
+        }
+    }
+}
+
+TEST_F(Formulas, LinesWorkedOutWithTheirAveragesAreThoseOfTheOperators)
+{
+    // Flat closes at first, so that the moves and their averages are 0 there, and a missing volume now and then.
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < 300; ++i) {
+        const int close = i < 20 ? 1000 : 1000 + (i * 7919) % 389;
+        bars.push_back(
+            {.date = quint32(20240101 + i), .close = close, .volume = i % 41 == 7 ? kNone32 : quint32(i % 50)});
+    }
+    source.LoadDayRecords(bars);
+    // Each is worked out in the pass of its averages; with `*1` after each line, the operators work it out.
+    const QStringList formulas{
+        "S:=C-REF(C,1);A:SMA(MAX(S,0),6,1)/SMA(ABS(S),6,1)*100;B:SMA(MAX(S,0),12,1)/SMA(ABS(S),12,1)*100;"
+        "D:100*(SMA(MAX(S,0),24,1)/SMA(ABS(S),24,1));E:SMA(V,3,1)/SMA(C,5,1);",
+        "DIF:EMA(C,12)-EMA(C,26);DEA:EMA(DIF,9);MACD:2*(DIF-DEA);",
+        "DIF:EMA(C,12)-EMA(V,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*3;",
+        "DIF:EMA(C,5)+EMA(C,10);DEA:SMA(DIF,9,2);GAP:DIF-DEA;",
+    };
+    for (const QString& text : formulas) {
+        SCOPED_TRACE(text.toStdString());
+        QString plain = text;
+        plain.replace(";", "*1;");
+        const CompileResult fused = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = text}.Compile();
+        const CompileResult apart = CExpression{.name = "T", .kind = FormulaKind::Tech, .text = plain}.Compile();
+        ASSERT_TRUE(fused.formula && apart.formula);
+        FormulaEvaluator together(fused.formula, source);
+        FormulaEvaluator alone(apart.formula, source);
+        for (int line = 0; line < std::ssize(fused.formula->outputs); ++line) {
+            const EvalSeries value = together.Value(line);
+            const EvalSeries expected = alone.Value(line);
+            ASSERT_TRUE(value.IsSeries() && expected.IsSeries()) << line;
+            EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values())) << line;
         }
     }
 }

@@ -132,23 +132,73 @@ TEST(Passes, AveragesTogetherAreEachAverageAlone)
         for (size_t i = 0; i < layout.size(); ++i)
             EXPECT_EQ(outs[i], Average(arrays[layout[i]], runs[i].weight)) << layout.size() << " runs, run " << i;
     }
-    // An average of the difference of two, worked out with them.
-    std::vector<std::vector<double>> outs(3, std::vector<double>(kBars));
-    std::vector<double> made(kBars);
-    const std::vector<SmoothingRun> fed{
-        {.values = arrays[0], .weight = 2 / 13.0, .out = outs[0]},
-        {.values = arrays[1], .weight = 2 / 27.0, .out = outs[1]},
-        {.weight = 0.2, .out = outs[2], .input = {.first = 0, .second = 1, .subtract = true}, .madeValues = made}};
-    RunSmoothings(fed);
-    const std::vector<double> fast = Average(arrays[0], 2 / 13.0);
-    const std::vector<double> slow = Average(arrays[1], 2 / 27.0);
-    std::vector<double> difference;
-    for (int bar = 0; bar < kBars; ++bar)
-        difference.push_back(fast[bar] == kNone || slow[bar] == kNone ? kNone : fast[bar] - slow[bar]);
-    EXPECT_EQ(outs[0], fast);
-    EXPECT_EQ(outs[1], slow);
-    EXPECT_EQ(made, difference);
-    EXPECT_EQ(outs[2], Average(difference, 0.2));
+    // An average of the difference of two, worked out with them, and that difference less its average, twice; over
+    // two arrays and over one, together and, with more runs than go together, one after another.
+    for (const int second : {1, 0}) {
+        for (const int others : {0, kMostSmoothingsTogether}) {
+            SCOPED_TRACE(testing::Message() << "second array " << second << ", " << others << " more runs");
+            std::vector<std::vector<double>> outs(3 + others, std::vector<double>(kBars));
+            std::vector<double> made(kBars);
+            std::vector<double> bars(kBars);
+            std::vector<SmoothingRun> fed{{.values = arrays[0], .weight = 2 / 13.0, .out = outs[0]},
+                                          {.values = arrays[second], .weight = 2 / 27.0, .out = outs[1]}};
+            for (int i = 0; i < others; ++i)
+                fed.push_back({.values = arrays[2], .weight = 0.5, .out = outs[3 + i]});
+            fed.push_back({.weight = 0.2,
+                           .out = outs[2],
+                           .input = {.first = 0, .second = 1, .subtract = true},
+                           .madeValues = made,
+                           .difference = bars,
+                           .differenceFactor = 2});
+            RunSmoothings(fed);
+            const std::vector<double> fast = Average(arrays[0], 2 / 13.0);
+            const std::vector<double> slow = Average(arrays[second], 2 / 27.0);
+            std::vector<double> difference;
+            for (int bar = 0; bar < kBars; ++bar)
+                difference.push_back(Apply(NodeKind::Subtract, fast[bar], slow[bar]));
+            const std::vector<double> signal = Average(difference, 0.2);
+            std::vector<double> twice;
+            for (int bar = 0; bar < kBars; ++bar)
+                twice.push_back(Apply(NodeKind::Multiply, Apply(NodeKind::Subtract, difference[bar], signal[bar]), 2));
+            EXPECT_EQ(outs[0], fast);
+            EXPECT_EQ(outs[1], slow);
+            EXPECT_EQ(made, difference);
+            EXPECT_EQ(outs[2], signal);
+            EXPECT_EQ(bars, twice);
+        }
+    }
+}
+
+TEST(Passes, QuotientsOfAveragesAreTheAveragesDivided)
+{
+    constexpr int kBars = 400;
+    // The divisor's values are 0 for a while, so that its average is 0 there; the numerator's are missing at times.
+    std::vector<double> divisors = Wavy(kBars, 3);
+    std::fill(divisors.begin(), divisors.begin() + 30, 0.0);
+    const std::vector<std::vector<double>> arrays{Wavy(kBars, 0), divisors, Wavy(kBars, 17)};
+    // Pairs over one, two and three arrays, as many as go through the bars together, and more than that.
+    const std::vector<std::vector<int>> layouts{
+        {0, 1}, {0, 0}, {0, 1, 0, 1, 0, 1}, {2, 1, 0, 1, 1, 0, 0, 2}, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}};
+    for (const std::vector<int>& layout : layouts) {
+        std::vector<SmoothingRun> runs;
+        for (size_t i = 0; i < layout.size(); ++i)
+            runs.push_back({.values = arrays[layout[i]], .weight = 1.0 / double(2 + 3 * i)});
+        std::vector<std::vector<double>> outs(layout.size() / 2, std::vector<double>(kBars));
+        std::vector<SmoothingQuotient> quotients;
+        for (size_t k = 0; k < outs.size(); ++k)
+            quotients.push_back({.factor = k % 2 ? 100.0 : 1.0, .out = outs[k]});
+        RunSmoothingQuotients(runs, quotients);
+        for (size_t k = 0; k < outs.size(); ++k) {
+            const std::vector<double> numerator = Average(runs[2 * k].values, runs[2 * k].weight);
+            const std::vector<double> divisor = Average(runs[2 * k + 1].values, runs[2 * k + 1].weight);
+            std::vector<double> expected;
+            for (int bar = 0; bar < kBars; ++bar) {
+                const double quotient = Apply(NodeKind::Divide, numerator[bar], divisor[bar]);
+                expected.push_back(Apply(NodeKind::Multiply, quotient, quotients[k].factor));
+            }
+            EXPECT_EQ(outs[k], expected) << layout.size() << " runs, quotient " << k;
+        }
+    }
 }
 
 } // namespace kav

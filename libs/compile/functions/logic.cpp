@@ -1,6 +1,9 @@
 #include "libs/compile/functions/functions.h"
 
+#include "formula/language/operators.h"
+
 #include <cmath>
+#include <optional>
 
 namespace kav {
 namespace {
@@ -36,29 +39,73 @@ private:
     std::span<const double> m_values;
 };
 
-EvalSeries Combine(const FunctionCall& call, auto combine)
+/// `combine` of the two, or no-data where either is.
+template <typename Combine>
+[[gnu::always_inline]] inline double CombinedValue(double first, double last, Combine combine)
 {
-    const auto valueOf = [&](double first, double last) {
-        const double value = combine(first, last);
-        return IsValidValue(first) && IsValidValue(last) ? value : kFormulaNoData;
-    };
+    const double value = combine(first, last);
+    return IsValidValue(first) && IsValidValue(last) ? value : kFormulaNoData;
+}
+
+/// One pass over plain spans, which the compiler can do several bars at a time. A null `last` stands for the plain
+/// number beside it.
+template <typename Combine>
+[[gnu::always_inline]] inline void CombineBody(std::span<const double> first, const double* last, double number,
+                                               std::span<double> out, Combine combine)
+{
+    if (!last) {
+        for (size_t bar = 0; bar < out.size(); ++bar)
+            out[bar] = CombinedValue(first[bar], number, combine);
+    } else {
+        for (size_t bar = 0; bar < out.size(); ++bar)
+            out[bar] = CombinedValue(first[bar], last[bar], combine);
+    }
+}
+
+// The same pass compiled for the wider registers, where the processor has them: each bar's value is one comparison
+// or one operation, the same at any width.
+template <typename Combine>
+[[gnu::target("avx2")]] void CombineWide(std::span<const double> first, const double* last, double number,
+                                         std::span<double> out, Combine combine)
+{
+    CombineBody(first, last, number, out, combine);
+}
+
+template <typename Combine>
+void CombinePlain(std::span<const double> first, const double* last, double number, std::span<double> out,
+                  Combine combine)
+{
+    CombineBody(first, last, number, out, combine);
+}
+
+template <typename Combine>
+EvalSeries Combined(const FunctionCall& call, Combine combine)
+{
     if (std::ranges::none_of(call.arguments, &EvalSeries::IsPerBar))
-        return valueOf(call.arguments.front().At(0), call.arguments.back().At(0));
-    // One pass over plain spans, which the compiler can do several bars at a time.
+        return CombinedValue(call.arguments.front().At(0), call.arguments.back().At(0), combine);
     FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
     const EvalSeries& a = call.arguments.front();
     const EvalSeries& b = call.arguments.back();
-    const auto out = result.Values().begin();
-    if (!b.IsSeries()) {
-        const BarValues first(a, result.Count());
-        std::ranges::transform(first.Values(), out, [&](double value) { return valueOf(value, b.Scalar()); });
-    } else {
-        const BarValues first(a, result.Count());
-        const BarValues last(b, result.Count());
-        std::ranges::transform(first.Values(), last.Values(), out, valueOf);
-    }
+    const BarValues first(a, result.Count());
+    const std::optional<BarValues> last =
+        b.IsSeries() ? std::optional<BarValues>(std::in_place, b, result.Count()) : std::nullopt;
+    const double* const lastValues = last ? last->Values().data() : nullptr;
+    if (UseWideRegisters())
+        CombineWide(first.Values(), lastValues, b.Scalar(), result.Values(), combine);
+    else
+        CombinePlain(first.Values(), lastValues, b.Scalar(), result.Values(), combine);
     return result;
 }
+
+struct Greater {
+    double operator()(double a, double b) const { return std::ranges::max(a, b); }
+};
+struct Lesser {
+    double operator()(double a, double b) const { return std::ranges::min(a, b); }
+};
+struct Magnitude {
+    double operator()(double a, double) const { return std::abs(a); }
+};
 
 EvalSeries Choose(const FunctionCall& call)
 {
@@ -97,13 +144,12 @@ void RegisterLogic(HostTables& tables)
 {
     tables.AddFunction({"IF", "IF(X,A,B): 条件X成立时取A, 否则取B", 3, Choose});
     tables.AddFunction({"CROSS", "CROSS(A,B): A从下方向上穿过B时为1, 否则为0", 2, CrossesAbove});
-    tables.AddFunction({"MAX", "MAX(A,B): A和B中的较大值", 2,
-                        [](const FunctionCall& call) { return Combine(call, std::ranges::max); }});
-    tables.AddFunction({"MIN", "MIN(A,B): A和B中的较小值", 2,
-                        [](const FunctionCall& call) { return Combine(call, std::ranges::min); }});
-    tables.AddFunction({"ABS", "ABS(X): X的绝对值", 1, [](const FunctionCall& call) {
-                            return Combine(call, [](double value, double) { return std::abs(value); });
-                        }});
+    tables.AddFunction(
+        {"MAX", "MAX(A,B): A和B中的较大值", 2, [](const FunctionCall& call) { return Combined(call, Greater()); }});
+    tables.AddFunction(
+        {"MIN", "MIN(A,B): A和B中的较小值", 2, [](const FunctionCall& call) { return Combined(call, Lesser()); }});
+    tables.AddFunction(
+        {"ABS", "ABS(X): X的绝对值", 1, [](const FunctionCall& call) { return Combined(call, Magnitude()); }});
 }
 
 } // namespace kav

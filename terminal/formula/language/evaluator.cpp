@@ -238,20 +238,17 @@ const ExprNode* FormulaEvaluator::FindFedAverage(int first, std::span<const Expr
 void FormulaEvaluator::ComputeAveragesAhead(int first)
 {
     std::vector<const ExprNode*> calls;
-    for (int output = first; output < std::ssize(m_formula->outputs); ++output)
-        CollectAverages(*m_formula->outputs[output].value, calls);
+    for (int output = first; output < std::ssize(m_formula->outputs); ++output) {
+        // A line already worked out, such as a quotient of averages, needs none of its averages.
+        if (!m_averagesAhead.contains(m_formula->outputs[output].value.get()))
+            CollectAverages(*m_formula->outputs[output].value, calls);
+    }
     std::erase_if(calls, [this](const ExprNode* call) { return m_averagesAhead.contains(call); });
     // An average of an output still to come that is made of averages at hand goes through the bars with them.
     std::pair<const ExprNode*, const ExprNode*> of;
     const ExprNode* fed = FindFedAverage(first, calls, of);
     if (calls.size() < 2 && !fed)
         return;
-    struct Average {
-        const ExprNode* call;
-        std::vector<EvalSeries> arguments;
-        FormulaSeries result;
-        double weight = 1;
-    };
     std::vector<Average> averages;
     averages.reserve(calls.size() + 1);
     const int bars = m_source.BarCount();
@@ -277,9 +274,14 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
             continue;
         averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
     }
+    if (!fed && TakeQuotientsAhead(first, averages))
+        return;
     SmoothingInput input;
     const ExprNode* made = nullptr; // the sum or difference that the fed average takes
     FormulaSeries madeValues;
+    const ExprNode* differenceLine = nullptr; // what it takes less the fed average, perhaps times a number
+    double differenceFactor = 1;
+    FormulaSeries differenceValues;
     if (fed && std::ssize(averages) < kMostSmoothingsTogether) {
         // Those it is made of go first, as the runs that go together want them.
         const auto place = [&](const ExprNode* term, size_t at) {
@@ -300,6 +302,9 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
             if (of.second) {
                 made = &fedBy;
                 madeValues = FormulaSeries::ForOverwrite(bars);
+                differenceLine = FindDifferenceLine(first, *fed, differenceFactor);
+                if (differenceLine)
+                    differenceValues = FormulaSeries::ForOverwrite(bars);
             }
         }
     }
@@ -311,13 +316,106 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
                         .weight = average.weight,
                         .out = average.result.Values(),
                         .input = isFed ? input : SmoothingInput(),
-                        .madeValues = isFed && made ? madeValues.Values() : std::span<double>()});
+                        .madeValues = isFed && made ? madeValues.Values() : std::span<double>(),
+                        .difference = isFed && differenceLine ? differenceValues.Values() : std::span<double>(),
+                        .differenceFactor = differenceFactor});
     }
     RunSmoothings(runs);
     for (Average& average : averages)
         m_averagesAhead.emplace(average.call, std::move(average.result));
     if (made)
         m_averagesAhead.emplace(made, std::move(madeValues));
+    if (differenceLine)
+        m_averagesAhead.emplace(differenceLine, std::move(differenceValues));
+}
+
+const ExprNode* FormulaEvaluator::FindDifferenceLine(int first, const ExprNode& fed, double& factor) const
+{
+    const auto isVariable = [](const NodePtr& node) { return node->kind == NodeKind::Variable; };
+    for (int output = first; output < std::ssize(m_formula->outputs); ++output) {
+        // `X - Y`, `K * (X - Y)` or `(X - Y) * K`, with X what the average averages and Y the average.
+        const ExprNode& value = *m_formula->outputs[output].value;
+        const ExprNode* difference = &value;
+        double number = 1;
+        if (value.kind == NodeKind::Multiply && value.children.size() == 2) {
+            const bool numberFirst = value.children[0]->kind == NodeKind::Constant;
+            const ExprNode& other = *value.children[numberFirst ? 1 : 0];
+            const ExprNode& constant = *value.children[numberFirst ? 0 : 1];
+            if (constant.kind != NodeKind::Constant || !IsValidValue(constant.number))
+                continue;
+            difference = &other;
+            number = constant.number;
+        }
+        if (difference->kind != NodeKind::Subtract || difference->children.size() != 2 ||
+            !std::ranges::all_of(difference->children, isVariable))
+            continue;
+        const ExprNode& averaged = *difference->children[0];
+        const ExprNode& average = *difference->children[1];
+        if (averaged.index == fed.children.front()->index && average.index < std::ssize(m_formula->outputs) &&
+            m_formula->outputs[average.index].value.get() == &fed) {
+            factor = number;
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+bool FormulaEvaluator::TakeQuotientsAhead(int first, std::vector<Average>& averages)
+{
+    if (averages.size() < 2 || averages.size() % 2 != 0 || std::ssize(averages) > kMostSmoothingsTogether)
+        return false;
+    struct Quotient {
+        const ExprNode* line;
+        const ExprNode* numerator;
+        const ExprNode* divisor;
+        double factor = 1;
+    };
+    std::vector<Quotient> quotients;
+    const auto average = [&](const ExprNode* call) { return std::ranges::find(averages, call, &Average::call); };
+    for (int output = first; output < std::ssize(m_formula->outputs); ++output) {
+        // An output that is `A / B` or `A / B * K`, or `K * (A / B)`, with K a number.
+        const ExprNode& value = *m_formula->outputs[output].value;
+        const ExprNode* division = &value;
+        double factor = 1;
+        if (value.kind == NodeKind::Multiply && value.children.size() == 2) {
+            const ExprNode& a = *value.children[0];
+            const ExprNode& b = *value.children[1];
+            const bool numberLast = b.kind == NodeKind::Constant && a.kind == NodeKind::Divide;
+            if (!numberLast && !(a.kind == NodeKind::Constant && b.kind == NodeKind::Divide))
+                continue;
+            division = numberLast ? &a : &b;
+            factor = numberLast ? b.number : a.number;
+        }
+        if (division->kind != NodeKind::Divide || division->children.size() != 2 || !IsValidValue(factor))
+            continue;
+        const ExprNode* numerator = division->children[0].get();
+        const ExprNode* divisor = division->children[1].get();
+        if (numerator != divisor && average(numerator) != averages.end() && average(divisor) != averages.end())
+            quotients.push_back({&value, numerator, divisor, factor});
+    }
+    // Only when every average is one side of one quotient, so that none of them has to be kept.
+    std::vector<const ExprNode*> sides;
+    for (const Quotient& quotient : quotients)
+        sides.insert(sides.end(), {quotient.numerator, quotient.divisor});
+    std::ranges::sort(sides);
+    if (sides.size() != averages.size() || std::ranges::adjacent_find(sides) != sides.end())
+        return false;
+    std::vector<SmoothingRun> runs;
+    std::vector<SmoothingQuotient> lines;
+    std::vector<FormulaSeries> results;
+    const int bars = m_source.BarCount();
+    for (const Quotient& quotient : quotients) {
+        for (const ExprNode* side : {quotient.numerator, quotient.divisor}) {
+            const Average& of = *average(side);
+            runs.push_back({.values = of.arguments.front().Series().Values(), .weight = of.weight});
+        }
+        results.push_back(FormulaSeries::ForOverwrite(bars));
+        lines.push_back({.factor = quotient.factor, .out = results.back().Values()});
+    }
+    RunSmoothingQuotients(runs, lines);
+    for (size_t i = 0; i < quotients.size(); ++i)
+        m_averagesAhead.emplace(quotients[i].line, std::move(results[i]));
+    return true;
 }
 
 EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& source) const

@@ -36,6 +36,19 @@ private:
     /// the sum or difference of two, and the calls it is made of.
     const ExprNode* FindFedAverage(int first, std::span<const ExprNode* const> calls,
                                    std::pair<const ExprNode*, const ExprNode*>& of) const;
+    struct Average {
+        const ExprNode* call;
+        std::vector<EvalSeries> arguments;
+        FormulaSeries result;
+        double weight = 1;
+    };
+    /// Outputs from `first` on that divide one of the averages by another, and perhaps multiply the quotient by a
+    /// number, are worked out in the pass of the averages when every average is one side of one of them: the
+    /// averages then need not be kept. Whether that was so.
+    bool TakeQuotientsAhead(int first, std::vector<Average>& averages);
+    /// An output from `first` on that is what the fed average averages less that average, perhaps times a number
+    /// (`factor`), such as the MACD bars: worked out in the pass of the average.
+    const ExprNode* FindDifferenceLine(int first, const ExprNode& fed, double& factor) const;
     /// Whether the node can be evaluated before the output that follows those already known.
     bool CanEvaluateNow(const ExprNode& node) const;
 

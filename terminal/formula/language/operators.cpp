@@ -48,9 +48,8 @@ namespace {
     }
 }
 
-// The same passes compiled for the wider registers, chosen once, at the first call (a loader-resolved choice runs
-// before the library is set up, which sanitizer and coverage builds do not bear). Each step is one operation, so
-// every width gives the same result to the last bit.
+// The same passes compiled for the wider registers. Each step is one operation, so every width gives the same result
+// to the last bit.
 [[gnu::target("avx2")]] void BarwiseAvx2(NodeKind kind, const double* left, double leftNumber, const double* right,
                                          double rightNumber, double* out, size_t count)
 {
@@ -67,10 +66,7 @@ void Barwise(NodeKind kind, const double* left, double leftNumber, const double*
              size_t count)
 {
     using Pass = void (*)(NodeKind, const double*, double, const double*, double, double*, size_t);
-    static const Pass pass = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? Pass(&BarwiseAvx2) : Pass(&BarwisePlain);
-    }();
+    static const Pass pass = UseWideRegisters() ? Pass(&BarwiseAvx2) : Pass(&BarwisePlain);
     pass(kind, left, leftNumber, right, rightNumber, out, count);
 }
 
@@ -137,6 +133,15 @@ EvalSeries OnPositiveBars(const EvalSeries& a, Rule rule)
 }
 
 } // namespace
+
+bool UseWideRegisters()
+{
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
 
 bool IsBarwiseOperator(NodeKind kind)
 {

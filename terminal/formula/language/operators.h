@@ -10,6 +10,11 @@ namespace kav {
 /// One pass over the bars. A missing operand gives no-data, except that tests on plain numbers give 0.
 EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& left, const EvalSeries& right = {});
 
+/// Whether the processor has the wider registers that passes over the bars are compiled for beside the plain ones.
+/// Asked of the processor once, at the first call (a loader-resolved choice runs before the library is set up,
+/// which sanitizer and coverage builds do not bear).
+bool UseWideRegisters();
+
 /// Whether the operator gives each bar's value from its operands' values at that bar alone, so that several of them
 /// can go through the bars in one pass.
 bool IsBarwiseOperator(NodeKind kind);

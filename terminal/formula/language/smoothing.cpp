@@ -1,5 +1,6 @@
 #include "formula/language/smoothing.h"
 
+#include "formula/language/operators.h"
 #include "formula/values/formula_number.h"
 
 #include <algorithm>
@@ -24,10 +25,28 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr size_t kLanes = 4;
 
 /// `kCount` runs over the same number of bars, with their averages kept in registers; the last of them takes what
-/// `kFeed` says, made of the averages of the bar as soon as they are there. With `kTwoArrays`, the runs of their own
-/// values average one or the other of two arrays, as the averages of one value over several lengths do.
-template <size_t kCount, Feed kFeed, bool kTwoArrays>
-[[gnu::always_inline]] inline void RunTogetherBody(std::span<const SmoothingRun> runs)
+/// `kFeed` says, made of the averages of the bar as soon as they are there. With `kArrays` of 1 or 2, the runs of their
+/// own values average one array, or one or the other of two, as the averages of one value over several lengths do.
+/// The quotient of two averages times the factor, as the operators work it out.
+inline double QuotientOf(double numerator, double divisor, double factor)
+{
+    const double quotient =
+        IsValidValue(numerator) && IsValidValue(divisor) && divisor != 0 ? numerator / divisor : kFormulaNoData;
+    return IsValidValue(quotient) ? quotient * factor : kFormulaNoData;
+}
+
+/// A value less an average, times the factor, as the operators work it out.
+inline double DifferenceOf(double value, double average, double factor)
+{
+    const double difference = IsValidValue(value) && IsValidValue(average) ? value - average : kFormulaNoData;
+    return IsValidValue(difference) ? difference * factor : kFormulaNoData;
+}
+
+/// With `kQuotients`, the runs come in pairs, and what is written is the quotient of each pair's averages into the
+/// quotient of its number, not the averages.
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
+[[gnu::always_inline]] inline void RunTogetherBody(std::span<const SmoothingRun> runs,
+                                                   std::span<const SmoothingQuotient> quotients)
 {
     // Each step is a multiplication or an addition of its own, as the averages are defined, whatever the registers.
 #pragma clang fp contract(off)
@@ -54,11 +73,20 @@ template <size_t kCount, Feed kFeed, bool kTwoArrays>
         else
             return IsValidValue(average[0]) && IsValidValue(average[1]) ? average[0] - average[1] : kFormulaNoData;
     };
-    const size_t bars = runs.front().out.size();
+    const size_t bars = kFeed == Feed::Values ? runs.front().values.size() : runs.front().out.size();
+    constexpr size_t kPairs = kQuotients ? kCount / 2 : 0;
+    std::array<double*, kPairs> quotientOut;
+    std::array<double, kPairs> factor;
+    for (size_t k = 0; k < kPairs; ++k) {
+        quotientOut[k] = quotients[k].out.data();
+        factor[k] = quotients[k].factor;
+    }
     size_t bar = 0;
     // Until every average has started. The loops are written out rather than shared through a function, so that the
     // averages stay in registers.
     double* const made = kFeed == Feed::Sum || kFeed == Feed::Difference ? runs.back().madeValues.data() : nullptr;
+    double* const difference = made ? runs.back().difference.data() : nullptr;
+    const double differenceFactor = runs.back().differenceFactor;
     for (; bar < bars && !std::ranges::all_of(average, IsValidValue); ++bar) {
         for (size_t i = 0; i < kCount; ++i) {
             const double value = i < kOwn ? values[i][bar] : fed();
@@ -66,8 +94,13 @@ template <size_t kCount, Feed kFeed, bool kTwoArrays>
                 made[bar] = value;
             if (IsValidValue(value))
                 average[i] = IsValidValue(average[i]) ? weight[i] * value + keep[i] * average[i] : value;
-            out[i][bar] = average[i];
+            if constexpr (!kQuotients)
+                out[i][bar] = average[i];
+            if (i >= kOwn && difference)
+                difference[bar] = DifferenceOf(value, average[i], differenceFactor);
         }
+        for (size_t k = 0; k < kPairs; ++k)
+            quotientOut[k][bar] = QuotientOf(average[2 * k], average[2 * k + 1], factor[k]);
     }
     // Then the averages of the runs of their own values move side by side, four to a register: a bar whose values
     // are all there, as nearly all are, moves them all at once without a condition on the way from one bar's
@@ -91,20 +124,28 @@ template <size_t kCount, Feed kFeed, bool kTwoArrays>
         laneKeep[i / kLanes][i % kLanes] = i < kOwn ? keep[i] : 0;
         lanes[i / kLanes][i % kLanes] = i < kOwn ? average[i] : 0;
     }
+    Lanes laneFactor{1, 1, 1, 1};
+    for (size_t k = 0; k < kPairs; ++k)
+        laneFactor[k] = factor[k];
     // The averages that feed the last have started, and stay so: its values are all there.
     constexpr size_t kLast = kCount - 1;
     double last = average[kLast];
     for (; bar < bars; ++bar) {
         std::array<Lanes, kGroups> value;
         bool whole = true;
-        if constexpr (kTwoArrays) {
+        if constexpr (kArrays == 1) {
+            const double a = firstArray[bar];
+            for (size_t g = 0; g < kGroups; ++g)
+                value[g] = Lanes{a, a, a, a};
+            whole = IsValidValue(a);
+        } else if constexpr (kArrays == 2) {
             // Each of the two is read once, and goes to the lanes that average it.
             const double a = firstArray[bar];
             const double b = second[bar];
-            const Mask fromA = Mask(Lanes{a, a, a, a});
-            const Mask fromB = Mask(Lanes{b, b, b, b});
+            const Lanes fromA{a, a, a, a};
+            const Lanes fromB{b, b, b, b};
             for (size_t g = 0; g < kGroups; ++g)
-                value[g] = Lanes((fromA & ~takesSecond[g]) | (fromB & takesSecond[g]));
+                value[g] = takesSecond[g] ? fromB : fromA;
             whole = bool(int(IsValidValue(a)) & int(IsValidValue(b)));
         } else {
             for (size_t g = 0; g < kGroups; ++g) {
@@ -129,11 +170,33 @@ template <size_t kCount, Feed kFeed, bool kTwoArrays>
                 const Lanes weighted = laneWeight[g] * value[g];
                 const Lanes kept = laneKeep[g] * lanes[g];
                 const Mask there = value[g] != kFormulaNoData;
-                lanes[g] = Lanes((Mask(weighted + kept) & there) | (Mask(lanes[g]) & ~there));
+                lanes[g] = there ? weighted + kept : lanes[g];
             }
         }
-        for (size_t i = 0; i < kOwn; ++i)
-            out[i][bar] = lanes[i / kLanes][i % kLanes];
+        if constexpr (kQuotients) {
+            // The first of each pair by the second, in one division for all pairs, which takes the divider while
+            // the averages wait for their last values.
+            constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+            Lanes numerator;
+            Lanes divisor;
+            if constexpr (kGroups == 1) {
+                numerator = __builtin_shufflevector(lanes[0], lanes[0], 0, 2, 0, 2);
+                divisor = __builtin_shufflevector(lanes[0], lanes[0], 1, 3, 1, 3);
+            } else {
+                numerator = __builtin_shufflevector(lanes[0], lanes[1], 0, 2, 4, 6);
+                divisor = __builtin_shufflevector(lanes[0], lanes[1], 1, 3, 5, 7);
+            }
+            // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
+            const Lanes quotient = numerator / divisor;
+            const Mask there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
+                               (quotient != kFormulaNoData);
+            const Lanes scaled = there ? quotient * laneFactor : kNone;
+            for (size_t k = 0; k < kPairs; ++k)
+                quotientOut[k][bar] = scaled[k];
+        } else {
+            for (size_t i = 0; i < kOwn; ++i)
+                out[i][bar] = lanes[i / kLanes][i % kLanes];
+        }
         if constexpr (kFeed != Feed::Values) {
             const double a = lanes[0][0];
             const double v = kFeed == Feed::First ? a : kFeed == Feed::Sum ? a + lanes[0][1] : a - lanes[0][1];
@@ -142,29 +205,42 @@ template <size_t kCount, Feed kFeed, bool kTwoArrays>
             out[kLast][bar] = last = weighted + kept;
             if (made)
                 made[bar] = v;
+            if (difference)
+                difference[bar] = DifferenceOf(v, last, differenceFactor);
         }
     }
 }
 
-template <size_t kCount, Feed kFeed, bool kTwoArrays>
-[[gnu::target("avx2")]] void RunTogetherAvx2(std::span<const SmoothingRun> runs)
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false>
+[[gnu::target("avx2")]] void RunTogetherAvx2(std::span<const SmoothingRun> runs,
+                                             std::span<const SmoothingQuotient> quotients)
 {
-    RunTogetherBody<kCount, kFeed, kTwoArrays>(runs);
+    RunTogetherBody<kCount, kFeed, kArrays, kQuotients>(runs, quotients);
 }
 
-template <size_t kCount, Feed kFeed, bool kTwoArrays>
-void RunTogetherPlain(std::span<const SmoothingRun> runs)
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false>
+void RunTogetherPlain(std::span<const SmoothingRun> runs, std::span<const SmoothingQuotient> quotients)
 {
-    RunTogetherBody<kCount, kFeed, kTwoArrays>(runs);
+    RunTogetherBody<kCount, kFeed, kArrays, kQuotients>(runs, quotients);
 }
 
-using Together = void (*)(std::span<const SmoothingRun>);
+using Together = void (*)(std::span<const SmoothingRun>, std::span<const SmoothingQuotient>);
 
-template <Feed kFeed, bool kTwoArrays, size_t... kCounts>
+template <Feed kFeed, size_t kArrays, size_t... kCounts>
 constexpr std::array<Together, sizeof...(kCounts)> TogetherTable(bool wide, std::index_sequence<kCounts...>)
 {
-    return wide ? std::array<Together, sizeof...(kCounts)>{RunTogetherAvx2<kCounts + 1, kFeed, kTwoArrays>...}
-                : std::array<Together, sizeof...(kCounts)>{RunTogetherPlain<kCounts + 1, kFeed, kTwoArrays>...};
+    return wide ? std::array<Together, sizeof...(kCounts)>{RunTogetherAvx2<kCounts + 1, kFeed, kArrays>...}
+                : std::array<Together, sizeof...(kCounts)>{RunTogetherPlain<kCounts + 1, kFeed, kArrays>...};
+}
+
+/// The runs of quotients, by the number of pairs.
+template <size_t kArrays, size_t... kPairs>
+constexpr std::array<Together, sizeof...(kPairs)> QuotientTable(bool wide, std::index_sequence<kPairs...>)
+{
+    return wide ? std::array<Together,
+                             sizeof...(kPairs)>{RunTogetherAvx2<2 * (kPairs + 1), Feed::Values, kArrays, true>...}
+                : std::array<Together, sizeof...(kPairs)>{
+                      RunTogetherPlain<2 * (kPairs + 1), Feed::Values, kArrays, true>...};
 }
 
 constexpr size_t kMostTogether = kMostSmoothingsTogether;
@@ -204,35 +280,41 @@ std::vector<double> FedValues(std::span<const SmoothingRun> runs, size_t at)
     return values;
 }
 
+/// How many arrays the runs of their own values, the first `own`, take between them: 1 or 2, or 0 for more.
+size_t ArraysTaken(std::span<const SmoothingRun> runs, size_t own)
+{
+    const double* arrays[2] = {runs[0].values.data(), nullptr};
+    for (size_t i = 1; i < own; ++i) {
+        const double* array = runs[i].values.data();
+        if (array == arrays[0] || array == arrays[1])
+            continue;
+        if (arrays[1])
+            return 0;
+        arrays[1] = array;
+    }
+    return arrays[1] ? 2 : 1;
+}
+
 } // namespace
 
 void RunSmoothings(std::span<const SmoothingRun> runs)
 {
-    // The wider registers where the processor has them, chosen once, at the first call (a loader-resolved choice
-    // runs before the library is set up, which sanitizer and coverage builds do not bear).
-    using Table = std::array<std::array<std::array<Together, kMostTogether>, 4>, 2>;
+    using Table = std::array<std::array<std::array<Together, kMostTogether>, 4>, 3>;
     static const Table kTogether = [] {
-        __builtin_cpu_init();
-        const bool wide = __builtin_cpu_supports("avx2");
+        const bool wide = UseWideRegisters();
         constexpr auto kCounts = std::make_index_sequence<kMostTogether>();
-        return Table{{
-            {TogetherTable<Feed::Values, false>(wide, kCounts), TogetherTable<Feed::First, false>(wide, kCounts),
-             TogetherTable<Feed::Sum, false>(wide, kCounts), TogetherTable<Feed::Difference, false>(wide, kCounts)},
-            {TogetherTable<Feed::Values, true>(wide, kCounts), TogetherTable<Feed::First, true>(wide, kCounts),
-             TogetherTable<Feed::Sum, true>(wide, kCounts), TogetherTable<Feed::Difference, true>(wide, kCounts)},
-        }};
+        const auto feeds = [&]<size_t kArrays>(std::integral_constant<size_t, kArrays>) {
+            return std::array<std::array<Together, kMostTogether>, 4>{
+                TogetherTable<Feed::Values, kArrays>(wide, kCounts), TogetherTable<Feed::First, kArrays>(wide, kCounts),
+                TogetherTable<Feed::Sum, kArrays>(wide, kCounts),
+                TogetherTable<Feed::Difference, kArrays>(wide, kCounts)};
+        };
+        return Table{feeds(std::integral_constant<size_t, 0>()), feeds(std::integral_constant<size_t, 1>()),
+                     feeds(std::integral_constant<size_t, 2>())};
     }();
     const auto runTogether = [](std::span<const SmoothingRun> together, Feed feed) {
-        // Whether the runs of their own values take at most two arrays between them.
-        const size_t own = feed == Feed::Values ? together.size() : together.size() - 1;
-        const double* arrays[2] = {together[0].values.data(), nullptr};
-        bool two = true;
-        for (size_t i = 1; i < own && two; ++i) {
-            const double* array = together[i].values.data();
-            if (array != arrays[0] && array != arrays[1])
-                std::tie(two, arrays[1]) = std::pair(!arrays[1], array);
-        }
-        kTogether[size_t(two)][size_t(feed)][together.size() - 1](together);
+        const size_t arrays = ArraysTaken(together, feed == Feed::Values ? together.size() : together.size() - 1);
+        kTogether[arrays][size_t(feed)][together.size() - 1](together, {});
     };
     if (std::ranges::any_of(runs, [](const SmoothingRun& run) { return run.input.first >= 0; })) {
         if (const std::optional<Feed> feed = FeedOf(runs); feed && *feed != Feed::Values) {
@@ -250,6 +332,10 @@ void RunSmoothings(std::span<const SmoothingRun> runs)
                 run = {.values = fed, .weight = run.weight, .out = run.out};
             }
             runTogether({&run, 1}, Feed::Values);
+            if (const SmoothingRun& asked = runs[i]; asked.input.first >= 0 && !asked.difference.empty()) {
+                for (size_t bar = 0; bar < asked.difference.size(); ++bar)
+                    asked.difference[bar] = DifferenceOf(fed[bar], asked.out[bar], asked.differenceFactor);
+            }
         }
         return;
     }
@@ -260,6 +346,45 @@ void RunSmoothings(std::span<const SmoothingRun> runs)
             ++end;
         runTogether(runs.subspan(first, end - first), Feed::Values);
         first = end;
+    }
+}
+
+void RunSmoothingQuotients(std::span<const SmoothingRun> runs, std::span<const SmoothingQuotient> quotients)
+{
+    constexpr size_t kMostPairs = kMostTogether / 2;
+    using Table = std::array<std::array<Together, kMostPairs>, 3>;
+    static const Table kQuotients = [] {
+        const bool wide = UseWideRegisters();
+        constexpr auto kPairs = std::make_index_sequence<kMostPairs>();
+        return Table{QuotientTable<0>(wide, kPairs), QuotientTable<1>(wide, kPairs), QuotientTable<2>(wide, kPairs)};
+    }();
+    if (runs.empty() || runs.size() != 2 * quotients.size())
+        return;
+    const size_t bars = runs[0].values.size();
+    const bool together =
+        runs.size() <= kMostTogether &&
+        std::ranges::all_of(
+            runs, [&](const SmoothingRun& run) { return run.input.first < 0 && run.values.size() == bars; }) &&
+        std::ranges::all_of(quotients, [&](const SmoothingQuotient& quotient) { return quotient.out.size() == bars; });
+    if (together) {
+        kQuotients[ArraysTaken(runs, runs.size())][quotients.size() - 1](runs, quotients);
+        return;
+    }
+    // Otherwise each pair's averages in full, and then their quotient.
+    for (size_t k = 0; k < quotients.size(); ++k) {
+        std::array<std::vector<double>, 2> averages;
+        std::array<SmoothingRun, 2> pair;
+        for (size_t i = 0; i < 2; ++i) {
+            averages[i].resize(runs[2 * k + i].values.size());
+            pair[i] = {.values = runs[2 * k + i].values, .weight = runs[2 * k + i].weight, .out = averages[i]};
+        }
+        RunSmoothings(pair);
+        const std::span<double> out = quotients[k].out;
+        for (size_t bar = 0; bar < out.size(); ++bar) {
+            out[bar] = bar < averages[0].size() && bar < averages[1].size()
+                           ? QuotientOf(averages[0][bar], averages[1][bar], quotients[k].factor)
+                           : kFormulaNoData;
+        }
     }
 }
 

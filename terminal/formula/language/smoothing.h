@@ -21,6 +21,10 @@ struct SmoothingRun {
     SmoothingInput input{};
     /// Where given, of a run whose values are made of two others', those values.
     std::span<double> madeValues{};
+    /// Where given, of such a run, its values less its average at each bar, times `differenceFactor`, as the
+    /// operators work it out: no-data where either is.
+    std::span<double> difference{};
+    double differenceFactor = 1; ///< not no-data
 };
 
 inline constexpr int kMostSmoothingsTogether = 8;
@@ -31,5 +35,17 @@ inline constexpr int kMostSmoothingsTogether = 8;
 /// two, goes with them when it is the last of at most `kMostSmoothingsTogether` runs of one length and its averages
 /// are the first two, or the first; otherwise it follows them.
 void RunSmoothings(std::span<const SmoothingRun> runs);
+
+/// A line that divides one average by another and multiplies the quotient by the factor, bar by bar as the operators
+/// do: no-data where either average is, where the divisor is 0, and where the quotient is no-data's number.
+struct SmoothingQuotient {
+    double factor = 1; ///< not no-data
+    std::span<double> out;
+};
+
+/// Runs the averages of `runs`, each of its own values, which come in pairs, and gives into each quotient's `out` its
+/// pair's first average divided by the second. The averages themselves are not kept: the runs' `out` is not written.
+/// The pairs go through the bars together when there are at most `kMostSmoothingsTogether` runs of one length.
+void RunSmoothingQuotients(std::span<const SmoothingRun> runs, std::span<const SmoothingQuotient> quotients);
 
 } // namespace kav
