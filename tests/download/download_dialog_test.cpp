@@ -1,3 +1,4 @@
+#include "comm/connection/server_sites.h"
 #include "comm/dispatch/frame_services.h"
 #include "download/dialogs/data_download.h"
 #include "download/dialogs/download_folders.h"
@@ -221,6 +222,21 @@ TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
     EXPECT_EQ(forward->CountConnectedTargets(), 0);
     EXPECT_EQ(forward->ForwardAnswer(answer, DownloadOperation::Download), 0);
     EXPECT_EQ(forward->TargetState(0), "没有连接！");
+
+    // A server list of another place: its current server first, then the others, up to where it starts again.
+    for (const auto& [name, port] : {std::pair{"行情一", 17751}, {"行情二", 17752}, {"行情三", 17753}})
+        ASSERT_TRUE(CServerSiteList::WriteServerEntry({name, "127.0.0.1", quint16(port)}));
+    ASSERT_TRUE(CServerSiteList::SaveServer("行情二", ConnectionKind::Quote));
+    const QString other = home.Path("lists/servers.ini");
+    ASSERT_TRUE(SaveFile(other, ReadFile(CServerSiteList::GetIniPath()).ValueOr({})));
+    ASSERT_TRUE(RemoveFile(CServerSiteList::GetIniPath()));
+    ASSERT_EQ(forward->LoadTargets(other), 3);
+    EXPECT_EQ(forward->LoadedPath(), other);
+    QStringList ports;
+    for (int row = 0; row < forward->TargetCount(); ++row)
+        ports << forward->List()->topLevelItem(row)->text(2);
+    EXPECT_EQ(ports, QStringList({"17752", "17753", "17751"}));
+    EXPECT_EQ(forward->LoadTargets(CServerSiteList::GetIniPath()), 0) << "the program's own list is empty";
     download->reject();
     ProcessEvents();
 }

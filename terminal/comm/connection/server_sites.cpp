@@ -191,22 +191,23 @@ bool CServerSiteList::WriteSiteCommonInfo(const SiteConfig& site)
     return WriteRecord(kSiteSection, site.ToImage());
 }
 
-QStringList CServerSiteList::ListServers(ConnectionKind kind)
+QStringList CServerSiteList::ListServers(ConnectionKind kind, const QString& iniPath)
 {
-    QStringList names = SiteFile().Sections();
-    names.removeIf([kind](const QString& name) { return !ReadServerEntry(name, kind); });
+    QStringList names = IniFile(iniPath).Sections();
+    names.removeIf([&](const QString& name) { return !ReadServerEntry(name, kind, iniPath); });
     return names;
 }
 
-std::optional<CommOptions> CServerSiteList::ReadServerEntry(const QString& name, ConnectionKind kind)
+std::optional<CommOptions> CServerSiteList::ReadServerEntry(const QString& name, ConnectionKind kind,
+                                                            const QString& iniPath)
 {
     const KindInfo* info = FindKindInfo(kind);
     if (!info || name.isEmpty() || name == kSiteSection || name.startsWith("代理"))
         return std::nullopt;
-    CommOptions entry = CommOptions::Read(ReadRecord(name, CommOptions::kSize));
+    CommOptions entry = CommOptions::Read(ReadRecord(name, CommOptions::kSize, iniPath));
     if (!entry.name.startsWith(info->word))
         return std::nullopt;
-    if (const SiteConfig site = ReadSiteInfo(); site.useSharedAccount)
+    if (const SiteConfig site = ReadSiteInfo(iniPath); site.useSharedAccount)
         entry.account = site.sharedAccount;
     entry.typeWord = info->typeWord;
     return entry;
@@ -232,17 +233,17 @@ bool CServerSiteList::SaveServer(const QString& name, ConnectionKind kind)
     return WriteSiteCommonInfo(site);
 }
 
-std::optional<CommOptions> CServerSiteList::CurrentServer(ConnectionKind kind)
+std::optional<CommOptions> CServerSiteList::CurrentServer(ConnectionKind kind, const QString& iniPath)
 {
-    return ReadServerEntry(GetCurrentServerName(ReadSiteInfo(), kind), kind);
+    return ReadServerEntry(GetCurrentServerName(ReadSiteInfo(iniPath), kind), kind, iniPath);
 }
 
-std::optional<CommOptions> CServerSiteList::NextServer(const QString& name, ConnectionKind kind)
+std::optional<CommOptions> CServerSiteList::NextServer(const QString& name, ConnectionKind kind, const QString& iniPath)
 {
-    const QStringList names = ListServers(kind);
+    const QStringList names = ListServers(kind, iniPath);
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return ReadServerEntry(names[(i + 1) % names.size()], kind);
+            return ReadServerEntry(names[(i + 1) % names.size()], kind, iniPath);
     }
     return std::nullopt;
 }

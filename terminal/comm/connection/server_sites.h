@@ -98,17 +98,19 @@ public:
     static bool WriteSiteCommonInfo(const SiteConfig& site);
 
     /// The names of the kind's entries, in file order.
-    static QStringList ListServers(ConnectionKind kind);
+    static QStringList ListServers(ConnectionKind kind, const QString& iniPath = GetIniPath());
     /// With the shared account in place of its own, if that is switched on.
-    static std::optional<CommOptions> ReadServerEntry(const QString& name, ConnectionKind kind);
+    static std::optional<CommOptions> ReadServerEntry(const QString& name, ConnectionKind kind,
+                                                      const QString& iniPath = GetIniPath());
     static bool WriteServerEntry(const CommOptions& entry);
     static bool RemoveServerEntry(const QString& name);
 
     /// Makes the entry its kind's current server.
     static bool SaveServer(const QString& name, ConnectionKind kind);
-    static std::optional<CommOptions> CurrentServer(ConnectionKind kind);
+    static std::optional<CommOptions> CurrentServer(ConnectionKind kind, const QString& iniPath = GetIniPath());
     /// The entry after the named one, wrapping round; nothing when the name is not listed.
-    static std::optional<CommOptions> NextServer(const QString& name, ConnectionKind kind);
+    static std::optional<CommOptions> NextServer(const QString& name, ConnectionKind kind,
+                                                 const QString& iniPath = GetIniPath());
     static std::optional<CommOptions> PickRandomServer(ConnectionKind kind);
 
     /// The desktop's proxy if the file asks for that, else the site record's own; its type is a `SiteProxyType`, and

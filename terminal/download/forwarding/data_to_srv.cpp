@@ -5,7 +5,9 @@
 #include "download/protocol/download_packets.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/comm_settings.h"
+#include "uikit/trees/folder_dialog.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -91,7 +93,7 @@ CDataToSrv::CDataToSrv(CDataDownload* download)
                 AskPassword(QString("更新%1:%2密码").arg(target.server.address).arg(target.server.port)))
             SetPassword(row, *password);
     });
-    add("加载配置", 10386, 8, [this] { LoadTargets(); });
+    add("加载配置", 10386, 8, [this] { OnLoadTargets(); });
     add("保存配置", 10387, 9, [this] { ShowMessageBox(this, "暂不支持保存"); });
 }
 
@@ -159,13 +161,23 @@ void CDataToSrv::OnAdd()
     AddTarget(*server, password);
 }
 
-int CDataToSrv::LoadTargets()
+int CDataToSrv::OnLoadTargets()
 {
+    CWekFileDialogBase dialog(true, "ini", "Communication.ini", "Config Files(*.ini)|*.ini|All files(*.*)|*.*|", this);
+    if (!m_loadedPath.isEmpty())
+        dialog.setDirectory(QFileInfo(m_loadedPath).path());
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.GetPathName().isEmpty();
+    return LoadTargets(chosen ? dialog.GetPathName() : CServerSiteList::GetIniPath());
+}
+
+int CDataToSrv::LoadTargets(const QString& iniPath)
+{
+    m_loadedPath = iniPath;
     FreeTargets();
     const ConnectionKind kind = CDataDownload::DownloadConnectionKind();
-    std::optional<CommOptions> server = CServerSiteList::CurrentServer(kind);
+    std::optional<CommOptions> server = CServerSiteList::CurrentServer(kind, iniPath);
     while (server && AddTarget(*server))
-        server = CServerSiteList::NextServer(server->name, kind);
+        server = CServerSiteList::NextServer(server->name, kind, iniPath);
     return TargetCount();
 }
 

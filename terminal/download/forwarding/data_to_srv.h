@@ -36,8 +36,12 @@ public:
     void DisconnectTarget(int row);
     void SetPassword(int row, std::int32_t password);
     QTreeWidget* List() const { return m_list; }
-    /// Reads the current server of the download's kind and those after it, up to the first that comes again.
-    int LoadTargets();
+    /// Reads the current server of the download's kind and those after it, up to the first that comes again, from a
+    /// server list in the form of "Communication.ini"; the targets there were are dropped first.
+    int LoadTargets(const QString& iniPath);
+    /// "加载配置": the file the user picks, or the program's own server list.
+    int OnLoadTargets();
+    QString LoadedPath() const { return m_loadedPath; }
 
 protected:
     void OnOK() override;
@@ -65,6 +69,7 @@ private:
     QPointer<QObject> m_downloadGuard;
     QPointer<CDlgPrompt> m_notice; ///< a target's last notice, while its window is open
     CommOptions m_source{};
+    QString m_loadedPath;
     std::vector<std::unique_ptr<Target>> m_targets;
     QTreeWidget* m_list;
 };
