@@ -11,7 +11,9 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/columns/column_registry.h"
+#include "grid/control/grid_ctrl.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
@@ -86,6 +88,11 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHeaderLabels(headings);
     list->header()->setSectionsClickable(false); // the service's order stays
+    // The report's big figures where the user has asked for them, else the fonts of these lists.
+    const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey, -1);
+    const bool big = stored != -1 && (stored & GridFlag::BigFont);
+    list->setFont(SchemeFont(big ? FontId::ReportBig : FontId::ReportRowCompact).ToQFont());
+    list->header()->setFont(SchemeFont(big ? FontId::ReportBig : FontId::ReportHeaderCompact).ToQFont());
     const QColor background = SchemeColor(ColorId::Background).ToQColor();
     list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: none; }"
                                 "QHeaderView::section { background: %1; color: %2; border: 1px solid #3C3C3C; }")

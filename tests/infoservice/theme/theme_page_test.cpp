@@ -235,6 +235,8 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     // It reads in the reading font, with the terminal's scroll bars.
     EXPECT_EQ(page.Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
     EXPECT_NE(page.Background()->verticalScrollBar()->style(), QApplication::style());
+    EXPECT_EQ(page.Themes()->font(), SchemeFont(FontId::ReportRowCompact).ToQFont());
+    EXPECT_EQ(page.Themes()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
     page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(2);
