@@ -4,10 +4,12 @@
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,19 @@ TEST(CatchScreen, SelectingAdjustingAndSavingACapture)
     CCatchScreenDlg dialog(Screen(), nullptr);
     dialog.ShowWindow();
     EXPECT_TRUE(dialog.TipText().contains("按下鼠标左键不放选择截取"));
+    // The tip makes way for the mouse, between the top corners, and stays whole on the screen.
+    ASSERT_EQ(dialog.Tip().pos(), QPoint(10, 10));
+    const auto hover = [&dialog] {
+        QWidget* viewport = static_cast<QTextEdit&>(dialog.Tip()).viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    hover();
+    EXPECT_EQ(dialog.Tip().pos(), QPoint(dialog.width() - 180, 10));
+    EXPECT_LE(dialog.Tip().geometry().right(), dialog.width() - 10);
+    hover();
+    EXPECT_EQ(dialog.Tip().pos(), QPoint(10, 10));
     QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(250, 60));
     QTest::mouseMove(&dialog, QPoint(350, 120));
     EXPECT_TRUE(dialog.TipText().contains("松开鼠标左键确定截取范围"));

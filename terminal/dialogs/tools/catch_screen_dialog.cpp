@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -34,7 +37,10 @@ enum : int {
 
 constexpr int kBandHeight = 25;
 constexpr int kHandle = 6;
-constexpr int kTipWidth = 230;
+constexpr int kTipWidth = 170;
+constexpr int kTipHeight = 170;
+/// The tip's place at the right: it keeps 10 pixels of the screen free beside it.
+constexpr int kTipFromRight = 180;
 constexpr char kIdleTip[] = "\r\n\r\n\r\n·按下鼠标左键不放选择截取\r\n 范围\r\n·按ESC键退出";
 constexpr char kDraggingTip[] = "\r\n\r\n\r\n·松开鼠标左键确定截取范围\r\n·按ESC键退出";
 constexpr char kSelectedTip[] =
@@ -71,6 +77,49 @@ std::array<QRect, 8> HandleRects(const QRect& r)
     const int cy = r.center().y();
     return {at(r.left(), r.top()), at(r.right(), r.top()), at(r.left(), r.bottom()), at(r.right(), r.bottom()),
             at(cx, r.top()),       at(cx, r.bottom()),     at(r.left(), cy),         at(r.right(), cy)};
+}
+
+/// The tip's background: a pale yellow card, a shade darker at its foot, with a small lens in its top corner.
+QPixmap TipBackground()
+{
+    QPixmap card(kTipWidth, kTipHeight);
+    QPainter painter(&card);
+    QLinearGradient shade(0, 0, 0, kTipHeight);
+    shade.setColorAt(0, QColor(255, 255, 231));
+    shade.setColorAt(1, QColor(246, 238, 196));
+    painter.fillRect(card.rect(), shade);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(card.rect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(70, 110, 170), 2));
+    painter.setBrush(QColor(214, 230, 250));
+    painter.drawEllipse(QRectF(10, 8, 18, 18));
+    painter.drawLine(QPointF(26, 24), QPointF(34, 32));
+    painter.setPen(QPen(QColor(70, 110, 170), 1));
+    painter.drawLine(QPointF(40, 18), QPointF(kTipWidth - 12, 18));
+    return card;
+}
+
+/// The capture's cursor: a thin black cross with a white edge, open at its centre so that the pixel under it shows.
+QCursor CaptureCursor()
+{
+    constexpr int kSize = 32;
+    constexpr int kMid = kSize / 2;
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const auto cross = [&painter](const QColor& colour, int width) {
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(kMid, 2, kMid, kMid - 3);
+        painter.drawLine(kMid, kMid + 3, kMid, kSize - 3);
+        painter.drawLine(2, kMid, kMid - 3, kMid);
+        painter.drawLine(kMid + 3, kMid, kSize - 3, kMid);
+    };
+    cross(Qt::white, 3);
+    cross(Qt::black, 1);
+    painter.setPen(Qt::black);
+    painter.drawRect(kMid - 6, kMid - 6, 12, 12);
+    return QCursor(pixmap, kMid, kMid);
 }
 
 } // namespace
@@ -150,7 +199,7 @@ CCatchScreenDlg::CCatchScreenDlg(const QImage& screen, QWidget* parent)
     SetAnimated(false);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
+    setCursor(CaptureCursor());
     BuildControls();
 }
 
@@ -159,10 +208,18 @@ void CCatchScreenDlg::BuildControls()
     m_tip = SetControlId(new QTextEdit(this), kTip);
     m_tip->setReadOnly(true);
     m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_tip->setFixedSize(kTipWidth, 190);
+    m_tip->setFixedSize(kTipWidth, kTipHeight);
     m_tip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tip->setStyleSheet("QTextEdit { background: #FFFFE1; color: black; border: 1px solid #808080; }");
+    m_tip->setFrameShape(QFrame::NoFrame);
+    QPalette palette = m_tip->palette();
+    palette.setBrush(QPalette::Base, QBrush(TipBackground()));
+    palette.setColor(QPalette::Text, Qt::black);
+    m_tip->setPalette(palette);
+    m_tip->viewport()->setAutoFillBackground(true);
+    QFont small = m_tip->font();
+    small.setPointSize(9);
+    m_tip->setFont(small);
     m_tip->viewport()->installEventFilter(this);
     m_tip->viewport()->setMouseTracking(true);
     m_title = SetControlId(new QLineEdit(this), kTitle);
@@ -181,6 +238,11 @@ void CCatchScreenDlg::OnInitDialog()
     setGeometry(QRect(QPoint(0, 0), m_screen.isNull() ? QSize(800, 600) : m_screen.deviceIndependentSize().toSize()));
     m_tip->move(10, 10);
     UpdateTip();
+}
+
+QWidget& CCatchScreenDlg::Tip() const
+{
+    return *m_tip;
 }
 
 QString CCatchScreenDlg::TipText() const
@@ -301,7 +363,7 @@ bool CCatchScreenDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // The tip gets out of the way: it jumps between the top corners of the screen.
     if (watched == m_tip->viewport() && event->type() == QEvent::MouseMove) {
-        const int right = width() - kTipWidth - 10;
+        const int right = width() - kTipFromRight;
         m_tip->move(m_tip->x() == 10 ? QPoint(right, 10) : QPoint(10, 10));
         return true;
     }

@@ -38,6 +38,7 @@ public:
     QLineEdit& TitleEdit() const { return *m_title; }
     QLineEdit& NoteEdit() const { return *m_note; }
     QPushButton& SaveButton() const { return *m_save; }
+    QWidget& Tip() const;
 
     /// Chooses the file to save to; empty for none. The save dialog by default.
     using FileChooser = std::function<QString(QWidget* owner)>;
