@@ -7,8 +7,12 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/control_id.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +63,32 @@ TEST_F(OptionBoard, TheBoardShowsItsTitlesAndTheLinesOfAMonth)
     EXPECT_EQ(first->text(11), "0.50");
     EXPECT_EQ(first->text(14), "0.50");
     Screenshot(board, "option-board");
+}
+
+TEST_F(OptionBoard, TheSideCaptionsStandOverTheirHalvesAsTheBoardScrolls)
+{
+    CRukQZReportDlg board;
+    board.ShowWindow();
+    EXPECT_EQ(board.Caption().text(), "指数期货报价") << "the text it is made with, until the mode changes";
+    board.BuildBoard(3); // wider than the board
+    board.resize(board.minimumSizeHint());
+    QApplication::processEvents();
+    ASSERT_GT(board.Board().horizontalScrollBar()->maximum(), 20);
+    const auto middleOf = [&board](int first, int last) {
+        const QHeaderView& header = *board.Board().header();
+        const int from = header.sectionViewportPosition(first);
+        const int to = header.sectionViewportPosition(last) + header.sectionSize(last);
+        return board.Board().viewport()->mapTo(&board, QPoint((from + to) / 2, 0)).x();
+    };
+    const auto centreOf = [&board](const QLabel& label) { return label.mapTo(&board, label.rect().center()).x(); };
+    for (const int scrolled : {0, 20}) {
+        board.Board().horizontalScrollBar()->setValue(scrolled);
+        QApplication::processEvents();
+        EXPECT_NEAR(centreOf(board.SideCaption(true)), middleOf(0, 6), 1) << scrolled;
+        EXPECT_NEAR(centreOf(board.SideCaption(false)), middleOf(7, 14), 1) << scrolled;
+    }
+    board.SwitchMode();
+    EXPECT_EQ(board.Caption().text(), "股票期权报价");
 }
 
 TEST_F(OptionBoard, UnderlyingsComeFromHongKongOnlyAndStockOptionsKeepTwenty)

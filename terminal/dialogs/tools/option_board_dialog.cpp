@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -103,17 +104,22 @@ CRukQZReportDlg::CRukQZReportDlg(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     QPushButton* choose = CreateButton("<<选择", kChoose);
     m_tables = SetControlId(new QComboBox(this), kTableCombo);
     m_monthsCombo = SetControlId(new QComboBox(this), kMonths);
-    m_caption = SetControlId(new QLabel("指数期权报价", this), kCaption);
-    auto* buy = SetControlId(new QLabel("买入", this), kBuyCaption);
-    auto* sell = SetControlId(new QLabel("卖出", this), kSellCaption);
-    for (QLabel* label : {buy, sell}) {
-        label->setStyleSheet("QLabel { color: #0000FF; }");
+    // The caption keeps the text it is made with until the mode is first switched.
+    m_caption = SetControlId(new QLabel("指数期货报价", this), kCaption);
+    // The two side captions stand over the halves of the board, wherever its columns are scrolled.
+    m_sides = new QWidget(this);
+    m_buy = SetControlId(new QLabel("买入", m_sides), kBuyCaption);
+    m_sell = SetControlId(new QLabel("卖出", m_sides), kSellCaption);
+    for (QLabel* label : {m_buy, m_sell}) {
+        label->setStyleSheet("QLabel { color: #0000FF; background: transparent; }");
         label->setAlignment(Qt::AlignCenter);
     }
+    m_sides->setFixedHeight(m_buy->sizeHint().height());
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     m_board = SetControlId(new QTreeWidget(this), kBoard);
     m_board->setRootIsDecorated(false);
+    m_board->header()->setStretchLastSection(false);
     m_board->setMinimumSize(kColumns * kColumnWidth + 40, 300);
     grid->addWidget(m_modeButton, 0, 0);
     grid->addWidget(m_underlyings, 0, 1);
@@ -124,10 +130,13 @@ CRukQZReportDlg::CRukQZReportDlg(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     grid->addWidget(m_monthsCombo, 0, 6);
     grid->addWidget(m_caption, 0, 7);
     grid->addWidget(line, 1, 0, 1, 8);
-    grid->addWidget(buy, 2, 0, 1, 4);
-    grid->addWidget(sell, 2, 4, 1, 4);
+    grid->addWidget(m_sides, 2, 0, 1, 8);
     grid->addWidget(m_board, 3, 0, 1, 8);
     grid->setRowStretch(3, 1);
+    grid->setVerticalSpacing(2);
+    m_sides->installEventFilter(this);
+    connect(m_board->header(), &QHeaderView::sectionResized, this, &CRukQZReportDlg::PlaceSideCaptions);
+    connect(m_board->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CRukQZReportDlg::PlaceSideCaptions);
     connect(m_modeButton, &QPushButton::clicked, this, &CRukQZReportDlg::SwitchMode);
     connect(choose, &QPushButton::clicked, this, &CRukQZReportDlg::ChooseStock);
 }
@@ -150,6 +159,21 @@ void CRukQZReportDlg::ShowUnderlyings()
     for (const StockRecord& stock : m_mode == 0 ? m_indexOptions : m_stockOptions)
         m_underlyings->addItem(stock.GetCode() + " " + stock.GetName());
     m_underlyings->setCurrentIndex(m_underlyings->count() > 0 ? 0 : -1);
+}
+
+void CRukQZReportDlg::PlaceSideCaptions()
+{
+    // The left half is the first seven columns, the right half the rest, both as far as the board is scrolled.
+    const QHeaderView& header = *m_board->header();
+    int left = 0;
+    int right = 0;
+    for (int column = 0; column < header.count(); ++column)
+        (column < header.count() / 2 ? left : right) += header.sectionSize(column);
+    const int start = m_sides->mapFrom(this, m_board->viewport()->mapTo(this, QPoint(0, 0))).x() -
+                      m_board->horizontalScrollBar()->value();
+    const int height = m_sides->height();
+    m_buy->setGeometry(start, 0, left, height);
+    m_sell->setGeometry(start + left, 0, right, height);
 }
 
 void CRukQZReportDlg::SwitchMode()
@@ -301,6 +325,8 @@ bool CRukQZReportDlg::eventFilter(QObject* watched, QEvent* event)
         if (wizard && !key->text().trimmed().isEmpty() && wizard->OpenKeyboardWizard(this, *key))
             return true;
     }
+    if (watched == m_sides && event->type() == QEvent::Resize)
+        PlaceSideCaptions();
     return CWekBaseDialog::eventFilter(watched, event);
 }
 

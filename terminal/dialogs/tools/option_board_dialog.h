@@ -50,6 +50,9 @@ public:
     QComboBox& Underlyings() const { return *m_underlyings; }
     QComboBox& Tables() const { return *m_tables; }
     QTreeWidget& Board() const { return *m_board; }
+    QLabel& Caption() const { return *m_caption; }
+    /// "买入" over the calls, "卖出" over the puts.
+    QLabel& SideCaption(bool buy) const { return buy ? *m_buy : *m_sell; }
     const std::vector<StockRecord>& StockOptions() const { return m_stockOptions; }
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
@@ -62,6 +65,7 @@ protected:
 private:
     void ShowUnderlyings();
     void ChooseStock();
+    void PlaceSideCaptions();
 
     int m_mode = 0;
     std::vector<StockRecord> m_indexOptions;
@@ -74,6 +78,9 @@ private:
     QComboBox* m_tables;
     QComboBox* m_monthsCombo;
     QLabel* m_caption;
+    QWidget* m_sides;
+    QLabel* m_buy;
+    QLabel* m_sell;
     QTreeWidget* m_board;
 };
 
