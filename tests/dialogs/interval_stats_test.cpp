@@ -169,6 +169,12 @@ TEST_F(IntervalStatsMarket, TicksSplitIntoBuyingAndSellingByOrderSize)
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->count, 3);
     EXPECT_FALSE(ComputeTickStatistics(ticks, 1430, 1500, M::kPufa, 500, day));
+
+    // Ticks that traded nothing leave the whole pie to the unknown side.
+    const std::vector<TickRecord> still = {Tick(0, 10000, 100000, 10000), Tick(1, 10000, 100000, 10000)};
+    const std::optional<TickStatistics> quiet = ComputeTickStatistics(still, 931, 1000, M::kPufa, 500, day);
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->percents, (std::array{0, 0, 0, 0, 100}));
 }
 
 TEST(IntervalStats, TheTickRequestAndItsAnswers)

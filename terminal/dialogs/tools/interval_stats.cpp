@@ -298,6 +298,9 @@ std::optional<TickStatistics> ComputeTickStatistics(std::span<const TickRecord> 
         stats.percents = {percent(bigBuy), percent(smallBuy), percent(bigSell), percent(smallSell), 0};
         stats.percents[4] =
             std::max(100 - stats.percents[0] - stats.percents[1] - stats.percents[2] - stats.percents[3], 0);
+    } else {
+        // Trades without volume cannot be told apart: the whole pie is of unknown side.
+        stats.percents = {0, 0, 0, 0, 100};
     }
     return stats;
 }
