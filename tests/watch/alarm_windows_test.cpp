@@ -164,7 +164,9 @@ TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)
         EXPECT_EQ(user.Texts(), QStringList{"加入股票浦发银行(600000)不成功:未知的原因!"});
     }
     EXPECT_FALSE(AppendListedStock(nullptr, pufa, [] { throw std::runtime_error("broken"); }));
-    EXPECT_EQ(TakeHandedStock([]() -> int { throw std::runtime_error("broken"); }), -1);
+    EXPECT_EQ(TakeHandedStock(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kVanke),
+                              [](const StockRecord&) { throw std::runtime_error("broken"); }),
+              -1);
     EXPECT_EQ(prompts, (QStringList{"预警股票加入异常!", "预警股票加入发生异常!"}));
 
     // A stock handed back by the keyboard wizard still lands in the list.

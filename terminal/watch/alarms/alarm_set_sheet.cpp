@@ -237,13 +237,7 @@ bool CHQAlarmOtherSet::AddStock(const StockRecord& stock)
 
 int CHQAlarmOtherSet::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    return TakeHandedStock([&] {
-        if (kind != DragKind::Stock)
-            return 0;
-        if (const StockRecord* stock = GetStockRecord(data.stock))
-            AddStock(*stock);
-        return 1;
-    });
+    return TakeHandedStock(kind, data, [this](const StockRecord& stock) { AddStock(stock); });
 }
 
 void CHQAlarmOtherSet::OnAdd()

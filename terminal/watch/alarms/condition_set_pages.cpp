@@ -249,13 +249,7 @@ bool CHQAlarmSetPageStock::AddStock(const StockRecord& stock)
 
 int CHQAlarmSetPageStock::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    return TakeHandedStock([&] {
-        if (kind != DragKind::Stock)
-            return 0;
-        if (const StockRecord* stock = GetStockRecord(data.stock))
-            AddStock(*stock);
-        return 1;
-    });
+    return TakeHandedStock(kind, data, [this](const StockRecord& stock) { AddStock(stock); });
 }
 
 void CHQAlarmSetPageStock::OnAdd()

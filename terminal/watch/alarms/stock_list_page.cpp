@@ -1,6 +1,7 @@
 #include "watch/alarms/stock_list_page.h"
 
 #include "drawbase/channels/wizard_channel.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
 #include "watch/picker/stock_picker_dlg.h"
@@ -46,10 +47,14 @@ bool AppendListedStock(QWidget* owner, const StockRecord& stock, const std::func
     return false;
 }
 
-int TakeHandedStock(const std::function<int()>& take)
+int TakeHandedStock(DragKind kind, const DragDataInfo& data, const std::function<void(const StockRecord&)>& add)
 {
     try {
-        return take();
+        if (kind != DragKind::Stock)
+            return 0;
+        if (const StockRecord* stock = GetStockRecord(data.stock))
+            add(*stock);
+        return 1;
     } catch (const std::exception&) {
         ShowErrorPrompt("预警股票加入发生异常!");
     }

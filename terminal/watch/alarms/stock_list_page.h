@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/pages/drag_data.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,9 +25,10 @@ void WarnStockListed(QWidget* owner, const StockRecord& stock);
 /// Puts a stock into a page's list through `append`. A failed allocation says "加入股票%s(%s)不成功:未知的原因!",
 /// any other fault goes to the error prompt as "预警股票加入异常!"; false in both cases, and the list stays usable.
 bool AppendListedStock(QWidget* owner, const StockRecord& stock, const std::function<void()>& append);
-/// Runs the taking of a stock that the keyboard wizard hands back; a fault in it goes to the error prompt as
-/// "预警股票加入发生异常!". 1 when the stock was for the page, 0 when not, -1 after a fault.
-int TakeHandedStock(const std::function<int()>& take);
+/// A stock that the keyboard wizard hands back, looked up with the fall-back to the default stock and given to `add`;
+/// a fault in taking it goes to the error prompt as "预警股票加入发生异常!". 1 when the data was a stock, 0 when not,
+/// -1 after a fault.
+int TakeHandedStock(DragKind kind, const DragDataInfo& data, const std::function<void(const StockRecord&)>& add);
 /// The selected row of the list when it is one of `count`, else -1 after "请先选择一支股票!".
 int SelectedRowOrWarn(QWidget* owner, const QTreeWidget* list, int count);
 /// "真的清空所有股票吗?"
