@@ -171,18 +171,17 @@ TEST(DownloadFiles, KLineFilesAreMergedOrReplacedWhole)
     const QByteArray fresh = Bars({20050103, 20050104, 20050105}, 2000);
     KLineDownload answer = merge;
     answer.data = fresh;
-    EXPECT_TRUE(SaveKLineDownload(answer, {}).written);
+    EXPECT_TRUE(SaveMergedKLine(answer, {}).written);
     EXPECT_EQ(DatesOf(*ReadFile(path)), (std::vector<std::uint32_t>{20041230, 20050103, 20050104, 20050105, 20050110}));
 
     // A file that is no whole number of bars keeps no stale tail.
     ASSERT_TRUE(SaveFile(path, Bars({20041230, 20050104, 20050110}) + "x"));
-    EXPECT_TRUE(SaveKLineDownload(answer, {}).written);
+    EXPECT_TRUE(SaveMergedKLine(answer, {}).written);
     EXPECT_EQ(*ReadFile(path), fresh);
 
     // The after-close folder gets the market's folder below it, with a separator whether or not one was typed.
     answer.operation = DownloadOperation::Download;
-    const SaveOutcome elsewhere =
-        SaveKLineDownload(answer, {.afterCloseFolder = home.Path("after"), .swapBytes = true});
+    const SaveOutcome elsewhere = SaveKLine(answer, {.afterCloseFolder = home.Path("after"), .swapBytes = true});
     EXPECT_TRUE(elsewhere.written);
     EXPECT_TRUE(elsewhere.path.startsWith(home.Path("after/国内股票-上证证券/")));
     QByteArray swapped = ByteWriter().U32(20050103).Take();
@@ -191,7 +190,7 @@ TEST(DownloadFiles, KLineFilesAreMergedOrReplacedWhole)
 
     // A folder that cannot be written is reported, not passed over.
     ASSERT_TRUE(SaveFile(home.Path("blocked"), "file, not folder"));
-    const SaveOutcome blocked = SaveKLineDownload(answer, {.afterCloseFolder = home.Path("blocked")});
+    const SaveOutcome blocked = SaveKLine(answer, {.afterCloseFolder = home.Path("blocked")});
     EXPECT_FALSE(blocked.written);
     EXPECT_FALSE(blocked.error.isEmpty());
 }

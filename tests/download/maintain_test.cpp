@@ -113,18 +113,18 @@ TEST_F(MaintainDialog, EditsInsertsAndDeletesBarsAndTheFileComesBack)
     EXPECT_EQ(chart.GetBaseBars()[0].date, before[0].date);
 
     const QString path = home.Path("kept.day");
-    ASSERT_TRUE(dialog->SaveToFile(path));
+    ASSERT_TRUE(dialog->SaveKLineFile(path));
     EXPECT_EQ(FileSize(path), 30 * 40);
-    dialog->DeleteAll();
+    dialog->DeleteAllKLine();
     EXPECT_TRUE(chart.GetBaseBars().empty());
-    ASSERT_TRUE(dialog->LoadFromFile(path));
+    ASSERT_TRUE(dialog->LoadKLineFile(path));
     ASSERT_EQ(chart.GetBaseBars().size(), 30u);
     EXPECT_EQ(chart.GetBaseBars()[5].close, 8030);
 
     QByteArray odd(41, '\0');
     ASSERT_TRUE(SaveFile(home.Path("odd.day"), odd));
     test::ModalAnswerer user(DialogResult::Ok);
-    EXPECT_FALSE(dialog->LoadFromFile(home.Path("odd.day")));
+    EXPECT_FALSE(dialog->LoadKLineFile(home.Path("odd.day")));
     EXPECT_EQ(user.Texts(), QStringList{"无效的文件格式！"});
     EXPECT_EQ(chart.GetBaseBars().size(), 30u) << "the chart keeps its bars";
 }

@@ -454,7 +454,9 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
                 if (context.forwarding) {
                     written.status = written.item;
                 } else {
-                    const SaveOutcome saved = SaveKLineDownload(*bars, context.save);
+                    const SaveOutcome saved = bars->operation == DownloadOperation::Merge
+                                                  ? SaveMergedKLine(*bars, context.save)
+                                                  : SaveKLine(*bars, context.save);
                     written.status = saved.path;
                     written.error = saved.error;
                 }

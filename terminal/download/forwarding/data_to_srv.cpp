@@ -251,14 +251,19 @@ void CDataToSrv::FreeTargets()
 int CDataToSrv::ForwardAnswer(QByteArrayView answer, DownloadOperation operation)
 {
     int taken = 0;
-    for (const std::unique_ptr<Target>& target : m_targets) {
-        if (!target->connection->IsConnected()) {
-            SetState(target.get(), "没有连接！");
-            continue;
-        }
-        taken += target->connection->Send(BuildForwardPacket(answer, target->password, operation)) ? 1 : 0;
-    }
+    for (int row = 0; row < TargetCount(); ++row)
+        taken += ForwardToTarget(answer, operation, row);
     return taken;
+}
+
+int CDataToSrv::ForwardToTarget(QByteArrayView answer, DownloadOperation operation, int row)
+{
+    Target& target = *m_targets[size_t(row)];
+    if (!target.connection->IsConnected()) {
+        SetState(&target, "没有连接！");
+        return 0;
+    }
+    return target.connection->Send(BuildForwardPacket(answer, target.password, operation)) ? 1 : 0;
 }
 
 int CDataToSrv::CountConnectedTargets() const

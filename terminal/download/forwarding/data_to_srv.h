@@ -57,6 +57,8 @@ private:
     void OnAdd();
     void OnTargetEvent(Target* target, const CommEvent& event);
     void ShowNotice(const QString& text);
+    /// 1 when the target took the answer.
+    int ForwardToTarget(QByteArrayView answer, DownloadOperation operation, int row);
     void SetState(const Target* target, const QString& text);
     int RowOf(const Target* target) const;
     int SelectedRow() const;

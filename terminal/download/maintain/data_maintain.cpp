@@ -117,7 +117,7 @@ CDataMaintainDlg::CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent)
     m_save = add("保存修改", 10070, 0, 0, [this] { EditBar(Edit::Replace); });
     m_insert = add("插入数据", 10064, 0, 1, [this] { EditBar(Edit::Insert); });
     m_delete = add("删除数据", 1016, 0, 2, [this] { EditBar(Edit::Delete); });
-    add("全部删除", 10352, 1, 0, [this] { DeleteAll(); });
+    add("全部删除", 10352, 1, 0, [this] { DeleteAllKLine(); });
     add("从文件装入...", 10066, 1, 1, [this] {
         const QString start = DefaultFilePath(false);
         if (start.isEmpty()) {
@@ -127,7 +127,7 @@ CDataMaintainDlg::CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent)
         CreateDirectories(QFileInfo(start).path());
         CWekFileDialogBase dialog(true, "day", start, kFileFilter, this);
         if (dialog.exec() == QDialog::Accepted)
-            LoadFromFile(dialog.GetPathName());
+            LoadKLineFile(dialog.GetPathName());
     });
     add("保存到文件...", 10065, 1, 2, [this] {
         const QString start = DefaultFilePath(true);
@@ -138,9 +138,9 @@ CDataMaintainDlg::CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent)
         CreateDirectories(QFileInfo(start).path());
         CWekFileDialogBase dialog(false, "day", start, kFileFilter, this);
         if (dialog.exec() == QDialog::Accepted)
-            SaveToFile(dialog.GetPathName());
+            SaveKLineFile(dialog.GetPathName());
     });
-    add("上传到服务器...", 10067, 2, 0, [this] { Upload(); });
+    add("上传到服务器...", 10067, 2, 0, [this] { UploadKLineRecords(); });
     buttons->addWidget(CreateCancelButton("退出 "), 2, 2);
     grid->addLayout(buttons, 8, 0, 1, 3);
 
@@ -271,7 +271,7 @@ QString CDataMaintainDlg::DefaultFilePath(bool save) const
     return BuildDataFilePath(code, files->kind, {.root = GetDataPath(DataPathKind::ModifiedData) + files->folder});
 }
 
-bool CDataMaintainDlg::SaveToFile(const QString& path)
+bool CDataMaintainDlg::SaveKLineFile(const QString& path)
 {
     if (!m_chart || !PeriodWord(kSaveRefused) || m_chart->GetBaseBars().empty())
         return false;
@@ -285,7 +285,7 @@ bool CDataMaintainDlg::SaveToFile(const QString& path)
     return true;
 }
 
-bool CDataMaintainDlg::LoadFromFile(const QString& path)
+bool CDataMaintainDlg::LoadKLineFile(const QString& path)
 {
     if (!m_chart || !PeriodWord(kLoadRefused))
         return false;
@@ -313,7 +313,7 @@ bool CDataMaintainDlg::LoadFromFile(const QString& path)
     return true;
 }
 
-void CDataMaintainDlg::DeleteAll()
+void CDataMaintainDlg::DeleteAllKLine()
 {
     const PeriodFiles* files = m_chart ? FilesOf(m_chart->GetPeriod()) : nullptr;
     if (!files) {
@@ -328,7 +328,7 @@ void CDataMaintainDlg::DeleteAll()
     ClearEdits();
 }
 
-void CDataMaintainDlg::Upload()
+void CDataMaintainDlg::UploadKLineRecords()
 {
     const std::optional<std::uint16_t> period = PeriodWord(nullptr);
     if (!m_chart || !period || m_chart->GetBaseBars().empty())

@@ -39,10 +39,10 @@ public:
     void ShowBar(int index = -1);
     void EditBar(Edit kind);
     /// The chart's bars into a file, and back; false when nothing was done.
-    bool SaveToFile(const QString& path);
-    bool LoadFromFile(const QString& path);
-    void DeleteAll();
-    void Upload();
+    bool SaveKLineFile(const QString& path);
+    bool LoadKLineFile(const QString& path);
+    void DeleteAllKLine();
+    void UploadKLineRecords();
 
     int ShownIndex() const { return m_index; }
     /// Date, open, high, low, close, volume, amount.

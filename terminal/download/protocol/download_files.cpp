@@ -47,6 +47,11 @@ QString WithSeparator(const QString& folder)
     return folder.isEmpty() || folder.endsWith('/') || folder.endsWith('\\') ? folder : folder + '/';
 }
 
+QByteArray WholeRecords(QByteArrayView data)
+{
+    return data.first(data.size() - data.size() % kRecordSize).toByteArray();
+}
+
 SaveOutcome Saved(const QString& path, const Status& status)
 {
     if (status)
@@ -112,19 +117,23 @@ QString KLineDownloadPath(const KLineDownload& answer, const KLineSaveOptions& o
     return BuildDataFilePath(code, *kind, path);
 }
 
-SaveOutcome SaveKLineDownload(const KLineDownload& answer, const KLineSaveOptions& options)
+SaveOutcome SaveKLine(const KLineDownload& answer, const KLineSaveOptions& options)
 {
-    if (answer.data.isEmpty())
-        return {};
-    const QString path = KLineDownloadPath(answer, options);
+    const QString path = answer.data.isEmpty() ? QString() : KLineDownloadPath(answer, options);
     if (path.isEmpty())
         return {};
-    QByteArray fresh = answer.data.first(answer.data.size() - answer.data.size() % kRecordSize).toByteArray();
-    if (answer.operation == DownloadOperation::Download) {
-        if (options.swapBytes)
-            SwapKLineRecordBytes(fresh);
-        return Saved(path, SaveFile(path, fresh, {.flushToDisk = false}));
-    }
+    QByteArray fresh = WholeRecords(answer.data);
+    if (options.swapBytes)
+        SwapKLineRecordBytes(fresh);
+    return Saved(path, SaveFile(path, fresh, {.flushToDisk = false}));
+}
+
+SaveOutcome SaveMergedKLine(const KLineDownload& answer, const KLineSaveOptions& options)
+{
+    const QString path = answer.data.isEmpty() ? QString() : KLineDownloadPath(answer, options);
+    if (path.isEmpty())
+        return {};
+    const QByteArray fresh = WholeRecords(answer.data);
     if (!FileExists(path))
         return Saved(path, SaveFile(path, fresh, {.flushToDisk = false}));
     const Result<QByteArray> old = ReadFile(path);

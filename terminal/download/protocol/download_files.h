@@ -31,8 +31,10 @@ struct KLineSaveOptions {
 /// The file that a K-line answer goes to; empty for a period that has no file.
 QString KLineDownloadPath(const KLineDownload& answer, const KLineSaveOptions& options);
 
-/// Operation 1 replaces the file; operation 8 merges into it. A file whose length is no multiple of 40 is replaced.
-SaveOutcome SaveKLineDownload(const KLineDownload& answer, const KLineSaveOptions& options);
+/// Operation 1: the bars replace the file (history intraday too).
+SaveOutcome SaveKLine(const KLineDownload& answer, const KLineSaveOptions& options);
+/// Operation 8: the bars go into the file by date. A file whose length is no multiple of 40 is replaced.
+SaveOutcome SaveMergedKLine(const KLineDownload& answer, const KLineSaveOptions& options);
 
 /// Writes the file into the folder; nothing for an empty file.
 SaveOutcome SaveTodayFile(const TodayFile& file, const QString& folder);
