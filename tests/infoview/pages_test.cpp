@@ -160,6 +160,11 @@ TEST_F(InfoPages, WithoutAPathOrItemsThePageSaysSoCalmly)
     ASSERT_TRUE(m_route.Answer(RequestType::InfoIndex, {}));
     EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "暂无该股的个股资料。");
     EXPECT_EQ(page.GetSectionStrip()->GetItemCount(), 0);
+
+    // Offline and without a copy nothing answers: the page does not wait for ever.
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "正在读取资料......");
+    EXPECT_TRUE(WaitFor([&] { return page.GetTextCtrl()->toPlainText() == "暂无该股的个股资料。"; }));
 }
 
 TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)

@@ -32,7 +32,8 @@ QString RowText(const InfoTitleRecord& item)
 
 CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this)), m_text(new CInfoTextCtrl(this)),
-      m_requester([this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); })
+      m_requester([this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); },
+                  [this] { m_text->ShowNotice(kEmptyText); })
 {
     setWindowTitle("资讯浏览");
     setAttribute(Qt::WA_DeleteOnClose);

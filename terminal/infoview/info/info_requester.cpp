@@ -24,8 +24,15 @@ quint8 NextInfoBrowserRequestId()
     return g_browserRequestId;
 }
 
-InfoRequester::InfoRequester(Listener listener) : m_listener(std::move(listener))
+InfoRequester::InfoRequester(Listener listener, std::function<void()> silence)
+    : m_listener(std::move(listener)), m_silenceListener(std::move(silence))
 {
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kAnswerWait);
+    QObject::connect(&m_silence, &QTimer::timeout, [this] {
+        if (m_waiting && m_silenceListener)
+            m_silenceListener();
+    });
     RegisterAnswerWindow(this);
 }
 
@@ -43,6 +50,7 @@ bool InfoRequester::Ask(InfoQuery query)
         return false;
     m_asked = std::move(query);
     m_waiting = true;
+    m_silence.start();
     SendPacket(packet, send_flag::kAlsoLocal | send_flag::kAtOnce);
     return true;
 }
@@ -56,6 +64,7 @@ void InfoRequester::OnAnswer(const Answer& answer)
     if (!parsed)
         return;
     m_waiting = false;
+    m_silence.stop();
     // The listener may ask again, or delete this object.
     const InfoQuery asked = m_asked;
     Listener listener = m_listener;

@@ -4,6 +4,8 @@
 #include "datastore/info/info_files.h"
 #include "platform/owner_token.h"
 
+#include <QTimer>
+
 #include <functional>
 
 namespace kav {
@@ -14,8 +16,11 @@ namespace kav {
 class InfoRequester : public AnswerReceiver {
 public:
     using Listener = std::function<void(const InfoQuery& asked, const InfoAnswer& answer)>;
+    /// A server answers within this; offline the local copies answer at once, or nothing does.
+    static constexpr std::chrono::seconds kAnswerWait{4};
 
-    explicit InfoRequester(Listener listener);
+    /// `silence` runs when the latest question has had no answer for kAnswerWait; a late answer still comes.
+    explicit InfoRequester(Listener listener, std::function<void()> silence = {});
     ~InfoRequester() override;
     Q_DISABLE_COPY_MOVE(InfoRequester)
 
@@ -30,6 +35,8 @@ public:
 private:
     OwnerToken m_owner;
     Listener m_listener;
+    std::function<void()> m_silenceListener;
+    QTimer m_silence;
     InfoQuery m_asked;
     bool m_waiting = false;
 };

@@ -28,7 +28,9 @@ constexpr char kEmptyText[] = "暂无该股的个股资料。";
 CViewInfo::CViewInfo(QWidget* parent)
     : CViewCutPage(parent), m_sections(new CWekCoolTab(this, TabStyle::Dark)), m_text(new CInfoTextCtrl(this)),
       m_requester(std::make_unique<InfoRequester>(
-          [this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); }))
+          [this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); },
+          // Offline, without a copy of its own, nothing answers: there is nothing to show then.
+          [this] { m_text->ShowNotice(kEmptyText); }))
 {
     m_sections->hide();
     connect(m_sections, &CWekCoolTab::TabChanged, this, [this](int index) { SelectSection(index); });
