@@ -257,8 +257,11 @@ TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)
 {
     Serve();
     Client& client = Connect();
+    // A help file that the server's folder holds is handed out too; the sample market has none of its own.
+    home->Write("Setting/help.chm", "ITSF help");
     for (const auto& [path, served] : std::vector<std::pair<QString, bool>>{{"hkstatic.dat", true},
                                                                             {"Setting/BROKER.INI", true},
+                                                                            {"help.chm", true},
                                                                             {"Communication.ini", false},
                                                                             {"../Setting/Kavfrom.ini", false},
                                                                             {"welcome.htm", false}}) {
