@@ -332,6 +332,13 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     const QTreeWidgetItem* served = bar->Tree()->topLevelItem(0)->child(0);
     EXPECT_EQ(served->text(0), "个股研究");
     EXPECT_EQ(served->foreground(0).color(), QColor(255, 0, 0));
+    // Without entries the tree says so, and the note opens nothing.
+    QFile::remove(path);
+    RebuildInfoTreeBar();
+    ASSERT_EQ(bar->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(bar->Tree()->topLevelItem(0)->text(0), "暂无资讯条目");
+    EXPECT_EQ(bar->Tree()->topLevelItem(0)->flags(), Qt::NoItemFlags);
+    EXPECT_FALSE(bar->OpenItem(bar->Tree()->topLevelItem(0)));
     delete bar;
 }
 

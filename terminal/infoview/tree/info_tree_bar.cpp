@@ -76,8 +76,15 @@ bool CDlgToolBarInfoTree::BuildPages(const QString& path)
 {
     const IniFile file(path);
     m_tree->clear();
-    if (!file.Exists())
+    // Until a provider or the server gives entries, the tree says so in place of standing empty.
+    const auto sayEmpty = [this] {
+        auto* note = new QTreeWidgetItem(m_tree, {"暂无资讯条目"});
+        note->setFlags(Qt::NoItemFlags);
+    };
+    if (!file.Exists()) {
+        sayEmpty();
         return false;
+    }
     for (const QString& section : file.Sections()) {
         auto* branch = new QTreeWidgetItem(m_tree, {section == kInfoTreeSection ? QString("系统信息") : section});
         for (const IniDocument::Entry& entry : file.Entries(section)) {
@@ -92,6 +99,8 @@ bool CDlgToolBarInfoTree::BuildPages(const QString& path)
             leaf->setData(0, kKeyRole, entry.key);
         }
     }
+    if (m_tree->topLevelItemCount() == 0)
+        sayEmpty();
     m_tree->expandAll();
     return true;
 }
