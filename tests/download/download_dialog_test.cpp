@@ -3,11 +3,13 @@
 #include "download/dialogs/data_download.h"
 #include "download/dialogs/download_folders.h"
 #include "download/forwarding/data_to_srv.h"
+#include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gui/commands.h"
 #include "platform/paths.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "uikit/trees/check_tree.h"
@@ -151,6 +153,34 @@ TEST_F(DownloadDialog, WithoutAServerItAsksForNothing)
     dialog->StartButton()->click();
     EXPECT_EQ(dialog->StatusText(), "没有连接服务器，请关闭重新打开!");
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+}
+
+TEST_F(DownloadDialog, AStockIsAddedOnceAndTheRootChangesNoRange)
+{
+    StartServer(17723);
+    const SampleMarkets codeTable;
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* dialog = slot.Reset(new CDataDownload);
+    ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-上证证券") != nullptr; }));
+    QTreeWidgetItem* root = dialog->Tree()->topLevelItem(0);
+    const int markets = root->childCount();
+
+    EXPECT_EQ(dialog->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kPufa)), 1);
+    dialog->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kPufa));
+    dialog->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock({0x1101, "699999"}));
+    ASSERT_EQ(root->childCount(), markets + 1) << "once, and no stock that the code table lacks";
+    QTreeWidgetItem* stock = root->child(markets);
+    EXPECT_EQ(stock->text(0), "600000");
+    EXPECT_TRUE(CNotifyTreeCtrl::GetCheck(stock));
+
+    emit dialog->Tree()->CheckChanged(root, true);
+    EXPECT_TRUE(dialog->Ranges().empty()) << "the root is no market";
+    EXPECT_TRUE(dialog->FullSupplement()->isChecked());
+
+    dialog->Tree()->SetCheck(stock, false);
+    dialog->StartButton()->click();
+    EXPECT_EQ(dialog->StatusText(), "没有选中要下载的项!");
+    EXPECT_EQ(dialog->StartButton()->text(), "&B开始");
 }
 
 TEST(DownloadFolders, TodayFolderGetsItsSeparatorAndTheAfterCloseFolderStaysAsTyped)
