@@ -141,6 +141,25 @@ TEST_F(SystemSetPages, TheSheetOpensAPageByPositionOrNumber)
         EXPECT_FALSE(button->text() == "应用(&A)" && button->isVisibleTo(&sheet)) << "no Apply";
 }
 
+TEST_F(SystemSetPages, TheSheetShowsItsNinePagesInOrderWithTheCommentaryAfterTheGeneralPages)
+{
+    constexpr int kCommentaryPage = 10161;
+    auto previous = SetMoreSystemSettingsPages(
+        [] { return std::vector<CQXPropertyPageBase*>{new CQXPropertyPageBase(kCommentaryPage, "实时解盘设置")}; });
+    CSystemSetProSheet sheet("系统设置");
+    AddSystemSettingsPages(sheet);
+    SetMoreSystemSettingsPages(std::move(previous));
+
+    std::vector<int> order;
+    for (int index = 0; index < sheet.GetPageCount(); ++index)
+        order.push_back(static_cast<CQXPropertyPageBase*>(sheet.GetPage(index))->GetTemplateId());
+    EXPECT_EQ(order, (std::vector<int>{130, 30853, 294, 10102, kCommentaryPage, 10020, 30849, 10091, 30851}));
+    sheet.SetStartPage(10020);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), 10020);
+    sheet.SetStartPage(4);
+    EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), kCommentaryPage);
+}
+
 TEST_F(SystemSetPages, TheBasicPageIsNoTallerThanTheColourList)
 {
     // The sheet is as tall as its tallest page; the colour list scrolls, the groups of the basic page cannot, and

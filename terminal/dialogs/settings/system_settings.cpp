@@ -63,20 +63,26 @@ SetMoreSystemSettingsPages(std::function<std::vector<CQXPropertyPageBase*>()> pa
     return std::exchange(MorePages(), std::move(pages));
 }
 
-DialogResult ShowSystemSettings(QWidget* parent, int pageId)
+void AddSystemSettingsPages(CSystemSetProSheet& sheet)
 {
-    CSystemSetProSheet sheet("系统设置", parent);
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options));
     sheet.AddPage(new CDlgColorSetting(SettingsPage::Fonts, TemplateKind::Fonts));
     sheet.AddPage(new CSystemSetPage(CSystemSetPage::Basic));
     sheet.AddPage(new CSystemSetPage(CSystemSetPage::Advanced));
+    // The real-time commentary's page stands between the general pages and the programs.
+    if (MorePages())
+        for (CQXPropertyPageBase* page : MorePages()())
+            sheet.AddPage(page);
     sheet.AddPage(new CDlgAddExpPro);
     sheet.AddPage(new CCommonTechSetDlg);
     sheet.AddPage(new CTechUnionDlg);
     sheet.AddPage(new CKeyboardSet);
-    if (MorePages())
-        for (CQXPropertyPageBase* page : MorePages()())
-            sheet.AddPage(page);
+}
+
+DialogResult ShowSystemSettings(QWidget* parent, int pageId)
+{
+    CSystemSetProSheet sheet("系统设置", parent);
+    AddSystemSettingsPages(sheet);
     sheet.SetStartPage(pageId);
     return sheet.DoModal();
 }

@@ -22,9 +22,13 @@ public:
     CQXPropertyPageBase* GetActivePage() const;
 };
 
-/// Pages that the layers above add behind the sheet's own, such as the real-time commentary's; set at start-up.
+/// Pages that the layers above add after the two general pages, such as the real-time commentary's; set at start-up.
 std::function<std::vector<CQXPropertyPageBase*>()>
 SetMoreSystemSettingsPages(std::function<std::vector<CQXPropertyPageBase*>()> pages);
+
+/// The sheet's pages in their order: colours, fonts, the two general pages, the pages set above, external programs,
+/// common indicators, indicator combinations, keyboard.
+void AddSystemSettingsPages(CSystemSetProSheet& sheet);
 
 /// Builds the sheet with its pages, opens the page `pageId` (a position or a page number) and runs it.
 DialogResult ShowSystemSettings(QWidget* parent, int pageId);
