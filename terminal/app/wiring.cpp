@@ -52,11 +52,13 @@
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/prompt_list_dlg.h"
+#include "infoservice/service/research_search.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info_views.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
+#include "platform/files.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "reports/blocks/block_report.h"
@@ -291,6 +293,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetPromptListActions({.open = openPrompt});
     QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame,
                      [main = &frame] { CZubPrompList(main).DoModal(); });
+    // A research search shows its page in the browser page of the active frame.
+    CZubStockYjbg::SetPageOpener([pages = &frame.Pages()](const QString& path) {
+        CQXChildFrame* child = pages->GetActiveChildFrame();
+        const Result<QByteArray> page = child ? ReadFile(path) : Result<QByteArray>(Failure{"no page"});
+        return page && ShowHtmlInBrowserPage(*child, QString::fromUtf8(*page));
+    });
     // The link buttons are known by their place on the main tool bar.
     SetToolBarPositionQuery([bar = QPointer(&frame.Bars().MainToolBar())](int command) -> std::optional<int> {
         const int index = bar ? bar->CommandToIndex(command) : -1;
@@ -341,6 +349,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 
 void UnwireMainFrame()
 {
+    CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});
     SetActiveHostQuery({});
     CDlgToolBarInfoTree::SetFrameSource({});

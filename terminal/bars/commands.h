@@ -50,6 +50,7 @@ enum : CommandId {
     InfoFavourites = 28510,
     Commentary = 28512,
     Reservation = 30067,
+    ResearchSearch = 28511,
     ServerScreening = 27189,
     SystemStockPool = 27190,
     ExternalPrograms = 28901,

@@ -228,6 +228,7 @@ MenuItems NewsMenu()
          {"资讯收藏夹(&S)...", InfoFavourites},
          {"实时解盘(&R)", Commentary},
          {"预约功能申请...", Reservation},
+         {"个股研究报告...", ResearchSearch},
          {"更换当前资讯商(&M)", ChooseInfoProvider},
          {"聊天精灵", ChatSpirit}},
     });

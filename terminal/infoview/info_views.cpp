@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "column/manager/window_panel.h"
 #include "foundation/codes/code_table.h"
+#include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/pages/html_view.h"
@@ -142,6 +143,19 @@ bool OpenUrlInBrowserPage(PageFrame& frame, const QString& address)
 {
     CViewInfo* view = OpenBrowserPage(frame);
     return view && view->OpenURL(address, CViewInfo::kNavigateNow);
+}
+
+bool ShowHtmlInBrowserPage(PageFrame& frame, const QString& html)
+{
+    CViewInfo* view = OpenBrowserPage(frame);
+    if (!view || !view->OpenURL({}, CViewInfo::kShowBrowser))
+        return false;
+    CQXHtmlManView* browser = view->GetBrowser();
+    CQXIEView* tab = browser->GetCurrentView() ? browser->GetCurrentView() : browser->NewTab();
+    if (!tab)
+        return false;
+    tab->SetHtml(html);
+    return true;
 }
 
 bool OpenAddressRequest(PageFrame& frame, const DragDataInfo& request)

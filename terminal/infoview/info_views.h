@@ -21,6 +21,8 @@ struct DragDataInfo;
 
 /// Finds or opens the browser page (28691) from `frame` and shows the address there; false when it cannot.
 bool OpenUrlInBrowserPage(PageFrame& frame, const QString& address);
+/// Shows a page that the program wrote itself in the browser page; false when the page cannot be opened.
+bool ShowHtmlInBrowserPage(PageFrame& frame, const QString& html);
 /// An address that a window hands the frame: kind 2 opens in the user's browser, any other but a text (3) in the
 /// browser page, which takes the request's page too.
 bool OpenAddressRequest(PageFrame& frame, const DragDataInfo& request);

@@ -3,6 +3,7 @@
 #include "tools/quotesim/account_service.h"
 #include "tools/quotesim/quote_server.h"
 #include "tools/quotesim/rating_service.h"
+#include "tools/quotesim/research_service.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -62,6 +63,10 @@ int main(int argc, char** argv)
          {"commentary-every", "Push every logged-in client an item of real-time commentary every S seconds.", "S"},
          {"rating-port",
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
+          "P"},
+         {"research-port",
+          "Also serve the research-report web service on this port of the loopback interface (0: any free one): the "
+          "list of reports on stocks and the report files, a missing one, a cut one and a moved one among them.",
           "P"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
@@ -103,6 +108,14 @@ int main(int argc, char** argv)
             return 1;
         }
         QTextStream(stdout) << "Ratings on port " << ratings.Port() << Qt::endl;
+    }
+    kav::ResearchService research;
+    if (parser.isSet("research-port")) {
+        if (!research.Listen(parser.value("research-port").toUShort())) {
+            QTextStream(stderr) << "Cannot listen on port " << parser.value("research-port") << '\n';
+            return 1;
+        }
+        QTextStream(stdout) << "Research on port " << research.Port() << Qt::endl;
     }
     kav::AccountService accounts;
     if (parser.isSet("account-port")) {

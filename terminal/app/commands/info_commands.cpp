@@ -14,6 +14,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/news/commentary_wnd.h"
+#include "infoservice/service/research_search.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "infoview/html/page_command.h"
 #include "infoview/links/link_spec.h"
@@ -21,7 +22,9 @@
 #include "platform/gui/desktop.h"
 #include "platform/ini.h"
 #include "platform/module.h"
+#include "reports/quote_report.h"
 #include "uikit/dialogs/message_box.h"
+#include "views/page/cut_page.h"
 
 #include <QUrl>
 
@@ -167,6 +170,22 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     // The window of the real-time commentary, which the server's pushes fill.
     commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame); }});
     commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
+    // The research reports on the stock in front, or on the stocks that the page lists.
+    commands.Add(BarCommand::ResearchSearch, {.run = [&frame] {
+                     CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+                     CViewCutPage* cut = page ? page->GetCurrentCutPage() : nullptr;
+                     if (!cut)
+                         return;
+                     std::vector<const StockRecord*> stocks;
+                     if (const StockRecord* stock = cut->GetCurrentStock())
+                         stocks.push_back(stock);
+                     else
+                         stocks = CollectPageStocks(cut->GetPageParam());
+                     CZubStockYjbg* window = OpenResearchWindow(&frame, true);
+                     window->SetSearchKind(CZubStockYjbg::kResearchSearch);
+                     window->ShowWindow();
+                     window->SetStocksAndStart(stocks);
+                 }});
     // The update check of the service menu, as the settings file "update.ini" says.
     commands.Add(
         42433, {.run = [&frame] {

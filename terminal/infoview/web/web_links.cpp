@@ -76,6 +76,7 @@ constexpr WebLink kWebLinks[] = {
     {42319, Main, "/newslist.php?catid=71"},
     {42320, Forum, "/forumdisplay.php?fid=1"},
     {42321, Forum, "/forumdisplay.php?fid=15"},
+    {42323, Research2, "/rsch/CacheHTML/Profile/Reports/Search.html"},
     {42325, Main, "/help/indicators.html"},
     // The market and stock menus.
     {42337, Main, "/outlook.php?info=outlook"},
