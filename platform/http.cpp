@@ -23,7 +23,10 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
     // The manager does the transfer on a thread of its own. Redirects keep to http and https and never step down
     // from https, which is the manager's own rule.
     auto* manager = new QNetworkAccessManager(receiver);
-    QNetworkReply* reply = manager->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    if (!limits.followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = manager->get(request);
     // Why the transfer was cut short by us; the reply itself only says that it was cancelled.
     auto cut = std::make_shared<QString>();
     const auto cutShort = [reply, cut](QString reason) {
@@ -51,6 +54,9 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
             done(Failure{reply->errorString()});
         else if (reply->bytesAvailable() > limits.maxBytes)
             done(Failure{tooLarge});
+        else if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                 status != 0 && (status < 200 || status >= 300))
+            done(Failure{QString("HTTP status %1").arg(status)});
         else
             done(reply->readAll());
     });

@@ -16,6 +16,8 @@ namespace kav {
 struct HttpLimits {
     std::chrono::milliseconds timeout = std::chrono::seconds(15);
     qint64 maxBytes = 8 * 1024 * 1024;
+    /// Off: a redirect is a failure, as a file that moved is not the one asked for.
+    bool followRedirects = true;
 };
 
 /// An http or https address that names a host.

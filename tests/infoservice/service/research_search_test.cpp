@@ -1,8 +1,10 @@
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/data_paths.h"
-#include "platform/files.h"
 #include "infoservice/service/info_user_state.h"
 #include "infoservice/service/research_search.h"
+#include "infoview/info/attach_download.h"
+#include "infoview/info/info_tools.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
@@ -295,6 +297,30 @@ TEST_F(ResearchWindow, ClosingARunningSearchEndsIt)
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
     QTest::qWait(100);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ResearchWindow, AReportLinkOpensOnlyAWholeFileThatWasNotMoved)
+{
+    QStringList files;
+    SetAttachmentOpener([&](const QString& path) { files.push_back(path); });
+    const auto fetch = [&](const QString& id) {
+        const QString link =
+            QString("http://127.0.0.1:%1/RSCH/Report.aspx?wjs=%2&QXINFOQXURL&%2&2").arg(service.Port()).arg(id);
+        QPointer<CDlgDownloadAttachFile> window = OpenAttachLink(link);
+        std::optional<QString> stored;
+        QObject::connect(window, &CDlgDownloadAttachFile::Finished, [&](const QString& path) { stored = path; });
+        EXPECT_TRUE(WaitFor([&] { return stored.has_value(); })) << id.toStdString();
+        return stored.value_or("none");
+    };
+    const QString path = fetch("600000_2");
+    ASSERT_TRUE(path.endsWith(".PDF")) << path.toStdString();
+    ASSERT_EQ(files, QStringList{path});
+    EXPECT_TRUE(ReadFile(path)->startsWith("%PDF-"));
+    QFile::remove(path);
+    for (const char* id : {"missing", "cut", "moved"})
+        EXPECT_EQ(fetch(id), "") << id;
+    EXPECT_EQ(files.size(), 1);
+    SetAttachmentOpener({});
 }
 
 } // namespace
