@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace kav;
 
@@ -24,14 +25,17 @@ quint16 FreePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+/// Sleeps in the event loop between events, as the program does, rather than spinning beside the download's threads.
 bool WaitFor(const std::function<bool()>& condition, int seconds)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(100);
     while (!condition()) {
         if (clock.elapsed() > seconds * 1000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
