@@ -260,6 +260,11 @@ void CViewPyrNews::BuildPanes()
     QSplitter* themeBottom = MakeSplitter(Qt::Horizontal, m_bottom);
     QSplitter* left = MakeSplitter(Qt::Vertical, themeBottom);
     m_tracking = MakeList(left, {"【题材追踪】"});
+    // The tracking news reads as a list of headlines: a 14-pixel heading and rows of 18 pixels.
+    QFont heading = m_tracking->header()->font();
+    heading.setPixelSize(14);
+    m_tracking->header()->setFont(heading);
+    m_tracking->setStyleSheet(m_tracking->styleSheet() + "QTreeView::item { height: 18px; }");
     m_background = new CPyrEdit(left);
     left->addWidget(m_tracking);
     left->addWidget(m_background);
