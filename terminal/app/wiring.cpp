@@ -82,6 +82,7 @@
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -273,8 +274,58 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     // The ticker of the status bar opens an item's page as the information view does an address.
     auto* ticker = new CWekDynNews;
     frame.Bars().StatusBar().SetTickerWindow(ticker);
-    SetDynNewsOpener(
-        [main = &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); });
+    ticker->ApplyFloatingSetting();
+    SetDynNewsHooks({
+        .openLink = [main =
+                         &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); },
+        .openStock =
+            [main = &frame](const StockCode& stock) {
+                main->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(stock));
+            },
+        .openAnnouncements =
+            [pages = &frame.Pages()](std::vector<InfoIndexRecord> records, int current, const QString& title) {
+                if (CQXChildFrame* child = pages->GetActiveChildFrame())
+                    OpenInfoInPage(*child, std::move(records), current, title);
+            },
+        .activateMain =
+            [main = QPointer<QWidget>(&frame)] {
+                if (!main)
+                    return;
+                if (main->isMinimized() || main->isHidden())
+                    main->showNormal();
+                main->raise();
+                main->activateWindow();
+            },
+        .hideMain =
+            [main = QPointer<QWidget>(&frame)] {
+                if (main) {
+                    main->showMinimized();
+                    main->hide();
+                }
+            },
+        .exitMain =
+            [main = QPointer<QWidget>(&frame)] {
+                if (main)
+                    main->close();
+            },
+        .paintCaption =
+            [tickers = QPointer<QWidget>(&frame.Bars().StatusBar().Tickers())](QPainter& painter, const QRect& band) {
+                if (tickers)
+                    tickers->render(&painter, band.topLeft(), QRegion(0, 0, band.width(), band.height()));
+            },
+    });
+    if (AlarmChannel* alarms = GetAlarmChannel())
+        alarms->AddWatchedStockSource(ticker);
+    // The init batch names the stocks of the ticker and of the alarm lists to the server.
+    InitRequestSource init = SetInitRequestSource({});
+    init.tickerLists = [main = &frame](quint8 requestId) {
+        RequestList requests = main->CompileData().Alarms().BuildWatchedStockRequests();
+        for (QByteArray& request : requests)
+            if (request.size() > 2)
+                request[2] = char(requestId);
+        return requests;
+    };
+    SetInitRequestSource(std::move(init));
     // A click on a pushed prompt opens the information page of the active frame, and the item's special information
     // shows there when it comes.
     const auto openPrompt = [main = &frame, pages = &frame.Pages()](const QString& name) {

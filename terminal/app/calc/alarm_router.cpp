@@ -141,14 +141,19 @@ void AlarmRouter::AddWatchedStockSource(QObject* source)
         m_watchedSources.emplace_back(source);
 }
 
-void AlarmRouter::SendWatchedStockRequests() const
+RequestList AlarmRouter::BuildWatchedStockRequests() const
 {
     std::vector<const WatchedStockSource*> sources;
     for (const QPointer<QObject>& source : m_watchedSources) {
         if (const auto* watched = dynamic_cast<const WatchedStockSource*>(source.data()))
             sources.push_back(watched);
     }
-    if (RequestList requests = BuildWatchedStockRequests(sources); !requests.empty())
+    return kav::BuildWatchedStockRequests(sources);
+}
+
+void AlarmRouter::SendWatchedStockRequests() const
+{
+    if (RequestList requests = BuildWatchedStockRequests(); !requests.empty())
         SendRequestBatch(0, std::move(requests), {}, send_flag::kAlsoLocal | send_flag::kIncremental);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/request_batch.h"
 #include "drawbase/channels/alarm_channel.h"
 
 #include <QObject>
@@ -38,6 +39,8 @@ public:
 
     void AddWatchedStockSource(QObject* source) override;
     void SendWatchedStockRequests() const override;
+    /// The stock lists of the watching windows, and the quotes of their stocks, as one batch would send them.
+    RequestList BuildWatchedStockRequests() const;
 
     /// 27: the judge decides whether the hit sounds, is shown and keeps its plan on. Without a judge the hit is shown
     /// as a notice, and the plan stays on.

@@ -32,7 +32,6 @@
 #include "foundation/system/run_log.h"
 #include "grid/table/grid_table.h"
 #include "infoservice/news/commentary_wnd.h"
-#include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
@@ -272,9 +271,6 @@ void CMainFrame::OnAnswer(const Answer& answer)
         CDlgAutoInfoPrompt::ReceivePush(this, answer.bytes);
     else if (answer.head.type == RequestType::Commentary && !IsManagerMode())
         CQXFloatWnd::ReceivePush(this, answer.bytes);
-    else if (auto* ticker = qobject_cast<CWekDynNews*>(m_bars->StatusBar().GetTickerWindow());
-             ticker && answer.head.type == RequestType::FileUpdate)
-        ticker->OnFileAnswer(answer.bytes); // a new news file
     if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
     // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.
