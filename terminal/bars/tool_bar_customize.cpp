@@ -7,18 +7,70 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <qdrawutil.h>
 
 namespace kav {
 namespace {
 
 constexpr const char* kTextOptions[] = {"显示文字标签", "选择性地将文字置于右侧", "无文字标签"};
-constexpr char kSeparatorText[] = "分隔符";
+constexpr char kSeparatorText[] = "分割符";
 
 int CommandOf(const QListWidgetItem* row)
 {
     return row ? row->data(Qt::UserRole).toInt() : -1;
 }
+
+/// A row of the two button lists: the icon on a small button face at the left, the text beside it on white; a
+/// separator shows an etched line in place of the icon.
+class ButtonRowDelegate : public QStyledItemDelegate {
+public:
+    ButtonRowDelegate(QSize iconSize, QObject* parent) : QStyledItemDelegate(parent), m_iconSize(iconSize) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 6, m_iconSize.height() + 6};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPalette& palette = option.palette;
+        const QRect row = option.rect;
+        const QRect cell(row.left(), row.top(), m_iconSize.width() + 6, row.height());
+        const QRect text(cell.right() + 1, row.top(), row.right() - cell.right(), row.height());
+        painter->save();
+        painter->fillRect(cell, Qt::white);
+        const QRect face = cell.adjusted(1, 1, -1, -1);
+        const bool selected = option.state & QStyle::State_Selected;
+        qDrawShadePanel(painter, face, palette, false, selected ? 2 : 1, &palette.brush(QPalette::Button));
+        painter->fillRect(text, Qt::white);
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QColor(0x00, 0x80, 0xFF));
+            painter->drawRect(text.adjusted(2, 2, -3, -3));
+        }
+        if (index.data(Qt::UserRole).toInt() == 0) {
+            const int middle = cell.center().y();
+            painter->setPen(palette.color(QPalette::Dark));
+            painter->drawLine(face.left() + 3, middle, face.right() - 3, middle);
+            painter->setPen(palette.color(QPalette::Light));
+            painter->drawLine(face.left() + 3, middle + 1, face.right() - 3, middle + 1);
+        } else {
+            const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+            icon.paint(painter, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_iconSize, cell));
+        }
+        painter->setPen(palette.color(QPalette::ButtonText));
+        const QRect textArea = text.adjusted(5, 0, -4, 0);
+        const QString shown =
+            option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textArea.width());
+        painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter->restore();
+    }
+
+private:
+    QSize m_iconSize;
+};
 
 } // namespace
 
@@ -32,6 +84,10 @@ CCustomizeDialog::CCustomizeDialog(CFlatToolBar& bar, ToolBarText textOption, in
                                                : QString("自定义工具栏 - %1").arg(bar.windowTitle()));
     for (QListWidget* list : {m_available, m_current}) {
         list->setIconSize(bar.iconSize());
+        list->setItemDelegate(new ButtonRowDelegate(bar.iconSize(), list));
+        QPalette white = list->palette();
+        white.setColor(QPalette::Base, Qt::white);
+        list->setPalette(white);
         list->setMinimumSize(220, 260);
     }
     for (const char* text : kTextOptions)

@@ -360,6 +360,29 @@ TEST(PageTabs, AFreezeHoldsTheBarUntilTheFirstScopeEnds)
 namespace kav {
 namespace {
 
+TEST_F(Bars, TheCustomiseListsDrawEachButtonOnAFaceBesideItsTextOnWhite)
+{
+    Window window;
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    test::ModalAnswerer user;
+    user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
+        QListWidget& available = dialog.Available();
+        QListWidget& current = dialog.Current();
+        EXPECT_EQ(available.item(0)->text(), "分割符");
+        EXPECT_EQ(current.sizeHintForRow(0), tools.iconSize().height() + 6);
+        current.setCurrentRow(0);
+        current.clearSelection();
+        const QRect row = current.visualItemRect(current.item(0));
+        const QImage image = current.viewport()->grab().toImage();
+        const QPoint face(row.left() + 2 + tools.iconSize().width() / 2, row.top() + 2);
+        const QPoint text(row.right() - 4, row.center().y());
+        EXPECT_EQ(image.pixelColor(text), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(face), current.palette().color(QPalette::Button));
+        dialog.reject();
+    });
+    tools.OnCustomize();
+}
+
 TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesARestart)
 {
     const auto start = [](const CFlatToolBar& bar) {

@@ -6,10 +6,13 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -176,12 +179,36 @@ TEST_F(TabSets, ListModeHandsTheEditedLinesBackAndPropertiesRewriteADefinition)
     EXPECT_EQ(dialog.GetTabLines()[1], "甲=82;200;1101;甲");
 }
 
+TEST_F(TabSets, TabPropertiesWakeWithTheChosenListAndTheSystemBlocksHaveTheirOwnImage)
+{
+    CZubTabManageSet dialog;
+    dialog.SetTabLines({"甲=82;200;1101;甲"});
+    dialog.show();
+    EXPECT_FALSE(dialog.Properties().isEnabled());
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&dialog.Chosen(), &focusIn);
+    EXPECT_TRUE(dialog.Properties().isEnabled());
+    QApplication::sendEvent(&dialog.Tree(), &focusIn);
+    EXPECT_FALSE(dialog.Properties().isEnabled());
+
+    const auto image = [](const QTreeWidgetItem* item) { return item->icon(0).pixmap(16, 16).toImage(); };
+    QTreeWidgetItem* system = Root(dialog.Tree(), "系统板块");
+    QTreeWidgetItem* all = Root(dialog.Tree(), "全部");
+    ASSERT_TRUE(system && all && system->childCount() > 0 && all->childCount() > 0);
+    EXPECT_FALSE(image(all).isNull());
+    EXPECT_EQ(image(all), image(all->child(0)));
+    EXPECT_EQ(image(all), image(Root(dialog.Tree(), "股票")));
+    EXPECT_EQ(image(system), image(system->child(0)));
+    EXPECT_NE(image(system), image(all));
+}
+
 TEST_F(TabSets, ANewCategoryStartsEmpty)
 {
     CZubTabManageSet dialog;
     dialog.show();
     test::ModalAnswerer user;
     user.Do<CNewTabDlg>([](CNewTabDlg& ask) {
+        EXPECT_EQ(ask.windowTitle(), "Dialog");
         ask.Edit().setText("我的分类");
         ask.accept();
     });

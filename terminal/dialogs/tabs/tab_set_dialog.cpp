@@ -10,10 +10,13 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -121,6 +124,35 @@ void AddSubtypes(QTreeWidgetItem* parent, MarketType group)
         Node(parent, subtype.name.trimmed(), subtype.type);
 }
 
+/// The tree's two images: a tab for the items that can be added, a stack of cards for the system blocks.
+QIcon TreeImage(bool systemBlock)
+{
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (systemBlock) {
+        for (int card = 0; card < 3; ++card) {
+            const QRect rect(1 + card * 2, 7 - card * 3, 10, 7);
+            painter.fillRect(rect, card == 2 ? QColor(0xF0, 0xC0, 0x40) : QColor(0xC8, 0x90, 0x20));
+            painter.setPen(QColor(0x70, 0x48, 0x00));
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+    } else {
+        painter.fillRect(QRect(2, 5, 12, 9), QColor(0x40, 0x80, 0xC0));
+        painter.fillRect(QRect(2, 2, 6, 4), QColor(0x40, 0x80, 0xC0));
+        painter.setPen(QColor(0x10, 0x30, 0x60));
+        painter.drawRect(QRect(2, 5, 11, 8));
+    }
+    return QIcon(image);
+}
+
+void SetTreeImages(QTreeWidgetItem& item, const QIcon& image)
+{
+    item.setIcon(0, image);
+    for (int child = 0; child < item.childCount(); ++child)
+        SetTreeImages(*item.child(child), image);
+}
+
 void AddNames(QTreeWidgetItem* parent, const QStringList& names)
 {
     for (const QString& name : names)
@@ -150,7 +182,7 @@ QString TabCategorySection(const QString& name)
 CNewTabDlg::CNewTabDlg(QWidget* parent)
     : CWekBaseDialog(kNewDialogId, parent), m_edit(SetControlId(new QLineEdit, kNameId))
 {
-    setWindowTitle("新建");
+    setWindowTitle("Dialog");
     auto* ok = new QPushButton("确定");
     auto* cancel = new QPushButton("取消");
     auto* buttons = new QHBoxLayout;
@@ -161,9 +193,15 @@ CNewTabDlg::CNewTabDlg(QWidget* parent)
     layout->addWidget(m_edit);
     layout->addLayout(buttons);
     m_edit->setMinimumWidth(m_edit->fontMetrics().averageCharWidth() * 30);
-    m_edit->setFocus();
     connect(ok, &QPushButton::clicked, this, &CNewTabDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CNewTabDlg::reject);
+}
+
+void CNewTabDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    m_edit->setFocus();
+    m_edit->selectAll();
 }
 
 QString CNewTabDlg::GetName() const
@@ -312,9 +350,17 @@ CZubTabManageSet::CZubTabManageSet(QWidget* parent)
         m_category = m_categories->currentText();
         LoadChosen();
     });
-    connect(m_chosen, &QListWidget::currentRowChanged, this, [this](int row) { m_properties->setEnabled(row >= 0); });
+    // "TAB属性" acts on the chosen list: it wakes when the list takes the focus and sleeps when the tree does.
+    m_tree->installEventFilter(this);
+    m_chosen->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &CZubTabManageSet::accept);
     connect(cancel, &QPushButton::clicked, this, &CZubTabManageSet::reject);
+}
+
+CZubTabManageSet::~CZubTabManageSet()
+{
+    m_tree->removeEventFilter(this);
+    m_chosen->removeEventFilter(this);
 }
 
 void CZubTabManageSet::SetTabLines(const QStringList& lines)
@@ -345,7 +391,14 @@ void CZubTabManageSet::OnInitDialog()
     }
     BuildTree();
     LoadChosen();
-    m_properties->setEnabled(m_chosen->currentRow() >= 0);
+    m_properties->setEnabled(false);
+}
+
+bool CZubTabManageSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_tree || watched == m_chosen))
+        m_properties->setEnabled(watched == m_chosen);
+    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 void CZubTabManageSet::FillCategories()
@@ -406,6 +459,10 @@ void CZubTabManageSet::BuildTree()
         m_tree->addTopLevelItem(root);
         AddSubtypes(root, marketClass.group);
     }
+    const QIcon tab = TreeImage(false);
+    for (int root = 0; root < m_tree->topLevelItemCount(); ++root)
+        SetTreeImages(*m_tree->topLevelItem(root), tab);
+    SetTreeImages(*system, TreeImage(true));
 }
 
 void CZubTabManageSet::AddEntry(const QString& title, const QString& definition)

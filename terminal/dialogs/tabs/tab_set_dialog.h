@@ -20,7 +20,7 @@ namespace kav {
 QString TabCategoryName(const QString& section);
 QString TabCategorySection(const QString& name);
 
-/// "新建": the name of a new tab category.
+/// The name of a new tab category, asked by "新建".
 class CNewTabDlg : public CWekBaseDialog {
     Q_OBJECT
 
@@ -29,6 +29,9 @@ public:
 
     QString GetName() const;
     QLineEdit& Edit() { return *m_edit; }
+
+protected:
+    void OnInitDialog() override;
 
 private:
     QLineEdit* m_edit;
@@ -65,6 +68,7 @@ class CZubTabManageSet : public CWekBaseDialog {
 
 public:
     explicit CZubTabManageSet(QWidget* parent = nullptr);
+    ~CZubTabManageSet() override;
 
     /// List mode: edits these "title=definition" lines; GetTabLines has the result after OK.
     void SetTabLines(const QStringList& lines);
@@ -87,9 +91,12 @@ public:
     void RestoreDefaults();
     void NewCategory();
 
+    QPushButton& Properties() { return *m_properties; }
+
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillCategories();
