@@ -23,6 +23,7 @@ EvalSeries FormulaEvaluator::Value(int output)
         m_values.clear();
         m_averagesAhead.clear();
     }
+    m_values.reserve(m_formula->outputs.size());
     while (std::ssize(m_values) <= output) {
         ComputeAveragesAhead(int(m_values.size()));
         m_values.push_back(Evaluate(*m_formula->outputs[m_values.size()].value, m_source));
@@ -244,6 +245,8 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
             CollectAverages(*m_formula->outputs[output].value, calls);
     }
     std::erase_if(calls, [this](const ExprNode* call) { return m_averagesAhead.contains(call); });
+    if (calls.empty())
+        return; // nor an average of them
     // An average of an output still to come that is made of averages at hand goes through the bars with them.
     std::pair<const ExprNode*, const ExprNode*> of;
     const ExprNode* fed = FindFedAverage(first, calls, of);
