@@ -156,6 +156,7 @@ CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(3
 CDataDownload::~CDataDownload()
 {
     m_tree->disconnect(this);
+    m_tree->removeEventFilter(this);
     m_kinds->disconnect(this);
     m_closeProgram->disconnect(this);
     // The forwarding window is a child that asks this one about itself when it goes, so it goes first.
@@ -251,6 +252,7 @@ void CDataDownload::BuildControls()
     grid->setRowStretch(11, 1);
 
     connect(m_tree, &CNotifyTreeCtrl::CheckChanged, this, &CDataDownload::OnTreeCheck);
+    m_tree->installEventFilter(this);
     connect(m_kinds, &QComboBox::activated, this, &CDataDownload::OnKindChanged);
 }
 
@@ -876,14 +878,28 @@ void CDataDownload::AddStockItem(const StockCode& code, const QString& text)
     m_root->setExpanded(true);
 }
 
+bool CDataDownload::OpenWizardOnKey(const QKeyEvent& event)
+{
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!plain || event.key() == Qt::Key_Space || event.text().trimmed().isEmpty())
+        return false;
+    WizardChannel* wizard = GetWizardChannel();
+    return wizard && wizard->OpenKeyboardWizard(this, event);
+}
+
 void CDataDownload::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (m_tree->hasFocus() && plain && event->key() != Qt::Key_Space && !event->text().trimmed().isEmpty()) {
-        if (WizardChannel* wizard = GetWizardChannel(); wizard && wizard->OpenKeyboardWizard(this, *event))
-            return;
-    }
+    if (m_tree->hasFocus() && OpenWizardOnKey(*event))
+        return;
     CWekBaseDialog::keyPressEvent(event);
+}
+
+bool CDataDownload::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tree would take the keys for its own search.
+    if (watched == m_tree && event->type() == QEvent::KeyPress && OpenWizardOnKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 void CDataDownload::OnCancel()

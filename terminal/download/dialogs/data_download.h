@@ -122,6 +122,7 @@ protected:
     void OnCancel() override;
     void OnOK() override {}
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct RunState;
@@ -153,6 +154,8 @@ private:
     DownloadKind SelectedKind() const;
     void SetStatus(const QString& text);
     void SetItemText(const QString& text);
+    /// A printable key other than the space opens the keyboard spirit, whose choice joins the tree.
+    bool OpenWizardOnKey(const QKeyEvent& event);
 
     OwnerToken m_owner;
     bool m_autoClose;

@@ -158,6 +158,8 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
 
     connect(m_records, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnRecordChecked(item); });
     connect(m_records, &QTreeWidget::itemDoubleClicked, this, [this] { Change(); });
+    m_records->installEventFilter(this);
+    m_stocks->installEventFilter(this);
     if (mode == Mode::WithStockList) {
         for (const StockRecord* record : CollectMarketRecords(kGroupDomestic)) {
             const MarketType type = record->stockCode.marketType;
@@ -182,6 +184,8 @@ CExRightListDlg::~CExRightListDlg()
     // The lists go after this part of the dialog, and must not report to it meanwhile.
     m_records->disconnect(this);
     m_stocks->disconnect(this);
+    m_records->removeEventFilter(this);
+    m_stocks->removeEventFilter(this);
 }
 
 void CExRightListDlg::SetStock(const StockRecord* stock)
@@ -334,14 +338,34 @@ int CExRightListDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     return 1;
 }
 
+namespace {
+
+/// Typing in the dialog opens the keyboard spirit; the space still ticks a record.
+bool OpenWizardOnKey(QWidget* owner, const QKeyEvent& event)
+{
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!plain || event.key() == Qt::Key_Space || event.text().trimmed().isEmpty())
+        return false;
+    WizardChannel* wizard = GetWizardChannel();
+    return wizard && wizard->OpenKeyboardWizard(owner, event);
+}
+
+} // namespace
+
 void CExRightListDlg::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && !event->text().trimmed().isEmpty()) {
-        if (WizardChannel* wizard = GetWizardChannel(); wizard && wizard->OpenKeyboardWizard(this, *event))
-            return;
-    }
+    if (OpenWizardOnKey(this, *event))
+        return;
     CWekBaseDialog::keyPressEvent(event);
+}
+
+bool CExRightListDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The lists would take the keys for their own search.
+    if ((watched == m_records || watched == m_stocks) && event->type() == QEvent::KeyPress &&
+        OpenWizardOnKey(this, *static_cast<QKeyEvent*>(event)))
+        return true;
+    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 void CExRightListDlg::OnOK()

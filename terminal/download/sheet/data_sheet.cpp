@@ -167,6 +167,12 @@ CDataBuildData::CDataBuildData(QWidget* parent) : CWekPropertyPage("生成数据
 
     FillMarketList();
     SetDaysMode(false);
+    m_list->installEventFilter(this);
+}
+
+CDataBuildData::~CDataBuildData()
+{
+    m_list->removeEventFilter(this);
 }
 
 void CDataBuildData::FillMarketList()
@@ -220,6 +226,20 @@ int CDataBuildData::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     record->stockCode.Write(code);
     m_list->topLevelItem(row)->setData(0, kStockRole, code.Data());
     return 1;
+}
+
+bool CDataBuildData::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list would take the keys for its own search; the space still marks a row.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->key() != Qt::Key_Space && !key->text().trimmed().isEmpty()) {
+            if (WizardChannel* wizard = GetWizardChannel(); wizard && wizard->OpenKeyboardWizard(this, *key))
+                return true;
+        }
+    }
+    return CWekPropertyPage::eventFilter(watched, event);
 }
 
 void CDataBuildData::keyPressEvent(QKeyEvent* event)

@@ -59,6 +59,7 @@ class CDataBuildData : public CWekPropertyPage, public DragDataReceiver {
 
 public:
     explicit CDataBuildData(QWidget* parent = nullptr);
+    ~CDataBuildData() override;
 
     CWekListCtrlBase* List() const { return m_list; }
     QLineEdit* PathEdit() const { return m_path; }
@@ -76,6 +77,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillMarketList();
