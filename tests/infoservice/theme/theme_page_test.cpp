@@ -359,7 +359,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     route.sent.clear();
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(1));
-    ASSERT_TRUE(WaitFor([&] { return route.sent.size() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
     Pause(150);
     EXPECT_TRUE(route.QuoteRequestSizes().empty());
     list->setCurrentItem(list->topLevelItem(2));
