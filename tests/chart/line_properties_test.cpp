@@ -104,6 +104,23 @@ TEST_F(LinePropertiesTest, AColourOutsideTheListKeepsTheSheetOpenUntilOneIsChose
     EXPECT_EQ(segment.GetPen().color, Color(0x00FFFFU));
 }
 
+TEST_F(LinePropertiesTest, TheTextFieldWakesOnlyForADrawingThatCarriesAText)
+{
+    CLineStylePage plain(LineToolProperties{});
+    EXPECT_FALSE(plain.Text().isEnabled());
+    LineToolProperties untouched{};
+    ASSERT_TRUE(plain.Apply(untouched));
+    EXPECT_FALSE(untouched.text.has_value());
+
+    LineToolProperties titled{.text = QString("压力位")};
+    CLineStylePage page(titled);
+    EXPECT_TRUE(page.Text().isEnabled());
+    EXPECT_EQ(page.Text().text(), "压力位");
+    page.Text().setText("支撑位");
+    ASSERT_TRUE(page.Apply(titled));
+    EXPECT_EQ(titled.text, "支撑位");
+}
+
 TEST_F(LinePropertiesTest, TheLevelPageKeepsOnlyCheckedPositiveRatios)
 {
     CLineToolBase& golden = Draw(LineToolKind::GoldenSection);

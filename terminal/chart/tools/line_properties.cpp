@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -27,6 +29,9 @@ enum : int {
     kColorsId = 1135,
     kStylesId = 1136,
     kLeftId = 1125,
+    kTextId = 10346,
+    kTextLabelId = 10477,
+    kExtensionLabelId = 1141,
     kRightId = 1127,
     kFirstCheckId = 1125,
     kFirstEditId = 1140,
@@ -108,7 +113,8 @@ CLineStylePage::CLineStylePage(const LineToolProperties& properties, QWidget* pa
       m_widths(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Width), kWidthsId)),
       m_colors(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Color), kColorsId)),
       m_styles(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::PenStyle), kStylesId)),
-      m_left(SetControlId(new QCheckBox("向左"), kLeftId)), m_right(SetControlId(new QCheckBox("向右"), kRightId))
+      m_left(SetControlId(new QCheckBox("向左"), kLeftId)), m_right(SetControlId(new QCheckBox("向右"), kRightId)),
+      m_text(SetControlId(new QLineEdit, kTextId))
 {
     SetControlId(this, kStylePageId);
     for (int width = 1; width <= kWidestPen; ++width)
@@ -124,7 +130,7 @@ CLineStylePage::CLineStylePage(const LineToolProperties& properties, QWidget* pa
     const std::uint32_t open = properties.openEnds.value_or(0);
     m_left->setChecked(open & LineToolStyle::LeftOpen);
     m_right->setChecked(open & LineToolStyle::RightOpen);
-    auto* extension = new QLabel("延伸：");
+    auto* extension = SetControlId(new QLabel("延伸："), kExtensionLabelId);
     for (QWidget* control : std::initializer_list<QWidget*>{extension, m_left, m_right})
         control->setEnabled(properties.openEnds.has_value());
 
@@ -138,7 +144,14 @@ CLineStylePage::CLineStylePage(const LineToolProperties& properties, QWidget* pa
     grid->addWidget(extension, 3, 0);
     grid->addWidget(m_left, 3, 1);
     grid->addWidget(m_right, 3, 2);
-    grid->setRowStretch(4, 1);
+    auto* textLabel = SetControlId(new QLabel("文字："), kTextLabelId);
+    textLabel->setBuddy(m_text);
+    grid->addWidget(textLabel, 4, 0);
+    grid->addWidget(m_text, 4, 1, 1, 2);
+    for (QWidget* control : std::initializer_list<QWidget*>{textLabel, m_text})
+        control->setEnabled(properties.text.has_value());
+    m_text->setText(properties.text.value_or(QString()));
+    grid->setRowStretch(5, 1);
 }
 
 bool CLineStylePage::Apply(LineToolProperties& properties) const
@@ -153,6 +166,8 @@ bool CLineStylePage::Apply(LineToolProperties& properties) const
         properties.openEnds = (m_left->isChecked() ? LineToolStyle::LeftOpen : 0U) |
                               (m_right->isChecked() ? LineToolStyle::RightOpen : 0U);
     }
+    if (properties.text)
+        properties.text = m_text->text();
     return true;
 }
 
@@ -237,6 +252,14 @@ CDrawLineListDlg::CDrawLineListDlg(CQXMinuteFigure& figure, CQXView* view, QWidg
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     Fill();
+}
+
+void CDrawLineListDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove())
+        event->accept();
+    else
+        CWekBaseDialog::mousePressEvent(event);
 }
 
 void CDrawLineListDlg::Fill()

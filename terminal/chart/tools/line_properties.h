@@ -50,6 +50,7 @@ public:
     CLineStyleCombo& Styles() const { return *m_styles; }
     QCheckBox& LeftOpen() const { return *m_left; }
     QCheckBox& RightOpen() const { return *m_right; }
+    QLineEdit& Text() const { return *m_text; }
 
 private:
     CLineStyleCombo* m_widths;
@@ -57,6 +58,7 @@ private:
     CLineStyleCombo* m_styles;
     QCheckBox* m_left;
     QCheckBox* m_right;
+    QLineEdit* m_text;
 };
 
 /// "直线状态": the ratios at which a drawing draws its lines; a ratio is used while its box is checked.
@@ -110,6 +112,10 @@ public:
     void OpenSelected();
     void DeleteSelected();
     void DeleteAll();
+
+protected:
+    /// A press anywhere on the dialog's face moves the dialog.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Fill();

@@ -34,6 +34,8 @@ struct LineToolProperties {
     std::optional<std::uint32_t> openEnds;
     /// For a drawing made of lines at ratios of its anchors' distance.
     std::optional<LineToolRatios> ratios;
+    /// For a drawing that carries a text of its own.
+    std::optional<QString> text;
 };
 
 /// A drawing on a figure. It is anchored at two points of the figure's data, so it follows zoom and scrolling; its

@@ -1,53 +1,39 @@
 #include "dialogs/settings/line_style_dialog.h"
 
+#include "chart/tools/line_properties.h"
 #include "drawbase/settings/color_items.h"
 #include "platform/gui/pen.h"
 #include "uikit/support/control_id.h"
 
-#include <QComboBox>
+#include <QBoxLayout>
 #include <QFormLayout>
-#include <QPainter>
 
 namespace kav {
 namespace {
 
 enum : int { kHelpId = 10098, kStylesId = 1136, kWidthsId = 1151 };
 
-constexpr int kSampleWidth = 60;
-constexpr int kSampleHeight = 12;
 constexpr int kWidestPen = 7;
 /// In the order the list shows them.
 constexpr PenStyle kStyles[] = {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot,
                                 PenStyle::DashDotDot};
 
-QIcon Sample(Qt::PenStyle style, int width)
-{
-    QPixmap picture(kSampleWidth, kSampleHeight);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::black, width, style, Qt::FlatCap));
-    painter.drawLine(1, kSampleHeight / 2, kSampleWidth - 2, kSampleHeight / 2);
-    return picture;
-}
-
 } // namespace
 
 CDlgSetLineStyle::CDlgSetLineStyle(ColorProperty* item, QWidget* parent)
-    : CWekBaseDialog(kHelpId, parent), m_item(item), m_styles(SetControlId(new QComboBox, kStylesId)),
-      m_widths(SetControlId(new QComboBox, kWidthsId))
+    : CWekBaseDialog(kHelpId, parent), m_item(item),
+      m_styles(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::PenStyle), kStylesId)),
+      m_widths(SetControlId(new CLineStyleCombo(CLineStyleCombo::Mode::Width), kWidthsId))
 {
     setWindowTitle("设置线条风格");
-    for (QComboBox* combo : {m_styles, m_widths})
-        combo->setIconSize({kSampleWidth, kSampleHeight});
     for (PenStyle style : kStyles)
-        m_styles->addItem(Sample(ToQtPenStyle(style), 1), {}, int(style));
+        m_styles->AddItem(std::uint32_t(style));
     for (int width = 1; width <= kWidestPen; ++width)
-        m_widths->addItem(Sample(Qt::SolidLine, width), QString::number(width), width);
+        m_widths->AddItem(std::uint32_t(width));
     if (item) {
-        m_styles->setCurrentIndex(m_styles->findData(item->penStyle));
-        m_widths->setCurrentIndex(m_widths->findData(item->penWidth));
+        m_styles->SelectByValue(std::uint32_t(item->penStyle));
+        m_widths->SelectByValue(std::uint32_t(item->penWidth));
     }
-
     auto* form = new QFormLayout;
     form->addRow("线型：", m_styles);
     form->addRow("线宽：", m_widths);
@@ -58,10 +44,12 @@ CDlgSetLineStyle::CDlgSetLineStyle(ColorProperty* item, QWidget* parent)
 
 void CDlgSetLineStyle::OnOK()
 {
-    if (m_item && m_widths->currentIndex() >= 0)
-        m_item->penWidth = m_widths->currentData().toInt();
-    if (m_item && m_styles->currentIndex() >= 0)
-        m_item->penStyle = m_styles->currentData().toInt();
+    if (m_item) {
+        if (const std::optional<std::uint32_t> width = m_widths->GetSelectedValue())
+            m_item->penWidth = int(*width);
+        if (const std::optional<std::uint32_t> style = m_styles->GetSelectedValue())
+            m_item->penStyle = int(*style);
+    }
     CWekBaseDialog::OnOK();
 }
 

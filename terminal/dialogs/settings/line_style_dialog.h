@@ -1,8 +1,7 @@
 #pragma once
 
+#include "chart/tools/line_properties.h"
 #include "uikit/dialogs/base_dialog.h"
-
-class QComboBox;
 
 namespace kav {
 
@@ -16,16 +15,16 @@ public:
     /// Without an item, OK changes nothing.
     explicit CDlgSetLineStyle(ColorProperty* item, QWidget* parent = nullptr);
 
-    QComboBox& Styles() { return *m_styles; }
-    QComboBox& Widths() { return *m_widths; }
+    CLineStyleCombo& Styles() { return *m_styles; }
+    CLineStyleCombo& Widths() { return *m_widths; }
 
 protected:
     void OnOK() override;
 
 private:
     ColorProperty* m_item;
-    QComboBox* m_styles;
-    QComboBox* m_widths;
+    CLineStyleCombo* m_styles;
+    CLineStyleCombo* m_widths;
 };
 
 } // namespace kav
