@@ -570,6 +570,17 @@ QByteArray InfoItemText(const Request& request)
     return BuildInfoAnswer(request.head, {asked, ToGbk(text)});
 }
 
+/// The attachment of an item (0x0507): a short text that names the item, whatever kind the item calls its file.
+QByteArray InfoAttachmentFile(const Request& request)
+{
+    ByteReader in = ByteReader(request.packet).At(kBodyOffset);
+    const InfoRequest asked = InfoRequest::Read(in);
+    if (!in.Ok())
+        return {};
+    return BuildInfoAnswer(request.head,
+                           {asked, ToGbk(QString("【附件】%1\r\n\r\n模拟行情的示例附件。").arg(asked.title.trimmed()))});
+}
+
 /// A file of the provider named by its path (0x0504): a short text that says which one it is.
 QByteArray InfoFileText(const Request& request)
 {
@@ -699,6 +710,7 @@ constexpr std::pair<RequestType, QByteArray (*)(const Request&)> kAnswerers[] = 
     {RequestType::InfoPath, ReportInfoCodes},
     {RequestType::InfoText, InfoItemText},
     {RequestType::InfoUserFile, InfoFileText},
+    {RequestType::InfoAttachment, InfoAttachmentFile},
     {Ticks, AllTicks},
     {RequestType::BrokerSeats, BrokerSeatQueues},
     {LatestTicks, NewestTicks},

@@ -1,0 +1,150 @@
+#include "comm/sender.h"
+#include "infoservice/service/attachment_dlg.h"
+#include "infoview/info/info_tools.h"
+#include "platform/files.h"
+#include "platform/scoped_hook.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+struct Route : ServerRoute {
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        sent.push_back(packet.toByteArray());
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+    std::vector<QByteArray> sent;
+};
+
+constexpr StockCode kPufa{0x1101, "600000"};
+
+/// The answer that the server gives to a request: its head and body echoed, then the file.
+QByteArray AnswerOf(const QByteArray& request, const QByteArray& file, std::optional<quint32> owner = {})
+{
+    ByteReader in(request);
+    RequestHead head = RequestHead::Read(in);
+    if (owner)
+        head.owner = *owner;
+    return BuildInfoAnswer(head, {*ParseInfoRequest(request), file});
+}
+
+class Attachment : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.WriteText("Setting/infopath.ini", "[甲]\r\n上证F10资讯路径=$jys/%s.txt;%s;html\r\n");
+        SetAttachmentOpener([this](const QString& path) { opened.push_back(path); });
+    }
+    void TearDown() override
+    {
+        SetAttachmentOpener({});
+        for (const QString& path : opened)
+            QFile::remove(path);
+    }
+    QPointer<CDlgInfoAttachment> Open(const QString& fileName)
+    {
+        QPointer<CDlgInfoAttachment> window =
+            OpenInfoAttachment(fileName, InfoTitleRecord{.date = 20261228, .title = "年报", .textLength = 64}, kPufa,
+                               {"%sF10资讯路径", "甲"});
+        ProcessEvents();
+        return window;
+    }
+    /// Presses "下载" when the window waits for it, and gives back the request sent.
+    QByteArray Request(CDlgInfoAttachment& window)
+    {
+        if (route.sent.empty() && window.DownloadButton()->isEnabled())
+            window.DownloadButton()->click();
+        // Requests leave in batches.
+        EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }, std::chrono::seconds(3)));
+        return route.sent.empty() ? QByteArray() : route.sent.front();
+    }
+
+    const TempHome home;
+    Route route;
+    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    QStringList opened;
+};
+
+TEST_F(Attachment, ArrivingWithAutomaticOpeningItIsOpenedAndTheWindowGoes)
+{
+    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    ASSERT_TRUE(window);
+    const QByteArray request = Request(*window);
+    ASSERT_EQ(request.size(), 420);
+    ByteReader head(request);
+    EXPECT_EQ(RequestHead::Read(head).type, RequestType::InfoAttachment);
+    // Another window's answer and an answer cut short are not taken.
+    window->OnAnswer(Answer(AnswerOf(request, "other", window->Owner() + 1)));
+    EXPECT_TRUE(opened.isEmpty());
+    QByteArray cut = AnswerOf(request, "%PDF-1.4 whole");
+    cut.chop(6);
+    window->OnAnswer(Answer(cut));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->StatusText(), "接收数据(出错)...");
+
+    window = Open("report.pdf");
+    route.sent.clear();
+    const QByteArray again = Request(*window);
+    ASSERT_TRUE(window->AutoOpen()->isChecked());
+    window->OnAnswer(Answer(AnswerOf(again, "%PDF-1.4 whole")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(".pdf"));
+    EXPECT_EQ(*ReadFile(opened[0]), "%PDF-1.4 whole");
+    EXPECT_FALSE(QFile(opened[0]).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
+{
+    QPointer<CDlgInfoAttachment> window = Open("table.xls");
+    window->AutoOpen()->setChecked(false);
+    const QByteArray request = Request(*window);
+    EXPECT_FALSE(window->DownloadButton()->isEnabled());
+    EXPECT_FALSE(window->OpenButton()->isEnabled());
+    window->OnAnswer(Answer(AnswerOf(request, "a\tb")));
+    EXPECT_TRUE(opened.isEmpty());
+    ProcessEvents();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->OpenButton()->isEnabled());
+    window->OpenButton()->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(".xls"));
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
+{
+    for (const char* name : {"setup.exe", "run.sh", "start.desktop", "x.bat", "noextension", "a.pdf.js"}) {
+        EXPECT_FALSE(IsOpenableAttachment(name)) << name;
+        EXPECT_FALSE(HasOpenCommand(name)) << name;
+        route.sent.clear();
+        QPointer<CDlgInfoAttachment> window = Open(name);
+        window->OnAnswer(Answer(AnswerOf(Request(*window), "#!/bin/sh\nrm -rf ~\n")));
+        EXPECT_TRUE(opened.isEmpty()) << name;
+        EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+    }
+    for (const char* name : {"a.PDF", "b.doc", "c.htm", "d.txt", "e.png"})
+        EXPECT_TRUE(IsOpenableAttachment(name)) << name;
+}
+
+TEST_F(Attachment, AnAnswerOfAnotherKindClosesTheWindow)
+{
+    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    QByteArray answer = AnswerOf(Request(*window), "x");
+    answer[0] = char(0x03);
+    window->OnAnswer(Answer(answer));
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
+} // namespace kav
