@@ -577,8 +577,8 @@ QByteArray InfoAttachmentFile(const Request& request)
     const InfoRequest asked = InfoRequest::Read(in);
     if (!in.Ok())
         return {};
-    return BuildInfoAnswer(request.head,
-                           {asked, ToGbk(QString("【附件】%1\r\n\r\n模拟行情的示例附件。").arg(asked.title.trimmed()))});
+    return BuildInfoAnswer(
+        request.head, {asked, ToGbk(QString("【附件】%1\r\n\r\n模拟行情的示例附件。").arg(asked.title.trimmed()))});
 }
 
 /// A file of the provider named by its path (0x0504): a short text that says which one it is.
