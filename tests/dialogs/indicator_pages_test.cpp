@@ -108,6 +108,16 @@ TEST_F(IndicatorPages, TheCommonPageListsMarksAndMovesIndicators)
     EXPECT_EQ(GetBottomIndicatorNames(), (QStringList{"MA", "VOL"}));
 }
 
+TEST_F(IndicatorPages, TheAllListSortsChineseNamesInTheOrderOfTheirStoredBytes)
+{
+    // GBK puts 阿 (B0A2) before 中 (D6D0); their UTF-16 order is the other way round.
+    Add("中线", "", 0);
+    Add("阿隆", "", 0);
+    CCommonTechSetDlg page;
+    const QStringList texts = Texts(page.AllList());
+    EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{"阿隆", "中线"}));
+}
+
 TEST_F(IndicatorPages, RemovingAllChosenClearsTheMarksAndCancelChangesNothing)
 {
     {

@@ -56,6 +56,7 @@ TEST_F(KeyboardPage, ACapturedKeySavedAsATemplateWorksAfterARestart)
         CKeyboardSet page;
         EXPECT_EQ(page.Templates().currentText(), kDefaultHotKeyTemplate);
         ASSERT_GT(page.List().topLevelItemCount(), 0);
+        EXPECT_FALSE(page.List().topLevelItem(0)->icon(0).isNull()) << "every line has the key mark";
         page.List().setCurrentItem(page.List().topLevelItem(0));
         test::ModalAnswerer user;
         user.Do<CKeySet>([](CKeySet& dialog) {

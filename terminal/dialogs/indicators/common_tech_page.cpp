@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/bottom_indicators.h"
 #include "formula/language/host_tables.h"
+#include "platform/gbk.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/support/control_id.h"
 
@@ -134,7 +135,11 @@ void CCommonTechSetDlg::FillLists()
             text += '*';
         entries.emplace_back(text, key);
     }
-    std::ranges::sort(entries);
+    // By the texts as they are stored, cut to 63 bytes: Chinese names in their stored order.
+    constexpr qsizetype kSortBytes = 63;
+    std::ranges::stable_sort(entries, [](const auto& left, const auto& right) {
+        return ToGbk(left.first, kSortBytes) < ToGbk(right.first, kSortBytes);
+    });
     for (const auto& [text, key] : entries)
         m_all->addItem(NewItem(text, key));
     OnAllSelChange();

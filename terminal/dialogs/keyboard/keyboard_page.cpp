@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -34,6 +36,23 @@ enum : int {
     kListId = 10158,
     kSetId = 10070,
 };
+
+/// The mark at the head of every line of the key list: a small key cap.
+QIcon KeyCapImage()
+{
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x50, 0x50, 0x50));
+    painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter.drawRoundedRect(QRectF(1.5, 2.5, 12, 11), 2, 2);
+    painter.fillRect(QRect(4, 10, 7, 2), QColor(0x90, 0x90, 0x90));
+    painter.setPen(QColor(0x20, 0x40, 0x90));
+    painter.drawLine(5, 5, 5, 8);
+    painter.drawLine(5, 7, 9, 5);
+    painter.drawLine(6, 7, 9, 9);
+    return QIcon(image);
+}
 
 void RecordTemplate(const QString& name)
 {
@@ -161,8 +180,12 @@ void CKeyboardSet::FillList()
 {
     m_entries = GetHotKeyTable().FillHotKeyList();
     m_list->clear();
-    for (const HotKeyEntry& entry : m_entries)
-        m_list->addTopLevelItem(new QTreeWidgetItem({entry.name, entry.key.GetText(), entry.typedText}));
+    static const QIcon mark = KeyCapImage();
+    for (const HotKeyEntry& entry : m_entries) {
+        auto* line = new QTreeWidgetItem({entry.name, entry.key.GetText(), entry.typedText});
+        line->setIcon(0, mark);
+        m_list->addTopLevelItem(line);
+    }
     if (!m_entries.empty())
         m_list->setCurrentItem(m_list->topLevelItem(0));
 }
