@@ -310,8 +310,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             },
         .paintCaption =
             [tickers = QPointer<QWidget>(&frame.Bars().StatusBar().Tickers())](QPainter& painter, const QRect& band) {
-                if (tickers)
-                    tickers->render(&painter, band.topLeft(), QRegion(0, 0, band.width(), band.height()));
+                // The index line of the status bar, brought down to the height of the band.
+                if (tickers && tickers->height() > 0)
+                    painter.drawPixmap(band.topLeft(),
+                                       tickers->grab().scaledToHeight(band.height(), Qt::SmoothTransformation));
             },
     });
     if (AlarmChannel* alarms = GetAlarmChannel())

@@ -13,6 +13,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "grid/control/cell_text.h"
 #include "infoservice/news/ticker_settings.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -91,7 +92,7 @@ QString AnnouncementFile()
     return GetFavoritesDir("实时解盘") + kAnnouncements + ".fav";
 }
 
-const QFont& Font()
+const QFont& TickerFont()
 {
     if (!ItemFont())
         ItemFont() = MakeDynNewsFont(GetDynNewsSettings().logFont);
@@ -376,13 +377,23 @@ bool CWekDynNews::Floats() const
 
 void CWekDynNews::ApplyFloatingSetting()
 {
+    // Once the main window is up, so that the ticker comes over it.
     if (GetDynNewsSettings().IsFloating() && !isWindow())
-        SetFloating(true);
+        QTimer::singleShot(0, this, [this] {
+            if (GetDynNewsSettings().IsFloating() && !isWindow())
+                SetFloating(true);
+        });
 }
 
 int CWekDynNews::GetLineHeight() const
 {
-    return QFontMetrics(Font()).height() + 8;
+    return QFontMetrics(TickerFont()).height() + 8;
+}
+
+QSize CWekDynNews::sizeHint() const
+{
+    // Room for a headline, or a stock with a few of its figures.
+    return {QFontMetrics(TickerFont()).horizontalAdvance('A') * 40, GetLineHeight()};
 }
 
 bool CWekDynNews::IsPaused() const
@@ -586,7 +597,7 @@ void CWekDynNews::UpdateQuoteItem(QByteArrayView record, int bodySize)
 
 QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) const
 {
-    const QFontMetrics metrics(Font());
+    const QFontMetrics metrics(TickerFont());
     QRect measured = bounds;
     if (item.IsQuote()) {
         const int columns = int(GetDynNewsSettings().columns.size());
@@ -606,7 +617,7 @@ QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) con
 void CWekDynNews::DrawItem(QPainter& painter, const DynNewsItem& item) const
 {
     const DynNewsSettings& settings = GetDynNewsSettings();
-    painter.setFont(Font());
+    painter.setFont(TickerFont());
     QRect text = item.rect;
     if (item.image >= 0) {
         // A small mark before the text: a square for news, a diamond for announcements, a bar for a stock.
@@ -639,12 +650,11 @@ void CWekDynNews::DrawItem(QPainter& painter, const DynNewsItem& item) const
         } else {
             const auto found = item.columnTexts.find(column);
             const QString value = found == item.columnTexts.end() ? QString() : found->second;
-            // Up and down against the previous close, as the report colours them.
-            const QChar sign = value.isEmpty() ? QChar() : value.front();
-            painter.setPen(sign == '+'                    ? QColor(255, 70, 70)
-                           : sign == '-' && value != " -" ? QColor(60, 220, 60)
-                                                          : Colour(settings.textColour));
-            painter.drawText(cell.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value);
+            // The value in the colour of its rise or fall, as the report shows it.
+            if (DrawColumnText(painter, value, ColumnId(column), cell.adjusted(0, 0, -4, 0), CellFormat::Right,
+                               kav::Font(TickerFont())) == 0)
+                painter.drawText(cell.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 value);
             painter.setPen(Colour(settings.textColour));
         }
         cell.translate(width, 0);

@@ -145,6 +145,7 @@ public:
     const DynNewsSettings& Settings() const { return GetDynNewsSettings(); }
     QRect ContentRect() const { return m_contentRect; }
     int GetLineHeight() const;
+    QSize sizeHint() const override;
     const QPixmap& Content() const { return m_content; }
     /// Opens the item under the point of the widget.
     void OpenAt(QPoint point);
