@@ -3,12 +3,14 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/dialogs/date_dialog.h"
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -233,4 +235,18 @@ TEST(BaseDialogTest, TheWindowBelowTakesTheKeysAgainOnceADialogHasGone)
 }
 
 } // namespace
+
+TEST(DateDialog, ADayIsPickedBetween1978And2038AndShownWithItsWeekday)
+{
+    CDlgHisBuySellSetDate dialog(QDate(2024, 1, 5), nullptr);
+    QDateEdit* field = FindControl<QDateEdit>(&dialog, 10268);
+    ASSERT_EQ(field, dialog.DateField());
+    EXPECT_EQ(dialog.windowTitle(), "选择日期");
+    EXPECT_EQ(field->minimumDate(), QDate(1978, 1, 1));
+    EXPECT_EQ(field->maximumDate(), QDate(2038, 1, 1));
+    EXPECT_EQ(field->text(), "2024-01-05 星期五");
+    field->setDate(QDate(1970, 6, 1));
+    EXPECT_EQ(dialog.GetDate(), QDate(1978, 1, 1));
+}
+
 } // namespace kav

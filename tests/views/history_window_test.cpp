@@ -10,7 +10,7 @@
 #include "views/page/page_params.h"
 #include "views/pages/history_window.h"
 
-#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -130,7 +130,7 @@ TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)
         QTimer::singleShot(0, [day, ok] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* dialog = qobject_cast<CDlgHisBuySellSetDate*>(widget); dialog && dialog->isVisible()) {
-                    dialog->Calendar()->setSelectedDate(day);
+                    dialog->DateField()->setDate(day);
                     ok ? dialog->accept() : dialog->reject();
                 }
             }

@@ -65,7 +65,7 @@ void CGridHisBuySellOrder::ShowDate(QDate date)
 
 void CGridHisBuySellOrder::ChooseDate()
 {
-    const QPointer dialog = new CDlgHisBuySellSetDate(ToQDate(m_date), ToQDate(TradingDate()), this);
+    const QPointer dialog = new CDlgHisBuySellSetDate(ToQDate(m_date), this);
     const DialogResult result = dialog->DoModal();
     if (dialog && result == DialogResult::Ok)
         ShowDate(dialog->GetDate());

@@ -4,22 +4,22 @@
 
 #include <QDate>
 
-class QCalendarWidget;
+class QDateEdit;
 
 namespace kav {
 
-/// "选择日期": one day on a calendar, no later than `latest` when that is valid.
+/// "选择日期": one day between 1978 and 2038, shown with its weekday, picked on the field or on its calendar.
 class CDlgHisBuySellSetDate : public CWekBaseDialog {
     Q_OBJECT
 
 public:
-    CDlgHisBuySellSetDate(QDate date, QDate latest, QWidget* parent);
+    CDlgHisBuySellSetDate(QDate date, QWidget* parent);
 
     QDate GetDate() const;
-    QCalendarWidget* Calendar() const { return m_calendar; }
+    QDateEdit* DateField() const { return m_field; }
 
 private:
-    QCalendarWidget* m_calendar;
+    QDateEdit* m_field;
 };
 
 } // namespace kav

@@ -240,9 +240,7 @@ void CHisFrameWnd::ChangeHistoryDay(int direction)
         return;
     QDate date = ToQDate(m_dayRecord->date);
     if (direction == 0) {
-        const int today = GetMarketDate(m_dayRecord->stock.stockCode.marketType);
-        const QPointer dialog =
-            new CDlgHisBuySellSetDate(date, today > 0 ? ToQDate(today) : QDate::currentDate(), &m_window);
+        const QPointer dialog = new CDlgHisBuySellSetDate(date, &m_window);
         const DialogResult result = dialog->DoModal();
         const QDate chosen = dialog ? dialog->GetDate() : QDate();
         delete dialog;
