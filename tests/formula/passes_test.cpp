@@ -119,10 +119,25 @@ TEST(Passes, AveragesTogetherAreEachAverageAlone)
     constexpr int kBars = 400;
     // One, two or three arrays between the runs, values missing before the start and in between, and an average that
     // never starts.
-    const std::vector<std::vector<double>> arrays{Wavy(kBars, 0), Wavy(kBars, 9), Wavy(kBars, 20),
-                                                  std::vector<double>(kBars, kNone)};
-    const std::vector<std::vector<int>> layouts{
-        {0}, {0, 0, 0}, {0, 1, 0, 1, 0, 1}, {1, 0, 0, 1, 1, 0, 1, 0}, {0, 1, 2, 0, 1}, {3, 0}, {2, 2, 2, 2, 2, 2, 2}};
+    // Arrays with no value missing, or none after the averages start, as nearly all, go another way.
+    std::vector<double> whole(kBars);
+    for (int bar = 0; bar < kBars; ++bar)
+        whole[bar] = 20 + std::sin(bar / 5.0);
+    std::vector<double> later = whole;
+    std::fill(later.begin(), later.begin() + 20, kNone);
+    const std::vector<std::vector<double>> arrays{
+        Wavy(kBars, 0), Wavy(kBars, 9), Wavy(kBars, 20), std::vector<double>(kBars, kNone), whole, later};
+    const std::vector<std::vector<int>> layouts{{0},
+                                                {0, 0, 0},
+                                                {0, 1, 0, 1, 0, 1},
+                                                {1, 0, 0, 1, 1, 0, 1, 0},
+                                                {0, 1, 2, 0, 1},
+                                                {3, 0},
+                                                {2, 2, 2, 2, 2, 2, 2},
+                                                {4},
+                                                {4, 4, 4, 4, 4},
+                                                {4, 5, 4, 5},
+                                                {4, 5, 0, 4, 5}};
     for (const std::vector<int>& layout : layouts) {
         std::vector<std::vector<double>> outs(layout.size(), std::vector<double>(kBars));
         std::vector<SmoothingRun> runs;

@@ -130,85 +130,109 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
     // The averages that feed the last have started, and stay so: its values are all there.
     constexpr size_t kLast = kCount - 1;
     double last = average[kLast];
-    for (; bar < bars; ++bar) {
-        std::array<Lanes, kGroups> value;
-        bool whole = true;
-        if constexpr (kArrays == 1) {
-            const double a = firstArray[bar];
-            for (size_t g = 0; g < kGroups; ++g)
-                value[g] = Lanes{a, a, a, a};
-            whole = IsValidValue(a);
-        } else if constexpr (kArrays == 2) {
-            // Each of the two is read once, and goes to the lanes that average it.
-            const double a = firstArray[bar];
-            const double b = second[bar];
-            const Lanes fromA{a, a, a, a};
-            const Lanes fromB{b, b, b, b};
-            for (size_t g = 0; g < kGroups; ++g)
-                value[g] = takesSecond[g] ? fromB : fromA;
-            whole = bool(int(IsValidValue(a)) & int(IsValidValue(b)));
-        } else {
-            for (size_t g = 0; g < kGroups; ++g) {
-                const size_t i = g * kLanes;
-                value[g] = Lanes{from[i][bar], from[i + 1][bar], from[i + 2][bar], from[i + 3][bar]};
-            }
-            auto there = value[0] != kFormulaNoData;
-            for (size_t g = 1; g < kGroups; ++g)
-                there &= value[g] != kFormulaNoData;
-            whole = __builtin_reduce_and(there) != 0;
-        }
-        if (whole) [[likely]] {
-            for (size_t g = 0; g < kGroups; ++g) {
-                const Lanes weighted = laneWeight[g] * value[g];
-                const Lanes kept = laneKeep[g] * lanes[g];
-                lanes[g] = weighted + kept;
-            }
-        } else {
-            // An average whose value is missing at this bar stays as it was. The lanes are replaced whole, so that
-            // they stay in registers on the way that nearly every bar takes.
-            for (size_t g = 0; g < kGroups; ++g) {
-                const Lanes weighted = laneWeight[g] * value[g];
-                const Lanes kept = laneKeep[g] * lanes[g];
-                const Mask there = value[g] != kFormulaNoData;
-                lanes[g] = there ? weighted + kept : lanes[g];
-            }
-        }
-        if constexpr (kQuotients) {
-            // The first of each pair by the second, in one division for all pairs, which takes the divider while
-            // the averages wait for their last values.
-            constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
-            Lanes numerator;
-            Lanes divisor;
-            if constexpr (kGroups == 1) {
-                numerator = __builtin_shufflevector(lanes[0], lanes[0], 0, 2, 0, 2);
-                divisor = __builtin_shufflevector(lanes[0], lanes[0], 1, 3, 1, 3);
+    // Whether a value is missing from here on in an array that the runs take: when none is, as is nearly always
+    // so, the bars go without the test.
+    const auto missing = [&](const double* array) {
+        int any = 0;
+        for (size_t i = bar; i < bars; ++i)
+            any |= int(array[i] == kFormulaNoData);
+        return any != 0;
+    };
+    bool anyMissing = false;
+    if constexpr (kArrays == 1)
+        anyMissing = missing(firstArray);
+    else if constexpr (kArrays == 2)
+        anyMissing = missing(firstArray) || missing(second);
+    else
+        anyMissing = std::ranges::any_of(values, missing);
+    const auto run = [&](auto checked) __attribute__((always_inline)) {
+        constexpr bool kChecked = decltype(checked)::value;
+        for (; bar < bars; ++bar) {
+            std::array<Lanes, kGroups> value;
+            bool whole = true;
+            if constexpr (kArrays == 1) {
+                const double a = firstArray[bar];
+                for (size_t g = 0; g < kGroups; ++g)
+                    value[g] = Lanes{a, a, a, a};
+                whole = !kChecked || IsValidValue(a);
+            } else if constexpr (kArrays == 2) {
+                // Each of the two is read once, and goes to the lanes that average it.
+                const double a = firstArray[bar];
+                const double b = second[bar];
+                const Lanes fromA{a, a, a, a};
+                const Lanes fromB{b, b, b, b};
+                for (size_t g = 0; g < kGroups; ++g)
+                    value[g] = takesSecond[g] ? fromB : fromA;
+                whole = !kChecked || bool(int(IsValidValue(a)) & int(IsValidValue(b)));
             } else {
-                numerator = __builtin_shufflevector(lanes[0], lanes[1], 0, 2, 4, 6);
-                divisor = __builtin_shufflevector(lanes[0], lanes[1], 1, 3, 5, 7);
+                for (size_t g = 0; g < kGroups; ++g) {
+                    const size_t i = g * kLanes;
+                    value[g] = Lanes{from[i][bar], from[i + 1][bar], from[i + 2][bar], from[i + 3][bar]};
+                }
+                if constexpr (kChecked) {
+                    auto there = value[0] != kFormulaNoData;
+                    for (size_t g = 1; g < kGroups; ++g)
+                        there &= value[g] != kFormulaNoData;
+                    whole = __builtin_reduce_and(there) != 0;
+                }
             }
-            // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
-            const Lanes quotient = numerator / divisor;
-            const Mask there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
-                               (quotient != kFormulaNoData);
-            const Lanes scaled = there ? quotient * laneFactor : kNone;
-            for (size_t k = 0; k < kPairs; ++k)
-                quotientOut[k][bar] = scaled[k];
-        } else {
-            for (size_t i = 0; i < kOwn; ++i)
-                out[i][bar] = lanes[i / kLanes][i % kLanes];
+            if (whole) [[likely]] {
+                for (size_t g = 0; g < kGroups; ++g) {
+                    const Lanes weighted = laneWeight[g] * value[g];
+                    const Lanes kept = laneKeep[g] * lanes[g];
+                    lanes[g] = weighted + kept;
+                }
+            } else {
+                // An average whose value is missing at this bar stays as it was. The lanes are replaced whole, so that
+                // they stay in registers on the way that nearly every bar takes.
+                for (size_t g = 0; g < kGroups; ++g) {
+                    const Lanes weighted = laneWeight[g] * value[g];
+                    const Lanes kept = laneKeep[g] * lanes[g];
+                    const Mask there = value[g] != kFormulaNoData;
+                    lanes[g] = there ? weighted + kept : lanes[g];
+                }
+            }
+            if constexpr (kQuotients) {
+                // The first of each pair by the second, in one division for all pairs, which takes the divider while
+                // the averages wait for their last values.
+                constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+                Lanes numerator;
+                Lanes divisor;
+                if constexpr (kGroups == 1) {
+                    numerator = __builtin_shufflevector(lanes[0], lanes[0], 0, 2, 0, 2);
+                    divisor = __builtin_shufflevector(lanes[0], lanes[0], 1, 3, 1, 3);
+                } else {
+                    numerator = __builtin_shufflevector(lanes[0], lanes[1], 0, 2, 4, 6);
+                    divisor = __builtin_shufflevector(lanes[0], lanes[1], 1, 3, 5, 7);
+                }
+                // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
+                const Lanes quotient = numerator / divisor;
+                const Mask there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
+                                   (quotient != kFormulaNoData);
+                const Lanes scaled = there ? quotient * laneFactor : kNone;
+                for (size_t k = 0; k < kPairs; ++k)
+                    quotientOut[k][bar] = scaled[k];
+            } else {
+                for (size_t i = 0; i < kOwn; ++i)
+                    out[i][bar] = lanes[i / kLanes][i % kLanes];
+            }
+            if constexpr (kFeed != Feed::Values) {
+                const double a = lanes[0][0];
+                const double v = kFeed == Feed::First ? a : kFeed == Feed::Sum ? a + lanes[0][1] : a - lanes[0][1];
+                const double weighted = weight[kLast] * v;
+                const double kept = keep[kLast] * last;
+                out[kLast][bar] = last = weighted + kept;
+                if (made)
+                    made[bar] = v;
+                if (difference)
+                    difference[bar] = DifferenceOf(v, last, differenceFactor);
+            }
         }
-        if constexpr (kFeed != Feed::Values) {
-            const double a = lanes[0][0];
-            const double v = kFeed == Feed::First ? a : kFeed == Feed::Sum ? a + lanes[0][1] : a - lanes[0][1];
-            const double weighted = weight[kLast] * v;
-            const double kept = keep[kLast] * last;
-            out[kLast][bar] = last = weighted + kept;
-            if (made)
-                made[bar] = v;
-            if (difference)
-                difference[bar] = DifferenceOf(v, last, differenceFactor);
-        }
-    }
+    };
+    if (anyMissing)
+        run(std::true_type());
+    else
+        run(std::false_type());
 }
 
 template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false>
