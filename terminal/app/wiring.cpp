@@ -316,8 +316,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
                                        tickers->grab().scaledToHeight(band.height(), Qt::SmoothTransformation));
             },
     });
-    if (AlarmChannel* alarms = GetAlarmChannel())
-        alarms->AddWatchedStockSource(ticker);
+    frame.CompileData().Alarms().AddWatchedStockSource(ticker);
     // The init batch names the stocks of the ticker and of the alarm lists to the server.
     InitRequestSource init = SetInitRequestSource({});
     init.tickerLists = [main = &frame](quint8 requestId) {
