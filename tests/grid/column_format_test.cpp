@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,12 @@ TEST_F(ColumnFormat, TheLabelsKeysGoToTheControlsUnderThem)
     }
     EXPECT_EQ(buddies["可用字段选自(&T):"], Combo(0));
     EXPECT_EQ(buddies["可用字段(&V):"], List());
+    QStringList greyed;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (!button->isEnabled())
+            greyed += button->text();
+    }
+    EXPECT_EQ(greyed, (QStringList{"新建字段(&N)", "删除字段(&L)"}));
 }
 
 TEST_F(ColumnFormat, AnUnsetColumnIsWrittenWithFlagsOfItsOwn)
@@ -105,6 +112,16 @@ TEST_F(ColumnFormat, AGridListsItsOwnColumnsAndAColumnKeepsWhatWasTypedWhenLeft)
     EXPECT_EQ(GetColumnDef(Column::Last)->title, "现价X");
     EXPECT_EQ(List()->currentRow(), 1);
     EXPECT_EQ(Edit(0)->text(), "名称");
+
+    // The first selection change wakes the group list; a group chosen there lists its own columns.
+    ASSERT_TRUE(Combo(0)->isEnabled());
+    ASSERT_GE(Combo(0)->count(), 2);
+    const int other = Combo(0)->currentIndex() == 0 ? 1 : 0;
+    Combo(0)->setCurrentIndex(other);
+    const GridColumnGroup* group = FindColumnGroup(Combo(0)->currentText());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(List()->count(), int(group->columns.size()));
+    EXPECT_EQ(List()->currentRow(), 0);
 }
 
 } // namespace

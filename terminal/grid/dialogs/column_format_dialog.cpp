@@ -138,6 +138,15 @@ CColumnFormatDlg::CColumnFormatDlg(QWidget* parent) : CWekBaseDialog(kHelpId, pa
     left->addWidget(m_columns, 1);
     m_allFields = new QCheckBox("选中以上全部字段(&E)", this);
     left->addWidget(m_allFields);
+    // Fields are not made or removed here: the two buttons stay greyed.
+    auto* fieldButtons = new QHBoxLayout;
+    for (const char* text : {"新建字段(&N)", "删除字段(&L)"}) {
+        auto* button = new QPushButton(text, this);
+        button->setEnabled(false);
+        button->setAutoDefault(false);
+        fieldButtons->addWidget(button);
+    }
+    left->addLayout(fieldButtons);
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
@@ -363,6 +372,8 @@ void CColumnFormatDlg::OnGroupChanged()
 {
     if (!IsAllFields())
         ApplyColumnItem(-1);
+    // A group chosen by the user lists that group's columns, also in a dialog opened from a grid.
+    m_gridColumns.reset();
     FillColumns();
     m_columns->setCurrentRow(0);
 }
