@@ -487,14 +487,7 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
 
 void CDataDownload::OnNotice(const QString& text)
 {
-    // One notice window for the dialog, over it; a later notice replaces the text of one still open.
-    if (m_notice) {
-        m_notice->SetPromptText(text);
-    } else {
-        m_notice = new CDlgPrompt(this, text, &m_notice);
-        m_notice->setWindowFlag(Qt::Window);
-    }
-    m_notice->ShowPrompt();
+    CDlgPrompt::ShowOver(this, m_notice, text);
 }
 
 void CDataDownload::OnMarketList(const MarketList& list)

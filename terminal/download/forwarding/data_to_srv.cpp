@@ -304,14 +304,8 @@ void CDataToSrv::OnTargetEvent(Target* target, const CommEvent& event)
 
 void CDataToSrv::ShowNotice(const QString& text)
 {
-    // Over this dialog and without waiting: the targets go on answering meanwhile.
-    if (m_notice) {
-        m_notice->SetPromptText(text);
-    } else {
-        m_notice = new CDlgPrompt(this, text, &m_notice);
-        m_notice->setWindowFlag(Qt::Window);
-    }
-    m_notice->ShowPrompt();
+    // Without waiting: the targets go on answering meanwhile.
+    CDlgPrompt::ShowOver(this, m_notice, text);
 }
 
 void CDataToSrv::OnOK()

@@ -88,6 +88,17 @@ QString CDlgPrompt::Text() const
     return m_box->toPlainText();
 }
 
+void CDlgPrompt::ShowOver(QWidget* owner, QPointer<CDlgPrompt>& slot, const QString& text)
+{
+    if (slot) {
+        slot->SetPromptText(text);
+    } else {
+        slot = new CDlgPrompt(owner, text, &slot);
+        slot->setWindowFlag(Qt::Window);
+    }
+    slot->ShowPrompt();
+}
+
 bool CDlgPrompt::ShowPrompt(bool show)
 {
     if (!show) {

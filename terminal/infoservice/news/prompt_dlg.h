@@ -27,6 +27,9 @@ public:
     ~CDlgPrompt() override;
 
     static PromptKind KindOf(const QString& text);
+    /// Shows the text in the one notice window of `owner`, over it and without waiting, that `slot` holds: a later
+    /// notice replaces the text of one still open.
+    static void ShowOver(QWidget* owner, QPointer<CDlgPrompt>& slot, const QString& text);
     /// False for a show when there is nothing to show.
     bool ShowPrompt(bool show = true);
     /// Replaces the message and lays the window out for its kind.
