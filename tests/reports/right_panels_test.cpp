@@ -255,6 +255,23 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     grid->OnAnswer(Answer(push));
     ASSERT_EQ(grid->GetRowCount(), 3) << "799 lots are in the band, 800 are not";
     EXPECT_TRUE(ParseRealTimeAnswer(push).empty()) << "the grids of quotes take no quotes from it";
+    const auto pushedRow = [&](const StockCode& code) {
+        for (int row = grid->GetRowCount() - 1; row > 0; --row)
+            if (grid->GetRowStock(row)->stockCode == code)
+                return row;
+        return -1;
+    };
+    // Below its close, a pushed trade's lots are drawn in the falling colour of its price.
+    BigTradePushRecord falling{.code = M::kVanke, .minute = 30, .price = 100, .shares = 61'234};
+    grid->OnAnswer(Answer(BuildBigTradePush({&falling, 1})));
+    const int pushed = pushedRow(M::kVanke);
+    ASSERT_EQ(grid->GetItemText(pushed, 2).left(1), "-");
+    EXPECT_EQ(grid->GetItemText(pushed, 3), "-612");
+    BigTradePushRecord contracts{.code = M::kFuture, .minute = 20, .price = 10'100, .shares = 50'000};
+    grid->OnAnswer(Answer(BuildBigTradePush({&contracts, 1})));
+    const int future = pushedRow(M::kFuture);
+    ASSERT_GT(future, 0) << "500 hundreds are in the band";
+    EXPECT_EQ(grid->GetItemText(future, 3).mid(1), "50000") << "futures count in contracts";
 
     panel.ApplyBand(10, 20);
     EXPECT_EQ(GetProfileInt("UserData", "MassClassBegin"), 10);
