@@ -8,6 +8,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
@@ -275,7 +276,12 @@ void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const GridCellId cell = HitTestCell(event->position().toPoint());
     const StockRecord* stock = GetRowStock(cell.row);
-    if (stock && window())
+    if (!stock || !window())
+        return;
+    // A block index opens its block's report, any other row its stock.
+    if ((stock->stockCode.marketType & 0xFFF0) == kMarketLongName)
+        PostDragData(window(), DragKind::BlockName, DragDataInfo::ForText(stock->GetName().trimmed()));
+    else
         PostDragData(window(), DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
 }
 
