@@ -274,8 +274,12 @@ const StockRecord* CGridMassData::GetRowStock(int row) const
 
 void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const GridCellId cell = HitTestCell(event->position().toPoint());
-    const StockRecord* stock = GetRowStock(cell.row);
+    OpenRow(HitTestCell(event->position().toPoint()).row);
+}
+
+void CGridMassData::OpenRow(int row)
+{
+    const StockRecord* stock = GetRowStock(row);
     if (!stock || !window())
         return;
     // A block index opens its block's report, any other row its stock.
@@ -287,8 +291,12 @@ void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CGridMassData::keyPressEvent(QKeyEvent* event)
 {
-    if (!qobject_cast<CDefMassData*>(parentWidget()))
+    if (!qobject_cast<CDefMassData*>(parentWidget())) {
+        // Elsewhere, as in the dialog of big trades, Enter opens the row in focus.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return OpenRow(GetFocusCell().row);
         return CGridRightBase::keyPressEvent(event);
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {

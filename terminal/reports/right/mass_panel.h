@@ -95,6 +95,8 @@ private:
     void TakePush(const Answer& answer);
     bool InBand(std::int64_t lots) const;
     void ShowRows();
+    /// Opens the stock of a data row, or the report of its block.
+    void OpenRow(int row);
 
     MassClassSettings m_band;
     OwnerToken m_owner;
