@@ -1,6 +1,7 @@
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "drawbase/text/number_text.h"
+#include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
@@ -18,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,23 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     grid->OnAnswer(Answer(push));
     ASSERT_EQ(grid->GetRowCount(), 3) << "799 lots are in the band, 800 are not";
     EXPECT_TRUE(ParseRealTimeAnswer(push).empty()) << "the grids of quotes take no quotes from it";
+    const auto pushedRow = [&](const StockCode& code) {
+        for (int row = grid->GetRowCount() - 1; row > 0; --row)
+            if (grid->GetRowStock(row)->stockCode == code)
+                return row;
+        return -1;
+    };
+    // Below its close, a pushed trade's lots are drawn in the falling colour of its price.
+    BigTradePushRecord falling{.code = M::kVanke, .minute = 30, .price = 100, .shares = 61'234};
+    grid->OnAnswer(Answer(BuildBigTradePush({&falling, 1})));
+    const int pushed = pushedRow(M::kVanke);
+    ASSERT_EQ(grid->GetItemText(pushed, 2).left(1), "-");
+    EXPECT_EQ(grid->GetItemText(pushed, 3), "-612");
+    BigTradePushRecord contracts{.code = M::kFuture, .minute = 20, .price = 10'100, .shares = 50'000};
+    grid->OnAnswer(Answer(BuildBigTradePush({&contracts, 1})));
+    const int future = pushedRow(M::kFuture);
+    ASSERT_GT(future, 0) << "500 hundreds are in the band";
+    EXPECT_EQ(grid->GetItemText(future, 3).mid(1), "50000") << "futures count in contracts";
 
     panel.ApplyBand(10, 20);
     EXPECT_EQ(GetProfileInt("UserData", "MassClassBegin"), 10);
@@ -266,6 +285,60 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(CDlgMassSetting::CheckBand(8, 8), "您设置的区间不是有效区间，右区间必须大于左区间！");
     EXPECT_EQ(CDlgMassSetting::CheckBand(3, 8), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
     EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
+}
+
+class DragCatcher : public QWidget, public DragDataReceiver {
+public:
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
+    {
+        caught.emplace_back(kind, data);
+        return 1;
+    }
+    std::vector<std::pair<DragKind, DragDataInfo>> caught;
+};
+
+TEST_F(RightPanelsTest, ADoubleClickOnABigTradeOpensItsStockOrItsBlock)
+{
+    const StockCode block{0x1401, "BK0001"};
+    ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block("板块", {SampleMarkets::Stock(block, "煤炭开采 ")})));
+    ASSERT_NE(GetStockRecord(block), nullptr);
+    DragCatcher page;
+    auto* panel = new CDefMassData(&page);
+    page.resize(300, 300);
+    panel->setGeometry(0, 0, 300, 300);
+    page.show();
+    panel->SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel->BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    auto* grid = qobject_cast<CGridMassData*>(panel->GetGrid());
+    grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), {{M::kPufa, 400}, {block, 500}})));
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    for (int row = 1; row <= 2; ++row) {
+        const QPoint at = grid->GetCellRect(row, 2).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &click);
+    }
+    ProcessEvents();
+    ASSERT_EQ(page.caught.size(), 2u);
+    std::ranges::sort(page.caught, {}, [](const auto& drag) { return int(drag.first); });
+    EXPECT_EQ(page.caught[0].first, DragKind::Stock);
+    EXPECT_EQ(page.caught[0].second.stock, M::kPufa);
+    EXPECT_EQ(page.caught[1].first, DragKind::BlockName);
+    EXPECT_EQ(page.caught[1].second.text, "煤炭开采");
+
+    // The dialog's grid has no panel to hand Enter to: Enter opens the row in focus.
+    DragCatcher dialog;
+    auto* own = new CGridMassData(&dialog);
+    dialog.show();
+    const QByteArray request = own->BuildPageRequest(*GetStockRecord(M::kPufa), NextRequestId(0), 1);
+    own->OnAnswer(Answer(MassAnswer(ByteReader(request).At(4).U32(), {{M::kPufa, 400}})));
+    own->MoveFocusCell({1, 2});
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(own, &enter);
+    ProcessEvents();
+    ASSERT_EQ(dialog.caught.size(), 1u);
+    EXPECT_EQ(dialog.caught[0].second.stock, M::kPufa);
 }
 
 TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)

@@ -8,6 +8,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
@@ -45,6 +46,15 @@ std::uint16_t RequestMarket(MarketType market)
 {
     const int subtype = market & 0xF;
     return std::uint16_t(subtype == 0 || subtype == 3 || subtype == 4 ? (market & ~0xF) | 1 : market);
+}
+
+/// Shares per lot of a pushed trade: futures count in contracts.
+int UnitsPerLot(const StockCode& code)
+{
+    if ((code.marketType & ~0xF) == 0x4000)
+        return 1;
+    const int lot = GetLotSizeOfStock(code);
+    return lot > 0 ? lot : 100;
 }
 
 QString TimeText(const StockCode& code, int minute)
@@ -218,6 +228,7 @@ void CGridMassData::TakePush(const Answer& answer)
         trade.price = record.I32();
         const std::uint32_t shares = record.U32();
         trade.lots = std::int32_t(shares / 100);
+        trade.pushedShares = shares;
         const StockRecord* stock = GetStockRecord(trade.code);
         if (!record.Ok() || !stock || !InBand(trade.lots))
             continue;
@@ -235,18 +246,24 @@ void CGridMassData::ShowRows()
         DeleteRow(GetRowCount() - 1);
     int row = GetFixedRowCount();
     for (const auto& [trade, stock] : m_rows) {
-        QString volume = FormatIntNumberText(trade.lots, 0, 1, 0);
-        if (!volume.isEmpty())
-            volume[0] = '+';
-        row = WriteRow(
-            row,
-            {stock.GetName(), TimeText(trade.code, trade.minute),
-             FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code)),
-             volume,
-             trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0) : QString()});
+        const QString price =
+            FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code));
+        row = WriteRow(row, {stock.GetName(), TimeText(trade.code, trade.minute), price, VolumeText(trade, price),
+                             trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0)
+                                                                          : QString()});
     }
     UpdateScrollBars();
     InvalidateGrid();
+}
+
+QString CGridMassData::VolumeText(const BigTrade& trade, const QString& price)
+{
+    // A listed trade is marked rising; a pushed one takes the colour of its price.
+    QString volume = trade.pushedShares ? FormatUIntNumberText(*trade.pushedShares, 0, UnitsPerLot(trade.code), 0)
+                                        : FormatIntNumberText(trade.lots, 0, 1, 0);
+    if (!volume.isEmpty())
+        volume[0] = trade.pushedShares ? (price.isEmpty() ? QChar(' ') : price[0]) : QChar('+');
+    return volume;
 }
 
 const StockRecord* CGridMassData::GetRowStock(int row) const
@@ -257,16 +274,29 @@ const StockRecord* CGridMassData::GetRowStock(int row) const
 
 void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const GridCellId cell = HitTestCell(event->position().toPoint());
-    const StockRecord* stock = GetRowStock(cell.row);
-    if (stock && window())
+    OpenRow(HitTestCell(event->position().toPoint()).row);
+}
+
+void CGridMassData::OpenRow(int row)
+{
+    const StockRecord* stock = GetRowStock(row);
+    if (!stock || !window())
+        return;
+    // A block index opens its block's report, any other row its stock.
+    if ((stock->stockCode.marketType & 0xFFF0) == kMarketLongName)
+        PostDragData(window(), DragKind::BlockName, DragDataInfo::ForText(stock->GetName().trimmed()));
+    else
         PostDragData(window(), DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
 }
 
 void CGridMassData::keyPressEvent(QKeyEvent* event)
 {
-    if (!qobject_cast<CDefMassData*>(parentWidget()))
+    if (!qobject_cast<CDefMassData*>(parentWidget())) {
+        // Elsewhere, as in the dialog of big trades, Enter opens the row in focus.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return OpenRow(GetFocusCell().row);
         return CGridRightBase::keyPressEvent(event);
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QSpinBox;
 class QToolButton;
@@ -69,6 +70,8 @@ public:
         std::int32_t price = 0;
         std::int32_t lots = 0;
         std::int32_t deals = 0;
+        /// Shares of a pushed trade; a listed trade states lots only.
+        std::optional<std::uint32_t> pushedShares{};
     };
 
 signals:
@@ -84,12 +87,16 @@ protected:
     /// The menu of a right-click below the headings: the tabs of the right column that it switches to, each by the
     /// command of its tab.
     static const std::vector<std::pair<QString, int>>& PanelMenuItems();
+    /// The 现手 cell of a trade, marked by the price text of its row.
+    static QString VolumeText(const BigTrade& trade, const QString& price);
 
 private:
     void TakeList(const Answer& answer);
     void TakePush(const Answer& answer);
     bool InBand(std::int64_t lots) const;
     void ShowRows();
+    /// Opens the stock of a data row, or the report of its block.
+    void OpenRow(int row);
 
     MassClassSettings m_band;
     OwnerToken m_owner;
