@@ -1,5 +1,7 @@
 #include "infoservice/news/commentary_settings.h"
 
+#include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -18,6 +20,19 @@ constexpr int kSourceCodes[] = {0x010A, 0x0107, 0x0108, 0x0109, 0x0102, 0x010B};
 
 } // namespace
 
+QString GetServerCodeName(int code)
+{
+    // The code is the type word of a kind's initialisation; the kind's connection names its server.
+    const KindInfo* kind = FindKindInfo(RequestType(code));
+    const CommThreadData* record = kind ? GetCommDataManager().GetRecord(kind->kind) : nullptr;
+    if (!record)
+        return "未知";
+    if (const QString name = record->Connection().options.name.trimmed(); !name.isEmpty())
+        return name;
+    const std::optional<CommOptions> current = CServerSiteList::CurrentServer(kind->kind);
+    return current && !current->name.trimmed().isEmpty() ? current->name.trimmed() : QString("未知");
+}
+
 CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
     : CWekPropertyPage("实时解盘设置", parent), m_list(new CWekListCtrlBase(this)),
       m_off(new QCheckBox("我不想被实时解盘打扰", this))
@@ -32,6 +47,7 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
     m_list->setColumnWidth(0, 180);
     const QString file = GetSettingFile("serversetting.ini");
     for (int position = 0; position < int(std::size(kSourceCodes)); ++position) {
+        const QString server = GetServerCodeName(kSourceCodes[position]);
         const QString section = QString("实时解盘-%1").arg(kSourceCodes[position]);
         const QStringList keys = ReadIniSectionKeys(section, file);
         for (const QString& key : keys) {
@@ -41,7 +57,7 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
             // Every category of one server goes in at the server's place, so later ones come first.
             const int row = m_list->InsertItem(std::min(position, m_list->GetItemCount()), name, key.toInt());
             m_list->SetCheck(row, IsRealtimeCategoryOn(key.toInt(), true));
-            m_list->SetItemText(row, 1, "未知");
+            m_list->SetItemText(row, 1, server);
         }
     }
     const bool off = GetProfileInt("UserData", "RealtimeInfoOpen", 1) == 0;

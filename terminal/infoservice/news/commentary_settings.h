@@ -8,6 +8,10 @@ namespace kav {
 
 class CWekListCtrlBase;
 
+/// The name of the server that a source code of the commentary (the type word of a connection kind's
+/// initialisation) comes from: that of the kind's connection, "未知" when there is none.
+QString GetServerCodeName(int code);
+
 /// The settings page "实时解盘设置": which categories of the real-time commentary show, or none at all.
 class CDlgRealTimeInfoSetting : public CWekPropertyPage {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "comm/connection/comm_data_manager.h"
 #include "foundation/settings/app_profile.h"
 #include "infoservice/news/commentary_settings.h"
 #include "tests/support/screenshot.h"
@@ -44,6 +45,30 @@ TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
     const CDlgRealTimeInfoSetting off;
     EXPECT_TRUE(off.SwitchOff()->isChecked());
     EXPECT_FALSE(off.List()->isEnabled());
+}
+
+TEST(CommentarySettings, NamesTheServerOfEachCategory)
+{
+    const TempHome home;
+    home.WriteText("Setting/serversetting.ini", "[实时解盘-258]\r\n5=盘中直播\r\n[实时解盘-263]\r\n1=港股点评\r\n");
+    CCommDataManager& connections = GetCommDataManager();
+    connections.CloseAll();
+    EXPECT_EQ(GetServerCodeName(0x0102), "未知"); // no connection yet
+    EXPECT_EQ(GetServerCodeName(0x0200), "未知"); // no kind at all
+    ASSERT_GT(connections.CreateConnections(), 0);
+    CommThreadData* quotes = connections.GetRecord(ConnectionKind::Quote);
+    ASSERT_NE(quotes, nullptr);
+    quotes->Connection().options.name = "行情主站";
+    {
+        const CDlgRealTimeInfoSetting page;
+        const CWekListCtrlBase& list = *page.List();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        EXPECT_EQ(list.GetItemText(0), "港股点评");
+        EXPECT_EQ(list.GetItemText(1, 1), "行情主站");
+        if (!connections.GetRecord(ConnectionKind::HongKong))
+            EXPECT_EQ(list.GetItemText(0, 1), "未知");
+    }
+    connections.CloseAll();
 }
 
 } // namespace
