@@ -1,6 +1,7 @@
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/out_data.h"
 #include "platform/ini.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/wait.h"
@@ -156,6 +157,21 @@ TEST_F(ExternPrograms, AProgramStartsWithItsArgumentsAndNoShell)
 
     EXPECT_FALSE(RunExternProgram(Program("库", "/opt/plugin.dll")));
     EXPECT_FALSE(RunExternProgram(Program("无", "无")));
+}
+
+// An interface library of the program answers through GetOutData: the parameters are its request, the identifier the
+// number of the request.
+TEST_F(ExternPrograms, AnInterfaceLibraryGetsItsParametersWithTheIdentifier)
+{
+    ExternProgramItem library = Program("接口", "Plugins\\KavTestOutData.dll");
+    library.parameters = "ab";
+    library.identifier = "3";
+    library.Normalize();
+    ASSERT_TRUE(library.IsLibrary());
+    EXPECT_TRUE(RunExternProgram(library));
+    library.identifier = "无";
+    EXPECT_FALSE(RunExternProgram(library)) << "without a numbered request the library is not asked";
+    ReleaseOutDlls(ProgramOutDlls());
 }
 
 TEST_F(ExternPrograms, ATradingProgramAddedByTheChooserIsListedThereButNotInTheMenu)

@@ -257,9 +257,9 @@ TEST(Programs, OnlyTheSameExecutableCountsAsRunning)
 TEST(Programs, AnOutsideLibraryGetsTheParametersWithTheNumberOfTheKind)
 {
     OutDllMap libraries;
-    OutDataDll* library = GetOrLoadOutDll(libraries, "Plugins/KavTestOutData.dll");
+    OutDataDll* library = GetOrLoadOutDll(libraries, "Plugins\\KavTestOutData.dll");
     ASSERT_NE(library, nullptr);
-    EXPECT_EQ(GetOrLoadOutDll(libraries, "Plugins/KavTestOutData.dll"), library);
+    EXPECT_EQ(GetOrLoadOutDll(libraries, "Plugins\\KavTestOutData.dll"), library);
     EXPECT_EQ(GetOrLoadOutDll(libraries, "NoSuchLibrary.dll"), nullptr);
     EXPECT_EQ(libraries.size(), 2U);
     ReleaseOutDlls(libraries);

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/out_data.h"
 #include "platform/ini.h"
 
 #include <QDir>
@@ -176,10 +177,13 @@ std::vector<ExternProgramMenuItem> BuildExternProgramMenu()
 
 bool RunExternProgram(const ExternProgramItem& item)
 {
-    if (!IsSet(item.commandLine) || item.IsLibrary())
+    if (!IsSet(item.commandLine))
         return false;
     const QString program = QDir::fromNativeSeparators(item.commandLine);
     const QStringList arguments = IsSet(item.parameters) ? QProcess::splitCommand(item.parameters) : QStringList();
+    // An interface library is asked through its GetOutData, with the identifier as the number of the request.
+    if (item.IsLibrary())
+        return CallOutDll(program, arguments, IsSet(item.identifier) ? item.identifier : QString()) != 0;
     QString folder = IsSet(item.startFolder) ? QDir::fromNativeSeparators(item.startFolder) : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QFileInfo(program).absolutePath();

@@ -78,7 +78,8 @@ struct ExternProgramMenuItem {
 std::vector<ExternProgramMenuItem> BuildExternProgramMenu();
 
 /// Starts the program with its parameters as an argument list, in its start folder; no shell is involved.
-/// False when it cannot be started, or when the entry names an interface library.
+/// An interface library (".dll") of the program's library folder gets the parameters through its GetOutData, with the
+/// identifier as its command. False when it cannot be started, or when the library does not answer.
 bool RunExternProgram(const ExternProgramItem& item);
 
 } // namespace kav

@@ -2,6 +2,8 @@
 
 #include "platform/gbk.h"
 #include "platform/module.h"
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -59,6 +61,49 @@ bool OutDataDll::Load(const QString& name)
 int OutDataDll::GetOutData(OutDataRequest& input, OutDataRequest& output, int command) const
 {
     return m_export ? m_export(&input, &output, command) : 0;
+}
+
+OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto entry = map.find(path);
+    if (entry == map.end()) {
+        // Stored paths may use either separator.
+        auto library = std::make_unique<OutDataDll>(QFileInfo(QString(path).replace('\\', '/')).fileName());
+        entry = map.emplace(path, std::move(library)).first;
+    }
+    // A library that did not load keeps its entry, so that it is not tried again for every call.
+    return entry->second->IsLoaded() ? entry->second.get() : nullptr;
+}
+
+void ReleaseOutDlls(OutDllMap& map)
+{
+    for (auto& [path, library] : map)
+        library->Unload();
+    map.clear();
+}
+
+OutDllMap& ProgramOutDlls()
+{
+    static OutDllMap libraries;
+    return libraries;
+}
+
+int CallOutDll(const QString& path, const QStringList& parameters, const QString& kindText)
+{
+    bool numbered = false;
+    const int command = kindText.toInt(&numbered);
+    if (parameters.isEmpty() || !numbered)
+        return 0;
+    OutDataDll* library = GetOrLoadOutDll(ProgramOutDlls(), path);
+    if (!library)
+        return 0;
+    OutDataRequest input;
+    OutDataRequest output;
+    if (!input.SetText(parameters.join(' ')))
+        return 0;
+    return library->GetOutData(input, output, command);
 }
 
 } // namespace kav

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
 #include <cstdint>
+#include <map>
+#include <memory>
 
 namespace kav {
 
@@ -43,5 +47,18 @@ public:
 private:
     int (*m_export)(OutDataRequest*, OutDataRequest*, int) = nullptr;
 };
+
+/// Outside libraries by the path they were asked for under.
+using OutDllMap = std::map<QString, std::unique_ptr<OutDataDll>>;
+/// The library of that path, loaded by its file name from the program's own library folder and entered on first use;
+/// null when it cannot be loaded or lacks GetOutData.
+OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path);
+/// Unloads every library of the map and empties it.
+void ReleaseOutDlls(OutDllMap& map);
+/// The libraries that the program's links and external programs have loaded; released when the program ends.
+OutDllMap& ProgramOutDlls();
+/// Hands the parameters to the GetOutData of the program-wide library of that path, with the number of the kind text
+/// as its command: the library's result, or 0 without parameters, without a numbered kind or without the library.
+int CallOutDll(const QString& path, const QStringList& parameters, const QString& kindText);
 
 } // namespace kav

@@ -104,18 +104,8 @@ int RunExternalProgram(const QString& path, const QStringList& parameters, const
     constexpr int kStarted = 42;
     if (path.isEmpty())
         return 0;
-    if (QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0) {
-        OutDataDll* library = GetOrLoadOutDll(ProgramOutDlls(), path);
-        bool numbered = false;
-        const int command = kindText.toInt(&numbered);
-        if (!library || parameters.isEmpty() || !numbered)
-            return 0;
-        OutDataRequest input;
-        OutDataRequest output;
-        if (!input.SetText(parameters.join(' ')))
-            return 0;
-        return library->GetOutData(input, output, command);
-    }
+    if (QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+        return CallOutDll(path, parameters, kindText);
     // The same executable, not a process whose name happens to occur in the path.
     const QString wanted = QFileInfo(path).canonicalFilePath();
     for (const ProcessInfo& process : ListProcesses()) {
@@ -126,33 +116,6 @@ int RunExternalProgram(const QString& path, const QStringList& parameters, const
     }
     // An argument vector and no shell: nothing in the texts is read as a command.
     return kav::StartProgram(path, parameters, folder) ? kStarted : 0;
-}
-
-OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path)
-{
-    if (path.isEmpty())
-        return nullptr;
-    auto entry = map.find(path);
-    if (entry == map.end()) {
-        // Libraries come only from the program's own library folder, by their file name.
-        auto library = std::make_unique<OutDataDll>(QFileInfo(QDir::fromNativeSeparators(path)).fileName());
-        entry = map.emplace(path, std::move(library)).first;
-    }
-    // A library that did not load keeps its entry, so that it is not tried again for every link.
-    return entry->second->IsLoaded() ? entry->second.get() : nullptr;
-}
-
-void ReleaseOutDlls(OutDllMap& map)
-{
-    for (auto& [path, library] : map)
-        library->Unload();
-    map.clear();
-}
-
-OutDllMap& ProgramOutDlls()
-{
-    static OutDllMap libraries;
-    return libraries;
 }
 
 QString LoadWebLinks(const QString& fileName, int index, const QString& keyName)

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,7 +10,6 @@
 
 namespace kav {
 
-class OutDataDll;
 class PageFrame;
 
 inline constexpr char kInfoTreeFile[] = "InfoTree.ini";
@@ -56,15 +53,6 @@ inline constexpr int kProgramAlreadyRunning = 33;
 /// file name from the program's own library folder, once.
 int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
                        const QString& kindText = {});
-
-/// Outside libraries by the path they were asked for under.
-using OutDllMap = std::map<QString, std::unique_ptr<OutDataDll>>;
-/// The library of that path, loaded and entered on first use; null when it cannot be loaded or lacks GetOutData.
-OutDataDll* GetOrLoadOutDll(OutDllMap& map, const QString& path);
-/// Unloads every library of the map and empties it.
-void ReleaseOutDlls(OutDllMap& map);
-/// The libraries that the program's links have loaded; released when the program ends.
-OutDllMap& ProgramOutDlls();
 
 /// The value of the entry `index` over all sections of an ini file of the settings folder, or of the first key of that
 /// name.
