@@ -137,6 +137,20 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     EXPECT_EQ(grid->GetItemText(5, 1), "1200.00万");
     EXPECT_EQ(grid->GetItemText(6, 1), "300笔");
     EXPECT_EQ(grid->GetItemText(7, 1), "40手");
+    EXPECT_EQ(grid->GetItemText(9, 1), "99手") << "1,200,000 shares over 121 minutes";
+
+    // Before the server counts minutes, and with each trade pushed, the market's minute of now counts.
+    MarketBlock shanghai = SampleMarkets::Block(
+        "上证", {SampleMarkets::Stock(M::kShanghaiIndex, "上证指数"), SampleMarkets::Stock(M::kPufa, "浦发银行")});
+    for (MarketSubtype& subtype : shanghai.head.subtypes)
+        subtype.currentMinute = 59;
+    ImportMarketBlock(EncodeMarketBlock(shanghai));
+    ASSERT_EQ(GetSubtypeCurrentMinute(M::kPufa.marketType), 59);
+    ByteWriter early =
+        BeginPacket({.type = RequestType(0x0606), .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    early.I32(0).Bytes(QByteArrayView(values.Data()).sliced(20));
+    grid->OnAnswer(Answer(early.Data()));
+    EXPECT_EQ(grid->GetItemText(9, 1), "200手") << "1,200,000 shares over 60 minutes";
     // A short answer is no answer.
     QByteArray cut = values.Data();
     cut.chop(10);
