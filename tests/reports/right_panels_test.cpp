@@ -6,6 +6,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/hongkong/hk_static.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
 #include "reports/right/finance_panel.h"
@@ -136,6 +137,20 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     EXPECT_EQ(grid->GetItemText(5, 1), "1200.00万");
     EXPECT_EQ(grid->GetItemText(6, 1), "300笔");
     EXPECT_EQ(grid->GetItemText(7, 1), "40手");
+    EXPECT_EQ(grid->GetItemText(9, 1), "99手") << "1,200,000 shares over 121 minutes";
+
+    // Before the server counts minutes, and with each trade pushed, the market's minute of now counts.
+    MarketBlock shanghai = SampleMarkets::Block(
+        "上证", {SampleMarkets::Stock(M::kShanghaiIndex, "上证指数"), SampleMarkets::Stock(M::kPufa, "浦发银行")});
+    for (MarketSubtype& subtype : shanghai.head.subtypes)
+        subtype.currentMinute = 59;
+    ImportMarketBlock(EncodeMarketBlock(shanghai));
+    ASSERT_EQ(GetSubtypeCurrentMinute(M::kPufa.marketType), 59);
+    ByteWriter early =
+        BeginPacket({.type = RequestType(0x0606), .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+    early.I32(0).Bytes(QByteArrayView(values.Data()).sliced(20));
+    grid->OnAnswer(Answer(early.Data()));
+    EXPECT_EQ(grid->GetItemText(9, 1), "200手") << "1,200,000 shares over 60 minutes";
     // A short answer is no answer.
     QByteArray cut = values.Data();
     cut.chop(10);
@@ -389,7 +404,7 @@ TEST_F(RightPanelsTest, TheOrderBookAppendsTheTradesOfEachMarketAsItsQuoteIsLaid
 
     // Hong Kong: the best prices and their steps, and the volumes as they are.
     CDefBuySellOrder hongKong;
-    HKQuoteRecord hk{.latest = 10'000, .bid = 9'950, .ask = 10'000};
+    HKQuoteRecord hk{.latest = 10'000, .bid = 9'950, .ask = 10'000, .lot = 500};
     hk.bidVolumes = {1, 2, 3, 4, 5};
     hk.askVolumes = {6, 7, 8, 9, 10};
     const QStringList hkCells = lastRow(hongKong, M::kHongKong, QuoteRecord::Of(hk));
@@ -397,14 +412,22 @@ TEST_F(RightPanelsTest, TheOrderBookAppendsTheTradesOfEachMarketAsItsQuoteIsLaid
     EXPECT_EQ(hkCells[0].split("\r\n").value(2), "?3000");
     EXPECT_EQ(hkCells[2].split("\r\n").value(0), PriceText(10'050, M::kHongKong));
     EXPECT_EQ(hkCells[5].split("\r\n").value(2), PriceText(9'750, M::kHongKong));
+    EXPECT_EQ(GetHKStaticAttribute(M::kHongKong), 500) << "the quote's lot is kept for the stock";
 
     // Futures: the first level only.
     CDefBuySellOrder future;
-    const FuturesQuoteRecord futures{.latest = 70'000, .bid = {69'990, 4}, .ask = {70'010, 5}};
+    const FuturesQuoteRecord futures{.latest = 70'000,
+                                     .bid = {69'990, 4},
+                                     .ask = {70'010, 5},
+                                     .longOpens = 21,
+                                     .longCloses = 22,
+                                     .shortOpens = 23,
+                                     .averagePrice = 24};
     const QStringList futureCells = lastRow(future, M::kFuture, QuoteRecord::Of(futures));
     ASSERT_EQ(futureCells.size(), 6);
     EXPECT_EQ(futureCells[1].split("\r\n").value(0), PriceText(70'010, M::kFuture));
     EXPECT_EQ(futureCells[0].split("\r\n").value(2), "?3000");
+    EXPECT_EQ(futureCells[3], "+21\r\n?22\r\n+23\r\n?24") << "the quote's four figures, the second and fourth marked";
 }
 
 /// A 0x0608 answer of a futures contract: {open interest, reference open interest} per trade.

@@ -195,7 +195,7 @@ void CGridFinance::UpdateRowsRealTime(const Answer& answer)
         if (GetMarketGroup(entry.code.marketType) == kGroupDomestic)
             m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
         m_values->price = entry.quote.Latest();
-        m_values->minutes = entry.common.minute;
+        m_values->minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
         ShowChartValues();
         return;
     }
@@ -259,7 +259,7 @@ void CGridFinance::ShowChartValues()
                   (trades ? QString::asprintf("%.2f", amount / trades * 0.0001) : QString("0")) + "万");
     int minutes = r.minutes;
     if (minutes < 1)
-        r.minutes = minutes = GetDayMinuteCount(m_focus->stockCode.marketType) - 1;
+        r.minutes = minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
     const double perMinute = minutes == -1 ? 1 : minutes + 1;
     WriteValueRow(9, kValueHeadings[9], QString::asprintf("%d手", int(volume / perMinute / 100)));
     WriteValueRow(10, kValueHeadings[10], QString::asprintf("%.2f万", amount / perMinute * 0.0001));

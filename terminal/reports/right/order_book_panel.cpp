@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/hongkong/hk_static.h"
 #include "foundation/system/run_log.h"
 #include "platform/gui/commands.h"
 
@@ -249,6 +250,7 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
             lot = GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType));
         } else if (group == kGroupHongKong) {
             const HKQuoteRecord quote = entry.quote.As<HKQuoteRecord>();
+            AddStockAttribute(entry.code, std::max(quote.lot, 1));
             trade.price = quote.latest;
             const std::int32_t bidStep = HongKongStep(quote.bid, entry.code);
             const std::int32_t askStep = HongKongStep(quote.ask, entry.code);
@@ -261,12 +263,15 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
             trade.price = quote.latest;
             trade.bids[0] = {quote.bid.price, quote.bid.volume};
             trade.asks[0] = {quote.ask.price, quote.ask.volume};
-            // The growth of the interest since the trade before; the quote carries no further figures.
+            // The growth of the interest since the trade before; column 3 shows the quote's four position figures.
             const std::int32_t change = m_lastOpenInterest < quote.openInterest
                                             ? std::int32_t(std::int64_t(quote.openInterest) - m_lastOpenInterest)
                                             : 0;
             m_lastOpenInterest = quote.openInterest;
-            trade.futures = Trade::Futures{.openInterest = quote.openInterest, .change = change};
+            trade.futures =
+                Trade::Futures{.openInterest = quote.openInterest,
+                               .change = change,
+                               .further = {quote.longOpens, quote.longCloses, quote.shortOpens, quote.averagePrice}};
         }
         AppendTrade(trade, lot);
         ScrollToCell({GetRowCount() - 1, 0});
