@@ -31,6 +31,7 @@
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
 #include "infoservice/news/advert_popup.h"
+#include "infoservice/news/dyn_news.h"
 #include "infoservice/news/news_info_dlg.h"
 #include "infoservice/news/strategy_tip.h"
 #include "platform/files.h"
@@ -268,6 +269,8 @@ void CCorvelApp::Exit()
     if (!m_exitByUpdater)
         CloseRunningUpdater();
     SaveExRightsSetting();
+    // The ticker's settings are stored, and its announcements written back.
+    DestroyAllDynNews();
     // What the session changed in the column definitions goes to the column-property file.
     FreeColumnGroups();
     m_infoRequests.stop();

@@ -272,9 +272,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
     // The ticker of the status bar opens an item's page as the information view does an address.
-    auto* ticker = new CWekDynNews;
+    CWekDynNews* ticker = CreateDynNews(nullptr);
     frame.Bars().StatusBar().SetTickerWindow(ticker);
-    ticker->ApplyFloatingSetting();
     SetDynNewsHooks({
         .openLink = [main =
                          &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); },

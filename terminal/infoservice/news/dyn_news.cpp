@@ -327,6 +327,37 @@ void SetDynNewsOpener(std::function<void(const QString&)> opener)
     g_hooks.openLink = std::move(opener);
 }
 
+void LoadDynNewsSettings()
+{
+    GetDynNewsSettings() = DynNewsSettings::Load();
+}
+
+void SaveDynNewsSettings()
+{
+    GetDynNewsSettings().Save();
+}
+
+CWekDynNews* CreateDynNews(QWidget* host)
+{
+    auto* ticker = new CWekDynNews(host);
+    if (auto* row = host ? host->layout() : nullptr)
+        row->addWidget(ticker);
+    ticker->ApplyFloatingSetting();
+    return ticker;
+}
+
+void DestroyAllDynNews(CWekDynNews* ticker)
+{
+    SaveDynNewsSettings();
+    if (ticker) {
+        delete ticker;
+        return;
+    }
+    // Each takes itself off the list as it goes.
+    while (!g_tickers.empty())
+        delete g_tickers.back();
+}
+
 void RestartDynNewsTimers(bool start)
 {
     for (CWekDynNews* ticker : g_tickers) {
@@ -341,8 +372,8 @@ CWekDynNews::CWekDynNews(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setMinimumWidth(120);
     setFocusPolicy(Qt::ClickFocus);
+    LoadDynNewsSettings();
     DynNewsSettings& settings = GetDynNewsSettings();
-    settings = DynNewsSettings::Load();
     settings.step = 1;
     settings.gap = settings.flags & DynNewsSettings::SingleLine ? 120 : 5;
     if (g_tickers.empty())
@@ -366,7 +397,7 @@ CWekDynNews::~CWekDynNews()
 {
     UnregisterAnswerWindow(this);
     std::erase(g_tickers, this);
-    GetDynNewsSettings().Save();
+    SaveDynNewsSettings();
     SaveAnnouncements();
 }
 
@@ -377,10 +408,10 @@ bool CWekDynNews::Floats() const
 
 void CWekDynNews::ApplyFloatingSetting()
 {
-    // Once the main window is up, so that the ticker comes over it.
-    if (GetDynNewsSettings().IsFloating() && !isWindow())
+    // Once the ticker has its place and the main window is up, so that the ticker comes over it.
+    if (GetDynNewsSettings().IsFloating())
         QTimer::singleShot(0, this, [this] {
-            if (GetDynNewsSettings().IsFloating() && !isWindow())
+            if (GetDynNewsSettings().IsFloating())
                 SetFloating(true);
         });
 }
@@ -417,7 +448,7 @@ void CWekDynNews::LoadItems()
     const DynNewsSettings& settings = GetDynNewsSettings();
     m_items.clear();
     if (settings.flags & DynNewsSettings::NewsItems)
-        m_items = ReadNewsFile(GetSettingFile(kNewsFile));
+        LoadIniItems();
     if (settings.flags & DynNewsSettings::StockItems)
         LoadBlockStocks();
     else
@@ -433,6 +464,17 @@ void CWekDynNews::LoadItems()
                                .record = int(at)});
     }
     Layout();
+}
+
+void CWekDynNews::LoadIniItems()
+{
+    std::ranges::move(ReadNewsFile(GetSettingFile(kNewsFile)), std::back_inserter(m_items));
+}
+
+void CWekDynNews::ActivateMainWindow()
+{
+    if (g_hooks.activateMain)
+        g_hooks.activateMain();
 }
 
 void CWekDynNews::LoadBlockStocks()
@@ -747,7 +789,7 @@ void CWekDynNews::Scroll()
     }
     const QPoint pointer = mapFromGlobal(QCursor::pos());
     if (!m_pressed && m_contentRect.contains(pointer) && QApplication::widgetAt(QCursor::pos()) == this &&
-        !InDragHandle(pointer)) {
+        !HitTestDragHandle(pointer)) {
         const int at = HitTestItem(pointer);
         g_scrolling = at < 0;
         setCursor(at < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -779,7 +821,7 @@ int CWekDynNews::HitTestItem(QPoint point) const
     return -1;
 }
 
-bool CWekDynNews::InDragHandle(QPoint point) const
+bool CWekDynNews::HitTestDragHandle(QPoint point) const
 {
     if (!Floats())
         return false;
@@ -800,8 +842,8 @@ void CWekDynNews::OpenItem(const DynNewsItem& item)
     if (item.announcement) {
         OpenAnnouncement(item.record);
     } else if (item.IsQuote()) {
-        if (Floats() && g_hooks.activateMain)
-            g_hooks.activateMain();
+        if (Floats())
+            ActivateMainWindow();
         if (g_hooks.openStock)
             g_hooks.openStock(item.stock->stockCode);
     } else if (const QString link = item.link.trimmed(); ValidWebLink(link) && g_hooks.openLink) {
@@ -906,7 +948,7 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (InDragHandle(point)) {
+    if (HitTestDragHandle(point)) {
         setCursor(Qt::SizeAllCursor);
         return;
     }
@@ -923,7 +965,7 @@ void CWekDynNews::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_pressed)
         return;
     const QPoint point = event->position().toPoint();
-    if (InDragHandle(point)) {
+    if (HitTestDragHandle(point)) {
         if (QWindow* window = windowHandle())
             window->startSystemMove();
         return;
@@ -1078,10 +1120,7 @@ void CWekDynNews::RunMenuCommand(int command)
         Layout();
         break;
     case ToggleFloating: SetFloating(!GetDynNewsSettings().IsFloating()); break;
-    case ActivateMain:
-        if (g_hooks.activateMain)
-            g_hooks.activateMain();
-        break;
+    case ActivateMain: ActivateMainWindow(); break;
     case HideMain:
         if (g_hooks.hideMain)
             g_hooks.hideMain();
@@ -1093,7 +1132,7 @@ void CWekDynNews::RunMenuCommand(int command)
     case AdvancedSettings: {
         CScollSetSheet sheet("设置", this);
         if (sheet.DoModal() == DialogResult::Ok) {
-            settings.Save();
+            SaveDynNewsSettings();
             if (Floats()) {
                 ApplyFloatingLimits();
                 const int line = GetLineHeight();
@@ -1120,7 +1159,7 @@ void CWekDynNews::RunMenuCommand(int command)
         Layout();
         break;
     }
-    settings.Save();
+    SaveDynNewsSettings();
 }
 
 void CWekDynNews::ApplyFloatingLimits()
@@ -1163,8 +1202,7 @@ void CWekDynNews::SetFloating(bool floating)
                 m_host->layout()->addWidget(this);
             show();
         }
-        if (g_hooks.activateMain)
-            g_hooks.activateMain();
+        ActivateMainWindow();
     }
     Layout();
 }

@@ -115,6 +115,17 @@ void SetDynNewsHooks(DynNewsHooks hooks);
 /// Opens an item's link in the information view.
 void SetDynNewsOpener(std::function<void(const QString& link)> opener);
 
+/// The one settings record, from the profile and back.
+void LoadDynNewsSettings();
+void SaveDynNewsSettings();
+
+class CWekDynNews;
+/// A ticker docked in the host's row, or floating when it floated last; the program keeps it until
+/// `DestroyAllDynNews`.
+CWekDynNews* CreateDynNews(QWidget* host);
+/// Saves the settings, then deletes that ticker, or every ticker.
+void DestroyAllDynNews(CWekDynNews* ticker = nullptr);
+
 /// For every ticker: stops its timer and, with `start`, starts it again with the period of the settings.
 void RestartDynNewsTimers(bool start);
 
@@ -197,7 +208,9 @@ protected:
 private:
     void LoadAnnouncements();
     void SaveAnnouncements();
+    void LoadIniItems();
     void LoadBlockStocks();
+    void ActivateMainWindow();
     void TakeAnnouncementList(QByteArrayView answer);
     void UpdateQuoteItem(QByteArrayView record, int bodySize);
     void DrawItem(QPainter& painter, const DynNewsItem& item) const;
@@ -207,7 +220,7 @@ private:
     void PlaceContent();
     void SetFloating(bool floating);
     void ApplyFloatingLimits();
-    bool InDragHandle(QPoint point) const;
+    bool HitTestDragHandle(QPoint point) const;
     void EndPress(QPoint at);
     void RequestPushRefresh();
     int ItemAtCentre() const;

@@ -52,7 +52,7 @@ CSetProperty::CSetProperty(QWidget* parent)
         grid->addWidget(m_swatches[std::size_t(index)], index, 1);
     }
     grid->addWidget(m_font, 0, 2, 1, 2);
-    connect(m_font, &QPushButton::clicked, this, [this] { ChooseFont(); });
+    connect(m_font, &QPushButton::clicked, this, [this] { OnFont(); });
     grid->addWidget(new QLabel("文字滚动速度", colours), 3, 0);
     grid->addWidget(new QLabel("慢", colours), 3, 1, Qt::AlignRight);
     m_speed->setParent(colours);
@@ -67,14 +67,8 @@ CSetProperty::CSetProperty(QWidget* parent)
     m_double->setParent(open);
     radios->addWidget(m_single);
     radios->addWidget(m_double);
-    connect(m_single, &QRadioButton::toggled, this, [](bool on) {
-        if (on)
-            GetDynNewsSettings().clickMode = 1;
-    });
-    connect(m_double, &QRadioButton::toggled, this, [](bool on) {
-        if (on)
-            GetDynNewsSettings().clickMode = 0;
-    });
+    connect(m_single, &QRadioButton::clicked, this, &CSetProperty::OnSingleClick);
+    connect(m_double, &QRadioButton::clicked, this, &CSetProperty::OnDoubleClick);
     layout->addWidget(open);
     layout->addStretch();
 
@@ -85,16 +79,16 @@ CSetProperty::CSetProperty(QWidget* parent)
     m_speed->setValue(PositionOfPeriod(settings.period));
     (settings.clickMode != 0 ? m_single : m_double)->setChecked(true);
     ShowFont();
-    PaintSwatches();
+    OnCtlColor();
 }
 
 void CSetProperty::showEvent(QShowEvent* event)
 {
     CWekPropertyPage::showEvent(event);
-    PaintSwatches();
+    OnCtlColor();
 }
 
-void CSetProperty::PaintSwatches()
+void CSetProperty::OnCtlColor()
 {
     for (int index = 0; index < 3; ++index) {
         QPalette palette = m_swatches[std::size_t(index)]->palette();
@@ -130,11 +124,11 @@ void CSetProperty::ChooseColour(int index, std::optional<QColor> colour)
         colour = chosen;
     }
     ColourOf(index) = Stored(*colour);
-    PaintSwatches();
+    OnCtlColor();
     RestartDynNewsTimers(true);
 }
 
-void CSetProperty::ChooseFont(std::optional<QFont> font)
+void CSetProperty::OnFont(std::optional<QFont> font)
 {
     DynNewsSettings& settings = GetDynNewsSettings();
     if (!font) {
@@ -148,6 +142,16 @@ void CSetProperty::ChooseFont(std::optional<QFont> font)
     SetDynNewsFont(MakeDynNewsFont(settings.logFont));
     RestartDynNewsTimers(true);
     ShowFont();
+}
+
+void CSetProperty::OnSingleClick()
+{
+    GetDynNewsSettings().clickMode = 1;
+}
+
+void CSetProperty::OnDoubleClick()
+{
+    GetDynNewsSettings().clickMode = 0;
 }
 
 void CSetProperty::OnSpeedReleased()

@@ -33,7 +33,9 @@ public:
     QLabel* Swatch(int index) const { return m_swatches[std::size_t(index)]; }
     /// A click on a swatch: the colour dialog, or a colour given by a test.
     void ChooseColour(int index, std::optional<QColor> colour = {});
-    void ChooseFont(std::optional<QFont> font = {});
+    void OnFont(std::optional<QFont> font = {});
+    void OnSingleClick();
+    void OnDoubleClick();
     /// The slider let go.
     void OnSpeedReleased();
 
@@ -42,7 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void PaintSwatches();
+    /// Each swatch in its colour.
+    void OnCtlColor();
     void ShowFont();
 
     std::array<QLabel*, 3> m_swatches{};

@@ -409,9 +409,9 @@ TEST(TickerSettings, TheSpeedMapsToThePeriodAndChangesActAtOnce)
         EXPECT_EQ(ticker.Settings().textColour, 0x030201u);
         QFont font("宋体");
         font.setPixelSize(20);
-        page.ChooseFont(font);
+        page.OnFont(font);
         EXPECT_TRUE(page.FontButton()->text().endsWith(",20"));
-        page.DoubleClick()->setChecked(true);
+        page.DoubleClick()->click();
         EXPECT_EQ(ticker.Settings().clickMode, 0);
     }
     EXPECT_EQ(ticker.GetLineHeight(), QFontMetrics(MakeDynNewsFont(ticker.Settings().logFont)).height() + 8);
