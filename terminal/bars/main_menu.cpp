@@ -191,6 +191,7 @@ MenuItems TechMenu(MarketType group)
          {"四股K线", 42002},
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
+         {"套利分析...", ArbitrageAnalysis},
          {"区间统计", IntervalStatistics},
          {"未来预测...", FutureForecast},
          {"大单...", MassDataList}},

@@ -24,6 +24,7 @@
 #include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "dialogs/tools/tlfx_dialog.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
@@ -1249,6 +1250,32 @@ TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
         calculator.reject();
     });
     Window().RouteCommand(BarCommand::FuturesCalculator);
+}
+
+TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPage)
+{
+    Enter("600000");
+    const StockRecord second = *GetStockRecord(StockCode{0x1101, "600004"});
+    test::ModalAnswerer user;
+    user.Do<CTLFXdlg>([&](CTLFXdlg& dialog) {
+        ASSERT_TRUE(dialog.Stock(0));
+        EXPECT_EQ(dialog.Stock(0)->GetCode(), "600000") << "the page's stock comes first";
+        EXPECT_EQ(dialog.Operators().currentText(), "-");
+        EXPECT_EQ(dialog.ExpressionEdit(0).text(), "d1");
+        dialog.SetStock(1, second);
+        FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
+    ASSERT_TRUE(formula);
+    EXPECT_TRUE(formula->text.contains("\"600004$close\",1073807360;")) << formula->text.toStdString();
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
+    const CCutTechAnalysis* chart = View().GetTechAnalysis();
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->FindFigureByName("TLFX"));
+    Screenshot(Window(), "arbitrage_page");
 }
 
 TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenOne)
