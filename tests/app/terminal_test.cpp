@@ -828,6 +828,8 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
 
 TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
 {
+    // The user's own page is the first without the page that the program ships.
+    ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     Window().OpenStockByCode("600000");
     Press(Qt::Key_F5);
     const QString path = SaveAs("看盘");
@@ -954,6 +956,7 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
 {
+    ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
     Window().Pages().SwitchTo(*Window().Pages().Frames().front());
     CWekDlgNewPage dialog(
