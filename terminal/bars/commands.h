@@ -104,6 +104,7 @@ enum : CommandId {
     MaintainData = 30026,
     ExportChart = 30040,
     AddCustomStockAlt = 30056,
+    ArbitrageAnalysis = 30058,
     ProfitCalculator = 30059,
     OptionBoard = 30060,
     IntervalStatistics = 30065,

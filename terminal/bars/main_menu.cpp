@@ -334,6 +334,7 @@ MenuItems ToolsMenu()
          {"期货计算器(&C)...", FuturesCalculator},
          {"浮动盈亏计算器(&U)...", ProfitCalculator},
          {"板块组合计算...", BlockCalculation},
+         {"套利分析...", ArbitrageAnalysis},
          {"备忘录...", Memo},
          {"截取屏幕...", ScreenCapture},
          {"更改图标...", ChangeIcon},

@@ -24,6 +24,7 @@
 #include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
+#include "dialogs/tools/tlfx_dialog.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
@@ -827,6 +828,8 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
 
 TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
 {
+    // The user's own page is the first without the page that the program ships.
+    ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     Window().OpenStockByCode("600000");
     Press(Qt::Key_F5);
     const QString path = SaveAs("看盘");
@@ -953,6 +956,7 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
 {
+    ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
     Window().Pages().SwitchTo(*Window().Pages().Frames().front());
     CWekDlgNewPage dialog(
@@ -1249,6 +1253,32 @@ TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
         calculator.reject();
     });
     Window().RouteCommand(BarCommand::FuturesCalculator);
+}
+
+TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPage)
+{
+    Enter("600000");
+    const StockRecord second = *GetStockRecord(StockCode{0x1101, "600004"});
+    test::ModalAnswerer user;
+    user.Do<CTLFXdlg>([&](CTLFXdlg& dialog) {
+        ASSERT_TRUE(dialog.Stock(0));
+        EXPECT_EQ(dialog.Stock(0)->GetCode(), "600000") << "the page's stock comes first";
+        EXPECT_EQ(dialog.Operators().currentText(), "-");
+        EXPECT_EQ(dialog.ExpressionEdit(0).text(), "d1");
+        dialog.SetStock(1, second);
+        FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
+    ASSERT_TRUE(formula);
+    EXPECT_TRUE(formula->text.contains("\"600004$close\",1073807360;")) << formula->text.toStdString();
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
+    const CCutTechAnalysis* chart = View().GetTechAnalysis();
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->FindFigureByName("TLFX"));
+    Screenshot(Window(), "arbitrage_page");
 }
 
 TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenOne)

@@ -116,5 +116,20 @@ TEST_F(InvestCalcDialog, CalculatesTypedFiguresAndKeepsItsRateOnClosing)
     EXPECT_EQ(GetProfileString("UserData", "MinPound"), "0.000");
 }
 
+TEST_F(InvestCalcDialog, TheCalculatorOpensInTheMiddleOfItsPage)
+{
+    // The page is the right half of its window.
+    QWidget window;
+    window.setGeometry(0, 0, 1400, 900);
+    QWidget page(&window);
+    page.setGeometry(700, 0, 700, 900);
+    window.show();
+    CDlgInvestCalc* dialog = ShowInvestCalculator(&page);
+    const QPoint middle = page.mapToGlobal(page.rect().center());
+    EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 2);
+    dialog->close();
+    QApplication::processEvents();
+}
+
 } // namespace
 } // namespace kav

@@ -11,6 +11,7 @@
 #include "dialogs/tools/mass_data_dialog.h"
 #include "dialogs/tools/option_board_dialog.h"
 #include "dialogs/tools/profit_calc_dialog.h"
+#include "dialogs/tools/tlfx_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "views/page/cut_page.h"
 
@@ -52,6 +53,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
                       [&frame] {
                           return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr;
                       }});
+    commands.Add(BarCommand::ArbitrageAnalysis, {.run = [&frame] { CTLFXdlg(&frame, &frame).DoModal(); }});
     commands.Add(BarCommand::IntervalStatistics,
                  {.run = [&frame] { ShowIntervalStatistics(*frame.GetCurrentCutPage(), false); }, .enabled = hasStock});
 }

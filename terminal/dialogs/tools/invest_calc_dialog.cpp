@@ -250,9 +250,15 @@ CDlgInvestCalc* ShowInvestCalculator(QWidget* parent)
 {
     static DialogSlot<CDlgInvestCalc> slot;
     CDlgInvestCalc* dialog = slot.Get();
-    if (!dialog)
+    const bool made = !dialog;
+    if (made)
         dialog = slot.Reset(new CDlgInvestCalc(parent));
     dialog->ShowWindow();
+    // Made, it stands in the middle of the page that asked for it; later it stays where the user put it.
+    if (made && parent) {
+        const QPoint centre = parent->mapToGlobal(parent->rect().center());
+        dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    }
     dialog->raise();
     return dialog;
 }

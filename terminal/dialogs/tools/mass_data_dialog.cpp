@@ -149,6 +149,9 @@ bool CDlgMassData::OpenChosenStock()
         PageParam page = view->GetPageParam();
         page.stock = chosen->stockCode;
         view->SetPageStockList(page, std::move(stocks));
+        // A chart takes the stock in place and keeps the list; another page hands the list on to the chart it opens.
+        if (view->IsChartPage())
+            return view->SetPageStock(*chosen);
     }
     return OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(chosen->stockCode)) != 0;
 }
