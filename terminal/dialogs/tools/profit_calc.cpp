@@ -84,7 +84,7 @@ QString TradeOutcomeText(TradeOutcome outcome)
     }
 }
 
-int ProfitBook::Find(const QString& codeText) const
+int ProfitBook::FindRecord(const QString& codeText) const
 {
     const auto found = std::ranges::find(records, codeText, &TradeRecord::codeText);
     return found == records.end() ? -1 : int(found - records.begin());
@@ -114,7 +114,7 @@ TradeOutcome ProfitBook::AddTrade(const StockCode& stock, const QString& name, T
                                   int quantity, bool add)
 {
     const QString codeText = stock.GetCode();
-    const int index = Find(codeText);
+    const int index = FindRecord(codeText);
     TradeRecord record = index >= 0 ? records[std::size_t(index)] : TradeRecord();
     if (side == TradeSide::Sell) {
         if (index < 0)

@@ -72,7 +72,7 @@ public:
     void Clear() { records.clear(); }
     /// Realised and floating profit over all records.
     std::pair<double, double> Sums() const;
-    int Find(const QString& codeText) const;
+    int FindRecord(const QString& codeText) const;
 
     /// The history file.
     QByteArray Save() const;
