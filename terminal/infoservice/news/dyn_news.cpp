@@ -1119,7 +1119,7 @@ void CWekDynNews::RunMenuCommand(int command)
         }
         Layout();
         break;
-    case ToggleFloating: SetFloating(!GetDynNewsSettings().IsFloating()); break;
+    case ToggleFloating: SetFloating(!GetDynNewsSettings().IsFloating(), true); break;
     case ActivateMain: ActivateMainWindow(); break;
     case HideMain:
         if (g_hooks.hideMain)
@@ -1169,7 +1169,7 @@ void CWekDynNews::ApplyFloatingLimits()
     setMaximumSize(QWIDGETSIZE_MAX, GetDynNewsSettings().IsMultiLine() ? QWIDGETSIZE_MAX : line);
 }
 
-void CWekDynNews::SetFloating(bool floating)
+void CWekDynNews::SetFloating(bool floating, bool resize)
 {
     DynNewsSettings& settings = GetDynNewsSettings();
     const int line = GetLineHeight();
@@ -1178,7 +1178,8 @@ void CWekDynNews::SetFloating(bool floating)
             m_host = parentWidget();
         QRect box = settings.floating.isNull() ? QRect(mapToGlobal(QPoint(0, 0)), size()) : settings.floating;
         const bool placed = !settings.floating.isNull();
-        if (!placed)
+        // Made floating from the menu, it takes its own size; at start, the size it had.
+        if (!placed || resize)
             box.setSize(QSize(kFloatingWidth, settings.IsMultiLine() ? 4 * line : line));
         settings.flags |= DynNewsSettings::Floating;
         setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);

@@ -218,7 +218,7 @@ private:
     void OpenItem(const DynNewsItem& item);
     void OpenAnnouncement(int index);
     void PlaceContent();
-    void SetFloating(bool floating);
+    void SetFloating(bool floating, bool resize = false);
     void ApplyFloatingLimits();
     bool HitTestDragHandle(QPoint point) const;
     void EndPress(QPoint at);
