@@ -160,6 +160,7 @@ void WireFolders()
     SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
+    CTableBaseWnd::SetTabListEditor(EditTabLines);
     CTableBaseWnd::SetBlockWizardRunner([](QWidget* owner) {
         ZUBBlockWIZDlg wizard(owner);
         return wizard.DoModal() == DialogResult::Ok ? wizard.GetBlockName() : QString();

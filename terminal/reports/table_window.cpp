@@ -43,6 +43,12 @@ CTableBaseWnd::TabSetEditor& TabSetEditorHook()
     return editor;
 }
 
+CTableBaseWnd::TabListEditor& TabListEditorHook()
+{
+    static CTableBaseWnd::TabListEditor editor;
+    return editor;
+}
+
 CTableBaseWnd::BlockWizardRunner& BlockWizardHook()
 {
     static CTableBaseWnd::BlockWizardRunner runner;
@@ -72,9 +78,10 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
         if (index != CWekCoolTab::kBesideTabs && index != previous)
             OnActiveTabChanged(index);
-        if (index == CWekCoolTab::kBesideTabs && (TabSetEditorHook() || BlockWizardHook())) {
+        const bool editable = m_ownTabList ? bool(TabListEditorHook()) : bool(TabSetEditorHook());
+        if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
-            if (TabSetEditorHook())
+            if (editable)
                 menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
             if (BlockWizardHook())
                 menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(kBlockWizardCommand);
@@ -89,8 +96,22 @@ CTableBaseWnd::TabSetEditor CTableBaseWnd::SetTabSetEditor(TabSetEditor editor)
     return std::exchange(TabSetEditorHook(), std::move(editor));
 }
 
+CTableBaseWnd::TabListEditor CTableBaseWnd::SetTabListEditor(TabListEditor editor)
+{
+    return std::exchange(TabListEditorHook(), std::move(editor));
+}
+
 void CTableBaseWnd::EditTabSet()
 {
+    if (m_ownTabList) {
+        const std::optional<QStringList> lines =
+            TabListEditorHook() ? TabListEditorHook()(this, m_tabLines) : std::nullopt;
+        if (!lines)
+            return;
+        LoadTabs(*lines);
+        ShowPage(GetPageParam());
+        return;
+    }
     const QString setName = GetReportTabTitle(GetPageParam());
     if (!TabSetEditorHook() || setName.isEmpty() || !TabSetEditorHook()(this, setName))
         return;
@@ -331,8 +352,9 @@ void CTableBaseWnd::RecalcLayout()
     const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
     // The place beside the tabs offers the tab set and the block wizard on a right-click, so the tabs leave it room
     // for those words even when they would fill the strip.
-    const int beside =
-        TabSetEditorHook() || BlockWizardHook() ? SchemeFont(FontId::Tab).TextWidth("板块向导") * 3 / 2 : 0;
+    const int beside = (m_ownTabList ? bool(TabListEditorHook()) : bool(TabSetEditorHook())) || BlockWizardHook()
+                           ? SchemeFont(FontId::Tab).TextWidth("板块向导") * 3 / 2
+                           : 0;
     if (beside != m_besideTabsWidth)
         m_tabs->SetExtraRight(m_besideTabsWidth = beside);
     m_tabs->setGeometry(0, gridHeight, tabWidth, bandHeight);

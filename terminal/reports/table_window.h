@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 
 class QFrame;
 
@@ -27,6 +28,9 @@ public:
     /// its folders; without one the tab strip offers no such command.
     using TabSetEditor = std::function<bool(QWidget* owner, const QString& setName)>;
     static TabSetEditor SetTabSetEditor(TabSetEditor editor);
+    /// "定义常用TAB页" on a window's own "title=definition" lines: the edited lines, or none when the user cancelled.
+    using TabListEditor = std::function<std::optional<QStringList>(QWidget* owner, const QStringList& lines)>;
+    static TabListEditor SetTabListEditor(TabListEditor editor);
     /// "板块向导": lets the user choose or make a block; its name, or an empty one when the user cancelled. Set where
     /// the program joins its folders; without one the tab strip offers no such command.
     using BlockWizardRunner = std::function<QString(QWidget* owner)>;
@@ -35,8 +39,10 @@ public:
     /// A window for quote reports.
     explicit CTableBaseWnd(QWidget* parent = nullptr);
 
-    /// Edits the set of the page shown and shows its tabs again.
+    /// Edits the set of the page shown, or the window's own tab list, and shows its tabs again.
     void EditTabSet();
+    /// A window that keeps a tab list of its own (the report of a split page's unit) edits that list, not a set.
+    void SetOwnTabList(bool own) { m_ownTabList = own; }
     /// Runs the block wizard and shows the chosen block in a tab of its own, added when no tab shows it yet.
     void RunBlockWizard();
 
@@ -111,7 +117,8 @@ private:
     void OnActiveTabChanged(int index);
 
     bool m_tabsLoaded = false;
-    QStringList m_tabLines;             ///< of the set shown
+    QStringList m_tabLines; ///< of the set shown
+    bool m_ownTabList = false;
     std::vector<ReportTabItem> m_items; ///< one for each tab
     std::list<TabSetMenu> m_groupMenus; ///< tabs of the left group point to them
     CWekCoolTab* m_tabs;

@@ -235,6 +235,47 @@ TEST_F(TableWindowArchive, TheBlockWizardBesideTheTabsAddsATabForTheChosenBlock)
     EXPECT_EQ(window.GetTitle(), first);
 }
 
+TEST_F(TableWindowArchive, AWindowWithItsOwnTabListEditsThatListAndNotTheSet)
+{
+    int setRuns = 0;
+    std::optional<QStringList> handed;
+    std::optional<QStringList> answer = QStringList{"乙=82;8100;1201;深证", "甲=82;8100;1101"};
+    const ScopedHook sets(CTableBaseWnd::SetTabSetEditor, [&](QWidget*, const QString&) { return ++setRuns > 0; });
+    const ScopedHook lists(CTableBaseWnd::SetTabListEditor, [&](QWidget*, const QStringList& lines) {
+        handed = lines;
+        return answer;
+    });
+    const SavedTabs own{{"甲=82;8100;1101", "乙=82;8100;1201;深证"}, 0};
+    ASSERT_TRUE(window.RestoreTabs(own));
+    window.SetOwnTabList(true);
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    const auto chooseEditor = [&] {
+        QTimer::singleShot(0, &window, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const auto actions = menu->actions();
+            const auto item = std::ranges::find_if(actions, [](QAction* action) { return action->data() == 27881; });
+            ASSERT_NE(item, actions.end());
+            EXPECT_EQ((*item)->text(), "定义常用TAB页");
+            (*item)->trigger();
+            menu->close();
+        });
+        emit tabs.TabRightClicked(CWekCoolTab::kBesideTabs, tabs.GetCurSel());
+    };
+
+    chooseEditor();
+    EXPECT_EQ(setRuns, 0);
+    ASSERT_TRUE(handed.has_value());
+    EXPECT_EQ(*handed, own.lines);
+    EXPECT_EQ(window.SaveTabState().lines, *answer);
+    EXPECT_EQ(window.GetTitle(), "甲");
+
+    // A cancelled dialog leaves the tabs alone.
+    answer.reset();
+    chooseEditor();
+    EXPECT_EQ(window.SaveTabState().lines, (QStringList{"乙=82;8100;1201;深证", "甲=82;8100;1101"}));
+}
+
 TEST_F(TableWindowArchive, TabsThatFillTheStripLeaveRoomBesideThemForItsMenu)
 {
     const ScopedHook wizard(CTableBaseWnd::SetBlockWizardRunner, [](QWidget*) { return QString(); });

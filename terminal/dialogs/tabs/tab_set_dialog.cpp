@@ -653,4 +653,13 @@ bool EditReportTabSet(QWidget* owner, const QString& setName)
     return dialog.DoModal() == DialogResult::Ok;
 }
 
+std::optional<QStringList> EditTabLines(QWidget* owner, const QStringList& lines)
+{
+    CZubTabManageSet dialog(owner);
+    dialog.SetTabLines(lines);
+    if (dialog.DoModal() != DialogResult::Ok)
+        return std::nullopt;
+    return dialog.GetTabLines();
+}
+
 } // namespace kav

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -118,5 +120,7 @@ private:
 
 /// Runs the dialog on the category of a report's tab set; true after OK.
 bool EditReportTabSet(QWidget* owner, const QString& setName);
+/// Runs the dialog on a report's own "title=definition" lines; the edited lines after OK.
+std::optional<QStringList> EditTabLines(QWidget* owner, const QStringList& lines);
 
 } // namespace kav

@@ -20,6 +20,8 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
     CTableBaseWnd* host = CreateTableWindow(shown, &m_page);
     if (!host)
         return nullptr;
+    // A unit of a split page keeps its report's tabs as its own list.
+    host->SetOwnTabList(m_page.TestViewStyle(ViewStyle::SplitUnit));
     m_hosts.push_back(host);
     CViewCutPage* page = &m_page;
     QObject::connect(host, &CTableBaseWnd::StockActivated, page, [page](const StockRecord& stock) {
