@@ -1,9 +1,11 @@
 #include "dialogs/tools/mass_data_dialog.h"
+#include "formula/records/channels.h"
 #include "foundation/settings/app_profile.h"
 #include "reports/right/mass_panel.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/control_id.h"
 
@@ -57,6 +59,28 @@ TEST_F(MassDataDialog, TheBandUnderTheListIsCheckedBeforeItIsKept)
             EXPECT_EQ(dialog.UpperEdit().text(), QString::number(before));
         }
     }
+}
+
+class PageCatcher : public QWidget, public DragDataReceiver {
+public:
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
+    {
+        caught.emplace_back(kind, data.text);
+        return 1;
+    }
+    std::vector<std::pair<DragKind, QString>> caught;
+};
+
+TEST_F(MassDataDialog, ABlockRowOpensItsBlockInThePage)
+{
+    PageCatcher page;
+    CDlgMassData dialog(M::Stock(M::kPufa, "浦发银行"), &page);
+    EXPECT_EQ(dialog.OnCompileDragData(DragKind::BlockName, DragDataInfo::ForText("煤炭开采")), 1);
+    EXPECT_EQ(dialog.OnCompileDragData(DragKind::Formula, {}), 0);
+    ProcessEvents();
+    ASSERT_EQ(page.caught.size(), 1u);
+    EXPECT_EQ(page.caught[0].first, DragKind::BlockName);
+    EXPECT_EQ(page.caught[0].second, "煤炭开采");
 }
 
 } // namespace

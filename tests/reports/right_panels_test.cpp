@@ -341,19 +341,6 @@ TEST_F(RightPanelsTest, ADoubleClickOnABigTradeOpensItsStockOrItsBlock)
     EXPECT_EQ(page.caught[0].second.stock, M::kPufa);
     EXPECT_EQ(page.caught[1].first, DragKind::BlockName);
     EXPECT_EQ(page.caught[1].second.text, "煤炭开采");
-
-    // The dialog's grid has no panel to hand Enter to: Enter opens the row in focus.
-    DragCatcher dialog;
-    auto* own = new CGridMassData(&dialog);
-    dialog.show();
-    const QByteArray request = own->BuildPageRequest(*GetStockRecord(M::kPufa), NextRequestId(0), 1);
-    own->OnAnswer(Answer(MassAnswer(ByteReader(request).At(4).U32(), {{M::kPufa, 400}})));
-    own->MoveFocusCell({1, 2});
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(own, &enter);
-    ProcessEvents();
-    ASSERT_EQ(dialog.caught.size(), 1u);
-    EXPECT_EQ(dialog.caught[0].second.stock, M::kPufa);
 }
 
 TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)

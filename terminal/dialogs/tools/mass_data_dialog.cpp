@@ -158,7 +158,8 @@ bool CDlgMassData::OpenChosenStock()
 
 int CDlgMassData::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    if (kind != DragKind::Stock || !m_page)
+    // A stock row opens its stock, a block row its block's report.
+    if ((kind != DragKind::Stock && kind != DragKind::BlockName) || !m_page)
         return 0;
     PostDragData(m_page->window(), kind, data);
     return 1;

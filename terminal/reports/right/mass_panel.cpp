@@ -291,12 +291,8 @@ void CGridMassData::OpenRow(int row)
 
 void CGridMassData::keyPressEvent(QKeyEvent* event)
 {
-    if (!qobject_cast<CDefMassData*>(parentWidget())) {
-        // Elsewhere, as in the dialog of big trades, Enter opens the row in focus.
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            return OpenRow(GetFocusCell().row);
+    if (!qobject_cast<CDefMassData*>(parentWidget()))
         return CGridRightBase::keyPressEvent(event);
-    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
