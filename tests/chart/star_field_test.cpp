@@ -12,7 +12,9 @@
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/uikit/support/modal_answerer.h"
 
+#include <QDialog>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,9 @@ TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
 {
     CCutStarField& panel = Open();
     ASSERT_TRUE(panel.GetStockInfo()) << "a panel without a stock asks for nothing";
+    // The page's stock is of the category: it is the chosen one, and the page hears of it.
+    ASSERT_FALSE(page.panelStocks.empty());
+    EXPECT_EQ(page.panelStocks.back(), Markets::kPufa);
     EXPECT_EQ(ReadIniSectionKeys("星空图X", GetAppProfilePath()).size(), 10);
     EXPECT_EQ(ReadIniSectionKeys("星空图Y", GetAppProfilePath()).size(), 10);
     EXPECT_EQ(GetProfileInt("星空图X", "29195"), 11182);
@@ -204,9 +209,17 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     UsePriceAxes();
     CCutStarField& panel = Open();
     const QString path = home.Path("stars.txt");
-    EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Failed);
+    {
+        // The star field's own message box, headed with its name.
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& box) {
+            EXPECT_EQ(box.windowTitle(), "星空图");
+            box.accept();
+        });
+        EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Failed);
+        EXPECT_EQ(user.Texts(), QStringList{"没有任何星空图数据"});
+    }
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(page.messages.back(), "没有任何星空图数据");
 
     Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900)});
     EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Done);
@@ -215,7 +228,13 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     EXPECT_TRUE(text.contains("横轴(X) :现价\r\n纵轴(Y) :涨跌\r\n"));
     EXPECT_LT(text.indexOf("600000\t浦发银行\t9.90"), text.indexOf("600519\t贵州茅台\t1750.00"));
 
+    // A new choice of axes keeps the chosen star, also once the stars come again.
+    panel.SelectStar(GetStockRecord(Markets::kMoutai), nullptr);
     EXPECT_TRUE(panel.OnCommand(29180));
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kMoutai, 1'750'000)});
+    EXPECT_TRUE(std::ranges::find_if(panel.GetStarItems(), &StarItem::IsSelected)->stock->stockCode ==
+                Markets::kMoutai);
     EXPECT_EQ(GetProfileInt("星空图X", "Current"), StarColumn::FloatAShares);
     EXPECT_EQ(GetProfileInt("星空图Y", "Current"), StarColumn::ChangePercent);
     EXPECT_TRUE(panel.OnCommand(29193));

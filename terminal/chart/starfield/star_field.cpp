@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/gui/menu_model.h"
+#include "uikit/dialogs/message_box.h"
 
 #include <QFile>
 #include <QPainter>
@@ -292,13 +293,14 @@ void CCutStarField::SetCategory(const PageParam* given)
         return;
     const PageParam page = given ? *given : m_page;
     m_items.clear();
-    m_stocks.clear();
-    if (CWekMainHost* host = GetMainHost(view)) {
-        for (const StockRecord* stock : host->ExpandPageToStocks(page)) {
-            if (stock)
-                m_stocks.push_back(stock);
-        }
-    }
+    ExpandCategory(page);
+    // The page's stock, when the category holds it, is the chosen one; a new choice of axes keeps the star chosen.
+    const StockRecord* current = GetStockInfo();
+    const StockCode key = given || !current ? page.stock : current->stockCode;
+    const auto chosen = std::ranges::find_if(
+        m_stocks, [&key](const StockRecord* stock) { return IsSameStockCode(stock->stockCode, key); });
+    if (chosen != m_stocks.end())
+        SelectStar(*chosen, nullptr);
     m_page = page;
     m_figure->RecalAxisScalePos();
     const PageFamily family = page.Family();
@@ -310,6 +312,17 @@ void CCutStarField::SetCategory(const PageParam* given)
         name = "所有" + name;
     m_figure->SetTitle(name);
     Invalidate(view);
+}
+
+void CCutStarField::ExpandCategory(const PageParam& page)
+{
+    m_stocks.clear();
+    if (CWekMainHost* host = GetMainHost(View())) {
+        for (const StockRecord* stock : host->ExpandPageToStocks(page)) {
+            if (stock)
+                m_stocks.push_back(stock);
+        }
+    }
 }
 
 void CCutStarField::MakeDataRequest(RequestCycle& cycle)
@@ -356,7 +369,8 @@ void CCutStarField::OnData(const CommEvent& event, CQXView*)
     const std::optional<QuoteFieldsAnswer> fields = ParseQuoteFieldsAnswer(answer.bytes);
     if (!fields)
         return;
-    SetCategory(nullptr);
+    // The stocks of the category are taken anew; its name and the chosen stock stay.
+    ExpandCategory(m_page);
     LoadStarData(&fields->rows);
 }
 
@@ -383,6 +397,7 @@ void CCutStarField::LoadStarData(const std::vector<RealTimeEntry>* rows)
     } else {
         m_stocks.clear();
         for (const RealTimeEntry& row : *rows) {
+            // Records that become no star do not count: the stocks after them are still taken.
             if (m_items.size() >= count)
                 break;
             if (!TakesStar(row.code))
@@ -611,8 +626,9 @@ ExportResult CCutStarField::Export(const QString& path, ExportKind kind)
     if (kind == ExportKind::Picture)
         return CCutBase::Export(path, kind);
     if (m_items.empty()) {
-        if (CQXView* view = View())
-            view->ShowMessage(QString("没有任何%1数据").arg("星空图"));
+        CQXView* view = View();
+        if (QWidget* window = view ? view->GetWindow() : nullptr)
+            ShowMessageBox(window, QString("没有任何%1数据").arg("星空图"), "星空图", {.icon = MessageIcon::Error});
         return ExportResult::Failed;
     }
     QFile file(path);

@@ -92,6 +92,8 @@ public:
 
 private:
     void InitDefaults();
+    /// The stocks of the category, from the chart host.
+    void ExpandCategory(const PageParam& page);
     void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
     void MoveCrosshair(QPoint point);
     /// The crosshair's X value in the bottom margin and its Y value in the left margin.
