@@ -1,6 +1,8 @@
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
+#include "platform/scoped_hook.h"
+#include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
@@ -317,6 +319,26 @@ TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
     MenuItems plain;
     AppendSplitPageMenus(m_desk.Show(ViewId::TechAnalysis), plain);
     EXPECT_TRUE(plain.empty());
+}
+
+TEST_F(SplitPageTest, AUnitsReportEditsItsOwnTabListNotTheSet)
+{
+    int setRuns = 0;
+    std::optional<QStringList> handed;
+    const ScopedHook sets(CTableBaseWnd::SetTabSetEditor, [&](QWidget*, const QString&) { return ++setRuns > 0; });
+    const ScopedHook lists(CTableBaseWnd::SetTabListEditor, [&](QWidget*, const QStringList& lines) {
+        handed = lines;
+        return std::optional<QStringList>();
+    });
+    CQXSplitViewBase& unit = Root();
+    ASSERT_TRUE(unit.ExecuteCommand(SplitContentTable::Get().ContentMenu().front().entries.front().id));
+    ASSERT_TRUE(unit.GetInnerView() && unit.GetInnerView()->HasReportHost());
+    CTableBaseWnd* report = unit.GetInnerView()->GetTableBaseWnd();
+    ASSERT_TRUE(report);
+    report->EditTabSet();
+    EXPECT_EQ(setRuns, 0);
+    ASSERT_TRUE(handed.has_value());
+    EXPECT_EQ(*handed, report->SaveTabState().lines.mid(0, handed->size()));
 }
 
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)

@@ -5,6 +5,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/split_unit.h"
 
 namespace kav {
 bool ReportHosts::CanShow(const PageParam& page)
@@ -20,8 +21,8 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
     CTableBaseWnd* host = CreateTableWindow(shown, &m_page);
     if (!host)
         return nullptr;
-    // A unit of a split page keeps its report's tabs as its own list.
-    host->SetOwnTabList(m_page.TestViewStyle(ViewStyle::SplitUnit));
+    // The report of a split page's unit keeps its tabs as a list of its own.
+    host->SetOwnTabList(m_page.TestViewStyle(ViewStyle::SplitUnit) || CQXSplitViewBase::FindUnitOf(&m_page));
     m_hosts.push_back(host);
     CViewCutPage* page = &m_page;
     QObject::connect(host, &CTableBaseWnd::StockActivated, page, [page](const StockRecord& stock) {
