@@ -176,6 +176,50 @@ TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)
     EXPECT_FALSE(unit.DeleteUnit());
 }
 
+TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
+{
+    CQXSplitViewBase& root = Root();
+    root.window()->show();
+    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    CQXSplitViewBase* left = Pane(root, 0);
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    CQXSplitViewBase* upper = Pane(*right, 0);
+    const auto resize = [&root](int width, int height) {
+        root.resize(width, height);
+        root.RelayoutAll();
+        QApplication::processEvents();
+    };
+    resize(1000, 600);
+
+    // The lower right unit keeps its height; its width is the right column's, which the left unit's lock keeps.
+    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::LockHeight));
+    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LockWidth));
+    CommandState state{.id = SplitCommand::LockWidth};
+    ASSERT_TRUE(left->UpdateCommand(state));
+    EXPECT_TRUE(state.checked);
+    const QSize leftBefore = left->size();
+    const QSize lowerBefore = lower->size();
+    const QSize upperBefore = upper->size();
+    resize(1200, 760);
+    EXPECT_EQ(left->width(), leftBefore.width());
+    EXPECT_EQ(lower->height(), lowerBefore.height());
+    EXPECT_EQ(upper->height(), upperBefore.height() + 160);
+    EXPECT_EQ(lower->width(), lowerBefore.width() + 200);
+
+    // A lock that goes the other way is forgotten: locking twice, or closing the content, unlocks.
+    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LockWidth));
+    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::CloseContent));
+    EXPECT_FALSE(left->IsWidthLocked());
+    EXPECT_FALSE(lower->IsHeightLocked());
+    const QSize leftLocked = left->size();
+    const QSize lowerLocked = lower->size();
+    resize(1000, 600);
+    EXPECT_LT(left->width(), leftLocked.width());
+    EXPECT_LT(lower->height(), lowerLocked.height());
+}
+
 TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedStocks)
 {
     CQXSplitViewBase& root = Root();

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSplitter>
 
 #include <algorithm>
@@ -102,6 +103,71 @@ MenuItems ContentItems(CQXSplitViewBase& unit, const std::vector<SplitMenuEntry>
     }
     return items;
 }
+
+/// Whether a unit in `pane`, or in the halves of its cuts, keeps its width (`width`) or its height.
+bool HoldsLockedUnit(QWidget* pane, bool width)
+{
+    const auto locked = [width](const CQXSplitViewBase* unit) {
+        return width ? unit->IsWidthLocked() : unit->IsHeightLocked();
+    };
+    if (auto* unit = qobject_cast<CQXSplitViewBase*>(pane); unit && locked(unit))
+        return true;
+    const QList<CQXSplitViewBase*> inner = pane->findChildren<CQXSplitViewBase*>();
+    return std::ranges::any_of(inner, locked);
+}
+
+/// Keeps the halves of a cut that hold a locked unit at their size when the cut is resized: the other halves take
+/// the whole change.
+class SplitterLockKeeper : public QObject {
+public:
+    static constexpr char kName[] = "lockKeeper";
+
+    explicit SplitterLockKeeper(QSplitter* splitter) : QObject(splitter)
+    {
+        setObjectName(kName);
+        splitter->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        auto* splitter = qobject_cast<QSplitter*>(watched);
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (!splitter || !resize->oldSize().isValid())
+            return false;
+        const bool width = splitter->orientation() == Qt::Horizontal;
+        const int change = width ? resize->size().width() - resize->oldSize().width()
+                                 : resize->size().height() - resize->oldSize().height();
+        QList<int> sizes = splitter->sizes();
+        int freeTotal = 0;
+        int freeCount = 0;
+        std::vector<bool> locked(std::size_t(sizes.size()));
+        for (int index = 0; index < sizes.size(); ++index) {
+            locked[std::size_t(index)] = HoldsLockedUnit(splitter->widget(index), width);
+            if (!locked[std::size_t(index)] && !splitter->widget(index)->isHidden()) {
+                freeTotal += sizes[index];
+                ++freeCount;
+            }
+        }
+        if (change == 0 || freeCount == 0 || freeCount == sizes.size() || freeTotal + change < 0)
+            return false;
+        int left = change;
+        int lastFree = -1;
+        for (int index = 0; index < sizes.size(); ++index) {
+            if (locked[std::size_t(index)] || splitter->widget(index)->isHidden())
+                continue;
+            const int share = freeTotal > 0 ? int(qint64(change) * sizes[index] / freeTotal) : change / freeCount;
+            sizes[index] += share;
+            left -= share;
+            lastFree = index;
+        }
+        sizes[lastFree] += left;
+        splitter->setSizes(sizes);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -422,6 +488,7 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
         highest = unit == added ? highest : std::max(highest, unit->GetUnitNumber());
     added->SetUnitNumber(quint16(highest + 1));
     m_unitStyle = UnitStyle::Default;
+    kept->ApplySplitterLocks();
     RelayoutAll();
     added->setFocus();
     if (PageFrame* frame = GetChildFrame())
@@ -497,6 +564,21 @@ bool CQXSplitViewBase::EditLinks()
         unit->SetUnitStyle(UnitStyle::Marked, false);
     }
     return true;
+}
+
+void CQXSplitViewBase::ApplySplitterLocks()
+{
+    // Every cut above the unit: a half that holds a locked unit takes no share of a change of size; across a cut of
+    // the other direction the lock means nothing. The keeper asks the units at each change, so unlocking needs no
+    // notice of its own.
+    for (auto* splitter = qobject_cast<QSplitter*>(parentWidget()); splitter;
+         splitter = splitter->parentWidget() ? qobject_cast<QSplitter*>(splitter->parentWidget()->parentWidget())
+                                             : nullptr) {
+        if (!splitter->findChild<QObject*>(SplitterLockKeeper::kName, Qt::FindDirectChildrenOnly))
+            new SplitterLockKeeper(splitter);
+        if (!qobject_cast<CQXSplitViewBase*>(splitter->parentWidget()))
+            break;
+    }
 }
 
 bool CQXSplitViewBase::ToggleZoom()
@@ -619,14 +701,17 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case SplitCommand::LinkSettings: return EditLinks();
     case SplitCommand::CloseContent:
         SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
+        ApplySplitterLocks();
         CloseContent();
         return true;
     case SplitCommand::LockUnit: SetUnitStyle(UnitStyle::Locked, !TestUnitStyle(UnitStyle::Locked)); return true;
     case SplitCommand::LockWidth:
         SetUnitStyle(UnitStyle::WidthLocked, !TestUnitStyle(UnitStyle::WidthLocked));
+        ApplySplitterLocks();
         return true;
     case SplitCommand::LockHeight:
         SetUnitStyle(UnitStyle::HeightLocked, !TestUnitStyle(UnitStyle::HeightLocked));
+        ApplySplitterLocks();
         return true;
     default: break;
     }
@@ -651,8 +736,8 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
         return CViewCutPage::UpdateCommand(state);
     switch (state.id) {
     case SplitCommand::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
-    case SplitCommand::LockWidth: state.checked = TestUnitStyle(UnitStyle::WidthLocked); return true;
-    case SplitCommand::LockHeight: state.checked = TestUnitStyle(UnitStyle::HeightLocked); return true;
+    case SplitCommand::LockWidth: state.checked = IsWidthLocked(); return true;
+    case SplitCommand::LockHeight: state.checked = IsHeightLocked(); return true;
     case SplitCommand::CloseContent: state.enabled = GetInnerView() != nullptr; return true;
     case SplitCommand::DeleteUnit:
     case SplitCommand::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
@@ -869,6 +954,7 @@ bool CQXSplitViewBase::Deserialize(ArchiveReader& in)
         return false;
     SetUnitNumber(number);
     ShowContent(count > 0 ? std::clamp(active, 0, count - 1) : -1);
+    ApplySplitterLocks();
     return true;
 }
 

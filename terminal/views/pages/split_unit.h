@@ -137,6 +137,11 @@ public:
     /// The unit takes the whole page, or gives the other units their places back. False for the page's only unit.
     bool ToggleZoom();
     bool IsZoomed() const { return m_zoomed; }
+    /// A unit that is not cut keeps its width, or its height, while the page is resized.
+    bool IsWidthLocked() const { return TestUnitStyle(UnitStyle::WidthLocked) && !IsCut(); }
+    bool IsHeightLocked() const { return TestUnitStyle(UnitStyle::HeightLocked) && !IsCut(); }
+    /// Tells the cuts around the unit which of their halves hold a locked unit: those do not grow or shrink.
+    void ApplySplitterLocks();
     /// Asks which units follow this unit's stock and keeps the answer with the page.
     bool EditLinks();
 
