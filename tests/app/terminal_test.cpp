@@ -2,6 +2,7 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/commands.h"
+#include "app/commands/service_link.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -18,6 +19,8 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
+#include "datastore/info/info_config.h"
+#include "datastore/info/info_index.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
@@ -36,6 +39,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "infoview/info/info_browse.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -181,6 +185,55 @@ TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
     test::ModalAnswerer user(DialogResult::Ok);
     Window().RouteCommand(41124);
     EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
+}
+
+TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
+{
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "今日解盘", "解盘存档;info");
+    services.Set("用户服务", "空的解盘", "没有存档;INFO");
+    InfoIndexRecord record;
+    record.item.title = "午间点评";
+    record.item.date = 20250729;
+    record.item.fileName = "午间点评";
+    ASSERT_TRUE(AddToInfoIndexFile(record, GetFavoritesDir("解盘存档") + "午间.fav"));
+
+    Window().RouteCommand(41123);
+    CDlgQXInfoDataBrowse* browser = GetInfoDataBrowse();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+    browser->close();
+
+    test::ModalAnswerer user(DialogResult::Ok);
+    Window().RouteCommand(41124);
+    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<空的解盘>数据!"});
+}
+
+TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
+{
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "未知指标", "NOSUCH;express;Tech");
+    services.Set("用户服务", "相对强弱", "RSI;express;Tech");
+    ASSERT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "RSI"));
+    Enter("600000");
+    Window().RouteCommand(30012);
+    ASSERT_TRUE(View().GetTechAnalysis());
+
+    // An indicator that the formula library does not know changes nothing.
+    Window().RouteCommand(41123);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_FALSE(View().GetTechAnalysis()->FindFigureByName("NOSUCH"));
+    ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+    Window().RouteCommand(41124);
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+}
+
+TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
+{
+    const std::pair<const char*, int> cases[] = {{"url", 1}, {"URLIE", 2},   {"Txt", 3}, {"xiadan", 4},
+                                                 {"exe", 0}, {"express", 0}, {"", 0}};
+    for (const auto& [word, kind] : cases)
+        EXPECT_EQ(ParseLinkKind(word), kind) << word;
 }
 
 TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)

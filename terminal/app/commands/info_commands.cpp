@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
+#include "app/commands/service_link.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
@@ -139,7 +140,8 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                               return;
                           }
                           if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
-                              ExecuteLinkSpec(*page, entries[index].link, entries[index].key, entries[index].section);
+                              ExecuteServiceLink(*page, entries[index].link, entries[index].key,
+                                                 entries[index].section);
                       }});
     commands.Add(kServicePlaceholder, {.run = [] {}});
     commands.Add(kProgramSettings, {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
