@@ -1,3 +1,5 @@
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/setting_items.h"
 #include "formula/calc/formula_calc.h"
 #include "formula/data/local_provider.h"
 #include "formula/records/range_stock_list.h"
@@ -14,6 +16,7 @@
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
 #include "uikit/library/compile_library.h"
 
@@ -23,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -628,6 +633,63 @@ TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAft
     EXPECT_EQ(sent->startDate, 20240201);
     EXPECT_EQ(sent->range->size(), 2u);
     EXPECT_TRUE(CPhaseSortDlg::SharedRange().empty());
+}
+
+TEST_F(AnalysisReports, AnalysisGridsDrawTheLinesOfTheirOwnSetting)
+{
+    SettingItem& reports = *GetPublicData()->GetSettingItem(SettingKey::ReportGridLines);
+    SettingItem& quotes = *GetPublicData()->GetSettingItem(SettingKey::QuoteGridLines);
+    const QString reportsBefore = reports.text;
+    const QString quotesBefore = quotes.text;
+    quotes.text = "4,无表格线";
+    for (const auto& [style, lines] : {std::pair{"1,横向表格线", GridFlag::RowLines},
+                                       {"2,纵向表格线", GridFlag::ColumnLines},
+                                       {"3,纵横表格线", GridFlag::BothLines},
+                                       {"4,无表格线", GridFlag::NoLines}}) {
+        reports.text = style;
+        CGridTechSortResult grid;
+        grid.InitGrid();
+        EXPECT_EQ(grid.GetFlags() & GridFlag::LineMask, lines) << style;
+    }
+    reports.text = reportsBefore;
+    quotes.text = quotesBefore;
+}
+
+TEST_F(AnalysisReports, TheReportsOwnPeriodRankingChoosesItsIndicatorInTheLibrary)
+{
+    // The interval report's "更改参数设置" opens the dialog without a chooser of its own.
+    CPhaseSortDlg::SharedRange().clear();
+    CPhaseSortDlg dialog(20240101, 20240201, nullptr, [](const CGridPhaseReport::Settings&) { return true; });
+    dialog.show();
+    QRadioButton* userDefined = nullptr;
+    for (QRadioButton* button : dialog.findChildren<QRadioButton*>())
+        userDefined = button->text() == "用户自定义" ? button : userDefined;
+    ASSERT_TRUE(userDefined);
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& picker) {
+            auto* tree = picker.findChild<QTreeWidget*>();
+            ASSERT_TRUE(tree);
+            const QList<QTreeWidgetItem*> found = tree->findItems("MACD", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            tree->setCurrentItem(found[0]);
+            emit tree->itemDoubleClicked(found[0], 0);
+            picker.reject();
+        });
+        userDefined->click();
+    }
+    EXPECT_EQ(dialog.CheckedKind(), CPhaseSortDlg::UserDefined);
+    EXPECT_TRUE(dialog.FormulaLabel()->text().startsWith("MACD-")) << qPrintable(dialog.FormulaLabel()->text());
+    {
+        // Closed without a choice, the chooser leaves the kind before.
+        test::ModalAnswerer user(DialogResult::Cancel);
+        for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
+            if (button->text() == "换手率")
+                button->click();
+        }
+        userDefined->click();
+    }
+    EXPECT_EQ(dialog.CheckedKind(), CPhaseSortDlg::Turnover);
 }
 
 } // namespace

@@ -21,16 +21,6 @@ using namespace analysis_command;
 constexpr int kPeriodRanking = 29895;
 constexpr int kDefaultSpanDays = 30;
 
-/// The indicator of "用户自定义", chosen in the formula library's chooser.
-std::optional<CalcColumnItem> ChooseIndicator(QWidget* owner)
-{
-    CExpression chosen;
-    GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = owner, .chosen = &chosen});
-    if (chosen.name.isEmpty())
-        return std::nullopt;
-    return CalcColumnItem{.name = chosen.name, .type = qint32(chosen.kind)};
-}
-
 } // namespace
 
 /// The period ranking: its settings run the interval report.
@@ -42,13 +32,10 @@ void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate)
     const CTableBaseWnd* table = active ? active->GetCurrentCutPage()->GetTableBaseWnd() : nullptr;
     if (const auto* report = table ? dynamic_cast<const CGridPhaseReport*>(table->GetActiveGrid()) : nullptr)
         CPhaseSortDlg::SharedRange() = report->Range();
-    CPhaseSortDlg dialog(
-        beginDate, endDate, &frame,
-        [&calculations](const CGridPhaseReport::Settings& settings) {
-            auto* report = dynamic_cast<CGridPhaseReport*>(calculations.ShowReportAnalysis(settings.kind));
-            return report && report->ApplySettings(settings) > 0;
-        },
-        ChooseIndicator);
+    CPhaseSortDlg dialog(beginDate, endDate, &frame, [&calculations](const CGridPhaseReport::Settings& settings) {
+        auto* report = dynamic_cast<CGridPhaseReport*>(calculations.ShowReportAnalysis(settings.kind));
+        return report && report->ApplySettings(settings) > 0;
+    });
     dialog.DoModal();
 }
 

@@ -3,6 +3,7 @@
 #include "reports/analysis/date_dialog.h"
 
 #include "drawbase/channels/block_channel.h"
+#include "drawbase/settings/setting_items.h"
 #include "drawbase/text/number_text.h"
 #include "formula/calc/formula_calc.h"
 #include "formula/language/host_tables.h"
@@ -148,6 +149,11 @@ void CGridReportAnalysisBase::SetPageParam(const PageParam& page)
 {
     CQXGridTable::SetPageParam(page);
     m_analysisKind = int(page.stock.marketType);
+}
+
+int CGridReportAnalysisBase::GetGridLineSettingId() const
+{
+    return int(SettingKey::ReportGridLines);
 }
 
 void CGridReportAnalysisBase::RefreshAfterUpdate(const PageParam& page)

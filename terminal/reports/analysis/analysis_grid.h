@@ -101,6 +101,8 @@ public:
     void RequestPageData() override;
     bool CancelSort() override { return false; }
     QString GetGridTitle() const override { return {}; }
+    /// "报表分析表格线", which every analysis grid follows.
+    int GetGridLineSettingId() const override;
     bool CanToggleColumnSet() const override { return false; }
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
 

@@ -4,6 +4,7 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/time/dates.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/compile_library.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,10 +32,21 @@ QDateEdit* MakeDateField(int yyyymmdd, QWidget* parent)
     return field;
 }
 
+/// The indicator of "用户自定义", as the formula library's chooser gives it.
+std::optional<CalcColumnItem> ChooseFromLibrary(QWidget* owner)
+{
+    CExpression chosen;
+    GetCompileDll().OpenExpress(ExpressKind::PickIndicator, {.owner = owner, .chosen = &chosen});
+    if (chosen.name.isEmpty())
+        return std::nullopt;
+    return CalcColumnItem{.name = chosen.name, .type = qint32(chosen.kind)};
+}
+
 } // namespace
 
 CPhaseSortDlg::CPhaseSortDlg(int beginDate, int endDate, QWidget* parent, Sender sender, Chooser chooser)
-    : CWekBaseDialog(398, parent), m_sender(std::move(sender)), m_chooser(std::move(chooser))
+    : CWekBaseDialog(398, parent), m_sender(std::move(sender)),
+      m_chooser(chooser ? std::move(chooser) : Chooser(ChooseFromLibrary))
 {
     setWindowTitle("阶段排序");
     auto* layout = new QGridLayout(this);

@@ -21,7 +21,7 @@ public:
     enum RankKind { Rise = 0, Oscillation, Turnover, VolumeRatio, Amount, UserDefined, KindCount };
     /// Where the settings go when the user accepts them; false keeps the dialog open.
     using Sender = std::function<bool(const CGridPhaseReport::Settings&)>;
-    /// The indicator chooser of "用户自定义"; nothing when none was chosen.
+    /// The indicator chooser of "用户自定义"; nothing when none was chosen. The formula library's by default.
     using Chooser = std::function<std::optional<CalcColumnItem>(QWidget* owner)>;
 
     CPhaseSortDlg(int beginDate, int endDate, QWidget* parent, Sender sender, Chooser chooser = {});
