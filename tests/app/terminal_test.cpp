@@ -21,6 +21,7 @@
 #include "datastore/files/intraday_file.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
@@ -35,6 +36,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -1332,6 +1334,29 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->FindFigureByName("TLFX"));
     Screenshot(Window(), "arbitrage_page");
+}
+
+TEST_F(Terminal, TheArbitrageAnalysisSaysTheCombinationIsMissingAndStillShowsTheFirstStock)
+{
+    Enter("600000");
+    ASSERT_TRUE(WriteTechUnion("套利分析", std::nullopt));
+    const StockRecord second = *GetStockRecord(StockCode{0x1101, "600004"});
+    test::ModalAnswerer user;
+    user.Do<CTLFXdlg>([&](CTLFXdlg& dialog) {
+        // A stock dropped on the dialog goes to the place of the last choice.
+        dialog.SetTarget(1);
+        EXPECT_EQ(dialog.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(second.stockCode)), 0);
+        ASSERT_TRUE(dialog.Stock(1));
+        EXPECT_EQ(dialog.StockEdit(1).text(), "600004 - " + second.GetName());
+        FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    user.Press(DialogResult::Ok);
+    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+
+    EXPECT_EQ(user.Texts(), (QStringList{"套利分析", "套利分析组合图不存在，请手手工加入！"}));
+    EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "TLFX")->text.contains("\"600004$close\""));
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
 }
 
 TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenOne)
