@@ -11,6 +11,8 @@
 #include "views/pages/split_unit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTest>
@@ -383,6 +385,16 @@ TEST_F(SplitPageTest, AUnitsReportEditsItsOwnTabListNotTheSet)
     EXPECT_EQ(setRuns, 0);
     ASSERT_TRUE(handed.has_value());
     EXPECT_EQ(*handed, report->SaveTabState().lines.mid(0, handed->size()));
+}
+
+TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
+{
+    CWekDlgNewPage dialog(CWekDlgNewPage::NewPage, {});
+    QTest::keyClicks(dialog.NameBox().lineEdit(), "my2");
+    EXPECT_EQ(dialog.NameBox().currentText(), "MY2");
+    EXPECT_EQ(dialog.HotKeyEdit().text(), "MY2");
+    dialog.NameBox().lineEdit()->clear();
+    EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
 }
 
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)

@@ -89,6 +89,14 @@ CWekDlgNewPage::CWekDlgNewPage(Mode mode, NewPageDialogHooks hooks, QWidget* par
         connect(m_delete, &QPushButton::clicked, this, &CWekDlgNewPage::DeleteSelected);
     } else {
         connect(m_name, &QComboBox::editTextChanged, this, &CWekDlgNewPage::OnNameEdited);
+        // Letters are typed as capitals, as the page list shows them.
+        connect(m_name->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (const QString upper = text.toUpper(); upper != text) {
+                const int cursor = m_name->lineEdit()->cursorPosition();
+                m_name->lineEdit()->setText(upper);
+                m_name->lineEdit()->setCursorPosition(cursor);
+            }
+        });
     }
     m_name->setFocus();
     if (m_name->lineEdit())
