@@ -1334,6 +1334,21 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->FindFigureByName("TLFX"));
     Screenshot(Window(), "arbitrage_page");
+
+    // Asked again over a weekly chart, the page keeps its period and takes the new first stock.
+    ASSERT_TRUE(Window().RouteCommand(CommandId(PageCommand::FirstPeriod + int(Period::Week) - int(Period::Minute1))));
+    ASSERT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
+    user.Do<CTLFXdlg>([&](CTLFXdlg& dialog) {
+        dialog.SetStock(0, second);
+        dialog.SetStock(1, *GetStockRecord(StockCode{0x1101, "600000"}));
+        FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600004");
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
 }
 
 TEST_F(Terminal, TheArbitrageAnalysisSaysTheCombinationIsMissingAndStillShowsTheFirstStock)

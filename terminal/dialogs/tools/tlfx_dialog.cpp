@@ -260,7 +260,10 @@ void CTLFXdlg::OnOK()
     const std::vector<TechUnionItem> items = ParseTechUnion(kUnionName);
     if (items.empty())
         ShowMessageBox(this, "套利分析组合图不存在，请手手工加入！");
-    view->ShowPage(MakeKLinePage(view->GetPageParam(), m_stocks[0]->stockCode));
+    // A page that shows K-lines already keeps its period; the empty page gets the daily chart.
+    const PageParam shown = view->GetPageParam();
+    const StockCode& first = m_stocks[0]->stockCode;
+    view->ShowPage(IsKLinePage(shown.kind) ? MakePageForStock(shown, first) : MakeKLinePage(shown, first));
     if (!items.empty())
         view->OnDragTechUnion(items);
     view->RefreshPage();
