@@ -202,6 +202,13 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     page.Type(Qt::Key_Home);
     EXPECT_EQ(xLabel->GetRect().left, panel.GetCrosshair().x());
     EXPECT_FALSE(xLabel->TestStyle(TipStyle::AlignRight));
+
+    // New stars bring new scales: the labels follow them at once.
+    Answer(panel, {Quote(Markets::kPufa, 5'000), Quote(Markets::kMoutai, 2'500'000)});
+    const auto [newX, newY] = figure.PointToValues(panel.GetCrosshair());
+    EXPECT_EQ(xLabel->GetText(), QString::number(newX, 'f', 2));
+    EXPECT_EQ(yLabel->GetText(), QString::number(newY, 'f', 2));
+    EXPECT_NE(xLabel->GetText(), QString::number(x, 'f', 2));
 }
 
 TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)

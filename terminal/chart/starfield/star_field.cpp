@@ -360,6 +360,7 @@ void CCutStarField::OnData(const CommEvent& event, CQXView*)
         }
         if (changed) {
             m_figure->RecalAxisScalePos();
+            RefreshValueLabels();
             Invalidate();
         }
         return;
@@ -422,6 +423,7 @@ void CCutStarField::LoadStarData(const std::vector<RealTimeEntry>* rows)
         SelectStar(selected.stock, &selected);
     }
     m_figure->RecalAxisScalePos();
+    RefreshValueLabels();
     Invalidate();
 }
 
@@ -504,6 +506,14 @@ void CCutStarField::PlaceValueLabels(QPoint point)
         yLabel->MoveRect({figure.left, y, figure.left + leftMargin, y + kLabelLength}, view);
         yLabel->Show(!yLabel->GetText().isEmpty());
     }
+}
+
+void CCutStarField::RefreshValueLabels()
+{
+    // Shown labels tell the crosshair's values on the new scales.
+    const CHoverTip* xLabel = GetTipBox(TipBox::A);
+    if (xLabel && xLabel->IsShown() && m_figure->GetPlotRect().Contains(m_crosshair))
+        PlaceValueLabels(m_crosshair);
 }
 
 bool CCutStarField::OnMouseMove(const MouseEvent& event, CQXView* view)

@@ -98,6 +98,7 @@ private:
     void MoveCrosshair(QPoint point);
     /// The crosshair's X value in the bottom margin and its Y value in the left margin.
     void PlaceValueLabels(QPoint point);
+    void RefreshValueLabels();
 
     std::vector<StarItem> m_items;
     std::vector<const StockRecord*> m_stocks;
