@@ -1,6 +1,7 @@
 #include "comm/answer.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,6 +150,45 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
     EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 6.5);
     EXPECT_EQ(loaded.Stocks().size(), 2u);
     EXPECT_TRUE(GetRadarPopUp());
+}
+
+TEST_F(AlarmWindowsTest, AFailedSaveLeavesTheRadarAsItWas)
+{
+    CHQAlarmData engine;
+    engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    engine.SetTestSwitches(kRadarRise);
+    // A folder where the file should be: the save cannot replace it.
+    const QString path = CHQAlarmData::DefaultPath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
+    sheet.ConditionsPage()->SetDefaults();
+    sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("7");
+    sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke));
+    sheet.OtherPage()->PopUp()->setChecked(true);
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(sheet.Apply());
+        EXPECT_EQ(user.Texts(), QStringList{"保存条件时发生意外，文件:" + path + "无法打开!"});
+    }
+    EXPECT_EQ(engine.TestSwitches(), kRadarRise);
+    EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::Rise), 5.0);
+    EXPECT_EQ(engine.Stocks().size(), 1u);
+    EXPECT_FALSE(GetRadarPopUp());
+    EXPECT_EQ(channel.requests, 0);
+
+    // Once the file can be written, the defaults and the custom-stock block go in on OK.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("5");
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{SampleMarkets::kMoutai, SampleMarkets::kBeer}}));
+    sheet.OtherPage()->OwnStocksChoice()->setChecked(true);
+    ASSERT_TRUE(sheet.Apply());
+    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests);
+    EXPECT_EQ(engine.Thresholds(), kDefaultRadarThresholds);
+    ASSERT_EQ(engine.Stocks().size(), 2u);
+    EXPECT_EQ(engine.Stocks()[0].stockCode, SampleMarkets::kMoutai);
+    EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 2);
+    EXPECT_EQ(channel.requests, 1);
+    SetRadarPopUp(false);
 }
 
 TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)

@@ -356,13 +356,20 @@ bool CHQAlarmSetSheet::Apply()
 {
     if (m_conditionPage)
         return ApplyCondition();
-    // The stocks and the pop-up flag go in with the tests; a refused value leaves all of them as they were.
+    // The stocks and the pop-up flag go in with the tests; a refused value or a failed save leaves all of them, the
+    // tests and their thresholds as they were, so that a Cancel after it keeps the engine unchanged.
     const std::vector<StockRecord> stocks = m_engine ? m_engine->Stocks() : std::vector<StockRecord>{};
+    const std::uint32_t switches = m_engine ? m_engine->TestSwitches() : kDefaultRadarTests;
+    const RadarThresholds thresholds = m_engine ? m_engine->Thresholds() : kDefaultRadarThresholds;
     const bool popUp = GetRadarPopUp();
     m_other->Apply();
     if (!m_conditions->Apply()) {
-        if (m_engine)
+        if (m_engine) {
             m_engine->SetStocks(stocks);
+            m_engine->SetTestSwitches(switches);
+            for (int i = 0; i < kRadarThresholdCount; ++i)
+                m_engine->SetThreshold(RadarThreshold(i), thresholds[i]);
+        }
         SetRadarPopUp(popUp);
         return false;
     }
