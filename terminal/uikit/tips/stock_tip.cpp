@@ -22,6 +22,7 @@ constexpr int kPointerWidth = 15;
 constexpr int kCornerRadius = 4;
 constexpr int kTextLeft = 28;
 constexpr int kTextRightGap = 13;
+constexpr int kTextSlack = 4;
 constexpr int kTitleTop = 5;
 constexpr int kTitleBottom = 30;
 constexpr int kTextTop = 37;
@@ -140,8 +141,9 @@ void StockToolTip::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), face);
 
     const QRect titleBox(QPoint(kTextLeft, kTitleTop), QPoint(width() - kTextRightGap - 1, kTitleBottom - 1));
-    const QRect textBox(QPoint(kTextLeft, kTextTop),
-                        QPoint(width() - kTextRightGap - 1, height() - kTextBottomGap - 1));
+    // Measured widths can fall a few pixels short of the drawn ones where Chinese characters come from a fallback
+    // font: the text may use most of the right gap rather than wrap its widest line.
+    const QRect textBox(QPoint(kTextLeft, kTextTop), QPoint(width() - kTextSlack - 1, height() - kTextBottomGap - 1));
     painter.setFont(TextFont());
     painter.setPen(kTextColour);
     DrawFitted(painter, textBox, m_text);
