@@ -2,6 +2,7 @@
 #include "drawbase/settings/setting_items.h"
 #include "formula/calc/formula_calc.h"
 #include "formula/data/local_provider.h"
+#include "formula/language/host_tables.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -679,7 +680,9 @@ TEST_F(AnalysisReports, TheReportsOwnPeriodRankingChoosesItsIndicatorInTheLibrar
         userDefined->click();
     }
     EXPECT_EQ(dialog.CheckedKind(), CPhaseSortDlg::UserDefined);
-    EXPECT_TRUE(dialog.FormulaLabel()->text().startsWith("MACD-")) << qPrintable(dialog.FormulaLabel()->text());
+    const CExpression* macd = GetHostTables().FindFormula(FormulaKind::Tech, "MACD");
+    ASSERT_TRUE(macd && !macd->GetDescribe().isEmpty());
+    EXPECT_EQ(dialog.FormulaLabel()->text(), "MACD-" + macd->GetDescribe());
     {
         // Closed without a choice, the chooser leaves the kind before.
         test::ModalAnswerer user(DialogResult::Cancel);

@@ -2,6 +2,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "formula/language/host_tables.h"
 #include "foundation/time/dates.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
@@ -167,7 +168,9 @@ void CPhaseSortDlg::OnKindClicked(int kind)
     std::optional<CalcColumnItem> chosen = m_chooser ? m_chooser(this) : std::nullopt;
     if (chosen) {
         m_formula = std::move(chosen);
-        m_formulaText->setText(m_formula->name + "-" + m_formula->GetDescription({}));
+        // Its name and what the formula says it is.
+        const CExpression* formula = GetHostTables().FindFormula(m_formula->Kind(), m_formula->name);
+        m_formulaText->setText(m_formula->name + "-" + (formula ? formula->GetDescribe() : QString()));
     } else {
         m_previousKind = previous;
         CheckKind(previous);
