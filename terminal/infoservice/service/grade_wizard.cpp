@@ -388,10 +388,10 @@ void CZiXunUserGrade::HandleServices()
         };
         const std::vector<const Item*> grades = byOrder(m_gradeMap);
         const std::vector<const Item*> services = byOrder(m_serviceMap);
-        m_serviceTable.assign(grades.size() + 1, QStringList(qsizetype(services.size() + 1), "※"));
+        m_serviceTable.assign(grades.size() + 1, QStringList(qsizetype(services.size()) + 1, "※"));
         m_serviceTable[0][0] = "";
         for (std::size_t s = 0; s < services.size(); ++s)
-            m_serviceTable[0][qsizetype(s + 1)] = services[s]->name;
+            m_serviceTable[0][qsizetype(s) + 1] = services[s]->name;
         for (std::size_t g = 0; g < grades.size(); ++g)
             m_serviceTable[g + 1][0] = grades[g]->name;
         for (const int r : top) {
@@ -399,7 +399,7 @@ void CZiXunUserGrade::HandleServices()
             const auto service = m_serviceMap.find(Cell(m_services, r, "l_service_no").toInt());
             if (grade == m_gradeMap.end() || service == m_serviceMap.end())
                 continue;
-            QString& cell = m_serviceTable[std::size_t(grade->second.order + 1)][service->second.order + 1];
+            QString& cell = m_serviceTable[std::size_t(grade->second.order) + 1][service->second.order + 1];
             if (Cell(m_services, r, "l_title").trimmed() == "1") {
                 cell = "●";
                 QString& lines = m_viewable[grade->second.name];
