@@ -133,6 +133,9 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
 CZiXunUserGrade::~CZiXunUserGrade()
 {
     UnregisterAnswerWindow(this);
+    // The lists and boxes go after this object; none of them may call back into it.
+    for (QObject* child : children())
+        child->disconnect(this);
 }
 
 DialogResult CZiXunUserGrade::DoModalEx(int)
