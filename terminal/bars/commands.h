@@ -51,6 +51,7 @@ enum : CommandId {
     Commentary = 28512,
     Reservation = 30067,
     ResearchSearch = 28511,
+    ConnectInfoService = 30034,
     ServerScreening = 27189,
     SystemStockPool = 27190,
     ExternalPrograms = 28901,

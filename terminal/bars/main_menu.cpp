@@ -229,6 +229,7 @@ MenuItems NewsMenu()
          {"实时解盘(&R)", Commentary},
          {"预约功能申请...", Reservation},
          {"个股研究报告...", ResearchSearch},
+         {"连接到资讯...", ConnectInfoService},
          {"更换当前资讯商(&M)", ChooseInfoProvider},
          {"聊天精灵", ChatSpirit}},
     });

@@ -416,6 +416,7 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
         commands.erase(BarCommand::Exit);
         commands.erase(BarCommand::HomePage);   // it would start a browser
         commands.erase(BarCommand::HelpTopics); // its yes-or-no question cannot be closed; a test of its own has it
+        commands.erase(BarCommand::ConnectInfoService); // the grade wizard asks before it is left, as that one does
         EXPECT_GT(commands.size(), 40u);
         for (CommandId command : commands) {
             View().OpenPage(page);

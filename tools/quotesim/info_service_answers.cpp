@@ -86,7 +86,7 @@ Reply User(const QHash<QString, QString>& values)
                           "20240105", "",
                           "1",        "0",
                           "1",        "1",
-                          "1",        "银卡\r\n2"};
+                          "3|1|普通", "3|2|银卡"};
     return {Table(columns, std::span(&row, 1))};
 }
 
@@ -111,12 +111,14 @@ Reply GradeServices()
                               "l_title",         "vc_service_name",   "vc_kind_link", "vc_service_site",
                               "vc_service_type", "vc_service_content"};
     const QStringList rows[] = {
-        {"10000", "1", "普通", "101", "1", "个股研究", "", "", "1", "每日个股研究"},
-        {"10000", "2", "银卡", "101", "1", "个股研究", "", "", "1", "每日个股研究"},
-        {"10000", "2", "银卡", "102", "1", "晨会纪要", "", "", "1", "每日晨会纪要"},
-        {"10000", "3", "金卡", "101", "1", "个股研究", "", "", "1", "每日个股研究"},
-        {"10000", "3", "金卡", "102", "1", "晨会纪要", "", "", "1", "每日晨会纪要"},
-        {"10000", "3", "金卡", "103", "0", "行业点评", "", "", "2", "行业点评"},
+        {"10000", "1", "普通", "101", "2", "个股研究", "", "1", "1", "每日个股研究"},
+        {"10000", "2", "银卡", "101", "1", "个股研究", "", "1", "1", "每日个股研究"},
+        {"10000", "2", "银卡", "102", "2", "晨会纪要", "", "2", "1", "每日晨会纪要"},
+        {"10000", "3", "金卡", "101", "1", "个股研究", "", "1", "1", "每日个股研究"},
+        {"10000", "3", "金卡", "102", "1", "晨会纪要", "", "2", "1", "每日晨会纪要"},
+        {"10000", "3", "金卡", "103", "1", "行业点评", "", "3", "2", "行业点评"},
+        // A second-level column, which the grade wizard leaves out.
+        {"10000", "3", "金卡", "104", "1", "行业点评之一", "", "31", "2", "行业点评之一"},
     };
     return {Table(columns, rows)};
 }
@@ -124,7 +126,8 @@ Reply GradeServices()
 Reply AssetGrade(const QHash<QString, QString>& values)
 {
     const double assets = values.value("en_index").toDouble();
-    const QString grade = assets >= 500000 ? "金卡\r\n3" : assets >= 100000 ? "银卡\r\n2" : "普通\r\n1";
+    // Grade entries are "type|number|name", type 3 the information grade.
+    const QString grade = assets >= 500000 ? "3|3|金卡" : assets >= 100000 ? "3|2|银卡" : "3|1|普通";
     const QStringList row{"OK", grade};
     return {Table({"vc_answer", "vc_applicate_rank"}, std::span(&row, 1))};
 }

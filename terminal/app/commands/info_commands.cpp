@@ -15,6 +15,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/news/commentary_wnd.h"
+#include "infoservice/service/grade_wizard.h"
 #include "infoservice/service/research_search.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "infoview/html/page_command.h"
@@ -172,6 +173,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     // The window of the real-time commentary, which the server's pushes fill.
     commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame); }});
     commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
+    commands.Add(BarCommand::ConnectInfoService, {.run = [&frame] { ShowInfoGradePrompt(&frame, false); }});
     // The research reports on the stock in front, or on the stocks that the page lists.
     commands.Add(BarCommand::ResearchSearch, {.run = [&frame] {
                      CQXChildFrame* page = frame.Pages().GetActiveChildFrame();

@@ -195,8 +195,8 @@ ResearchStyle ResearchStyle::Read(const QString& path)
             .linkCell = ReadStyleSection("[TABLE_HREFTD]", path)};
 }
 
-QString BuildResearchTable(const QString& listText, const QString& reportUrl, const ResearchStyle& style,
-                           const std::function<void(const QString&)>& status, const std::function<bool()>& stopped)
+QString BuildResultTable(const QString& listText, const QString& reportUrl, const ResearchStyle& style,
+                         const std::function<void(const QString&)>& status, const std::function<bool()>& stopped)
 {
     const auto say = [&](const QString& text) {
         if (status)
@@ -356,7 +356,7 @@ void CZubStockYjbg::OnOK()
         return;
     m_start->setText("停止");
     m_state = Starting;
-    StartSearch();
+    FetchResultPage();
 }
 
 void CZubStockYjbg::OnCancel()
@@ -370,7 +370,7 @@ void CZubStockYjbg::OnCancel()
     EndSearch(false);
 }
 
-void CZubStockYjbg::StartSearch()
+void CZubStockYjbg::FetchResultPage()
 {
     m_state = Running;
     SetStatus("开始获取...");
@@ -412,7 +412,7 @@ void CZubStockYjbg::StartSearch()
             return;
         }
         SetStatus("下载完成...");
-        const QString table = BuildResearchTable(
+        const QString table = BuildResultTable(
             text, reportUrl, ResearchStyle::Read(), [this](const QString& status) { SetStatus(status); },
             [this] { return Stopping(); });
         if (Stopping())

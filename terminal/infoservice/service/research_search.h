@@ -45,9 +45,9 @@ struct ResearchStyle {
 /// The table of a list answer: a header row and one row per report, the values escaped for the page. Empty, with the
 /// reason given to `status`, when the answer names too few columns, lacks the title or report column, or a stop was
 /// asked for. `reportUrl` holds "[WJ]" where the report's id goes.
-QString BuildResearchTable(const QString& listText, const QString& reportUrl, const ResearchStyle& style,
-                           const std::function<void(const QString&)>& status = {},
-                           const std::function<bool()>& stopped = {});
+QString BuildResultTable(const QString& listText, const QString& reportUrl, const ResearchStyle& style,
+                         const std::function<void(const QString&)>& status = {},
+                         const std::function<bool()>& stopped = {});
 
 /// The search window: a status line and "开始" / "停止". It closes itself once the page is shown.
 class CZubStockYjbg final : public CWekBaseDialog {
@@ -81,7 +81,7 @@ protected:
     void OnCancel() override;
 
 private:
-    void StartSearch();
+    void FetchResultPage();
     void OnListAnswer(const QString& text);
     void EndSearch(bool found);
     /// The page is shown and the window goes; else the search can be tried again.

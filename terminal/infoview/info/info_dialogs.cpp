@@ -138,7 +138,7 @@ CDlgInfoSearch::CDlgInfoSearch(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(m_list, 1);
     resize(480, 420);
-    connect(m_start, &QPushButton::clicked, this, &CDlgInfoSearch::StartSearch);
+    connect(m_start, &QPushButton::clicked, this, &CDlgInfoSearch::FetchResultPage);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this] { ShowInfoDataBrowse(this, m_hits, m_list->currentRow(), "资讯检索"); });
 }
@@ -149,7 +149,7 @@ CDlgInfoSearch::~CDlgInfoSearch()
     m_worker = {};
 }
 
-bool CDlgInfoSearch::StartSearch()
+bool CDlgInfoSearch::FetchResultPage()
 {
     if (IsSearching())
         return false;

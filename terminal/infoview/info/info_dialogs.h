@@ -54,7 +54,7 @@ public:
     ~CDlgInfoSearch() override;
 
     /// Starts a search of the fields; false while one runs or without words and days.
-    bool StartSearch();
+    bool FetchResultPage();
     bool IsSearching() const { return m_worker.joinable() && !m_done; }
     const std::vector<InfoIndexRecord>& Hits() const { return m_hits; }
     QLineEdit* WordsField() const { return m_words; }

@@ -41,7 +41,7 @@ struct Built {
 Built Build(const QString& list)
 {
     Built built;
-    built.table = BuildResearchTable(list, kReportUrl, kStyle, [&](const QString& text) { built.status = text; });
+    built.table = BuildResultTable(list, kReportUrl, kStyle, [&](const QString& text) { built.status = text; });
     return built;
 }
 
@@ -198,7 +198,7 @@ TEST(ResearchSearch, ShortRecordsGoOnInTheNextLine)
 
 TEST(ResearchSearch, AStopEndsTheTable)
 {
-    EXPECT_EQ(BuildResearchTable("BT,WJ,CC,ZZ\r\nt,1,c,z\r\n", kReportUrl, kStyle, {}, [] { return true; }), "");
+    EXPECT_EQ(BuildResultTable("BT,WJ,CC,ZZ\r\nt,1,c,z\r\n", kReportUrl, kStyle, {}, [] { return true; }), "");
 }
 
 /// A search window against the sample service, with the page opener of a test.
