@@ -139,16 +139,19 @@ TEST_F(ShortWizard, OneStockHasNoCapAndRowsShowTimeCodeNameAndText)
     EXPECT_EQ(row->text(3), "大单买入:   1200手");
 }
 
-TEST_F(ShortWizard, AnUnknownStockIsShownUnderTheDefaultStock)
+TEST_F(ShortWizard, SignalsOfUnknownStocksAreLeftOut)
 {
-    // The default stock is that of the chart in front.
+    // The default stock is that of the chart in front: no signal of an unknown code may appear under it.
     const StockRecord moutai = *GetStockRecord(SampleMarkets::kMoutai);
     ScopedHook<std::function<void(StockRecord&)>> chart{SetCurrentStockHook,
                                                         [moutai](StockRecord& record) { record = moutai; }};
+    const StockCode unknown(0x1101, "699999");
     monitor.OnCommData(
-        Answer(ServiceAnswer(monitor.Owner(), 0, 515, {Signal(0x1, 0, 100000, StockCode(0x1101, "699999"))})));
+        Answer(ServiceAnswer(monitor.Owner(), 0, 515, {Signal(0x1, 0, 100000, unknown), Signal(0x10, 5, 100001)})));
     ASSERT_EQ(monitor.List()->topLevelItemCount(), 1);
-    EXPECT_EQ(monitor.List()->topLevelItem(0)->text(1), " 600519");
+    EXPECT_EQ(monitor.List()->topLevelItem(0)->text(1), " 600000");
+    monitor.OnCommData(Answer(ServiceAnswer(0, 512, 0xF200, {Signal(0x2, 900, 100002, unknown)})));
+    EXPECT_EQ(monitor.List()->topLevelItemCount(), 1);
 }
 
 } // namespace

@@ -95,9 +95,11 @@ std::vector<ShortSignalRecord> ReadSignals(ByteReader in, int count)
     return records;
 }
 
+/// The stock of a signal; none for a code the code table does not know, so that no signal is shown under another
+/// stock's name.
 const StockRecord* StockOf(const ShortSignalRecord& record)
 {
-    return GetStockRecordOrDefault(record.code);
+    return GetStockRecord(record.code);
 }
 
 QString ClockText(std::int32_t hhmmss)
