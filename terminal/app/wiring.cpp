@@ -51,6 +51,7 @@
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
+#include "infoservice/service/grade_wizard.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/service/research_search.h"
 #include "infoservice/theme/pyr_page.h"
@@ -342,7 +343,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     };
     SetInfoPromptOpener(openPrompt);
     // The status bar's "信息" lists the stored prompts, whose items open as a prompt's do.
-    SetPromptListActions({.open = openPrompt});
+    // A prompt of a column beyond the user's grade offers the grade wizard, unless the user has switched its prompt
+    // off; it comes once the question has gone.
+    SetPromptListActions({.open = openPrompt, .upgrade = [main = &frame] {
+                              QMetaObject::invokeMethod(
+                                  main, [main] { ShowInfoGradePrompt(main, true); }, Qt::QueuedConnection);
+                          }});
     QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame,
                      [main = &frame] { CZubPrompList(main).DoModal(); });
     // A research search shows its page in the browser page of the active frame.
