@@ -349,6 +349,26 @@ TEST_F(ConditionWindow, HitsOfAWindowThatIsGoneAreDropped)
     EXPECT_TRUE(channel.indicator.empty());
 }
 
+TEST(ConditionQueue, OneRecordWaitsPerStockAndTheNewestWins)
+{
+    // A flood of quotes while the worker is busy leaves one record per stock waiting, the newest.
+    PendingConditionRecords pending;
+    EXPECT_TRUE(pending.Put(SampleMarkets::kPufa, {.record = "first"}));
+    for (int i = 0; i < 5'000; ++i)
+        EXPECT_FALSE(pending.Put(SampleMarkets::kPufa, {.record = QByteArray::number(i), .priceUnit = 1000}));
+    EXPECT_TRUE(pending.Put(SampleMarkets::kMoutai, {.record = "other"}));
+    EXPECT_EQ(pending.Count(), 2);
+    const std::optional<PendingConditionRecords::Entry> taken = pending.Take(SampleMarkets::kPufa);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->record, "4999");
+    EXPECT_EQ(taken->priceUnit, 1000);
+    EXPECT_FALSE(pending.Take(SampleMarkets::kPufa));
+    // Taken, the stock's next record needs a job of its own again.
+    EXPECT_TRUE(pending.Put(SampleMarkets::kPufa, {.record = "next"}));
+    pending.Clear();
+    EXPECT_EQ(pending.Count(), 0);
+}
+
 TEST_F(ConditionWindow, SheetEditsOnlyOnOkAndSavesTheCondition)
 {
     CConHQAlarmSys engine;

@@ -124,6 +124,35 @@ FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>
     }
 }
 
+bool PendingConditionRecords::Put(const StockCode& stock, Entry entry)
+{
+    const std::scoped_lock hold(m_lock);
+    return m_entries.insert_or_assign(stock, std::move(entry)).second;
+}
+
+std::optional<PendingConditionRecords::Entry> PendingConditionRecords::Take(const StockCode& stock)
+{
+    const std::scoped_lock hold(m_lock);
+    auto found = m_entries.find(stock);
+    if (found == m_entries.end())
+        return std::nullopt;
+    Entry entry = std::move(found->second);
+    m_entries.erase(found);
+    return entry;
+}
+
+void PendingConditionRecords::Clear()
+{
+    const std::scoped_lock hold(m_lock);
+    m_entries.clear();
+}
+
+int PendingConditionRecords::Count() const
+{
+    const std::scoped_lock hold(m_lock);
+    return int(m_entries.size());
+}
+
 ConditionAlarmThread::ConditionAlarmThread() = default;
 
 ConditionAlarmThread::~ConditionAlarmThread()
@@ -143,8 +172,15 @@ void ConditionAlarmThread::PostLoad(const QString& conditionFile)
 
 void ConditionAlarmThread::PostEvaluate(QByteArray record, int priceUnit, ConditionHitTarget target)
 {
-    m_worker.Post([this, record = std::move(record), priceUnit, target = std::move(target)](std::stop_token) {
-        Evaluate(record, priceUnit, target);
+    if (record.size() < kHeadSize)
+        return;
+    ByteReader in(record);
+    const StockCode stock = StockCode::Read(in);
+    if (!m_pending.Put(stock, {.record = std::move(record), .priceUnit = priceUnit, .target = std::move(target)}))
+        return;
+    m_worker.Post([this, stock](std::stop_token) {
+        if (std::optional<PendingConditionRecords::Entry> entry = m_pending.Take(stock))
+            Evaluate(entry->record, entry->priceUnit, entry->target);
     });
 }
 
@@ -156,6 +192,7 @@ void ConditionAlarmThread::PostReset()
 void ConditionAlarmThread::Quit()
 {
     m_worker.Stop();
+    m_pending.Clear();
     m_bars.clear();
     m_codes.clear();
     m_reload = true;

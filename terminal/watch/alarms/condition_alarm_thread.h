@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 
 // The condition alarm's worker: it keeps the stored bars of the listed stocks, appends a bar made from each queued
@@ -45,6 +46,29 @@ struct ConditionHitTarget {
     std::function<void(const AlarmHit&)> deliver{};
 };
 
+/// The records that wait for the worker, at most one per stock: a newer record of a stock replaces the one that
+/// waits, since its bar holds the day so far. So the queue stays as long as the list of stocks however fast the
+/// server pushes, and the worker always tests a stock's latest quote.
+class PendingConditionRecords {
+public:
+    struct Entry {
+        QByteArray record;
+        int priceUnit = 0;
+        ConditionHitTarget target;
+    };
+
+    /// True when the stock had nothing waiting, so that one job must be posted for it.
+    bool Put(const StockCode& stock, Entry entry);
+    /// The entry that waits for the stock, taken out; none when it was taken already.
+    std::optional<Entry> Take(const StockCode& stock);
+    void Clear();
+    int Count() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::map<StockCode, Entry> m_entries;
+};
+
 class ConditionAlarmThread {
 public:
     ConditionAlarmThread();
@@ -54,7 +78,8 @@ public:
     /// Load (12775): reads the condition file and the stored bars of its stocks, once after a reset. The formula is
     /// taken from the formula table now, on the main thread.
     void PostLoad(const QString& conditionFile);
-    /// Evaluate (12776): one queued record. The price unit is the stock's.
+    /// Evaluate (12776): one queued record. The price unit is the stock's. A record of a stock whose previous record
+    /// still waits takes its place.
     void PostEvaluate(QByteArray record, int priceUnit, ConditionHitTarget target);
     /// Reset (12777): the next load reads everything again.
     void PostReset();
@@ -81,6 +106,7 @@ private:
     std::shared_ptr<const CompiledFormula> m_formula;
     bool m_reload = true;
 
+    PendingConditionRecords m_pending;
     Worker m_worker{"ConAlarm"};
 };
 
