@@ -35,8 +35,14 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
         reply->abort();
     };
     const QString tooLarge = QString("larger than %1 bytes").arg(limits.maxBytes);
-    QTimer::singleShot(limits.timeout, reply,
-                       [cutShort, limits] { cutShort(QString("no answer within %1 ms").arg(limits.timeout.count())); });
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply,
+                     [cutShort, limits] { cutShort(QString("no answer within %1 ms").arg(limits.timeout.count())); });
+    timer->start(limits.timeout);
+    if (limits.timeoutWithoutProgress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, timer,
+                         [timer, limits] { timer->start(limits.timeout); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, cutShort, tooLarge] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (announced.isValid() && announced.toLongLong() > limits.maxBytes)

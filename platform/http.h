@@ -18,6 +18,8 @@ struct HttpLimits {
     qint64 maxBytes = 8 * 1024 * 1024;
     /// Off: a redirect is a failure, as a file that moved is not the one asked for.
     bool followRedirects = true;
+    /// On: the time-out counts from the last data that came, so that a long transfer that keeps moving goes on.
+    bool timeoutWithoutProgress = false;
 };
 
 /// An http or https address that names a host.

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <latch>
 
@@ -127,6 +128,11 @@ TEST(Http, KeepsToItsLimits)
                 // No length: the body ends with the connection.
                 client->write("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(64 * 1024, 'x'));
                 client->disconnectFromHost();
+            } else if (request.startsWith("GET /slow")) {
+                // A byte at a time, the whole taking longer than the time-out.
+                client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
+                for (int i = 0; i < 6; ++i)
+                    QTimer::singleShot(60 * (i + 1), client, [client] { client->write("x"); });
             } else if (request.startsWith("GET /moved")) {
                 client->write("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
             }
@@ -147,6 +153,9 @@ TEST(Http, KeepsToItsLimits)
     ASSERT_FALSE(silent);
     EXPECT_EQ(silent.Reason(), "no answer within 50 ms");
     EXPECT_FALSE(HttpGetBlocking(url("moved"))) << "a redirect to a local file is not followed";
+    EXPECT_FALSE(HttpGetBlocking(url("slow"), {}, {.timeout = 200ms}));
+    EXPECT_EQ(HttpGetBlocking(url("slow"), {}, {.timeout = 200ms, .timeoutWithoutProgress = true}).ValueOr({}),
+              "xxxxxx");
     EXPECT_FALSE(HttpGetBlocking(QUrl::fromLocalFile(QCoreApplication::applicationFilePath())));
 }
 

@@ -159,7 +159,7 @@ bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
                     QMessageBox::warning(this, "提示", "无法创建文件,文件是否打开?");
                 Done(path);
             },
-            {.timeout = kTimeout, .maxBytes = kMaxFileBytes, .followRedirects = false});
+            {.timeout = kTimeout, .maxBytes = kMaxFileBytes, .followRedirects = false, .timeoutWithoutProgress = true});
     return true;
 }
 
