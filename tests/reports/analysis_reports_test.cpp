@@ -243,6 +243,20 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     EXPECT_EQ(ToQDate(first.toInt()).isValid(), true);
 }
 
+TEST_F(AnalysisReports, IntervalSettingsWithoutAnEndTakeTheDefaultDayAndWithoutARangeLeaveItEmpty)
+{
+    CGridPhaseReport grid;
+    const int defaultEnd = grid.EndDate();
+    ASSERT_GT(defaultEnd, 0);
+    grid.SetDates(20240101, 20240201);
+    EXPECT_EQ(grid.ApplySettings({.endDate = -1, .startDate = 20240105, .kind = kIntervalTurnover}), 1);
+    EXPECT_EQ(grid.EndDate(), defaultEnd);
+    EXPECT_EQ(grid.StartDate(), 20240105);
+    EXPECT_EQ(grid.AnalysisKind(), kIntervalTurnover);
+    EXPECT_EQ(grid.GetRangeText(), "股票:");
+    ProcessEvents();
+}
+
 TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen)
 {
     CGridTechSortResult grid;

@@ -126,13 +126,18 @@ QString FormatSpanText(int startDate, int endDate)
 CGridReportAnalysisBase::CGridReportAnalysisBase(QWidget* parent) : CQXGridTable(parent)
 {
     ChangeFlags(GridFlag::ListMode | GridFlag::SortOnClick);
-    const MarketTable* shanghai = FindMarketTable(kMarketShanghai);
-    m_endDate = shanghai ? WorkingDayBefore(shanghai->GetDate()) : 0;
+    m_endDate = DefaultEndDate();
     if (m_endDate > 0) {
         for (const MarketType market : kDefaultRange)
             m_range.push_back({GetMarketSubName(market), std::int32_t(market)});
     }
     BuildDataItems();
+}
+
+int CGridReportAnalysisBase::DefaultEndDate()
+{
+    const MarketTable* shanghai = FindMarketTable(kMarketShanghai);
+    return shanghai ? WorkingDayBefore(shanghai->GetDate()) : 0;
 }
 
 CGridReportAnalysisBase::~CGridReportAnalysisBase()

@@ -133,6 +133,8 @@ public:
     const std::vector<NamedValue>& Range() const { return m_range; }
     void SetRange(std::vector<NamedValue> range);
     int EndDate() const { return m_endDate; }
+    /// The working day before the Shanghai market's date; 0 without that market.
+    static int DefaultEndDate();
     int StartDate() const { return m_startDate; }
     void SetDates(int startDate, int endDate);
     bool PreciseExRights() const { return m_kindWord & kCalcLocalReadOption; }

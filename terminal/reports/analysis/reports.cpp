@@ -272,7 +272,7 @@ int CGridPhaseReport::GetColourIdByName(const QString& name) const
 
 int CGridPhaseReport::ApplySettings(const Settings& settings)
 {
-    const int endDate = settings.endDate == -1 ? EndDate() : settings.endDate;
+    const int endDate = settings.endDate == -1 ? DefaultEndDate() : settings.endDate;
     SetDates(settings.startDate, endDate);
     if (settings.kind >= kIntervalRise && settings.kind <= kIntervalIndicator)
         m_analysisKind = settings.kind;
