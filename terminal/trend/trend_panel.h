@@ -88,6 +88,8 @@ protected:
     /// The next or previous stock of the page, for PageDown and PageUp; null for other keys.
     const StockRecord* StockForPagingKey(const KeyEvent& event) const;
     bool IsUnit() const;
+    /// The figure of the row under the point, or null.
+    TrendFigure* RowFigureAt(QPoint pos) const;
 
     RequestHead MakeHead(RequestType type, const RequestCycle& cycle) const;
     void RequestInfoItems(RequestCycle& cycle) const;
@@ -107,7 +109,6 @@ protected:
 
 private:
     Rect CrosshairArea() const;
-    TrendFigure* RowFigureAt(QPoint pos) const;
     bool OnEnter(const KeyEvent& event);
     void FollowMouse(QPoint pos);
     void PlaceTips(QPoint point);

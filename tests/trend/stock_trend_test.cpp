@@ -244,6 +244,48 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(page.Shot(), before);
 }
 
+TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
+{
+    CCutStockTrend& panel = Open();
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    const int y = plot.Box().Center().y();
+    const auto clockOf = [&](int slot) {
+        const QTime time = panel.GetTrendData().SlotToTime(slot).time();
+        return time.hour() * 100 + time.minute();
+    };
+
+    // Right to left, and past the last filled minute: the range is ordered and ends there.
+    page.Drag({plot.Box().right - 2, y}, {plot.SlotX(30), y}, Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1u);
+    ASSERT_EQ(page.menus[0].size(), 1u);
+    EXPECT_EQ(page.menus[0][0].text, "阶段统计");
+    EXPECT_EQ(page.menus[0][0].command, TrendCommand::IntervalStatistics);
+    EXPECT_EQ(page.contextMenuRequests, 0);
+    EXPECT_EQ(panel.GetSelectedClocks(), std::pair(1000, clockOf(149)));
+
+    // The volume chart marks the same minutes.
+    const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
+    page.Drag({volume.SlotX(30), volume.Box().Center().y()}, {volume.SlotX(60), volume.Box().Center().y()},
+              Qt::RightButton);
+    EXPECT_EQ(page.menus.size(), 2u);
+    EXPECT_EQ(panel.GetSelectedClocks(), std::pair(1000, 1030));
+    EXPECT_TRUE(panel.OnCommand(TrendCommand::IntervalStatistics));
+    EXPECT_EQ(page.commands, std::vector<CommandId>{TrendCommand::IntervalStatistics});
+
+    // A click keeps the context menu, and a drag within one minute marks nothing.
+    page.Click({plot.SlotX(40), y}, Qt::RightButton);
+    EXPECT_EQ(page.contextMenuRequests, 1);
+    page.Drag({plot.SlotX(40), y}, {plot.SlotX(40) + 1, y}, Qt::RightButton);
+    EXPECT_EQ(page.menus.size(), 2u);
+    EXPECT_EQ(panel.GetSelectedClocks(), std::pair(1000, 1030));
+
+    // Every trade rather than minutes: nothing to mark, and the old range is gone.
+    EXPECT_TRUE(page.Type(Qt::Key_Tab));
+    EXPECT_EQ(panel.GetSelectedClocks(), std::nullopt);
+    page.Drag({plot.SlotX(30), y}, {plot.SlotX(60), y}, Qt::RightButton);
+    EXPECT_EQ(page.menus.size(), 2u);
+}
+
 TEST_F(StockTrend, OverlaysShareOnePercentage)
 {
     CCutStockTrend& panel = Open();

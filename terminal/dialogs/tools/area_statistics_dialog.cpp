@@ -9,6 +9,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/markets/market_type.h"
 #include "foundation/settings/app_profile.h"
+#include "trend/stock/stock_trend.h"
 #include "views/page/cut_page.h"
 
 #include <QDateEdit>
@@ -232,7 +233,12 @@ void ShowIntervalStatistics(CViewCutPage& page, bool withSelection)
         return;
     CCutTechAnalysis* chart = page.GetTechAnalysis();
     if (!chart) {
-        CAreaStatisticsDlg(*stock, nullptr, &page).DoModal();
+        CAreaStatisticsDlg dialog(*stock, nullptr, &page);
+        if (const CCutStockTrend* trend = page.GetStockTrend(); withSelection && trend) {
+            if (const std::optional<std::pair<int, int>> clocks = trend->GetSelectedClocks())
+                dialog.SetSelection({.beginClock = clocks->first, .endClock = clocks->second});
+        }
+        dialog.DoModal();
         return;
     }
     const std::vector<KLineRecord>& bars = chart->GetMainData().records;

@@ -7,6 +7,8 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -164,6 +166,23 @@ DataTipTexts TrendFigure::AxisTextsAt(int y) const
     const bool percent = plot.axis.reference && !plot.Bands().valuesOnRight;
     return {.leftValue = plot.Bands().leftScale ? texts->value : QString(),
             .rightValue = right ? (percent ? texts->percent : texts->value) : QString()};
+}
+
+bool TrendFigure::OnRangeSelected(QPoint from, QPoint to, ZoomKind)
+{
+    if (!m_rangeHandler || !HasData())
+        return false;
+    const int first = GetFirstShown();
+    const int end = std::min(first + GetShownCount(), Data().Filled());
+    if (end <= first)
+        return false;
+    const auto slotAt = [&](QPoint pos) { return std::clamp(SlotAt(pos.x()), first, end - 1); };
+    const auto [firstSlot, lastSlot] = std::minmax(slotAt(from), slotAt(to));
+    if (firstSlot == lastSlot) {
+        Invalidate();
+        return false;
+    }
+    return m_rangeHandler(firstSlot, lastSlot, {to.x(), std::max(from.y(), to.y())});
 }
 
 bool TrendFigure::TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const

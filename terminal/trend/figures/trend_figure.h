@@ -70,6 +70,13 @@ public:
     void Draw(CQXDC& dc, CQXView* view) override;
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
+    /// Gets the first and last slot of a range that the user has dragged over, and the point for its menu;
+    /// answers whether it took the range. A figure without one takes no range.
+    using RangeHandler = std::function<bool(int firstSlot, int lastSlot, QPoint at)>;
+    void SetRangeHandler(RangeHandler handler) { m_rangeHandler = std::move(handler); }
+    /// The filled slots under the two points, within the window; a range of one slot is none.
+    bool OnRangeSelected(QPoint from, QPoint to, ZoomKind kind) override;
+
 protected:
     TrendFigure(const QString& name, TrendSeries mainSeries);
 
@@ -98,6 +105,7 @@ private:
     TrendSeries m_mainSeries;
     TrendPlot m_plot;
     LegendSource m_legendSource;
+    RangeHandler m_rangeHandler;
     bool m_laidOver = false;
 };
 

@@ -54,6 +54,11 @@ void CCutStockTrend::CreateSubCharts()
     add(TrendKind::BigNetVolume, std::make_unique<CDrawTBigNetVolume>());
     add(TrendKind::BigAmount, std::make_unique<CDrawTBigAmount>());
     add(TrendKind::RetailCount, std::make_unique<CDrawTRetailCount>());
+
+    const auto offer = [this](int firstSlot, int lastSlot, QPoint at) { return OfferRange(firstSlot, lastSlot, at); };
+    m_priceFigure->SetRangeHandler(offer);
+    for (const auto& [kind, figure] : m_subCharts)
+        figure->SetRangeHandler(offer);
 }
 
 void CCutStockTrend::ShowKind(TrendKind kind)
@@ -140,6 +145,7 @@ void CCutStockTrend::ResetForStock()
         items->ClearAll();
     }
     m_scale.Restart();
+    m_selectedSlots.reset();
     for (CDrawTOverlayTrend* overlay : m_overlays)
         overlay->Restart(DataForm());
     ResetFigures();

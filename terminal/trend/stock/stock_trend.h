@@ -66,11 +66,16 @@ public:
     bool OnKeyDown(const KeyEvent& event) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
+    /// A right drag over today's minutes marks a range, for which "阶段统计" is offered.
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnRButtonUp(const MouseEvent& event, CQXView* view) override;
     /// An argument equal to TrendCommand::FixedPercentScale only asks whether that scale is on.
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
     void PrepareContextMenu(MenuItems& menu) override;
+    /// The clocks (hhmm) of the first and last minute of the range last marked; none before one is, and
+    /// after a change of stock or day.
+    std::optional<std::pair<int, int>> GetSelectedClocks() const;
 
     /// Any kind but a picture writes the table of minutes.
     ExportResult Export(const QString& path, ExportKind kind) override;
@@ -114,6 +119,7 @@ private:
     void ShowDays(int extraDays);
     void OpenDetailPage(PageKind kind);
     MenuItems FundItemMenu();
+    bool OfferRange(int firstSlot, int lastSlot, QPoint at);
 
     std::vector<TrendCaption> Legend() const;
     std::vector<TrendCaption> TitleLegend() const;
@@ -131,6 +137,7 @@ private:
     TrendDataItemMap m_fundItems;
     int m_extraDays = 0;
     int m_historyDate = 0;
+    std::optional<std::pair<int, int>> m_selectedSlots;
     QTimer m_requestTimer;
 };
 

@@ -173,6 +173,35 @@ bool CCutStockTrend::OnLButtonDown(const MouseEvent& event, CQXView* view)
     return TrendPanel::OnLButtonDown(event, view) || SelectOverlayAt(event.pos);
 }
 
+bool CCutStockTrend::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    // Only today's minutes meet the day's trades that the statistics count.
+    if (!view || TestStyle(kOtherThanToday))
+        return false;
+    TrendFigure* figure = RowFigureAt(event.pos);
+    return figure && figure->GetFigurePlotRect().Contains(event.pos) && figure->TrackMouse(Qt::RightButton, event.pos);
+}
+
+bool CCutStockTrend::OfferRange(int firstSlot, int lastSlot, QPoint at)
+{
+    if (!View() || TestStyle(kOtherThanToday))
+        return false;
+    m_selectedSlots = {firstSlot, lastSlot};
+    View()->TrackPopupMenu({{"阶段统计", TrendCommand::IntervalStatistics}}, at);
+    return true;
+}
+
+std::optional<std::pair<int, int>> CCutStockTrend::GetSelectedClocks() const
+{
+    if (!m_selectedSlots)
+        return std::nullopt;
+    const QTime first = m_data.SlotToTime(m_selectedSlots->first).time();
+    const QTime last = m_data.SlotToTime(m_selectedSlots->second).time();
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    return std::pair(first.hour() * 100 + first.minute(), last.hour() * 100 + last.minute());
+}
+
 bool CCutStockTrend::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
     if (!view || TestStyle(PanelStyle::History | TrendStyle::HistoryDay))
