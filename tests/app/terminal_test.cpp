@@ -25,6 +25,7 @@
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/future_dialog.h"
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
@@ -52,6 +53,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "trend/figures/trend_figure.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/progress_dialog.h"
@@ -286,6 +288,37 @@ TEST_F(Terminal, TheSignalIndicatorsWaitForAChartAndTheBigFontQuoteIsTickedWhile
     bigFont.flags |= 0x100000;
     chart.SetPageParam(bigFont);
     EXPECT_TRUE(StateOf(42110).checked.value_or(false));
+}
+
+TEST_F(Terminal, ARightDragOnTheIntradayChartGivesTheStatisticsOfThoseMinutes)
+{
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    const auto& trend = dynamic_cast<const CCutStockTrend&>(*View().GetCurrentPanel());
+    ASSERT_TRUE(WaitFor([&] { return trend.GetTrendData().Filled() > 61; }));
+    const TrendPlot plot = dynamic_cast<const TrendFigure&>(*trend.GetTopFigure()).GetPlot();
+    const int y = plot.Box().Center().y();
+
+    QStringList shown;
+    test::ModalAnswerer user;
+    user.Choose("阶段统计").Do<CAreaStatisticsDlg>([&](CAreaStatisticsDlg& dialog) {
+        const auto texts = [&] {
+            QStringList all;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                all << label->text();
+            return all;
+        };
+        (void)WaitFor([&] { return texts().contains("31个"); });
+        shown = texts();
+        dialog.reject();
+    });
+    QTest::mousePress(&View(), Qt::RightButton, {}, {plot.SlotX(30), y});
+    QTest::mouseMove(&View(), {plot.SlotX(45), y});
+    QTest::mouseRelease(&View(), Qt::RightButton, {}, {plot.SlotX(60), y});
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains("31个")) << shown.join('|').toStdString();
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const QString& text) { return text.endsWith(" 10:00"); }));
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const QString& text) { return text.endsWith(" 10:30"); }));
 }
 
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
