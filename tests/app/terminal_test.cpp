@@ -1183,6 +1183,45 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
     EXPECT_GT(route.batchSizes.back(), 4); // every chart of the page, in one batch
 }
 
+TEST_F(Terminal, ASplitPageOfNineUnitsAsksInOneBatchAndNothingWhileItsFileLoads)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("九格");
+        dialog.HotKeyEdit().setText("JG");
+        dialog.accept();
+    });
+    Window().RouteCommand(BarCommand::NewPage);
+    auto* leaf = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(leaf && leaf->ExecuteCommand(40536));
+    for (int cut = 0; cut < 8; ++cut) {
+        ASSERT_TRUE(leaf->ExecuteCommand(cut % 2 == 0 ? SplitCommand::InsertRight : SplitCommand::InsertBelow));
+        leaf = qobject_cast<CQXSplitViewBase*>(leaf->GetCut()->Pane(1));
+        ASSERT_TRUE(leaf && leaf->ExecuteCommand(cut % 2 == 0 ? 40533 : 40536));
+    }
+    ASSERT_EQ(leaf->FrameUnits().size(), 9u);
+    Window().RouteCommand(BarCommand::SavePage);
+    ASSERT_TRUE(Start());
+
+    CountingRoute route;
+    ASSERT_TRUE(Window().Pages().OpenUserPage("九格"));
+    ProcessEvents();
+    EXPECT_TRUE(route.batchSizes.empty() && route.others.empty());
+    auto* root = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(root && root->GetCut());
+    const std::vector<CQXSplitViewBase*> units = root->FrameUnits();
+    ASSERT_EQ(units.size(), 9u);
+    EXPECT_TRUE(std::ranges::all_of(units, [](const CQXSplitViewBase* unit) { return unit->GetInnerView(); }));
+
+    // One batch for the whole page, charts and trends together, and no request of a unit of its own.
+    Page().RefreshPageData();
+    ASSERT_TRUE(WaitFor([&] { return !route.batchSizes.empty(); }));
+    ProcessEvents();
+    EXPECT_TRUE(std::ranges::all_of(route.others, [](quint16 type) { return type == 0x0F02; }));
+    ASSERT_EQ(route.batchSizes.size(), 1u);
+    EXPECT_GT(route.batchSizes.front(), 2);
+}
+
 TEST_F(Terminal, TheUpdateCheckAsksTheServerForItsVersionListFirst)
 {
     {

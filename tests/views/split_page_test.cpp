@@ -273,6 +273,37 @@ TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedS
     EXPECT_FALSE(Root().Deserialize(shortRecord));
 }
 
+TEST_F(SplitPageTest, UnitsCutAsDeepAsAPageFileKeepsComeBackAndNoDeeper)
+{
+    CQXSplitViewBase& root = Root();
+    CQXSplitViewBase* leaf = &root;
+    for (int cut = 0; cut < PageCut::kMaxDepth; ++cut) {
+        ASSERT_TRUE(leaf->ExecuteCommand(SplitCommand::InsertRight)) << cut;
+        leaf = Pane(*leaf, 1);
+    }
+    ASSERT_TRUE(leaf->ExecuteCommand(40536));
+    CommandState state{.id = SplitCommand::InsertBelow};
+    ASSERT_TRUE(leaf->UpdateCommand(state));
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(leaf->ExecuteCommand(SplitCommand::InsertBelow));
+    EXPECT_FALSE(leaf->IsCut());
+
+    ArchiveWriter out;
+    root.Serialize(out);
+    const QByteArray record = out.Take();
+    m_desk.Close(ViewId::SplitPage);
+    CQXSplitViewBase& reopened = Root();
+    ArchiveReader in(record);
+    ASSERT_TRUE(reopened.Deserialize(in));
+    CQXSplitViewBase* deepest = &reopened;
+    for (int cut = 0; cut < PageCut::kMaxDepth; ++cut) {
+        ASSERT_TRUE(deepest && deepest->GetCut()) << cut;
+        deepest = Pane(*deepest, 1);
+    }
+    ASSERT_TRUE(deepest && deepest->GetInnerView());
+    EXPECT_EQ(int(deepest->GetInnerView()->GetPageParam().kind), 105);
+}
+
 TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
 {
     CQXSplitViewBase& root = Root();

@@ -162,7 +162,8 @@ void PageCut::Write(ArchiveWriter& out, quint16 unitNumber) const
 
 bool PageCut::ReadPanes(ArchiveReader& in, int depth)
 {
-    if (depth >= kMaxDepth)
+    // `depth` counts this cut: its panes may be plain pages even at the deepest cut.
+    if (depth > kMaxDepth)
         return false;
     for (int index = 0; index < 2; ++index) {
         const quint8 marker = in.U8();

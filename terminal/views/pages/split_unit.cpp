@@ -468,7 +468,8 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
     const bool rows = side == SplitCommand::InsertAbove || side == SplitCommand::InsertBelow;
     const bool newFirst = side == SplitCommand::InsertLeft || side == SplitCommand::InsertAbove;
     const std::uint32_t style = m_unitStyle;
-    if (!CutPage(rows ? CutMode::Rows : CutMode::Columns))
+    // A page file keeps only so many cuts within cuts; a deeper one could be saved but never opened again.
+    if (CutDepth() >= PageCut::kMaxDepth || !CutPage(rows ? CutMode::Rows : CutMode::Columns))
         return false;
     // Both halves share the place equally; the old content moves to the half that is not new.
     if (QSplitter* splitter = GetCut()->Splitter()) {
@@ -494,6 +495,14 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
     if (PageFrame* frame = GetChildFrame())
         frame->SetCurrentView(added);
     return true;
+}
+
+int CQXSplitViewBase::CutDepth() const
+{
+    int depth = 0;
+    for (const CQXSplitViewBase* outer = FindUnitOf(this); outer; outer = FindUnitOf(outer))
+        depth += outer->IsCut() ? 1 : 0;
+    return depth;
 }
 
 bool CQXSplitViewBase::DeleteUnit()
@@ -741,6 +750,10 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
     case SplitCommand::CloseContent: state.enabled = GetInnerView() != nullptr; return true;
     case SplitCommand::DeleteUnit:
     case SplitCommand::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
+    case SplitCommand::InsertLeft:
+    case SplitCommand::InsertRight:
+    case SplitCommand::InsertAbove:
+    case SplitCommand::InsertBelow: state.enabled = CutDepth() < PageCut::kMaxDepth; return true;
     default: break;
     }
     if (GetSplitContentItem(state.id))

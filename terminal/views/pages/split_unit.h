@@ -137,6 +137,8 @@ public:
     /// The unit takes the whole page, or gives the other units their places back. False for the page's only unit.
     bool ToggleZoom();
     bool IsZoomed() const { return m_zoomed; }
+    /// How many cuts hold the unit.
+    int CutDepth() const;
     /// A unit that is not cut keeps its width, or its height, while the page is resized.
     bool IsWidthLocked() const { return TestUnitStyle(UnitStyle::WidthLocked) && !IsCut(); }
     bool IsHeightLocked() const { return TestUnitStyle(UnitStyle::HeightLocked) && !IsCut(); }
