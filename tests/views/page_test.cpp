@@ -1,4 +1,6 @@
+#include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "drawbase/view/saved_layout.h"
@@ -426,6 +428,24 @@ TEST_F(PageTest, MovingAverageGroupsAndPeriodsAreChoicesOfOne)
                 << qPrintable(name + ' ' + action->text());
         }
     }
+}
+
+TEST_F(PageTest, OnlyTheChartKindsOfThePriceChartMenuCarryAMark)
+{
+    ShowKLine(M::kPufa);
+    const CDrawTechKLine* price = Page().GetTechAnalysis()->FindFigureByName("KLINE");
+    ASSERT_TRUE(price);
+    QMenu shown;
+    FillMenu(shown, ResolveMenu(BuildFigureMenu(*price), &Page()), &Page());
+    QStringList plain, marked;
+    for (const QAction* action : shown.actions()) {
+        if (!action->isSeparator())
+            (action->isCheckable() ? marked : plain) << action->text();
+    }
+    for (const QString& command : {"删除", "复制数据", "修改数据"})
+        EXPECT_TRUE(plain.contains(command)) << qPrintable(command + " in " + marked.join(','));
+    EXPECT_TRUE(marked.contains("Ｋ线图") && marked.contains("圈叉线")) << qPrintable(marked.join(','));
+    EXPECT_TRUE(shown.actions().front()->isChecked()); // the candles are drawn
 }
 
 TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)

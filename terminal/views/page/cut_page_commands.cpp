@@ -229,7 +229,13 @@ void CViewCutPage::AddPanelCommands()
 
     commands.AddRange(CandleChart, kLastChartKind,
                       {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
-                       .checked = [this](CommandId id) { return int(GetTechAnalysis()->GetMainChartKind()) == id; },
+                       // Deleting the bars and editing them are plain commands within the range: only the kinds
+                       // of the chart carry a mark.
+                       .update =
+                           [this](CommandState& state) {
+                               if (state.id != KLineCommand::ModifyData && state.id != KLineCommand::ToggleBars)
+                                   state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
+                           },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(FirstCommonIndicator, LastCommonIndicator, {.run = [this](CommandId id) {
                           if (CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis())
