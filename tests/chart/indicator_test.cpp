@@ -77,6 +77,25 @@ TEST_F(IndicatorTest, TheTitleShowsTheValuesWithTheFiguresDecimals)
     EXPECT_EQ(negative, plain);
 }
 
+TEST_F(IndicatorTest, ALineWithoutAValueYetShowsItsNameAlone)
+{
+    // A three-bar average has no value before the third bar: its name stands in the title, with nothing after it.
+    QImage image(400, 20, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    const Rect strip{0, 0, 400, 20};
+    const auto titleEnd = [&](const QString& text, int index) {
+        Calculate(text);
+        return DrawFigureTitle(dc, strip, indicator, {.index = index, .decimals = 0});
+    };
+    constexpr int kGap = 8; // between two lines of a title
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    for (const auto& [index, shown] : {std::pair(1, "B:"), {2, "B:6"}}) {
+        EXPECT_EQ(titleEnd("A:CLOSE;B:MA(CLOSE,3);", index) - titleEnd("A:CLOSE;", index),
+                  dc.GetTextExtent(shown).width() + kGap)
+            << index;
+    }
+}
+
 TEST_F(IndicatorTest, ASingleValueStillHasARange)
 {
     const std::tuple<const char*, double, double> cases[] = {
