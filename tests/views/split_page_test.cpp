@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
@@ -426,6 +427,15 @@ TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
     EXPECT_EQ(dialog.HotKeyEdit().text(), "MY2");
     dialog.NameBox().lineEdit()->clear();
     EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
+
+    // Each mode shows its own picture.
+    std::set<QString> pictures;
+    for (const auto mode : {CWekDlgNewPage::NewPage, CWekDlgNewPage::SaveAs, CWekDlgNewPage::OpenPage}) {
+        const CWekDlgNewPage shown(mode, {});
+        EXPECT_FALSE(shown.ModeIcon().pixmap().isNull()) << int(mode);
+        pictures.insert(CWekDlgNewPage::ModeIconPath(mode));
+    }
+    EXPECT_EQ(pictures.size(), 3u);
 }
 
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)

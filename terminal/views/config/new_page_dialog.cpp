@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,7 +49,7 @@ CWekDlgNewPage::CWekDlgNewPage(Mode mode, NewPageDialogHooks hooks, QWidget* par
     : CWekBaseDialog(0, parent), m_mode(mode), m_hooks(std::move(hooks)), m_name(new QComboBox),
       m_hotKey(new QLineEdit), m_description(new QLineEdit), m_options(new QGroupBox("其他选项：")),
       m_noSave(new QCheckBox("页面关闭时，不自动保存。")), m_noResize(new QCheckBox("不允拆分窗口大小拖动。")),
-      m_tabName(new QLineEdit)
+      m_tabName(new QLineEdit), m_icon(new QLabel)
 {
     setWindowTitle(mode == SaveAs ? "页面另保存为..." : mode == OpenPage ? "打开页面" : "新建页面");
     m_name->setEditable(mode != OpenPage);
@@ -74,7 +76,11 @@ CWekDlgNewPage::CWekDlgNewPage(Mode mode, NewPageDialogHooks hooks, QWidget* par
     buttons->addWidget(cancel);
     buttons->addWidget(m_delete);
     buttons->addStretch();
+    constexpr int kIconSize = 32;
+    m_icon->setPixmap(QIcon(ModeIconPath(mode)).pixmap(kIconSize, kIconSize));
+    m_icon->setAlignment(Qt::AlignTop);
     auto* top = new QHBoxLayout;
+    top->addWidget(m_icon);
     top->addLayout(fields, 1);
     top->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +110,16 @@ CWekDlgNewPage::CWekDlgNewPage(Mode mode, NewPageDialogHooks hooks, QWidget* par
 }
 
 CWekDlgNewPage::~CWekDlgNewPage() = default;
+
+QString CWekDlgNewPage::ModeIconPath(Mode mode)
+{
+    switch (mode) {
+    case SaveAs: return ":/kav/uikit/page_save.svg";
+    case OpenPage: return ":/kav/uikit/page_open.svg";
+    case NewPage: break;
+    }
+    return ":/kav/uikit/page_new.svg";
+}
 
 void CWekDlgNewPage::SetEntry(const CPageEntry& entry)
 {

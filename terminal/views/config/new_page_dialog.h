@@ -51,6 +51,10 @@ public:
     QLineEdit& HotKeyEdit() const { return *m_hotKey; }
     QPushButton& OkButton() const { return *m_ok; }
     QPushButton& DeleteButton() const { return *m_delete; }
+    /// The picture of the mode: a new page, saving, or opening.
+    QLabel& ModeIcon() const { return *m_icon; }
+    /// The picture of each mode, in the program's artwork.
+    static QString ModeIconPath(Mode mode);
 
     /// The checks of the mode; the dialog stays open after a refusal.
     void OnOK() override;
@@ -75,6 +79,7 @@ private:
     QLineEdit* m_tabName;
     QPushButton* m_ok;
     QPushButton* m_delete;
+    QLabel* m_icon;
 };
 
 } // namespace kav
