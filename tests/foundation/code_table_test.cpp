@@ -119,6 +119,21 @@ TEST_F(CodeTable, ImportKeepsAddressesAndRefusesWhatIsCutShort)
     EXPECT_EQ(GetStockRecord(S::kPufa), kept);
 }
 
+TEST_F(CodeTable, ARemovedMarketsRecordsStayReadableWhileItsTableIsRenewed)
+{
+    // Windows keep records of the rows they show; a reconnect drops the listed markets and reads them anew.
+    const StockRecord* before = GetStockRecord(S::kPufa);
+    ASSERT_NE(before, nullptr);
+    SetRemovableMarkets({S::kPufa.marketType});
+    ASSERT_EQ(RemoveListedMarketTables(), 1);
+    SetRemovableMarkets({});
+    EXPECT_EQ(GetStockRecord(S::kPufa), nullptr);
+    EXPECT_EQ(before->name, "浦发银行");
+    ASSERT_NE(ImportMarketBlock(EncodeMarketBlock(S::Block("上证", {S::Stock(S::kPufa, "浦发", 7)}))), nullptr);
+    EXPECT_EQ(GetStockRecord(S::kPufa)->prevClose, 7);
+    EXPECT_EQ(before->stockCode.GetTrimmedCode(), "600000");
+}
+
 TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
 {
     const MarketBlock shanghai = S::Blocks().front();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,6 +157,30 @@ TEST_F(BlockDialogs, TheBlocksOfAStockListTheCustomStocksLast)
     dialog.Refresh();
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
     EXPECT_EQ(dialog.windowTitle(), "万科Ａ(000002)所属板块");
+}
+
+TEST_F(BlockDialogs, TheBlocksOfAStockOutliveTheChartThatGaveTheStock)
+{
+    // A chart hands out its own copy of the stock, and the window stays when the chart goes.
+    auto chartStock = std::make_unique<StockRecord>(*GetStockRecord(SampleMarkets::kMoutai));
+    CBlockIncludeDlg dialog(chartStock.get(), nullptr);
+    chartStock.reset();
+    // A page without a stock shows the window again on the stock it had.
+    EXPECT_FALSE(dialog.SetStock(nullptr));
+    ASSERT_TRUE(dialog.Refresh());
+    EXPECT_EQ(dialog.windowTitle(), "贵州茅台(600519)所属板块");
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 2);
+
+    auto pageStock = std::make_unique<StockRecord>(*GetStockRecord(SampleMarkets::kVanke));
+    const StockRecord* current = pageStock.get();
+    CBlockIncludeDlg following(nullptr, nullptr, [&current] { return current; });
+    EXPECT_FALSE(following.Refresh());
+    following.OnRefresh();
+    pageStock.reset();
+    current = nullptr;
+    following.OnRefresh();
+    ASSERT_TRUE(following.Refresh());
+    EXPECT_EQ(following.windowTitle(), "万科Ａ(000002)所属板块");
 }
 
 TEST_F(BlockDialogs, TheCategoryChooserNeedsAChoice)

@@ -20,7 +20,8 @@ constexpr int kNameBytes = 8;
 
 CBlockIncludeDlg::CBlockIncludeDlg(const StockRecord* stock, QWidget* parent,
                                    std::function<const StockRecord*()> currentStock)
-    : CWekBaseDialog(kTemplateId, parent), m_stock(stock), m_currentStock(std::move(currentStock))
+    : CWekBaseDialog(kTemplateId, parent), m_stock(stock ? std::optional(*stock) : std::nullopt),
+      m_currentStock(std::move(currentStock))
 {
     m_list = SetControlId(new QTreeWidget(this), kListId);
     m_list->setRootIsDecorated(false);
@@ -47,7 +48,7 @@ bool CBlockIncludeDlg::SetStock(const StockRecord* stock)
 {
     if (!stock)
         return false;
-    m_stock = stock;
+    m_stock = *stock;
     return true;
 }
 
@@ -68,7 +69,7 @@ bool CBlockIncludeDlg::Refresh()
 void CBlockIncludeDlg::OnRefresh()
 {
     if (const StockRecord* stock = m_currentStock ? m_currentStock() : nullptr) {
-        m_stock = stock;
+        m_stock = *stock;
         Refresh();
     }
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <functional>
+#include <optional>
 
 class QTreeWidget;
 
 namespace kav {
 
 class CWekListCtrlBase;
-struct StockRecord;
 
 /// The blocks that hold a stock, with their counts; a double click opens a block's quotes. One window for the whole
 /// program, hidden rather than closed.
@@ -37,7 +38,8 @@ protected:
     void OnCancel() override;
 
 private:
-    const StockRecord* m_stock = nullptr;
+    /// A copy: the page's stock is often the chart's own record, which goes with the chart while this window stays.
+    std::optional<StockRecord> m_stock;
     std::function<const StockRecord*()> m_currentStock;
     QTreeWidget* m_list;
 };
