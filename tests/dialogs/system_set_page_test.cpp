@@ -6,11 +6,14 @@
 #include "tests/drawbase/support/settings_home.h"
 #include "uikit/support/control_id.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,38 @@ TEST_F(SystemSetPages, TheBasicPageIsNoTallerThanTheColourList)
     const CDlgColorSetting colours(SettingsPage::Colors, TemplateKind::Colors | TemplateKind::Options);
     const CSystemSetPage basic(CSystemSetPage::Basic);
     EXPECT_LE(basic.sizeHint().height(), colours.sizeHint().height());
+}
+
+TEST_F(SystemSetPages, TheWholeSheetInAThriceAsLargeFontStaysOnTheScreenWithItsButtons)
+{
+    // A font three times as large on the test screen stands for a scale factor of 2 on a small one: the sheet would
+    // be wider and taller than the screen.
+    const QFont previous = QApplication::font();
+    QFont large = previous;
+    large.setPointSizeF(previous.pointSizeF() * 3);
+    QApplication::setFont(large);
+    {
+        CSystemSetProSheet sheet("系统设置");
+        AddSystemSettingsPages(sheet);
+        sheet.SetStartPage(CSystemSetPage::Basic);
+        const QRect area = sheet.screen()->availableGeometry();
+        QTimer::singleShot(0, &sheet, [&] {
+            EXPECT_TRUE(area.contains(sheet.frameGeometry()));
+            int shown = 0;
+            for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
+                if (button->text() != "确定" && button->text() != "取消")
+                    continue;
+                ++shown;
+                EXPECT_TRUE(button->isVisible());
+                EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << button->text().toStdString();
+            }
+            EXPECT_EQ(shown, 2);
+            sheet.reject();
+        });
+        sheet.DoModal();
+    }
+    QApplication::setFont(previous);
 }
 
 } // namespace

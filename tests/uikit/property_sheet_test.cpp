@@ -3,6 +3,9 @@
 #include "uikit/dialogs/property_sheet.h"
 
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +89,51 @@ TEST(PropertySheetTest, OpensAtThePageChosenBeforeAndStaysOpenWhileApplyRefuses)
     });
     EXPECT_EQ(sheet.DoModal(), DialogResult::Ok);
     EXPECT_EQ(sheet.applies, 2);
+}
+
+QRect GlobalRect(const QWidget* widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+TEST(PropertySheetTest, ASheetTallerThanTheScreenScrollsItsPagesAndKeepsItsButtonsInSight)
+{
+    CQXPropertySheetBase sheet("系统设置");
+    auto* tall = new CWekPropertyPage("基本参数设置");
+    const QRect area = sheet.screen()->availableGeometry();
+    tall->setMinimumSize(area.width() / 2, area.height() * 2);
+    sheet.AddPage(tall);
+    sheet.AddPage(new CWekPropertyPage("外观"));
+    QTimer::singleShot(0, &sheet, [&] {
+        EXPECT_TRUE(area.contains(sheet.frameGeometry()))
+            << "sheet at " << sheet.frameGeometry().y() << " tall " << sheet.frameGeometry().height();
+        for (const QPushButton* button : sheet.findChildren<QPushButton*>())
+            if (button->isVisible())
+                EXPECT_TRUE(area.contains(GlobalRect(button))) << button->text().toStdString();
+        auto* scroller = qobject_cast<QScrollArea*>(tall->parentWidget()->parentWidget());
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the page is as wide as it wants to be";
+        sheet.reject();
+    });
+    sheet.DoModal();
+}
+
+TEST(PropertySheetTest, ASheetThatFitsKeepsTheSizeOfItsPages)
+{
+    CQXPropertySheetBase sheet("属性");
+    auto* page = new CWekPropertyPage("线条风格");
+    // Taller than the two thirds of the screen that a window gets by itself, short enough to fit.
+    const int height = sheet.screen()->availableGeometry().height() * 2 / 3 + 10;
+    page->setMinimumSize(300, height);
+    sheet.AddPage(page);
+    QTimer::singleShot(0, &sheet, [&] {
+        EXPECT_EQ(page->size(), page->parentWidget()->size()) << "no scroll bars";
+        EXPECT_GE(page->height(), height);
+        EXPECT_GE(page->width(), 300);
+        sheet.reject();
+    });
+    sheet.DoModal();
 }
 
 } // namespace

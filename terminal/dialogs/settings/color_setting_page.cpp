@@ -89,7 +89,10 @@ CDlgColorSetting::CDlgColorSetting(int templateId, unsigned kinds, QWidget* pare
     QPushButton* saveAs = new CWekShadeButton("另存为(&A)...", nullptr, kSaveAsId);
     m_schemes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_schemes->setMinimumContentsLength(12);
-    m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 40, m_list->fontMetrics().height() * 20);
+    // Twenty rows where the screen has room; on a short one the list gives up height and scrolls.
+    const QFontMetrics rows = m_list->fontMetrics();
+    m_list->SetPreferredSize({rows.averageCharWidth() * 40, rows.height() * 20});
+    m_list->setMinimumSize(rows.averageCharWidth() * 40, rows.height() * 6);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("选择方案"));

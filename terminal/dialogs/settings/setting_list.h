@@ -70,6 +70,10 @@ public:
     /// The drop-down palette of the colour row being edited; null when none is open.
     CWekDropColorPalettePopup* OpenPalette() const { return m_palette; }
 
+    /// The size the list asks for above its minimum; an invalid size leaves the list's own.
+    void SetPreferredSize(QSize size) { m_preferred = size; }
+    QSize sizeHint() const override { return m_preferred.isValid() ? m_preferred : QListWidget::sizeHint(); }
+
 signals:
     void RowChanged(int row);
     /// Enter or a double click on a value row; the value is a number of the holder's, never an event.
@@ -89,6 +93,7 @@ private:
 
     bool m_filling = false;
     QPointer<CWekDropColorPalettePopup> m_palette; ///< owned; one per edit
+    QSize m_preferred;
 };
 
 /// The text of a font row: name, face and the height as a scheme stores it.

@@ -29,7 +29,7 @@ void CSystemSetProSheet::SetStartPage(int n)
     if (n >= 0 && n < GetPageCount())
         SetActivePage(n);
     else if (CQXPropertyPageBase* page = FindPage(n))
-        SetActivePage(Tabs()->indexOf(page));
+        SetActivePage(IndexOfPage(page));
 }
 
 CQXPropertyPageBase* CSystemSetProSheet::FindPage(int templateId) const

@@ -44,7 +44,12 @@ public:
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CWekPropertyPage* GetPage(int index) const;
     CWekPropertyPage* GetActivePage() const;
+    /// The page's place among the tabs; -1 for a page the sheet does not hold.
+    int IndexOfPage(const CWekPropertyPage* page) const;
     void SetActivePage(int index);
+    /// Cuts a sheet taller or wider than its screen's free area down to it; its pages then scroll, and the buttons
+    /// stay in sight. A sheet that fits gets its whole size. Runs before the first show.
+    void FitToScreen();
     /// "[sheet-page]", or "[sheet]" without a page; empty for a sheet without a caption.
     QString GetHelpMarker() const;
     void ShowHelp() override;
