@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -35,10 +36,10 @@ class DownloadDialog : public testing::Test {
 protected:
     static constexpr int kStocks = 6;
 
-    void StartServer(quint16 port)
+    void StartServer(quint16 port, int stocks = kStocks)
     {
         ASSERT_EQ(
-            QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), QString("--stocks=%1").arg(kStocks),
+            QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), QString("--stocks=%1").arg(stocks),
                                                                   "--days=40", QString("--port=%1").arg(port)}),
             0);
         quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), QString("--port=%1").arg(port)});
@@ -110,6 +111,36 @@ TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
     emit dialog->Tree()->CheckChanged(FindMarket(*dialog, "国内股票-上证证券"), true);
     EXPECT_TRUE(dialog->SmartSupplement()->isChecked());
     EXPECT_FALSE(dialog->FullSupplement()->isChecked());
+}
+
+TEST_F(DownloadDialog, AManyStockRunEndsOnlyWhenEveryFileIsWhole)
+{
+    // The files are written several at once: the end of the run waits for all of them.
+    StartServer(17723, 400);
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* dialog = slot.Reset(new CDataDownload);
+    ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-深证证券") != nullptr; }));
+    dialog->Tree()->SetCheck(FindMarket(*dialog, "国内股票-深证证券"), true);
+    dialog->StartButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return dialog->StatusText() == "顺利完成"; }, 60s)) << dialog->StatusText().toStdString();
+    EXPECT_EQ(dialog->ProgressValue(), dialog->Progress()->maximum());
+
+    const QString served = server.filePath("data/国内股票-深证证券/day/");
+    const QString folder = home.Path("data/国内股票-深证证券/day/");
+    const QStringList files = DayFiles(served);
+    ASSERT_GE(files.size(), 100);
+    EXPECT_EQ(QDir(ResolvePath(folder)).entryList(QDir::Files), files) << "no scratch file is left";
+    // The server's live day stands in for the last bar of its files.
+    for (const QString& name : files) {
+        const QByteArray got = ReadFile(folder + name).ValueOr({});
+        const QByteArray sent = ReadFile(served + name).ValueOr({});
+        ASSERT_EQ(got.size(), sent.size()) << name.toStdString();
+        EXPECT_EQ(got.chopped(40), sent.chopped(40)) << name.toStdString();
+    }
+    // What the dialog shows after the end is the end, not a file that a late refresh would bring back.
+    QTest::qWait(200);
+    EXPECT_EQ(dialog->StatusText(), "顺利完成");
+    EXPECT_TRUE(dialog->CurrentItemText().isEmpty());
 }
 
 TEST_F(DownloadDialog, StopEndsTheRunAndLeavesWholeFilesWhileAnotherDialogGoesOn)

@@ -122,7 +122,9 @@ QByteArray DownloadStream::KLineAnswer(const StockCode& code) const
     });
     // The whole history replaces the file; a part of it goes into what the client has.
     const std::uint16_t operation = m_start == kWhole ? kDownload : kMerge;
+    constexpr qsizetype kHeadSize = 4 + 4 + StockCode::kSize + 2 + 2 + 2 + 4;
     ByteWriter out;
+    out.Reserve(kHeadSize + qsizetype(bars.size()) * KLineRecord::kFileSize);
     out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(m_owner);
     code.Write(out);
     out.U16(operation).U16(std::uint16_t(m_period)).Zeros(2).U32(quint32(bars.size() * KLineRecord::kFileSize));

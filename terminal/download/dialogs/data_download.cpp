@@ -29,6 +29,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+
+#include <future>
 
 namespace kav {
 namespace {
@@ -40,6 +43,10 @@ constexpr char kStop[] = "&S终止";
 constexpr int kItemRole = Qt::UserRole;
 /// A download item's index in the dialog's list, or this for the root.
 constexpr int kRootItem = -1;
+/// How many answers are unpacked and written at once.
+constexpr int kMostWriters = 4;
+/// How often a download shows its latest file.
+constexpr std::chrono::milliseconds kShowEvery{50};
 
 /// Shared by every download dialog; all of them live on the main thread, which alone touches these.
 struct SharedDownloadState {
@@ -134,6 +141,92 @@ struct WrittenAnswer {
 
 } // namespace
 
+/// What every answer of a run is unpacked and written with.
+struct CDataDownload::AnswerContext {
+    int runId;
+    DownloadOperation operation;
+    bool forwarding;
+    KLineSaveOptions save;
+    QString temporary;
+    QString today;
+    std::vector<MarketType> markets;
+};
+
+/// What one answer came to: a call for the dialog, or the end of the run, which the worker completes in turn.
+struct CDataDownload::AnswerStep {
+    std::function<void()> tell;
+    bool endOfRun = false;
+};
+
+/// Unpacks a packet, and checks and writes the answers that it holds; on the pool, so for answers of their own files.
+std::vector<CDataDownload::AnswerStep> CDataDownload::UnpackAndWrite(QByteArrayView answer,
+                                                                     const AnswerContext& context,
+                                                                     QPointer<QObject> self, std::stop_token stop)
+{
+    std::vector<AnswerStep> steps;
+    UnpackedAnswers unpacked;
+    InflateRate rate;
+    UnpackAnswers(answer, [&](qint64 bytes) { return rate.Take(bytes, stop); }, unpacked);
+    for (QByteArrayView one : unpacked.answers) {
+        if (stop.stop_requested())
+            break;
+        if (std::optional<QString> notice = ParseNoticeAnswer(one)) {
+            steps.push_back({[self, text = *notice] {
+                if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                    dialog->OnNotice(text);
+            }});
+            continue;
+        }
+        const std::optional<DownloadAnswer> parsed = ParseDownloadAnswer(one);
+        if (!parsed || std::holds_alternative<UnknownDownload>(*parsed))
+            continue;
+        if (const auto* list = std::get_if<MarketList>(&*parsed)) {
+            steps.push_back({[self, list = *list] {
+                if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                    dialog->OnMarketList(list);
+            }});
+            continue;
+        }
+        if (std::holds_alternative<EndOfRun>(*parsed)) {
+            steps.push_back({{}, true});
+            continue;
+        }
+        WrittenAnswer written;
+        if (const auto* bars = std::get_if<KLineDownload>(&*parsed)) {
+            written.operation = bars->operation;
+            written.item = bars->stock.GetTrimmedCode();
+            if (context.forwarding) {
+                written.status = written.item;
+            } else {
+                const SaveOutcome saved = bars->operation == DownloadOperation::Merge
+                                              ? SaveMergedKLine(*bars, context.save)
+                                              : SaveKLine(*bars, context.save);
+                written.status = saved.path;
+                written.error = saved.error;
+            }
+        } else if (const auto* deleted = std::get_if<ServerDeleted>(&*parsed)) {
+            written.operation = DownloadOperation::Delete;
+            written.status = "正在删除： " + deleted->stock.GetTrimmedCode();
+        } else if (const auto* file = std::get_if<TodayFile>(&*parsed)) {
+            written.operation = DownloadOperation::TodayFiles;
+            if (context.forwarding) {
+                written.status = file->name;
+            } else {
+                const SaveOutcome saved = SaveTodayFile(*file, context.temporary);
+                written.status = saved.path;
+                written.error = saved.error;
+            }
+        }
+        if (!written.error.isEmpty())
+            LogError(log_module::kProgram, written.error);
+        steps.push_back({[self, runId = context.runId, written] {
+            if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
+                dialog->OnAnswerWritten(runId, written.operation, written.status, written.item, written.error);
+        }});
+    }
+    return steps;
+}
+
 CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(309, parent), m_autoClose(autoClose)
 {
     setWindowTitle("数据下载/维护(通讯只要配置主服务器即可)");
@@ -145,9 +238,13 @@ CDataDownload::CDataDownload(QWidget* parent, bool autoClose) : CWekBaseDialog(3
     m_closeWhenDone->setChecked(autoClose);
     m_closeProgram->setChecked(Shared().closeProgram);
     ++Shared().openDialogs;
+    m_writers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMostWriters));
 
     m_connection = std::make_unique<CCommConnection>([this](const CommEvent& event) { OnCommEvent(event); });
     m_connection->Init(CServerSiteList::GetIniPath());
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(kShowEvery);
+    connect(&m_showTimer, &QTimer::timeout, this, &CDataDownload::ShowLatestAnswer);
     m_temporaryFolder = GetDataPath(DataPathKind::ModifiedData) + "时时数据路径/";
     CreateDirectories(m_temporaryFolder);
     Connect();
@@ -165,7 +262,9 @@ CDataDownload::~CDataDownload()
     // The notice window clears its slot here when it goes, so it goes while the slot is there.
     delete m_notice.data();
     Shared().openDialogs = std::max(0, Shared().openDialogs - 1);
+    CancelWrites();
     m_worker.Stop();
+    m_writers.waitForDone();
     m_connection.reset();
 }
 
@@ -376,7 +475,7 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
                 m_connection->Disconnect();
                 Connect();
                 m_running = false;
-                m_worker.Cancel();
+                CancelWrites();
                 m_start->setText(kStart);
                 SetStatus("接收端网络断开,需要确定网络。");
                 SetItemText({});
@@ -385,104 +484,60 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
             }
         }
     }
-    // Everything after this is the worker's: it unpacks, checks and writes, and tells the dialog.
-    struct Context {
-        int runId;
-        DownloadOperation operation;
-        quint32 owner;
-        bool forwarding;
-        KLineSaveOptions save;
-        QString temporary;
-        QString today;
-        std::vector<MarketType> markets;
-    };
-    Context context{m_runId,
-                    m_operation,
-                    m_owner.Value(),
-                    Forwarder() != nullptr,
-                    {Shared().afterCloseFolder, m_swapBytes},
-                    m_temporaryFolder,
-                    Shared().todayFolder,
-                    m_runMarkets};
+    // Everything after this is off the main thread. Unpacking and writing are most of a download's work, and each
+    // answer is a file of its own: the pool does that for the next answers at once, while the worker takes their
+    // outcomes in the order the answers came, so that the dialog hears of them in turn and the end of a run comes
+    // after all of its files.
+    auto context = std::make_shared<const AnswerContext>(AnswerContext{m_runId,
+                                                                       m_operation,
+                                                                       Forwarder() != nullptr,
+                                                                       {Shared().afterCloseFolder, m_swapBytes},
+                                                                       m_temporaryFolder,
+                                                                       Shared().todayFolder,
+                                                                       m_runMarkets});
     QPointer<QObject> self(this);
-    m_worker.Post([answer = std::move(answer), context = std::move(context), self](std::stop_token stop) {
-        UnpackedAnswers unpacked;
-        InflateRate rate;
-        UnpackAnswers(answer, [&](qint64 bytes) { return rate.Take(bytes, stop); }, unpacked);
-        for (QByteArrayView one : unpacked.answers) {
-            if (stop.stop_requested())
+    auto outcome = std::make_shared<std::promise<std::vector<AnswerStep>>>();
+    std::shared_future<std::vector<AnswerStep>> steps = outcome->get_future().share();
+    const std::stop_token stop = m_writeStop.get_token();
+    m_writers.start([outcome, answer = std::move(answer), context, self, stop] {
+        outcome->set_value(UnpackAndWrite(answer, *context, self, stop));
+    });
+    m_worker.Post([steps, context, self](std::stop_token workerStop) {
+        while (steps.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            if (workerStop.stop_requested())
                 return;
-            if (std::optional<QString> notice = ParseNoticeAnswer(one)) {
-                PostToMainThread(self, [self, text = *notice] {
-                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
-                        dialog->OnNotice(text);
-                });
+        }
+        for (const AnswerStep& step : steps.get()) {
+            if (workerStop.stop_requested())
+                return;
+            if (!step.endOfRun) {
+                PostToMainThread(self, step.tell);
                 continue;
             }
-            const std::optional<DownloadAnswer> parsed = ParseDownloadAnswer(one);
-            if (!parsed)
-                continue;
-            if (const auto* list = std::get_if<MarketList>(&*parsed)) {
-                PostToMainThread(self, [self, list = *list] {
-                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
-                        dialog->OnMarketList(list);
-                });
-                continue;
-            }
-            if (std::holds_alternative<UnknownDownload>(*parsed))
-                continue;
-            if (std::holds_alternative<EndOfRun>(*parsed)) {
-                int installed = 0;
-                QStringList failures;
-                if (context.operation == DownloadOperation::TodayFiles && !context.forwarding) {
-                    for (MarketType market : context.markets) {
-                        const InstallOutcome outcome = InstallTodayFiles(context.temporary, context.today, market);
-                        if (outcome.installed)
-                            ++installed;
-                        else
-                            failures += outcome.message.isEmpty() ? outcome.status : outcome.message;
-                    }
-                }
-                PostToMainThread(self, [self, runId = context.runId, installed, failures] {
-                    if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
-                        dialog->OnEndOfRun(runId, installed, failures);
-                });
-                continue;
-            }
-            WrittenAnswer written;
-            if (const auto* bars = std::get_if<KLineDownload>(&*parsed)) {
-                written.operation = bars->operation;
-                written.item = bars->stock.GetTrimmedCode();
-                if (context.forwarding) {
-                    written.status = written.item;
-                } else {
-                    const SaveOutcome saved = bars->operation == DownloadOperation::Merge
-                                                  ? SaveMergedKLine(*bars, context.save)
-                                                  : SaveKLine(*bars, context.save);
-                    written.status = saved.path;
-                    written.error = saved.error;
-                }
-            } else if (const auto* deleted = std::get_if<ServerDeleted>(&*parsed)) {
-                written.operation = DownloadOperation::Delete;
-                written.status = "正在删除： " + deleted->stock.GetTrimmedCode();
-            } else if (const auto* file = std::get_if<TodayFile>(&*parsed)) {
-                written.operation = DownloadOperation::TodayFiles;
-                if (context.forwarding) {
-                    written.status = file->name;
-                } else {
-                    const SaveOutcome saved = SaveTodayFile(*file, context.temporary);
-                    written.status = saved.path;
-                    written.error = saved.error;
+            int installed = 0;
+            QStringList failures;
+            if (context->operation == DownloadOperation::TodayFiles && !context->forwarding) {
+                for (MarketType market : context->markets) {
+                    const InstallOutcome installing = InstallTodayFiles(context->temporary, context->today, market);
+                    if (installing.installed)
+                        ++installed;
+                    else
+                        failures += installing.message.isEmpty() ? installing.status : installing.message;
                 }
             }
-            if (!written.error.isEmpty())
-                LogError(log_module::kProgram, written.error);
-            PostToMainThread(self, [self, runId = context.runId, written] {
+            PostToMainThread(self, [self, runId = context->runId, installed, failures] {
                 if (auto* dialog = qobject_cast<CDataDownload*>(self.data()))
-                    dialog->OnAnswerWritten(runId, written.operation, written.status, written.item, written.error);
+                    dialog->OnEndOfRun(runId, installed, failures);
             });
         }
     });
+}
+
+void CDataDownload::CancelWrites()
+{
+    m_writeStop.request_stop();
+    m_writeStop = {};
+    m_worker.Cancel();
 }
 
 void CDataDownload::OnNotice(const QString& text)
@@ -512,20 +567,40 @@ void CDataDownload::OnAnswerWritten(int runId, DownloadOperation operation, cons
 {
     if (runId != m_runId || !m_running)
         return;
-    if (operation == DownloadOperation::TodayFiles) {
-        m_progress->setValue(0);
-    } else {
-        m_progress->setValue(std::min(m_counter, m_progress->maximum()));
-        ++m_counter;
-    }
-    if (!error.isEmpty()) {
+    if (!error.isEmpty())
         ++m_failures;
-        SetStatus(error);
-    } else if (!status.isEmpty()) {
-        SetStatus(status);
+    if (operation == DownloadOperation::TodayFiles) {
+        // A few large files, whose arrival the bar shows as it comes.
+        m_progress->setValue(0);
+        ShowAnswer(error.isEmpty() ? status : error, item);
+        return;
     }
+    m_shownProgress = std::min(m_counter, m_progress->maximum());
+    ++m_counter;
+    // Thousands of small files: the dialog shows the latest a few times a second, not every one of them.
+    if (!error.isEmpty() || !status.isEmpty())
+        m_shownStatus = error.isEmpty() ? status : error;
+    if (!item.isEmpty())
+        m_shownItem = item;
+    if (!m_showTimer.isActive())
+        m_showTimer.start();
+}
+
+void CDataDownload::ShowAnswer(const QString& status, const QString& item)
+{
+    if (!status.isEmpty())
+        SetStatus(status);
     if (!item.isEmpty())
         SetItemText(item);
+}
+
+void CDataDownload::ShowLatestAnswer()
+{
+    // What a finished or stopped run shows stays.
+    if (!m_running)
+        return;
+    m_progress->setValue(m_shownProgress);
+    ShowAnswer(std::exchange(m_shownStatus, {}), std::exchange(m_shownItem, {}));
 }
 
 void CDataDownload::OnEndOfRun(int runId, int installed, const QStringList& installFailures)
@@ -582,7 +657,7 @@ void CDataDownload::Stop(const QString& status)
 {
     ++m_runId;
     m_running = false;
-    m_worker.Cancel();
+    CancelWrites();
     m_connection->Disconnect();
     Connect();
     m_start->setText(kStart);
@@ -715,6 +790,9 @@ void CDataDownload::StartRun()
     m_total = total;
     m_counter = 0;
     m_failures = 0;
+    m_showTimer.stop();
+    m_shownStatus.clear();
+    m_shownItem.clear();
     ++m_runId;
     m_progress->setRange(0, m_operation == DownloadOperation::TodayFiles ? 100 : std::clamp(total, 1, 0xFFFF));
     m_progress->setValue(0);
@@ -834,7 +912,7 @@ void CDataDownload::ReconnectAndReload()
     m_items.clear();
     ++m_runId;
     m_running = false;
-    m_worker.Cancel();
+    CancelWrites();
     m_connection->Disconnect();
     Connect();
     EnableControls(true);
@@ -904,7 +982,7 @@ void CDataDownload::OnCancel()
     else if (shared.mainWindow && std::exchange(shared.mainHidden, false))
         shared.mainWindow->show();
     ++m_runId;
-    m_worker.Cancel();
+    CancelWrites();
     m_connection->Disconnect();
     if (QObject* forwarder = m_forwarderWindow)
         forwarder->deleteLater();

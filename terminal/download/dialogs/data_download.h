@@ -9,9 +9,13 @@
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QDateTime>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <map>
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -102,6 +106,7 @@ public:
     QString StatusText() const;
     QString CurrentItemText() const;
     int ProgressValue() const;
+    const QProgressBar* Progress() const { return m_progress; }
     const std::map<MarketType, DownloadRange>& Ranges() const { return m_ranges; }
     bool IsConnected() const { return m_connection && m_connection->IsConnected(); }
     void SelectKind(DownloadKind kind);
@@ -126,18 +131,27 @@ protected:
 
 private:
     struct RunState;
+    struct AnswerContext;
+    struct AnswerStep;
+
+    static std::vector<AnswerStep> UnpackAndWrite(QByteArrayView answer, const AnswerContext& context,
+                                                  QPointer<QObject> self, std::stop_token stop);
 
     void BuildControls();
     void FillKindList();
     void Connect();
     void OnCommEvent(const CommEvent& event);
     void OnWholeAnswer(QByteArray answer);
+    /// Drops what the worker and the pool have not yet written, and tells the running ones to stop.
+    void CancelWrites();
     void OnStartStop();
     void Stop(const QString& status);
     void StartRun();
     void OnMarketList(const MarketList& list);
     void OnAnswerWritten(int runId, DownloadOperation operation, const QString& status, const QString& item,
                          const QString& error);
+    void ShowAnswer(const QString& status, const QString& item);
+    void ShowLatestAnswer();
     void OnEndOfRun(int runId, int installed, const QStringList& installFailures);
     void OnNotice(const QString& text);
     void OnTreeCheck(QTreeWidgetItem* item, bool checked);
@@ -183,6 +197,13 @@ private:
     QPointer<CDlgPrompt> m_notice; ///< the server's last notice, while its window is open
     QString m_temporaryFolder;
     Worker m_worker{"data download"};
+    /// Unpacks and writes the answers, several at once; a stop of the run reaches those that have not written yet.
+    QThreadPool m_writers;
+    std::stop_source m_writeStop;
+    QTimer m_showTimer;
+    QString m_shownStatus; ///< the latest file's, until the timer shows it
+    QString m_shownItem;
+    int m_shownProgress = 0;
 
     CNotifyTreeCtrl* m_tree = nullptr;
     QComboBox* m_kinds = nullptr;
