@@ -1169,6 +1169,9 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
     SaveAs("九宫");
     ASSERT_TRUE(Start());
+    // The start page's batch goes out a collecting time after it was asked for, later on a busy machine: let it go
+    // before counting what the page file asks.
+    QTest::qWait(300);
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九宫"));

@@ -141,6 +141,9 @@ struct Monitor {
                     slot.Sleep(std::clamp(milliseconds(plan.stocks.size()), kMinStockPause, kMaxStockPause));
                 }
             }
+            // A cycle that a stop cut short is not counted: it may not have read every stock.
+            if (!slot.IsRunning())
+                break;
             ++*cycles;
             const auto interval = duration_cast<milliseconds>(seconds(plans.front().interval));
             const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
