@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -36,14 +37,17 @@ class DownloadDialog : public testing::Test {
 protected:
     static constexpr int kStocks = 6;
 
-    void StartServer(quint16 port, int stocks = kStocks)
+    /// Each run takes a free port, so that tests and test runs side by side do not meet on one.
+    void StartServer(int stocks = kStocks)
     {
+        const quint16 port = FreePort();
+        ASSERT_NE(port, 0);
         ASSERT_EQ(
             QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), QString("--stocks=%1").arg(stocks),
                                                                   "--days=40", QString("--port=%1").arg(port)}),
             0);
         quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), QString("--port=%1").arg(port)});
-        ASSERT_TRUE(quotesim.waitForReadyRead(10000));
+        ASSERT_TRUE(quotesim.waitForReadyRead(10000)) << quotesim.readAllStandardError().toStdString();
         const Result<QByteArray> sites = ReadFile(server.filePath("Setting/Communication.ini"));
         ASSERT_TRUE(sites);
         home.Write("Setting/Communication.ini", *sites);
@@ -52,6 +56,12 @@ protected:
     {
         quotesim.kill();
         quotesim.waitForFinished();
+    }
+
+    static quint16 FreePort()
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
     }
 
     static QTreeWidgetItem* FindMarket(CDataDownload& dialog, const QString& name)
@@ -76,7 +86,7 @@ protected:
 
 TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
 {
-    StartServer(17721);
+    StartServer();
     ASSERT_TRUE(SaveFile(server.filePath("Setting/DownloadNotice.txt"), "Maintenance at 20:00"));
     DialogSlot<CDataDownload> slot;
     CDataDownload* dialog = slot.Reset(new CDataDownload);
@@ -116,7 +126,7 @@ TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
 TEST_F(DownloadDialog, AManyStockRunEndsOnlyWhenEveryFileIsWhole)
 {
     // The files are written several at once: the end of the run waits for all of them.
-    StartServer(17723, 400);
+    StartServer(400);
     DialogSlot<CDataDownload> slot;
     CDataDownload* dialog = slot.Reset(new CDataDownload);
     ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-深证证券") != nullptr; }));
@@ -145,7 +155,7 @@ TEST_F(DownloadDialog, AManyStockRunEndsOnlyWhenEveryFileIsWhole)
 
 TEST_F(DownloadDialog, StopEndsTheRunAndLeavesWholeFilesWhileAnotherDialogGoesOn)
 {
-    StartServer(17722);
+    StartServer();
     const int before = CDataDownload::OpenDialogCount();
     DialogSlot<CDataDownload> first;
     DialogSlot<CDataDownload> second;
@@ -188,7 +198,7 @@ TEST_F(DownloadDialog, WithoutAServerItAsksForNothing)
 
 TEST_F(DownloadDialog, AStockIsAddedOnceAndTheRootChangesNoRange)
 {
-    StartServer(17723);
+    StartServer();
     const SampleMarkets codeTable;
     DialogSlot<CDataDownload> slot;
     CDataDownload* dialog = slot.Reset(new CDataDownload);
