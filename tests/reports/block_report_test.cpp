@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "reports/blocks/block_report.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -26,17 +27,7 @@ using namespace block_report_command;
 using namespace std::chrono_literals;
 
 /// A quote connection that is up and keeps what is sent over it.
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        sent.push_back(packet.toByteArray());
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return online ? 0xFFFF : 0; }
-
-    std::vector<QByteArray> sent;
-    bool online = true;
-};
+struct Route : RecordingRoute {};
 
 class BlockReport : public testing::Test {
 protected:

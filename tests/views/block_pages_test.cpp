@@ -5,6 +5,7 @@
 #include "platform/bytes.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
@@ -33,18 +34,8 @@ CChildFrameSplitDDE* OpenDdePage(TestDesk& desk)
 }
 
 /// A quote connection that is up and keeps the requests sent over it, batches unpacked.
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        if (const auto parts = SplitBatch(packet)) {
-            for (QByteArrayView part : *parts)
-                sent.push_back(part.toByteArray());
-        } else {
-            sent.push_back(packet.toByteArray());
-        }
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+struct Route : RecordingRoute {
+    Route() : RecordingRoute(true) {}
 
     /// The stocks of the code lists sent, which the server pushes.
     std::set<StockCode> Pushed() const
@@ -59,8 +50,6 @@ struct Route : ServerRoute {
         }
         return stocks;
     }
-
-    std::vector<QByteArray> sent;
 };
 
 /// A pane that counts how often it was asked for its requests.

@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "watch/alarms/server_condition_dlg.h"
@@ -19,19 +20,8 @@
 namespace kav {
 namespace {
 
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        // A batch is taken apart into its requests.
-        if (const auto entries = SplitBatch(packet)) {
-            for (QByteArrayView entry : *entries)
-                sent.push_back(entry.toByteArray());
-        } else {
-            sent.push_back(packet.toByteArray());
-        }
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+struct Route : RecordingRoute {
+    Route() : RecordingRoute(true) {}
 
     /// The condition names of the screening requests sent.
     QStringList Conditions() const
@@ -43,8 +33,6 @@ struct Route : ServerRoute {
         }
         return names;
     }
-
-    std::vector<QByteArray> sent;
 };
 
 class Frame : public QWidget, public CWekMainHost {

@@ -3,6 +3,7 @@
 #include "infoview/info/info_tools.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -15,15 +16,7 @@
 namespace kav {
 namespace {
 
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        sent.push_back(packet.toByteArray());
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
-    std::vector<QByteArray> sent;
-};
+struct Route : RecordingRoute {};
 
 constexpr StockCode kPufa{0x1101, "600000"};
 

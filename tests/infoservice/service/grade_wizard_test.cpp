@@ -4,6 +4,7 @@
 #include "infoservice/service/info_user_state.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/quotesim/info_service_answers.h"
@@ -22,13 +23,7 @@ namespace kav {
 namespace {
 
 /// The quote connection to the sample server.
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        sent.push_back(packet.toByteArray());
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+struct Route : RecordingRoute {
 
     std::vector<int> Functions() const
     {
@@ -57,7 +52,6 @@ struct Route : ServerRoute {
         ProcessEvents();
     }
 
-    std::vector<QByteArray> sent;
     std::vector<int> answered;
 };
 

@@ -1,6 +1,7 @@
 #include "comm/sender.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tools/quotesim/info_service_answers.h"
 
@@ -19,13 +20,7 @@ namespace kav {
 namespace {
 
 /// A quote connection to the sample server: each request is answered at once.
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        sent.push_back(packet.toByteArray());
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return connected ? 0xFFFF : 0; }
+struct Route : RecordingRoute {
 
     /// The function numbers of the information requests sent.
     std::vector<int> Functions() const
@@ -41,9 +36,6 @@ struct Route : ServerRoute {
         for (const QByteArray& packet : std::exchange(sent, {}))
             dialog.OnCommData(Answer(AnswerInfoServiceFunction(packet)));
     }
-
-    bool connected = true;
-    std::vector<QByteArray> sent;
 };
 
 /// Closes the message boxes and the dialog's posted messages as they come.
@@ -164,7 +156,7 @@ TEST_F(ReservationDialog, PresetSelectsItsItemOrNothingAndNoConnectionSendsNothi
         dialog.hide();
     }
 
-    route.connected = false;
+    route.online = false;
     CDlgKVZiXunInfo dialog;
     dialog.show();
     EXPECT_TRUE(route.sent.empty());

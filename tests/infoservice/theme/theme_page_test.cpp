@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
@@ -26,18 +27,8 @@
 namespace kav {
 namespace {
 
-struct Route : ServerRoute {
-    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
-    {
-        if (const auto entries = SplitBatch(packet)) {
-            for (QByteArrayView entry : *entries)
-                sent.push_back(entry.toByteArray());
-        } else {
-            sent.push_back(packet.toByteArray());
-        }
-        return Outcome::Sent;
-    }
-    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+struct Route : RecordingRoute {
+    Route() : RecordingRoute(true) {}
 
     /// The sub-functions of the service's requests, in the order sent.
     std::vector<int> Functions() const
@@ -79,8 +70,6 @@ struct Route : ServerRoute {
         }
         return counts;
     }
-
-    std::vector<QByteArray> sent;
 };
 
 /// The answer of the service to the page, under the current request id.
