@@ -65,7 +65,13 @@ int GbkSize(QChar character)
 QString FromGbk(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    text.truncate(FromGbk(bytes, text.data()));
+    return text;
+}
+
+qsizetype FromGbk(QByteArrayView bytes, QChar* out)
+{
+    QChar* const start = out;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = quint8(bytes[i]);
         char16_t character = byte < kAsciiEnd ? byte : char16_t(QChar::ReplacementCharacter);
@@ -79,8 +85,7 @@ QString FromGbk(QByteArrayView bytes)
         }
         *out++ = character;
     }
-    text.truncate(out - text.constData());
-    return text;
+    return out - start;
 }
 
 QString FromGbkField(QByteArrayView field)

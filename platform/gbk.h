@@ -9,6 +9,8 @@ namespace kav {
 
 /// Bytes that form no character become U+FFFD; half a character at the end is dropped.
 QString FromGbk(QByteArrayView bytes);
+/// The same into `out`, which has room for `bytes.size()` characters; how many it wrote.
+qsizetype FromGbk(QByteArrayView bytes, QChar* out);
 
 /// A fixed-size field: the text ends at the first zero byte, or with the field.
 QString FromGbkField(QByteArrayView field);

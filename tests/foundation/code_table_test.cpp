@@ -134,6 +134,31 @@ TEST_F(CodeTable, ARemovedMarketsRecordsStayReadableWhileItsTableIsRenewed)
     EXPECT_EQ(before->stockCode.GetTrimmedCode(), "600000");
 }
 
+TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
+{
+    // In the order given, which the sample block would sort.
+    const auto import = [](const std::vector<StockRecord>& stocks) {
+        MarketBlock block = S::Block("上证", stocks);
+        block.records = stocks;
+        return ImportMarketBlock(EncodeMarketBlock(block));
+    };
+    const StockCode a{0x1101, "600001"}, b{0x1101, "600002"}, c{0x1101, "600003"};
+    MarketTable* table = import({S::Stock(a, "甲乙", 1), S::Stock(b, "丙丁", 2), S::Stock(c, "戊己", 3)});
+    ASSERT_NE(table, nullptr);
+    const StockRecord* first = GetStockRecord(a);
+
+    // Renamed at its place, a close changed, and two stocks swapped.
+    table = import({S::Stock(a, "甲乙", 1), S::Stock(c, "戊己", 4), S::Stock(b, "新名", 2)});
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(GetStockRecord(a), first);
+    EXPECT_EQ(GetStockRecord(c)->prevClose, 4);
+    EXPECT_EQ(table->FindInMarket("新名", SearchBy::Name), 2);
+    EXPECT_EQ(table->FindInMarket("丙丁", SearchBy::Name), std::nullopt);
+    EXPECT_EQ(table->FindInMarket(c), 1);
+    EXPECT_EQ(table->GetStockAt(2)->pinyin, MakePinyinInitials(u"新名"));
+    EXPECT_EQ(table->GetStockAt(0)->pinyin, MakePinyinInitials(u"甲乙"));
+}
+
 TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
 {
     const MarketBlock shanghai = S::Blocks().front();

@@ -11,9 +11,12 @@
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include <QDate>
 #include <QFile>
+
+#include <array>
 
 namespace kav {
 
@@ -32,17 +35,63 @@ MarketTable* TableFor(MarketType type)
     return table ? table : RegisterMarketTable(GetMarketKey(type));
 }
 
-StockRecord ReadItem(ByteReader in, bool withVolume)
+/// The name of a field. A stock listed at the same position under the same name lends its text, so that a list that
+/// comes again as it was allocates no names.
+QString ReadName(QByteArrayView field, const StockCode& code, const StockRecord* listed)
+{
+    const QByteArrayView bytes = field.first(std::find(field.begin(), field.end(), '\0') - field.begin());
+    if (listed && listed->stockCode == code && bytes.size() <= StockRecord::kNameBytes) {
+        std::array<QChar, StockRecord::kNameBytes> characters;
+        const QStringView text(characters.data(), FromGbk(bytes, characters.data()));
+        if (listed->name == text)
+            return listed->name;
+    }
+    return FromGbk(bytes);
+}
+
+StockRecord ReadItem(ByteReader in, bool withVolume, const StockRecord* listed = nullptr)
 {
     StockRecord record;
-    record.name = in.Text(StockRecord::kNameBytes);
+    const QByteArrayView field = in.Bytes(StockRecord::kNameBytes);
     record.stockCode = StockCode::Read(in);
     if (IsMarketRestricted(record.stockCode.marketType))
         return {};
+    record.name = ReadName(field, record.stockCode, listed);
     record.pinyin = MakePinyinInitials(record.name);
     record.prevClose = in.I32();
     record.avgVolume5 = withVolume ? in.U32() : 0;
     return record;
+}
+
+/// Whether an item would be read as the listed record, which it then leaves as it is.
+bool SameAsListed(ByteReader in, bool withVolume, const StockRecord& listed)
+{
+    const QByteArrayView field = in.Bytes(StockRecord::kNameBytes);
+    const StockCode code = StockCode::Read(in);
+    if (IsMarketRestricted(code.marketType))
+        return listed == StockRecord();
+    if (listed.stockCode != code || !listed.longName.isEmpty())
+        return false;
+    const QByteArrayView bytes = field.first(std::find(field.begin(), field.end(), '\0') - field.begin());
+    std::array<QChar, StockRecord::kNameBytes> characters;
+    const QStringView name(characters.data(), FromGbk(bytes, characters.data()));
+    const std::int32_t prevClose = in.I32();
+    const std::uint32_t avgVolume5 = withVolume ? in.U32() : 0;
+    return listed.name == name && listed.prevClose == prevClose && listed.avgVolume5 == avgVolume5 &&
+           listed.pinyin == MakePinyinInitials(name);
+}
+
+/// Whether the items are the listed stocks as they stand, each at its position.
+bool ListedAsTheyAre(ByteReader items, int count, bool withVolume, const MarketTable& table)
+{
+    if (count != table.GetStockCount())
+        return false;
+    int position = 0;
+    for (const ByteReader item : items.Records(count, kItemSize)) {
+        if (!SameAsListed(item, withVolume, *table.GetStockAt(position++)))
+            return false;
+    }
+    return true;
 }
 
 /// The sub-types lie within the list, and the last one ends with it.
@@ -84,7 +133,10 @@ std::optional<qsizetype> MarketBlockSize(QByteArrayView data)
     return in.Ok() ? std::optional(in.Position()) : std::nullopt;
 }
 
-std::optional<MarketBlock> ParseMarketBlock(QByteArrayView data, int mostItems, bool withVolume)
+namespace {
+
+/// `sharing`: the code table is locked, and the names of its listed stocks may be lent.
+std::optional<MarketBlock> Parse(QByteArrayView data, int mostItems, bool withVolume, bool sharing)
 {
     if (!MarketBlockSize(data))
         return std::nullopt;
@@ -109,10 +161,25 @@ std::optional<MarketBlock> ParseMarketBlock(QByteArrayView data, int mostItems, 
         return std::nullopt;
 
     const int count = std::max(std::min({mostItems, total, items}), 0);
+    const MarketTable* listed = sharing ? FindMarketTable(head.type) : nullptr;
+    in.Skip(2);
+    // A list that comes again as it was, as at every log-in of a day, is installed without its records: the table
+    // keeps those it has.
+    if (listed && count > 0 && ListedAsTheyAre(in, count, withVolume, *listed))
+        return block;
     block.records.reserve(count);
-    for (const ByteReader item : in.Skip(2).Records(count, kItemSize))
-        block.records.push_back(ReadItem(item, withVolume));
+    for (const ByteReader item : in.Records(count, kItemSize)) {
+        const int position = static_cast<int>(block.records.size());
+        block.records.push_back(ReadItem(item, withVolume, listed ? listed->GetStockAt(position) : nullptr));
+    }
     return block;
+}
+
+} // namespace
+
+std::optional<MarketBlock> ParseMarketBlock(QByteArrayView data, int mostItems, bool withVolume)
+{
+    return Parse(data, mostItems, withVolume, false);
 }
 
 QByteArray EncodeMarketBlock(const MarketBlock& block)
@@ -150,7 +217,8 @@ MarketTable* InstallMarketBlock(MarketBlock block)
 
 MarketTable* ImportMarketBlock(QByteArrayView data, int mostItems, bool withVolume)
 {
-    std::optional<MarketBlock> block = ParseMarketBlock(data, mostItems, withVolume);
+    const auto lock = LockCodeTable();
+    std::optional<MarketBlock> block = Parse(data, mostItems, withVolume, true);
     return block ? InstallMarketBlock(std::move(*block)) : nullptr;
 }
 

@@ -70,12 +70,16 @@ QByteArray GetCharInitials(QChar character)
     return Map().value(character);
 }
 
-PinyinField MakePinyinInitials(const QString& name)
+PinyinField MakePinyinInitials(QStringView name)
 {
     PinyinField field{};
     int length = 0;
     int ambiguous = 0;
-    const QString shown = CutToGbkLength(name, StockRecord::kNameBytes);
+    // A name read from a code list fits already; only a longer one is cut, into a copy.
+    QString cut;
+    const QStringView shown = GbkLength(name) <= StockRecord::kNameBytes
+                                  ? name
+                                  : QStringView(cut = CutToGbkLength(name, StockRecord::kNameBytes));
     // One lock for the whole name: an import makes initials for every stock of a market.
     const std::lock_guard lock(g_mutex);
     const PinyinMap& map = Map();

@@ -13,6 +13,6 @@ void ClearPinyinMap();
 /// One capital for each reading of the character; empty for a character outside the table.
 QByteArray GetCharInitials(QChar character);
 /// The initials of the name's first four Chinese characters, in up to four spellings.
-PinyinField MakePinyinInitials(const QString& name);
+PinyinField MakePinyinInitials(QStringView name);
 
 } // namespace kav

@@ -172,10 +172,18 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
     m_records.reserve(records.size());
     m_storage.Reserve(records.size());
     bool renewed = false;
+    // A stock at the position it had is its own stored record: the index is asked only for the others.
+    const auto listedAt = [&](std::size_t i) {
+        return i < before.size() && StorageKey(before[i]->stockCode) == StorageKey(records[i].stockCode) ? before[i]
+                                                                                                         : nullptr;
+    };
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + kPrefetchDistance < records.size())
+        if (i + kPrefetchDistance < records.size() && !listedAt(i + kPrefetchDistance))
             m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));
-        m_records.push_back(Store(std::move(records[i]), &renewed));
+        if (const StockRecord* listed = listedAt(i))
+            m_records.push_back(Renew(const_cast<StockRecord&>(*listed), std::move(records[i]), &renewed));
+        else
+            m_records.push_back(Store(std::move(records[i]), &renewed));
     }
     // A list that comes again as it was, as at every log-in of a day, keeps its indexes.
     if (renewed || m_records != before)
@@ -229,19 +237,22 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
 const StockRecord* MarketTable::Store(StockRecord record, bool* renewed)
 {
     const std::uint64_t key = StorageKey(record.stockCode);
-    if (const std::int32_t index = m_storage.Find(key); index >= 0) {
-        StockRecord& stored = m_pool[index];
-        if (stored != record) {
-            stored = std::move(record);
-            if (renewed)
-                *renewed = true;
-        }
-        return &stored;
-    }
+    if (const std::int32_t index = m_storage.Find(key); index >= 0)
+        return Renew(m_pool[index], std::move(record), renewed);
     if (renewed)
         *renewed = true;
     m_storage.Insert(key, static_cast<std::int32_t>(m_pool.size()));
     return &m_pool.emplace_back(std::move(record));
+}
+
+const StockRecord* MarketTable::Renew(StockRecord& stored, StockRecord record, bool* renewed)
+{
+    if (stored != record) {
+        stored = std::move(record);
+        if (renewed)
+            *renewed = true;
+    }
+    return &stored;
 }
 
 MarketTable::IndexKeys MarketTable::KeysOf(const StockRecord& record)

@@ -86,6 +86,8 @@ public:
 private:
     /// `renewed` becomes true when the stored record is new or changed.
     const StockRecord* Store(StockRecord record, bool* renewed = nullptr);
+    /// Makes `stored`, a record of m_pool, `record`.
+    static const StockRecord* Renew(StockRecord& stored, StockRecord record, bool* renewed);
     /// What the indexes file a stock under.
     struct IndexKeys {
         std::uint64_t code = 0; ///< 0: none
