@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <ranges>
 
 namespace kav {
 
@@ -50,26 +50,33 @@ void KLineDataSet::CopyRawToDisplay()
 
 void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore)
 {
-    std::map<std::uint32_t, KLineRecord> merged;
+    // The new bars, then the kept ones that they leave standing (all, from the local store), ordered by date; of the
+    // bars of one date the last one counts.
+    std::vector<KLineRecord> merged;
+    merged.reserve(bars.size() + rawRecords.size());
     for (KLineRecord bar : bars) {
         if (!IsValidBar(bar))
             continue;
         bar.flags = fromLocalStore ? kBarFromLocalStore : 0;
         bar.marks = nullptr;
-        merged.insert_or_assign(bar.date, bar);
+        merged.push_back(bar);
     }
     if (merged.empty())
         return;
 
-    const std::uint32_t first = merged.begin()->first;
-    const std::uint32_t last = merged.rbegin()->first;
+    const auto [first, last] = std::ranges::minmax(merged | std::views::transform(&KLineRecord::date));
     for (const KLineRecord& bar : rawRecords) {
         if (fromLocalStore || bar.date < first || bar.date > last)
-            merged.insert_or_assign(bar.date, bar);
+            merged.push_back(bar);
     }
+    const auto byDate = [](const KLineRecord& a, const KLineRecord& b) { return a.date < b.date; };
+    if (!std::ranges::is_sorted(merged, byDate))
+        std::ranges::stable_sort(merged, byDate);
     rawRecords.clear();
-    for (const auto& [date, bar] : merged)
-        rawRecords.push_back(bar);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date)
+            rawRecords.push_back(merged[i]);
+    }
 }
 
 void KLineDataSet::AlignToDates(const KLineDataSet& reference)
