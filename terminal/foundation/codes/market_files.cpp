@@ -86,8 +86,15 @@ bool ListedAsTheyAre(ByteReader items, int count, bool withVolume, const MarketT
 {
     if (count != table.GetStockCount())
         return false;
+    // The records and their names lie apart in memory: each is loaded a few stocks ahead of its comparison.
+    constexpr int kRecordsAhead = 16;
+    constexpr int kNamesAhead = 8;
     int position = 0;
     for (const ByteReader item : items.Records(count, kItemSize)) {
+        if (position + kRecordsAhead < count)
+            __builtin_prefetch(table.GetStockAt(position + kRecordsAhead));
+        if (position + kNamesAhead < count)
+            __builtin_prefetch(table.GetStockAt(position + kNamesAhead)->name.constData());
         if (!SameAsListed(item, withVolume, *table.GetStockAt(position++)))
             return false;
     }
