@@ -1205,6 +1205,8 @@ TEST_F(Terminal, ASplitPageOfNineUnitsAsksInOneBatchAndNothingWhileItsFileLoads)
     ASSERT_EQ(leaf->FrameUnits().size(), 9u);
     Window().RouteCommand(BarCommand::SavePage);
     ASSERT_TRUE(Start());
+    // As above: the start page's batch goes out before what the page file asks is counted.
+    QTest::qWait(300);
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九格"));

@@ -177,7 +177,8 @@ bool TrendFigure::OnRangeSelected(QPoint from, QPoint to, ZoomKind)
     if (end <= first)
         return false;
     const auto slotAt = [&](QPoint pos) { return std::clamp(SlotAt(pos.x()), first, end - 1); };
-    const auto [firstSlot, lastSlot] = std::minmax(slotAt(from), slotAt(to));
+    // Taken by value: the pair of references that std::minmax gives for two values would name dead temporaries.
+    const auto [firstSlot, lastSlot] = std::minmax({slotAt(from), slotAt(to)});
     if (firstSlot == lastSlot) {
         Invalidate();
         return false;
