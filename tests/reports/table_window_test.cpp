@@ -59,6 +59,23 @@ protected:
     }
 
     int SelectedIndex() const { return window.GetTitle().mid(2).toInt(); }
+
+    /// Right-clicks beside the tabs and chooses the item of `command` in the menu that comes, which reads `text`.
+    void ChooseBesideTheTabs(int command, const QString& text)
+    {
+        QTimer::singleShot(0, &window, [command, text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const auto actions = menu->actions();
+            const auto item = std::ranges::find_if(actions, [&](QAction* action) { return action->data() == command; });
+            ASSERT_NE(item, actions.end());
+            EXPECT_EQ((*item)->text(), text);
+            (*item)->trigger();
+            menu->close();
+        });
+        auto& tabs = *window.findChild<CWekCoolTab*>();
+        emit tabs.TabRightClicked(CWekCoolTab::kBesideTabs, tabs.GetCurSel());
+    }
 };
 
 TEST_F(TableWindowArchive, StoresEveryTabAndGivesTheSelectedPageBackToTheGrid)
@@ -195,19 +212,7 @@ TEST_F(TableWindowArchive, TheBlockWizardBesideTheTabsAddsATabForTheChosenBlock)
     });
     auto& tabs = *window.findChild<CWekCoolTab*>();
     const int before = tabs.GetItemCount();
-    const auto chooseWizard = [&] {
-        QTimer::singleShot(0, &window, [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            const auto actions = menu->actions();
-            const auto item = std::ranges::find_if(actions, [](QAction* action) { return action->data() == 27882; });
-            ASSERT_NE(item, actions.end());
-            EXPECT_EQ((*item)->text(), "板块向导");
-            (*item)->trigger();
-            menu->close();
-        });
-        emit tabs.TabRightClicked(CWekCoolTab::kBesideTabs, tabs.GetCurSel());
-    };
+    const auto chooseWizard = [&] { ChooseBesideTheTabs(27882, "板块向导"); };
 
     chooseWizard();
     EXPECT_EQ(runs, 1);
@@ -248,20 +253,7 @@ TEST_F(TableWindowArchive, AWindowWithItsOwnTabListEditsThatListAndNotTheSet)
     const SavedTabs own{{"甲=82;8100;1101", "乙=82;8100;1201;深证"}, 0};
     ASSERT_TRUE(window.RestoreTabs(own));
     window.SetOwnTabList(true);
-    auto& tabs = *window.findChild<CWekCoolTab*>();
-    const auto chooseEditor = [&] {
-        QTimer::singleShot(0, &window, [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            const auto actions = menu->actions();
-            const auto item = std::ranges::find_if(actions, [](QAction* action) { return action->data() == 27881; });
-            ASSERT_NE(item, actions.end());
-            EXPECT_EQ((*item)->text(), "定义常用TAB页");
-            (*item)->trigger();
-            menu->close();
-        });
-        emit tabs.TabRightClicked(CWekCoolTab::kBesideTabs, tabs.GetCurSel());
-    };
+    const auto chooseEditor = [&] { ChooseBesideTheTabs(27881, "定义常用TAB页"); };
 
     chooseEditor();
     EXPECT_EQ(setRuns, 0);
