@@ -14,8 +14,6 @@ namespace {
 using namespace BarCommand;
 namespace Page = PageCommand;
 
-constexpr int kMostTrendDays = 10;
-
 /// Entries whose commands follow one another.
 MenuItems Run(CommandId first, const QStringList& texts)
 {
@@ -123,18 +121,10 @@ MenuItems QuoteMenu(MarketType group)
         {{"选择股票...\tCtrl+S", Page::ChooseStock},
          {"加入到自选股\tCtrl+Z", Page::AddCustomStock},
          {"删除自选股", Page::RemoveCustomStock},
-         {"加入到板块...", AddToBlock},
+         {"加入到板块...", Page::AddToBlock},
          {"所属板块...\tCtrl+R", Page::BlocksOfStock}},
         {{"大字报价", Page::BigFont}, {"自动翻页", Page::AutoPageDown}},
     });
-}
-
-MenuItems MultiDayTrendItems()
-{
-    MenuItems items{{"当日分时\tAlt+1", Page::SingleDayTrend}};
-    for (int days = 2; days <= kMostTrendDays; ++days)
-        items.push_back({QString("最近%1日\tAlt+%2").arg(days).arg(days % 10), Page::FirstMultiDayTrend + days - 2});
-    return items;
 }
 
 MenuItems GroupTrendItems(MarketType group)
@@ -156,7 +146,7 @@ MenuItems GroupTrendItems(MarketType group)
 MenuItems TrendMenu(MarketType group)
 {
     return Join({
-        {{"分时走势图", Page::TrendPage}, SubMenu("多日分时", MultiDayTrendItems()), {"TICK走势", Page::TickChart}},
+        {{"分时走势图", Page::TrendPage}, SubMenu("多日分时", BuildMultiDayTrendMenu()), {"TICK走势", Page::TickChart}},
         {{"量比指标", Page::VolumeRatioTrend},
          {"买卖力道", Page::BuySellForceTrend},
          {"成交明细\tF1", Page::TradeDetail},
@@ -191,7 +181,7 @@ MenuItems TechMenu(MarketType group)
          {"四股K线", 42002},
          {"多周期组合", Page::MultiPeriodChart},
          {"两股对比", CompareStocks},
-         {"区间统计", IntervalStatistics},
+         {"区间统计", Page::IntervalStatistics},
          {"未来预测...", FutureForecast},
          {"大单...", MassDataList}},
         {{"公式管理...\tCtrl+F", Page::FormulaManager}, {"公式查找...", FindFormula}},

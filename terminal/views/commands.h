@@ -80,6 +80,10 @@ enum : CommandId {
     BatchAddToBlock = 30039,
     DeleteCustomStock = 30044,
     BlocksOfStock = 30045,
+    /// The dialog that adds the current stock to a block.
+    AddToBlock = 29995,
+    /// The statistics of a stretch of the current stock's data.
+    IntervalStatistics = 30065,
     ImportBlock = 30066,
 
     FirstLineTool = 30081,

@@ -1324,7 +1324,7 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
             ASSERT_EQ(blocks.GetItemText(0), kSelfBlockName);
             manager.accept();
         });
-        Window().RouteCommand(BarCommand::AddToBlock);
+        Window().RouteCommand(PageCommand::AddToBlock);
     }
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
 
@@ -1337,7 +1337,7 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
         blocks.topLevelItem(1)->setSelected(true);
         manager.accept();
     });
-    Window().RouteCommand(BarCommand::AddToBlock);
+    Window().RouteCommand(PageCommand::AddToBlock);
     EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
 }
 

@@ -108,7 +108,7 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
                  }});
-    commands.Add(BarCommand::AddToBlock, {.run = [] {
+    commands.Add(PageCommand::AddToBlock, {.run = [] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
                      dialog.DoModal();
                  }});

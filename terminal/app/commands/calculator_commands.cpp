@@ -13,6 +13,7 @@
 #include "dialogs/tools/profit_calc_dialog.h"
 #include "dialogs/tools/tlfx_dialog.h"
 #include "dialogs/tools/unite_analysis.h"
+#include "views/commands.h"
 #include "views/page/cut_page.h"
 
 #include <QTimer>
@@ -54,7 +55,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
                           return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr;
                       }});
     commands.Add(BarCommand::ArbitrageAnalysis, {.run = [&frame] { CTLFXdlg(&frame, &frame).DoModal(); }});
-    commands.Add(BarCommand::IntervalStatistics,
+    commands.Add(PageCommand::IntervalStatistics,
                  {.run = [&frame] { ShowIntervalStatistics(*frame.GetCurrentCutPage(), false); }, .enabled = hasStock});
 }
 

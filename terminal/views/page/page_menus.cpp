@@ -1,5 +1,6 @@
 #include "views/page/page_menus.h"
 
+#include "chart/figure/commands.h"
 #include "chart/indicator/common_indicators.h"
 #include "chart/kline/commands.h"
 #include "formula/language/host_tables.h"
@@ -72,25 +73,37 @@ MenuItems KLineMenu()
         {"缩小\t↓", ZoomOut}};
 }
 
-MenuItems TrendMenu()
+/// The intraday chart's menu: the stock's own items come with it.
+MenuItems TrendMenu(const StockCode& code)
 {
-    QStringList days;
-    for (CommandId id = FirstMultiDayTrend; id <= LastMultiDayTrend; ++id)
-        days << QString("最近%1日").arg(id - FirstMultiDayTrend + 2);
-    MenuItems dayItems = NumberedItems(days, FirstMultiDayTrend, LastMultiDayTrend);
-    dayItems.insert(dayItems.begin(), {"当日分时", SingleDayTrend});
-    return {{"返回\tEsc", Back},
-            {"技术分析\tF5", TechPage},
-            Separator(),
-            {"分时走势", PlainTrend},
-            {"量比指标", VolumeRatioTrend},
-            {"买卖力道", BuySellForceTrend},
-            {"持仓量", OpenInterestTrend},
-            Separator(),
-            SubMenu("多日分时", std::move(dayItems)),
-            {"TICK图\tTab", TickChart},
-            {"10%分时图坐标", TrendCommand::FixedPercentScale},
-            {"删除叠加\tDel", TrendCommand::RemoveOverlays}};
+    const bool isCustom = IsStockInBlock(code, kSelfBlockName);
+    MenuItems menu{isCustom ? MenuItem{"删除自选股", DeleteCustomStock}
+                            : MenuItem{"加入到自选股\tCtrl+Z", AddCustomStock},
+                   Separator(),
+                   {"返回\tEsc", Back},
+                   {"技术分析\tF5", TechPage},
+                   {"10%分时图坐标", TrendCommand::FixedPercentScale},
+                   Separator()};
+    if (!code.IsIndex())
+        menu.push_back({"个股资料\tF10", StockInfo});
+    menu.insert(menu.end(), {{"备忘录...", FigureMenuCommand::Memo},
+                             Separator(),
+                             {"多股票组合\tCtrl+M", MultiStockChart},
+                             {"多周期组合", MultiPeriodChart},
+                             SubMenu("多日分时组合", BuildMultiDayTrendMenu()),
+                             {"区间统计", IntervalStatistics},
+                             Separator(),
+                             {"加入到板块...", AddToBlock},
+                             {"所属板块...\tCtrl+R", BlocksOfStock},
+                             Separator(),
+                             {"叠加股票\t键盘精灵+Ctrl", ChartToolCommand::OverlayStock},
+                             {"删除叠加\tDel", TrendCommand::RemoveOverlays},
+                             Separator(),
+                             SubMenu("查看", AsChoices({{"分时走势", PlainTrend},
+                                                        {"量比指标", VolumeRatioTrend},
+                                                        {"买卖力道", BuySellForceTrend},
+                                                        {"总持指标", OpenInterestTrend}}))});
+    return menu;
 }
 
 MenuItems IndexMenu()
@@ -158,6 +171,14 @@ MenuItems BuildIndicatorLayoutMenu()
     return NumberedItems(GetIndicatorLayoutNames(), FirstIndicatorLayout, LastIndicatorLayout);
 }
 
+MenuItems BuildMultiDayTrendMenu()
+{
+    MenuItems items{{"当日分时\tAlt+1", SingleDayTrend}};
+    for (int days = 2; days <= kMostTrendDays; ++days)
+        items.push_back({QString("最近%1日\tAlt+%2").arg(days).arg(days % 10), FirstMultiDayTrend + days - 2});
+    return items;
+}
+
 void PageMenus::AddStockItems(MenuItems& menu) const
 {
     const StockRecord* stock = m_page.GetCurrentStock();
@@ -181,12 +202,19 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos) const
     CQXBase* panel = m_page.GetCurrentPanel();
     if (!panel || panel->TestStyle(PanelStyle::History))
         return {};
-    MenuItems menu = m_page.GetTechAnalysis()               ? KLineMenu()
-                     : m_page.IsPanelKind(PanelKind::Trend) ? TrendMenu()
-                                                            : IndexMenu();
     if (panel->GetContextMenuId(pos) == kNoMenuId)
         return {};
-    AddStockItems(menu);
+    const StockRecord* stock = m_page.GetCurrentStock();
+    MenuItems menu;
+    if (m_page.GetTechAnalysis()) {
+        menu = KLineMenu();
+        AddStockItems(menu);
+    } else if (m_page.IsPanelKind(PanelKind::Trend)) {
+        menu = TrendMenu(stock ? stock->stockCode : StockCode());
+    } else {
+        menu = IndexMenu();
+        AddStockItems(menu);
+    }
     menu.insert(menu.end(), {Separator(), {"右侧信息栏", ToggleRightPanel}});
     panel->PrepareContextMenu(menu);
     return menu;

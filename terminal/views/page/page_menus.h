@@ -28,5 +28,8 @@ private:
 MenuItems BuildCommonIndicatorMenu();
 MenuItems BuildMaGroupMenu();
 MenuItems BuildIndicatorLayoutMenu();
+/// "当日分时" and "最近2日" up to "最近10日", with their Alt keys.
+MenuItems BuildMultiDayTrendMenu();
+inline constexpr int kMostTrendDays = 10;
 
 } // namespace kav
