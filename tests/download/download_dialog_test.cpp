@@ -21,6 +21,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -93,6 +96,13 @@ TEST_F(DownloadDialog, DownloadsAWholeMarketIntoTheStoreAndRecordsTheRange)
     ASSERT_TRUE(WaitFor([&] { return FindMarket(*dialog, "国内股票-上证证券") != nullptr; }))
         << dialog->StatusText().toStdString();
     EXPECT_EQ(dialog->Tree()->topLevelItem(0)->text(0), "所有品种");
+    // Every market has a name, and none of them is empty.
+    const QTreeWidgetItem* root = dialog->Tree()->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+        bool number = false;
+        root->child(i)->text(0).toUInt(&number, 16);
+        EXPECT_FALSE(number) << root->child(i)->text(0).toStdString();
+    }
     // The server's notice opens in the notice window over the dialog, which goes on meanwhile.
     ASSERT_TRUE(WaitFor([&] { return dialog->NoticeWindow() != nullptr; }));
     EXPECT_EQ(dialog->NoticeWindow()->Text(), "Maintenance at 20:00");
@@ -194,6 +204,36 @@ TEST_F(DownloadDialog, WithoutAServerItAsksForNothing)
     dialog->StartButton()->click();
     EXPECT_EQ(dialog->StatusText(), "没有连接服务器，请关闭重新打开!");
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+}
+
+TEST_F(DownloadDialog, OnAScreenShorterThanItTheDialogIsCutDownToItAndItsControlsScroll)
+{
+    for (const int scale : {1, 3}) {
+        DialogSlot<CDataDownload> slot;
+        CDataDownload* dialog = slot.Reset(new CDataDownload);
+        // A font three times as large makes the dialog taller than the test's screen, as a scale factor of 2 does on
+        // a screen of 768 rows.
+        QFont font = dialog->font();
+        font.setPixelSize(QFontInfo(font).pixelSize() * scale);
+        dialog->setFont(font);
+        dialog->ShowWindow();
+        const QRect area = dialog->screen()->availableGeometry();
+        EXPECT_LE(dialog->frameGeometry().height(), area.height()) << "scale " << scale;
+        EXPECT_LE(dialog->frameGeometry().width(), area.width()) << "scale " << scale;
+        auto* scroller = dialog->findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(scroller->widget()->isAncestorOf(dialog->Progress()));
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum() > 0, scale == 3) << "scale " << scale;
+        if (scale == 1)
+            EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0) << "no scroll bars where the screen has room";
+        // The bottom of the dialog is in reach.
+        auto* progress = dialog->findChild<QProgressBar*>();
+        scroller->ensureWidgetVisible(progress);
+        const QPoint bottom = progress->mapTo(dialog, QPoint(0, progress->height()));
+        EXPECT_LE(bottom.y(), dialog->height()) << "scale " << scale;
+        dialog->reject();
+    }
 }
 
 TEST_F(DownloadDialog, AStockIsAddedOnceAndTheRootChangesNoRange)

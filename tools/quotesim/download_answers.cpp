@@ -26,6 +26,18 @@ constexpr int kMarketNameSize = 64;
 constexpr int kFileNameSize = 256;
 constexpr int kItemsOffset = 46;
 
+/// What the list calls the markets whose folders the store names by their number.
+constexpr std::pair<MarketType, const char*> kListNames[] = {
+    {kMarketLongName, "板块指数-长名称"}, {kMarketHongKongWarrant, "港股-权证"}, {kMarketOpenFund, "开放式基金"},
+    {kMarketBlockIndex, "板块指数"},      {kMarketHongKongFutures, "港股-期货"}, {kMarketWorldIndex, "国际指数"},
+};
+
+QString ListName(MarketType market)
+{
+    const auto named = std::ranges::find(kListNames, market, &std::pair<MarketType, const char*>::first);
+    return named == std::end(kListNames) ? GetMarketClassName(market) : QString(named->second);
+}
+
 std::optional<BarKind> KindOf(std::uint32_t period)
 {
     switch (period) {
@@ -71,10 +83,12 @@ DownloadStream::DownloadStream(const LiveMarket& market, QByteArrayView request)
     m_end = in.At(30).U32();
     if (m_operation == kList) {
         ByteWriter out(Head(kList));
-        const std::vector<MarketTable*> tables = CollectMarketTables();
+        // A market without stocks has nothing to download.
+        std::vector<MarketTable*> tables = CollectMarketTables();
+        std::erase_if(tables, [](const MarketTable* table) { return table->GetStockCount() == 0; });
         out.Zeros(4).U32(quint32(tables.size()));
         for (const MarketTable* table : tables)
-            out.U16(table->GetMarketType()).Text(GetMarketClassName(table->GetMarketType()), kMarketNameSize);
+            out.U16(table->GetMarketType()).Text(ListName(table->GetMarketType()), kMarketNameSize);
         m_ready.push_back(out.Take());
         if (QByteArray notice = BuildDownloadNotice(m_owner); !notice.isEmpty())
             m_ready.push_back(std::move(notice));

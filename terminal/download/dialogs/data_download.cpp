@@ -16,8 +16,10 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/comm_settings.h"
 #include "uikit/library/compile_library.h"
+#include "uikit/support/screen_fit.h"
 #include "uikit/trees/check_tree.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -270,10 +272,16 @@ CDataDownload::~CDataDownload()
 
 void CDataDownload::BuildControls()
 {
-    auto* grid = new QGridLayout(this);
+    // The controls stand in a scroller, so that on a short screen the dialog is cut down to it and they scroll.
+    auto* contents = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new CContentScroller(contents, this));
+    auto* grid = new QGridLayout(contents);
     m_tree = new CNotifyTreeCtrl(this);
     m_tree->setHeaderHidden(true);
-    m_tree->setMinimumSize(220, 300);
+    // A few rows at least; it takes the height beside the buttons.
+    m_tree->setMinimumSize(220, m_tree->fontMetrics().height() * 6);
     grid->addWidget(m_tree, 0, 0, 12, 1);
 
     const auto button = [this](const QString& text, int id, void (CDataDownload::*slot)()) {
@@ -971,6 +979,12 @@ bool CDataDownload::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_tree && event->type() == QEvent::KeyPress && OpenWizardOnKey(*static_cast<QKeyEvent*>(event)))
         return true;
     return CWekBaseDialog::eventFilter(watched, event);
+}
+
+void CDataDownload::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    FitWindowToScreen(this);
 }
 
 void CDataDownload::OnCancel()

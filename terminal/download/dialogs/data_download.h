@@ -124,6 +124,7 @@ public:
     static int OpenDialogCount();
 
 protected:
+    void OnInitDialog() override;
     void OnCancel() override;
     void OnOK() override {}
     void keyPressEvent(QKeyEvent* event) override;

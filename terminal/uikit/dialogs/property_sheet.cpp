@@ -1,14 +1,11 @@
 #include "uikit/dialogs/property_sheet.h"
 
 #include "uikit/buttons/shade_button.h"
+#include "uikit/support/screen_fit.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -17,40 +14,6 @@ namespace kav {
 namespace {
 
 constexpr int kApplyButton = 12321;
-
-/// Holds a page on its tab. It asks for the page's whole size, so a sheet that fits the screen looks as if the page
-/// stood on the tab itself; only a sheet cut down to the screen shows scroll bars.
-class PageScroller : public QScrollArea {
-public:
-    explicit PageScroller(CWekPropertyPage* page)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        const bool fills = page->autoFillBackground();
-        setWidget(page);
-        // The tab's panel shows through, as it does behind a bare page.
-        viewport()->setAutoFillBackground(false);
-        page->setAutoFillBackground(fills);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QWidget* page = widget();
-        return page->sizeHint().expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
-    }
-};
-
-/// The room a window's frame takes around its contents: measured once it is shown, else a title bar's worth.
-QMargins FrameMargins(const QWidget* window)
-{
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    if (window->isVisible() && frame != inner)
-        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                frame.bottom() - inner.bottom()};
-    const int edge = 4;
-    return {edge, window->fontMetrics().height() + 3 * edge, edge, edge};
-}
 
 } // namespace
 
@@ -96,7 +59,7 @@ void CQXPropertySheetBase::AddPage(CWekPropertyPage* page)
     if (!page)
         return;
     m_pages.push_back(page);
-    m_tabs->addTab(new PageScroller(page), page->GetCaption());
+    m_tabs->addTab(new CContentScroller(page), page->GetCaption());
 }
 
 CWekPropertyPage* CQXPropertySheetBase::GetPage(int index) const
@@ -117,19 +80,7 @@ int CQXPropertySheetBase::IndexOfPage(const CWekPropertyPage* page) const
 
 void CQXPropertySheetBase::FitToScreen()
 {
-    const QScreen* screen = this->screen();
-    if (!screen || !isWindow())
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize room = area.size().shrunkBy(FrameMargins(this));
-    if (QLayout* sheetLayout = layout())
-        sheetLayout->activate();
-    QSize want = isVisible() ? size().expandedTo(sizeHint()) : sizeHint();
-    if (want.height() > room.height()) // the page scrolls up and down, and its bar takes some width
-        want.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // Always sized here: left to itself a window would stop at two thirds of the screen, and the pages would scroll
-    // on a screen that has room for them.
-    resize(want.boundedTo(room));
+    FitWindowToScreen(this);
 }
 
 void CQXPropertySheetBase::SetActivePage(int index)
