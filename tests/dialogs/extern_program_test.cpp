@@ -3,14 +3,17 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/out_data.h"
 #include "platform/ini.h"
+#include "platform/processes.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -189,6 +192,40 @@ TEST_F(ExternPrograms, ATradingProgramAddedByTheChooserIsListedThereButNotInTheM
     test::ModalAnswerer user(DialogResult::Ok);
     ask.accept();
     EXPECT_EQ(user.Texts(), QStringList{"文件类型不符!请选择券商交易软件(.exe)"});
+}
+
+// With no trading program set, the one chosen is kept and started; one that cannot start points at the settings page
+// where the user chose it.
+TEST_F(ExternPrograms, TheTradingCommandKeepsTheChosenProgramAndSaysWhereToSetItWhenItCannotStart)
+{
+    const QString missing = home.Path("broker/Trader.exe");
+    test::ModalAnswerer user;
+    user.Do<CTransactions>([&](CTransactions& ask) {
+        ask.PathEdit().setText(missing);
+        ask.accept();
+    });
+    user.Press(DialogResult::Ok);
+    RunTradingCommand(nullptr);
+    ASSERT_EQ(user.Texts().size(), 2);
+    EXPECT_EQ(user.Texts().value(1), "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序");
+    ExternProgramItem kept;
+    EXPECT_EQ(ReadExternProgram("42258", kept), "Trader");
+    EXPECT_EQ(QDir::fromNativeSeparators(kept.commandLine), missing);
+
+    // The one entry now set starts without asking; a copy that runs already is brought forward, not started again.
+    ASSERT_TRUE(QDir().mkpath(home.Path("broker")));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", missing));
+    QProcess running;
+    running.start(missing, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    const test::ModalAnswerer quiet;
+    RunTradingCommand(nullptr);
+    int copies = 0;
+    for (const ProcessInfo& process : ListProcesses())
+        copies += QFileInfo(process.executablePath).canonicalFilePath() == QFileInfo(missing).canonicalFilePath();
+    EXPECT_EQ(copies, 1);
+    running.kill();
+    running.waitForFinished();
 }
 
 } // namespace

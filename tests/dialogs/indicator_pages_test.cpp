@@ -142,6 +142,17 @@ TEST_F(IndicatorPages, TheCombinationStoreKeepsParameters)
     ASSERT_TRUE(SaveTechUnion("趋势", items));
     EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ");
     EXPECT_FALSE(SaveTechUnion("", items));
+
+    // The combo of the names holds the stored names in file order and nothing that it held before.
+    QComboBox names;
+    names.addItems({"旧组合", "趋势"});
+    FillTechUnionCombo(names);
+    QStringList filled;
+    for (int index = 0; index < names.count(); ++index)
+        filled << names.itemText(index);
+    EXPECT_EQ(filled, ReadTechUnionNames());
+    EXPECT_EQ(filled.count("趋势"), 1);
+    EXPECT_FALSE(filled.contains("旧组合"));
 }
 
 TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)

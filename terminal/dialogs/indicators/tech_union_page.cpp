@@ -69,6 +69,16 @@ QStringList ReadTechUnionNames()
     return GetIndicatorLayoutNames();
 }
 
+void FillTechUnionCombo(QComboBox& combo)
+{
+    const QStringList names = ReadTechUnionNames();
+    if (names.isEmpty())
+        return;
+    const QSignalBlocker quiet(&combo);
+    combo.clear();
+    combo.addItems(names);
+}
+
 bool WriteTechUnion(const QString& name, const std::optional<QString>& value)
 {
     if (name.isEmpty())
@@ -145,11 +155,7 @@ CTechUnionDlg::CTechUnionDlg(QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, &CTechUnionDlg::UpdateListButtons);
 
     UpdateListButtons();
-    const QStringList names = ReadTechUnionNames();
-    {
-        const QSignalBlocker quiet(m_names);
-        m_names->addItems(names);
-    }
+    FillTechUnionCombo(*m_names);
     m_names->setCurrentIndex(0);
     LoadCombination();
 }

@@ -15,6 +15,8 @@ namespace kav {
 
 /// The names in file order; "缺省" is stored first when it is missing.
 QStringList ReadTechUnionNames();
+/// Puts the names in file order into the combo in place of what it held; with no names it is left as it is.
+void FillTechUnionCombo(QComboBox& combo);
 /// A null value deletes the combination.
 bool WriteTechUnion(const QString& name, const std::optional<QString>& value);
 /// Each entry "name,parameter,..." of the combination; none for an unknown name.

@@ -2,7 +2,7 @@
 
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/settings/app_profile.h"
-#include "foundation/system/out_data.h"
+#include "foundation/system/process_manager.h"
 #include "platform/ini.h"
 
 #include <QDir>
@@ -183,11 +183,12 @@ bool RunExternProgram(const ExternProgramItem& item)
     const QStringList arguments = IsSet(item.parameters) ? QProcess::splitCommand(item.parameters) : QStringList();
     // An interface library is asked through its GetOutData, with the identifier as the number of the request.
     if (item.IsLibrary())
-        return CallOutDll(program, arguments, IsSet(item.identifier) ? item.identifier : QString()) != 0;
+        return RunExternalProgram(program, arguments, {}, IsSet(item.identifier) ? item.identifier : QString()) != 0;
     QString folder = IsSet(item.startFolder) ? QDir::fromNativeSeparators(item.startFolder) : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QFileInfo(program).absolutePath();
-    return QProcess::startDetached(program, arguments, folder);
+    // A copy that runs already is brought forward rather than started again.
+    return RunExternalProgram(program, arguments, folder) > 32;
 }
 
 } // namespace kav

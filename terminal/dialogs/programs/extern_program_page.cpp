@@ -399,13 +399,15 @@ void RunTradingCommand(QWidget* owner)
         item.flags = ExternProgramItem::Trading;
         WriteExternProgram(kTradingProgramCommand, item);
         item.Normalize();
-        StartTradingProgram(owner, item);
+        if (!RunExternProgram(item))
+            ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序", "警告",
+                           {.icon = MessageIcon::Information});
         return;
     }
     if (keys == 1) {
         const std::vector<ExternProgramItem> items = ReadExternPrograms();
         if (items.empty()) {
-            ShowMessageBox(owner, "无法获取程序，请重新设置：\n    系统设置中的外部程序");
+            ShowMessageBox(owner, "无法获取程序，请重新设置：\n    系统设置中的外部程序", "警告");
             return;
         }
         StartTradingProgram(owner, items.front());

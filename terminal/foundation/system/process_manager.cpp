@@ -1,5 +1,6 @@
 #include "foundation/system/process_manager.h"
 
+#include "foundation/system/out_data.h"
 #include "foundation/system/run_log.h"
 #include "platform/paths.h"
 #include "platform/process_window.h"
@@ -84,6 +85,26 @@ std::function<void(const QString& text)> SetSystemErrorHook(std::function<void(c
 {
     const std::lock_guard lock(g_hookMutex);
     return std::exchange(g_showError, std::move(show));
+}
+
+int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
+                       const QString& kindText)
+{
+    constexpr int kStarted = 42;
+    if (path.isEmpty())
+        return 0;
+    if (QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+        return CallOutDll(path, parameters, kindText);
+    // The same executable, not a process whose name happens to occur in the path.
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const ProcessInfo& process : ListProcesses()) {
+        if (!wanted.isEmpty() && QFileInfo(process.executablePath).canonicalFilePath() == wanted) {
+            ActivateProcessWindow(process.id);
+            return kProgramAlreadyRunning;
+        }
+    }
+    // An argument vector and no shell: nothing in the texts is read as a command.
+    return kav::StartProgram(path, parameters, folder) ? kStarted : 0;
 }
 
 } // namespace kav

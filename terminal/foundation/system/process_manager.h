@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,16 @@ std::unique_ptr<CProcessList> CreateProcessList();
 /// Brings the process's main window to the front: the first of its windows that has no parent, a title and is shown
 /// or minimised. False when it has none.
 bool ActivateProcessWindow(qint64 processId);
+
+/// The result of RunExternalProgram for a program that runs already.
+inline constexpr int kProgramAlreadyRunning = 33;
+/// Starts a program with an argument vector and no shell: above 32 on success, kProgramAlreadyRunning when a process
+/// of that very executable runs already (its window comes to the front and nothing else starts), 0 on failure.
+/// For an outside library (".dll") with parameters and a kind text, the library's GetOutData gets the parameters as
+/// its request, with the number of the kind text as its command; its result is returned. The library is loaded by its
+/// file name from the program's own library folder, once.
+int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
+                       const QString& kindText = {});
 
 /// The prefix, a line break and the system's text for the error code, or "Unknown error." when it has none.
 QString SystemErrorText(int errorCode, const QString& prefix);

@@ -98,26 +98,6 @@ QString CurrentCode(const PageFrame& frame)
 
 } // namespace
 
-int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
-                       const QString& kindText)
-{
-    constexpr int kStarted = 42;
-    if (path.isEmpty())
-        return 0;
-    if (QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
-        return CallOutDll(path, parameters, kindText);
-    // The same executable, not a process whose name happens to occur in the path.
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    for (const ProcessInfo& process : ListProcesses()) {
-        if (!wanted.isEmpty() && QFileInfo(process.executablePath).canonicalFilePath() == wanted) {
-            ActivateProcessWindow(process.id);
-            return kProgramAlreadyRunning;
-        }
-    }
-    // An argument vector and no shell: nothing in the texts is read as a command.
-    return kav::StartProgram(path, parameters, folder) ? kStarted : 0;
-}
-
 QString LoadWebLinks(const QString& fileName, int index, const QString& keyName)
 {
     return ReadIniLink(GetDataPath(DataPathKind::Setting) + fileName, {}, index, keyName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/system/process_manager.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,16 +45,6 @@ QString FillLinkPlaceholders(QString address, const QString& user, const QString
 
 /// The program of an "EXE" or trading link, which must lie inside the program folder; none for any other.
 std::optional<QString> ResolveProgramPath(const QString& relative);
-
-/// The result of RunExternalProgram for a program that runs already.
-inline constexpr int kProgramAlreadyRunning = 33;
-/// Starts a program with an argument vector and no shell: above 32 on success, kProgramAlreadyRunning when a process
-/// of that very executable runs already (its window comes to the front and nothing else starts), 0 on failure.
-/// For an outside library (".dll") with parameters and a kind text, the library's GetOutData gets the parameters as
-/// its request, with the number of the kind text as its command; its result is returned. The library is loaded by its
-/// file name from the program's own library folder, once.
-int RunExternalProgram(const QString& path, const QStringList& parameters, const QString& folder,
-                       const QString& kindText = {});
 
 /// The value of the entry `index` over all sections of an ini file of the settings folder, or of the first key of that
 /// name.
