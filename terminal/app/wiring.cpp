@@ -54,6 +54,7 @@
 #include "infoservice/service/grade_wizard.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/service/research_search.h"
+#include "infoservice/service/reservation_dlg.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info_views.h"
@@ -351,6 +352,17 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
                           }});
     QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame,
                      [main = &frame] { CZubPrompList(main).DoModal(); });
+    // A page's reservation link opens the reservation form with its item chosen, once the page's click is over.
+    SetReservationOpener([main = &frame](int number) {
+        QMetaObject::invokeMethod(
+            main,
+            [main, number] {
+                CDlgKVZiXunInfo form(main);
+                form.SetPresetReservation(number);
+                form.DoModal();
+            },
+            Qt::QueuedConnection);
+    });
     // A research search shows its page in the browser page of the active frame.
     CZubStockYjbg::SetPageOpener([pages = &frame.Pages()](const QString& path) {
         CQXChildFrame* child = pages->GetActiveChildFrame();

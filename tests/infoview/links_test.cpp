@@ -11,6 +11,7 @@
 #include "infoview/web/web_settings.h"
 #include "platform/module.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -306,6 +307,20 @@ TEST(AttachLinks, TheLinkNamesTheAddressTheFileAndItsKind)
           "http://a/r&QXINFOQXURL&年报&5", "http://a/r&QXINFOQXURL&年报&-1", "http://a/r&QXINFOQXURL&年报&x"})
         EXPECT_FALSE(ParseAttachLink(refused)) << refused;
     EXPECT_EQ(ParseAttachLink("http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
+}
+
+TEST(ReservationLinks, TheNumberAfterTheMarkerChoosesTheItem)
+{
+    std::vector<int> opened;
+    const ScopedHook hook(SetReservationOpener, ReservationOpener([&](int number) { opened.push_back(number); }));
+    EXPECT_TRUE(OpenReservationLink("http://info.example/item.htm?a=1&QXINFORESERVATION&12"));
+    EXPECT_TRUE(OpenReservationLink("QXINFORESERVATION&&7&x"));
+    // Without the number's piece nothing opens, but the link is not followed either.
+    EXPECT_TRUE(OpenReservationLink("http://info.example/QXINFORESERVATION&"));
+    EXPECT_FALSE(OpenReservationLink("http://info.example/item.htm?id=12"));
+    EXPECT_EQ(opened, (std::vector<int>{12, 7}));
+    EXPECT_EQ(ParseReservationLink("QXINFORESERVATION&abc"), 0);
+    EXPECT_FALSE(ParseReservationLink("QXINFORESERVATION"));
 }
 
 // A pushed item asks for the special information of its entry; of the answer, which repeats the request, the items

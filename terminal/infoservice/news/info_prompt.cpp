@@ -188,6 +188,11 @@ quint32 CDlgAutoInfoPrompt::LastPromptNumber()
     return g_lastPromptNumber;
 }
 
+void CDlgAutoInfoPrompt::SetLastPromptNumber(quint32 number)
+{
+    g_lastPromptNumber = number;
+}
+
 void CDlgAutoInfoPrompt::Place(QWidget* anchor)
 {
     QWidget* around = anchor ? anchor : (parentWidget() ? parentWidget()->window() : nullptr);

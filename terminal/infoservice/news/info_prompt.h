@@ -87,8 +87,9 @@ public:
     void ShowTitleText(const QString& text, const QString& target, QWidget* anchor = nullptr);
     PromptText Shown() const;
     bool HasRecord() const { return m_record.has_value(); }
-    /// The last prompt number pushed, for the information views.
+    /// The last prompt number pushed or opened from the title list, for the information views.
     static quint32 LastPromptNumber();
+    static void SetLastPromptNumber(quint32 number);
 
     QRect PinArea() const { return {258, 5, 18, 18}; }
     QRect CloseArea() const { return {279, 5, 18, 18}; }

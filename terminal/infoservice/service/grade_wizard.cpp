@@ -77,16 +77,19 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
         if (index >= 0)
             SelectGradeRow(m_grade->count() - index - 1);
     });
-    // A row of the fee list picks the grade, and its column the period.
+    // A row of the fee list picks the grade, and the column clicked the period; a row reached with the keys picks
+    // the grade alone.
     const auto picked = [this](QTreeWidget* list, bool withPeriod) {
-        connect(list, &QTreeWidget::itemClicked, this, [this, list, withPeriod](QTreeWidgetItem* item, int column) {
-            const int row = list->indexOfTopLevelItem(item);
+        const auto pick = [this, list, withPeriod](QTreeWidgetItem* item, int column) {
+            const int row = item ? list->indexOfTopLevelItem(item) : -1;
             if (row < 0)
                 return;
             m_grade->setCurrentIndex(m_grade->count() - row - 1);
             if (withPeriod && column > 0 && m_period->count() >= column)
                 m_period->setCurrentIndex(column - 1);
-        });
+        };
+        connect(list, &QTreeWidget::itemClicked, this, pick);
+        connect(list, &QTreeWidget::currentItemChanged, this, [pick](QTreeWidgetItem* item) { pick(item, 0); });
     };
     // The method page shows the list of the method chosen.
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] {

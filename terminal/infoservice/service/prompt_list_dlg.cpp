@@ -1,13 +1,15 @@
 #include "infoservice/service/prompt_list_dlg.h"
 
+#include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/news/info_prompt.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/lists/list_ctrl_base.h"
 
-#include <QTreeWidget>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -45,12 +47,14 @@ void SetPromptListActions(PromptListActions actions)
 
 CZubPrompList::CZubPrompList(QWidget* parent, const QString& folder)
     : CWekBaseDialog(kDialogId, parent), m_folder(folder.isEmpty() ? PromptListFolder() : folder),
-      m_list(new QTreeWidget(this))
+      m_list(new CWekListCtrlBase(this))
 {
     setWindowTitle("信息列表");
+    m_list->SetListStyle(ListKind::Shaded);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({"标题列表"});
+    m_list->SetColumns({"标题列表"});
+    m_list->header()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -72,12 +76,20 @@ void CZubPrompList::OnInitDialog()
 
 void CZubPrompList::FillList()
 {
+    // The list's colours and font are the scheme's.
+    QPalette colours = m_list->palette();
+    colours.setColor(QPalette::Base, SchemeColor(ColorId::ListBackground).ToQColor());
+    colours.setColor(QPalette::Text, SchemeColor(ColorId::ListText).ToQColor());
+    m_list->setPalette(colours);
+    m_list->setFont(SchemeFont(FontId::InfoText).ToQFont());
     m_list->clear();
     // The whole ring, newest first; a record cut short is left out.
     for (const QByteArray& record : ReadPromptList(m_folder)) {
         auto* item = new QTreeWidgetItem(m_list, {PromptListText(record)});
         item->setData(0, Qt::UserRole, record);
     }
+    // Each text begins with its date and time, so the newest stands first.
+    m_list->sortItems(0, Qt::DescendingOrder);
 }
 
 void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
@@ -87,7 +99,8 @@ void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
     const std::optional<InfoPromptRecord> record = InfoPromptRecord::Parse(item->data(0, Qt::UserRole).toByteArray());
     if (!record)
         return;
-    if (record->columnKey != 0 && !GetInfoRights().IsUnflagged(record->columnKey)) {
+    // A column that the user's grade does not flag is not covered: the upgrade is offered instead.
+    if (record->columnKey != 0 && GetInfoRights().IsUnflagged(record->columnKey)) {
         if (AskYesNo(this, "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示") && Actions().upgrade)
             Actions().upgrade();
         return;
@@ -98,6 +111,7 @@ void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
         if (Actions().open)
             Actions().open(name);
     }
+    CDlgAutoInfoPrompt::SetLastPromptNumber(record->number);
     OnOK();
 }
 

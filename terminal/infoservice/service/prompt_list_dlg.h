@@ -4,11 +4,12 @@
 
 #include <functional>
 
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // "信息列表": the stored pushed prompts, newest first, each opened by a double click.
 namespace kav {
+
+class CWekListCtrlBase;
 
 /// "2007年11月05日09:30:05  " and the prompt's text.
 QString PromptListText(QByteArrayView record);
@@ -31,7 +32,7 @@ public:
     explicit CZubPrompList(QWidget* parent = nullptr, const QString& folder = {});
     ~CZubPrompList() override;
 
-    QTreeWidget* List() const { return m_list; }
+    CWekListCtrlBase* List() const { return m_list; }
     /// Opens the item, unless the user's grade does not cover its column.
     void OnItemDblClk(QTreeWidgetItem* item);
 
@@ -42,7 +43,7 @@ private:
     void FillList();
 
     QString m_folder;
-    QTreeWidget* m_list;
+    CWekListCtrlBase* m_list;
 };
 
 } // namespace kav

@@ -467,7 +467,7 @@ CZubStockYjbg* OpenResearchWindow(QWidget* parent, bool create)
 {
     std::vector<QPointer<CZubStockYjbg>>& windows = Windows();
     std::erase_if(windows, [](const QPointer<CZubStockYjbg>& window) { return window.isNull(); });
-    if (create && windows.size() > kMaxWindows) {
+    if (windows.size() > kMaxWindows) {
         // Too many searches stand open: the older ones go, a running one once its answer is in.
         for (const QPointer<CZubStockYjbg>& window : windows)
             QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);

@@ -100,8 +100,8 @@ private:
     int m_rowCounter = 0;
 };
 
-/// Makes a new search window first in the list when `create` is set, after putting away the older ones once the list
-/// holds more than nine; the first window of the list, null when there is none.
+/// Puts away the older search windows once the list holds more than nine, then makes a new one first in the list
+/// when `create` is set; the first window of the list, null when there is none.
 CZubStockYjbg* OpenResearchWindow(QWidget* parent, bool create);
 
 /// Fills the research server's address and limits of the information account from the settings, where they are

@@ -92,6 +92,9 @@ bool CQXIEView::AcceptNavigation(const QUrl& url)
         OpenAttachLink(text, this);
         return false;
     }
+    // An item that the page advertises is reserved in the information service's form.
+    if (OpenReservationLink(url.toString()))
+        return false;
     if (const std::optional<QString> command = PageCommandOfUrl(url)) {
         if (m_runner)
             m_runner(*command);

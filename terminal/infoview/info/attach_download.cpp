@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace kav {
 namespace {
@@ -36,11 +37,45 @@ QPointer<CDlgDownloadAttachFile>& LastInfoWindow()
 
 constexpr int kRequestIdOffset = 2;
 
+ReservationOpener& ReservationOpenerHook()
+{
+    static ReservationOpener opener;
+    return opener;
+}
+
 } // namespace
 
 bool HasAttachLinkMarker(const QString& text)
 {
     return text.contains(kAttachLinkMarker);
+}
+
+std::optional<int> ParseReservationLink(const QString& text)
+{
+    const qsizetype marker = text.indexOf(kReservationLinkMarker);
+    if (marker < 0)
+        return std::nullopt;
+    const QStringList pieces = text.mid(marker).split('&', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    // Leading digits, as a C reader takes a number; anything else reads as 0.
+    static const QRegularExpression number("^\\s*([+-]?\\d{1,9})");
+    const QRegularExpressionMatch match = number.match(pieces[1]);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+ReservationOpener SetReservationOpener(ReservationOpener opener)
+{
+    return std::exchange(ReservationOpenerHook(), std::move(opener));
+}
+
+bool OpenReservationLink(const QString& text)
+{
+    if (!text.contains(kReservationLinkMarker))
+        return false;
+    if (const std::optional<int> number = ParseReservationLink(text); number && ReservationOpenerHook())
+        ReservationOpenerHook()(*number);
+    return true;
 }
 
 std::optional<AttachLink> ParseAttachLink(const QString& text)

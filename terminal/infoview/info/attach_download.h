@@ -38,6 +38,18 @@ struct AttachLink {
 std::optional<AttachLink> ParseAttachLink(const QString& text);
 bool HasAttachLinkMarker(const QString& text);
 
+/// Pages that advertise an item of the information service link to its reservation: "...QXINFORESERVATION&number".
+inline constexpr char kReservationLinkMarker[] = "QXINFORESERVATION";
+/// The number of a reservation link: the "&" piece after the marker, read as a decimal number; none without the
+/// marker or without that piece.
+std::optional<int> ParseReservationLink(const QString& text);
+/// Opens the reservation form with the item of that number chosen; the information services give it.
+using ReservationOpener = std::function<void(int number)>;
+ReservationOpener SetReservationOpener(ReservationOpener opener);
+/// Hands a reservation link to the opener; false for a text without the marker. A link with the marker never opens
+/// as a page, even when it names no item.
+bool OpenReservationLink(const QString& text);
+
 /// "下载...": the name of the file and the transfer; it closes itself after every attempt and opens the file after a
 /// success.
 class CDlgDownloadAttachFile : public QDialog, public AnswerReceiver {

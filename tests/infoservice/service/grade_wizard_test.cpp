@@ -156,6 +156,10 @@ TEST_F(GradeWizard, ShowsTheGradesAndTheirServicesOnceBothAnswersAreIn)
     wizard->FeeList()->itemClicked(wizard->FeeList()->topLevelItem(1), 2);
     EXPECT_EQ(wizard->GradeBox()->currentText(), "银卡");
     EXPECT_EQ(wizard->PeriodBox()->currentText(), "半年");
+    // A row reached with the keys picks its grade alone.
+    wizard->CommissionList()->setCurrentItem(wizard->CommissionList()->topLevelItem(2));
+    EXPECT_EQ(wizard->GradeBox()->currentText(), "金卡");
+    EXPECT_EQ(wizard->PeriodBox()->currentText(), "半年");
     EXPECT_EQ(boxes, 0);
 }
 

@@ -3,19 +3,25 @@
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "uikit/lists/list_ctrl_base.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QTreeWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kav {
 namespace {
 
-QByteArray Record(quint32 number, quint32 date, quint32 time, const QString& text, const QString& path = "info/a.txt")
+QByteArray Record(quint32 number, quint32 date, quint32 time, const QString& text, const QString& path = "info/a.txt",
+                  quint32 columnKey = 0)
 {
     ByteWriter out;
     out.Zeros(16).U32(number).Bytes(ToGbk(path)).PadTo(87).U32(date).U32(time).Bytes(ToGbk(text)).PadTo(283);
-    out.U32(0).PadTo(InfoPromptRecord::kSize);
+    out.U32(columnKey).PadTo(InfoPromptRecord::kSize);
     return out.Take();
 }
 
@@ -33,11 +39,14 @@ TEST(PromptList, ListsTheWholeRingNewestFirstAfterItWraps)
     for (int i = 1; i <= kPromptListSize + 3; ++i)
         ASSERT_TRUE(SavePromptRecord(folder, Record(i, 20240105, 90000 + i, QString("第%1条").arg(i))));
 
+    // Written out of order, the list still stands newest first.
+    ASSERT_TRUE(SavePromptRecord(folder, Record(99, 20231231, 150000, "去年的")));
     CZubPrompList dialog(nullptr, folder);
     dialog.show();
     ASSERT_EQ(dialog.List()->topLevelItemCount(), kPromptListSize);
     EXPECT_TRUE(dialog.List()->topLevelItem(0)->text(0).endsWith(QString("第%1条").arg(kPromptListSize + 3)));
-    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("第4条"));
+    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 2)->text(0).endsWith("第5条"));
+    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("去年的"));
     EXPECT_EQ(dialog.windowTitle(), "信息列表");
 }
 
@@ -54,7 +63,57 @@ TEST(PromptList, AnItemOpensByItsNameAndClosesTheList)
     ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
     dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
     EXPECT_EQ(opened, "morning");
+    EXPECT_EQ(CDlgAutoInfoPrompt::LastPromptNumber(), 7u);
     EXPECT_FALSE(dialog.isVisible());
+    SetPromptListActions({});
+}
+
+TEST(PromptList, AColumnTheGradeDoesNotCoverOffersTheUpgradeInstead)
+{
+    TempHome home;
+    const QString folder = QDir(home.Path()).filePath("prompts/");
+    QDir().mkpath(folder);
+    constexpr quint32 kColumn = 12;
+    ASSERT_TRUE(SavePromptRecord(folder, Record(31, 20240105, 90000, "[研报]晨会", "news/0105/report.txt", kColumn)));
+    QString opened;
+    int upgrades = 0;
+    SetPromptListActions({.open = [&opened](const QString& name) { opened = name; }, .upgrade = [&] { ++upgrades; }});
+    const InfoRights saved = GetInfoRights();
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->findChild<QLabel*>())
+            return;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                asked << label->text();
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            if (button->text().startsWith("是"))
+                button->click();
+    });
+    answer.start(10);
+
+    CZubPrompList dialog(nullptr, folder);
+    dialog.show();
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
+    // No rights reported: no column is flagged, so none is covered.
+    GetInfoRights() = {};
+    dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
+    EXPECT_TRUE(asked.contains("您目前的级别已经不够看该条资讯，是否马上提升你的级别？"));
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+
+    // A grade that flags the column opens the item.
+    asked.clear();
+    GetInfoRights() = {.active = true, .columnFlags = {{kColumn, 1}}};
+    dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(opened, "report");
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(CDlgAutoInfoPrompt::LastPromptNumber(), 31u);
+    GetInfoRights() = saved;
     SetPromptListActions({});
 }
 
