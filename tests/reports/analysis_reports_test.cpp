@@ -213,17 +213,27 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     EXPECT_EQ(Headings(grid).size(), 14);
     EXPECT_FALSE(grid.GetItemText(grid.GetFixedRowCount(), grid.GetFixedColumnCount()).isEmpty());
 
-    // A close below the previous one is written with a minus; it ranks by its price all the same.
+    // A close below the previous one is written with a minus; a click on its header ranks it by its price all the
+    // same, and a second click turns the order round.
     const int close = grid.FindColumnByName("收盘价");
-    grid.ViewState().sortDirection = true;
-    grid.SortByColumnId(close);
-    double previous = 0;
-    for (const StockRecord* stock : grid.ResultOrder()) {
-        const double value = grid.GetCellNumber(grid.FindCells(stock->stockCode), close);
-        EXPECT_GE(value, previous) << qPrintable(grid.GetCellText(grid.FindCells(stock->stockCode), close));
-        EXPECT_GE(value, 0);
-        previous = value;
-    }
+    grid.resize(1200, 600);
+    const QPoint header = grid.GetCellRect(0, grid.GetColumnIndexById(close)).center();
+    const auto closes = [&] {
+        std::vector<double> values;
+        for (const StockRecord* stock : grid.ResultOrder()) {
+            values.push_back(grid.GetCellNumber(grid.FindCells(stock->stockCode), close));
+            EXPECT_GE(values.back(), 0) << qPrintable(grid.GetCellText(grid.FindCells(stock->stockCode), close));
+        }
+        return values;
+    };
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, header);
+    EXPECT_TRUE(std::ranges::is_sorted(closes()));
+    EXPECT_FALSE(std::ranges::is_sorted(closes(), std::greater<>()));
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, header);
+    EXPECT_TRUE(std::ranges::is_sorted(closes(), std::greater<>()));
+    const int firstRow = grid.GetFixedRowCount();
+    EXPECT_EQ(grid.GetItemText(firstRow, grid.GetColumnIndexById(close)),
+              grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), close));
     // A span that ends after the last bar still has its figures, up to that bar.
     const int later = ToYyyymmdd(end.addDays(40));
     grid.SetDates(ToYyyymmdd(end.addDays(-20)), later);

@@ -8,6 +8,8 @@
 #include "uikit/text/hyperlink.h"
 #include "uikit/tips/stock_tip.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +122,31 @@ TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
     other.MakeCurrent();
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(CSuperTitle::Current(), &other);
+}
+
+TEST(CaptionStripTest, TheTitleStaysCentredUntilTheFieldsReachItAndThenFollowsThem)
+{
+    CSuperTitle strip;
+    strip.SetTitle("指标排列分析");
+    auto* range = static_cast<QLabel*>(strip.AddTipField(10221, "股票:上证A股", 140));
+    auto* summary = static_cast<QLabel*>(strip.AddTipField(10225, "指标:KDJ", 400));
+    strip.resize(700, strip.StripHeight());
+    strip.show();
+    QApplication::processEvents();
+    const QRect centred = strip.TitleRect();
+    EXPECT_EQ(centred.center().x(), strip.rect().center().x());
+    const auto textEnd = [](const QLabel* field) {
+        return field->x() + std::min(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
+    };
+    EXPECT_LT(textEnd(summary), centred.left());
+
+    summary->setText("指标:MACD,KDJ,BOLL,DMI,WR,RSI,CCI,BIAS");
+    ASSERT_GT(textEnd(summary), centred.left()) << "the summary now reaches the centred title";
+    EXPECT_GT(strip.TitleRect().left(), textEnd(summary));
+    EXPECT_EQ(strip.TitleRect().width(), centred.width());
+    summary->hide();
+    EXPECT_EQ(strip.TitleRect(), centred) << "a hidden field takes no room";
+    EXPECT_LT(textEnd(range), centred.left());
 }
 
 } // namespace

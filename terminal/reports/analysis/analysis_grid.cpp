@@ -661,6 +661,12 @@ void CGridReportAnalysisBase::OnClickCell(GridCellId cell, std::optional<bool> d
     InvalidateGrid();
 }
 
+bool CGridReportAnalysisBase::CanSortColumn(int column) const
+{
+    const ColumnId id = GetColumnId(column);
+    return column >= 0 && column < GetColumnCount() && id != Column::RowNumber && id != Column::Warning;
+}
+
 void CGridReportAnalysisBase::SortByColumnId(int columnId)
 {
     if (m_results.empty() || columnId == Column::RowNumber || columnId == Column::Warning)

@@ -105,6 +105,8 @@ public:
     int GetGridLineSettingId() const override;
     bool CanToggleColumnSet() const override { return false; }
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
+    /// The grid orders its own results: every header but "序号" and "雷" sorts, whatever the quote ranking knows.
+    bool CanSortColumn(int column) const override;
 
     std::optional<CalcRequest> OfferCalcRequest(int command, const CalcRequest& asked) final;
     void OnCalcNotStarted() override;

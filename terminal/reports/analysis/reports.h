@@ -29,7 +29,6 @@ public:
     int OnAnalysisCommand(int commandId) override;
     void Recalculate() override;
     int GetColumnKind(int /*columnId*/) const override { return int(ValueKind::Percentage); }
-    bool CanSortColumn(int column) const override { return column > 0; }
 
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
@@ -153,6 +152,8 @@ public:
     void RequestPageData() override { CQXGridTable::RequestPageData(); }
     /// A header ranks the picked stocks by its quotes, as in a report; the first columns too.
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
+    /// Its quotes rank as a report's do.
+    bool CanSortColumn(int column) const override { return CQXGridTable::CanSortColumn(column); }
     /// A picking run begins: the grid is emptied and keeps the block name that the results go to.
     void BeginPicking(const QString& blockName, int kind);
     const QString& BlockName() const { return m_blockName; }

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -161,9 +163,32 @@ void CSuperTitle::paintEvent(QPaintEvent*)
         return;
     painter.setFont(SchemeFont(FontId::NameTitle).ToQFont());
     painter.setPen(SchemeColor(ColorId::NameText).ToQColor());
+    painter.drawText(TitleRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownTitle());
+}
+
+QString CSuperTitle::ShownTitle() const
+{
     // A strip that was given a stock names it before the caption.
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                     m_stockText.isEmpty() ? m_title : m_stockText + '-' + m_title);
+    return m_stockText.isEmpty() ? m_title : m_stockText + '-' + m_title;
+}
+
+QRect CSuperTitle::TitleRect() const
+{
+    constexpr int kFieldGap = 12;
+    const int width = QFontMetrics(SchemeFont(FontId::NameTitle).ToQFont()).horizontalAdvance(ShownTitle());
+    QRect title((this->width() - width) / 2, 0, width, height());
+    // A long range or summary would run under a centred title: the title then moves right, past the texts.
+    int fieldsEnd = 0;
+    for (const auto& [id, item] : m_items) {
+        const auto* field = qobject_cast<const QLabel*>(item);
+        if (field && field->isVisibleTo(this) && !field->text().isEmpty())
+            fieldsEnd =
+                std::max(fieldsEnd,
+                         field->x() + std::min(field->width(), field->fontMetrics().horizontalAdvance(field->text())));
+    }
+    if (fieldsEnd > 0 && title.left() < fieldsEnd + kFieldGap)
+        title.moveLeft(fieldsEnd + kFieldGap);
+    return title;
 }
 
 void CSuperTitle::keyPressEvent(QKeyEvent* event)

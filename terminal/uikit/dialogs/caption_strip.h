@@ -39,6 +39,8 @@ public:
     QWidget* Item(int id) const;
     /// The strip's height: twice that of "A" in the title font.
     int StripHeight() const;
+    /// Where the title is drawn: centred, or just after the fields' texts where those reach that far.
+    QRect TitleRect() const;
     /// Hides the strip shown before and makes this one the current.
     void MakeCurrent();
     static CSuperTitle* Current();
@@ -57,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString ShownTitle() const;
+
     QString m_title;
     QString m_stockText;
     std::vector<std::pair<int, QWidget*>> m_items;
