@@ -112,6 +112,34 @@ TEST_F(AlarmWindowsTest, PopUpShowsTheList)
     EXPECT_EQ(channel.indicator, std::vector<bool>{false});
 }
 
+TEST_F(AlarmWindowsTest, TheReasonColumnHoldsTheWholeReason)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.SetMode(0);
+    list.show();
+    QTreeWidget* rows = list.List();
+    const auto widths = [rows] {
+        int sum = 0;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            sum += rows->columnWidth(column);
+        return sum;
+    };
+    // With nothing long to show, the reasons take the rest of the list.
+    EXPECT_EQ(widths(), rows->viewport()->width());
+
+    const QString reason = "大笔限值预警|大笔份额预警|单笔升跌预警|委差预警|委比预警|量比预警|涨幅预警|创新高预警";
+    list.Radar().AddHit({.stock = SampleMarkets::kPufa, .time = 1000, .price = 10.6, .volume = 12, .text = reason});
+    list.Refresh(true);
+    EXPECT_GT(rows->columnWidth(5), rows->fontMetrics().horizontalAdvance(reason));
+    EXPECT_GT(widths(), rows->viewport()->width());
+
+    // Cleared, the column gives the room back; a narrower window keeps it filled.
+    list.Radar().ClearHits();
+    list.Refresh(false);
+    list.resize(500, 300);
+    EXPECT_EQ(widths(), rows->viewport()->width());
+}
+
 TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
 {
     CHQAlarmData engine;

@@ -24,6 +24,8 @@ constexpr int kHelpId = 10064;
 constexpr int kBottomBand = 40;
 constexpr int kGap = 8;
 constexpr int kNoteAbove = 32;
+constexpr int kReasonWidth = 100;
+constexpr int kCellPadding = 16;
 
 enum Column { kCode, kName, kTime, kPrice, kVolume, kReason };
 
@@ -83,8 +85,11 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
         m_list->setColumnWidth(column, 60);
     m_list->setColumnWidth(kCode, 76);
     m_list->setColumnWidth(kName, 70);
-    m_list->setColumnWidth(kReason, 220);
-    m_list->header()->setStretchLastSection(true);
+    m_list->setColumnWidth(kReason, kReasonWidth);
+    // The reason column is as wide as its longest text, or fills the rest of the list; the list scrolls sideways
+    // rather than cut a reason short.
+    m_list->header()->setStretchLastSection(false);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
 
@@ -97,7 +102,7 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
     connect(m_settings, &QPushButton::clicked, this, &CDlgHQAlarmList::OnSettings);
     connect(m_close, &QPushButton::clicked, this, [this] { hide(); });
 
-    resize(620, 320);
+    resize(720, 320);
     Layout();
     if (AlarmChannel* alarms = GetAlarmChannel())
         alarms->AddWatchedStockSource(this);
@@ -106,6 +111,7 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
 
 CDlgHQAlarmList::~CDlgHQAlarmList()
 {
+    m_list->viewport()->removeEventFilter(this);
     UnregisterAnswerWindow(this);
     if (m_slot && *m_slot == this)
         *m_slot = nullptr;
@@ -212,6 +218,17 @@ void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
     item->setText(kPrice, QString::asprintf("%.3f", hit.price));
     item->setText(kVolume, QString::number(hit.volume));
     item->setText(kReason, hit.text);
+    m_reasonWidth = qMax(m_reasonWidth, m_list->fontMetrics().horizontalAdvance(hit.text) + kCellPadding);
+}
+
+void CDlgHQAlarmList::FitReasonColumn()
+{
+    int others = 0;
+    for (int column = kCode; column < kReason; ++column)
+        others += m_list->columnWidth(column);
+    const int width = qMax(qMax(kReasonWidth, m_reasonWidth), m_list->viewport()->width() - others);
+    if (m_list->columnWidth(kReason) != width)
+        m_list->setColumnWidth(kReason, width);
 }
 
 void CDlgHQAlarmList::Refresh(bool markNew)
@@ -227,10 +244,12 @@ void CDlgHQAlarmList::Refresh(bool markNew)
         m_firstNew = shown;
     } else {
         m_list->clear();
+        m_reasonWidth = 0;
         for (const AlarmHit& hit : hits)
             InsertHitRow(hit, false);
         m_firstNew = int(hits.size());
     }
+    FitReasonColumn();
     const int count = m_list->topLevelItemCount();
     if (count > 0) {
         const int row = markNew && shown < count ? shown : count - 1;
@@ -290,6 +309,13 @@ void CDlgHQAlarmList::OnCancel()
 {
     // Closing only hides the window; its hits stay.
     hide();
+}
+
+bool CDlgHQAlarmList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        FitReasonColumn();
+    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 void CDlgHQAlarmList::resizeEvent(QResizeEvent* event)
