@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +111,36 @@ TEST_F(AlarmWindowsTest, PopUpShowsTheList)
     list.OnCommData(Answer(RiseAnswer(10'600)));
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(channel.indicator, std::vector<bool>{false});
+}
+
+TEST_F(AlarmWindowsTest, HitsThatCameWhileHiddenAreMarkedWhenTheListIsOpened)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    SetRadarPopUp(true);
+    list.Start();
+    list.OnCommData(Answer(RiseAnswer(10'600)));
+    list.OnCommData(Answer(RiseAnswer(10'650)));
+    ASSERT_TRUE(list.isVisible());
+    ASSERT_EQ(list.List()->topLevelItemCount(), 2);
+
+    // Closed, with the pop-up off: the hits wait until the list is opened again.
+    list.hide();
+    SetRadarPopUp(false);
+    list.OnCommData(Answer(RiseAnswer(10'700)));
+    list.OnCommData(Answer(RiseAnswer(10'750)));
+    EXPECT_FALSE(list.isVisible());
+    list.ShowList();
+    QTreeWidget* rows = list.List();
+    ASSERT_EQ(rows->topLevelItemCount(), 4);
+    const auto marked = [rows](int row) {
+        return rows->topLevelItem(row)->icon(0).pixmap(16).toImage().pixel(8, 8) !=
+               rows->topLevelItem(0)->icon(0).pixmap(16).toImage().pixel(8, 8);
+    };
+    EXPECT_FALSE(marked(1));
+    EXPECT_TRUE(marked(2));
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(rows->indexOfTopLevelItem(rows->currentItem()), 2);
 }
 
 TEST_F(AlarmWindowsTest, TheReasonColumnHoldsTheWholeReason)
