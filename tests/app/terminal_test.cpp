@@ -64,6 +64,7 @@
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
+#include "views/page/page_switcher.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -1041,6 +1042,37 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
     EXPECT_FALSE(m_app->InitInstance({.pageFile = path}));
     EXPECT_EQ(told.Texts(), QStringList{"页面文件\"看盘.qte\"无法打开，它不是页面文件或已经损坏。"});
     EXPECT_TRUE(FileExists(path));
+}
+
+TEST_F(Terminal, ASavedChartPageBringsBackItsColumnsTab)
+{
+    // The intraday chart turns its column to the trades whenever it opens; the page file keeps the tab chosen after.
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    Page().GetRightView()->ShowPanelType(RightTab::Placing);
+    const QString intraday = SaveAs("除权页");
+    ASSERT_TRUE(View().Switcher().ToggleKLine());
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    Page().GetRightView()->ShowPanelType(RightTab::Finance);
+    SaveAs("财务页");
+    ASSERT_TRUE(Start());
+
+    for (const auto& [name, kind, tab] : {std::tuple{"除权页", PanelKind::Trend, RightTab::Placing},
+                                          std::tuple{"财务页", PanelKind::KLine, RightTab::Finance}}) {
+        ASSERT_TRUE(Window().Pages().OpenUserPage(name)) << name;
+        ProcessEvents();
+        EXPECT_EQ(View().GetPanelKind(), kind) << name;
+        EXPECT_EQ(Page().GetRightView()->GetPanelType(), tab) << name;
+    }
+
+    // A file of the page alone, as written before the column was kept, opens with the chart's own tab.
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("除权页"));
+    QByteArray pageAlone = *ReadFile(intraday);
+    ASSERT_EQ(pageAlone[0], 2);
+    pageAlone[0] = 1;
+    ASSERT_TRUE(SaveFile(intraday, pageAlone));
+    ASSERT_TRUE(Window().Pages().OpenUserPage("除权页"));
+    EXPECT_EQ(Page().GetRightView()->GetPanelType(), RightTab::Trades);
 }
 
 TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)

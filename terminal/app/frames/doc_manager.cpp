@@ -97,7 +97,7 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
     std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
     if (!frame)
         return Failure{"没有这种页面"};
-    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage()); !read) {
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage(), frame->GetRightView()); !read) {
         ReportDamagedFile(path, read.Reason());
         return Failure{read.Reason()};
     }

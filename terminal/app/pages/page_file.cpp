@@ -5,12 +5,15 @@
 #include "platform/files.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_cut.h"
+#include "views/pages/right_view.h"
 #include "views/view_classes.h"
 
 namespace kav {
 namespace {
 
-constexpr quint16 kViewCount = 1;
+/// The page alone; a chart page's right-hand column follows it as a second view.
+constexpr quint16 kPageOnly = 1;
+constexpr quint16 kPageAndColumn = 2;
 constexpr quint16 kFormat = 2;
 
 constexpr int kPlacementSize = 44;
@@ -31,8 +34,11 @@ void WritePlacement(ArchiveWriter& out, const QRect& rect)
 Status SavePageFile(const CQXChildFrame& frame, const QString& path)
 {
     ArchiveWriter out;
-    out.U16(kViewCount).U16(kFormat);
+    CViewRight* column = frame.GetRightView();
+    out.U16(column ? kPageAndColumn : kPageOnly).U16(kFormat);
     frame.GetCurrentCutPage()->Serialize(out);
+    if (column)
+        column->Serialize(out);
     WritePlacement(out, frame.geometry());
     return SaveFile(path, out.Data());
 }
@@ -50,7 +56,7 @@ Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
 std::optional<int> ReadPageFileViewId(QByteArrayView content)
 {
     ArchiveReader in(content);
-    in.Skip(sizeof kViewCount);
+    in.Skip(sizeof kPageOnly);
     const quint16 format = in.U16();
     CQXView state;
     state.DeserializeViewState(in, format);
@@ -70,15 +76,23 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content)
     return std::nullopt;
 }
 
-Status ReadPageFile(QByteArrayView content, CViewCutPage& view)
+Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* column)
 {
     if (content.isEmpty())
         return {};
     ArchiveReader in(content);
-    if (in.U16() != kViewCount)
+    // A file of the page alone leaves the column as the page opens it.
+    const quint16 views = in.U16();
+    if (views != kPageOnly && !(views == kPageAndColumn && column))
         return Failure{"视图数目不符"};
-    view.SetFileFormat(in.U16());
-    const bool viewRead = view.Deserialize(in);
+    const quint16 format = in.U16();
+    view.SetFileFormat(format);
+    bool viewRead = view.Deserialize(in);
+    if (viewRead && views == kPageAndColumn) {
+        // The column comes after the page, whose opening has chosen the column's tab for its kind of chart.
+        column->SetFileFormat(format);
+        viewRead = column->Deserialize(in);
+    }
     in.Skip(kPlacementSize); // a page always fills the main window
     if (!viewRead || !in.Ok())
         return Failure{"文件不完整或已经损坏"};

@@ -5,11 +5,13 @@
 #include <QByteArrayView>
 
 // A page file (".qte") holds the layout of one page: the number of its views and the format as 16-bit words, each
-// view's own record, and the frame's placement as eleven 32-bit integers. It has no magic number.
+// view's own record (the page, then the right-hand column of a chart page), and the frame's placement as eleven 32-bit
+// integers. It has no magic number.
 namespace kav {
 
 class CQXChildFrame;
 class CViewCutPage;
+class CViewRight;
 struct CPageEntry;
 
 /// Writes what the frame shows to a page file of the user's choice.
@@ -21,7 +23,8 @@ Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry);
 /// The kind of page that wrote the file, from the class name in its first view's record.
 std::optional<int> ReadPageFileViewId(QByteArrayView content);
 
-/// An empty file leaves the view as it is. After a failure the view is of no further use.
-Status ReadPageFile(QByteArrayView content, CViewCutPage& view);
+/// An empty file leaves the view as it is. After a failure the view is of no further use. A file written with the
+/// page's right-hand column brings back the column's tab, and is refused without a column to read it into.
+Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* column = nullptr);
 
 } // namespace kav
