@@ -273,6 +273,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
     });
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
+    SetCommentaryCommand([main = &frame] { main->RouteCommand(BarCommand::Commentary); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
     // The ticker of the status bar opens an item's page as the information view does an address.
     CWekDynNews* ticker = CreateDynNews(nullptr);

@@ -272,6 +272,15 @@ TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)
         if (answer)
             EXPECT_EQ(ParseInfoAnswer(*answer)->data, home->Read("Setting/" + FileNamePart(path).toLower()));
     }
+    // The ticker's news are made up at the time asked, whatever the folder holds.
+    home->Write("Setting/dynnews.ini", "[old]\r\na=1\r\nb=2\r\n");
+    client.Send(LoadDownloadConfig("dynnews.ini", 5, true));
+    ASSERT_TRUE(client.Settle());
+    const std::optional<QByteArray> news = client.Take(RequestType::FileUpdate, std::chrono::milliseconds(500));
+    ASSERT_TRUE(news.has_value());
+    const QString text = FromGbk(ParseInfoAnswer(*news)->data);
+    EXPECT_TRUE(text.startsWith("[1]\r\ntime=")) << qPrintable(text);
+    EXPECT_EQ(text.count("text="), 3);
 }
 
 TEST_F(Answers, TheSystemBlocksAreTheSampleBlocks)

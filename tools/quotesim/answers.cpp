@@ -756,14 +756,28 @@ QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user)
 bool IsServedFile(const QString& name)
 {
     const QString lower = name.toLower();
-    return (lower == "hkstatic.dat" || lower == "broker.ini" || lower == "clientversion.ini" || lower == "help.chm") &&
-           FileExists(GetSettingFile(lower));
+    // The news of the ticker are made up as they are asked for.
+    return lower == kTickerNewsFile ||
+           ((lower == "hkstatic.dat" || lower == "broker.ini" || lower == "clientversion.ini" || lower == "help.chm") &&
+            FileExists(GetSettingFile(lower)));
+}
+
+QByteArray BuildNewsFile()
+{
+    const QString now = Now().toString("hh:mm");
+    const QStringList lines = {"模拟行情服务器已连接，今日快讯随行情送达。", "样本市场的行情均为模拟，仅供演示。",
+                               "盘中快讯：请留意成交量变化。"};
+    QString text;
+    for (int line = 0; line < lines.size(); ++line)
+        text += QString("[%1]\r\ntime=%2\r\ntext=%3\r\n").arg(line + 1).arg(now, lines[line]);
+    return ToGbk(text);
 }
 
 QByteArray BuildFileAnswer(RequestHead head, const QString& name)
 {
     head.type = RequestType::FileUpdate;
-    const Result<QByteArray> content = ReadFile(GetSettingFile(name.toLower()));
+    const Result<QByteArray> content = name.toLower() == kTickerNewsFile ? Result<QByteArray>(BuildNewsFile())
+                                                                         : ReadFile(GetSettingFile(name.toLower()));
     return content ? BuildInfoAnswer(head, {{.path = name}, *content}) : QByteArray();
 }
 

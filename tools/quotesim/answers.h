@@ -20,8 +20,11 @@ QByteArray BuildServerTime(const RequestHead& head);
 QByteArray BuildAccountAnswer(const RequestHead& head, const QString& user);
 
 /// The side files that the server hands out (0x0505) when the folder has them: those of the Hong Kong market, the
-/// brokers, the version list and the help file.
+/// brokers, the version list and the help file; and the ticker's news "dynnews.ini", made up at the time asked.
+inline constexpr char kTickerNewsFile[] = "dynnews.ini";
 bool IsServedFile(const QString& name);
+/// The news lines of the ticker, at the time now.
+QByteArray BuildNewsFile();
 QByteArray BuildFileAnswer(RequestHead head, const QString& name);
 
 /// What the subscribers of that type (0x0A01 and its kin) are told about these stocks; empty for an unknown type.

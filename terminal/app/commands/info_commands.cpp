@@ -170,8 +170,9 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
                          ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
                  }});
-    // The window of the real-time commentary, which the server's pushes fill.
-    commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame); }});
+    // The window of the real-time commentary, which the server's pushes fill, and the day's items of its source in
+    // the information page; the window's page button sends this command too.
+    commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame)->OpenSource(); }});
     commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
     commands.Add(BarCommand::ConnectInfoService, {.run = [&frame] { ShowInfoGradePrompt(&frame, false); }});
     // The research reports on the stock in front, or on the stocks that the page lists.

@@ -19,9 +19,11 @@ namespace {
 
 constexpr char kSection[] = "UserData";
 constexpr QSize kSize{200, 220};
+constexpr QMargins kListMargins{6, CQXFloatWnd::kCaptionHeight, 0, 0};
 
 std::function<void(CommentaryOpening)> g_opener;
 std::function<void()> g_settings;
+std::function<void()> g_command;
 QPointer<CQXFloatWnd> g_window;
 
 QList<int> SwitchedOffCategories()
@@ -63,6 +65,11 @@ void SetCommentarySettings(std::function<void()> settings)
     g_settings = std::move(settings);
 }
 
+void SetCommentaryCommand(std::function<void()> command)
+{
+    g_command = std::move(command);
+}
+
 QString CommentaryHeading(qint32 date, qint32 time)
 {
     const QTime clock(time / 10000, time / 100 % 100, time % 100);
@@ -90,7 +97,14 @@ CQXFloatWnd::CQXFloatWnd(QWidget* parent)
     m_list->viewport()->setMouseTracking(true);
     const QRect desktop = screen()->availableGeometry();
     setGeometry(desktop.right() + 1 - 200, desktop.bottom() + 1 - 250, kSize.width(), kSize.height());
-    m_list->setGeometry(6, kCaptionHeight, kSize.width() - 6, kSize.height() - kCaptionHeight);
+    m_list->setGeometry(rect().marginsRemoved(kListMargins));
+}
+
+void CQXFloatWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_list->setGeometry(rect().marginsRemoved(kListMargins));
+    m_list->show();
 }
 
 bool CQXFloatWnd::AddRealtimeInfo(QByteArrayView answer)
@@ -113,7 +127,7 @@ bool CQXFloatWnd::AddRealtimeInfo(QByteArrayView answer)
                   .time = item.time,
                   .heading = CommentaryHeading(item.date, item.time),
                   .more = more,
-                  .body = more ? item.title + "...\r\n(点击查看更多)" : text,
+                  .body = more ? QString("%1...\r\n(点击查看更多)\r\n").arg(item.title) : text + "\r\n",
                   .source = name});
     }
     update();
@@ -148,7 +162,8 @@ CQXFloatWnd* CQXFloatWnd::Open(QWidget* parent)
 
 void CQXFloatWnd::AddEntry(Entry entry)
 {
-    auto* item = new QListWidgetItem(entry.heading + "\n" + QString(entry.body).replace("\r\n", "\n"), m_list);
+    QString text = entry.heading + "\r\n" + entry.body;
+    auto* item = new QListWidgetItem(text.replace("\r\n", "\n").trimmed(), m_list);
     item->setForeground(Qt::white);
     m_entries.push_back(std::move(entry));
     m_list->scrollToBottom();
@@ -215,7 +230,7 @@ void CQXFloatWnd::mousePressEvent(QMouseEvent* event)
     if (SettingsButton().contains(at))
         return g_settings ? g_settings() : void();
     if (PageButton().contains(at))
-        return OpenSource();
+        return g_command ? g_command() : OpenSource();
     if (windowHandle())
         windowHandle()->startSystemMove();
 }

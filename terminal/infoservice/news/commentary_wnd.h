@@ -27,6 +27,8 @@ struct CommentaryOpening {
 void SetCommentaryOpener(std::function<void(CommentaryOpening)> opener);
 /// What the caption's settings button opens: the settings page of the commentary.
 void SetCommentarySettings(std::function<void()> settings);
+/// What the caption's page button sends: the frame's command of the real-time commentary ("实时解盘(&R)").
+void SetCommentaryCommand(std::function<void()> command);
 
 /// The floating window of the real-time commentary ("实时解盘") that the server pushes (0x0A08): the items as blue
 /// blocks, newest last; an item whose text was cut opens the whole text in the information page.
@@ -71,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -454,7 +454,7 @@ void CWekDynNews::LoadItems()
     else
         m_stocks.clear();
     if (settings.flags & DynNewsSettings::Announcements) {
-        if (!m_announcementsLoaded)
+        if (m_announcements.empty())
             LoadAnnouncements();
         for (std::size_t at = 0; at < m_announcements.size(); ++at)
             m_items.push_back({.image = 18,
@@ -720,14 +720,15 @@ int CWekDynNews::ItemAtCentre() const
     return HitTestItem(QPoint(m_contentRect.center().x(), m_contentRect.top() + 3));
 }
 
-void CWekDynNews::Layout()
+void CWekDynNews::Layout(bool anchored)
 {
     const DynNewsSettings& settings = GetDynNewsSettings();
     const bool multi = settings.IsMultiLine();
     const bool running = m_timer.isActive();
     m_timer.stop();
+    // The item at the centre before, when the layout keeps it in view.
+    const int anchor = anchored ? ItemAtCentre() : -1;
     PlaceContent();
-    const int anchor = ItemAtCentre();
     m_offset = 0;
     m_length = 0;
     QRect measure(0, 0, std::max(m_contentRect.width(), 1), std::max(m_contentRect.height(), 1));
@@ -766,7 +767,7 @@ void CWekDynNews::Layout()
     QPainter painter(&m_content);
     for (const DynNewsItem& item : m_items)
         DrawItem(painter, item);
-    if (running || !m_timer.isActive())
+    if (running)
         StartTimer();
     update();
 }
@@ -796,7 +797,8 @@ void CWekDynNews::Scroll()
         m_hover = at < 0 ? QRect() : m_items[std::size_t(at)].rect;
         if (!g_scrolling)
             return;
-    } else if (!m_contentRect.contains(pointer)) {
+    } else {
+        // Anywhere else, over the handle or under another window, the pointer holds nothing.
         g_scrolling = true;
     }
     update(m_contentRect);
@@ -922,7 +924,7 @@ void CWekDynNews::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (Floats())
         GetDynNewsSettings().floating = geometry();
-    Layout();
+    Layout(true);
 }
 
 void CWekDynNews::moveEvent(QMoveEvent* event)
@@ -953,10 +955,13 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const bool fits = settings.IsMultiLine() ? m_contentRect.height() >= m_length : m_contentRect.width() >= m_length;
-    if (fits || !m_timer.isActive()) {
+    if (fits && m_contentRect.contains(point)) {
         const int at = HitTestItem(point);
         setCursor(at >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
         m_hover = at >= 0 ? m_items[std::size_t(at)].rect : QRect();
+    } else if (fits || !m_timer.isActive()) {
+        // Content that moves is the timer's to judge; content that stands still and runs on shows no hand.
+        setCursor(Qt::ArrowCursor);
     }
 }
 
@@ -990,7 +995,12 @@ void CWekDynNews::mousePressEvent(QMouseEvent* event)
 
 void CWekDynNews::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed)
+    if (!m_pressed)
+        return;
+    // The right button ends a press of the left without opening anything.
+    if (event->button() == Qt::RightButton)
+        return EndPress(m_lastPoint);
+    if (event->button() != Qt::LeftButton)
         return;
     const QPoint point = event->position().toPoint();
     const DynNewsSettings& settings = GetDynNewsSettings();
@@ -1156,7 +1166,7 @@ void CWekDynNews::RunMenuCommand(int command)
                 if (item.IsQuote() && !item.columnTexts.contains(command))
                     item.columnTexts[command] = " -";
         }
-        Layout();
+        Layout(true);
         break;
     }
     SaveDynNewsSettings();
@@ -1178,9 +1188,12 @@ void CWekDynNews::SetFloating(bool floating, bool resize)
             m_host = parentWidget();
         QRect box = settings.floating.isNull() ? QRect(mapToGlobal(QPoint(0, 0)), size()) : settings.floating;
         const bool placed = !settings.floating.isNull();
-        // Made floating from the menu, it takes its own size; at start, the size it had.
-        if (!placed || resize)
+        // Made floating from the menu, it takes its own size; at start, the size it had, or without one the size of
+        // a new floating window (four lines and the band above them when it has several).
+        if (resize)
             box.setSize(QSize(kFloatingWidth, settings.IsMultiLine() ? 4 * line : line));
+        else if (!placed)
+            box.setSize(QSize(kMinFloatingWidth, settings.IsMultiLine() ? 4 * line + 26 : line));
         settings.flags |= DynNewsSettings::Floating;
         setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
         ApplyFloatingLimits();

@@ -137,7 +137,8 @@ public:
     ~CWekDynNews() override;
 
     void LoadItems();
-    void Layout();
+    /// Lays the items out again; `anchored` keeps the item at the centre where it was.
+    void Layout(bool anchored = false);
     /// A ticker that floated when the program ended floats again once it has its place in the status bar.
     void ApplyFloatingSetting();
     bool Floats() const;

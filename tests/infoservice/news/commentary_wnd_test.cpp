@@ -7,6 +7,7 @@
 #include "tests/support/wait.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -37,12 +38,16 @@ TEST_F(Commentary, ItemsOfEveryLengthAreWalkedAndShown)
     ASSERT_TRUE(window.AddRealtimeInfo(push));
     ASSERT_EQ(window.EntryCount(), 3);
     EXPECT_EQ(window.EntryAt(0).heading, "2026-12-29 09:30:00");
-    EXPECT_EQ(window.EntryAt(1).body, "十个字的文本");
+    EXPECT_EQ(window.EntryAt(1).body, "十个字的文本\r\n");
     EXPECT_EQ(window.EntryAt(2).heading, "09:32:00"); // no date before 1971
-    EXPECT_EQ(window.EntryAt(2).body, "长文...\r\n(点击查看更多)");
+    EXPECT_EQ(window.EntryAt(2).body, "长文...\r\n(点击查看更多)\r\n");
     EXPECT_EQ(window.EntryAt(2).source, "盘中直播");
     EXPECT_EQ(window.List()->count(), 3);
     EXPECT_EQ(window.geometry().size(), QSize(200, 220));
+    EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 194, 200));
+    window.show();
+    window.resize(300, 400); // the list follows, less its margins
+    EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 294, 380));
 }
 
 TEST_F(Commentary, SwitchedOffCategoriesAndACommentaryOffAreRefused)
@@ -94,6 +99,18 @@ TEST_F(Commentary, ACutItemOpensAmongTheItemsOfItsOwnSource)
     ASSERT_EQ(opened->records.size(), 2u);
     ASSERT_GE(opened->current, 0);
     EXPECT_EQ(opened->records[std::size_t(opened->current)].item.time, 100000);
+
+    // The caption's page button sends the frame's command of the commentary.
+    opened.reset();
+    int sent = 0;
+    SetCommentaryCommand([&] { ++sent; });
+    const QPoint button = window.PageButton().center();
+    QMouseEvent press(QEvent::MouseButtonPress, button, window.mapToGlobal(button), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(opened);
+    SetCommentaryCommand(nullptr);
     SetCommentaryOpener(nullptr);
 }
 

@@ -102,6 +102,26 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
     for (int tick = 0; tick <= ticker.Length(); ++tick)
         ticker.Scroll();
     EXPECT_LE(ticker.Offset(), ticker.Length());
+    // Forward past the length comes round to 1, backward below 1 to the length.
+    while (ticker.Offset() != ticker.Length())
+        ticker.Scroll();
+    ticker.Scroll();
+    EXPECT_EQ(ticker.Offset(), 1);
+    GetDynNewsSettings().direction = 3;
+    ticker.Scroll();
+    EXPECT_EQ(ticker.Offset(), ticker.Length());
+    GetDynNewsSettings().direction = 2;
+    // Stopped, a ticker stays stopped whatever lays it out again.
+    RestartDynNewsTimers(false);
+    ticker.Layout();
+    EXPECT_FALSE(ticker.IsTimerRunning());
+    RestartDynNewsTimers(true);
+    EXPECT_TRUE(ticker.IsTimerRunning());
+    // Docked, the menu has nothing of the main window, and no announcements while none are held.
+    const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
+    EXPECT_FALSE(MenuTitles(*menu).contains("主窗口"));
+    EXPECT_FALSE(MenuTitles(*menu).contains("查看当前实时公告"));
+    EXPECT_TRUE(MenuTitles(*menu).contains("数据追踪"));
 
     QStringList opened;
     SetDynNewsOpener([&](const QString& link) { opened << link; });
@@ -346,6 +366,16 @@ TEST(Ticker, DraggingScrollsTheContentAndAClickModeOfTwoWaitsForTheSecond)
     press(QEvent::MouseButtonRelease, on + QPoint(30, 0), Qt::NoButton);
     EXPECT_TRUE(ticker.IsTimerRunning());
     EXPECT_EQ(ticker.Settings().direction, 3);
+
+    // The right button ends a press: nothing opens, and the content moves on.
+    opened.clear();
+    press(QEvent::MouseButtonPress, on, Qt::LeftButton);
+    QMouseEvent right(QEvent::MouseButtonRelease, on, ticker.mapToGlobal(on), Qt::RightButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&ticker, &right);
+    EXPECT_TRUE(ticker.IsTimerRunning());
+    press(QEvent::MouseButtonRelease, on, Qt::NoButton);
+    EXPECT_TRUE(opened.isEmpty());
     SetDynNewsOpener(nullptr);
 }
 
@@ -383,6 +413,16 @@ TEST(Ticker, SeveralLinesStackTheItemsAndAFloatingTickerKeepsItsPlace)
     EXPECT_TRUE(back.IsFloating());
     EXPECT_FALSE(back.IsMultiLine());
     EXPECT_EQ(back.floating.topLeft(), QPoint(40, 50));
+
+    // Floating from the start without a place of its own: 300 wide, four lines and the band above them.
+    settings.flags = DynNewsSettings::MultiLine | DynNewsSettings::NewsItems | DynNewsSettings::Floating;
+    settings.floating = {};
+    settings.Save();
+    CWekDynNews* floating = CreateDynNews(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(floating->Floats());
+    EXPECT_EQ(floating->size(), QSize(300, 4 * floating->GetLineHeight() + 26));
+    DestroyAllDynNews(floating);
 }
 
 TEST(TickerSettings, TheSpeedMapsToThePeriodAndChangesActAtOnce)
