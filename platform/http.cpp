@@ -26,7 +26,15 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
     QNetworkRequest request(url);
     if (!limits.followRedirects)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = manager->get(request);
+    QNetworkReply* reply = nullptr;
+    if (limits.post) {
+        request.setRawHeader("Accept", "*/*");
+        request.setHeader(QNetworkRequest::UserAgentHeader, "HttpClient");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        reply = manager->post(request, QByteArray());
+    } else {
+        reply = manager->get(request);
+    }
     // Why the transfer was cut short by us; the reply itself only says that it was cancelled.
     auto cut = std::make_shared<QString>();
     const auto cutShort = [reply, cut](QString reason) {
@@ -43,10 +51,15 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
     if (limits.timeoutWithoutProgress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, timer,
                          [timer, limits] { timer->start(limits.timeout); });
+    if (limits.progress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, receiver, limits.progress);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, cutShort, tooLarge] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (announced.isValid() && announced.toLongLong() > limits.maxBytes)
             cutShort(tooLarge);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (limits.needLength && !announced.isValid() && status >= 200 && status < 300)
+            cutShort("no length announced");
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limits, cutShort, tooLarge] {
         if (reply->bytesAvailable() > limits.maxBytes)
@@ -60,6 +73,8 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
             done(Failure{reply->errorString()});
         else if (reply->bytesAvailable() > limits.maxBytes)
             done(Failure{tooLarge});
+        else if (limits.needLength && !reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+            done(Failure{"no length announced"});
         else if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                  status != 0 && (status < 200 || status >= 300))
             done(Failure{QString("HTTP status %1").arg(status)});

@@ -20,6 +20,12 @@ struct HttpLimits {
     bool followRedirects = true;
     /// On: the time-out counts from the last data that came, so that a long transfer that keeps moving goes on.
     bool timeoutWithoutProgress = false;
+    /// On: the request goes as a POST without a body, the query staying in the address.
+    bool post = false;
+    /// On: an answer that does not announce its length is refused, as a cut one could not be told from a whole one.
+    bool needLength = false;
+    /// Called on the calling thread as the answer comes: the bytes so far and the announced length (-1: none).
+    std::function<void(qint64 received, qint64 total)> progress = {};
 };
 
 /// An http or https address that names a host.

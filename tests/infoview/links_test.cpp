@@ -307,6 +307,7 @@ TEST(AttachLinks, TheLinkNamesTheAddressTheFileAndItsKind)
           "http://a/r&QXINFOQXURL&年报&5", "http://a/r&QXINFOQXURL&年报&-1", "http://a/r&QXINFOQXURL&年报&x"})
         EXPECT_FALSE(ParseAttachLink(refused)) << refused;
     EXPECT_EQ(ParseAttachLink("http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
+    EXPECT_EQ(ParseAttachLink("URL: http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
 }
 
 TEST(ReservationLinks, TheNumberAfterTheMarkerChoosesTheItem)

@@ -133,6 +133,11 @@ TEST(Http, KeepsToItsLimits)
                 client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
                 for (int i = 0; i < 6; ++i)
                     QTimer::singleShot(60 * (i + 1), client, [client] { client->write("x"); });
+            } else if (request.startsWith("POST /page?id=1 ") && request.contains("User-Agent: HttpClient")) {
+                client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nposted");
+            } else if (request.startsWith("POST /unannounced")) {
+                client->write("HTTP/1.0 200 OK\r\n\r\nwhole?");
+                client->disconnectFromHost();
             } else if (request.startsWith("GET /moved")) {
                 client->write("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
             }
@@ -157,6 +162,18 @@ TEST(Http, KeepsToItsLimits)
     EXPECT_EQ(HttpGetBlocking(url("slow"), {}, {.timeout = 200ms, .timeoutWithoutProgress = true}).ValueOr({}),
               "xxxxxx");
     EXPECT_FALSE(HttpGetBlocking(QUrl::fromLocalFile(QCoreApplication::applicationFilePath())));
+
+    // A file that is posted for keeps the query in the address, and must say how long it is.
+    std::vector<std::pair<qint64, qint64>> progress;
+    const HttpLimits file{.post = true, .needLength = true, .progress = [&](qint64 received, qint64 total) {
+                              progress.emplace_back(received, total);
+                          }};
+    EXPECT_EQ(HttpGetBlocking(url("page?id=1"), {}, file).ValueOr({}), "posted");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{6, 6}));
+    const Result<QByteArray> unsure = HttpGetBlocking(url("unannounced"), {}, file);
+    ASSERT_FALSE(unsure);
+    EXPECT_EQ(unsure.Reason(), "no length announced");
 }
 
 } // namespace

@@ -115,6 +115,8 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->setAllColumnsShowFocus(true);
         list->setMinimumHeight(170);
+        // Every column keeps the width it is given, so that the marks stand under their headings.
+        list->header()->setStretchLastSection(false);
         grid->addWidget(list, 4, 0, 1, 4);
     }
     grid->addWidget(m_text, 5, 0, 1, 4);

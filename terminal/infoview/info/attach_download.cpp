@@ -91,7 +91,11 @@ std::optional<AttachLink> ParseAttachLink(const QString& text)
     const QString name = QUrl::fromPercentEncoding(pieces[1].toUtf8()).trimmed();
     if (name.isEmpty() || !number || kind < 0 || kind >= int(std::size(kAttachExtensions)))
         return std::nullopt;
-    return AttachLink{.url = QUrl(text.left(std::max<qsizetype>(0, marker - 1))), .name = name, .kind = kind};
+    QString address = text.left(std::max<qsizetype>(0, marker - 1));
+    // Some pages write the address as "URL: http://...".
+    if (address.left(4).toUpper() == "URL:")
+        address = address.mid(4).trimmed();
+    return AttachLink{.url = QUrl(address), .name = name, .kind = kind};
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
@@ -183,6 +187,14 @@ bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
     m_progress->setRange(0, 0);
     m_progress->setFormat("建立链接...");
     const QString extension = link->Extension();
+    // The bar counts the bytes once the server has said how many come.
+    const auto progress = [bar = QPointer(m_progress)](qint64 received, qint64 total) {
+        if (!bar || total <= 0)
+            return;
+        bar->setFormat("%p%");
+        bar->setRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
+        bar->setValue(int(std::min(received, total)));
+    };
     HttpGet(link->url, this,
             [this, extension](Result<QByteArray> content) {
                 if (!content || content->isEmpty()) {
@@ -194,7 +206,13 @@ bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
                     QMessageBox::warning(this, "提示", "无法创建文件,文件是否打开?");
                 Done(path);
             },
-            {.timeout = kTimeout, .maxBytes = kMaxFileBytes, .followRedirects = false, .timeoutWithoutProgress = true});
+            {.timeout = kTimeout,
+             .maxBytes = kMaxFileBytes,
+             .followRedirects = false,
+             .timeoutWithoutProgress = true,
+             .post = true,
+             .needLength = true,
+             .progress = progress});
     return true;
 }
 

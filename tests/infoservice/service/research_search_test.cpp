@@ -316,6 +316,9 @@ TEST_F(ResearchWindow, AReportLinkOpensOnlyAWholeFileThatWasNotMoved)
     ASSERT_TRUE(path.endsWith(".PDF")) << path.toStdString();
     ASSERT_EQ(files, QStringList{path});
     EXPECT_TRUE(ReadFile(path)->startsWith("%PDF-"));
+    // The file is posted for, its query in the address.
+    EXPECT_TRUE(service.Requests().contains("POST /RSCH/Report.aspx?wjs=600000_2"))
+        << service.Requests().join('|').toStdString();
     QFile::remove(path);
     for (const char* id : {"missing", "cut", "moved"})
         EXPECT_EQ(fetch(id), "") << id;
