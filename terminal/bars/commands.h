@@ -41,6 +41,7 @@ enum : CommandId {
     ServiceList = 41122,
     InfoLinkList = 28573,
     ExternalLinkList = 28574,
+    ExternalTradingList = 28580,
 
     Browser = 28490,
     InfoTree = 28508,

@@ -213,7 +213,7 @@ MenuItems NewsMenu()
 {
     return Join({
         {{"个股资料\tF10", Page::StockInfo}, {"资讯树\tCtrl+F1", InfoTree}, {"浏览器\tCtrl+F10", Browser}},
-        {{"无", InfoLinkList}, {"无", ExternalLinkList}},
+        {{"无", InfoLinkList}, {"无", ExternalLinkList}, {"无", ExternalTradingList}},
         {{"资讯检索(&F)...", InfoSearch},
          {"资讯收藏夹(&S)...", InfoFavourites},
          {"实时解盘(&R)", Commentary},

@@ -152,8 +152,16 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
 {
     const auto hasInfo = [&frame] { return HasCompanyInfo(FrameStock(frame)); };
     commands.Add(PageCommand::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
-    // The company's web page where the settings name one, else the company information of the provider.
-    commands.Add(PageCommand::StockInfoPage, {.run = [&frame] { ShowF10WebPage(frame); }, .enabled = hasInfo});
+    // The company's web page where the settings name one, else the company information of the provider. The button's
+    // own link needs no stock; another market's stock or index hears that it has no such page.
+    commands.Add(PageCommand::StockInfoPage,
+                 {.run = [&frame] { ShowF10WebPage(frame); },
+                  .enabled =
+                      [&frame] {
+                          const StockRecord* stock = FrameStock(frame);
+                          return !GetToolBarLink(PageCommand::StockInfoPage).isEmpty() ||
+                                 (stock && stock->stockCode != StockCode(kMarketShanghai | 1, "000001"));
+                      }});
     AddWebLinkCommands(commands, frame);
     AddMarketLinkCommands(commands, frame);
     commands.Add(InfoCommand::ToolBarLink, {.run = [&frame] {

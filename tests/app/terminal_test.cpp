@@ -192,6 +192,24 @@ TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
     EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
 }
 
+// The outside links and the outside trading links each fill their own four ids; a fifth link does not take the id of
+// the single links that follow.
+TEST_F(Terminal, TheOutsideLinksAndTradingLinksKeepToTheirOwnIds)
+{
+    IniFile links(GetSettingFile("SollenStar.ini"));
+    for (int entry = 1; entry <= 6; ++entry)
+        links.Set("外部超连接设置", QString("网站%1").arg(entry), QString("http://127.0.0.1:1/%1;url").arg(entry));
+    links.Set("外部委托设置", "券商交易", "券商;xiadan;Tools/none.exe");
+    const auto commandsOf = [this](CommandId placeholder) {
+        std::vector<CommandId> ids;
+        for (const MenuItem& item : StateOf(placeholder).replacement.value_or(MenuItems{}))
+            ids.push_back(item.command);
+        return ids;
+    };
+    EXPECT_EQ(commandsOf(28574), (std::vector<CommandId>{28575, 28576, 28577, 28578}));
+    EXPECT_EQ(commandsOf(28580), (std::vector<CommandId>{28581}));
+}
+
 TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));

@@ -22,6 +22,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/tabs/cool_tab.h"
@@ -34,6 +35,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -436,6 +438,33 @@ TEST_F(InfoPages, AToolBarButtonOpensItsOwnLinkInTheBrowserPage)
     EXPECT_EQ(address->text(), "http://bar.example/f10");
 }
 
+// The button's own link does not depend on the stock in front; without one, an index hears that it has no F10 page.
+TEST_F(InfoPages, TheF10ButtonRunsOnAnIndexToo)
+{
+    m_home.WriteText("Setting/SollenStar.ini", "[工具条链接]\r\n4=http://bar.example/f10\r\n");
+    WriteProfileString("F10URL", "Url", "http://f10.example/%s.html");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kShanghaiIndex}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+        EXPECT_EQ(user.Texts(), QStringList{"提示"});
+    }
+    EXPECT_EQ(&m_desk.Active(), &chart);
+
+    const ScopedHook positions(SetToolBarPositionQuery, [](int command) -> std::optional<int> {
+        return command == PageCommand::StockInfoPage ? std::optional(3) : std::nullopt;
+    });
+    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+    auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+    ASSERT_TRUE(browser);
+    QLineEdit* address = browser->findChild<QLineEdit*>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->text(), "http://bar.example/f10");
+}
+
 TEST_F(InfoPages, TheDecisionLinesAreSetOnTheChartAndTheIndexLendsItsLineToAStock)
 {
     ASSERT_TRUE(LoadFormulaLibrary());
@@ -531,6 +560,22 @@ TEST_F(InfoPages, ATradingLinkStartsItsProgramWithItsParametersInItsFolder)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts),
               QStringList({QFileInfo(m_home.Path("Tools")).canonicalFilePath(), "--fast", "a b"}));
+    // The broker's program named by its full path starts where it is; a path without one is the program folder's.
+    written.close();
+    const QTemporaryDir broker;
+    const QString outside = broker.filePath("trade.sh");
+    ASSERT_TRUE(QFile::copy(tool, outside));
+    QFile(outside).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(marker);
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "下单;xiadan;" + outside + ";outside;无;无;48", "下单", "交易"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(marker).size() > 0; }));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts).value(1), "outside");
+    written.close();
+    EXPECT_FALSE(ExecuteLinkSpec(frame, "下单;xiadan;" + outside + ";x;无;无;48", "下单", "_系统信息_"));
+    QFile::remove(marker);
+    ASSERT_TRUE(ExecuteLinkSpec(frame, "下单;xiadan;elsewhere\\run.sh;inside;无;无;48", "下单", "交易"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(marker).size() > 0; }));
     // Without a name the entry is not complete, and nothing starts.
     EXPECT_FALSE(ExecuteLinkSpec(frame, "无;xiadan;run.sh;x;无;无;48", "下单", "交易"));
     EXPECT_TRUE(ExecuteLinkSpec(frame, "接口;xiadan;KavTestOutData.dll;abc;7;无;0", "接口", "交易"));

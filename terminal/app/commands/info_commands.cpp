@@ -35,9 +35,14 @@ namespace {
 
 constexpr CommandId kFirstInfoLink = 28514;
 constexpr CommandId kLastInfoLink = 28572;
+// Four outside links and four outside trading links, each group after its placeholder; the ids between and after
+// them belong to the single links.
 constexpr CommandId kFirstOutsideLink = 28575;
-constexpr CommandId kLastOutsideLink = 28590;
+constexpr CommandId kLastOutsideLink = 28578;
 constexpr char kOutsideLinkSection[] = "外部超连接设置";
+constexpr CommandId kFirstTradingLink = 28581;
+constexpr CommandId kLastTradingLink = 28584;
+constexpr char kTradingLinkSection[] = "外部委托设置";
 constexpr CommandId kServicePlaceholder = 41122; ///< "请登陆!用户功能限制"
 constexpr CommandId kLastService = 41222;
 constexpr char kServiceFile[] = "ServiceTree.ini";
@@ -46,6 +51,11 @@ constexpr char kServiceFile[] = "ServiceTree.ini";
 std::vector<LinkEntry> OutsideLinks()
 {
     return LoadLinkEntries(GetSettingFile("SollenStar.ini"), kOutsideLinkSection);
+}
+
+std::vector<LinkEntry> TradingLinks()
+{
+    return LoadLinkEntries(GetSettingFile("SollenStar.ini"), kTradingLinkSection);
 }
 
 QStringList Keys(const std::vector<LinkEntry>& entries)
@@ -68,12 +78,6 @@ std::vector<LinkEntry> TreeLinks()
     std::vector<LinkEntry> entries = LoadLinkEntries(InfoTreePath());
     std::erase_if(entries, [](const LinkEntry& entry) { return entry.key == kMenuSeparatorKey; });
     return entries;
-}
-
-/// Runs a link of the settings file's section, counted over the keys with values; nothing for an empty one.
-void RunSettingLink(CMainFrame& frame, const QString& section, int index)
-{
-    RunEntry(frame, LoadLinkEntries(GetSettingFile("SollenStar.ini"), section), index);
 }
 
 /// The link of an entry of the information tree by its key, as the help and forum items name it.
@@ -116,8 +120,6 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
         kFirstChat, kLastChat,
         {.run = [&frame](CommandId) { StartChat(&frame); }, .available = [](CommandId) { return IsChatOffered(); }});
     constexpr CommandId kSingleLink2 = 28579;
-    constexpr CommandId kFirstTradingLink = 28581;
-    constexpr CommandId kLastTradingLink = 28584;
     constexpr CommandId kProgramSettings = 28585;
     constexpr CommandId kSingleLink = 28586;
     constexpr CommandId kOnlineHelp = 30449;
@@ -156,9 +158,6 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.AddRange(kFirstTradingLink, kLastTradingLink, {.run = [&frame](CommandId id) {
-                          RunSettingLink(frame, "外部委托设置", int(id - kFirstTradingLink));
-                      }});
     commands.Add(kOnlineHelp, {.run = [&frame] {
                      LinkEntry help = TreeLinkNamed("网上帮助");
                      if (help.link.isEmpty()) {
@@ -228,6 +227,11 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                              .last = kLastOutsideLink,
                              .texts = [] { return Keys(OutsideLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); }});
+    AddChoiceList(commands, {.placeholder = BarCommand::ExternalTradingList,
+                             .first = kFirstTradingLink,
+                             .last = kLastTradingLink,
+                             .texts = [] { return Keys(TradingLinks()); },
+                             .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); }});
 }
 
 } // namespace kav

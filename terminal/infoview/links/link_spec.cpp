@@ -66,7 +66,9 @@ bool StartLinkedProgram(const QString& relative, const QStringList& arguments, c
     return RunExternalProgram(*path, arguments, workFolder, kindText) > 32;
 }
 
-/// "name;xiadan;program;parameters;kind;folder;flags": the fields of an external-program entry.
+/// "name;xiadan;program;parameters;kind;folder;flags": the fields of an external-program entry. The user's trading
+/// program may lie anywhere when the entry names it by its full path; a program named without one is the program
+/// folder's file of that name.
 bool StartTradingLink(const LinkSpec& spec, const QString& section)
 {
     const QString title = spec.fields.value(0).trimmed();
@@ -74,9 +76,22 @@ bool StartTradingLink(const LinkSpec& spec, const QString& section)
     if (!IsSet(title) || !IsSet(program))
         return false;
     const QString parameters = spec.fields.value(3).trimmed();
-    const QString kindText = spec.fields.value(4).trimmed();
-    return StartLinkedProgram(program, IsSet(parameters) ? QProcess::splitCommand(parameters) : QStringList(), section,
-                              spec.fields.value(5).trimmed(), IsSet(kindText) ? kindText : QString());
+    const QStringList arguments = IsSet(parameters) ? QProcess::splitCommand(parameters) : QStringList();
+    const QString kindText = IsSet(spec.fields.value(4).trimmed()) ? spec.fields.value(4).trimmed() : QString();
+    const QString folder = spec.fields.value(5).trimmed();
+    const QString path = QString(program).replace('\\', '/');
+    if (!QDir::isAbsolutePath(path) || QFileInfo(path).suffix().compare("dll", Qt::CaseInsensitive) == 0)
+        return StartLinkedProgram(QFileInfo(path).fileName(), arguments, section, folder, kindText);
+    if (section == kInfoTreeSection) {
+        WriteRunLog("资讯树的服务器条目不能启动程序: " + program);
+        return false;
+    }
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isExecutable()) {
+        WriteRunLog("没有找到委托程序: " + program);
+        return false;
+    }
+    const QString workFolder = IsSet(folder) && QFileInfo(folder).isDir() ? folder : QFileInfo(path).absolutePath();
+    return RunExternalProgram(path, arguments, workFolder, kindText) > 32;
 }
 
 bool IsConfiguredHost(const QUrl& url)
