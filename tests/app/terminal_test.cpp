@@ -267,6 +267,18 @@ TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
     EXPECT_FALSE(StateOf(BarCommand::CorrectData).enabled);
 }
 
+// The custom stocks' quotes are shown in place of a browser page in front, which goes.
+TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
+{
+    Window().RouteCommand(BarCommand::Browser);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    ASSERT_TRUE(WaitFor([&] { return PageCount() == pages - 1; }));
+    EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser);
+    EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
+}
+
 TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
 {
     Window().RouteCommand(42008);

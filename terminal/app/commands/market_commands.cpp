@@ -10,12 +10,15 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "infoservice/theme/pyr_page.h"
+#include "infoview/pages/view_info.h"
 #include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace kav {
@@ -155,6 +158,35 @@ void ToggleMyPage(CQXChildFrame& frame)
     myPage = page;
 }
 
+/// The page in front gets the key F6 of the custom stocks; a browser page in front goes first, later, as the command
+/// may run in that very page.
+void ShowCustomStockQuotes(CMainFrame& main)
+{
+    const auto pressF6 = [](CMainFrame& window) {
+        CQXChildFrame* active = window.Pages().GetActiveChildFrame();
+        if (CViewCutPage* page = active ? active->GetCurrentCutPage() : nullptr) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+            QApplication::sendEvent(page, &press);
+        }
+    };
+    CQXChildFrame* active = main.Pages().GetActiveChildFrame();
+    const auto* info = active ? dynamic_cast<const CViewInfo*>(active->GetCurrentCutPage()) : nullptr;
+    if (!info || info->GetMode() != CViewInfo::Mode::Browser || !main.Pages().CanClose()) {
+        pressF6(main);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        &main,
+        [window = QPointer(&main), browser = QPointer(active), pressF6] {
+            if (!window)
+                return;
+            if (browser)
+                window->ClosePage(*browser);
+            pressF6(*window);
+        },
+        Qt::QueuedConnection);
+}
+
 std::vector<const StockRecord*> HongKongIndices()
 {
     const MarketTable* table = FindMarketTableExact(kMarketHongKongIndex);
@@ -196,7 +228,7 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                                                                          : std::optional(kMarketShenzhenGrowthBoard);
     });
 
-    commands.Add(BarCommand::CustomStockQuotes, {.run = [&view] { view.OpenPage(MakeBlockPage(kSelfBlockName)); }});
+    commands.Add(BarCommand::CustomStockQuotes, {.run = [&frame] { ShowCustomStockQuotes(frame.MainFrame()); }});
     commands.AddRange(BarCommand::FirstChangeRanking, AppCommand::LastChangeRanking, {.run = [&view](CommandId id) {
                           if (const auto page =
                                   FillQuickPageParam(kFirstRankingNumber + id - BarCommand::FirstChangeRanking))
