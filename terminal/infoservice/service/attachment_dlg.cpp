@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -61,8 +62,9 @@ bool HasOpenCommand(const QString& fileName)
 
 CDlgInfoAttachment::CDlgInfoAttachment(const QString& fileName, InfoQuery query, QWidget* parent)
     : CWekBaseDialog(kDialogId, parent), m_fileName(fileName), m_name(new QLabel(fileName, this)),
-      m_check(new QLabel(this)), m_progress(new QProgressBar(this)), m_autoOpen(new QCheckBox("自动打开文件", this)),
-      m_open(CreateButton("打开", 10431)), m_download(CreateOkButton("下载"))
+      m_check(new QLabel(this)), m_icon(new QLabel(this)), m_progress(new QProgressBar(this)),
+      m_autoOpen(new QCheckBox("自动打开文件", this)), m_open(CreateButton("打开", 10431)),
+      m_download(CreateOkButton("下载"))
 {
     setWindowTitle("文件下载");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,7 +85,8 @@ CDlgInfoAttachment::CDlgInfoAttachment(const QString& fileName, InfoQuery query,
     grid->addWidget(new QLabel("文件名称", this), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 3);
     grid->addWidget(new QLabel("检测结果", this), 1, 0);
-    grid->addWidget(m_check, 1, 1, 1, 3);
+    grid->addWidget(m_check, 1, 1, 1, 2);
+    grid->addWidget(m_icon, 1, 3);
     grid->addWidget(m_progress, 2, 0, 1, 4);
     grid->addWidget(m_autoOpen, 3, 0, 1, 2);
     grid->addWidget(m_open, 4, 1);
@@ -134,6 +137,13 @@ void CDlgInfoAttachment::OnInitDialog()
                     QDesktopServices::openUrl(QUrl(link));
             });
         }
+    }
+    // The desktop's icon for the kind of file, where its theme has one.
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(m_fileName, QMimeDatabase::MatchExtension);
+    if (const QIcon icon = QIcon::fromTheme(kind.iconName(), QIcon::fromTheme(kind.genericIconName()));
+        !icon.isNull()) {
+        setWindowIcon(icon);
+        m_icon->setPixmap(icon.pixmap(32, 32));
     }
     m_autoOpen->setChecked(true);
     m_open->setEnabled(false);

@@ -69,6 +69,7 @@ private:
     QString m_stored;
     QLabel* m_name;
     QLabel* m_check;
+    QLabel* m_icon;
     QProgressBar* m_progress;
     QCheckBox* m_autoOpen;
     QPushButton* m_open;

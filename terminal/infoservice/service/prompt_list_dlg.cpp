@@ -10,6 +10,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -83,9 +84,12 @@ void CZubPrompList::FillList()
     m_list->setPalette(colours);
     m_list->setFont(SchemeFont(FontId::InfoText).ToQFont());
     m_list->clear();
+    m_list->setIconSize(QSize(16, 16));
+    const QIcon icon(":/kav/infoservice/prompt_item.svg");
     // The whole ring, newest first; a record cut short is left out.
     for (const QByteArray& record : ReadPromptList(m_folder)) {
         auto* item = new QTreeWidgetItem(m_list, {PromptListText(record)});
+        item->setIcon(0, icon);
         item->setData(0, Qt::UserRole, record);
     }
     // Each text begins with its date and time, so the newest stands first.

@@ -48,6 +48,7 @@ TEST(PromptList, ListsTheWholeRingNewestFirstAfterItWraps)
     EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 2)->text(0).endsWith("第5条"));
     EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("去年的"));
     EXPECT_EQ(dialog.windowTitle(), "信息列表");
+    EXPECT_FALSE(dialog.List()->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
 }
 
 TEST(PromptList, AnItemOpensByItsNameAndClosesTheList)
