@@ -214,8 +214,10 @@ void CCorvelApp::StartLoginPopups()
         m_newsPopup = new CNewsInfoDlg(m_mainFrame.get());
         m_newsPopup->Start();
     }
-    if (!m_advertPopup)
+    if (!m_advertPopup) {
         m_advertPopup = new CAdvertPopupDlg(m_mainFrame.get());
+        connect(m_advertPopup, &CAdvertPopupDlg::PendingChanged, m_mainFrame.get(), &CMainFrame::SetAdvertPending);
+    }
     if (m_mainFrame->isVisible())
         m_advertPopup->StartAdvertTimer();
     // The picture of the log-in window comes first, then the strategy tip.

@@ -430,8 +430,16 @@ void CMainFrame::HideToTray()
 {
     if (!m_tray)
         m_tray = std::make_unique<TrayIcon>(*this);
+    m_tray->SetAlert(m_advertPending);
     m_tray->show();
     hide();
+}
+
+void CMainFrame::SetAdvertPending(bool pending)
+{
+    m_advertPending = pending;
+    if (m_tray)
+        m_tray->SetAlert(pending);
 }
 
 void CMainFrame::ShowMainWindow()

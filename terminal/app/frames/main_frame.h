@@ -55,6 +55,8 @@ public:
     void OnRefreshTable();
     /// Saves what the window remembers and hides it.
     void PrepareExit();
+    /// An advert waits for the user: the tray icon says so while the window is hidden there.
+    void SetAdvertPending(bool pending);
 
     /// The product's name, with the delay of Hong Kong quotes if there is one.
     QString GetFrameTitle() const;
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<CQXDocManager> m_pages;
     std::unique_ptr<FrameBars> m_bars;
     std::unique_ptr<TrayIcon> m_tray;
+    bool m_advertPending = false;
     NoticeWindow* m_notices;
     GlobalHotKey* m_hotKey;
     std::unique_ptr<BackgroundJobs> m_jobs;

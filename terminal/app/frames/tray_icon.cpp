@@ -3,9 +3,32 @@
 #include "app/commands.h"
 #include "platform/gui/commands.h"
 
-namespace kav {
+#include <QPainter>
 
-TrayIcon::TrayIcon(QWidget& window) : QSystemTrayIcon(window.windowIcon())
+namespace kav {
+namespace {
+
+/// The icon with a red dot in its upper right corner.
+QIcon MarkedIcon(const QIcon& plain)
+{
+    constexpr int kSize = 32;
+    QPixmap picture = plain.pixmap(kSize, kSize);
+    if (picture.isNull()) {
+        picture = QPixmap(kSize, kSize);
+        picture.fill(Qt::transparent);
+    }
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(QColor(230, 30, 30));
+    painter.drawEllipse(QRect(kSize / 2, 1, kSize / 2 - 2, kSize / 2 - 2));
+    return QIcon(picture);
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QWidget& window)
+    : QSystemTrayIcon(window.windowIcon()), m_plain(window.windowIcon()), m_marked(MarkedIcon(m_plain))
 {
     setToolTip("Kavlo软件");
     FillMenu(m_menu,
@@ -19,6 +42,12 @@ TrayIcon::TrayIcon(QWidget& window) : QSystemTrayIcon(window.windowIcon())
         if (reason == Trigger || reason == DoubleClick)
             PostCommand(&window, AppCommand::ShowMainWindow);
     });
+}
+
+void TrayIcon::SetAlert(bool alert)
+{
+    m_alert = alert;
+    setIcon(alert ? m_marked : m_plain);
 }
 
 } // namespace kav

@@ -11,8 +11,15 @@ public:
     /// `window` gets the commands of the icon's menu.
     explicit TrayIcon(QWidget& window);
 
+    /// The icon with a mark that something waits to be seen, or the plain one.
+    void SetAlert(bool alert);
+    bool IsAlert() const { return m_alert; }
+
 private:
     QMenu m_menu;
+    QIcon m_plain;
+    QIcon m_marked;
+    bool m_alert = false;
 };
 
 } // namespace kav

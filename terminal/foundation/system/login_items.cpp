@@ -33,6 +33,11 @@ const Grid0Item* First(LoginItemList list)
 
 } // namespace
 
+bool HasLoginItems()
+{
+    return FindExport<KavGetInfoFunction>("KavGetInfo") && FindExport<KavDeleteInfoFunction>("KavDeleteInfo");
+}
+
 std::optional<LoginItem> FirstLoginItem(LoginItemList list)
 {
     const Grid0Item* item = First(list);

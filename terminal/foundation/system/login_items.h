@@ -21,6 +21,8 @@ struct LoginItem {
     QString text3{};
 };
 
+/// Whether the login library gives items and takes them back.
+bool HasLoginItems();
 /// The first item that waits in the list; it stays there until it is deleted.
 std::optional<LoginItem> FirstLoginItem(LoginItemList list);
 /// Hands the first item of the list back to the library when it is still the one of that id.

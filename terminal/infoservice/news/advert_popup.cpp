@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,11 +64,31 @@ CAdvertPopupDlg::~CAdvertPopupDlg()
 {
     if (m_mainWindow)
         m_mainWindow->removeEventFilter(this);
+    ClearAdvertFolder();
 }
 
 void CAdvertPopupDlg::StartAdvertTimer()
 {
-    m_timer.start(std::chrono::seconds(m_interval));
+    // Without the login library's adverts there is nothing to wait for.
+    if (HasLoginItems())
+        m_timer.start(std::chrono::seconds(m_interval));
+}
+
+void CAdvertPopupDlg::ClearAdvertFolder()
+{
+    const QDir folder(GetSettingFile(kFolder));
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString suffix = file.suffix().toLower();
+        if (suffix == "dat" || suffix == "ini" || file.isHidden() || !file.isWritable() || file.isSymLink())
+            continue;
+        QFile::remove(file.absoluteFilePath());
+    }
+}
+
+void CAdvertPopupDlg::SetPending(bool pending)
+{
+    if (std::exchange(m_pending, pending) != pending)
+        emit PendingChanged(pending);
 }
 
 QString CAdvertPopupDlg::ShownFile(const QString& user)
@@ -126,7 +147,7 @@ void CAdvertPopupDlg::Present(int id, const QImage& image, const QString& link)
     m_picture->setPixmap(QPixmap::fromImage(image));
     m_picture->setGeometry(kFrame.width() / 2, kFrame.height() - kFrame.width() / 2, image.width(), image.height());
     resize(image.size() + kFrame);
-    m_pending = true;
+    SetPending(true);
     if (m_mainWindow) {
         const QRect around = m_mainWindow->isVisible() ? m_mainWindow->frameGeometry() : screen()->availableGeometry();
         move(around.center() - rect().center());
@@ -203,7 +224,7 @@ void CAdvertPopupDlg::keyPressEvent(QKeyEvent* event)
 
 void CAdvertPopupDlg::closeEvent(QCloseEvent* event)
 {
-    m_pending = false;
+    SetPending(false);
     m_picture->clear();
     StartAdvertTimer();
     QWidget::closeEvent(event);

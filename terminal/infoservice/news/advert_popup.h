@@ -38,6 +38,13 @@ public:
     void OnAdvertTimer();
     /// The file of the ids that this user has been shown.
     static QString ShownFile(const QString& user);
+    /// Removes what the adverts left in their folder: every plain file but the lists of ids (".dat") and the
+    /// settings (".ini").
+    static void ClearAdvertFolder();
+
+signals:
+    /// An advert waits to be seen, or no longer does: the tray icon says so while the main window is hidden.
+    void PendingChanged(bool pending);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +60,7 @@ private:
     bool WasShown(int id) const;
     void Present(int id, const QImage& image, const QString& link);
     void ShowPending();
+    void SetPending(bool pending);
 
     QPointer<QWidget> m_mainWindow;
     QTimer m_timer;

@@ -254,8 +254,9 @@ void CDlgAutoInfoPrompt::paintEvent(QPaintEvent*)
     const PromptText shown = Shown();
     painter.setFont(BodyFont());
     painter.setPen(Qt::white);
+    // A prompt without a heading of its own shows none.
     painter.drawText(QRect(QPoint(10, 8), QPoint(PinArea().left() - 5, 28)), Qt::AlignLeft | Qt::TextSingleLine,
-                     shown.heading.isEmpty() ? "信息速递" : shown.heading);
+                     shown.heading);
     painter.setPen(Qt::black);
     painter.drawText(TextArea(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.body);
 }

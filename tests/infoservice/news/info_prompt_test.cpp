@@ -68,6 +68,13 @@ TEST(InfoPrompt, APushForThisTerminalPopsUpAtTheBottomRight)
     EXPECT_EQ(CDlgAutoInfoPrompt::LastPromptNumber(), 9u);
     const QRect frame = main.frameGeometry();
     EXPECT_EQ(prompt->geometry().bottomRight(), QPoint(frame.right() - 4, frame.bottom() - 26));
+    // The pin mark neither closes nor moves the pop-up.
+    const QPoint at = prompt->pos();
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, prompt->PinArea().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->pos(), at);
 
     // A click on the text opens the item as a system entry, "%s" kept as it is.
     QString opened;
@@ -85,6 +92,24 @@ TEST(InfoPrompt, APushForThisTerminalPopsUpAtTheBottomRight)
         QPointer<CDlgAutoInfoPrompt> refused = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&main, false);
         EXPECT_TRUE(WaitFor([&] { return refused.isNull(); }));
     }
+}
+
+TEST(InfoPrompt, APromptWithoutBracketsShowsNoHeading)
+{
+    const TempHome home;
+    const auto headingPixels = [](const QString& text) {
+        CDlgAutoInfoPrompt::ReceivePush(nullptr, QuoteServer::BuildInfoPrompt(1, "a.txt", text));
+        QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(nullptr, false);
+        const QImage shot = prompt->grab().toImage();
+        int white = 0;
+        for (int y = 8; y < 28; ++y)
+            for (int x = 10; x < prompt->PinArea().left() - 5; ++x)
+                white += shot.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+        prompt->close();
+        return white;
+    };
+    EXPECT_GT(headingPixels("[标题]正文"), 0);
+    EXPECT_EQ(headingPixels("只有正文"), 0);
 }
 
 TEST(InfoPrompt, ANameThatCouldBreakTheTreeOpensNothing)

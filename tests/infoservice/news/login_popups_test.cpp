@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +123,8 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     ASSERT_TRUE(WaitFor([&] { return mainWindow.isActiveWindow(); }));
     CAdvertPopupDlg popup(&mainWindow);
     EXPECT_EQ(popup.Interval(), CAdvertPopupDlg::kDefaultInterval);
+    std::vector<bool> pending;
+    QObject::connect(&popup, &CAdvertPopupDlg::PendingChanged, [&](bool now) { pending.push_back(now); });
 
     popup.OnAdvertTimer();
     EXPECT_FALSE(popup.IsAdvertPending());
@@ -143,12 +146,26 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     EXPECT_TRUE(popup.isVisible());
     popup.close();
     EXPECT_FALSE(popup.IsAdvertPending());
+    EXPECT_EQ(pending, (std::vector<bool>{true, false})); // what the tray icon follows
 
     // The picture that is no web address is never fetched, and the item goes back to the library.
     popup.OnAdvertTimer();
     EXPECT_FALSE(popup.IsAdvertPending());
     EXPECT_FALSE(FirstLoginItem(LoginItemList::Adverts));
     EXPECT_EQ(m_site.requests, 1);
+}
+
+TEST_F(LoginItems, AGoneAdvertLeavesOnlyTheListsAndSettingsInItsFolder)
+{
+    for (const char* name : {"7.bmp", "7.gif", "alice.dat", "config.INI"})
+        m_home.Write(QString("Setting/PopupInfo/advert/") + name, "x");
+    {
+        QWidget mainWindow;
+        CAdvertPopupDlg popup(&mainWindow);
+    }
+    QStringList left = QDir(m_home.Path("Setting/PopupInfo/advert")).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"alice.dat", "config.INI"}));
 }
 
 TEST_F(LoginItems, AdvertsOfAUserWhoseNameIsNoFileNameStayInTheirFolder)
