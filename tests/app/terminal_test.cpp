@@ -1085,14 +1085,21 @@ TEST_F(Terminal, ASavedChartPageBringsBackItsColumnsTab)
     ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
     Page().GetRightView()->ShowPanelType(RightTab::Finance);
     SaveAs("财务页");
+    // A window tab that the stock's tabs lack joins them when it is shown.
+    Page().GetRightView()->ShowPanelType(RightTab::BigOrders);
+    SaveAs("大单页");
     ASSERT_TRUE(Start());
 
     for (const auto& [name, kind, tab] : {std::tuple{"除权页", PanelKind::Trend, RightTab::Placing},
-                                          std::tuple{"财务页", PanelKind::KLine, RightTab::Finance}}) {
+                                          std::tuple{"财务页", PanelKind::KLine, RightTab::Finance},
+                                          std::tuple{"大单页", PanelKind::KLine, RightTab::BigOrders}}) {
         ASSERT_TRUE(Window().Pages().OpenUserPage(name)) << name;
         ProcessEvents();
         EXPECT_EQ(View().GetPanelKind(), kind) << name;
         EXPECT_EQ(Page().GetRightView()->GetPanelType(), tab) << name;
+        CommandState state{.id = CommandId(tab)};
+        ASSERT_TRUE(Page().GetRightView()->UpdateCommand(state)) << name;
+        EXPECT_TRUE(state.enabled && state.checked == true) << name;
     }
 
     // A file of the page alone, as written before the column was kept, opens with the chart's own tab.

@@ -2,9 +2,12 @@
 #include "column/manager/window_panel.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
+#include "comm/sender.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "tests/column/column_fixture.h"
+
+#include <QScopeGuard>
 
 namespace kav {
 namespace {
@@ -184,6 +187,37 @@ TEST_F(ShortTermTest, AWindowTabHidesItsWindowWhenADrawnTabComes)
     Bottom().SetActiveTab(RightTab::ShortTermAlerts);
     EXPECT_FALSE(panel->Window()->isVisible());
     SetTabWindowFactory(RightTab::Finance, {});
+}
+
+TEST_F(ShortTermTest, AWindowTabAsksOnlyWhileRequestsGoOut)
+{
+    // A window that asks for its market once would wait for nothing after a request that was never sent.
+    int asked = 0;
+    SetTabWindowFactory(RightTab::BigOrders, {.create = [](QWidget* parent) { return new QWidget(parent); },
+                                              .follow = [](QWidget*, const StockRecord&) {},
+                                              .request =
+                                                  [&asked](QWidget*, std::uint8_t) {
+                                                      ++asked;
+                                                      return std::vector<QByteArray>{QByteArray("packet")};
+                                                  }});
+    const auto restore = qScopeGuard([] {
+        SetRequestSendEnabled(true);
+        SetTabWindowFactory(RightTab::BigOrders, {});
+    });
+    SetRequestSendEnabled(false);
+    Bottom().SetActiveTab(RightTab::BigOrders);
+    auto* panel = dynamic_cast<CDrawRWindowPanel*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(panel);
+    RequestCycle held = RequestCycle::Next();
+    panel->MakeDataRequest(held);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(held.packets.empty());
+
+    SetRequestSendEnabled(true);
+    RequestCycle sent = RequestCycle::Next();
+    panel->MakeDataRequest(sent);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(sent.packets.size(), 1u);
 }
 
 TEST(ShortTermAlertText, TakesTheLowestKindAndItsColour)

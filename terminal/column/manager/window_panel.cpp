@@ -1,5 +1,6 @@
 #include "column/manager/window_panel.h"
 
+#include "comm/sender.h"
 #include "drawbase/view/qx_view.h"
 #include "drawbase/view/request_cycle.h"
 
@@ -76,8 +77,10 @@ bool CDrawRWindowPanel::OnStockChanged(const StockRecord& stock)
 
 void CDrawRWindowPanel::MakeDataRequest(RequestCycle& cycle)
 {
+    // The windows remember what they asked for and do not ask for it again, so while requests are held (a page file
+    // being read) they are not asked: the cycle that follows would otherwise find them waiting for nothing.
     const TabWindowFactory* factory = FindTabWindowFactory(m_tab);
-    if (!factory || !factory->request || !m_window)
+    if (!factory || !factory->request || !m_window || !IsRequestSendEnabled())
         return;
     for (QByteArray& packet : factory->request(m_window, cycle.id))
         cycle.Add(std::move(packet));

@@ -95,6 +95,9 @@ void CViewRight::SelectTab(RightTab tab)
 
 void CViewRight::ShowPanelType(RightTab tab)
 {
+    // A window of its own that the stock's tabs lack, as a page file may name one, joins the strip at its end.
+    if (tab >= RightTab::Finance && tab <= RightTab::ChartValues && !m_tabs->isHidden() && m_tabs->FindTabById(tab) < 0)
+        m_tabs->CreatePanel(tab);
     SelectTab(tab);
     if (Column() && Column()->ShowBottomPanelType(tab))
         RelayoutAll();
