@@ -3,6 +3,7 @@
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
 #include "infoservice/service/info_user_state.h"
+#include "platform/gbk.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QFile>
@@ -76,7 +77,8 @@ bool LoadLineListFile(QStringList& lines, const QString& path, const QString& de
 {
     lines.clear();
     if (const std::optional<QByteArray> bytes = ReadWholeFile(path)) {
-        lines = SplitByText(QString::fromLocal8Bit(*bytes), "\r\n");
+        // The list files are the broker's, in GBK as all of the program's text files.
+        lines = SplitByText(FromGbk(*bytes), "\r\n");
         lines.removeIf([](const QString& line) { return line.startsWith(';') || line.startsWith(u'；'); });
         return !lines.isEmpty();
     }
@@ -84,7 +86,7 @@ bool LoadLineListFile(QStringList& lines, const QString& path, const QString& de
     if (!defaultText.isEmpty() && !path.isEmpty() && !QFile::exists(path)) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(defaultText.toLocal8Bit());
+            file.write(ToGbk(defaultText));
     }
     return false;
 }

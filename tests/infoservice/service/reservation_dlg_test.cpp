@@ -1,5 +1,6 @@
 #include "comm/sender.h"
 #include "infoservice/service/reservation_dlg.h"
+#include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
@@ -88,7 +89,7 @@ TEST(ReservationChecks, LineListFileSkipsCommentsAndIsCreatedOnlyWhenMissing)
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString(";注释\r\n；全角注释\r\n一行\r\n").toLocal8Bit());
+    file.write(ToGbk(u";注释\r\n；全角注释\r\n一行\r\n"));
     file.close();
     EXPECT_TRUE(LoadLineListFile(lines, path, "x"));
     EXPECT_EQ(lines, QStringList{"一行"});
@@ -99,7 +100,7 @@ TEST(ReservationChecks, LineListFileSkipsCommentsAndIsCreatedOnlyWhenMissing)
         EXPECT_FALSE(LoadLineListFile(lines, path, "默认"));
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains(QString("一行").toLocal8Bit()));
+        EXPECT_TRUE(file.readAll().contains(ToGbk(u"一行")));
     }
     file.close();
     QFile::remove(path);
