@@ -394,15 +394,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->setAccepted(m_exiting);
     if (m_exiting)
         return;
-    // Without a tray there is nothing to choose: a hidden window could not be brought back.
-    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-    if (hasTray && GetPublicData()->SettingInt(SettingKey::PromptCloseMode) &&
-        CDlgCloseMsgBox(this).DoModal() != DialogResult::Ok)
-        return;
-    if (hasTray && GetPublicData()->SettingInt(SettingKey::CloseToTray, 1))
-        HideToTray();
-    else
-        emit ExitRequested();
+    switch (ChooseCloseAction(this, QSystemTrayIcon::isSystemTrayAvailable())) {
+    case CloseAction::Stay: break;
+    case CloseAction::HideToTray: HideToTray(); break;
+    case CloseAction::Exit: emit ExitRequested(); break;
+    }
 }
 
 /// Hides the program completely, or brings it back; only for a user who has logged in.

@@ -4,6 +4,7 @@
 #include "drawbase/settings/scheme_templates.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kDialogId = 11511;
 constexpr int kMinimumWidth = 280;
+constexpr QRgb kBackground = 0xE9E9E9;
 
 void StoreSwitch(SettingKey key, bool on)
 {
@@ -25,20 +27,30 @@ void StoreSwitch(SettingKey key, bool on)
 } // namespace
 
 CDlgCloseMsgBox::CDlgCloseMsgBox(QWidget* parent)
-    : CWekBaseDialog(kDialogId, parent), m_toTray(new QRadioButton("最小化到系统托盘")),
-      m_neverAgain(new QCheckBox("不再提示"))
+    : CWekBaseDialog(kDialogId, parent), m_exit(new QRadioButton("退出程序")),
+      m_toTray(new QRadioButton("最小化到系统托盘")), m_neverAgain(new QCheckBox("不再提示"))
 {
     setWindowTitle("请选择关闭方式");
     setMinimumWidth(kMinimumWidth);
-    auto* exit = new QRadioButton("退出程序");
-    (GetPublicData()->SettingInt(SettingKey::CloseToTray) ? m_toTray : exit)->setChecked(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(kBackground));
+    shade.setColor(QPalette::WindowText, Qt::black);
+    setPalette(shade);
+    setAutoFillBackground(true);
+
+    // Without a stored choice neither button is set, and OK then stores "exit".
+    auto* choice = new QButtonGroup(this);
+    choice->addButton(m_exit);
+    choice->addButton(m_toTray);
+    if (const SettingItem* stored = GetPublicData()->GetSettingItem(SettingKey::CloseToTray))
+        (stored->text.trimmed().toInt() != 0 ? m_toTray : m_exit)->setChecked(true);
 
     auto* lastRow = new QHBoxLayout;
     lastRow->addWidget(m_neverAgain, 1);
     lastRow->addWidget(CreateOkButton());
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(exit);
+    layout->addWidget(m_exit);
     layout->addWidget(m_toTray);
     layout->addLayout(lastRow);
 }
@@ -48,6 +60,16 @@ void CDlgCloseMsgBox::OnOK()
     StoreSwitch(SettingKey::CloseToTray, m_toTray->isChecked());
     StoreSwitch(SettingKey::PromptCloseMode, !m_neverAgain->isChecked());
     CWekBaseDialog::OnOK();
+}
+
+CloseAction ChooseCloseAction(QWidget* parent, bool hasTray)
+{
+    if (!hasTray)
+        return CloseAction::Exit;
+    if (GetPublicData()->SettingInt(SettingKey::PromptCloseMode) &&
+        CDlgCloseMsgBox(parent).DoModal() != DialogResult::Ok)
+        return CloseAction::Stay;
+    return GetPublicData()->SettingInt(SettingKey::CloseToTray, 1) ? CloseAction::HideToTray : CloseAction::Exit;
 }
 
 } // namespace kav
