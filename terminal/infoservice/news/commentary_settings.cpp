@@ -43,6 +43,8 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
     layout->addWidget(label);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_off);
+    // A click on a row switches its category on or off.
+    m_list->SetListStyle(ListKind::CheckList);
     m_list->SetColumns({"分类名称", "服务器"});
     m_list->setColumnWidth(0, 180);
     const QString file = GetSettingFile("serversetting.ini");

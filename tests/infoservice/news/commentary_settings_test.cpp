@@ -6,6 +6,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -30,8 +31,12 @@ TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
         EXPECT_TRUE(list.GetCheck(2));
         EXPECT_TRUE(list.isEnabled());
         page.resize(400, 320);
+        page.show();
         KeepScreenshot(page.grab().toImage(), "commentary-settings");
-        list.SetCheck(0, false);
+        // The user switches a category off with a click on its row.
+        const QRect row = list.visualItemRect(list.topLevelItem(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_FALSE(list.GetCheck(0));
         page.OnOK();
     }
     EXPECT_EQ(GetProfileString("UserData", "实时解盘"), "6;2");
