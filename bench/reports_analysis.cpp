@@ -174,9 +174,10 @@ KAV_BENCHMARK("pick.scale", PickScale)
             RunReport(grid, analysis_command::kConditionPicking, asked, stocks);
         };
     };
-    // A first run of each warms the file cache alike.
+    // A first run of each warms the file cache alike. Then by turns, so that a load on the machine that comes and
+    // goes weighs on both sides alike rather than on the side measured at the time.
     Seconds(pick(many));
-    return {.ours = MeasureSeconds(pick(many)), .reference = MeasureSeconds(pick(few))};
+    return MeasureInTurns(pick(many), pick(few));
 }
 
 // Picking through the condition-picking window, its result grid and the calculation threads, over 5,000 stocks of

@@ -287,6 +287,12 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     EXPECT_TRUE(headings.contains("开盘价"));
     EXPECT_TRUE(headings.filter("MACD.").size() >= 2) << qPrintable(headings.join(' '));
     EXPECT_TRUE(headings.last().startsWith("KDJ."));
+    // A heading of letters, wider than the digits that widths count in, is not cut.
+    for (int column = grid.GetFixedColumnCount(); column < grid.GetColumnCount(); ++column) {
+        const QString heading = grid.GetItemText(0, column);
+        EXPECT_GT(grid.GetColumnWidth(column), SchemeFont(FontId::ReportHeader).TextWidth(heading))
+            << qPrintable(heading);
+    }
     // Choosing again replaces the indicators.
     ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = kdj}));
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
