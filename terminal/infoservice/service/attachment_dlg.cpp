@@ -17,12 +17,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace kav {
 namespace {
 
 constexpr std::chrono::seconds kTimeout{30};
+/// The desktop's answer on the program of a kind of file is waited for this long.
+constexpr std::chrono::seconds kProgramCheckLimit{2};
 constexpr char kOpenableKinds[][6] = {"txt", "htm", "html", "pdf", "doc", "xls", "png", "jpg", "jpeg", "gif", "bmp"};
 
 QPointer<CDlgInfoAttachment>& LastWindow()
@@ -45,19 +50,35 @@ bool IsOpenableAttachment(const QString& fileName)
     return std::ranges::any_of(kOpenableKinds, [&](const char* kind) { return suffix == kind; });
 }
 
-bool HasOpenCommand(const QString& fileName)
+void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
 {
-    if (!IsOpenableAttachment(fileName))
-        return false;
     const QString query = QStandardPaths::findExecutable("xdg-mime");
-    if (query.isEmpty())
-        return false;
+    if (!IsOpenableAttachment(fileName) || query.isEmpty()) {
+        QMetaObject::invokeMethod(receiver, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
     const QString type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-    QProcess process;
-    process.start(query, {"query", "default", type});
-    if (!process.waitForFinished(2000))
-        return false;
-    return !process.readAllStandardOutput().trimmed().isEmpty();
+    auto* process = new QProcess(receiver);
+    // Whatever ends the query first answers, once.
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [process, done, answered](bool found) {
+        if (std::exchange(*answered, true))
+            return;
+        process->deleteLater();
+        done(found);
+    };
+    QObject::connect(process, &QProcess::finished, receiver, [process, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0 && !process->readAllStandardOutput().trimmed().isEmpty());
+    });
+    QObject::connect(process, &QProcess::errorOccurred, receiver, [answer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            answer(false);
+    });
+    QTimer::singleShot(kProgramCheckLimit, process, [process, answer] {
+        process->kill();
+        answer(false);
+    });
+    process->start(query, {"query", "default", type});
 }
 
 CDlgInfoAttachment::CDlgInfoAttachment(const QString& fileName, InfoQuery query, QWidget* parent)
@@ -117,27 +138,6 @@ void CDlgInfoAttachment::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
     m_download->setEnabled(false);
-    m_hasProgram = HasOpenCommand(m_fileName);
-    bool autoSend = true;
-    if (m_hasProgram) {
-        m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(0, 0, 255);");
-        m_check->setText("已经检测到相应软件,您可以直接下载阅读此文件.");
-    } else {
-        m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(255, 0, 0);");
-        m_check->setText("未安装相应的软件,请到相关网站下载并安装.");
-        autoSend = false;
-        // A reader for PDF files can be fetched from the broker's page, where the settings name one.
-        const QString reader = GetProfileString("SETURL", "ReaderUrl").trimmed();
-        if (m_fileName.right(4).toLower() == ".pdf" && IsWebUrl(QUrl(reader))) {
-            m_check->setText(QString("<a href=\"%1\">%2</a>").arg(reader.toHtmlEscaped(), m_check->text()));
-            m_check->setTextFormat(Qt::RichText);
-            m_check->setCursor(Qt::PointingHandCursor);
-            connect(m_check, &QLabel::linkActivated, this, [](const QString& link) {
-                if (IsWebUrl(QUrl(link)))
-                    QDesktopServices::openUrl(QUrl(link));
-            });
-        }
-    }
     // The desktop's icon for the kind of file, where its theme has one.
     const QMimeType kind = QMimeDatabase().mimeTypeForFile(m_fileName, QMimeDatabase::MatchExtension);
     if (const QIcon icon = QIcon::fromTheme(kind.iconName(), QIcon::fromTheme(kind.genericIconName()));
@@ -154,8 +154,35 @@ void CDlgInfoAttachment::OnInitDialog()
     RegisterAnswerWindow(this);
     m_progress->setFormat("链接成功...");
     m_download->setEnabled(true);
-    if (autoSend)
-        OnDownload();
+    // The desktop answers later; the file is asked for at once only when a program of it can open the file.
+    CheckOpenCommand(m_fileName, this, [this](bool found) {
+        ShowProgramCheck(found);
+        if (found)
+            OnDownload();
+    });
+}
+
+void CDlgInfoAttachment::ShowProgramCheck(bool found)
+{
+    m_hasProgram = found;
+    if (found) {
+        m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(0, 0, 255);");
+        m_check->setText("已经检测到相应软件,您可以直接下载阅读此文件.");
+        return;
+    }
+    m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(255, 0, 0);");
+    m_check->setText("未安装相应的软件,请到相关网站下载并安装.");
+    // A reader for PDF files can be fetched from the broker's page, where the settings name one.
+    const QString reader = GetProfileString("SETURL", "ReaderUrl").trimmed();
+    if (m_fileName.right(4).toLower() == ".pdf" && IsWebUrl(QUrl(reader))) {
+        m_check->setText(QString("<a href=\"%1\">%2</a>").arg(reader.toHtmlEscaped(), m_check->text()));
+        m_check->setTextFormat(Qt::RichText);
+        m_check->setCursor(Qt::PointingHandCursor);
+        connect(m_check, &QLabel::linkActivated, this, [](const QString& link) {
+            if (IsWebUrl(QUrl(link)))
+                QDesktopServices::openUrl(QUrl(link));
+        });
+    }
 }
 
 void CDlgInfoAttachment::OnDownload()

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -21,8 +22,9 @@ namespace kav {
 /// Whether the file's kind is one that may be opened: the documents that information items carry and pictures,
 /// never programs or scripts.
 bool IsOpenableAttachment(const QString& fileName);
-/// Whether the desktop has a program for the kind of the file.
-bool HasOpenCommand(const QString& fileName);
+/// Asks the desktop whether it has a program for the kind of the file, without waiting for the answer; `done` is
+/// called later on the receiver's thread, with false for a kind that is never opened.
+void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
 
 class CDlgInfoAttachment final : public CWekBaseDialog, public AnswerReceiver {
     Q_OBJECT
@@ -60,6 +62,7 @@ protected:
 
 private:
     void Exit();
+    void ShowProgramCheck(bool found);
     void SaveAndOpen(const QByteArray& data);
 
     OwnerToken m_owner;

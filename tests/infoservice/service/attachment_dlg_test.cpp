@@ -8,6 +8,7 @@
 #include "tests/support/wait.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -118,7 +119,11 @@ TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
 {
     for (const char* name : {"setup.exe", "run.sh", "start.desktop", "x.bat", "noextension", "a.pdf.js"}) {
         EXPECT_FALSE(IsOpenableAttachment(name)) << name;
-        EXPECT_FALSE(HasOpenCommand(name)) << name;
+        std::optional<bool> found;
+        QObject context;
+        CheckOpenCommand(name, &context, [&](bool has) { found = has; });
+        ASSERT_TRUE(WaitFor([&] { return found.has_value(); })) << name;
+        EXPECT_FALSE(*found) << name;
         route.sent.clear();
         QPointer<CDlgInfoAttachment> window = Open(name);
         window->OnAnswer(Answer(AnswerOf(Request(*window), "#!/bin/sh\nrm -rf ~\n")));
@@ -127,6 +132,38 @@ TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
     }
     for (const char* name : {"a.PDF", "b.doc", "c.htm", "d.txt", "e.png"})
         EXPECT_TRUE(IsOpenableAttachment(name)) << name;
+}
+
+TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
+{
+    // A desktop whose query names a program for PDF files only.
+    const QString bin = home.Path("bin");
+    QDir().mkpath(bin);
+    home.WriteText("bin/xdg-mime", "#!/bin/sh\n[ \"$3\" = application/pdf ] && echo reader.desktop\nexit 0\n");
+    QFile::setPermissions(bin + "/xdg-mime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + path);
+
+    std::optional<bool> pdf;
+    std::optional<bool> xls;
+    QObject context;
+    CheckOpenCommand("a.pdf", &context, [&](bool found) { pdf = found; });
+    CheckOpenCommand("b.xls", &context, [&](bool found) { xls = found; });
+    EXPECT_TRUE(WaitFor([&] { return pdf && xls; }));
+    EXPECT_EQ(pdf, true);
+    EXPECT_EQ(xls, false);
+
+    // The file comes without "下载" being pressed.
+    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
+    EXPECT_EQ(window->CheckText(), "已经检测到相应软件,您可以直接下载阅读此文件.");
+    window = Open("table.xls");
+    route.sent.clear();
+    ProcessEvents();
+    EXPECT_TRUE(WaitFor([&] { return window->CheckText() == "未安装相应的软件,请到相关网站下载并安装."; }));
+    EXPECT_TRUE(route.sent.empty());
+    EXPECT_TRUE(window->DownloadButton()->isEnabled());
+    qputenv("PATH", path);
 }
 
 TEST_F(Attachment, AnAnswerOfAnotherKindClosesTheWindow)

@@ -299,6 +299,46 @@ TEST_F(ResearchWindow, ClosingARunningSearchEndsIt)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(ResearchWindow, StopAsksFirstAndNoLeavesTheSearchRunning)
+{
+    // A server that takes the request and never answers keeps the search running.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    GetInfoUserState().researchBase = QString("http://127.0.0.1:%1").arg(mute.serverPort());
+    QPointer<CZubStockYjbg> window = OpenResearchWindow(nullptr, true);
+    window->SetStocksAndStart({&stocks[0]});
+    ASSERT_EQ(window->GetState(), CZubStockYjbg::Running);
+
+    QString reply;
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<CMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked << box->GetText();
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            if (button->text().startsWith(reply)) {
+                button->click();
+                return;
+            }
+    });
+    answer.start(10);
+    reply = "否";
+    window->StartButton()->click();
+    EXPECT_EQ(asked, QStringList{"是否停止?"});
+    EXPECT_EQ(window->GetState(), CZubStockYjbg::Running);
+    EXPECT_EQ(window->StartButton()->text(), "停止");
+
+    reply = "是";
+    window->StartButton()->click();
+    EXPECT_EQ(window->GetState(), CZubStockYjbg::Idle);
+    EXPECT_EQ(window->StartButton()->text(), "开始");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(opened.isEmpty());
+    delete window.data();
+}
+
 TEST_F(ResearchWindow, AReportLinkOpensOnlyAWholeFileThatWasNotMoved)
 {
     QStringList files;
