@@ -8,11 +8,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace kav;
 
@@ -40,10 +47,56 @@ bool WaitFor(const std::function<bool()>& condition, int seconds)
     return true;
 }
 
+/// Writes the files' pages to the disk and drops them from the page cache, so that the next read comes from the disk.
+/// False where the file system keeps them all the same.
+bool DropFromPageCache(const QStringList& files)
+{
+    qint64 resident = 0;
+    for (const QString& file : files) {
+        const int fd = open(QFile::encodeName(file).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        const off_t size = lseek(fd, 0, SEEK_END);
+        const long page = sysconf(_SC_PAGESIZE);
+        if (size > 0) {
+            void* mapped = mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+            std::vector<unsigned char> pages(size_t((size + page - 1) / page));
+            if (mapped != MAP_FAILED && mincore(mapped, size_t(size), pages.data()) == 0)
+                resident += std::ranges::count_if(pages, [](unsigned char bits) { return bits & 1; });
+            if (mapped != MAP_FAILED)
+                munmap(mapped, size_t(size));
+        }
+        close(fd);
+    }
+    return resident == 0;
+}
+
+/// The median of three reads of every file, each from the disk when `cold`; 0 where the disk cannot be reached.
+double ReadSeconds(const QStringList& files, bool cold)
+{
+    std::vector<double> times;
+    for (int turn = 0; turn < 3; ++turn) {
+        if (cold && !DropFromPageCache(files))
+            return 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 bytes = 0;
+        for (const QString& file : files)
+            bytes += ReadFile(file).ValueOr({}).size();
+        if (bytes == 0)
+            qFatal("download.day: nothing to read");
+        times.push_back(double(clock.nsecsElapsed()) / 1e9);
+    }
+    std::ranges::sort(times);
+    return times[1];
+}
+
 } // namespace
 
 // A day download of the whole sample market from the sample server over the loopback, into the local files, against
-// reading those files from disk.
+// reading those files from the disk (with the page cache emptied of them first).
 KAV_BENCHMARK("download.day", DownloadDay)
 {
     const QTemporaryDir server;
@@ -85,14 +138,17 @@ KAV_BENCHMARK("download.day", DownloadDay)
         if (!WaitFor([&] { return dialog.StatusText() == "顺利完成"; }, 600))
             qFatal("download.day: the download did not end: %s", qPrintable(dialog.StatusText()));
     };
-    const auto read = [&] {
-        qint64 bytes = 0;
-        for (const QString& file : files)
-            bytes += ReadFile(file).ValueOr({}).size();
-        if (bytes == 0)
-            qFatal("download.day: nothing to read");
-    };
-    const Comparison result{.ours = MeasureSeconds(download), .reference = MeasureSeconds(read)};
+    const double ours = MeasureSeconds(download);
+    // The reference reads the files from the disk; where the file system keeps them in memory whatever it is told,
+    // from the page cache, as the note says.
+    const double warm = ReadSeconds(files, false);
+    const double cold = ReadSeconds(files, true);
+    std::fprintf(stderr, "download.day: reading %lld files takes %.1f ms from the disk, %.1f ms from the page cache\n",
+                 qlonglong(files.size()), cold * 1e3, warm * 1e3);
+    if (cold == 0)
+        std::fprintf(stderr,
+                     "download.day: the file system keeps the files in memory; the reference reads them there\n");
+    const Comparison result{.ours = ours, .reference = cold > 0 ? cold : warm};
     quotesim.kill();
     quotesim.waitForFinished();
     return result;

@@ -38,16 +38,37 @@ QByteArray AddTimedSubHead(QByteArrayView request)
     return out.Bytes(request).Take();
 }
 
+namespace {
+
+/// Deflates into `packed`, which has room for the bound, and sets its size; false when zlib fails.
+bool Deflate(QByteArrayView answer, QByteArray& packed, Packing packing)
+{
+    z_stream stream{};
+    // Records of prices repeat mostly in runs of equal bytes: matching those alone packs them nearly as small as the
+    // fastest full search does, in about half its time.
+    const int strategy = packing == Packing::Fast ? Z_RLE : Z_DEFAULT_STRATEGY;
+    const int level = packing == Packing::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(answer.data()));
+    stream.avail_in = uInt(answer.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done;
+}
+
+} // namespace
+
 QByteArray CompressAnswer(QByteArrayView answer, Packing packing)
 {
-    uLongf size = compressBound(answer.size());
-    QByteArray packed(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(answer.data()),
-                  answer.size(), packing == Packing::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION) != Z_OK)
+    QByteArray packed(qsizetype(compressBound(uLong(answer.size()))), Qt::Uninitialized);
+    if (!Deflate(answer, packed, packing))
         return answer.toByteArray();
-    packed.truncate(qsizetype(size));
     ByteWriter out;
-    out.U16(quint16(RequestType::Compressed)).U16(0).I32(qint32(size)).I32(qint32(answer.size()));
+    out.U16(quint16(RequestType::Compressed)).U16(0).I32(qint32(packed.size())).I32(qint32(answer.size()));
     return out.Bytes(packed).Take();
 }
 

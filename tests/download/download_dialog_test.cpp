@@ -1,5 +1,7 @@
+#include "comm/connection/frames.h"
 #include "comm/connection/server_sites.h"
 #include "comm/dispatch/frame_services.h"
+#include "comm/records/init_data.h"
 #include "download/dialogs/data_download.h"
 #include "download/dialogs/download_folders.h"
 #include "download/forwarding/data_to_srv.h"
@@ -7,6 +9,7 @@
 #include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/gui/commands.h"
 #include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -348,6 +352,92 @@ TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
         ports << forward->List()->topLevelItem(row)->text(2);
     EXPECT_EQ(ports, QStringList({"17752", "17753", "17751"}));
     EXPECT_EQ(forward->LoadTargets(CServerSiteList::GetIniPath()), 0) << "the program's own list is empty";
+    download->reject();
+    ProcessEvents();
+}
+
+/// A quote server that takes forwarded answers: it lets any client in, tells it a notice for every packet that it
+/// receives, and says which answer it took.
+class ForwardTarget {
+public:
+    ForwardTarget()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* client = m_server.nextPendingConnection();
+            auto frames = std::make_shared<FrameSplitter>();
+            client->write(EncodeFrame(FrameKind::Challenge, QByteArray(16, 'c')));
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, frames] {
+                frames->Append(client->readAll());
+                while (std::optional<Frame> frame = frames->Next()) {
+                    if (frame->kind == FrameKind::LogIn)
+                        client->write(EncodeFrame(FrameKind::Accept, ConnectionAnswer{}.Build()));
+                    else if (frame->kind == FrameKind::Data)
+                        OnPacket(*client, frame->body);
+                }
+            });
+        });
+    }
+
+    quint16 Port() const { return m_server.serverPort(); }
+    std::vector<QByteArray> packets;
+
+private:
+    void OnPacket(QTcpSocket& client, const QByteArray& packet)
+    {
+        packets.push_back(packet);
+        const QByteArray text = ToGbk(u"目标服务器将于今晚维护");
+        ByteWriter notice;
+        notice.U16(quint16(RequestType::Notice)).Zeros(14).U32(quint32(text.size())).Bytes(text);
+        client.write(EncodeFrame(FrameKind::Data, notice.Take()));
+        // The forwarded answer stands between the 20 bytes of the forward head and 8 at its end.
+        client.write(EncodeFrame(FrameKind::Data, packet.mid(20, packet.size() - 28)));
+    }
+
+    QTcpServer m_server;
+};
+
+TEST(DataForwarding, ATargetsNoticeOpensOverTheForwardingDialogWhichGoesOnMeanwhile)
+{
+    const TempHome home;
+    ForwardTarget server;
+    ASSERT_NE(server.Port(), 0);
+    DialogSlot<CDataDownload> slot;
+    CDataDownload* download = slot.Reset(new CDataDownload);
+    auto* forward = new CDataToSrv(download);
+    forward->ShowWindow();
+    ASSERT_TRUE(forward->AddTarget({"目标", "127.0.0.1", server.Port()}, 4321));
+    forward->ConnectTarget(0);
+    ASSERT_TRUE(WaitFor([&] { return forward->CountConnectedTargets() == 1; }))
+        << forward->TargetState(0).toStdString();
+    EXPECT_EQ(forward->TargetState(0), "连接成功!");
+
+    ByteWriter answer;
+    answer.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(7);
+    StockCode(0x1101, "600000").Write(answer);
+    answer.U16(quint16(DownloadOperation::Download)).U16(16).Zeros(2).U32(0);
+    EXPECT_EQ(forward->ForwardAnswer(answer.Data(), DownloadOperation::Download), 1);
+    ASSERT_TRUE(WaitFor([&] { return forward->NoticeWindow() != nullptr; }));
+    EXPECT_EQ(forward->NoticeWindow()->Text(), "目标服务器将于今晚维护");
+    EXPECT_TRUE(forward->NoticeWindow()->isVisible());
+    const QPoint offCentre = forward->NoticeWindow()->frameGeometry().center() - forward->frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 8) << "centred over the forwarding dialog";
+    ASSERT_EQ(server.packets.size(), 1u);
+    EXPECT_EQ(ByteReader(server.packets[0]).At(4).I32(), 4321);
+    // The dialog is not held by the notice: the target's next answer reaches its row.
+    ASSERT_TRUE(WaitFor([&] { return forward->TargetState(0) == "正在补数据: 600000!"; }))
+        << forward->TargetState(0).toStdString();
+
+    // A second notice goes into the open window; the forwarding dialog may go while it shows.
+    QPointer<CDlgPrompt> notice = forward->NoticeWindow();
+    EXPECT_EQ(forward->ForwardAnswer(answer.Data(), DownloadOperation::Download), 1);
+    ASSERT_TRUE(WaitFor([&] { return server.packets.size() == 2; }));
+    ProcessEvents();
+    EXPECT_EQ(forward->NoticeWindow(), notice.data()) << "one window for the notices";
+    forward->reject();
+    ProcessEvents();
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_EQ(download->Forwarder(), nullptr);
     download->reject();
     ProcessEvents();
 }

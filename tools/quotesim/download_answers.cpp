@@ -1,6 +1,7 @@
 #include "tools/quotesim/download_answers.h"
 
 #include "comm/request_type.h"
+#include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
@@ -48,6 +49,53 @@ std::optional<BarKind> KindOf(std::uint32_t period)
     }
 }
 
+/// One stock's bars of a download, made from its file and the days in memory as they were when it was its turn.
+struct KLineAnswerMaker {
+    quint32 owner;
+    StockCode code;
+    std::uint32_t period;
+    std::uint32_t start;
+    std::uint32_t end;
+    LiveMarket::BarSources sources;
+
+    QByteArray operator()() const
+    {
+        const QByteArray stored = ReadFile(sources.path).ValueOr({});
+        std::vector<KLineRecord> bars = sources.Merge(ReadKLineFile(sources.path).value_or(std::vector<KLineRecord>()));
+        const auto inRange = [this](const KLineRecord& bar) {
+            return (start == kWhole || bar.date >= start) && (end == kWhole || bar.date <= end);
+        };
+        std::erase_if(bars, std::not_fn(inRange));
+        // The whole history replaces the file; a part of it goes into what the client has.
+        const std::uint16_t operation = start == kWhole ? kDownload : kMerge;
+        constexpr qsizetype kHeadSize = 4 + 4 + StockCode::kSize + 2 + 2 + 2 + 4;
+        ByteWriter out;
+        out.Reserve(kHeadSize + qsizetype(bars.size()) * KLineRecord::kFileSize);
+        out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(owner);
+        code.Write(out);
+        out.U16(operation).U16(std::uint16_t(period)).Zeros(2).U32(quint32(bars.size() * KLineRecord::kFileSize));
+        // Where the file is just its bars, those that go out from it go as they are stored, in one piece.
+        const auto [first, count] = StoredRun(stored, bars);
+        out.Bytes(QByteArrayView(stored).sliced(first * KLineRecord::kFileSize, count * KLineRecord::kFileSize));
+        for (const KLineRecord& bar : std::span(bars).subspan(size_t(count)))
+            bar.WriteFile(out);
+        return out.Take();
+    }
+
+    /// Where in the stored file the bars begin, and how many of them, from the first, follow one another there.
+    static std::pair<qsizetype, qsizetype> StoredRun(const QByteArray& stored, const std::vector<KLineRecord>& bars)
+    {
+        if (bars.empty() || !KLineRecord::IsPlainFile(stored))
+            return {0, 0};
+        const std::optional<std::vector<KLineRecord>> records = KLineRecord::ReadFileRecords(stored);
+        if (!records)
+            return {0, 0};
+        const auto first = std::ranges::find(*records, bars.front().date, &KLineRecord::date);
+        const auto [inFile, inBars] = std::ranges::mismatch(first, records->end(), bars.begin(), bars.end());
+        return {first - records->begin(), inBars - bars.begin()};
+    }
+};
+
 } // namespace
 
 QByteArray BuildDownloadNotice(quint32 owner)
@@ -89,14 +137,14 @@ DownloadStream::DownloadStream(const LiveMarket& market, QByteArrayView request)
         out.Zeros(4).U32(quint32(tables.size()));
         for (const MarketTable* table : tables)
             out.U16(table->GetMarketType()).Text(ListName(table->GetMarketType()), kMarketNameSize);
-        m_ready.push_back(out.Take());
+        m_ready.push_back({out.Take(), {}});
         if (QByteArray notice = BuildDownloadNotice(m_owner); !notice.isEmpty())
-            m_ready.push_back(std::move(notice));
+            m_ready.push_back({std::move(notice), {}});
         m_ended = true;
         return;
     }
     if (m_operation == kModify) {
-        m_ready.push_back(Head(kEndOfRun).Take());
+        m_ready.push_back({Head(kEndOfRun).Take(), {}});
         m_ended = true;
         return;
     }
@@ -127,24 +175,13 @@ ByteWriter DownloadStream::Head(std::uint16_t operation) const
     return out;
 }
 
-QByteArray DownloadStream::KLineAnswer(const StockCode& code) const
+PendingAnswer DownloadStream::KLineAnswer(const StockCode& code) const
 {
     const std::optional<BarKind> kind = KindOf(m_period);
-    std::vector<KLineRecord> bars = kind ? m_market->Bars(code, *kind) : std::vector<KLineRecord>();
-    std::erase_if(bars, [this](const KLineRecord& bar) {
-        return (m_start != kWhole && bar.date < m_start) || (m_end != kWhole && bar.date > m_end);
-    });
-    // The whole history replaces the file; a part of it goes into what the client has.
-    const std::uint16_t operation = m_start == kWhole ? kDownload : kMerge;
-    constexpr qsizetype kHeadSize = 4 + 4 + StockCode::kSize + 2 + 2 + 2 + 4;
-    ByteWriter out;
-    out.Reserve(kHeadSize + qsizetype(bars.size()) * KLineRecord::kFileSize);
-    out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(m_owner);
-    code.Write(out);
-    out.U16(operation).U16(std::uint16_t(m_period)).Zeros(2).U32(quint32(bars.size() * KLineRecord::kFileSize));
-    for (const KLineRecord& bar : bars)
-        bar.WriteFile(out);
-    return out.Take();
+    std::optional<LiveMarket::BarSources> sources = kind ? m_market->SourcesOfBars(code, *kind) : std::nullopt;
+    return {.made = {},
+            .make = KLineAnswerMaker{m_owner, code, m_period, m_start, m_end,
+                                     sources ? std::move(*sources) : LiveMarket::BarSources{}}};
 }
 
 QByteArray DownloadStream::DeletedAnswer(const StockCode& code) const
@@ -185,25 +222,28 @@ std::vector<QByteArray> DownloadStream::TodayFiles(MarketType market) const
     return answers;
 }
 
-QByteArray DownloadStream::Next()
+PendingAnswer DownloadStream::Next()
 {
     while (m_ready.empty() && !m_ended) {
         if (!m_stocks.empty()) {
             const StockCode code = m_stocks.front();
             m_stocks.pop_front();
-            m_ready.push_back(m_operation == kDelete ? DeletedAnswer(code) : KLineAnswer(code));
+            if (m_operation == kDelete)
+                m_ready.push_back({DeletedAnswer(code), {}});
+            else
+                m_ready.push_back(KLineAnswer(code));
         } else if (!m_todayMarkets.empty()) {
             for (QByteArray& file : TodayFiles(m_todayMarkets.front()))
-                m_ready.push_back(std::move(file));
+                m_ready.push_back({std::move(file), {}});
             m_todayMarkets.pop_front();
         } else {
-            m_ready.push_back(Head(kEndOfRun).Take());
+            m_ready.push_back({Head(kEndOfRun).Take(), {}});
             m_ended = true;
         }
     }
     if (m_ready.empty())
         return {};
-    QByteArray next = std::move(m_ready.front());
+    PendingAnswer next = std::move(m_ready.front());
     m_ready.pop_front();
     return next;
 }

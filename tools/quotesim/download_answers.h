@@ -4,6 +4,7 @@
 #include "tools/quotesim/live_market.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // The data download of 0x0403: a request for many stocks is answered one stock (or one file) at a time, then once
@@ -14,19 +15,28 @@ namespace kav {
 /// of the server's folder; empty without that file.
 QByteArray BuildDownloadNotice(quint32 owner);
 
+/// An answer of a download: made already, or made by `make`, which may run on any thread.
+struct PendingAnswer {
+    QByteArray made;
+    std::function<QByteArray()> make;
+
+    bool IsEmpty() const { return !make && made.isEmpty(); }
+    QByteArray Make() && { return make ? make() : std::move(made); }
+};
+
 class DownloadStream {
 public:
     /// Nothing for a request that is not a data download.
     static std::optional<DownloadStream> Start(const LiveMarket& market, QByteArrayView request);
 
-    /// The next answer; empty once the run has ended.
-    QByteArray Next();
+    /// The next answer; empty once the run has ended. Whatever it needs of the market is taken now.
+    PendingAnswer Next();
     bool AtEnd() const { return m_ended; }
 
 private:
     DownloadStream(const LiveMarket& market, QByteArrayView request);
 
-    QByteArray KLineAnswer(const StockCode& code) const;
+    PendingAnswer KLineAnswer(const StockCode& code) const;
     QByteArray DeletedAnswer(const StockCode& code) const;
     std::vector<QByteArray> TodayFiles(MarketType market) const;
     ByteWriter Head(std::uint16_t operation) const;
@@ -39,7 +49,7 @@ private:
     std::uint32_t m_end = 0;
     std::deque<StockCode> m_stocks;
     std::deque<MarketType> m_todayMarkets;
-    std::deque<QByteArray> m_ready;
+    std::deque<PendingAnswer> m_ready;
     bool m_ended = false;
 };
 

@@ -160,23 +160,33 @@ std::optional<TradingDay> LiveMarket::Day(const StockCode& code, int day) const
     return TradingDay(today->Stock(), bars[index - 1].close, bars[index], stock.subtype.dayMinutes);
 }
 
-std::vector<KLineRecord> LiveMarket::Bars(const StockCode& code, BarKind kind) const
+std::optional<LiveMarket::BarSources> LiveMarket::SourcesOfBars(const StockCode& code, BarKind kind) const
 {
     const TradingDay* today = Today(code);
     if (!today || kind == BarKind::Second)
-        return {};
+        return std::nullopt;
     const Stock& stock = m_stocks.at(today->Stock());
-    std::vector<KLineRecord> bars = ReadLocalData({.baseKind = kind, .code = today->Stock()}, KLineReadMode::Whole);
-    // The days in memory stand in for what the files have of them.
-    std::vector<KLineRecord> live;
+    BarSources sources{GetKLineFilePath({.baseKind = kind, .code = today->Stock()}), {}};
     for (const TradingDay& day : stock.before)
-        std::ranges::copy(BarsOf(day, kind), std::back_inserter(live));
-    std::ranges::copy(BarsOf(*today, kind), std::back_inserter(live));
+        std::ranges::copy(BarsOf(day, kind), std::back_inserter(sources.live));
+    std::ranges::copy(BarsOf(*today, kind), std::back_inserter(sources.live));
+    return sources;
+}
+
+std::vector<KLineRecord> LiveMarket::BarSources::Merge(std::vector<KLineRecord> stored) const
+{
     if (live.empty())
-        return bars;
-    std::erase_if(bars, [&](const KLineRecord& bar) { return bar.date >= live.front().date; });
-    bars.insert(bars.end(), live.begin(), live.end());
-    return bars;
+        return stored;
+    std::erase_if(stored, [&](const KLineRecord& bar) { return bar.date >= live.front().date; });
+    stored.insert(stored.end(), live.begin(), live.end());
+    return stored;
+}
+
+std::vector<KLineRecord> LiveMarket::Bars(const StockCode& code, BarKind kind) const
+{
+    const std::optional<BarSources> sources = SourcesOfBars(code, kind);
+    return sources ? sources->Merge(ReadKLineFile(sources->path).value_or(std::vector<KLineRecord>()))
+                   : std::vector<KLineRecord>();
 }
 
 std::vector<RealTimeEntry> LiveMarket::Select(const StockSelection& selection) const

@@ -36,6 +36,16 @@ public:
     std::optional<TradingDay> Day(const StockCode& code, int day) const;
     /// Base bars, oldest first, with those of the days in memory as they stand now.
     std::vector<KLineRecord> Bars(const StockCode& code, BarKind kind) const;
+    /// Where `Bars` takes them from: the stored file, and the days in memory as they stand now, which stand in for
+    /// what the file has of them. Either may be read on any thread.
+    struct BarSources {
+        QString path;
+        std::vector<KLineRecord> live;
+        /// The stored bars as they are read, with the live ones in place of those of their days.
+        std::vector<KLineRecord> Merge(std::vector<KLineRecord> stored) const;
+    };
+    /// Nothing for an unknown stock.
+    std::optional<BarSources> SourcesOfBars(const StockCode& code, BarKind kind) const;
     std::vector<RealTimeEntry> Select(const StockSelection& selection) const;
 
     /// Lets the market trade until so many seconds after the moment at which the folder's day stopped, each stock

@@ -42,16 +42,17 @@ QByteArray DataFrame(QByteArrayView answer, Packing packing = Packing::Small)
     return EncodeFrame(FrameKind::Data, answer.size() > kCompressAbove ? CompressAnswer(answer, packing) : answer);
 }
 
-/// The frame of one answer of a download, packed quickly on the thread pool when it is large.
-QFuture<QByteArray> PackFrame(QByteArray answer)
+/// The frame of one answer of a download. One that is still to be made, or is large, is made and packed quickly on
+/// the thread pool.
+QFuture<QByteArray> PackFrame(PendingAnswer answer)
 {
-    if (answer.size() <= kCompressAbove)
-        return QtFuture::makeReadyFuture(DataFrame(answer));
+    if (!answer.make && answer.made.size() <= kCompressAbove)
+        return QtFuture::makeReadyFuture(DataFrame(answer.made));
     auto promise = std::make_shared<QPromise<QByteArray>>();
     QFuture<QByteArray> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, answer = std::move(answer)] {
-        promise->addResult(DataFrame(answer, Packing::Fast));
+    QThreadPool::globalInstance()->start([promise, answer = std::move(answer)]() mutable {
+        promise->addResult(DataFrame(std::move(answer).Make(), Packing::Fast));
         promise->finish();
     });
     return future;
@@ -249,12 +250,15 @@ void Session::DrainDownloads()
         }
         if (m_downloads.empty() || m_packing.size() >= packingAhead)
             break;
-        QByteArray answer = m_downloads.front().Next();
-        if (answer.isEmpty()) {
+        PendingAnswer answer = m_downloads.front().Next();
+        if (answer.IsEmpty()) {
             m_downloads.pop_front();
             continue;
         }
-        QFuture<QByteArray> frame = PackFrame(Spoil(std::move(answer)));
+        // A fault spoils the answer here, with the session's dice; otherwise the pool makes it.
+        if (m_fault != Fault::None)
+            answer = {Spoil(std::move(answer).Make()), {}};
+        QFuture<QByteArray> frame = PackFrame(std::move(answer));
         // A frame that is packed before this is attached calls back at once: always go round the event loop.
         if (!frame.isFinished()) {
             frame.then(this, [this](const QByteArray&) {

@@ -36,6 +36,8 @@ public:
     void DisconnectTarget(int row);
     void SetPassword(int row, std::int32_t password);
     QTreeWidget* List() const { return m_list; }
+    /// The window of a target's last notice, while it is open.
+    CDlgPrompt* NoticeWindow() const { return m_notice; }
     /// Reads the current server of the download's kind and those after it, up to the first that comes again, from a
     /// server list in the form of "Communication.ini"; the targets there were are dropped first.
     int LoadTargets(const QString& iniPath);
