@@ -62,6 +62,7 @@ CAdvertPopupDlg::CAdvertPopupDlg(QWidget* mainWindow)
 
 CAdvertPopupDlg::~CAdvertPopupDlg()
 {
+    m_picture->removeEventFilter(this);
     if (m_mainWindow)
         m_mainWindow->removeEventFilter(this);
     ClearAdvertFolder();

@@ -100,6 +100,12 @@ CQXFloatWnd::CQXFloatWnd(QWidget* parent)
     m_list->setGeometry(rect().marginsRemoved(kListMargins));
 }
 
+CQXFloatWnd::~CQXFloatWnd()
+{
+    // The list outlives this part of the window; it must not hand its events here any more.
+    m_list->viewport()->removeEventFilter(this);
+}
+
 void CQXFloatWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

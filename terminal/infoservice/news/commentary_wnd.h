@@ -50,6 +50,7 @@ public:
     };
 
     explicit CQXFloatWnd(QWidget* parent = nullptr);
+    ~CQXFloatWnd() override;
 
     /// False when the answer is refused: no items, the commentary off or the category switched off.
     bool AddRealtimeInfo(QByteArrayView answer);

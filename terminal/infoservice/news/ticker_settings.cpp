@@ -82,6 +82,12 @@ CSetProperty::CSetProperty(QWidget* parent)
     OnCtlColor();
 }
 
+CSetProperty::~CSetProperty()
+{
+    for (QLabel* swatch : m_swatches)
+        swatch->removeEventFilter(this);
+}
+
 void CSetProperty::showEvent(QShowEvent* event)
 {
     CWekPropertyPage::showEvent(event);

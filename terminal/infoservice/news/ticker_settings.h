@@ -20,6 +20,7 @@ public:
     static constexpr int kTemplateId = 133;
 
     explicit CSetProperty(QWidget* parent = nullptr);
+    ~CSetProperty() override;
 
     /// The slider's position for a period, and the period of a position: 101 - p, 0 for 0.
     static int PositionOfPeriod(int period) { return 101 - period; }
