@@ -43,6 +43,7 @@
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
 #include "infoview/info/info_browse.h"
+#include "infoview/tree/info_tree_bar.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -277,6 +278,22 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
     ASSERT_TRUE(WaitFor([&] { return PageCount() == pages - 1; }));
     EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser);
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
+}
+
+// The information tree stands at the left of the pages, which give it their width, and goes again.
+TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
+{
+    Window().RouteCommand(BarCommand::InfoTree);
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(&Window(), false);
+    ASSERT_TRUE(bar);
+    ProcessEvents();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(StateOf(BarCommand::InfoTree).checked.value_or(false));
+    const int barRight = bar->mapToGlobal(QPoint(bar->width(), 0)).x();
+    EXPECT_LE(barRight, View().mapToGlobal(QPoint(0, 0)).x());
+    Window().RouteCommand(BarCommand::InfoTree);
+    ProcessEvents();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)

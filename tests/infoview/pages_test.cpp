@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -51,6 +53,9 @@ public:
     Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
     {
         packets.emplace_back(packet.toByteArray());
+        // As a local copy does: the answer comes before the call returns.
+        if (const auto found = atOnce.find(RequestType(ByteReader(packet).U16())); found != atOnce.end())
+            Answer(found->first, found->second);
         return Outcome::Sent;
     }
     std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
@@ -80,6 +85,7 @@ public:
     }
 
     std::vector<QByteArray> packets;
+    std::map<RequestType, QByteArray> atOnce;
     const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
@@ -148,6 +154,20 @@ TEST_F(InfoPages, TheCompanyPageShowsTheSectionsOfTheProviderAndTheirTexts)
     ASSERT_TRUE(m_route.Answer(RequestType::InfoText, ToGbk(u"财务")));
     EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "财务");
     EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/f10/600000_2.txt");
+}
+
+// The local copies answer before the question returns: the page shows them and does not go back to waiting.
+TEST_F(InfoPages, AnAnswerThatComesAtOnceIsShown)
+{
+    m_route.atOnce = {{RequestType::InfoIndex, Items({"公司概况", "股本结构"})},
+                      {RequestType::InfoText, ToGbk(u"本地的概况")}};
+    CViewInfo& page = CompanyPage();
+    ASSERT_TRUE(page.ShowCompanyInfo(*GetStockRecord(M::kPufa)));
+    EXPECT_EQ(page.GetSectionStrip()->GetItemCount(), 2);
+    EXPECT_FALSE(page.GetTextCtrl()->IsNotice());
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "本地的概况");
+    ASSERT_TRUE(page.SelectSection(1));
+    EXPECT_EQ(page.GetTextCtrl()->toPlainText(), "本地的概况");
 }
 
 TEST_F(InfoPages, WithoutAPathOrItemsThePageSaysSoCalmly)

@@ -162,10 +162,9 @@ bool CViewInfo::ShowCompanyInfo(const StockRecord& stock)
     m_records.clear();
     m_sections->DeleteAllItems();
     m_listCollapsed = false;
-    const bool asked = m_requester->Ask({.type = RequestType::InfoIndex,
-                                         .stock = stock.stockCode,
-                                         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)}});
-    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+    Ask({.type = RequestType::InfoIndex,
+         .stock = stock.stockCode,
+         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)}});
     PlaceChildren();
     UpdateFrameTitle();
     return true;
@@ -196,19 +195,24 @@ bool CViewInfo::SelectSection(int index)
     m_sections->SetCurSel(index);
     if (index < std::ssize(m_records)) {
         const InfoIndexRecord& record = m_records[index];
-        const bool asked = m_requester->Ask(
-            {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
-        m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+        Ask({.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
         return true;
     }
     if (!m_stock)
         return false;
-    const bool asked = m_requester->Ask({.type = RequestType::InfoText,
-                                         .stock = m_stock->stockCode,
-                                         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)},
-                                         .item = m_items[index]});
-    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+    Ask({.type = RequestType::InfoText,
+         .stock = m_stock->stockCode,
+         .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Company)},
+         .item = m_items[index]});
     return true;
+}
+
+void CViewInfo::Ask(InfoQuery query)
+{
+    // The local copy may answer within the call: the notice goes first, so that it does not hide that answer.
+    m_text->ShowNotice(kWaitingText);
+    if (!m_requester->Ask(std::move(query)))
+        m_text->ShowNotice(kNoPathText);
 }
 
 void CViewInfo::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)

@@ -61,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Shows that the text is on its way and asks for it; says so when the provider has no path for it.
+    void Ask(InfoQuery query);
     void OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer);
     void PlaceChildren();
 

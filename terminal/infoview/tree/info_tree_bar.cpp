@@ -5,6 +5,7 @@
 #include "platform/ini.h"
 
 #include <QColor>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
@@ -127,9 +128,17 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
     if (!g_bar && create) {
         g_bar = new CDlgToolBarInfoTree(mainWindow);
         g_bar->BuildPages(InfoTreePath());
-        // At the left edge of the pages, below the menus and tool bars, rather than over them.
-        if (const auto* window = qobject_cast<QMainWindow*>(mainWindow); window && window->centralWidget())
-            g_bar->move(window->centralWidget()->mapToGlobal(QPoint(0, 0)));
+        // Docked at the left edge of the main window: the pages give it their width rather than lie beneath it.
+        if (auto* window = qobject_cast<QMainWindow*>(mainWindow)) {
+            auto* dock = new QDockWidget(g_bar->windowTitle(), window);
+            dock->setObjectName("InfoTreeBar");
+            dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+            dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+            g_bar->setWindowFlags(Qt::Widget);
+            dock->setWidget(g_bar);
+            window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+            dock->hide();
+        }
     }
     return g_bar;
 }
@@ -137,7 +146,9 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
 void ToggleInfoTreeBar(QWidget* mainWindow)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
-    bar->setVisible(bar->isHidden());
+    auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
+    QWidget* shown = dock ? static_cast<QWidget*>(dock) : bar;
+    shown->setVisible(shown->isHidden());
     bar->ShowPage(1);
 }
 
