@@ -192,7 +192,11 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                          return;
                      page->ActivateFrame();
                      view->SetMode(CViewInfo::Mode::Browser);
-                     if (const QString home = GetWebAddress(WebAddress::BrowserHome); !home.isEmpty())
+                     // The user's home page, else the home page of the main site.
+                     QString home = GetWebAddress(WebAddress::BrowserHome);
+                     if (home.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
+                         home = GetWebHost(WebHost::Main) + '/';
+                     if (!home.isEmpty())
                          view->OpenURL(home);
                  }});
 }

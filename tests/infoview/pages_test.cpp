@@ -485,6 +485,24 @@ TEST_F(InfoPages, TheF10ButtonRunsOnAnIndexToo)
     EXPECT_EQ(address->text(), "http://bar.example/f10");
 }
 
+// The browser opens on the user's home page, else on the main site's.
+TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
+{
+    WriteProfileString("网站地址", "主站", "home.example");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    const auto shown = [&] {
+        EXPECT_TRUE(commands.ExecuteCommand(28490));
+        auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        QLineEdit* address = browser ? browser->findChild<QLineEdit*>() : nullptr;
+        return address ? address->text() : QString();
+    };
+    EXPECT_EQ(shown(), "http://home.example/");
+    WriteProfileString("默认浏览器地址", "地址", "http://mine.example/start");
+    EXPECT_EQ(shown(), "http://mine.example/start");
+}
+
 TEST_F(InfoPages, TheDecisionLinesAreSetOnTheChartAndTheIndexLendsItsLineToAStock)
 {
     ASSERT_TRUE(LoadFormulaLibrary());
