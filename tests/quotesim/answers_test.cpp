@@ -37,6 +37,7 @@
 #include "tests/support/wait.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/answers.h"
 #include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
@@ -662,6 +663,15 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
     EXPECT_TRUE(profile.startsWith("【公司概况】")) << profile.toStdString();
     EXPECT_TRUE(profile.contains(share.GetTrimmedCode()));
     EXPECT_TRUE(text(RequestType::InfoUserFile, "shase/note.txt", "shase/note.txt").contains("note.txt"));
+    // The text of a commentary item that the server pushed, asked for by its title; it belongs to no stock.
+    InfoRequest commentary{.provider = {.keyFormat = "%sF10资讯路径", .section = "实时解盘", .key = "盘中直播"},
+                           .title = CommentaryTitle(3),
+                           .path = "20261229100000.cnt"};
+    ByteWriter out;
+    StockCode().Write(out.U16(quint16(RequestType::InfoText)).U8(8).U8(4).U32(99));
+    commentary.Write(out.U32(InfoRequest::kSize / 8));
+    client.Send(out.Take());
+    EXPECT_EQ(FromGbk(ParseInfoAnswer(client.Take(RequestType::InfoText).value()).value().data), CommentaryText(3));
 
     ASSERT_TRUE(LoadReportInfoSet(ask(RequestType::InfoPath, "%s报表资讯路径").data));
     for (const StockCode& code : market->Codes())
