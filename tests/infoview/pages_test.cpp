@@ -308,6 +308,15 @@ TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)
     EXPECT_FALSE(QFileInfo::exists(FavouritesFilePath()));
     browser->close();
     ProcessEvents();
+
+    // Opened again, the item comes from its local copy before the question returns: the text stays.
+    m_route.atOnce = {{RequestType::InfoText, ToGbk(u"本地的全文")}};
+    browser = ShowInfoDataBrowse(nullptr, "%s分时资讯路径", *GetStockRecord(M::kPufa), {&item, 1}, &item);
+    ASSERT_TRUE(browser);
+    EXPECT_FALSE(browser->TextCtrl()->IsNotice());
+    EXPECT_EQ(browser->TextCtrl()->toPlainText(), "本地的全文");
+    browser->close();
+    ProcessEvents();
 }
 
 TEST_F(InfoPages, AMemoOutlivesItsDialogAndMarksTheChartsDay)

@@ -84,10 +84,12 @@ void CDlgQXInfoDataBrowse::ShowRow(int row)
     if (row < 0 || row >= std::ssize(m_records))
         return;
     const InfoIndexRecord& record = m_records[row];
+    // The local copy may answer within the call: the notice goes first, so that it does not hide that answer.
+    m_text->ShowNotice(kWaitingText);
     // A short commentary keeps its whole text in the record.
-    const bool asked = m_requester.Ask(
-        {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
-    m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
+    if (!m_requester.Ask(
+            {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item}))
+        m_text->ShowNotice(kNoPathText);
 }
 
 void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery&, const InfoAnswer& answer)
