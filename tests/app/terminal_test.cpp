@@ -211,6 +211,18 @@ TEST_F(Terminal, TheOutsideLinksAndTradingLinksKeepToTheirOwnIds)
     EXPECT_EQ(commandsOf(28580), (std::vector<CommandId>{28581}));
 }
 
+// The server's entries of the information tree stand under numbered keys; the menu names them as the tree does.
+TEST_F(Terminal, TheInformationMenuNamesTheServersEntriesOfTheTree)
+{
+    IniFile tree(GetSettingFile("InfoTree.ini"));
+    tree.Set("_系统信息_", "KeyId0", "101|个股研究|0000FF|1|0|about:blank|1");
+    tree.Set("我的资讯", "样例首页", "http://127.0.0.1:1/index.html;url");
+    QStringList texts;
+    for (const MenuItem& item : StateOf(28573).replacement.value_or(MenuItems{}))
+        texts << item.text;
+    EXPECT_EQ(texts, (QStringList{"个股研究", "样例首页"}));
+}
+
 TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));

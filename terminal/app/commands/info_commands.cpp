@@ -66,6 +66,14 @@ QStringList Keys(const std::vector<LinkEntry>& entries)
     return keys;
 }
 
+QStringList Titles(const std::vector<LinkEntry>& entries)
+{
+    QStringList titles;
+    for (const LinkEntry& entry : entries)
+        titles << LinkEntryTitle(entry);
+    return titles;
+}
+
 void RunEntry(CMainFrame& frame, const std::vector<LinkEntry>& entries, int index)
 {
     CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
@@ -220,7 +228,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     AddChoiceList(commands, {.placeholder = BarCommand::InfoLinkList,
                              .first = kFirstInfoLink,
                              .last = kLastInfoLink,
-                             .texts = [] { return Keys(TreeLinks()); },
+                             .texts = [] { return Titles(TreeLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); }});
     AddChoiceList(commands, {.placeholder = BarCommand::ExternalLinkList,
                              .first = kFirstOutsideLink,

@@ -156,6 +156,16 @@ std::vector<LinkEntry> LoadLinkEntries(const QString& iniPath, const QString& se
     return entries;
 }
 
+QString LinkEntryTitle(const LinkEntry& entry)
+{
+    // "number|name|colour|view|reservation|link|title"
+    constexpr int kServerFields = 6;
+    const QStringList fields = entry.link.split('|');
+    if (entry.section != kInfoTreeSection || fields.size() < kServerFields || fields[1].trimmed().isEmpty())
+        return entry.key;
+    return fields[1].trimmed();
+}
+
 QString ReadIniLink(const QString& iniPath, const QString& section, int index, const QString& keyName)
 {
     const std::vector<LinkEntry> entries = LoadLinkEntries(iniPath, section);

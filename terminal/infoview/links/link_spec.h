@@ -34,6 +34,9 @@ struct LinkEntry {
 };
 /// The entries with a value, of all sections, or of one section when it is given.
 std::vector<LinkEntry> LoadLinkEntries(const QString& iniPath, const QString& section = {});
+/// What a menu shows for an entry: its key, or the name of a line "number|name|..." that the server wrote under a
+/// numbered key of the information tree.
+QString LinkEntryTitle(const LinkEntry& entry);
 /// The link of entry `index` of the section (all sections when it is empty), or of the first key of that name
 /// (without case); empty when nothing matches.
 QString ReadIniLink(const QString& iniPath, const QString& section, int index, const QString& keyName = {});
