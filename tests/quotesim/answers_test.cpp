@@ -45,6 +45,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QTcpSocket>
+#include <QTest>
 
 #include <set>
 
@@ -1194,6 +1195,32 @@ TEST_F(Answers, EveryStockHasTwoFinanceReportsAYearForSixYears)
             EXPECT_GT(report.values[std::size_t(field - 1)], 0) << field;
     }
     EXPECT_LT(reports->front().values[21], reports->back().values[21]) << "the older, the smaller";
+}
+
+// A client that goes in the middle of a long download leaves answers being packed; the server goes on serving others.
+TEST_F(Answers, AClientThatGoesDuringADownloadLeavesTheServerServing)
+{
+    Serve();
+    const auto download = [](int markets) {
+        ByteWriter out;
+        out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(9).Zeros(12);
+        out.U16(1).U32(16).U32(0xFFFFFFFF).U32(0xFFFFFFFF).Zeros(8).U32(quint32(markets));
+        for (int i = 0; i < markets; ++i)
+            StockCode(kMarketShanghai, "").Write(out);
+        return out.Take();
+    };
+    Client& going = Connect();
+    going.Send(download(300));
+    ASSERT_TRUE(going.Take(RequestType::DataDownload));
+    clients.pop_front();
+    QTest::qWait(300);
+
+    Client& staying = Connect();
+    staying.Send(download(1));
+    std::optional<QByteArray> answer;
+    while ((answer = staying.Take(RequestType::DataDownload)) && ByteReader(*answer).At(16).U16() != 0x1000) {
+    }
+    EXPECT_TRUE(answer) << "the run ends";
 }
 
 } // namespace
