@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "grid/control/cell_text.h"
@@ -144,7 +145,7 @@ QString CompositeRankingWindow::GetTitle() const
 void CompositeRankingWindow::RequestData()
 {
     const quint8 requestId = NextRequestId();
-    SendRequestBatch(requestId, BuildPageRequest(requestId), {}, send_flag::kAlsoLocal);
+    SendPageRequests(requestId, BuildPageRequest(requestId), {}, send_flag::kAlsoLocal);
 }
 
 void CompositeRankingWindow::OnCommData(const Answer& answer)

@@ -1186,6 +1186,43 @@ TEST_F(Terminal, ANewSplitPageIsFilledSavedAndReopenedAsItWas)
     EXPECT_EQ(int(upper->GetInnerView()->GetPageParam().kind), 105);
 }
 
+TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("盘口");
+        dialog.accept();
+    });
+    Window().RouteCommand(BarCommand::NewPage);
+    auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(unit);
+    const auto& items = SplitContentTable::Get().Items();
+    const auto orders = std::ranges::find_if(items, [](const auto& entry) {
+        return entry.second.viewClass == "CViewRight" && entry.second.page.flags == quint32(RightTab::BuySellOrders);
+    });
+    ASSERT_NE(orders, items.end());
+    ASSERT_TRUE(unit->ExecuteCommand(orders->first));
+    const auto shown = [this] {
+        auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+        return unit ? qobject_cast<CViewRight*>(unit->GetInnerView()) : nullptr;
+    };
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->GetPanelType(), RightTab::BuySellOrders);
+    ASSERT_TRUE(shown()->GetCurrentStock());
+    // The panel stays alone when the unit is given another stock.
+    shown()->SetPageStock(*GetStockRecord(StockCode(0x1101, "600001")));
+    EXPECT_EQ(shown()->GetPanelType(), RightTab::BuySellOrders);
+    CommandState trades{.id = CommandId(RightTab::Trades)};
+    EXPECT_FALSE(shown()->UpdateCommand(trades) && trades.enabled);
+
+    Window().RouteCommand(BarCommand::SavePage);
+    Window().ClosePage(Page());
+    ASSERT_TRUE(Window().OpenPage("盘口"));
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->GetPanelType(), RightTab::BuySellOrders);
+    EXPECT_EQ(StockCode::FromRecord(shown()->GetCurrentStock()).GetCode(), "600001");
+}
+
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 {
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));

@@ -1,12 +1,18 @@
+#include "comm/containers.h"
 #include "comm/records/quotes.h"
+#include "comm/request_head.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -206,6 +212,59 @@ TEST_F(GridTable, APageAsksForItsRowsWithAnEmptyHeaderSlotAndOneZeroUnitAfterThe
     for (const StockRecord& stock : stocks)
         EXPECT_EQ(StockCode::Read(in), stock.stockCode);
     EXPECT_EQ(requests[0].right(8), QByteArray(8, '\0'));
+}
+
+TEST_F(GridTable, APageRequestKeepsThePushesThatOutliveThePage)
+{
+    constexpr std::uint32_t kStandingMask = 0x5A5A;
+    // A host with a push of its own, as the short-term monitor's is while it is shown.
+    struct StandingPushHost : CWekMainHost {
+        void AddHostRequests(RequestCycle& cycle) override
+        {
+            ByteWriter out;
+            RequestHead{.type = RequestType::PushRegistration, .requestId = cycle.id, .count = 2}.Write(out);
+            cycle.Add(out.U32(kStandingMask).U16(0xF200).U16(0).Take());
+        }
+    } host;
+    ScopedHook<std::function<CWekMainHost*()>> active{SetActiveHostQuery, [&]() -> CWekMainHost* { return &host; }};
+    RecordingRoute route;
+    ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    table.RequestPageData();
+    // The requests in the order they went, batches unpacked.
+    const auto sent = [&] {
+        std::vector<QByteArray> packets;
+        for (const QByteArray& packet : route.sent) {
+            const auto entries =
+                ByteReader(packet).U16() == quint16(RequestType::Batch) ? SplitBatch(packet) : std::nullopt;
+            if (!entries) {
+                packets.push_back(packet);
+                continue;
+            }
+            for (QByteArrayView entry : *entries)
+                packets.push_back(entry.toByteArray());
+        }
+        return packets;
+    };
+    const auto registration = [](const std::vector<QByteArray>& packets, std::uint32_t mask) {
+        return std::ranges::find_if(packets,
+                                    [mask](const QByteArray& packet) {
+                                        ByteReader in(packet);
+                                        return in.U16() == quint16(RequestType::PushRegistration) &&
+                                               in.At(20).U32() == mask;
+                                    }) -
+               packets.begin();
+    };
+    std::vector<QByteArray> packets;
+    ASSERT_TRUE(WaitFor([&] {
+        packets = sent();
+        return registration(packets, kStandingMask) < std::ssize(packets);
+    }));
+    // The page's batch cancels every push first; the host's comes after that.
+    EXPECT_LT(registration(packets, 0), registration(packets, kStandingMask));
 }
 
 TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)

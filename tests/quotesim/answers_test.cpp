@@ -37,6 +37,7 @@
 #include "tests/support/wait.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/answers.h"
 #include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
@@ -44,6 +45,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QTcpSocket>
+#include <QTest>
 
 #include <set>
 
@@ -662,6 +664,15 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
     EXPECT_TRUE(profile.startsWith("【公司概况】")) << profile.toStdString();
     EXPECT_TRUE(profile.contains(share.GetTrimmedCode()));
     EXPECT_TRUE(text(RequestType::InfoUserFile, "shase/note.txt", "shase/note.txt").contains("note.txt"));
+    // The text of a commentary item that the server pushed, asked for by its title; it belongs to no stock.
+    InfoRequest commentary{.provider = {.keyFormat = "%sF10资讯路径", .section = "实时解盘", .key = "盘中直播"},
+                           .title = CommentaryTitle(3),
+                           .path = "20261229100000.cnt"};
+    ByteWriter out;
+    StockCode().Write(out.U16(quint16(RequestType::InfoText)).U8(8).U8(4).U32(99));
+    commentary.Write(out.U32(InfoRequest::kSize / 8));
+    client.Send(out.Take());
+    EXPECT_EQ(FromGbk(ParseInfoAnswer(client.Take(RequestType::InfoText).value()).value().data), CommentaryText(3));
 
     ASSERT_TRUE(LoadReportInfoSet(ask(RequestType::InfoPath, "%s报表资讯路径").data));
     for (const StockCode& code : market->Codes())
@@ -1184,6 +1195,32 @@ TEST_F(Answers, EveryStockHasTwoFinanceReportsAYearForSixYears)
             EXPECT_GT(report.values[std::size_t(field - 1)], 0) << field;
     }
     EXPECT_LT(reports->front().values[21], reports->back().values[21]) << "the older, the smaller";
+}
+
+// A client that goes in the middle of a long download leaves answers being packed; the server goes on serving others.
+TEST_F(Answers, AClientThatGoesDuringADownloadLeavesTheServerServing)
+{
+    Serve();
+    const auto download = [](int markets) {
+        ByteWriter out;
+        out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(9).Zeros(12);
+        out.U16(1).U32(16).U32(0xFFFFFFFF).U32(0xFFFFFFFF).Zeros(8).U32(quint32(markets));
+        for (int i = 0; i < markets; ++i)
+            StockCode(kMarketShanghai, "").Write(out);
+        return out.Take();
+    };
+    Client& going = Connect();
+    going.Send(download(300));
+    ASSERT_TRUE(going.Take(RequestType::DataDownload));
+    clients.pop_front();
+    QTest::qWait(300);
+
+    Client& staying = Connect();
+    staying.Send(download(1));
+    std::optional<QByteArray> answer;
+    while ((answer = staying.Take(RequestType::DataDownload)) && ByteReader(*answer).At(16).U16() != 0x1000) {
+    }
+    EXPECT_TRUE(answer) << "the run ends";
 }
 
 } // namespace

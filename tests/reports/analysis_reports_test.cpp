@@ -7,6 +7,8 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/time/dates.h"
+#include "grid/columns/column_registry.h"
+#include "grid/columns/header_cell.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/scoped_hook.h"
@@ -211,6 +213,9 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     ASSERT_GT(grid.GetColumnCount(), grid.GetFixedColumnCount());
     EXPECT_EQ(Headings(grid).front(), "换手(%)");
     EXPECT_EQ(Headings(grid).size(), 14);
+    // Its columns are four characters wider than their headings.
+    for (const char* heading : {"换手(%)", "收盘价"})
+        EXPECT_EQ(GetColumnDef(grid.FindColumnByName(heading))->width, GetTextChars(QString(heading)) + 4) << heading;
     EXPECT_FALSE(grid.GetItemText(grid.GetFixedRowCount(), grid.GetFixedColumnCount()).isEmpty());
 
     // A close below the previous one is written with a minus; a click on its header ranks it by its price all the

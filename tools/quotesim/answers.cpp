@@ -8,6 +8,7 @@
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "datastore/answers/sorted_report.h"
+#include "datastore/info/commentary.h"
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -27,6 +28,7 @@
 #include "tools/quotesim/theme_answers.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -552,12 +554,26 @@ QByteArray CompanyInfoIndex(const Request& request, const InfoRequest& asked)
     return BuildInfoAnswer(request.head, {asked, items.Take()});
 }
 
-/// The text of one item: a section of the company information, or a news item.
+/// The number of a commentary item by its title, or none.
+std::optional<int> CommentaryNumber(const InfoRequest& asked)
+{
+    if (asked.provider.section != kCommentaryName)
+        return std::nullopt;
+    const QRegularExpressionMatch number = QRegularExpression("第(\\d+)条").match(asked.title);
+    return number.hasMatch() ? std::optional(number.captured(1).toInt()) : std::nullopt;
+}
+
+/// The text of one item: a section of the company information, a news item, or an item of the commentary.
 QByteArray InfoItemText(const Request& request)
 {
     ByteReader in = ByteReader(request.packet).At(kBodyOffset);
     const InfoRequest asked = InfoRequest::Read(in);
-    if (!in.Ok() || !GetStockRecord(request.head.stock))
+    if (!in.Ok())
+        return {};
+    // The commentary that the server pushed belongs to no stock.
+    if (const std::optional<int> number = CommentaryNumber(asked))
+        return BuildInfoAnswer(request.head, {asked, ToGbk(CommentaryText(*number))});
+    if (!GetStockRecord(request.head.stock))
         return {};
     const QString file = FileNamePart(asked.path);
     const qsizetype mark = file.lastIndexOf('_');
@@ -771,6 +787,16 @@ QByteArray BuildNewsFile()
     for (int line = 0; line < lines.size(); ++line)
         text += QString("[%1]\r\ntime=%2\r\ntext=%3\r\n").arg(line + 1).arg(now, lines[line]);
     return ToGbk(text);
+}
+
+QString CommentaryTitle(int number)
+{
+    return QString("盘中直播第%1条").arg(number);
+}
+
+QString CommentaryText(int number)
+{
+    return QString("第%1条：两市成交温和放大，权重板块护盘。").arg(number);
 }
 
 QByteArray BuildFileAnswer(RequestHead head, const QString& name)

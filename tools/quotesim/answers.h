@@ -25,6 +25,11 @@ inline constexpr char kTickerNewsFile[] = "dynnews.ini";
 bool IsServedFile(const QString& name);
 /// The news lines of the ticker, at the time now.
 QByteArray BuildNewsFile();
+
+/// The title and the text of the server's real-time commentary item of that number; the text comes again when a
+/// terminal asks for the item by its title.
+QString CommentaryTitle(int number);
+QString CommentaryText(int number);
 QByteArray BuildFileAnswer(RequestHead head, const QString& name);
 
 /// What the subscribers of that type (0x0A01 and its kin) are told about these stocks; empty for an unknown type.

@@ -4,6 +4,7 @@
 
 #include "datastore/info/commentary.h"
 #include "platform/gbk.h"
+#include "tools/quotesim/answers.h"
 
 #include <QtEndian>
 
@@ -77,12 +78,11 @@ void QuoteServer::SetCommentaryEvery(std::chrono::seconds interval)
     m_commentary.callOnTimeout(this, [this] {
         ++m_commentaryCount;
         const QDateTime now = QDateTime::currentDateTime();
-        const CommentaryItem item{
-            .date = now.date().year() * 10000 + now.date().month() * 100 + now.date().day(),
-            .time = now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second(),
-            .title = QString("盘中直播第%1条").arg(m_commentaryCount),
-            .kind = 0,
-            .content = ToGbk(QString("第%1条：两市成交温和放大，权重板块护盘。").arg(m_commentaryCount))};
+        const CommentaryItem item{.date = now.date().year() * 10000 + now.date().month() * 100 + now.date().day(),
+                                  .time = now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second(),
+                                  .title = CommentaryTitle(m_commentaryCount),
+                                  .kind = 0,
+                                  .content = ToGbk(CommentaryText(m_commentaryCount))};
         const QByteArray push =
             BuildCommentaryAnswer({.type = RequestType::Commentary}, {.sourceCode = 1, .items = {item}});
         for (Session* session : findChildren<Session*>(Qt::FindDirectChildrenOnly))

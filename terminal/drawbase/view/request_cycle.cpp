@@ -50,6 +50,18 @@ void RequestCycle::Send()
     SendRequestBatch(id, std::exchange(packets, {}), stocks, flags);
 }
 
+void SendPageRequests(std::uint8_t requestId, std::vector<QByteArray> packets, std::vector<StockCode> stocks,
+                      std::uint32_t flags)
+{
+    RequestCycle cycle{.id = requestId, .flags = flags, .packets = std::move(packets), .stocks = std::move(stocks)};
+    // Only a batch with requests of its own cancels the pushes; one of quotes alone leaves them.
+    if (!cycle.packets.empty() && !(flags & kIncremental)) {
+        if (CWekMainHost* host = GetMainHost())
+            host->AddHostRequests(cycle);
+    }
+    cycle.Send();
+}
+
 InfoRequestBuilder SetInfoRequestBuilder(InfoRequestBuilder builder)
 {
     return std::exchange(infoRequestBuilder, std::move(builder));

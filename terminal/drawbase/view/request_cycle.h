@@ -35,6 +35,12 @@ struct RequestCycle {
     void Send();
 };
 
+/// Sends the requests of a page that asks on its own rather than through a cycle of its view. A batch that starts
+/// afresh ends every push registration of the server, so the host of the active page adds those that outlive a page,
+/// such as the short-term monitor's.
+void SendPageRequests(std::uint8_t requestId, std::vector<QByteArray> packets, std::vector<StockCode> stocks,
+                      std::uint32_t flags);
+
 /// Builds the request for a stock's information items from the path that "infopath.ini" has under `pathKey`,
 /// or nothing. The information services provide it.
 using InfoRequestBuilder = std::function<QByteArray(const StockCode& code, const QString& pathKey, std::uint8_t id)>;

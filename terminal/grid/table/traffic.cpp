@@ -1,5 +1,6 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "grid/control/stock_sort.h"
@@ -50,7 +51,7 @@ void CQXGridTable::RequestPageData()
     RequestList requests = BuildPageRequest(requestId);
     if (QByteArray info = BuildReportInfoRequest(); !info.isEmpty())
         requests.push_back(std::move(info));
-    SendRequestBatch(requestId, std::move(requests), CollectVisibleStocks(),
+    SendPageRequests(requestId, std::move(requests), CollectVisibleStocks(),
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
 }
 
@@ -82,7 +83,7 @@ void CQXGridTable::RequestSortedData(bool wholeList)
 {
     m_wholeList = wholeList && IsHeaderSorted();
     const quint8 requestId = NextRequestId();
-    SendRequestBatch(requestId, BuildPageRequest(requestId), CollectVisibleStocks(),
+    SendPageRequests(requestId, BuildPageRequest(requestId), CollectVisibleStocks(),
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
 }
 
@@ -268,7 +269,7 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
     IndexRows();
     RequestList pushes;
     AddBlockIndexPush(pushes, 0);
-    SendRequestBatch(0, std::move(pushes), CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
+    SendPageRequests(0, std::move(pushes), CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
 }
 
 void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)

@@ -193,11 +193,12 @@ void CGridReportAnalysisBase::DefineColumn(int id, const QString& heading)
     def->title = heading;
     def->displayFlags = GetDisplayFlagsByName(heading) & ~0x400000;
     def->colorId = GetColourIdByName(heading);
-    int chars = GetTextChars(heading) + 1;
+    const int room = HeadingRoomChars();
+    int chars = GetTextChars(heading) + room;
     // Widths count in digits; the letters of an indicator's line ("MACD.DIF") are wider than digits in the header.
     if (std::ranges::any_of(heading, [](QChar c) { return c.isLetter() && c.unicode() <= 0x7F; })) {
         const int digit = CharWidth(GetFixedColumnCount());
-        chars = std::max(chars, (GetCellFont(0, GetFixedColumnCount()).TextWidth(heading) + digit - 1) / digit + 1);
+        chars = std::max(chars, (GetCellFont(0, GetFixedColumnCount()).TextWidth(heading) + digit - 1) / digit + room);
     }
     def->width = def->savedWidth = def->factoryWidth = chars;
 }

@@ -211,6 +211,8 @@ protected:
     bool HasColumnKind(int columnId) const { return m_columnKinds.contains(columnId); }
     /// The heading, display flags, colour and width of a result column.
     void DefineColumn(int id, const QString& heading);
+    /// What a result column's width gives beyond its heading, in characters.
+    virtual int HeadingRoomChars() const { return 1; }
     /// A stock's cells as a stored result has them, without a run.
     void SetStockCells(const StockRecord& stock, AnalysisCellMap cells);
 

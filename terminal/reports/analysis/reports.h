@@ -107,6 +107,8 @@ protected:
     {
         return {{analysis_command::kIntervalSettings, "更改参数设置"}};
     }
+    /// Ordered by its measure, the columns are four characters wider than their headings.
+    int HeadingRoomChars() const override { return GetKindColumn() >= 0 ? 4 : 1; }
 };
 
 /// "指标排列报表": the output lines of the chosen indicators for every stock of the range.

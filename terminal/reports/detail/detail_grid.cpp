@@ -3,6 +3,7 @@
 #include "comm/records/packet_body.h"
 #include "drawbase/settings/setting_items.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 
@@ -38,7 +39,7 @@ void CGridTableDetailBase::RequestPageData()
     if (!m_stock)
         return;
     const quint8 requestId = NextRequestId();
-    SendRequestBatch(requestId, BuildRequests(requestId), CollectVisibleStocks(), send_flag::kAlsoLocal);
+    SendPageRequests(requestId, BuildRequests(requestId), CollectVisibleStocks(), send_flag::kAlsoLocal);
 }
 
 RequestList CGridTableDetailBase::BuildPageRequest(quint8 requestId)

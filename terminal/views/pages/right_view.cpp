@@ -11,6 +11,15 @@
 #include "views/page_frame.h"
 
 namespace kav {
+namespace {
+
+/// What a view that shows one panel alone keeps as its page, so that its page file shows that panel again.
+PageParam SinglePanelPage(RightTab tab, const StockRecord& stock)
+{
+    return {.kind = PageKind::None, .flags = quint32(tab), .stock = stock.stockCode};
+}
+
+} // namespace
 
 CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabRight(this))
 {
@@ -62,14 +71,44 @@ void CViewRight::FollowChart(const StockRecord& stock, PanelKind chartKind)
     CCutRMainManager* column = Column();
     if (!column)
         return;
-    SetPageParam({.stock = stock.stockCode});
-    m_tabs->UpdateForStock(false, chartKind, stock.stockCode.marketType);
+    SetPageParam(m_singleTab ? SinglePanelPage(*m_singleTab, stock) : PageParam{.stock = stock.stockCode});
+    if (!m_singleTab)
+        m_tabs->UpdateForStock(false, chartKind, stock.stockCode.marketType);
     column->OnStockChanged(stock);
     column->SwitchRightPanel(chartKind);
+    if (m_singleTab && GetPanelType() != *m_singleTab)
+        column->ShowBottomPanelType(*m_singleTab);
     const bool hasTabs = column->GetBottomPanel() && column->GetActivePanel() == column->GetBottomPanel();
-    m_tabs->setVisible(hasTabs && m_tabs->GetItemCount() > 1);
+    m_tabs->setVisible(!m_singleTab && hasTabs && m_tabs->GetItemCount() > 1);
     SelectTab(GetPanelType());
     RelayoutAll();
+}
+
+bool CViewRight::IsSinglePanelPage(const PageParam& page)
+{
+    return page.kind == PageKind::None && !CTabRight::GetTabTitle(static_cast<RightTab>(page.flags), true).isEmpty();
+}
+
+bool CViewRight::ShowsInPlace(const PageParam& page) const
+{
+    return IsSinglePanelPage(page) || CViewCutPage::ShowsInPlace(page);
+}
+
+bool CViewRight::OpenStock(PageParam page, const OpenOptions& options)
+{
+    if (!IsSinglePanelPage(page))
+        return CViewCutPage::OpenStock(page, options);
+    const auto tab = static_cast<RightTab>(page.flags);
+    // The panel's stock, or else the one in front: a code that the market lacks shows no empty column.
+    const StockRecord* stock = GetStockRecord(page.stock);
+    if (!stock)
+        stock = GetStockRecord(GetDefaultStockRecord()->stockCode);
+    if (!stock)
+        return false;
+    m_singleTab = tab;
+    FollowChart(*stock, m_chartKind);
+    KeepSingleTab(tab);
+    return Column() != nullptr;
 }
 
 bool CViewRight::SetPageStock(const StockRecord& stock)
@@ -105,6 +144,9 @@ void CViewRight::ShowPanelType(RightTab tab)
 
 void CViewRight::KeepSingleTab(RightTab tab)
 {
+    m_singleTab = tab;
+    if (const StockRecord* stock = Column() ? GetCurrentStock() : nullptr)
+        SetPageParam(SinglePanelPage(tab, *stock));
     const RightTab tabs[] = {tab};
     m_tabs->HidePanels();
     m_tabs->InitTabs(tabs);
@@ -189,6 +231,8 @@ void CViewRight::Serialize(ArchiveWriter& out)
 
 bool CViewRight::OpenStoredPage(const PageParam& page)
 {
+    if (IsSinglePanelPage(page))
+        return OpenStock(page);
     FollowChart(*GetStockRecordOrDefault(page.stock), m_chartKind);
     return Column() != nullptr;
 }
@@ -198,7 +242,9 @@ bool CViewRight::Deserialize(ArchiveReader& in)
     if (!CViewCutPage::Deserialize(in))
         return false;
     const auto tab = static_cast<RightTab>(in.I32());
-    if (in.Ok())
+    if (in.Ok() && m_singleTab)
+        KeepSingleTab(tab);
+    else if (in.Ok())
         ShowPanelType(tab);
     return in.Ok();
 }

@@ -20,10 +20,12 @@ public:
     /// Shows the stock, with the panels that go with that kind of chart.
     void FollowChart(const StockRecord& stock, PanelKind chartKind);
     void ShowPanelType(RightTab tab);
-    /// Offers only that panel, and shows it.
+    /// Offers only that panel, and shows it, whatever stock comes after.
     void KeepSingleTab(RightTab tab);
     RightTab GetPanelType() const;
 
+    /// A page of no kind whose flags name a panel shows that panel alone, as a unit of a split page does.
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
     bool SetPageStock(const StockRecord& stock) override;
     /// A typed stock of the market group of the column's stock is the column's to show; others are the page's.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
@@ -38,9 +40,11 @@ public:
 
 protected:
     void OnContextMenu(QPoint pos) override;
+    bool ShowsInPlace(const PageParam& page) const override;
     bool OpenStoredPage(const PageParam& page) override;
 
 private:
+    static bool IsSinglePanelPage(const PageParam& page);
     CCutRMainManager* Column() const;
     CViewCutPage* ChartPage() const;
     bool OffersPanel(RightTab tab) const override;
@@ -50,6 +54,7 @@ private:
     CommandMap m_tabCommands;
     CTabRight* m_tabs;
     PanelKind m_chartKind = PanelKind::Trend;
+    std::optional<RightTab> m_singleTab;
 };
 
 } // namespace kav
