@@ -679,6 +679,32 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
         EXPECT_EQ(IsInReportInfoSet(code.GetTrimmedCode()), code.GetTrimmedCode().toInt() % 7 == 0);
 }
 
+TEST_F(Answers, ThePushedPromptsItemAndItsText)
+{
+    Serve();
+    Client& client = Connect();
+    // The terminal asks for a prompt's item by the name of its file, under the system section; it is of no stock.
+    const auto ask = [&](RequestType type, const InfoRequest& body) {
+        ByteWriter out;
+        StockCode().Write(out.U16(quint16(type)).U8(9).U8(4).U32(99));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return client.Take(type).value();
+    };
+    const InfoProviderEntry provider{
+        .keyFormat = "%s特色资讯路径", .section = "_系统信息_", .key = "prompt7", .iniFile = "InfoTree.ini"};
+    const std::vector<InfoTitleRecord> items =
+        GetStockInfoItems(InfoKind::Special, ask(RequestType::InfoPath, {.provider = provider}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, "信息速递第7条");
+    EXPECT_GT(items[0].date, 20000000);
+    const QString text =
+        FromGbk(ParseInfoAnswer(ask(RequestType::InfoText,
+                                    {.provider = provider, .title = items[0].title, .path = "prompt7\\prompt7.txt"}))
+                    ->data);
+    EXPECT_TRUE(text.startsWith("【信息速递第7条】")) << text.toStdString();
+}
+
 TEST_F(Answers, TheDepthOfAFutureIsItsBook)
 {
     Serve();

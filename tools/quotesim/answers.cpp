@@ -28,6 +28,7 @@
 #include "tools/quotesim/theme_answers.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -563,6 +564,33 @@ std::optional<int> CommentaryNumber(const InfoRequest& asked)
     return number.hasMatch() ? std::optional(number.captured(1).toInt()) : std::nullopt;
 }
 
+/// The section of "InfoTree.ini" under which the terminal asks for the item of a pushed prompt.
+constexpr char kPromptSection[] = "_系统信息_";
+
+/// "prompt7" is the item of the seventh prompt.
+QString PromptItemTitle(const QString& name)
+{
+    const QRegularExpressionMatch number = QRegularExpression("^prompt(\\d+)$").match(name);
+    return number.hasMatch() ? QString("信息速递第%1条").arg(number.captured(1)) : name;
+}
+
+/// The item that a pushed prompt names ("info\\prompt7.txt" names "prompt7"), by its key; the prompts belong to no
+/// stock.
+QByteArray PromptItemIndex(const Request& request, const InfoRequest& asked)
+{
+    const QString name = asked.provider.key.trimmed();
+    if (name.isEmpty())
+        return BuildInfoAnswer(request.head, {asked, {}});
+    const QDateTime now = QDateTime::currentDateTime();
+    ByteWriter items;
+    InfoTitleRecord{.date = now.date().year() * 10000 + now.date().month() * 100 + now.date().day(),
+                    .time = now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second(),
+                    .title = PromptItemTitle(name),
+                    .fileName = name + ".txt"}
+        .Write(items);
+    return BuildInfoAnswer(request.head, {asked, items.Take()});
+}
+
 /// The text of one item: a section of the company information, a news item, or an item of the commentary.
 QByteArray InfoItemText(const Request& request)
 {
@@ -573,6 +601,9 @@ QByteArray InfoItemText(const Request& request)
     // The commentary that the server pushed belongs to no stock.
     if (const std::optional<int> number = CommentaryNumber(asked))
         return BuildInfoAnswer(request.head, {asked, ToGbk(CommentaryText(*number))});
+    if (asked.provider.section == kPromptSection)
+        return BuildInfoAnswer(
+            request.head, {asked, ToGbk(QString("【%1】\r\n\r\n模拟行情的信息速递。").arg(asked.title.trimmed()))});
     if (!GetStockRecord(request.head.stock))
         return {};
     const QString file = FileNamePart(asked.path);
@@ -608,13 +639,15 @@ QByteArray InfoFileText(const Request& request)
     return BuildInfoAnswer(request.head, {asked, ToGbk(QString("【%1】\r\n\r\n模拟行情的示例资讯文件。").arg(name))});
 }
 
-/// The codes of the stocks with report information, one a line.
+/// The codes of the stocks with report information, one a line; or the item of a pushed prompt.
 QByteArray ReportInfoCodes(const Request& request)
 {
     ByteReader in = ByteReader(request.packet).At(kBodyOffset);
     const InfoRequest asked = InfoRequest::Read(in);
     if (!in.Ok())
         return {};
+    if (asked.provider.section == kPromptSection)
+        return PromptItemIndex(request, asked);
     QStringList codes;
     for (const StockCode& code : request.market.Codes()) {
         if (CodeNumber(code) % kReportInfoEvery == 0)
