@@ -49,6 +49,7 @@
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -70,6 +71,8 @@
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
 #include "views/view_id.h"
+#include "watch/alarms/alarm_list_dlg.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -414,6 +417,32 @@ std::set<std::int32_t> KeptPrevCloses(const CQXView& view, const StockCode& code
             closes.insert(stock->prevClose);
     }
     return closes;
+}
+
+TEST_F(Terminal, AServerThatComesAgainIsToldTheStocksOfTheRadar)
+{
+    constexpr StockCode kStock{0x1101, "600000"};
+    CDlgHQAlarmList* radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    radar->Radar().AddStock(*GetStockRecord(kStock));
+    ASSERT_EQ(radar->Start(), 1);
+    RecordingRoute route(true);
+    const ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+    // The lists of the stocks that stay watched, on the quote connection, naming the stock.
+    const auto watched = [&] {
+        return std::ranges::any_of(route.sent, [&](const QByteArray& packet) {
+            ByteReader in(packet);
+            if (in.U16() != quint16(RequestType::WatchCodeList) || in.At(16).U16() != 1)
+                return false;
+            in.Seek(20);
+            return StockCode::Read(in) == kStock;
+        });
+    };
+    ProcessEvents();
+    route.sent.clear();
+    // Data renewed, as when a server has come again after a break.
+    Window().OnDataRenewed();
+    EXPECT_TRUE(WaitFor(watched));
+    radar->Stop();
 }
 
 TEST_F(Terminal, TheMarketsNextDayReachesTheChartsAndTheirColumn)
