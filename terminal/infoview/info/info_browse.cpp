@@ -1,6 +1,7 @@
 #include "infoview/info/info_browse.h"
 
 #include "foundation/records/stock_record.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info/info_text.h"
 #include "platform/numbers.h"
@@ -57,6 +58,11 @@ CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
     layout->addLayout(buttons);
     resize(640, 520);
     connect(m_list, &QListWidget::currentRowChanged, this, &CDlgQXInfoDataBrowse::ShowRow);
+    // The text's links fetch the attachment of the item it belongs to.
+    connect(m_text, &CInfoTextCtrl::LinkClicked, this, [this](const QString& link) {
+        if (m_shown)
+            OpenInfoAttachLink(link, *m_shown);
+    });
 }
 
 CDlgQXInfoDataBrowse::~CDlgQXInfoDataBrowse() = default;
@@ -84,19 +90,23 @@ void CDlgQXInfoDataBrowse::ShowRow(int row)
     if (row < 0 || row >= std::ssize(m_records))
         return;
     const InfoIndexRecord& record = m_records[row];
+    m_shown.reset();
     // A short commentary keeps its whole text in the record.
     const bool asked = m_requester.Ask(
         {.type = RequestType::InfoText, .stock = record.stock, .provider = record.provider, .item = record.item});
     m_text->ShowNotice(asked ? kWaitingText : kNoPathText);
 }
 
-void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery&, const InfoAnswer& answer)
+void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)
 {
     const QString text = DecodeInfoText(answer.data);
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
         m_text->ShowNotice(kEmptyText);
-    else
-        m_text->ShowText(text);
+        return;
+    }
+    if (asked.item)
+        m_shown = InfoIndexRecord{.item = *asked.item, .stock = asked.stock, .provider = asked.provider};
+    m_text->ShowText(text);
 }
 
 CDlgQXInfoDataBrowse* GetInfoDataBrowse()
