@@ -679,6 +679,32 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
         EXPECT_EQ(IsInReportInfoSet(code.GetTrimmedCode()), code.GetTrimmedCode().toInt() % 7 == 0);
 }
 
+TEST_F(Answers, TheAnnualReportsSummaryLinksToItsAttachmentWhichTheServerSends)
+{
+    const StockCode share =
+        *std::ranges::find_if(market->Codes(), [](const StockCode& code) { return IsDomesticShare(code.marketType); });
+    Serve();
+    Client& client = Connect();
+    const auto ask = [&](RequestType type, const QString& title) {
+        InfoRequest body{.provider = {.keyFormat = "%s盘后资讯路径"}, .title = title, .path = "shase/news/n0.txt"};
+        ByteWriter out;
+        share.Write(out.U16(quint16(type)).U8(8).U8(4).U32(77));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return ParseInfoAnswer(client.Take(type).value()).value();
+    };
+    EXPECT_TRUE(
+        FromGbk(ask(RequestType::InfoText, "年度报告摘要").data).endsWith("附件：&QXINFOATTATCH&年度报告摘要&0"));
+    EXPECT_FALSE(FromGbk(ask(RequestType::InfoText, "澄清公告").data).contains("QXINFOATTATCH"));
+    // The attachment repeats the request, and the file follows it.
+    const InfoAnswer attachment = ask(RequestType::InfoAttachment, "年度报告摘要");
+    EXPECT_EQ(attachment.request.title, "年度报告摘要");
+    EXPECT_EQ(attachment.request.path, "shase/news/n0.txt");
+    const QString file = FromGbk(attachment.data);
+    EXPECT_TRUE(file.startsWith("【附件】年度报告摘要")) << file.toStdString();
+    EXPECT_LT(attachment.data.size(), 1024);
+}
+
 TEST_F(Answers, ThePushedPromptsItemAndItsText)
 {
     Serve();

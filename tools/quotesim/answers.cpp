@@ -473,6 +473,8 @@ QByteArray FundItems(const Request& request)
 constexpr const char* kNewsTitles[] = {"关于召开股东大会的通知",       "董事会决议公告", "年度报告摘要",
                                        "关于股东减持股份的提示性公告", "重大合同公告",   "澄清公告"};
 constexpr int kNewsItemsPerStock = 3;
+/// The news item whose text links to an attachment.
+constexpr char kAttachedNewsTitle[] = "年度报告摘要";
 /// One stock in so many has report information.
 constexpr int kReportInfoEvery = 7;
 
@@ -609,11 +611,14 @@ QByteArray InfoItemText(const Request& request)
     const QString file = FileNamePart(asked.path);
     const qsizetype mark = file.lastIndexOf('_');
     const int section = mark >= 0 ? file.mid(mark + 1).section('.', 0, 0).toInt() : -1;
-    const QString text =
-        asked.provider.keyFormat.contains("F10") && section >= 0 && section < int(std::size(kCompanySections))
-            ? CompanySectionText(request, section)
-            : QString("【%1】\r\n\r\n%2：%1。（模拟行情的示例资讯）")
-                  .arg(asked.title.trimmed(), GetStockRecord(request.head.stock)->name);
+    const bool company =
+        asked.provider.keyFormat.contains("F10") && section >= 0 && section < int(std::size(kCompanySections));
+    QString text = company ? CompanySectionText(request, section)
+                           : QString("【%1】\r\n\r\n%2：%1。（模拟行情的示例资讯）")
+                                 .arg(asked.title.trimmed(), GetStockRecord(request.head.stock)->name);
+    // The annual report's summary comes with its attachment, a text file.
+    if (!company && asked.title.trimmed() == kAttachedNewsTitle)
+        text += QString("\r\n\r\n附件：&QXINFOATTATCH&%1&0").arg(kAttachedNewsTitle);
     return BuildInfoAnswer(request.head, {asked, ToGbk(text)});
 }
 
