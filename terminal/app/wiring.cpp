@@ -51,6 +51,7 @@
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/info_prompt.h"
+#include "infoservice/service/attachment_dlg.h"
 #include "infoservice/service/grade_wizard.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/service/research_search.h"
@@ -364,6 +365,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             },
             Qt::QueuedConnection);
     });
+    // A link of an item's text fetches that item's attachment in a window of its own, once the click is over.
+    SetInfoAttachmentOpener([main = &frame](const QString& fileName, const InfoIndexRecord& item) {
+        QMetaObject::invokeMethod(
+            main, [main, fileName, item] { OpenInfoAttachment(fileName, item.item, item.stock, item.provider, main); },
+            Qt::QueuedConnection);
+    });
     // A research search shows its page in the browser page of the active frame.
     CZubStockYjbg::SetPageOpener([pages = &frame.Pages()](const QString& path) {
         CQXChildFrame* child = pages->GetActiveChildFrame();
@@ -420,6 +427,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 
 void UnwireMainFrame()
 {
+    SetInfoAttachmentOpener({});
+    SetReservationOpener({});
     CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});
     SetActiveHostQuery({});

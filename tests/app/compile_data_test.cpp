@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/analysis_grid.h"
+#include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -26,6 +27,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/library/compile_library.h"
 #include "views/commands.h"
 #include "views/pages/report_views.h"
@@ -674,6 +676,36 @@ TEST_F(CompileDataInTheProgram, AReportAnalysisRunsForTheGridOfItsPage)
     EXPECT_GT(m_grid->progress, 0);
     ProcessEvents();
     EXPECT_FALSE(channel.Calculations().CalcDialog());
+}
+
+TEST_F(CompileDataInTheProgram, AnIntervalReportInFrontTakesTheMeasureOfTheCommandAndKeepsItsResults)
+{
+    m_grids.reset(); // the program's own reports
+    CalcRouter& calculations = m_app->MainFrame().CompileData().Calculations();
+    auto* report = dynamic_cast<CGridPhaseReport*>(calculations.ShowReportAnalysis(29924));
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(calculations.RunReportAnalysis(29924, {}));
+    ASSERT_TRUE(WaitFor([&] { return !report->IsRunning(); }));
+    ASSERT_GT(report->ResultCount(), 0);
+    const auto firstHeading = [&] { return report->GetItemText(0, report->GetFixedColumnCount()); };
+    const auto caption = [&] {
+        auto* page =
+            dynamic_cast<CViewReportAnalysis*>(m_app->MainFrame().Pages().GetActiveChildFrame()->GetCurrentCutPage());
+        return page ? page->GetCaption().GetTitle() : QString();
+    };
+    EXPECT_EQ(firstHeading(), "换手(%)");
+    EXPECT_EQ(caption(), "区间分析-换手率排名");
+
+    EXPECT_EQ(calculations.ShowReportAnalysis(29923), report);
+    EXPECT_EQ(report->AnalysisKind(), 29923);
+    EXPECT_EQ(firstHeading(), "涨跌(%)");
+    EXPECT_EQ(caption(), "区间分析-涨跌幅度");
+    EXPECT_GT(report->ResultCount(), 0);
+    const int rise = report->FindColumnByName("涨跌(%)");
+    const double top = report->GetCellNumber(report->FindCells(report->ResultOrder().front()->stockCode), rise);
+    const double last = report->GetCellNumber(report->FindCells(report->ResultOrder().back()->stockCode), rise);
+    EXPECT_NE(top, last);
+    EXPECT_EQ(report->ViewState().sortDirection, top < last) << "ordered by the new measure";
 }
 
 } // namespace

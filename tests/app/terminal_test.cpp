@@ -42,13 +42,16 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_browse.h"
+#include "infoview/info/info_text.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -70,6 +73,8 @@
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
 #include "views/view_id.h"
+#include "watch/alarms/alarm_list_dlg.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -243,6 +248,62 @@ TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
     test::ModalAnswerer user(DialogResult::Ok);
     Window().RouteCommand(41124);
     EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<空的解盘>数据!"});
+}
+
+TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatItem)
+{
+    m_home.WriteText("Setting/infopath.ini",
+                     "[模拟资讯]\r\n上证分时资讯路径=shase/trend/%s.idx;shase/trend/%s;txt\r\n");
+    SetCurrentInfoProvider({}, false);
+    RecordingRoute route(true);
+    const ScopedHook<ServerRoute*> routeHook(SetServerRoute, &route);
+    const auto sentOf = [&](RequestType type) -> std::optional<QByteArray> {
+        for (auto packet = route.sent.rbegin(); packet != route.sent.rend(); ++packet) {
+            if (ByteReader(*packet).U16() == quint16(type))
+                return *packet;
+        }
+        return std::nullopt;
+    };
+    const StockRecord* stock = GetStockRecord(StockCode{0x1101, "600000"});
+    ASSERT_TRUE(stock);
+    const InfoTitleRecord item{.date = 20240105, .title = "年度报告", .fileName = "n0.txt", .textLength = 64};
+    CDlgQXInfoDataBrowse* browser = ShowInfoDataBrowse(&Window(), "%s分时资讯路径", *stock, {&item, 1}, &item);
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(WaitFor([&] { return sentOf(RequestType::InfoText).has_value(); }));
+    const QByteArray asked = *sentOf(RequestType::InfoText);
+    ByteReader in(asked);
+    const RequestHead head = RequestHead::Read(in);
+    SendToAnswerWindows(
+        Answer(BuildInfoAnswer(head, {*ParseInfoRequest(asked), ToGbk(u"全文\r\n附件：&QXINFOATTATCH&年报&2")})));
+    CInfoTextCtrl& text = *browser->TextCtrl();
+    ProcessEvents();
+    ASSERT_EQ(text.Links().size(), 1);
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, text.LinkRect(0).center());
+
+    const auto window = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<CDlgInfoAttachment*>(widget); found && found->isVisible())
+                return found;
+        }
+        return static_cast<CDlgInfoAttachment*>(nullptr);
+    };
+    ASSERT_TRUE(WaitFor([&] { return window() != nullptr; }));
+    QPointer<CDlgInfoAttachment> first = window();
+    EXPECT_EQ(first->windowTitle(), "文件下载");
+    // The file is asked for with the item's own request, at once where the desktop opens its kind.
+    if (first->DownloadButton()->isEnabled())
+        first->DownloadButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return sentOf(RequestType::InfoAttachment).has_value(); }));
+    const std::optional<InfoRequest> attachment = ParseInfoRequest(*sentOf(RequestType::InfoAttachment));
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->title, "年度报告");
+    EXPECT_EQ(attachment->path, "shase/trend/n0.txt");
+
+    // A second click puts the first window away: one window for the browser.
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, text.LinkRect(0).center());
+    EXPECT_TRUE(WaitFor([&] { return first.isNull() && window() != nullptr; }));
+    window()->close();
+    browser->close();
 }
 
 TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
@@ -426,6 +487,32 @@ std::set<std::int32_t> KeptPrevCloses(const CQXView& view, const StockCode& code
             closes.insert(stock->prevClose);
     }
     return closes;
+}
+
+TEST_F(Terminal, AServerThatComesAgainIsToldTheStocksOfTheRadar)
+{
+    constexpr StockCode kStock{0x1101, "600000"};
+    CDlgHQAlarmList* radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    radar->Radar().AddStock(*GetStockRecord(kStock));
+    ASSERT_EQ(radar->Start(), 1);
+    RecordingRoute route(true);
+    const ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+    // The lists of the stocks that stay watched, on the quote connection, naming the stock.
+    const auto watched = [&] {
+        return std::ranges::any_of(route.sent, [&](const QByteArray& packet) {
+            ByteReader in(packet);
+            if (in.U16() != quint16(RequestType::WatchCodeList) || in.At(16).U16() != 1)
+                return false;
+            in.Seek(20);
+            return StockCode::Read(in) == kStock;
+        });
+    };
+    ProcessEvents();
+    route.sent.clear();
+    // Data renewed, as when a server has come again after a break.
+    Window().OnDataRenewed();
+    EXPECT_TRUE(WaitFor(watched));
+    radar->Stop();
 }
 
 TEST_F(Terminal, TheMarketsNextDayReachesTheChartsAndTheirColumn)

@@ -358,9 +358,9 @@ TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
 
 /// A quote server that takes forwarded answers: it lets any client in, tells it a notice for every packet that it
 /// receives, and says which answer it took.
-class ForwardTarget {
+class LoopbackTarget {
 public:
-    ForwardTarget()
+    LoopbackTarget()
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
@@ -400,7 +400,7 @@ private:
 TEST(DataForwarding, ATargetsNoticeOpensOverTheForwardingDialogWhichGoesOnMeanwhile)
 {
     const TempHome home;
-    ForwardTarget server;
+    LoopbackTarget server;
     ASSERT_NE(server.Port(), 0);
     DialogSlot<CDataDownload> slot;
     CDataDownload* download = slot.Reset(new CDataDownload);

@@ -35,6 +35,22 @@ protected:
     mutable TestDesk desk;
 };
 
+// The first play starts at the bar of the picked day; a day without a bar, such as one after the history, starts it at
+// the first bar rather than at the nearest.
+TEST_F(Replay, TheFirstPlayStartsAtThePickedDaysBarOrAtTheFirst)
+{
+    const auto dateOf = [](std::uint32_t key) { return QDate(int(key / 10000), int(key / 100 % 100), int(key % 100)); };
+    const std::uint32_t twentieth = Figure().GetReplayDate(20).value();
+    for (const auto& [picked, start] : {std::pair{dateOf(twentieth), 20}, {QDate(2100, 1, 1), 0}}) {
+        CReplayDlg dialog(&Page(), &Page());
+        dialog.DatePicker()->setDate(picked);
+        dialog.RunCommand(kReplayPlay);
+        EXPECT_EQ(dialog.Position(), start) << picked.toString().toStdString();
+        dialog.RunCommand(kReplayPause);
+        dialog.reject();
+    }
+}
+
 TEST_F(Replay, StepsStayWithinTheBarsAndTheSpeedSetsTheClock)
 {
     CReplayDlg dialog(&Page(), &Page());

@@ -147,6 +147,65 @@ QImage Desktop::Shot(const QString& name) const
     return image;
 }
 
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const QByteArray& name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr),
+        &free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+} // namespace
+
+bool Desktop::HoldSystemTray()
+{
+    m_tray = {xcb_connect(qPrintable(m_display), nullptr), &xcb_disconnect};
+    xcb_connection_t* connection = m_tray.get();
+    if (xcb_connection_has_error(connection))
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t owner = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t selection = InternAtom(connection, "_NET_SYSTEM_TRAY_S0");
+    xcb_set_selection_owner(connection, owner, selection, XCB_CURRENT_TIME);
+    // The announcement that a tray manager sends to the root window when it starts.
+    xcb_client_message_event_t announcement{};
+    announcement.response_type = XCB_CLIENT_MESSAGE;
+    announcement.format = 32;
+    announcement.window = screen->root;
+    announcement.type = InternAtom(connection, "MANAGER");
+    announcement.data.data32[0] = XCB_CURRENT_TIME;
+    announcement.data.data32[1] = selection;
+    announcement.data.data32[2] = owner;
+    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&announcement));
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &free);
+    return reply && reply->owner == owner;
+}
+
+bool Desktop::AskToClose(const QString& window) const
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(qPrintable(m_display), nullptr), &xcb_disconnect);
+    bool isNumber = false;
+    const xcb_window_t target = window.toUInt(&isNumber);
+    if (xcb_connection_has_error(connection.get()) || !isNumber)
+        return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = target;
+    request.type = InternAtom(connection.get(), "WM_PROTOCOLS");
+    request.data.data32[0] = InternAtom(connection.get(), "WM_DELETE_WINDOW");
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection.get(), 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    return xcb_flush(connection.get()) > 0;
+}
+
 int ChangedPixels(const QImage& before, const QImage& after, const QRect& area)
 {
     if (before.size() != after.size())

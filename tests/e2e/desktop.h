@@ -6,6 +6,9 @@
 #include <QRect>
 
 #include <chrono>
+#include <memory>
+
+struct xcb_connection_t;
 
 namespace kav {
 
@@ -44,9 +47,16 @@ public:
     /// The whole screen as it is shown now.
     QImage Shot(const QString& name = {}) const;
 
+    /// Takes the system tray's place for the rest of the desktop's life, so that programs see a tray; it shows
+    /// nothing of the icons.
+    bool HoldSystemTray();
+    /// Asks the window to close, as its title bar's close button does.
+    bool AskToClose(const QString& window) const;
+
 private:
     Program m_server;
     QString m_display;
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> m_tray{nullptr, nullptr};
 };
 
 /// How many pixels of the area differ between the two pictures.

@@ -310,6 +310,29 @@ TEST(AttachLinks, TheLinkNamesTheAddressTheFileAndItsKind)
     EXPECT_EQ(ParseAttachLink("URL: http://a/r?id=7&QXINFOQXURL&表&4")->url, QUrl("http://a/r?id=7"));
 }
 
+TEST(InfoAttachLinks, TheNameMustBeOneFileAndTheKindOneOfTheFive)
+{
+    const std::pair<const char*, const char*> accepted[] = {
+        {"QXINFOATTATCH&年报&2", "年报.PDF"},
+        {"附件&QXINFOATTATCH&&说明&0&x", "说明.TXT"},
+        {"QXINFOATTATCH&table.xls&4", "table.xls"},
+        {"QXINFOATTATCH&a.doc&1", "a.doc.HTM"},
+    };
+    for (const auto& [text, fileName] : accepted) {
+        const std::optional<InfoAttachLink> link = ParseInfoAttachLink(text);
+        ASSERT_TRUE(link) << text;
+        EXPECT_EQ(link->FileName(), fileName) << text;
+    }
+    for (const char* refused :
+         {"年报&2", "QXINFOATTATCH&年报", "QXINFOATTATCH&年报&5", "QXINFOATTATCH&年报&-1", "QXINFOATTATCH&年报&x",
+          "QXINFOATTATCH&../a&2", "QXINFOATTATCH&a/b&2", "QXINFOATTATCH&a\\b&2", "QXINFOATTATCH&..&2",
+          "QXINFOATTATCH&c:x&2", "QXINFOATTATCH& &2"})
+        EXPECT_FALSE(ParseInfoAttachLink(refused)) << refused;
+    // Without an opener a link still counts as one, and opens nothing.
+    EXPECT_TRUE(OpenInfoAttachLink("QXINFOATTATCH&年报&2", {}));
+    EXPECT_FALSE(OpenInfoAttachLink("http://a/r.pdf&QXINFOQXURL&年报&2", {}));
+}
+
 TEST(ReservationLinks, TheNumberAfterTheMarkerChoosesTheItem)
 {
     std::vector<int> opened;

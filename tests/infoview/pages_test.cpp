@@ -5,6 +5,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/settings/app_profile.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info/info_text.h"
@@ -36,6 +37,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <map>
@@ -317,6 +319,62 @@ TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)
     EXPECT_EQ(browser->TextCtrl()->toPlainText(), "本地的全文");
     browser->close();
     ProcessEvents();
+}
+
+// The attachment of an item links from its text; a click hands the item whose text shows, with the link's file, to
+// the opener, in the browser as in the information page.
+TEST_F(InfoPages, AnAttachmentLinkOfTheShownTextOpensTheAttachmentOfItsItem)
+{
+    std::vector<std::pair<QString, InfoIndexRecord>> opened;
+    const ScopedHook hook(SetInfoAttachmentOpener,
+                          InfoAttachmentOpener([&](const QString& fileName, const InfoIndexRecord& item) {
+                              opened.emplace_back(fileName, item);
+                          }));
+    const QByteArray text = ToGbk(u"年报全文\r\n附件：&QXINFOATTATCH&年报&2 另见 QXINFOATTATCH&../x&1 与 "
+                                  u"QXINFOATTATCH&表&7\r\n完");
+    const auto click = [&](CInfoTextCtrl& ctrl) {
+        ProcessEvents();
+        ASSERT_EQ(ctrl.Links(), QStringList{"&QXINFOATTATCH&年报&2"});
+        EXPECT_EQ(ctrl.toPlainText(), "年报全文\n附件：年报.PDF 另见 QXINFOATTATCH&../x&1 与 QXINFOATTATCH&表&7\n完");
+        const QRect link = ctrl.LinkRect(0);
+        ASSERT_FALSE(link.isEmpty());
+        // Beside the link nothing opens.
+        QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, {}, QPoint(link.right() + 40, link.center().y()));
+        EXPECT_TRUE(opened.empty());
+        QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, {}, link.center());
+    };
+
+    const InfoTitleRecord item{.date = 20240105, .title = "年度报告", .fileName = "n0.txt", .textLength = 64};
+    CDlgQXInfoDataBrowse* browser =
+        ShowInfoDataBrowse(nullptr, "%s分时资讯路径", *GetStockRecord(M::kPufa), {&item, 1}, &item);
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, text));
+    click(*browser->TextCtrl());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, "年报.PDF");
+    EXPECT_EQ(opened[0].second.item, item);
+    EXPECT_EQ(opened[0].second.stock, M::kPufa);
+    EXPECT_EQ(opened[0].second.provider.keyFormat, "%s分时资讯路径");
+    browser->close();
+    ProcessEvents();
+
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    std::vector<InfoIndexRecord> records;
+    for (const char* title : {"甲公告", "乙公告"})
+        records.push_back({.item = {.title = title, .fileName = QString(title) + ".txt"},
+                           .stock = M::kPufa,
+                           .provider = {.keyFormat = "%s分时资讯路径"}});
+    CViewInfo* page = OpenInfoInPage(*chart.GetChildFrame(), records, 1, "当前实时公告");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(m_route.Answer(RequestType::InfoText, text));
+    opened.clear();
+    click(*page->GetTextCtrl());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].second.item.title, "乙公告");
+    // While the next text is on its way, no item is shown.
+    ASSERT_TRUE(page->SelectSection(0));
+    EXPECT_FALSE(page->GetShownItem());
+    EXPECT_TRUE(page->GetTextCtrl()->Links().isEmpty());
 }
 
 TEST_F(InfoPages, AMemoOutlivesItsDialogAndMarksTheChartsDay)

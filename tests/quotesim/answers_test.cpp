@@ -45,6 +45,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QTcpSocket>
+#include <QTest>
 
 #include <set>
 
@@ -678,6 +679,58 @@ TEST_F(Answers, TheInformationOfAStockAndTheStocksWithReports)
         EXPECT_EQ(IsInReportInfoSet(code.GetTrimmedCode()), code.GetTrimmedCode().toInt() % 7 == 0);
 }
 
+TEST_F(Answers, TheAnnualReportsSummaryLinksToItsAttachmentWhichTheServerSends)
+{
+    const StockCode share =
+        *std::ranges::find_if(market->Codes(), [](const StockCode& code) { return IsDomesticShare(code.marketType); });
+    Serve();
+    Client& client = Connect();
+    const auto ask = [&](RequestType type, const QString& title) {
+        InfoRequest body{.provider = {.keyFormat = "%s盘后资讯路径"}, .title = title, .path = "shase/news/n0.txt"};
+        ByteWriter out;
+        share.Write(out.U16(quint16(type)).U8(8).U8(4).U32(77));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return ParseInfoAnswer(client.Take(type).value()).value();
+    };
+    EXPECT_TRUE(
+        FromGbk(ask(RequestType::InfoText, "年度报告摘要").data).endsWith("附件：&QXINFOATTATCH&年度报告摘要&0"));
+    EXPECT_FALSE(FromGbk(ask(RequestType::InfoText, "澄清公告").data).contains("QXINFOATTATCH"));
+    // The attachment repeats the request, and the file follows it.
+    const InfoAnswer attachment = ask(RequestType::InfoAttachment, "年度报告摘要");
+    EXPECT_EQ(attachment.request.title, "年度报告摘要");
+    EXPECT_EQ(attachment.request.path, "shase/news/n0.txt");
+    const QString file = FromGbk(attachment.data);
+    EXPECT_TRUE(file.startsWith("【附件】年度报告摘要")) << file.toStdString();
+    EXPECT_LT(attachment.data.size(), 1024);
+}
+
+TEST_F(Answers, ThePushedPromptsItemAndItsText)
+{
+    Serve();
+    Client& client = Connect();
+    // The terminal asks for a prompt's item by the name of its file, under the system section; it is of no stock.
+    const auto ask = [&](RequestType type, const InfoRequest& body) {
+        ByteWriter out;
+        StockCode().Write(out.U16(quint16(type)).U8(9).U8(4).U32(99));
+        body.Write(out.U32(InfoRequest::kSize / 8));
+        client.Send(out.Take());
+        return client.Take(type).value();
+    };
+    const InfoProviderEntry provider{
+        .keyFormat = "%s特色资讯路径", .section = "_系统信息_", .key = "prompt7", .iniFile = "InfoTree.ini"};
+    const std::vector<InfoTitleRecord> items =
+        GetStockInfoItems(InfoKind::Special, ask(RequestType::InfoPath, {.provider = provider}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, "信息速递第7条");
+    EXPECT_GT(items[0].date, 20000000);
+    const QString text =
+        FromGbk(ParseInfoAnswer(ask(RequestType::InfoText,
+                                    {.provider = provider, .title = items[0].title, .path = "prompt7\\prompt7.txt"}))
+                    ->data);
+    EXPECT_TRUE(text.startsWith("【信息速递第7条】")) << text.toStdString();
+}
+
 TEST_F(Answers, TheDepthOfAFutureIsItsBook)
 {
     Serve();
@@ -1194,6 +1247,32 @@ TEST_F(Answers, EveryStockHasTwoFinanceReportsAYearForSixYears)
             EXPECT_GT(report.values[std::size_t(field - 1)], 0) << field;
     }
     EXPECT_LT(reports->front().values[21], reports->back().values[21]) << "the older, the smaller";
+}
+
+// A client that goes in the middle of a long download leaves answers being packed; the server goes on serving others.
+TEST_F(Answers, AClientThatGoesDuringADownloadLeavesTheServerServing)
+{
+    Serve();
+    const auto download = [](int markets) {
+        ByteWriter out;
+        out.U16(quint16(RequestType::DataDownload)).Zeros(2).U32(9).Zeros(12);
+        out.U16(1).U32(16).U32(0xFFFFFFFF).U32(0xFFFFFFFF).Zeros(8).U32(quint32(markets));
+        for (int i = 0; i < markets; ++i)
+            StockCode(kMarketShanghai, "").Write(out);
+        return out.Take();
+    };
+    Client& going = Connect();
+    going.Send(download(300));
+    ASSERT_TRUE(going.Take(RequestType::DataDownload));
+    clients.pop_front();
+    QTest::qWait(300);
+
+    Client& staying = Connect();
+    staying.Send(download(1));
+    std::optional<QByteArray> answer;
+    while ((answer = staying.Take(RequestType::DataDownload)) && ByteReader(*answer).At(16).U16() != 0x1000) {
+    }
+    EXPECT_TRUE(answer) << "the run ends";
 }
 
 } // namespace

@@ -213,6 +213,13 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     ASSERT_GT(grid.GetColumnCount(), grid.GetFixedColumnCount());
     EXPECT_EQ(Headings(grid).front(), "换手(%)");
     EXPECT_EQ(Headings(grid).size(), 14);
+    // Highest first.
+    const int turnover = grid.FindColumnByName("换手(%)");
+    std::vector<double> turnovers;
+    for (const StockRecord* stock : grid.ResultOrder())
+        turnovers.push_back(grid.GetCellNumber(grid.FindCells(stock->stockCode), turnover));
+    EXPECT_TRUE(std::ranges::is_sorted(turnovers, std::greater<>()));
+    EXPECT_GT(turnovers.front(), turnovers.back());
     // Its columns are four characters wider than their headings.
     for (const char* heading : {"换手(%)", "收盘价"})
         EXPECT_EQ(GetColumnDef(grid.FindColumnByName(heading))->width, GetTextChars(QString(heading)) + 4) << heading;

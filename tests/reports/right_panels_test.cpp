@@ -266,6 +266,17 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     ASSERT_EQ(grid->GetRowCount(), 2) << "the headings and the one trade of 400 lots";
     EXPECT_EQ(grid->GetItemText(1, 0), GetStockRecord(M::kPufa)->GetName());
     EXPECT_EQ(grid->GetItemText(1, 3), "+400");
+    // In the column's width every heading and name fits its column, and the columns fill the width.
+    panel.resize(240, 300);
+    int total = 0;
+    for (int column = 0; column < grid->GetColumnCount(); ++column) {
+        total += grid->GetColumnWidth(column);
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            EXPECT_GE(grid->GetColumnWidth(column),
+                      grid->GetCellFont(row, column).TextSize(grid->GetItemText(row, column)).width())
+                << qPrintable(grid->GetItemText(row, column));
+    }
+    EXPECT_EQ(total, grid->GetBlockClientRect().width() - 2);
     const QByteArray push = MassPush({79'999, 80'000});
     EXPECT_EQ(ByteReader(push).At(4).U32(), 0x0A01u);
     EXPECT_EQ(push.size(), 18 + 2 * 20);

@@ -78,6 +78,19 @@ TEST_F(SplitPageTest, ContentTableGivesEveryEntryItsOwnItem)
     EXPECT_EQ(menu.front().entries.size(), 5U);
     EXPECT_EQ(menu[menu.size() - 2].text, "数据中心");
     EXPECT_EQ(menu.back().text, "股市要闻");
+
+    // A menu names the column's panels by their long titles, so that the broker tables of each side differ; a unit's
+    // tab takes the short one of the column's strip.
+    const auto hongKong = std::ranges::find(menu, QString("港股信息"), &SplitMenuEntry::text);
+    ASSERT_NE(hongKong, menu.end());
+    QStringList panels;
+    for (const SplitMenuEntry& entry : hongKong->entries)
+        panels << entry.text;
+    EXPECT_EQ(panels.mid(4, 4), (QStringList{"买卖盘", "买-号", "卖-号", "买-名"}));
+    CQXSplitViewBase& unit = Root();
+    ASSERT_TRUE(unit.InsertContent(hongKong->entries[4].id, false));
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    EXPECT_EQ(unit.GetTabText(0), "盘");
 }
 
 TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)

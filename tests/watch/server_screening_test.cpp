@@ -13,9 +13,13 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -119,6 +123,26 @@ TEST_F(ServerScreening, TabsConditionsAndTheFirstRequest)
     EXPECT_EQ(slot, nullptr);
 }
 
+TEST_F(ServerScreening, CloseEscapeAndTheWindowsOwnCloseDestroyIt)
+{
+    for (const auto& shut : std::vector<std::function<void(ZubDlgSrvCondition&)>>{
+             [](ZubDlgSrvCondition& window) {
+                 for (QPushButton* button : window.findChildren<QPushButton*>())
+                     if (button->text() == "关闭")
+                         button->click();
+             },
+             [](ZubDlgSrvCondition& window) { QTest::keyClick(&window, Qt::Key_Escape); },
+             [](ZubDlgSrvCondition& window) { window.close(); }}) {
+        ZubDlgSrvCondition* slot = nullptr;
+        slot = new ZubDlgSrvCondition(nullptr, &slot);
+        slot->show();
+        shut(*slot);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(slot, nullptr);
+        delete slot;
+    }
+}
+
 TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
 {
     ZubDlgSrvCondition window(nullptr, nullptr);
@@ -155,6 +179,9 @@ TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
     EXPECT_FALSE(row->text(2).isEmpty());
     // Without a latest price the change is shown as a price, not a percentage.
     EXPECT_FALSE(window.Results()->topLevelItem(1)->text(4).contains('%'));
+    // Shown, the change keeps its column beside the open price, however wide the list.
+    window.show();
+    EXPECT_EQ(window.Results()->columnWidth(4), 60);
 }
 
 TEST_F(ServerScreening, DescriptionTakesThePlaceOfTheResults)

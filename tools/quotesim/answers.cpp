@@ -28,6 +28,7 @@
 #include "tools/quotesim/theme_answers.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -472,6 +473,8 @@ QByteArray FundItems(const Request& request)
 constexpr const char* kNewsTitles[] = {"关于召开股东大会的通知",       "董事会决议公告", "年度报告摘要",
                                        "关于股东减持股份的提示性公告", "重大合同公告",   "澄清公告"};
 constexpr int kNewsItemsPerStock = 3;
+/// The news item whose text links to an attachment.
+constexpr char kAttachedNewsTitle[] = "年度报告摘要";
 /// One stock in so many has report information.
 constexpr int kReportInfoEvery = 7;
 
@@ -563,6 +566,33 @@ std::optional<int> CommentaryNumber(const InfoRequest& asked)
     return number.hasMatch() ? std::optional(number.captured(1).toInt()) : std::nullopt;
 }
 
+/// The section of "InfoTree.ini" under which the terminal asks for the item of a pushed prompt.
+constexpr char kPromptSection[] = "_系统信息_";
+
+/// "prompt7" is the item of the seventh prompt.
+QString PromptItemTitle(const QString& name)
+{
+    const QRegularExpressionMatch number = QRegularExpression("^prompt(\\d+)$").match(name);
+    return number.hasMatch() ? QString("信息速递第%1条").arg(number.captured(1)) : name;
+}
+
+/// The item that a pushed prompt names ("info\\prompt7.txt" names "prompt7"), by its key; the prompts belong to no
+/// stock.
+QByteArray PromptItemIndex(const Request& request, const InfoRequest& asked)
+{
+    const QString name = asked.provider.key.trimmed();
+    if (name.isEmpty())
+        return BuildInfoAnswer(request.head, {asked, {}});
+    const QDateTime now = QDateTime::currentDateTime();
+    ByteWriter items;
+    InfoTitleRecord{.date = now.date().year() * 10000 + now.date().month() * 100 + now.date().day(),
+                    .time = now.time().hour() * 10000 + now.time().minute() * 100 + now.time().second(),
+                    .title = PromptItemTitle(name),
+                    .fileName = name + ".txt"}
+        .Write(items);
+    return BuildInfoAnswer(request.head, {asked, items.Take()});
+}
+
 /// The text of one item: a section of the company information, a news item, or an item of the commentary.
 QByteArray InfoItemText(const Request& request)
 {
@@ -573,16 +603,22 @@ QByteArray InfoItemText(const Request& request)
     // The commentary that the server pushed belongs to no stock.
     if (const std::optional<int> number = CommentaryNumber(asked))
         return BuildInfoAnswer(request.head, {asked, ToGbk(CommentaryText(*number))});
+    if (asked.provider.section == kPromptSection)
+        return BuildInfoAnswer(
+            request.head, {asked, ToGbk(QString("【%1】\r\n\r\n模拟行情的信息速递。").arg(asked.title.trimmed()))});
     if (!GetStockRecord(request.head.stock))
         return {};
     const QString file = FileNamePart(asked.path);
     const qsizetype mark = file.lastIndexOf('_');
     const int section = mark >= 0 ? file.mid(mark + 1).section('.', 0, 0).toInt() : -1;
-    const QString text =
-        asked.provider.keyFormat.contains("F10") && section >= 0 && section < int(std::size(kCompanySections))
-            ? CompanySectionText(request, section)
-            : QString("【%1】\r\n\r\n%2：%1。（模拟行情的示例资讯）")
-                  .arg(asked.title.trimmed(), GetStockRecord(request.head.stock)->name);
+    const bool company =
+        asked.provider.keyFormat.contains("F10") && section >= 0 && section < int(std::size(kCompanySections));
+    QString text = company ? CompanySectionText(request, section)
+                           : QString("【%1】\r\n\r\n%2：%1。（模拟行情的示例资讯）")
+                                 .arg(asked.title.trimmed(), GetStockRecord(request.head.stock)->name);
+    // The annual report's summary comes with its attachment, a text file.
+    if (!company && asked.title.trimmed() == kAttachedNewsTitle)
+        text += QString("\r\n\r\n附件：&QXINFOATTATCH&%1&0").arg(kAttachedNewsTitle);
     return BuildInfoAnswer(request.head, {asked, ToGbk(text)});
 }
 
@@ -608,13 +644,15 @@ QByteArray InfoFileText(const Request& request)
     return BuildInfoAnswer(request.head, {asked, ToGbk(QString("【%1】\r\n\r\n模拟行情的示例资讯文件。").arg(name))});
 }
 
-/// The codes of the stocks with report information, one a line.
+/// The codes of the stocks with report information, one a line; or the item of a pushed prompt.
 QByteArray ReportInfoCodes(const Request& request)
 {
     ByteReader in = ByteReader(request.packet).At(kBodyOffset);
     const InfoRequest asked = InfoRequest::Read(in);
     if (!in.Ok())
         return {};
+    if (asked.provider.section == kPromptSection)
+        return PromptItemIndex(request, asked);
     QStringList codes;
     for (const StockCode& code : request.market.Codes()) {
         if (CodeNumber(code) % kReportInfoEvery == 0)

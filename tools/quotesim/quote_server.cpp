@@ -34,7 +34,7 @@ QuoteServer::QuoteServer(LiveMarket& market, int quotesPerSecond, Fault fault)
 }
 
 QByteArray QuoteServer::BuildInfoPrompt(quint32 number, const QString& path, const QString& text, quint32 columnKey,
-                                        quint32 addressee)
+                                        quint32 addressee, const QDateTime& sent)
 {
     QByteArray record(340, '\0');
     const auto put = [&record](int offset, quint32 value) { qToLittleEndian(value, record.data() + offset); };
@@ -45,6 +45,10 @@ QByteArray QuoteServer::BuildInfoPrompt(quint32 number, const QString& path, con
     qToLittleEndian(quint16(RequestType::InfoPrompt), record.data());
     put(16, number);
     putText(20, 75, path);
+    // The terminal lists its stored prompts by these, newest first.
+    const QDateTime at = sent.isValid() ? sent : QDateTime::currentDateTime();
+    put(87, quint32(at.date().year() * 10000 + at.date().month() * 100 + at.date().day()));
+    put(91, quint32(at.time().hour() * 10000 + at.time().minute() * 100 + at.time().second()));
     putText(95, 64, text);
     put(283, columnKey);
     put(315, addressee);

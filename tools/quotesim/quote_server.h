@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/live_market.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
@@ -40,9 +41,10 @@ public:
 
     /// Pushes every logged-in client an information prompt at this interval; 0 pushes none.
     void SetInfoPromptEvery(std::chrono::seconds interval);
-    /// The prompt of that number (0x0906, 340 bytes): "[heading]body" for the addressee 0, about no column.
+    /// The prompt of that number (0x0906, 340 bytes): "[heading]body" for the addressee 0, about no column, dated
+    /// when it is sent unless `sent` says otherwise.
     static QByteArray BuildInfoPrompt(quint32 number, const QString& path, const QString& text, quint32 columnKey = 0,
-                                      quint32 addressee = 0);
+                                      quint32 addressee = 0, const QDateTime& sent = {});
 
     /// Pushes every logged-in client an item of real-time commentary (0x0A08) of category 1 at this interval.
     void SetCommentaryEvery(std::chrono::seconds interval);

@@ -12,6 +12,7 @@
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/download_answers.h"
 
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QTcpSocket>
 #include <QThreadPool>
@@ -259,11 +260,15 @@ void Session::DrainDownloads()
         if (m_fault != Fault::None)
             answer = {Spoil(std::move(answer).Make()), {}};
         QFuture<QByteArray> frame = PackFrame(std::move(answer));
-        // A frame that is packed before this is attached calls back at once: always go round the event loop.
+        // The watcher goes with the session, so a frame that is packed after the client has gone calls nobody; it
+        // tells of a frame through the event loop, never from within this loop.
         if (!frame.isFinished()) {
-            frame.then(this, [this](const QByteArray&) {
-                QMetaObject::invokeMethod(this, &Session::DrainDownloads, Qt::QueuedConnection);
+            auto* watcher = new QFutureWatcher<QByteArray>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+                watcher->deleteLater();
+                DrainDownloads();
             });
+            watcher->setFuture(frame);
         }
         m_packing.push_back(std::move(frame));
     }

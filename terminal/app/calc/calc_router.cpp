@@ -6,6 +6,7 @@
 #include "comm/request_batch.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "grid/control/grid_ctrl.h"
+#include "reports/analysis/reports.h"
 #include "reports/blocks/block_report.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -139,8 +140,15 @@ CQXGridTable* CalcRouter::ShowReportAnalysis(int command)
     CViewCutPage* page = analysis ? analysis->GetCurrentCutPage() : nullptr;
     if (!page)
         return nullptr;
+    // An interval report in front takes the measure of the command: its results are ordered by it at once, and the
+    // page, keeping its grid, is titled by it.
+    CTableBaseWnd* shown = page->GetTableBaseWnd();
+    const bool otherMeasure = kind == PageKind::IntervalReport && page->GetPageParam().kind == kind &&
+                              page->GetPageParam().stock.marketType != MarketType(command);
+    if (auto* interval = otherMeasure && shown ? dynamic_cast<CGridPhaseReport*>(shown->GetActiveGrid()) : nullptr)
+        interval->ShowKind(command);
     // The page in front shows the report of the command, or is turned to it.
-    if (kind != PageKind::None && page->GetPageParam().kind != kind) {
+    if (kind != PageKind::None && (page->GetPageParam().kind != kind || otherMeasure)) {
         PageParam param = page->GetPageParam();
         param.kind = kind;
         // The interval reports keep their command in the market word, with no code.

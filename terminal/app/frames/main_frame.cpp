@@ -291,6 +291,9 @@ void CMainFrame::OnDataRenewed()
     m_bars->UpdateCommands();
     if (CQXChildFrame* frame = m_pages->GetActiveChildFrame())
         frame->RefreshPageData();
+    // A server that has come again knows nothing of the alarms' and the ticker's stocks: the init batch names them on
+    // one connection only, so each connection is given its own list again.
+    CompileData().Alarms().SendWatchedStockRequests();
     UpdateMainFrameTitle();
 }
 

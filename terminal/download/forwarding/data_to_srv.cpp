@@ -88,7 +88,7 @@ CDataToSrv::CDataToSrv(CDataDownload* download)
         const int row = SelectedRow();
         if (row < 0)
             return;
-        const Target& target = *m_targets[size_t(row)];
+        const ForwardTarget& target = *m_targets[size_t(row)];
         if (std::optional<std::int32_t> password =
                 AskPassword(QString("更新%1:%2密码").arg(target.server.address).arg(target.server.port)))
             SetPassword(row, *password);
@@ -117,15 +117,15 @@ std::optional<std::int32_t> CDataToSrv::AskPassword(const QString& caption)
 
 bool CDataToSrv::AddTarget(const CommOptions& server, std::int32_t password)
 {
-    const bool duplicate = std::ranges::any_of(m_targets, [&](const std::unique_ptr<Target>& target) {
+    const bool duplicate = std::ranges::any_of(m_targets, [&](const std::unique_ptr<ForwardTarget>& target) {
         return target->server.port == server.port && target->server.address == server.address;
     });
     if (duplicate)
         return false;
-    auto target = std::make_unique<Target>();
+    auto target = std::make_unique<ForwardTarget>();
     target->password = password;
     target->server = server;
-    Target* raw = target.get();
+    ForwardTarget* raw = target.get();
     target->connection =
         std::make_unique<CCommConnection>([this, raw](const CommEvent& event) { OnTargetEvent(raw, event); });
     target->connection->Init(CServerSiteList::GetIniPath());
@@ -151,7 +151,7 @@ void CDataToSrv::OnAdd()
         ShowMessageBox(this, "使用了和源相同地址,请重新设置...");
         return;
     }
-    const bool duplicate = std::ranges::any_of(m_targets, [&](const std::unique_ptr<Target>& target) {
+    const bool duplicate = std::ranges::any_of(m_targets, [&](const std::unique_ptr<ForwardTarget>& target) {
         return target->server.port == server->port && target->server.address == server->address;
     });
     if (duplicate)
@@ -185,7 +185,7 @@ void CDataToSrv::ConnectTarget(int row)
 {
     if (row < 0 || row >= TargetCount())
         return;
-    Target& target = *m_targets[size_t(row)];
+    ForwardTarget& target = *m_targets[size_t(row)];
     target.connection->Disconnect();
     target.connection->options = target.server;
     target.connection->Connect();
@@ -213,7 +213,7 @@ QString CDataToSrv::TargetState(int row) const
     return item ? item->text(kStateColumn) : QString();
 }
 
-int CDataToSrv::RowOf(const Target* target) const
+int CDataToSrv::RowOf(const ForwardTarget* target) const
 {
     for (size_t i = 0; i < m_targets.size(); ++i) {
         if (m_targets[i].get() == target)
@@ -228,7 +228,7 @@ int CDataToSrv::SelectedRow() const
     return item && TargetCount() > 0 ? m_list->indexOfTopLevelItem(item) : -1;
 }
 
-void CDataToSrv::SetState(const Target* target, const QString& text)
+void CDataToSrv::SetState(const ForwardTarget* target, const QString& text)
 {
     if (QTreeWidgetItem* item = m_list->topLevelItem(RowOf(target)))
         item->setText(kStateColumn, text);
@@ -258,7 +258,7 @@ int CDataToSrv::ForwardAnswer(QByteArrayView answer, DownloadOperation operation
 
 int CDataToSrv::ForwardToTarget(QByteArrayView answer, DownloadOperation operation, int row)
 {
-    Target& target = *m_targets[size_t(row)];
+    ForwardTarget& target = *m_targets[size_t(row)];
     if (!target.connection->IsConnected()) {
         SetState(&target, "没有连接！");
         return 0;
@@ -269,10 +269,10 @@ int CDataToSrv::ForwardToTarget(QByteArrayView answer, DownloadOperation operati
 int CDataToSrv::CountConnectedTargets() const
 {
     return int(std::ranges::count_if(
-        m_targets, [](const std::unique_ptr<Target>& target) { return target->connection->IsConnected(); }));
+        m_targets, [](const std::unique_ptr<ForwardTarget>& target) { return target->connection->IsConnected(); }));
 }
 
-void CDataToSrv::OnTargetEvent(Target* target, const CommEvent& event)
+void CDataToSrv::OnTargetEvent(ForwardTarget* target, const CommEvent& event)
 {
     switch (event.code) {
     case CommEventCode::Connecting: SetState(target, "正在尝试连接..."); break;

@@ -50,19 +50,19 @@ protected:
     void OnCancel() override;
 
 private:
-    struct Target {
+    struct ForwardTarget {
         std::int32_t password = 0;
         CommOptions server{};
         std::unique_ptr<CCommConnection> connection;
     };
 
     void OnAdd();
-    void OnTargetEvent(Target* target, const CommEvent& event);
+    void OnTargetEvent(ForwardTarget* target, const CommEvent& event);
     void ShowNotice(const QString& text);
     /// 1 when the target took the answer.
     int ForwardToTarget(QByteArrayView answer, DownloadOperation operation, int row);
-    void SetState(const Target* target, const QString& text);
-    int RowOf(const Target* target) const;
+    void SetState(const ForwardTarget* target, const QString& text);
+    int RowOf(const ForwardTarget* target) const;
     int SelectedRow() const;
     void RemoveTarget(int row);
     void FreeTargets();
@@ -74,7 +74,7 @@ private:
     QPointer<CDlgPrompt> m_notice; ///< a target's last notice, while its window is open
     CommOptions m_source{};
     QString m_loadedPath;
-    std::vector<std::unique_ptr<Target>> m_targets;
+    std::vector<std::unique_ptr<ForwardTarget>> m_targets;
     QTreeWidget* m_list;
 };
 

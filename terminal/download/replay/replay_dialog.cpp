@@ -193,10 +193,13 @@ void CReplayDlg::RunCommand(int command)
     switch (command) {
     case kReplayPlay:
         if (g_startPending && !m_playing) {
-            const int index = m_figures.front()->FindReplayIndex(DateKey(m_date->date()));
+            // The bar of that very day; without one the replay starts at the first bar, not at the nearest, which for
+            // a day after the last bar would be the end.
+            const std::uint32_t date = DateKey(m_date->date());
+            const int nearest = m_figures.front()->FindReplayIndex(date);
+            const bool found = nearest >= 0 && m_figures.front()->GetReplayDate(nearest) == date;
             m_date->setEnabled(false);
-            // Without a bar of that date the replay starts at the first bar.
-            SetStart(std::max(index, 0));
+            SetStart(found ? nearest : 0);
         }
         TogglePlaying();
         return;

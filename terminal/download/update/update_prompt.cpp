@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/processes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -300,6 +301,10 @@ CDlgAutoUpdatePrompt* StartProgramUpdateThread(QWidget* mainWindow)
     CDlgAutoUpdatePrompt* prompt = slot.Reset(new CDlgAutoUpdatePrompt(GetProgramUpdateLists(), mainWindow));
     prompt->setWindowFlag(Qt::Window);
     prompt->ShowWindow();
+    // A dialog that waits for an answer, such as the tip of the day, takes the input until it closes: it stays in
+    // front, rather than lying hidden under a prompt that cannot be used meanwhile.
+    if (QWidget* waiting = QApplication::activeModalWidget(); waiting && waiting != prompt)
+        waiting->raise();
     return prompt;
 }
 

@@ -226,9 +226,23 @@ void CQXFloatWnd::paintEvent(QPaintEvent*)
         painter.drawText(area, Qt::AlignCenter, mark);
 }
 
+Qt::Edges CQXFloatWnd::SizingEdgesAt(QPoint point) const
+{
+    // The window stands at the screen's bottom right, so it grows by its left and top edges: the list's margin and the
+    // top of the caption band.
+    Qt::Edges edges;
+    if (point.x() >= 0 && point.x() < kSizingBorder)
+        edges |= Qt::LeftEdge;
+    if (point.y() >= 0 && point.y() < kSizingBorder)
+        edges |= Qt::TopEdge;
+    return edges;
+}
+
 void CQXFloatWnd::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (const Qt::Edges edges = SizingEdgesAt(at); event->button() == Qt::LeftButton && edges && windowHandle())
+        return void(windowHandle()->startSystemResize(edges));
     if (event->button() != Qt::LeftButton || at.y() >= kCaptionHeight + 2)
         return QWidget::mousePressEvent(event);
     if (CloseButton().contains(at))
@@ -244,8 +258,14 @@ void CQXFloatWnd::mousePressEvent(QMouseEvent* event)
 void CQXFloatWnd::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    const Qt::Edges edges = SizingEdgesAt(at);
     const bool onButton = CloseButton().contains(at) || SettingsButton().contains(at) || PageButton().contains(at);
-    setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (edges == (Qt::LeftEdge | Qt::TopEdge))
+        setCursor(Qt::SizeFDiagCursor);
+    else if (edges)
+        setCursor(edges & Qt::LeftEdge ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    else
+        setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 bool CQXFloatWnd::eventFilter(QObject* watched, QEvent* event)

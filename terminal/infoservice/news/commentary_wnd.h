@@ -38,6 +38,8 @@ class CQXFloatWnd : public QWidget {
 public:
     static constexpr int kCaptionHeight = 20;
     static constexpr int kButtonWidth = 26;
+    /// The band along the left and the top edge by which the window is sized.
+    static constexpr int kSizingBorder = 4;
 
     /// One of the list; each keeps the source that it came from.
     struct Entry {
@@ -69,6 +71,8 @@ public:
     QRect CloseButton() const { return {width() - kButtonWidth, 0, kButtonWidth, kCaptionHeight}; }
     QRect SettingsButton() const { return {width() - 58, 0, kButtonWidth, kCaptionHeight}; }
     QRect PageButton() const { return {width() - 90, 0, kButtonWidth, kCaptionHeight}; }
+    /// The edges that a press at the point sizes; none elsewhere.
+    Qt::Edges SizingEdgesAt(QPoint point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,7 +43,58 @@ ReservationOpener& ReservationOpenerHook()
     return opener;
 }
 
+InfoAttachmentOpener& InfoAttachmentOpenerHook()
+{
+    static InfoAttachmentOpener opener;
+    return opener;
+}
+
+/// One name of a file: no folder, no way up, nothing that a file system reads otherwise.
+bool IsPlainFileName(const QString& name)
+{
+    if (name == "." || name == ".." || name.contains('/') || name.contains('\\') || name.contains(':'))
+        return false;
+    return std::ranges::none_of(name, [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
 } // namespace
+
+QString InfoAttachLink::FileName() const
+{
+    const QString extension = kAttachExtensions[kind];
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+}
+
+std::optional<InfoAttachLink> ParseInfoAttachLink(const QString& text)
+{
+    const qsizetype marker = text.indexOf(kInfoAttachLinkMarker);
+    if (marker < 0)
+        return std::nullopt;
+    const QStringList pieces = text.mid(marker).split('&', Qt::SkipEmptyParts);
+    if (pieces.size() <= 2)
+        return std::nullopt;
+    bool number = false;
+    const int kind = pieces[2].toInt(&number);
+    const QString name = pieces[1].trimmed();
+    if (name.isEmpty() || !IsPlainFileName(name) || !number || kind < 0 || kind >= int(std::size(kAttachExtensions)))
+        return std::nullopt;
+    return InfoAttachLink{.name = name, .kind = kind};
+}
+
+InfoAttachmentOpener SetInfoAttachmentOpener(InfoAttachmentOpener opener)
+{
+    return std::exchange(InfoAttachmentOpenerHook(), std::move(opener));
+}
+
+bool OpenInfoAttachLink(const QString& text, const InfoIndexRecord& item)
+{
+    const std::optional<InfoAttachLink> link = ParseInfoAttachLink(text);
+    if (!link)
+        return false;
+    if (InfoAttachmentOpenerHook())
+        InfoAttachmentOpenerHook()(link->FileName(), item);
+    return true;
+}
 
 bool HasAttachLinkMarker(const QString& text)
 {

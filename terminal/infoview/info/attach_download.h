@@ -38,6 +38,26 @@ struct AttachLink {
 std::optional<AttachLink> ParseAttachLink(const QString& text);
 bool HasAttachLinkMarker(const QString& text);
 
+/// The attachment of the information item that is shown links from the item's text: "QXINFOATTATCH&name&kind",
+/// the name and kind as in a linked file's link; the item's own request fetches it.
+inline constexpr char kInfoAttachLinkMarker[] = "QXINFOATTATCH";
+
+struct InfoAttachLink {
+    QString name;
+    int kind = 0;
+    /// The name with the kind's extension, unless it ends in it already.
+    QString FileName() const;
+};
+
+/// None without the marker, without a name, with a name that is not one plain file name, or with a kind outside 0
+/// to 4.
+std::optional<InfoAttachLink> ParseInfoAttachLink(const QString& text);
+/// Opens the window that fetches the attachment of the item under that file name; the information services give it.
+using InfoAttachmentOpener = std::function<void(const QString& fileName, const InfoIndexRecord& item)>;
+InfoAttachmentOpener SetInfoAttachmentOpener(InfoAttachmentOpener opener);
+/// Hands a link of the item's text to the opener; false when the text is no such link.
+bool OpenInfoAttachLink(const QString& text, const InfoIndexRecord& item);
+
 /// Pages that advertise an item of the information service link to its reservation: "...QXINFORESERVATION&number".
 inline constexpr char kReservationLinkMarker[] = "QXINFORESERVATION";
 /// The number of a reservation link: the "&" piece after the marker, read as a decimal number; none without the

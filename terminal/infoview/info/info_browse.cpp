@@ -1,6 +1,7 @@
 #include "infoview/info/info_browse.h"
 
 #include "foundation/records/stock_record.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info/info_text.h"
 #include "platform/numbers.h"
@@ -57,6 +58,11 @@ CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
     layout->addLayout(buttons);
     resize(640, 520);
     connect(m_list, &QListWidget::currentRowChanged, this, &CDlgQXInfoDataBrowse::ShowRow);
+    // The text's links fetch the attachment of the item it belongs to.
+    connect(m_text, &CInfoTextCtrl::LinkClicked, this, [this](const QString& link) {
+        if (m_shown)
+            OpenInfoAttachLink(link, *m_shown);
+    });
 }
 
 CDlgQXInfoDataBrowse::~CDlgQXInfoDataBrowse() = default;
@@ -84,6 +90,7 @@ void CDlgQXInfoDataBrowse::ShowRow(int row)
     if (row < 0 || row >= std::ssize(m_records))
         return;
     const InfoIndexRecord& record = m_records[row];
+    m_shown.reset();
     // The local copy may answer within the call: the notice goes first, so that it does not hide that answer.
     m_text->ShowNotice(kWaitingText);
     // A short commentary keeps its whole text in the record.
@@ -92,13 +99,16 @@ void CDlgQXInfoDataBrowse::ShowRow(int row)
         m_text->ShowNotice(kNoPathText);
 }
 
-void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery&, const InfoAnswer& answer)
+void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)
 {
     const QString text = DecodeInfoText(answer.data);
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
         m_text->ShowNotice(kEmptyText);
-    else
-        m_text->ShowText(text);
+        return;
+    }
+    if (asked.item)
+        m_shown = InfoIndexRecord{.item = *asked.item, .stock = asked.stock, .provider = asked.provider};
+    m_text->ShowText(text);
 }
 
 CDlgQXInfoDataBrowse* GetInfoDataBrowse()

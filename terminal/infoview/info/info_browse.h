@@ -28,6 +28,8 @@ public:
     int CurrentRow() const;
     CInfoTextCtrl* TextCtrl() const { return m_text; }
     quint8 RequestId() const { return m_requester.RequestId(); }
+    /// The item whose text is shown; none while it is on its way.
+    const std::optional<InfoIndexRecord>& ShownItem() const { return m_shown; }
 
 private:
     void ShowRow(int row);
@@ -37,6 +39,7 @@ private:
     CInfoTextCtrl* m_text;
     InfoRequester m_requester;
     std::vector<InfoIndexRecord> m_records;
+    std::optional<InfoIndexRecord> m_shown;
 };
 
 /// Opens the browser on `records` at `current` (-1: the first), under the list's name; null when there is nothing

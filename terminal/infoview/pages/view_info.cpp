@@ -4,6 +4,7 @@
 #include "foundation/codes/code_table.h"
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
+#include "infoview/info/attach_download.h"
 #include "infoview/info/info_requester.h"
 #include "infoview/info/info_text.h"
 #include "uikit/tabs/cool_tab.h"
@@ -35,6 +36,11 @@ CViewInfo::CViewInfo(QWidget* parent)
     m_sections->hide();
     connect(m_sections, &CWekCoolTab::TabChanged, this, [this](int index) { SelectSection(index); });
     m_text->ShowNotice({});
+    // The text's links fetch the attachment of the item it belongs to.
+    connect(m_text, &CInfoTextCtrl::LinkClicked, this, [this](const QString& link) {
+        if (m_shown)
+            OpenInfoAttachLink(link, *m_shown);
+    });
 }
 
 CViewInfo::~CViewInfo() = default;
@@ -210,6 +216,7 @@ bool CViewInfo::SelectSection(int index)
 void CViewInfo::Ask(InfoQuery query)
 {
     // The local copy may answer within the call: the notice goes first, so that it does not hide that answer.
+    m_shown.reset();
     m_text->ShowNotice(kWaitingText);
     if (!m_requester->Ask(std::move(query)))
         m_text->ShowNotice(kNoPathText);
@@ -231,10 +238,13 @@ void CViewInfo::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer)
         return;
     }
     const QString text = DecodeInfoText(answer.data);
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
         m_text->ShowNotice(kEmptyText);
-    else
-        m_text->ShowText(text);
+        return;
+    }
+    if (asked.item)
+        m_shown = InfoIndexRecord{.item = *asked.item, .stock = asked.stock, .provider = asked.provider};
+    m_text->ShowText(text);
 }
 
 QString CViewInfo::GetViewTitle() const

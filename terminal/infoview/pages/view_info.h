@@ -44,6 +44,8 @@ public:
     const std::vector<InfoTitleRecord>& GetSections() const { return m_items; }
     /// Asks for the text of the section; false out of range.
     bool SelectSection(int index);
+    /// The item whose text is shown; none while it is on its way.
+    const std::optional<InfoIndexRecord>& GetShownItem() const { return m_shown; }
     /// Lists the items, each with its stock and provider, and asks for the text of the one at `current`.
     void ShowInfoItems(std::vector<InfoIndexRecord> records, int current, const QString& title);
 
@@ -75,6 +77,7 @@ private:
     std::vector<InfoTitleRecord> m_items;
     /// The items of a list that another window handed over, in place of the sections.
     std::vector<InfoIndexRecord> m_records;
+    std::optional<InfoIndexRecord> m_shown;
     QString m_listTitle;
     bool m_listCollapsed = false;
 };

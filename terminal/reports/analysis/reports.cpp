@@ -201,6 +201,8 @@ CGridPhaseReport::CGridPhaseReport(QWidget* parent) : CGridReportAnalysisBase(pa
 {
     setObjectName("[区间分析报表]");
     m_analysisKind = kIntervalRise;
+    // A ranking shows its highest first, until a click on a header turns it round.
+    ViewState().sortDirection = false;
     BuildDataItems();
     if (const QDate end = ToQDate(EndDate()); end.isValid())
         SetDates(ToYyyymmdd(end.addDays(-kIntervalSpanDays)), EndDate());
@@ -338,6 +340,15 @@ int CGridPhaseReport::GetKindColumn() const
         return -1;
     default: return -1;
     }
+}
+
+void CGridPhaseReport::ShowKind(int kind)
+{
+    if (kind < kIntervalRise || kind > kIntervalIndicator)
+        return;
+    m_analysisKind = kind;
+    if (!IsRunning())
+        SortByLastColumn();
 }
 
 void CGridPhaseReport::SortByColumnId(int columnId)

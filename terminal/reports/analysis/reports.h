@@ -96,6 +96,9 @@ public:
     void SortByLastColumn() override;
     /// The column that the analysis kind ranks by; -1 when there is none.
     int GetKindColumn() const;
+    /// Another measure (29923..29927) for the results shown: they are ordered by it without a new run; a run that
+    /// goes on is ordered by it at its end.
+    void ShowKind(int kind);
 
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;

@@ -252,8 +252,30 @@ void CGridMassData::ShowRows()
                              trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0)
                                                                           : QString()});
     }
+    FitColumns();
     UpdateScrollBars();
     InvalidateGrid();
+}
+
+void CGridMassData::resizeEvent(QResizeEvent* event)
+{
+    CGridRightBase::resizeEvent(event);
+    FitColumns();
+}
+
+void CGridMassData::FitColumns()
+{
+    // The rows at the top are enough to size by: the same kinds of text follow.
+    constexpr int kRowsMeasured = 64;
+    constexpr int kPadding = 6;
+    const int rows = std::min(GetRowCount(), GetFixedRowCount() + kRowsMeasured);
+    for (int column = 0; column < kColumns; ++column) {
+        int needed = 0;
+        for (int row = 0; row < rows; ++row)
+            needed = std::max(needed, GetCellFont(row, column).TextSize(GetItemText(row, column)).width());
+        SetColumnWidth(column, needed + kPadding);
+    }
+    StretchColumnsToWidth();
 }
 
 QString CGridMassData::VolumeText(const BigTrade& trade, const QString& price)

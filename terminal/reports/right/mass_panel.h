@@ -83,6 +83,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     /// In the right column Up and Down turn the page, and the page's keys go on to the chart beside it.
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     /// The menu of a right-click below the headings: the tabs of the right column that it switches to, each by the
     /// command of its tab.
@@ -95,6 +96,8 @@ private:
     void TakePush(const Answer& answer);
     bool InBand(std::int64_t lots) const;
     void ShowRows();
+    /// Gives each column what its texts need and spreads what is left of the width, or missing, over all of them.
+    void FitColumns();
     /// Opens the stock of a data row, or the report of its block.
     void OpenRow(int row);
 

@@ -99,7 +99,7 @@ bool CViewRight::OpenStock(PageParam page, const OpenOptions& options)
     if (!IsSinglePanelPage(page))
         return CViewCutPage::OpenStock(page, options);
     const auto tab = static_cast<RightTab>(page.flags);
-    // The panel's stock, or else the one in front: a code that the market lacks shows no empty column.
+    // The panel's stock, or else the default one: a code that the market lacks leaves no empty column.
     const StockRecord* stock = GetStockRecord(page.stock);
     if (!stock)
         stock = GetStockRecord(GetDefaultStockRecord()->stockCode);
@@ -242,7 +242,7 @@ bool CViewRight::Deserialize(ArchiveReader& in)
     if (!CViewCutPage::Deserialize(in))
         return false;
     const auto tab = static_cast<RightTab>(in.I32());
-    if (in.Ok() && m_singleTab)
+    if (in.Ok() && m_singleTab && !CTabRight::GetTabTitle(tab, true).isEmpty())
         KeepSingleTab(tab);
     else if (in.Ok())
         ShowPanelType(tab);

@@ -220,7 +220,8 @@ SplitContentTable::SplitContentTable()
         const bool first = &group == &PanelGroups().front();
         for (int panel : group.panels) {
             PageParam page = Page(PageKind::None, quint32(panel), StockCode(0, group.code));
-            QString title = CTabRight::GetTabTitle(RightTab(panel), true);
+            // Menus name a panel by its long title; the unit's tab gives it the strip's short one.
+            QString title = CTabRight::GetTabTitle(RightTab(panel), false);
             if (title.isEmpty())
                 title = QString::number(panel);
             const auto reused = firstGroupIds.find(panel);
@@ -405,7 +406,11 @@ CViewCutPage* CQXSplitViewBase::MakeContent(const SplitContentItem& item, const 
     content->AddViewStyle(ViewStyle::Unit);
     content->setProperty(kContentIdProperty, item.id);
     const SplitContentItem* named = GetSplitContentItem(item.id);
-    AddPageTab(named ? named->title : content->GetViewTitle(), content, -1, false);
+    QString title = named ? named->title : content->GetViewTitle();
+    if (const QString panel = CTabRight::GetTabTitle(RightTab(item.page.flags), true);
+        item.viewClass == "CViewRight" && !panel.isEmpty())
+        title = panel;
+    AddPageTab(title, content, -1, false);
     return content;
 }
 

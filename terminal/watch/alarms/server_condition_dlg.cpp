@@ -114,7 +114,6 @@ ZubDlgSrvCondition::ZubDlgSrvCondition(QWidget* parent, ZubDlgSrvCondition** slo
 {
     setWindowTitle("系统选股");
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(false);
     m_conditions = new QListWidget(this);
@@ -128,6 +127,8 @@ ZubDlgSrvCondition::ZubDlgSrvCondition(QWidget* parent, ZubDlgSrvCondition** slo
         m_results->setColumnWidth(column, 60);
         m_results->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The change stays beside the open price rather than at the far edge of the list.
+    m_results->header()->setStretchLastSection(false);
     m_results->viewport()->installEventFilter(this);
     m_description = new QPlainTextEdit(this);
     m_description->setReadOnly(true);
@@ -164,8 +165,10 @@ ZubDlgSrvCondition::~ZubDlgSrvCondition()
 
 void ZubDlgSrvCondition::OnCancel()
 {
-    // Closing destroys the window; the next command makes a fresh one.
-    close();
+    // Closing destroys the window; the next command makes a fresh one. The window goes by itself rather than through
+    // close(), which would ask this again while it is closing and so leave the window open.
+    hide();
+    deleteLater();
 }
 
 void ZubDlgSrvCondition::OnTabChanged()

@@ -48,6 +48,11 @@ TEST_F(Commentary, ItemsOfEveryLengthAreWalkedAndShown)
     window.show();
     window.resize(300, 400); // the list follows, less its margins
     EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 294, 380));
+    // It is sized by its left and top edges, where the screen leaves it room; the caption band moves it.
+    EXPECT_EQ(window.SizingEdgesAt({1, 200}), Qt::LeftEdge);
+    EXPECT_EQ(window.SizingEdgesAt({100, 2}), Qt::TopEdge);
+    EXPECT_EQ(window.SizingEdgesAt({2, 2}), Qt::LeftEdge | Qt::TopEdge);
+    EXPECT_EQ(window.SizingEdgesAt({100, 10}), Qt::Edges());
 }
 
 TEST_F(Commentary, SwitchedOffCategoriesAndACommentaryOffAreRefused)

@@ -4,6 +4,7 @@
 #include "platform/gbk.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tools/quotesim/quote_server.h"
 #include "uikit/lists/list_ctrl_base.h"
 
 #include <QApplication>
@@ -49,6 +50,28 @@ TEST(PromptList, ListsTheWholeRingNewestFirstAfterItWraps)
     EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("去年的"));
     EXPECT_EQ(dialog.windowTitle(), "信息列表");
     EXPECT_FALSE(dialog.List()->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
+}
+
+TEST(PromptList, TheSampleServersPromptsCarryWhenTheyWereSent)
+{
+    TempHome home;
+    const QString folder = QDir(home.Path()).filePath("prompts/");
+    QDir().mkpath(folder);
+    const QDateTime sent(QDate(2026, 12, 29), QTime(9, 30, 5));
+    // By their texts alone the ninth would stand above the tenth.
+    for (const int n : {9, 10})
+        ASSERT_TRUE(SavePromptRecord(
+            folder, QuoteServer::BuildInfoPrompt(n, "info\\a.txt", QString("第%1条").arg(n), 0, 0, sent.addSecs(n))));
+    CZubPrompList dialog(nullptr, folder);
+    dialog.show();
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0), "2026年12月29日09:30:15  第10条");
+    EXPECT_EQ(dialog.List()->topLevelItem(1)->text(0), "2026年12月29日09:30:14  第9条");
+
+    // Without a time of its own a prompt is dated when it is built.
+    const QDate today = QDate::currentDate();
+    const QByteArray now = QuoteServer::BuildInfoPrompt(1, "a.txt", "x");
+    EXPECT_TRUE(PromptListText(now).startsWith(today.toString("yyyy年MM月dd日")) || QDate::currentDate() != today);
 }
 
 TEST(PromptList, AnItemOpensByItsNameAndClosesTheList)
