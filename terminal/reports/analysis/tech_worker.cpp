@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace kav {
 
@@ -56,11 +57,22 @@ void TechAnalysisWorker::Loop(std::stop_token stop)
         std::optional<Result> result = Compute(job);
         if (!result)
             continue;
-        // Handed over on the main thread, where the readers are.
+        // Handed over under the lock and taken on the main thread, where the readers are.
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_done = std::move(result);
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, result = std::move(*result)]() mutable {
-                m_latest = std::move(result);
+            [this] {
+                std::optional<Result> done;
+                {
+                    const std::scoped_lock lock(m_mutex);
+                    done = std::exchange(m_done, std::nullopt);
+                }
+                if (!done)
+                    return; // taken by the call posted before
+                m_latest = std::move(done);
                 emit Published();
             },
             Qt::QueuedConnection);

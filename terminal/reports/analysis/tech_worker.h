@@ -56,6 +56,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::deque<Job> m_jobs;
+    std::optional<Result> m_done; ///< the worker's newest result, until the main thread takes it; under the mutex
     std::optional<Result> m_latest;
     std::jthread m_thread;
 };
