@@ -97,6 +97,8 @@ CDlgInfoAttachment::CDlgInfoAttachment(const QString& fileName, InfoQuery query,
     m_name->setStyleSheet("color: rgb(0, 0, 255); background: rgb(247, 247, 255); padding: 2px;");
     m_check->setStyleSheet("background: rgb(247, 247, 255); padding: 2px;");
     m_check->setWordWrap(true);
+    // The result comes after the window has shown, and takes two lines in the narrow window.
+    m_check->setMinimumHeight(2 * m_check->fontMetrics().lineSpacing() + 6);
     m_progress->setTextVisible(true);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
