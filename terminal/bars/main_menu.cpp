@@ -314,8 +314,8 @@ MenuItems ToolsMenu()
          {"断开连接", Disconnect},
          {"断开资讯连接", DisconnectInformation},
          {"通讯设置...", CommSettings}},
-        {{"数据下载...", DownloadData},
-         {"数据维护...", MaintainData},
+        {{"数据下载(&L)...", DownloadData},
+         {"数据维护(&M)...", MaintainData},
          {"财务/除权数据...", FinanceData},
          {"数据修正", CorrectData},
          {"重新初始化数据", ReinitialiseData},
@@ -355,7 +355,7 @@ MenuItems HelpMenu()
                                     {42421, "在线客服"},
                                     {42426, "服务邮箱"},
                                     {42439, "指标说明"}}))},
-        {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级...", UpdateProgram}},
+        {{"主页", HomePage}, {"发送反馈意见(&S)", SendFeedback}, {"自动升级(&U)...", UpdateProgram}},
         {{"关于", About}},
     });
 }
