@@ -371,7 +371,7 @@ MenuItems BuildMainMenu(MarketType group)
         SubMenu("技术分析", TechMenu(group)),
         SubMenu("选股", ScreeningMenu()),
         SubMenu("预警系统", AlarmMenu()),
-        SubMenu("新闻资讯", NewsMenu()),
+        SubMenu("新闻资讯(&I)", NewsMenu()),
         SubMenu("财经资讯(&I)", FinanceNewsMenu()),
         SubMenu("系统工具", ToolsMenu()),
         SubMenu("交易(&D)",
