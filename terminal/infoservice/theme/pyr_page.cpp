@@ -416,9 +416,16 @@ void CViewPyrNews::RunFocusChange()
     if (!stock)
         return;
     RequestCycle cycle = RequestCycle::Next();
+    const bool hasViewpointFormula = GetHostTables().FindFormula(FormulaKind::Tech, kViewpointFormula);
     for (CViewCutPage* chart : {TrendChart(), KLineChart()}) {
         if (!chart)
             continue;
+        // Without the viewpoint indicator the K-line pane shows no chart.
+        if (chart == KLineChart()) {
+            chart->setHidden(!hasViewpointFormula);
+            if (!hasViewpointFormula)
+                continue;
+        }
         const PageParam page = chart == TrendChart() ? MakeTrendPage({}, stock->stockCode)
                                                      : MakeKLinePage({}, stock->stockCode, Period::Day);
         chart->OpenStock(page, {.refreshHost = false});
@@ -426,8 +433,7 @@ void CViewPyrNews::RunFocusChange()
     }
     // The K-line chart of a viewpoint shows the viewpoint indicator, once for each new chart.
     auto* indicators = KLineChart() ? dynamic_cast<IndicatorPanel*>(KLineChart()->GetCurrentPanel()) : nullptr;
-    if (indicators && indicators != m_indicatorPanel &&
-        GetHostTables().FindFormula(FormulaKind::Tech, kViewpointFormula)) {
+    if (indicators && indicators != m_indicatorPanel && hasViewpointFormula) {
         indicators->ApplyIndicator(kViewpointFormula);
         m_indicatorPanel = indicators;
     }

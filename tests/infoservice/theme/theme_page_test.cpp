@@ -8,6 +8,7 @@
 #include "infoservice/theme/pyr_records.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
+#include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
@@ -258,6 +259,8 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
 
 TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 {
+    const SampleFormulas formulas;
+    SampleFormulas::Add("VIEWPOINT_TECH", "K:CLOSE;");
     CViewPyrNews& page = Open();
     page.SelectTab(42561);
     ASSERT_EQ(page.CurrentTab(), kViewpointTab);
@@ -293,6 +296,22 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
         EXPECT_EQ(chart->GetCurrentStock()->stockCode, SampleMarkets::kMoutai);
         EXPECT_EQ(chart->GetPageParam().kind, kind);
     }
+}
+
+TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
+{
+    const SampleFormulas formulas;
+    CViewPyrNews& page = Open();
+    page.SelectTab(42561);
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints,
+                                       Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105})))));
+    ASSERT_TRUE(WaitFor([&] {
+        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        return shown && shown->stockCode == SampleMarkets::kPufa;
+    }));
+    EXPECT_TRUE(page.KLineChart()->isHidden());
+    EXPECT_FALSE(page.TrendChart()->isHidden());
 }
 
 TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
