@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <optional>
+#include <unistd.h>
 
 namespace kav {
 namespace {
@@ -72,6 +73,11 @@ bool TerminateProcess(qint64 id)
 bool KillProcess(qint64 id)
 {
     return Signal(id, SIGKILL);
+}
+
+bool IsRunningAsRoot()
+{
+    return getuid() == 0 || geteuid() == 0;
 }
 
 bool StartProgram(const QString& path, const QStringList& arguments, const QString& workingFolder)

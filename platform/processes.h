@@ -26,6 +26,9 @@ std::optional<QString> ProcessEnvironmentValue(qint64 id, const QByteArray& name
 bool TerminateProcess(qint64 id);
 bool KillProcess(qint64 id);
 
+/// Whether this process runs as root, by its real or its effective user.
+bool IsRunningAsRoot();
+
 /// Starts a program that outlives this one. No shell is involved.
 bool StartProgram(const QString& path, const QStringList& arguments = {}, const QString& workingFolder = {});
 

@@ -15,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace kav {
-namespace {
-
-constexpr char kNoModuleText[] = "网页组件无法载入，不能显示网页。";
-
-} // namespace
 
 QUrl ToWebAddress(const QString& text)
 {
@@ -35,6 +30,9 @@ QUrl ToWebAddress(const QString& text)
 CQXIEView::CQXIEView(QWidget* parent) : QWidget(parent), m_notice(new QLabel(this))
 {
     m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    // In the window's own colours, which stay readable over the dark pages around the view.
+    m_notice->setAutoFillBackground(true);
     m_notice->hide();
 }
 
@@ -54,9 +52,10 @@ bool CQXIEView::EnsureFace()
         return true;
     if (m_notice->isVisible())
         return false;
-    m_face = CreateWebPageFace(this);
+    QString notice = kWebModuleMissingText;
+    m_face = CreateWebPageFace(this, &notice);
     if (!m_face) {
-        m_notice->setText(kNoModuleText);
+        m_notice->setText(notice);
         m_notice->setGeometry(rect());
         m_notice->show();
         return false;
