@@ -100,7 +100,7 @@ MenuItems GroupQuoteItems(MarketType group)
                 SubMenu("板块与资金", {{"热门板块报价表", Page::FirstBlockIndexType},
                                        {"热点板块", HotBlockPage},
                                        {"板块热点追踪", SectorHotSpots},
-                                       {"DDE当日资金动向", DdeMoneyFlow}}),
+                                       {"DDE当日资金动向  201", DdeMoneyFlow}}),
                 {"今日题材", TodayThemes},
                 {"明星观点", StarViewpoints}};
     }
@@ -213,7 +213,7 @@ MenuItems NewsMenu()
 {
     return Join({
         {{"个股资料\tF10", Page::StockInfo}, {"资讯树\tCtrl+F1", InfoTree}, {"浏览器\tCtrl+F10", Browser}},
-        {{"无", InfoLinkList}, {"无", ExternalLinkList}, {"无", ExternalTradingList}},
+        {{"无定义", InfoLinkList}, {"无", ExternalLinkList}, {"无", ExternalTradingList}},
         {{"资讯检索(&F)...", InfoSearch},
          {"资讯收藏夹(&S)...", InfoFavourites},
          {"实时解盘(&R)", Commentary},

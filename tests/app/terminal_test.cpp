@@ -19,6 +19,7 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
+#include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
 #include "dialogs/indicators/tech_union_page.h"
@@ -226,6 +227,52 @@ TEST_F(Terminal, TheInformationMenuNamesTheServersEntriesOfTheTree)
     for (const MenuItem& item : StateOf(28573).replacement.value_or(MenuItems{}))
         texts << item.text;
     EXPECT_EQ(texts, (QStringList{"个股研究", "样例首页"}));
+}
+
+TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
+{
+    const auto textsOf = [this](CommandId command) {
+        QStringList texts;
+        const std::function<void(const MenuItems&)> walk = [&](const MenuItems& items) {
+            for (const MenuItem& item : items) {
+                walk(item.children);
+                if (item.command == command)
+                    texts << item.text;
+            }
+        };
+        walk(ResolveMenu(BuildMainMenu(kGroupDomestic), &View()));
+        return texts;
+    };
+    IniFile tree(GetSettingFile("InfoTree.ini"));
+    tree.Set("我的资讯", "样例首页", "http://127.0.0.1:1/index.html;url");
+    EXPECT_TRUE(textsOf(28573).isEmpty());
+    ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
+    EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
+}
+
+TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
+{
+    test::ModalAnswerer user(DialogResult::Ok);
+    Window().RouteCommand(BarCommand::Commentary);
+    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何实时解盘数据!"});
+
+    IniFile settings(GetSettingFile("serversetting.ini"));
+    settings.Set("实时解盘-263", "7", "早评;x");
+    settings.Set("实时解盘-264", "8", "午评");
+    for (const QString source : {"早评", "午评"}) {
+        InfoIndexRecord record;
+        record.item.title = source + "一则";
+        record.item.date = 20261229;
+        record.item.fileName = source;
+        ASSERT_TRUE(AddToInfoIndexFile(record, GetCommentaryIndexPath(source)));
+    }
+    Window().RouteCommand(BarCommand::Commentary);
+    CDlgQXInfoDataBrowse* browser = GetInfoDataBrowse();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->Records().size(), 2u);
+    browser->close();
+    EXPECT_EQ(user.Texts().size(), 1) << "no second message";
 }
 
 TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)

@@ -15,6 +15,8 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
                      }
                      if (items.empty() && list.whenEmpty)
                          list.whenEmpty();
+                     if (items.empty() && list.keepPlaceholder)
+                         return;
                      state.replacement = std::move(items);
                  }});
     commands.AddRange(

@@ -10,15 +10,17 @@
 #include "app/libraries/tool_libraries.h"
 #include "app/pages/page_file.h"
 #include "app/startup/update_check.h"
+#include "datastore/info/commentary.h"
+#include "datastore/info/info_index.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
-#include "infoservice/news/commentary_wnd.h"
 #include "infoservice/service/grade_wizard.h"
 #include "infoservice/service/research_search.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "infoview/html/page_command.h"
+#include "infoview/info/info_browse.h"
 #include "infoview/links/link_spec.h"
 #include "infoview/web/web_links.h"
 #include "platform/gui/desktop.h"
@@ -46,6 +48,20 @@ constexpr char kTradingLinkSection[] = "外部委托设置";
 constexpr CommandId kServicePlaceholder = 41122; ///< "请登陆!用户功能限制"
 constexpr CommandId kLastService = 41222;
 constexpr char kServiceFile[] = "ServiceTree.ini";
+
+/// The day's items of every commentary source that the server settings name, as the sources keep them.
+void ShowStoredCommentary(CMainFrame& frame)
+{
+    std::vector<InfoIndexRecord> records;
+    for (const QString& source : ListCommentaryFolders()) {
+        if (const QString path = GetCommentaryIndexPath(source); !path.isEmpty()) {
+            std::vector<InfoIndexRecord> read = LoadInfoIndexFile(path);
+            records.insert(records.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        }
+    }
+    if (records.empty() || !ShowInfoDataBrowse(&frame, std::move(records), -1, kCommentaryName))
+        ShowMessageBox(&frame, "没有发现任何实时解盘数据!", "提示", {.icon = MessageIcon::Warning});
+}
 
 /// The outside links of the settings file, then the single menu link of the profile.
 std::vector<LinkEntry> OutsideLinks()
@@ -177,9 +193,8 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
                          ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
                  }});
-    // The window of the real-time commentary, which the server's pushes fill, and the day's items of its source in
-    // the information page; the window's page button sends this command too.
-    commands.Add(BarCommand::Commentary, {.run = [&frame] { CQXFloatWnd::Open(&frame)->OpenSource(); }});
+    // The day's commentary of every source in one browser; the commentary window's page button sends this too.
+    commands.Add(BarCommand::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
     commands.Add(BarCommand::ConnectInfoService, {.run = [&frame] { ShowInfoGradePrompt(&frame, false); }});
     // The research reports on the stock in front, or on the stocks that the page lists.
@@ -229,7 +244,8 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                              .first = kFirstInfoLink,
                              .last = kLastInfoLink,
                              .texts = [] { return Titles(TreeLinks()); },
-                             .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); }});
+                             .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); },
+                             .keepPlaceholder = true});
     AddChoiceList(commands, {.placeholder = BarCommand::ExternalLinkList,
                              .first = kFirstOutsideLink,
                              .last = kLastOutsideLink,

@@ -46,7 +46,7 @@ MenuItems AsChoices(MenuItems items)
 MenuItems KLineMenu()
 {
     const MenuItems periods = NumberedItems(
-        {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多周期"}, FirstPeriod, MultiPeriod);
+        {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多日线图"}, FirstPeriod, MultiPeriod);
     const MenuItems chartKinds =
         NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"}, CandleChart, LastFigureCommand);
     return {
