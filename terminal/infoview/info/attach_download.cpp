@@ -57,6 +57,29 @@ bool IsPlainFileName(const QString& name)
     return std::ranges::none_of(name, [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
+/// What follows a link's marker: "…&MARKER&name&kind", the kind choosing one of the attachment extensions.
+struct MarkedLink {
+    qsizetype marker;
+    QString name;
+    int kind;
+};
+
+std::optional<MarkedLink> SplitMarkedLink(const QString& text, const char* marker, bool percentEncoded)
+{
+    const qsizetype at = text.indexOf(QLatin1StringView(marker));
+    if (at < 0)
+        return std::nullopt;
+    const QStringList pieces = text.mid(at).split('&', Qt::SkipEmptyParts);
+    if (pieces.size() <= 2)
+        return std::nullopt;
+    bool number = false;
+    const int kind = pieces[2].toInt(&number);
+    const QString name = (percentEncoded ? QUrl::fromPercentEncoding(pieces[1].toUtf8()) : pieces[1]).trimmed();
+    if (name.isEmpty() || !number || kind < 0 || kind >= int(std::size(kAttachExtensions)))
+        return std::nullopt;
+    return MarkedLink{.marker = at, .name = name, .kind = kind};
+}
+
 } // namespace
 
 QString InfoAttachLink::FileName() const
@@ -67,18 +90,10 @@ QString InfoAttachLink::FileName() const
 
 std::optional<InfoAttachLink> ParseInfoAttachLink(const QString& text)
 {
-    const qsizetype marker = text.indexOf(kInfoAttachLinkMarker);
-    if (marker < 0)
+    const std::optional<MarkedLink> link = SplitMarkedLink(text, kInfoAttachLinkMarker, false);
+    if (!link || !IsPlainFileName(link->name))
         return std::nullopt;
-    const QStringList pieces = text.mid(marker).split('&', Qt::SkipEmptyParts);
-    if (pieces.size() <= 2)
-        return std::nullopt;
-    bool number = false;
-    const int kind = pieces[2].toInt(&number);
-    const QString name = pieces[1].trimmed();
-    if (name.isEmpty() || !IsPlainFileName(name) || !number || kind < 0 || kind >= int(std::size(kAttachExtensions)))
-        return std::nullopt;
-    return InfoAttachLink{.name = name, .kind = kind};
+    return InfoAttachLink{.name = link->name, .kind = link->kind};
 }
 
 InfoAttachmentOpener SetInfoAttachmentOpener(InfoAttachmentOpener opener)
@@ -131,22 +146,14 @@ bool OpenReservationLink(const QString& text)
 
 std::optional<AttachLink> ParseAttachLink(const QString& text)
 {
-    const qsizetype marker = text.indexOf(kAttachLinkMarker);
-    if (marker < 0)
+    const std::optional<MarkedLink> link = SplitMarkedLink(text, kAttachLinkMarker, true);
+    if (!link)
         return std::nullopt;
-    const QStringList pieces = text.mid(marker).split('&', Qt::SkipEmptyParts);
-    if (pieces.size() <= 2)
-        return std::nullopt;
-    bool number = false;
-    const int kind = pieces[2].toInt(&number);
-    const QString name = QUrl::fromPercentEncoding(pieces[1].toUtf8()).trimmed();
-    if (name.isEmpty() || !number || kind < 0 || kind >= int(std::size(kAttachExtensions)))
-        return std::nullopt;
-    QString address = text.left(std::max<qsizetype>(0, marker - 1));
+    QString address = text.left(std::max<qsizetype>(0, link->marker - 1));
     // Some pages write the address as "URL: http://...".
     if (address.left(4).toUpper() == "URL:")
         address = address.mid(4).trimmed();
-    return AttachLink{.url = QUrl(address), .name = name, .kind = kind};
+    return AttachLink{.url = QUrl(address), .name = link->name, .kind = link->kind};
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
