@@ -431,6 +431,40 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     delete bar;
 }
 
+// The server's entry links to its column's page: the tree and the menus, which hand on the line as the file has it,
+// both open that page in the browser page.
+TEST_F(InfoPages, AServerEntryOpensItsPageFromTheTreeAndFromTheMenu)
+{
+    const QString link = "http://info.example/rsch/column.html?no=101";
+    m_home.WriteText("Setting/InfoTree.ini", "[_系统信息_]\r\nKeyId0=101|个股研究|0000FF|1|0|" + link + "|1\r\n");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    PageFrame& frame = *chart.GetChildFrame();
+    const auto browserAddress = [&]() -> QString {
+        auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        QLineEdit* address = browser ? browser->findChild<QLineEdit*>() : nullptr;
+        return address ? address->text() : QString();
+    };
+    const std::vector<LinkEntry> entries = LoadLinkEntries(InfoTreePath());
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(ExecuteLinkSpec(frame, entries[0].link, entries[0].key, entries[0].section));
+    EXPECT_EQ(browserAddress(), link);
+    m_desk.Active().findChild<QLineEdit*>()->clear();
+
+    m_desk.Show(ViewId::TechAnalysis);
+    CDlgToolBarInfoTree::SetFrameSource([&] { return &frame; });
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(nullptr, true);
+    ASSERT_TRUE(bar);
+    RebuildInfoTreeBar();
+    EXPECT_TRUE(bar->OpenItem(bar->Tree()->topLevelItem(0)->child(0)));
+    EXPECT_EQ(browserAddress(), link);
+    CDlgToolBarInfoTree::SetFrameSource({});
+    delete bar;
+
+    // A line that links to no web page stays an item of the tree, asked of the server.
+    EXPECT_EQ(ServerEntryLink("101|个股研究|0000FF|1|0|about:blank|1"), "101|个股研究|0000FF|1|0|about:blank|1");
+    EXPECT_EQ(ServerEntryLink("公告\\公告;公告\\%s"), "公告\\公告;公告\\%s");
+}
+
 TEST_F(InfoPages, AnotherWindowsListOpensInTheInformationPage)
 {
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);

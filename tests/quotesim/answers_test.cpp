@@ -32,6 +32,7 @@
 #include "foundation/time/dates.h"
 #include "grid/columns/column_id.h"
 #include "grid/table/block_index.h"
+#include "platform/http.h"
 #include "platform/numbers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -41,6 +42,7 @@
 #include "tools/quotesim/block_quotes.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/quote_server.h"
+#include "tools/quotesim/research_service.h"
 #include "tools/quotesim/theme_answers.h"
 #include "uikit/library/compile_library.h"
 
@@ -253,6 +255,44 @@ TEST_F(Answers, TheCodeTableComesWithTheTimeAndTheHongKongFiles)
     EXPECT_TRUE(hongKong.Take(RequestType::ServerTime));
     EXPECT_FALSE(hongKong.Take(RequestType::FileUpdate, std::chrono::milliseconds(300)));
     EXPECT_FALSE(hongKong.Take(RequestType::InfoServiceNotice, std::chrono::milliseconds(100)));
+}
+
+TEST_F(Answers, TheInformationServicesColumnsLinkToTheirPagesOnTheWebSite)
+{
+    ResearchService site;
+    ASSERT_TRUE(site.Listen());
+    const QString address = QString("http://127.0.0.1:%1").arg(site.Port());
+    SetInfoColumnSite(address);
+    Serve();
+    Client& client = Connect();
+    client.Send(PrepareInfoTreeDownload(56));
+    const std::optional<QByteArray> list = client.Take(RequestType::InfoService);
+    SetInfoColumnSite({});
+    ASSERT_TRUE(list);
+    ByteReader payload = ByteReader(*list).At(16);
+    const std::vector<InfoServiceItem> items =
+        ReadInfoServiceItems(CheckStringTableAnswer(payload.Bytes(payload.I32())));
+    ASSERT_EQ(items.size(), 3u);
+    const auto fetch = [&](const QString& url) {
+        std::optional<Result<QByteArray>> page;
+        HttpGet(QUrl(url), &site, [&](Result<QByteArray> got) { page = std::move(got); });
+        EXPECT_TRUE(WaitFor([&] { return page.has_value(); }));
+        return page.value_or(Result<QByteArray>(Failure{"no answer"}));
+    };
+    for (const InfoServiceItem& item : items) {
+        EXPECT_EQ(item.link, address + "/rsch/column.html?no=" + item.number);
+        // What the entry opens is its column's page.
+        const Result<QByteArray> page = fetch(item.link);
+        ASSERT_TRUE(page) << item.link.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(*page).contains("<title>" + item.name + "</title>")) << item.name.toStdString();
+    }
+    EXPECT_FALSE(fetch(address + "/rsch/column.html?no=999"));
+    // Without a site the columns link to nothing.
+    client.Send(PrepareInfoTreeDownload(57));
+    const std::optional<QByteArray> bare = client.Take(RequestType::InfoService);
+    ASSERT_TRUE(bare);
+    ByteReader bareLoad = ByteReader(*bare).At(16);
+    EXPECT_EQ(ReadInfoServiceItems(CheckStringTableAnswer(bareLoad.Bytes(bareLoad.I32()))).at(0).link, "about:blank");
 }
 
 TEST_F(Answers, FilesAreHandedOutByNameAndNoneOther)

@@ -24,6 +24,7 @@
 #include "tools/quotesim/dde_answers.h"
 #include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/info_service_answers.h"
+#include "tools/quotesim/research_service.h"
 #include "tools/quotesim/screening_answers.h"
 #include "tools/quotesim/theme_answers.h"
 
@@ -661,6 +662,12 @@ QByteArray ReportInfoCodes(const Request& request)
     return BuildInfoAnswer(request.head, {asked, codes.join("\r\n").toLatin1()});
 }
 
+QString& InfoColumnSite()
+{
+    static QString site;
+    return site;
+}
+
 /// The columns of the sample's information service, from which the terminal builds the server's part of its
 /// information tree; the other functions are answered in their own file.
 QByteArray InfoServiceColumns(const Request& request)
@@ -676,13 +683,18 @@ QByteArray InfoServiceColumns(const Request& request)
         return AnswerInfoServiceFunction(request.packet);
     const QStringList columns = {"l_service_no", "vc_service_name", "l_color",          "l_title", "vc_service_site",
                                  "c_view_type",  "vc_link",         "l_reservation_no", "l_sum_tb"};
-    // Colours are 0x00BBGGRR, written in decimal.
-    const QStringList rows[] = {
-        {"101", "个股研究", "255", "1", "", "1", "about:blank", "0", "20240105"},
-        {"102", "晨会纪要", "16711680", "1", "", "1", "about:blank", "0", "20240105"},
-        {"103", "行业点评", "32768", "0", "", "2", "about:blank", "0", "20240105"},
-    };
-    QStringList items{QString::number(columns.size()), QString::number(std::size(rows))};
+    // Colours are 0x00BBGGRR, written in decimal; each column links to its page on the sample's web site.
+    constexpr std::pair<const char*, const char*> kLooks[] = {{"255", "1"}, {"16711680", "1"}, {"32768", "0"}};
+    static_assert(std::size(kLooks) == std::size(kInfoColumns));
+    std::vector<QStringList> rows;
+    for (std::size_t index = 0; index < std::size(kInfoColumns); ++index) {
+        const QString number = kInfoColumns[index].number;
+        const QString link =
+            InfoColumnSite().isEmpty() ? QString("about:blank") : InfoColumnSite() + kInfoColumnPage + "?no=" + number;
+        rows.push_back({number, QString::fromUtf8(kInfoColumns[index].name), kLooks[index].first, kLooks[index].second,
+                        "", index == 2 ? "2" : "1", link, "0", "20240105"});
+    }
+    QStringList items{QString::number(columns.size()), QString::number(rows.size())};
     items += columns;
     for (const QStringList& row : rows)
         items += row;
@@ -792,6 +804,11 @@ QByteArray BuildCodeTables(const RequestHead& head, MarketType group, std::span<
             blocks.push_back(std::move(block));
     }
     return blocks.empty() ? QByteArray() : BuildCodeTableAnswer(head, blocks, pushed);
+}
+
+void SetInfoColumnSite(const QString& site)
+{
+    InfoColumnSite() = site;
 }
 
 QByteArray BuildServerTime(const RequestHead& head)

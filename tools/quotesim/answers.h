@@ -13,6 +13,10 @@ QByteArray AnswerRequest(const LiveMarket& market, QByteArrayView request, Marke
 QByteArray BuildCodeTables(const RequestHead& head, MarketType group, std::span<const MarketType> markets = {},
                            bool pushed = false);
 
+/// The site whose pages the columns of the information service link to, such as "http://127.0.0.1:8080"; while it
+/// is empty they link to nothing ("about:blank").
+void SetInfoColumnSite(const QString& site);
+
 /// 0x0902: the time now, in seconds since 1970.
 QByteArray BuildServerTime(const RequestHead& head);
 

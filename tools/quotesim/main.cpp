@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "tools/market/sample_writer.h"
 #include "tools/quotesim/account_service.h"
+#include "tools/quotesim/answers.h"
 #include "tools/quotesim/quote_server.h"
 #include "tools/quotesim/rating_service.h"
 #include "tools/quotesim/research_service.h"
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
           "P"},
          {"research-port",
           "Also serve the research-report web service on this port of the loopback interface (0: any free one): the "
-          "list of reports on stocks and the report files, a missing one, a cut one and a moved one among them.",
+          "list of reports on stocks and the report files, a missing one, a cut one and a moved one among them; and "
+          "the "
+          "pages of the information service's columns, to which the entries of the information tree link.",
           "P"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
@@ -115,6 +118,7 @@ int main(int argc, char** argv)
             QTextStream(stderr) << "Cannot listen on port " << parser.value("research-port") << '\n';
             return 1;
         }
+        kav::SetInfoColumnSite(QString("http://127.0.0.1:%1").arg(research.Port()));
         QTextStream(stdout) << "Research on port " << research.Port() << Qt::endl;
     }
     kav::AccountService accounts;

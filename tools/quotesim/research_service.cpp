@@ -145,6 +145,18 @@ QByteArray ResearchService::ReportFile(const QString& id)
     }
 }
 
+QByteArray ResearchService::ColumnPage(const QString& number)
+{
+    for (const InfoColumn& column : kInfoColumns) {
+        if (number == column.number)
+            return QString("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h3>%1</h3>"
+                           "<p>模拟行情的%1栏目：今日的示例资讯。</p></body></html>")
+                .arg(QString::fromUtf8(column.name))
+                .toUtf8();
+    }
+    return {};
+}
+
 void ResearchService::Serve(QTcpSocket* peer)
 {
     peer->setParent(this);
@@ -164,6 +176,9 @@ void ResearchService::Serve(QTcpSocket* peer)
             answer = Reply("200 OK", "text/html; charset=utf-8",
                            "<html><head><meta charset=\"utf-8\"><title>研究报告</title></head><body>"
                            "<h3>研究报告</h3><p>按股票代码检索券商研究报告。</p></body></html>");
+        } else if (const QByteArray page = ColumnPage(query.queryItemValue("no"));
+                   verb == "GET" && target.path() == kInfoColumnPage && !page.isEmpty()) {
+            answer = Reply("200 OK", "text/html; charset=utf-8", page);
         } else if (verb == "GET" && target.path() == kListPath) {
             const QStringList codes = query.queryItemValue("codes", QUrl::FullyDecoded).split(',', Qt::SkipEmptyParts);
             answer =

@@ -166,6 +166,17 @@ QString LinkEntryTitle(const LinkEntry& entry)
     return fields[1].trimmed();
 }
 
+QString ServerEntryLink(const QString& line)
+{
+    constexpr int kLink = 5;
+    const QStringList fields = line.split('|');
+    if (fields.size() <= kLink)
+        return line;
+    const QString link = fields[kLink].trimmed();
+    const QString scheme = QUrl(link).scheme().toLower();
+    return scheme == "http" || scheme == "https" ? link + ";url" : line;
+}
+
 QString ReadIniLink(const QString& iniPath, const QString& section, int index, const QString& keyName)
 {
     const std::vector<LinkEntry> entries = LoadLinkEntries(iniPath, section);
@@ -211,7 +222,8 @@ std::optional<QString> ResolveProgramPath(const QString& relative)
 
 bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section)
 {
-    const LinkSpec spec = ParseLinkSpec(link);
+    // The menus hand on the server's lines as the file has them.
+    const LinkSpec spec = ParseLinkSpec(section == kInfoTreeSection ? ServerEntryLink(link) : link);
     const QString target = spec.fields.value(0).trimmed();
     switch (spec.kind) {
     case LinkKind::TreeItem: RequestTreeItem(itemName, section); return true;

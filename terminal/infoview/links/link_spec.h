@@ -37,6 +37,10 @@ std::vector<LinkEntry> LoadLinkEntries(const QString& iniPath, const QString& se
 /// What a menu shows for an entry: its key, or the name of a line "number|name|..." that the server wrote under a
 /// numbered key of the information tree.
 QString LinkEntryTitle(const LinkEntry& entry);
+/// The link that runs a line "number|name|colour|view|reservation|link|title" that the server wrote under a numbered
+/// key of the information tree: a web page opens in the browser page; any other line is an item of the tree as it
+/// stands, as is a text that is no such line.
+QString ServerEntryLink(const QString& line);
 /// The link of entry `index` of the section (all sections when it is empty), or of the first key of that name
 /// (without case); empty when nothing matches.
 QString ReadIniLink(const QString& iniPath, const QString& section, int index, const QString& keyName = {});

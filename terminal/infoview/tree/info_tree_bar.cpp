@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -28,7 +27,7 @@ std::function<PageFrame*()>& FrameSource()
 enum Role { kLinkRole = Qt::UserRole, kSectionRole, kKeyRole };
 
 /// The server writes its entries as lines "number|name|colour|view|reservation|link|title" under numbered keys: the
-/// tree shows their names, and a web link opens in the browser page. Any other entry is its own link.
+/// tree shows their names and colours, and runs their links. Any other entry is its own link.
 struct TreeEntry {
     QString text;
     QString link;
@@ -42,14 +41,11 @@ TreeEntry ReadTreeEntry(const QString& section, const IniDocument::Entry& entry)
     const QStringList fields = entry.value.split('|');
     if (section != kInfoTreeSection || fields.size() <= kLink)
         return {entry.key, entry.value.trimmed(), {}};
-    const QString link = fields[kLink].trimmed();
-    const QUrl url(link);
-    const bool isWebPage = url.scheme() == "http" || url.scheme() == "https";
     // "%06X" of a stored colour, 0x00BBGGRR.
     bool ok = false;
     const uint bgr = fields[kColor].trimmed().toUInt(&ok, 16);
     const QColor color = ok ? QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF) : QColor();
-    return {fields[kName].trimmed(), isWebPage ? link + ";url" : entry.value.trimmed(), color};
+    return {fields[kName].trimmed(), ServerEntryLink(entry.value.trimmed()), color};
 }
 
 } // namespace
