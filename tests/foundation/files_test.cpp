@@ -2,6 +2,7 @@
 #include "foundation/finance/statement_files.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/block_convert.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
@@ -182,6 +183,25 @@ TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
     EXPECT_TRUE(home.Read("FinancialData/old.dat").isEmpty());
     ASSERT_EQ(ReadStatementFile("600000").size(), 1u);
     EXPECT_EQ(ReadStatementFile("600000")[0].updateStamp, 5);
+}
+
+} // namespace kav
+
+namespace kav {
+
+TEST_F(FoundationFiles, ADamagedFileIsMovedBesideItselfAndNamedOnce)
+{
+    const QString path = home.Write("Setting/HqAlarm.Dat", "broken");
+    home.Write("Setting/HqAlarm.Dat.damaged", "older");
+    const Result<QString> aside = SetDamagedFileAside(path, "已读出的预警照旧");
+    ASSERT_TRUE(aside) << aside.Reason().toStdString();
+    EXPECT_EQ(QFileInfo(*aside).fileName(), "HqAlarm.Dat.damaged-2");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(home.Read("Setting/HqAlarm.Dat.damaged-2"), "broken");
+    EXPECT_EQ(home.Read("Setting/HqAlarm.Dat.damaged"), "older");
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("HqAlarm.Dat.damaged-2"), 1);
+    // A file that is gone cannot be moved; the failure says so and names the file.
+    EXPECT_FALSE(SetDamagedFileAside(home.Path("Setting/Missing.Dat")));
 }
 
 } // namespace kav

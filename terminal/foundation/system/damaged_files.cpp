@@ -5,6 +5,8 @@
 #include "platform/worker.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <mutex>
 #include <set>
@@ -40,14 +42,42 @@ void Deliver(const QString& text)
     });
 }
 
+QString Shown(const QString& path)
+{
+    const QString whole = QDir::cleanPath(path);
+    const QString relative = QDir(ProgramFolder()).relativeFilePath(whole);
+    return relative.startsWith("..") ? whole : relative;
+}
+
+void Name(const QString& shown, const QString& text);
+
 } // namespace
 
 void ReportDamagedFile(const QString& path, const QString& what)
 {
-    const QString whole = QDir::cleanPath(path);
-    const QString relative = QDir(ProgramFolder()).relativeFilePath(whole);
-    const QString shown = relative.startsWith("..") ? whole : relative;
-    const QString text = "文件已损坏，未作改动：" + shown + (what.isEmpty() ? QString() : "（" + what + "）");
+    const QString shown = Shown(path);
+    Name(shown, "文件已损坏，未作改动：" + shown + (what.isEmpty() ? QString() : "（" + what + "）"));
+}
+
+Result<QString> SetDamagedFileAside(const QString& path, const QString& what)
+{
+    QString aside = path + ".damaged";
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + ".damaged-" + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        ReportDamagedFile(path, what);
+        return Failure{"不能移开损坏的文件：" + QDir::toNativeSeparators(path)};
+    }
+    const QString shown = Shown(path);
+    Name(shown, "文件已损坏，已移至 " + QFileInfo(aside).fileName() + "：" + shown +
+                    (what.isEmpty() ? QString() : "（" + what + "）"));
+    return aside;
+}
+
+namespace {
+
+void Name(const QString& shown, const QString& text)
+{
     bool deliver = false;
     {
         Reports& reports = State();
@@ -62,6 +92,8 @@ void ReportDamagedFile(const QString& path, const QString& what)
     if (deliver)
         Deliver(text);
 }
+
+} // namespace
 
 std::function<void(const QString& text)> SetDamagedFileListener(std::function<void(const QString& text)> listener)
 {

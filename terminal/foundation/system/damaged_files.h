@@ -1,15 +1,23 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
 #include <functional>
 
 // Files of the user's or of the store that cannot be read, or only in part. Such a file is left as it is, and named
-// once a run: in the run log and in one line of the status bar. Safe on any thread.
+// once a run: in the run log and in one line of the status bar. A file that a save would overwrite is set aside
+// first. Safe on any thread.
 namespace kav {
 
 /// `what` says what was done instead, for example that the bars that could be read are shown.
 void ReportDamagedFile(const QString& path, const QString& what = {});
+
+/// Moves a damaged file aside, beside itself as "<name>.damaged" (or "<name>.damaged-2" and on when that is
+/// taken), so that the next save writes a whole file while the user keeps what could still be recovered, and names
+/// it once as `ReportDamagedFile` does. Gives the new path, or why the file could not be moved (it is then left).
+Result<QString> SetDamagedFileAside(const QString& path, const QString& what = {});
 
 /// Gets each report once, on the main thread; those made before it was set come as soon as it is. Set once at
 /// start-up; an empty function stops the calls.
