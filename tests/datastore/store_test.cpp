@@ -304,7 +304,8 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     const auto save = [](const char* path) {
         return SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::FileUpdate), {{.path = path}, "x"}));
     };
-    for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm"})
+    for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm",
+                             "SollenStar.ini", "ServiceTree.ini"})
         EXPECT_TRUE(save(path).isEmpty()) << path;
     save("dynnews.ini");
     EXPECT_TRUE(home.Read("Setting/dynnews.ini") == "x");
