@@ -19,6 +19,10 @@ void ReportDamagedFile(const QString& path, const QString& what = {});
 /// it once as `ReportDamagedFile` does. Gives the new path, or why the file could not be moved (it is then left).
 Result<QString> SetDamagedFileAside(const QString& path, const QString& what = {});
 
+/// From now on a settings file with bytes that no settings text has is set aside, as above, before a change is
+/// written over it; the change then goes into a file of its sound lines. Called once at start-up.
+void SetDamagedSettingsFilesAside();
+
 /// Gets each report once, on the main thread; those made before it was set come as soon as it is. Set once at
 /// start-up; an empty function stops the calls.
 std::function<void(const QString& text)> SetDamagedFileListener(std::function<void(const QString& text)> listener);
