@@ -927,10 +927,12 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
 TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
 {
     EXPECT_EQ(Registry().String(kProgramPathKey, "FileFullPath"), QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(
+        WaitFor([&] { return Registry().String(kTradingKey, "Title") == "Kavlo - [" + Window().windowTitle() + "]"; }));
     EXPECT_EQ(Registry().String(kTradingKey, "Handle"), QString::number(Window().effectiveWinId()));
-    EXPECT_EQ(Registry().String(kTradingKey, "Title"), "Kavlo - [" + Window().windowTitle() + "]");
+    // The title goes there once it has settled.
     Enter("600000");
-    EXPECT_TRUE(Registry().String(kTradingKey, "Title").contains("技术分析"));
+    EXPECT_TRUE(WaitFor([&] { return Registry().String(kTradingKey, "Title").contains("技术分析"); }));
 }
 
 TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)

@@ -110,7 +110,7 @@ bool CUserDefIndexSet::Save() const
         for (const StockRecord& entry : record.entries)
             entry.Store(out);
     }
-    return SaveFile(GetDataPath(DataPathKind::UserDefineIndex), out.Data()).Ok();
+    return SaveFile(GetDataPath(DataPathKind::UserDefineIndex), out.Data(), {.onlyIfChanged = true}).Ok();
 }
 
 } // namespace kav

@@ -544,10 +544,13 @@ void CWekDynNews::SaveAnnouncements()
     // Only what was read can be written back: without the announcements on, the file stays as it is.
     if (!m_announcementsLoaded)
         return;
+    // No file is as good as an empty one, which the reader removes: an empty list is not written back.
+    if (m_announcements.empty() && !FileExists(AnnouncementFile()))
+        return;
     ByteWriter out;
     for (const InfoIndexRecord& record : m_announcements)
         record.Write(out);
-    (void)SaveFile(AnnouncementFile(), out.Data());
+    (void)SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true});
 }
 
 void CWekDynNews::TakeAnnouncementList(QByteArrayView answer)
@@ -571,7 +574,7 @@ void CWekDynNews::TakeAnnouncementList(QByteArrayView answer)
         records.push_back({.item = std::move(item), .stock = stock, .provider = provider});
         records.back().Write(out);
     }
-    (void)SaveFile(AnnouncementFile(), out.Data());
+    (void)SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true});
     m_announcements = std::move(records);
     m_announcementsLoaded = true;
     LoadItems();
