@@ -121,9 +121,9 @@ void CDrawRTradeDetail::ReplaceTicksAfter(std::span<const TickRecord> ticks, boo
     if (!firstIsBase || ticks.size() < 2)
         return ReplaceTicks(ticks, {});
     const TickRecord& base = ticks.front();
-    ReplaceTicks(ticks.subspan(1), CumulatesVolume() ? LastTrade{base.volume, base.price, base.countOrInterest,
-                                                                  base.bid, base.ask}
-                                                     : LastTrade{});
+    ReplaceTicks(ticks.subspan(1), CumulatesVolume()
+                                       ? LastTrade{base.volume, base.price, base.countOrInterest, base.bid, base.ask}
+                                       : LastTrade{});
 }
 
 bool CDrawRTradeDetail::CumulatesVolume() const
