@@ -120,10 +120,17 @@ void CDrawRTradeDetail::ReplaceTicksAfter(std::span<const TickRecord> ticks, boo
 {
     if (!firstIsBase || ticks.size() < 2)
         return ReplaceTicks(ticks, {});
+    if (!CumulatesVolume())
+        return ReplaceTicks(ticks.subspan(1), {});
+    // The first trade listed is measured against the one before it, as it would be with that one listed.
     const TickRecord& base = ticks.front();
-    ReplaceTicks(ticks.subspan(1), CumulatesVolume()
-                                       ? LastTrade{base.volume, base.price, base.countOrInterest, base.bid, base.ask}
-                                       : LastTrade{});
+    ClearCells();
+    m_last = {base.volume, base.price, base.countOrInterest, base.bid, base.ask};
+    for (const TickRecord& tick : ticks.subspan(1)) {
+        if (tick.volume != 0)
+            AppendTick(tick, false);
+    }
+    FollowEnd();
 }
 
 bool CDrawRTradeDetail::CumulatesVolume() const
