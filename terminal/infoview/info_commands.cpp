@@ -198,6 +198,8 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                          home = GetWebHost(WebHost::Main) + '/';
                      if (!home.isEmpty())
                          view->OpenURL(home);
+                     else
+                         view->ShowMessage("没有设置这个网页所在的网站地址。");
                  }});
 }
 
