@@ -1128,6 +1128,16 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     EXPECT_EQ(StockShown(), "600000");
 }
 
+TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
+{
+    Window().RouteCommand(AppCommand::FirstUserPage);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+}
+
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
 {
     const StockCode first(0x1101, "600000");
