@@ -1128,6 +1128,20 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     EXPECT_EQ(StockShown(), "600000");
 }
 
+TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    CQXChildFrame* chart = &Page();
+    Press(Qt::Key_F10);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
 TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
 {
     Window().RouteCommand(AppCommand::FirstUserPage);
