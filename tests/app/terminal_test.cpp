@@ -1130,6 +1130,30 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     EXPECT_EQ(StockShown(), "600000");
 }
 
+TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    CQXChildFrame* chart = &Page();
+    Press(Qt::Key_F10);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
+{
+    Window().RouteCommand(AppCommand::FirstUserPage);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+}
+
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
 {
     const StockCode first(0x1101, "600000");
