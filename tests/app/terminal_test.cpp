@@ -1192,7 +1192,7 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     Window().RouteCommand(BarCommand::RecentPageFiles);
     EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
 
-    SaveFile(path, "\x01");
+    ASSERT_TRUE(SaveFile(path, "\x01"));
     {
         test::ModalAnswerer user;
         user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
@@ -1216,7 +1216,7 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
     ASSERT_TRUE(Start());
 
     for (qsizetype size = 1; size < whole.size(); size += 7) {
-        SaveFile(path, whole.left(size));
+        ASSERT_TRUE(SaveFile(path, whole.left(size)));
         EXPECT_FALSE(Window().Pages().OpenUserPage("看盘")) << size;
     }
     {

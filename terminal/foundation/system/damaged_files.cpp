@@ -59,6 +59,13 @@ void ReportDamagedFile(const QString& path, const QString& what)
     Name(shown, "文件已损坏，未作改动：" + shown + (what.isEmpty() ? QString() : "（" + what + "）"));
 }
 
+void ReportUnsavedFile(const QString& path, const QString& reason)
+{
+    const QString shown = Shown(path);
+    // Kept apart from the damaged files' names, so that a file named as damaged is still named when its save fails.
+    Name("unsaved:" + shown, "文件未能保存：" + shown + (reason.isEmpty() ? QString() : "（" + reason + "）"));
+}
+
 Result<QString> SetDamagedFileAside(const QString& path, const QString& what)
 {
     QString aside = path + ".damaged";
