@@ -300,6 +300,22 @@ TEST_F(AlarmWindowsTest, ADamagedRadarFileIsSetAsideAndTheStocksReadBeforeTheDam
     EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
 }
 
+TEST_F(AlarmWindowsTest, AListThatCannotSaveItsRadarAsItGoesNamesTheFile)
+{
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+    // A folder where the file should be: the save cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(CHQAlarmData::DefaultPath()));
+    {
+        CDlgHQAlarmList list(nullptr, nullptr);
+        list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    }
+    ProcessEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("文件未能保存：User/HqAlarm.Dat（")) << qPrintable(told[0]);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("文件未能保存：User/HqAlarm.Dat"));
+}
+
 TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)
 {
     QStringList prompts;
