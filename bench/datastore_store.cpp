@@ -76,7 +76,10 @@ KAV_BENCHMARK("store.read", StoreRead)
     if (AnswerLocalRequest(request).isEmpty())
         return {};
     return {.ours = MeasureSeconds([&] { AnswerLocalRequest(request); }),
-            .reference = MeasureSeconds([&] { ReadFile(path); })};
+            .reference = MeasureSeconds([&] {
+                if (!ReadFile(path))
+                    qFatal("datastore.store: the day file cannot be read");
+            })};
 }
 
 // Ten times the stocks may cost at most fifteen times as much.

@@ -118,8 +118,9 @@ KAV_BENCHMARK("download.day", DownloadDay)
         return {};
     }
     SetProgramFolder(terminal.path() + '/');
-    SaveFile(terminal.filePath("Setting/Communication.ini"),
-             ReadFile(server.filePath("Setting/Communication.ini")).ValueOr({}));
+    if (!SaveFile(terminal.filePath("Setting/Communication.ini"),
+                  ReadFile(server.filePath("Setting/Communication.ini")).ValueOr({})))
+        qFatal("download.day: the terminal's server list cannot be written");
 
     QStringList files;
     for (QDirIterator it(server.filePath("data"), {"*.day"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)

@@ -244,7 +244,7 @@ void CVelmirApp::StoreLogin(RequestKind kind, const QString& answer)
 {
     if (kind == RequestKind::LogIn)
         m_volume = AnswerValue(answer, "Volume");
-    LoginIni().Edit([&](IniDocument& ini) {
+    const Status saved = LoginIni().Edit([&](IniDocument& ini) {
         const auto store = [&ini](const char* key, const QString& value) {
             ini.Set("system", key, QString::fromLatin1(EncodeNibbleText(ToGbk(value))));
         };
@@ -255,6 +255,9 @@ void CVelmirApp::StoreLogin(RequestKind kind, const QString& answer)
             store("username", m_user);
         }
     });
+    // The terminal reads the login from this file: without it, it sees nobody logged in.
+    if (!saved)
+        AppendToErrorLog("登录信息未能保存：" + saved.Reason());
 }
 
 } // namespace kav

@@ -12,9 +12,9 @@ struct Failure {
     QString reason;
 };
 
-/// A value, or the reason why there is none.
+/// A value, or the reason why there is none. A caller that drops it drops a failure unheard.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     Result(Failure failure) : m_reason(std::move(failure.reason)) {}
@@ -32,8 +32,8 @@ private:
     QString m_reason;
 };
 
-/// Success (`return {};`), or the reason for a failure.
-class Status {
+/// Success (`return {};`), or the reason for a failure. A caller that drops it drops a failure unheard.
+class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(Failure failure) : m_ok(false), m_reason(std::move(failure.reason)) {}

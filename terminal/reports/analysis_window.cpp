@@ -119,6 +119,12 @@ void CTableBaseWndReportAnalysis::OnCalcFinished(quint16 flags)
         grid->OnCalcFinished(flags);
 }
 
+void CTableBaseWndReportAnalysis::OnCalcFailed(quint16 flags, const QString& reason)
+{
+    if (CalcReport* grid = GridReport())
+        grid->OnCalcFailed(flags, reason);
+}
+
 void CTableBaseWndReportAnalysis::OnConditionStats(const ConditionStats& stats)
 {
     if (CalcReport* grid = GridReport())

@@ -35,6 +35,7 @@ public:
 
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
     void OnConditionStats(const ConditionStats& stats) override;
     void OnCalcColumns(const ColumnRegistration& columns) override;
 

@@ -11,6 +11,7 @@
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
+#include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/data_paths.h"
@@ -23,6 +24,7 @@
 #include "reports/analysis_window.h"
 #include "tests/app/support/channel_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -632,6 +635,44 @@ TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocks
         const std::vector<double> shown = prices();
         return shown.size() > 1 && std::ranges::is_sorted(shown, std::greater<>()) && shown.front() > shown.back();
     }));
+    window->close();
+}
+
+TEST_F(CompileDataInTheProgram, APickingWhoseFormulaThrowsEndsAsFailedAndItsWindowSaysSo)
+{
+    // A condition whose function cannot be worked out: no stock can be said to meet it, or to miss it.
+    const auto restore = qScopeGuard([tables = GetHostTables()] { GetHostTables() = tables; });
+    GetHostTables().AddFunction({"KAVBROKEN", "KAVBROKEN: 出错", 0,
+                                 [](const FunctionCall&) -> EvalSeries { throw std::runtime_error("数据读不出"); }});
+    GetHostTables().AddFormula({"坏条件", FormulaKind::Explorer, "CLOSE>KAVBROKEN;"});
+    ASSERT_TRUE(BlockFileOp("坏条件结果", BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+
+    QPointer<QWidget> window =
+        GetCompileDll().OpenExpress(ExpressKind::ConditionPicking, {.owner = &m_app->MainFrame()});
+    ASSERT_TRUE(window);
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (const QList<QListWidgetItem*> found = list->findItems("坏条件", Qt::MatchExactly); !found.isEmpty())
+            list->setCurrentItem(found.front());
+    }
+    window->findChild<QLineEdit*>()->setText("坏条件结果");
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == "执行选股")
+            button->click();
+    }
+    auto* grid = qobject_cast<CGridReportAnalysisBase*>(m_app->MainFrame().CompileData().ResultGrid().ResultGrid());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
+    EXPECT_EQ(grid->RunFailure(), "KAVBROKEN：数据读不出");
+    EXPECT_TRUE(grid->SummaryText().startsWith("计算出错，未能完成：KAVBROKEN：数据读不出"))
+        << qPrintable(grid->SummaryText());
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return label->text().startsWith("计算出错"); }));
+    // The block keeps what it had: the run did not pick anything.
+    EXPECT_EQ(ReadBlockCodes("坏条件结果"), std::vector{SampleMarkets::kPufa});
+    EXPECT_TRUE(
+        m_home.ReadText("Setting/runlog.dat").contains("ConditionSelect other Exception: KAVBROKEN：数据读不出"));
+    ProcessEvents(); // the status line takes its height
+    Screenshot(*window, "picking-failed");
     window->close();
 }
 

@@ -47,6 +47,7 @@
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
 #include "infoview/tree/info_tree_bar.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -76,13 +77,16 @@
 #include "views/view_id.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/hq_alarm_data.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -1218,7 +1222,7 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     Window().RouteCommand(BarCommand::RecentPageFiles);
     EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
 
-    SaveFile(path, "\x01");
+    ASSERT_TRUE(SaveFile(path, "\x01"));
     {
         test::ModalAnswerer user;
         user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
@@ -1242,7 +1246,7 @@ TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
     ASSERT_TRUE(Start());
 
     for (qsizetype size = 1; size < whole.size(); size += 7) {
-        SaveFile(path, whole.left(size));
+        ASSERT_TRUE(SaveFile(path, whole.left(size)));
         EXPECT_FALSE(Window().Pages().OpenUserPage("看盘")) << size;
     }
     {
@@ -1681,6 +1685,42 @@ TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
         calculator.reject();
     });
     Window().RouteCommand(BarCommand::FuturesCalculator);
+}
+
+TEST_F(Terminal, ADamagedRadarFileIsSetAsideAndTheStatusBarNamesIt)
+{
+    ArchiveWriter out;
+    for (int i = 0; i < kRadarThresholdCount; ++i)
+        out.F64(kDefaultRadarThresholds[i]);
+    out.I32(3).U32(kDefaultRadarTests).I32(0);
+    for (const char* code : {"600000", "600036", "600519"}) {
+        out.String(QString(code));
+        out.U16(kMarketShanghai | kSubtypeAShare);
+    }
+    const QByteArray damaged = out.Take().chopped(6); // the third stock loses its market type
+    const QString path = CHQAlarmData::DefaultPath();
+    ASSERT_TRUE(SaveFile(path, damaged));
+
+    ASSERT_TRUE(Window().RouteCommand(BarCommand::AlarmList));
+    CDlgHQAlarmList* list = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->Radar().Stocks().size(), 2u);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
+    const auto notice = [&]() -> QLabel* {
+        for (QLabel* label : Window().Bars().StatusBar().findChildren<QLabel*>()) {
+            if (label->toolTip().contains("HqAlarm.Dat.damaged") && label->isVisible())
+                return label;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return notice() != nullptr; }));
+    EXPECT_EQ(notice()->toolTip(),
+              "文件已损坏，已移至 HqAlarm.Dat.damaged：User/HqAlarm.Dat（损坏之前的预警设置和股票照旧）");
+    EXPECT_EQ(m_home.ReadText("Setting/runlog.dat").count("HqAlarm.Dat.damaged"), 1);
+    list->move(Window().geometry().center() - list->rect().center());
+    ProcessEvents();
+    KeepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "radar_damaged_file");
 }
 
 TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPage)

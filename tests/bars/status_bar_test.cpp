@@ -31,7 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(IndexSet, KeepsAChangedIndexAndDeletesADamagedFile)
+TEST(IndexSet, KeepsAChangedIndexAndSetsADamagedFileAside)
 {
     TempHome home;
     SampleMarkets markets;
@@ -52,10 +52,18 @@ TEST(IndexSet, KeepsAChangedIndexAndDeletesADamagedFile)
 
     const QString path = GetDataPath(DataPathKind::UserDefineIndex);
     const QByteArray whole = *ReadFile(path);
-    for (const QByteArray& damaged : {whole.chopped(1), QByteArray(whole).replace(18, 4, "\xff\xff\xff\x7f")}) {
-        ASSERT_TRUE(SaveFile(path, damaged));
-        EXPECT_FALSE(CUserDefIndexSet().Load());
+    const QByteArray damaged[] = {whole.chopped(1), QByteArray(whole).replace(18, 4, "\xff\xff\xff\x7f")};
+    for (const QString& aside : {path + ".damaged", path + ".damaged-2"}) {
+        const QByteArray& content = damaged[aside.endsWith('2') ? 1 : 0];
+        ASSERT_TRUE(SaveFile(path, content));
+        CUserDefIndexSet set;
+        EXPECT_FALSE(set.Load());
         EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(ReadFile(aside).ValueOr({}), content) << qPrintable(aside);
+        // The set starts empty and the next save writes a whole file.
+        EXPECT_EQ(set.GetCurrentIndex().GetIndexList().front().name, "上证指数");
+        ASSERT_TRUE(set.SetCurrentMarket(kGroupDomestic));
+        EXPECT_TRUE(CUserDefIndexSet().Load());
     }
 }
 

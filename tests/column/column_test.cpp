@@ -174,10 +174,10 @@ TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
 
 TEST_F(ColumnTest, AClickOnTheNameExplainsTheStockMarks)
 {
-    IniFile(GetDataFile(DataPathKind::Setting, "sjsxxn.ini")).Edit([](IniDocument& ini) {
+    ASSERT_TRUE(IniFile(GetDataFile(DataPathKind::Setting, "sjsxxn.ini")).Edit([](IniDocument& ini) {
         ini.Set("第一位", "N", "新股");
         ini.Set("第三位", "S", "特别处理");
-    });
+    }));
     const std::uint32_t marks = 'N' | '.' << 8 | 'S' << 16 | '.' << 24;
     EXPECT_EQ(CDrawRTitleTable::GetMarksTipText(marks), "[N] 新股\r\n[S] 特别处理\r\n");
 

@@ -297,7 +297,7 @@ TEST(InfoTree, TheRequestNamesTheListThatThePageShows)
     WriteProfileString(kLastUpdatedSection, InfoTreePagePath(), "42");
     EXPECT_FALSE(PrepareInfoTreeDownload(7).isEmpty());
     EXPECT_FALSE(FileExists(InfoTreePagePath()));
-    SaveFile(InfoTreePagePath(), "old");
+    ASSERT_TRUE(SaveFile(InfoTreePagePath(), "old"));
     const QByteArray request = PrepareInfoTreeDownload(7);
     EXPECT_TRUE(request.contains(QByteArray("l_sum_tb\x01") + "\x01" + "42\x01"));
     EXPECT_EQ(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})), kInfoTreeWaitingText);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 // Queued calls reach the main thread through Qt's event queue, whose locks the thread sanitizer does not see: what a
 // worker hands over that way would count as a race. Everything else that the threads share is checked.
 extern "C" const char* __tsan_default_suppressions()
@@ -40,6 +42,8 @@ public:
     std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
     {
         ++reads;
+        if (readFails)
+            throw std::bad_alloc();
         if (slow)
             std::this_thread::sleep_for(5ms);
         const auto found = bars.find(stock.GetCode());
@@ -56,6 +60,7 @@ public:
     std::map<QString, std::vector<KLineRecord>> bars;
     std::vector<KLineRecord> others; ///< of every other stock
     std::map<QString, double> finance;
+    std::atomic<bool> readFails = false; ///< as a store that runs out of memory
     std::atomic<int> reads = 0;
     std::atomic<bool> slow = false;
 };
@@ -90,8 +95,14 @@ public:
         return hit.planIndex != 0;
     }
     void OnMonitorEnded() override { log << "27-0"; }
+    void OnCalcFailed(quint16, const QString& reason) override
+    {
+        log << "failed";
+        failure = reason;
+    }
 
     QStringList log;
+    QString failure;
     std::vector<CalcProgress> progresses;
     std::vector<ConditionStats> stats;
     std::vector<ColumnRegistration> columns;
@@ -351,6 +362,72 @@ TEST_F(Calc, ScreeningLeavesThePassingCodes)
     EXPECT_EQ(window.progresses[3].result->value, 8);
     EXPECT_EQ(window.progresses[4].result->value, 4);
     EXPECT_EQ(window.progresses[5].result->value, kFormulaNoData);
+}
+
+TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
+{
+    // A function that throws leaves no-data in the formula: a run must not read that as a condition that fails.
+    GetHostTables().AddFunction({"BROKEN", "BROKEN: 出错", 0,
+                                 [](const FunctionCall&) -> EvalSeries { throw std::runtime_error("数据读不出"); }});
+    GetHostTables().AddFormula({"BAD", FormulaKind::Tech, "L:C>BROKEN;"});
+    CalcColumnItem bad = Item(ConditionKind::LineTrue, {});
+    bad.name = "BAD";
+    const QString selection = GetSettingFile("IntelligentSelect.ini");
+    ASSERT_TRUE(IniFile(selection).Set("BAD", "000001", ""));
+    const struct {
+        const char* family;
+        CalcRequest request;
+        bool readFails;
+        QStringList log; ///< "4" a stock done, "5" the end
+        const char* reason;
+    } cases[] = {
+        {"ConditionSelect",
+         {.flags = kCalcSingle, .range = std::vector<NamedValue>{}, .condition = bad},
+         false,
+         {"failed", "5"},
+         "BROKEN：数据读不出"},
+        {"Screening",
+         {.flags = kCalcScreening | kCalcSingle, .condition = bad, .endDate = 20240105},
+         false,
+         {"failed", "5"},
+         "BROKEN：数据读不出"},
+        {"Screening",
+         {.flags = kCalcScreening | kCalcSingle, .condition = bad, .endDate = 20240105},
+         true,
+         {"failed", "5"},
+         "内存不足"},
+        // The statistics send no end: the failure comes alone.
+        {"ConditionStats",
+         {.flags = kCalcStatistics, .groups = CalcItemGroup{"g", {{.items = {bad}}}}},
+         false,
+         {"failed"},
+         "BROKEN：数据读不出"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        window.log.clear();
+        window.failure.clear();
+        data.readFails = c.readFails;
+        ASSERT_EQ(calc.StartFormulaCalc(Job(c.request)), 1);
+        ASSERT_TRUE(calc.WaitUntilIdle(5s));
+        ASSERT_TRUE(WaitFor([&] { return window.log.contains("failed"); }));
+        ProcessEvents();
+        EXPECT_EQ(window.log, c.log);
+        EXPECT_EQ(window.failure, c.reason);
+        EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains(QString(c.family) + " other Exception: " + c.reason));
+    }
+    // The screening that failed left the stocks of the last whole run as they were.
+    EXPECT_EQ(IniFile(selection).Keys("BAD"), QStringList{"000001"});
+
+    // The monitor stops, and its window hears why before it hears of the end.
+    window.log.clear();
+    data.readFails = false;
+    const MonitorPlan plan{.definition = {.condition = bad, .endDate = 20241231}, .stocks = {stocks[0]}};
+    ASSERT_EQ(calc.StartMonitorThread({.plans = {plan}, .report = &window, .provider = &data}), 0);
+    ASSERT_TRUE(WaitFor([&] { return window.log.contains("27-0"); }));
+    EXPECT_EQ(window.log, (QStringList{"failed", "27-0"}));
+    EXPECT_EQ(window.failure, "BROKEN：数据读不出");
+    EXPECT_EQ(calc.MonitorCycles(), 0);
 }
 
 TEST_F(Calc, StopsStillReportAndAllowANewRun)

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StockCode stock = SampleMarkets::kPufa;
     if (data[0] % 3 == 2) {
         CloseAllIntradayFiles();
-        SaveFile(fixture.home.filePath("FenshiDat/4352.fen"), content, {.flushToDisk = false});
+        if (!SaveFile(fixture.home.filePath("FenshiDat/4352.fen"), content, {.flushToDisk = false}))
+            std::abort(); // the fixture is broken, not the reader
         (void)ReadStoredQuote(stock);
         if (const CMarketIntradayFile* file = GetIntradayFile(stock.marketType)) {
             (void)file->ReadMinutes(stock);
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const BarKind kind = data[0] % 3 == 0 ? BarKind::Day : BarKind::Minute5;
     const KLineRequestBlock block{.barCount = 100, .baseKind = kind, .code = stock};
-    SaveFile(GetKLineFilePath(block), content, {.flushToDisk = false});
+    if (!SaveFile(GetKLineFilePath(block), content, {.flushToDisk = false}))
+        std::abort(); // the fixture is broken, not the reader
     Check(ReadLocalData(block, KLineReadMode::Whole));
     (void)ReadLocalData(block, KLineReadMode::Window);
     for (const int multiplier : {7, 30, 3})

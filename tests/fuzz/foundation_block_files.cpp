@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -31,13 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray content(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] % 2 == 0) {
-        SaveFile(GetBlockFilePath("银行"), content, {.flushToDisk = false});
+        if (!SaveFile(GetBlockFilePath("银行"), content, {.flushToDisk = false}))
+            std::abort(); // the fixture is broken, not the reader
         (void)ReadBlockCodes("银行");
         BlockFileOp("银行", BlockOp::AddStocks, {.stocks = {StockCode(0x1101, "600000")}});
     } else {
         const QString path = GetBlockDefinitionPath(true);
         RemoveFile(path + ".def");
-        SaveFile(path, content, {.flushToDisk = false});
+        if (!SaveFile(path, content, {.flushToDisk = false}))
+            std::abort(); // the fixture is broken, not the reader
         UpdateBlockDefinitions();
         (void)BlockListOp(BlockListKind::System);
     }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (MarketTable* table = ImportMarketBlock(content))
             SaveMarketFile(*table);
     } else {
-        SaveFile(fixture.home.filePath("InitDat/4352.int"), content, {.flushToDisk = false});
+        if (!SaveFile(fixture.home.filePath("InitDat/4352.int"), content, {.flushToDisk = false}))
+            std::abort(); // the fixture is broken, not the reader
         LoadMarketFiles();
     }
     // What went in must be whole: every record lies where the table says.

@@ -96,8 +96,10 @@ TEST(Files, TheScratchFilesOfKilledSavesAreRemovedAndNoOthers)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        for (;;)
-            SaveFile(path, QByteArray(4 << 20, 'b'), {.flushToDisk = false});
+        // A save that fails ends the child, and the wait below fails.
+        while (SaveFile(path, QByteArray(4 << 20, 'b'), {.flushToDisk = false})) {
+        }
+        _exit(1);
     }
     // Killed while it saves, it leaves its scratch file; one that runs still has its own.
     EXPECT_TRUE(WaitFor([&] { return home.Read("sub/file").startsWith('b'); }));

@@ -33,9 +33,9 @@ TEST(FakeTerminal, Run)
         received << QString::number(int(command));
         exit = command == ProgramCommand::Exit;
     });
-    SaveFile(home + "/terminal-ready", "");
+    ASSERT_TRUE(SaveFile(home + "/terminal-ready", ""));
     ASSERT_TRUE(WaitFor([&] { return exit; }, 60s));
-    SaveFile(home + "/terminal-closed", received.join(' ').toUtf8());
+    ASSERT_TRUE(SaveFile(home + "/terminal-closed", received.join(' ').toUtf8()));
 }
 
 /// The real `Norvik`, beside a copy of which the test's program folder stands, on a display of its own. The user's

@@ -2,10 +2,14 @@
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/system/damaged_files.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
@@ -248,6 +252,68 @@ TEST_F(AlarmWindowsTest, AFailedSaveLeavesTheRadarAsItWas)
     EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 2);
     EXPECT_EQ(channel.requests, 1);
     SetRadarPopUp(false);
+}
+
+TEST_F(AlarmWindowsTest, ADamagedRadarFileIsSetAsideAndTheStocksReadBeforeTheDamageAreShown)
+{
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+    ArchiveWriter out;
+    for (int i = 0; i < kRadarThresholdCount; ++i)
+        out.F64(i == 0 ? 3.5 : 1.0);
+    out.I32(3).U32(kRadarRise).I32(0);
+    for (const StockCode& stock : {SampleMarkets::kPufa, SampleMarkets::kVanke, SampleMarkets::kMoutai}) {
+        out.String(stock.GetCode());
+        out.U16(stock.marketType);
+    }
+    out.I32(0);
+    const QByteArray damaged = out.Take().chopped(8); // the third stock's code is cut short
+    const QString path = CHQAlarmData::DefaultPath();
+    ASSERT_TRUE(SaveFile(path, damaged));
+
+    auto* list = new CDlgHQAlarmList(nullptr, nullptr);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
+    ProcessEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "文件已损坏，已移至 HqAlarm.Dat.damaged：User/HqAlarm.Dat（损坏之前的预警设置和股票照旧）");
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("HqAlarm.Dat.damaged"), 1);
+    // The radar's settings show what was read before the damage.
+    {
+        CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &list->Radar());
+        const QTreeWidget* stocks = sheet.OtherPage()->List();
+        ASSERT_EQ(stocks->topLevelItemCount(), 2);
+        EXPECT_TRUE(stocks->topLevelItem(0)->text(0).contains("600000"))
+            << qPrintable(stocks->topLevelItem(0)->text(0));
+        EXPECT_EQ(sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->text(), "3.50");
+        sheet.SetActivePage(1);
+        sheet.show();
+        ProcessEvents();
+        Screenshot(sheet, "radar-damaged-file-set-aside");
+    }
+    // Going, the window writes a whole file where the damaged one was; the damaged one stays aside.
+    delete list;
+    CHQAlarmData loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.Stocks().size(), 2u);
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 3.5);
+    EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
+}
+
+TEST_F(AlarmWindowsTest, AListThatCannotSaveItsRadarAsItGoesNamesTheFile)
+{
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+    // A folder where the file should be: the save cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(CHQAlarmData::DefaultPath()));
+    {
+        CDlgHQAlarmList list(nullptr, nullptr);
+        list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    }
+    ProcessEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("文件未能保存：User/HqAlarm.Dat（")) << qPrintable(told[0]);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("文件未能保存：User/HqAlarm.Dat"));
 }
 
 TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)

@@ -144,17 +144,22 @@ TEST_F(ConditionAlarm, FileKeepsEverythingAndUnknownCodes)
     SetConditionPopUp(false);
 }
 
-TEST_F(ConditionAlarm, ADamagedFileIsDeletedAndItsCountBoundedBySize)
+TEST_F(ConditionAlarm, ADamagedFileIsSetAsideAndItsCountBoundedBySize)
 {
     ArchiveWriter out;
     out.String(QString("日线"));
     out.I32(1'000'000).U32(0);
     const QString path = CConHQAlarmSys::DefaultPath();
-    ASSERT_TRUE(SaveFile(path, out.Take()).Ok());
+    const QByteArray damaged = out.Take();
+    ASSERT_TRUE(SaveFile(path, damaged).Ok());
+    EXPECT_FALSE(LoadConditionFile(path));
     EXPECT_FALSE(engine.Load(path));
     EXPECT_TRUE(engine.Items().empty());
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(LoadConditionFile(path));
+    EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
+    // The next save writes a whole file where the damaged one was.
+    ASSERT_TRUE(engine.Save(path));
+    EXPECT_TRUE(CConHQAlarmSys().Load(path));
 }
 
 TEST_F(ConditionAlarm, CollectsStocksOnlyWhileRunning)

@@ -3,9 +3,12 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/system/damaged_files.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -271,6 +274,40 @@ TEST_F(CustomSync, AServiceThatIsDownLeavesTheLocalListAndGetsItAtTheNextStart)
     }
     EXPECT_EQ(Stored(), std::vector{SampleMarkets::kBeer});
     EXPECT_TRUE(CustomStockSync::IsUploadPending());
+
+    // The service is back with nothing for the user: the local list goes up instead of being emptied.
+    LoopbackService service({"--port", QString::number(port)});
+    ASSERT_EQ(service.port, port);
+    const std::unique_ptr<CustomStockSync> sync = Start();
+    EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
+    EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
+    EXPECT_FALSE(CustomStockSync::IsUploadPending());
+}
+
+TEST_F(CustomSync, AnUploadMarkThatCannotBeSavedIsNamedAndTheListStillGoesUpAtTheNextLogin)
+{
+    // A folder where the mark's file belongs: no save of the mark can replace it.
+    ASSERT_TRUE(MakeFolder(GetOwnUserDir() + "自选板块.unsent"));
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+    quint16 port = 0;
+    {
+        LoopbackService probe;
+        port = probe.port; // free again once the probe has gone
+    }
+    UseHost(port);
+    {
+        ModalAnswerer user;
+        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
+        const std::unique_ptr<CustomStockSync> sync = Start();
+        EXPECT_EQ(sync->Replace({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+        sync->WaitForService();
+    }
+    EXPECT_TRUE(CustomStockSync::IsUploadPending());
+    ProcessEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "文件未能保存：User/zhang/自选板块.unsent（Is a directory）");
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("自选板块.unsent"), 1);
 
     // The service is back with nothing for the user: the local list goes up instead of being emptied.
     LoopbackService service({"--port", QString::number(port)});

@@ -208,17 +208,19 @@ TEST_F(Radar, FileKeepsSettingsAndUnknownStocks)
     SetRadarPopUp(false);
 }
 
-TEST_F(Radar, DamagedFileIsDeleted)
+TEST_F(Radar, ADamagedFileIsSetAside)
 {
     const QString path = CHQAlarmData::DefaultPath();
     ArchiveWriter out;
     for (int i = 0; i < 8; ++i)
         out.F64(1.0);
     out.I32(2'000'000'000).U32(0x7FB).I32(0); // a count no file of this size can hold
-    ASSERT_TRUE(SaveFile(path, out.Take()).Ok());
+    const QByteArray damaged = out.Take();
+    ASSERT_TRUE(SaveFile(path, damaged).Ok());
     CHQAlarmData loaded;
     EXPECT_FALSE(loaded.Load(path));
     EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged").ValueOr({}), damaged);
     EXPECT_TRUE(loaded.Stocks().empty());
     EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 1.0);
 }

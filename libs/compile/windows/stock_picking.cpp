@@ -123,6 +123,7 @@ StockPickingWindow::StockPickingWindow(ExpressKind kind, QWidget* owner) : CWekB
     m_block->setPlaceholderText("不存入板块");
     settings->addRow("结果存入板块:", m_block);
     m_status = new QLabel(this);
+    m_status->setWordWrap(true); // a failure's reason may be long
     settings->addRow(m_status);
 
     m_run = new QPushButton("执行选股", this);
@@ -304,6 +305,7 @@ bool StockPickingWindow::RunPicking()
         return false;
     }
     m_status->setText("进行中...");
+    m_failure.clear();
     m_shown.invalidate();
     m_run->setEnabled(false);
     m_stop->setEnabled(true);
@@ -340,9 +342,18 @@ void StockPickingWindow::OnCalcFinished(quint16 flags)
     m_running = false;
     if (CalcReport* grid = GridReport())
         grid->OnCalcFinished(flags);
-    m_status->setText(m_grid ? m_grid->property("summary").toString() : QString());
+    // The grid's summary says what the run found, or why it failed; without a grid the line says so itself.
+    const QString summary = m_grid ? m_grid->property("summary").toString() : QString();
+    m_status->setText(summary.isEmpty() && !m_failure.isEmpty() ? "计算出错，未能完成：" + m_failure : summary);
     m_run->setEnabled(true);
     m_stop->setEnabled(false);
+}
+
+void StockPickingWindow::OnCalcFailed(quint16 flags, const QString& reason)
+{
+    m_failure = reason;
+    if (CalcReport* grid = GridReport())
+        grid->OnCalcFailed(flags, reason);
 }
 
 void StockPickingWindow::OnCalcColumns(const ColumnRegistration& columns)

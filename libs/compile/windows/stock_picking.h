@@ -40,6 +40,7 @@ public:
 
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
     void OnCalcColumns(const ColumnRegistration& columns) override;
 
     QListWidget* Formulas() const { return m_formulas; }
@@ -68,6 +69,7 @@ private:
     ExpressKind m_kind;
     std::vector<NamedValue> m_range;
     bool m_running = false;
+    QString m_failure; ///< of the last run, empty when it did not fail
     QListWidget* m_formulas = nullptr;
     QComboBox* m_lines = nullptr;
     QComboBox* m_comparison = nullptr;

@@ -182,6 +182,13 @@ bool AlarmRouter::OnConditionAlarm(const ConditionAlarmHit& hit)
     return (answer & kAlarmKeep) != 0;
 }
 
+void AlarmRouter::OnCalcFailed(quint16 flags, const QString& reason)
+{
+    emit PromptPosted("条件预警计算出错，已停止：" + reason + "\r\n\r\n");
+    if (auto* alarms = dynamic_cast<CalcReport*>(m_alarmWindow.data()))
+        alarms->OnCalcFailed(flags, reason);
+}
+
 void AlarmRouter::OnMonitorEnded()
 {
     if (auto* alarms = dynamic_cast<CalcReport*>(m_alarmWindow.data()))

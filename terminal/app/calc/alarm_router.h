@@ -46,6 +46,8 @@ public:
     /// as a notice, and the plan stays on.
     bool OnConditionAlarm(const ConditionAlarmHit& hit) override;
     void OnMonitorEnded() override;
+    /// The monitor stopped on an error: the prompt window says so, and the alarm window hears it.
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
 
     /// The text of an alarm notice.
     static QString FormatAlarmNotice(const ConditionAlarmHit& hit);

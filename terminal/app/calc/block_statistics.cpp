@@ -115,6 +115,13 @@ void BlockStatistics::ShowProgress(int percent)
     }
 }
 
+void BlockStatistics::OnCalcFailed(quint16 /*flags*/, const QString& reason)
+{
+    m_jobs.ShowText("统计出错，未能完成：" + reason);
+    if (BlockStatsWindow* window = Window())
+        window->OnBlockStatsAbandoned();
+}
+
 void BlockStatistics::OnConditionStats(const ConditionStats& stats)
 {
     BlockStatEntry* category = Entry(m_current);

@@ -37,6 +37,8 @@ public:
 
     /// 15: the values of one stock. A count past the entry's stocks tells the window that the entry is done.
     void OnConditionStats(const ConditionStats& stats) override;
+    /// The progress window says why the statistics stopped, and the statistics window takes the entry as not done.
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
 
 private:
     BlockStatsWindow* Window() const;

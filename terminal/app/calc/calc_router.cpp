@@ -239,6 +239,12 @@ void CalcRouter::OnCalcFinished(quint16 flags)
         reply->OnCalcFinished(flags);
 }
 
+void CalcRouter::OnCalcFailed(quint16 flags, const QString& reason)
+{
+    if (CalcReport* reply = Reply())
+        reply->OnCalcFailed(flags, reason);
+}
+
 void CalcRouter::OnConditionStats(const ConditionStats& stats)
 {
     if (CalcReport* reply = Reply())

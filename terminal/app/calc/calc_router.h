@@ -50,6 +50,7 @@ public:
     void OnCalcProgress(const CalcProgress& progress) override;
     /// 5
     void OnCalcFinished(quint16 flags) override;
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
     void OnConditionStats(const ConditionStats& stats) override;
     void OnCalcColumns(const ColumnRegistration& columns) override;
 

@@ -229,8 +229,11 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     constexpr CommandId kSaveActivePage = 42413;
     commands.Add(kSaveActivePage, {.run = [&frame] {
                      CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
-                     if (page && frame.Pages().Frames().size() > 1 && page->IsSavable())
-                         SavePage(*page, page->GetPageEntry());
+                     if (page && frame.Pages().Frames().size() > 1 && page->IsSavable()) {
+                         if (const Status saved = SavePage(*page, page->GetPageEntry()); !saved)
+                             ShowMessageBox(&frame, "页面保存失败：" + saved.Reason(), "提示",
+                                            {.icon = MessageIcon::Warning});
+                     }
                  }});
     commands.Add(kForum, {.run = [] {
                      QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);

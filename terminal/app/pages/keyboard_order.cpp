@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/ini.h"
 #include "uikit/library/compile_library.h"
 
@@ -52,12 +53,14 @@ std::vector<MarketType> BuildKeyboardOrder()
     std::ranges::stable_sort(items, {}, position);
 
     if (!section.isEmpty()) {
-        file.Edit([&](IniDocument& document) {
+        const Status saved = file.Edit([&](IniDocument& document) {
             for (const MarketSubtype* item : items) {
                 if (position(item) == keys.size())
                     document.Set(section, KeyOf(item->type), item->name);
             }
         });
+        if (!saved)
+            ReportUnsavedFile(file.Path(), saved.Reason());
     }
 
     std::vector<MarketType> order;

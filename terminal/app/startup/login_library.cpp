@@ -4,6 +4,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/system_settings.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -161,10 +162,13 @@ bool LoginLibrary::LogOut()
     const ProxyChoice proxy;
     logOut(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.password).constData(),
            ToGbk(account.server).constData(), kBarCommand, proxy.useSystem, proxy.Record());
-    IniFile(LoginFile()).Edit([](IniDocument& file) {
-        file.Set(kSection, "product", {});
-        file.Set(kSection, "ip", {});
-    });
+    const IniFile login(LoginFile());
+    if (const Status saved = login.Edit([](IniDocument& file) {
+            file.Set(kSection, "product", {});
+            file.Set(kSection, "ip", {});
+        });
+        !saved)
+        ReportUnsavedFile(login.Path(), saved.Reason());
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 
@@ -56,8 +58,10 @@ bool CUserDefIndexSet::Load()
         m_records.try_emplace(group, record);
     }
     if (!in.Ok()) {
+        // The set starts empty, with the defaults; the file is kept aside for whoever wants its entries back.
         m_records.clear();
-        RemoveFile(path);
+        if (const Result<QString> aside = SetDamagedFileAside(path, "指数设置恢复为默认"); !aside)
+            WriteRunLog(aside.Reason());
         return false;
     }
     m_market = market;

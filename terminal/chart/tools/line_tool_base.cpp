@@ -8,6 +8,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
@@ -117,13 +118,16 @@ void CLineToolBase::LoadPenSettings()
 
 void CLineToolBase::SavePenSettings() const
 {
-    Settings().Edit([&](IniDocument& ini) {
+    const IniFile settings = Settings();
+    const Status saved = settings.Edit([&](IniDocument& ini) {
         ini.SetInt(m_section, "PenStyle", int(m_pen.style));
         ini.SetInt(m_section, "PenWidth", m_pen.width);
         ini.SetInt(m_section, "PenColor", m_pen.color.Stored());
         ini.Set(m_section, "LeftOpen", TestStyle(LineToolStyle::LeftOpen) ? "1" : "0");
         ini.Set(m_section, "RightOpen", TestStyle(LineToolStyle::RightOpen) ? "1" : "0");
     });
+    if (!saved)
+        ReportUnsavedFile(settings.Path(), saved.Reason());
 }
 
 void CLineToolBase::SaveRatios(const Ratios& ratios) const

@@ -4,6 +4,7 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -163,11 +164,15 @@ bool BuildInfoTreePages(const StringTableAnswer& table)
     if (items.empty())
         return WriteTextFile({}, page);
 
-    IniFile(GetDataPath(DataPathKind::Setting) + "InfoTree.ini").Edit([&](IniDocument& tree) {
-        tree.ClearSection(kInfoTreeSection);
-        for (std::size_t index = 0; index < items.size(); ++index)
-            tree.Set(kInfoTreeSection, QString("KeyId%1").arg(index), items[index].ToLine());
-    });
+    // The page does not depend on the tree's file: a tree that could not be saved is named, and the page goes on.
+    const IniFile tree(GetDataPath(DataPathKind::Setting) + "InfoTree.ini");
+    if (const Status saved = tree.Edit([&](IniDocument& file) {
+            file.ClearSection(kInfoTreeSection);
+            for (std::size_t index = 0; index < items.size(); ++index)
+                file.Set(kInfoTreeSection, QString("KeyId%1").arg(index), items[index].ToLine());
+        });
+        !saved)
+        ReportUnsavedFile(tree.Path(), saved.Reason());
     const QString body = ExpandInfoItemTemplates(items, ReadTemplateText("Item.txt", kItemTemplate),
                                                  ReadTemplateText("SubItem.txt", kSubItemTemplate));
     if (!WriteTextFile(ReadTemplateText("Main.txt", kMainTemplate).replace("@@@Body@@@", body), page))

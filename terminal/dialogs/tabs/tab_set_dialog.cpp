@@ -3,6 +3,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/ini.h"
 #include "reports/report_tabs.h"
 #include "uikit/dialogs/message_box.h"
@@ -635,7 +636,8 @@ void CZubTabManageSet::OnOK()
     const QString section = Section();
     if (section.isEmpty())
         return;
-    IniFile(UserTabFile()).Edit([&](IniDocument& file) {
+    const IniFile tabs(UserTabFile());
+    const Status saved = tabs.Edit([&](IniDocument& file) {
         // An empty list still stands for the category: its section stays, with no tabs.
         if (!file.HasSection(section))
             file.Set(section, "-", {});
@@ -643,6 +645,12 @@ void CZubTabManageSet::OnOK()
         for (int row = 0; row < m_chosen->count(); ++row)
             file.Set(section, m_chosen->item(row)->text(), m_chosen->item(row)->data(kDefinitionRole).toString());
     });
+    // The dialog stays open with the user's choice, so that nothing is lost while he sees why.
+    if (!saved) {
+        ReportUnsavedFile(tabs.Path(), saved.Reason());
+        ShowMessageBox(this, "常用TAB页未能保存：" + saved.Reason(), "提示", {.icon = MessageIcon::Warning});
+        return;
+    }
     CWekBaseDialog::OnOK();
 }
 

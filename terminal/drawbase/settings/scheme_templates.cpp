@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
@@ -96,8 +97,10 @@ QString GetTemplateFileName(unsigned kind)
 QString GetTemplateFilePath(unsigned kind)
 {
     const QString path = GetDataPath(DataPathKind::Setting) + GetTemplateFileName(kind);
-    if (!FileExists(path))
-        SaveFile(path, {});
+    if (!FileExists(path)) {
+        if (const Status saved = SaveFile(path, {}); !saved)
+            ReportUnsavedFile(path, saved.Reason());
+    }
     return path;
 }
 

@@ -68,10 +68,8 @@ void RunBlockReport(CalcRun& run)
                     run.report.PostProgress(std::move(progress));
             }
         }
-    } catch (const std::exception& error) {
-        Log(QString("BlockReport other Exception: %1").arg(error.what()));
     } catch (...) {
-        Log("BlockReport other Exception: ");
+        run.Fail("BlockReport");
     }
     if (run.report.IsAlive())
         run.Finished();

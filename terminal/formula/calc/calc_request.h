@@ -140,6 +140,9 @@ public:
     virtual void OnCalcProgress(const CalcProgress& /*progress*/) {}
     /// With the request's flags; also after a stop or an error.
     virtual void OnCalcFinished(quint16 /*flags*/) {}
+    /// When the run ended on an error: what it reported is not the whole result. Comes before `OnCalcFinished` or
+    /// `OnMonitorEnded`; the condition statistics, which send no end, send this alone. `reason` is fit for the user.
+    virtual void OnCalcFailed(quint16 /*flags*/, const QString& /*reason*/) {}
     virtual void OnConditionStats(const ConditionStats& /*stats*/) {}
     virtual void OnCalcColumns(const ColumnRegistration& /*columns*/) {}
     /// False switches the hit's plan off.

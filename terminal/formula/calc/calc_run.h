@@ -2,6 +2,8 @@
 
 #include "formula/calc/formula_calc.h"
 
+#include <source_location>
+
 // What the families of the calculation threads share while they run.
 
 namespace kav {
@@ -77,7 +79,13 @@ struct CalcRun {
     int TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes);
     /// Gives the items ids from the counter, or keeps theirs, adds their columns to the table and tells the window.
     bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber);
+    /// In the handler of what the family's body threw: logs it as "<family> other Exception: <what>" and keeps it,
+    /// so that the end of the run tells the window that it failed.
+    void Fail(const char* family, std::source_location where = std::source_location::current());
+    /// The end message, after the failure when the run had one.
     void Finished() const;
+    /// The failure alone, for the families that send no end.
+    void ReportFailure() const;
 
     CalcSlot& slot;
     CalcRequest request;
@@ -88,7 +96,11 @@ struct CalcRun {
     CQXDataSource source{&provider};
     StockBars bars{provider, source};
     int columnCounter = kFirstColumnId;
+    std::optional<QString> failure{};
 };
+
+/// Logs what a family threw, as "<family> other Exception: <what>", and gives the words for its window.
+QString LogCalcException(const char* family, std::source_location where = std::source_location::current());
 
 /// The bars that screening and the monitor evaluate: the `count` bars before the one at `end`, or all before it.
 std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count);

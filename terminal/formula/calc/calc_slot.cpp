@@ -1,5 +1,6 @@
 #include "formula/calc/calc_slot.h"
 
+#include "foundation/system/run_log.h"
 #include "platform/worker.h"
 
 #include <QTimer>
@@ -20,9 +21,11 @@ bool CalcSlot::Start(Body body)
         m_thread = std::jthread([this, body = std::move(body)](std::stop_token) {
             m_state = int(CalcState::Running);
             m_state.notify_all();
+            // The families report their own failures; what escapes them still leaves the slot idle, and is logged.
             try {
                 body(*this);
             } catch (...) {
+                LogError(log_module::kFormula, ".\\FormulaCalc", "计算线程异常结束：" + DescribeCurrentException());
             }
             Finish();
         });

@@ -99,6 +99,10 @@ struct Monitor {
         try {
             Watch();
         } catch (...) {
+            // The monitor ends, and its window hears why before it hears of the end.
+            report.Post([reason = LogCalcException("ConditionMonitor")](CalcReport& window) {
+                window.OnCalcFailed(0, reason);
+            });
         }
         report.Post([](CalcReport& window) { window.OnMonitorEnded(); });
     }

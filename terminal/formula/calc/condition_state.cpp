@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kav {
 namespace {
@@ -80,6 +81,10 @@ int ConditionState::Evaluate(const ConditionContext& context, int count)
                 m_table->SetNumber(m_columnIds[i], last);
         }
     }
+    // A function of the formula that failed leaves no-data, which the tests would read as a condition that does not
+    // hold: the run ends as failed instead.
+    if (const std::optional<QString> failure = m_evaluator->TakeFunctionFailure())
+        throw std::runtime_error(failure->toStdString());
     return count - 1 >= 0 ? count - 1 : -1;
 }
 
@@ -180,42 +185,39 @@ int ConditionState::Test(const ConditionContext& context, int count)
         return IsValidValue(v) && v != 0;
     };
 
-    try {
-        switch (kind) {
-        case ConditionKind::Greater: return compare(std::greater<>());
-        case ConditionKind::Less: return compare(std::less<>());
-        case ConditionKind::Equal: return compare(std::equal_to<>());
-        case ConditionKind::Between:
-            return Scan(context, count, 0, [&](int bar) {
-                const double v = line1->At(bar);
-                const double low = at(line2, bar, t1);
-                const double high = at(line3, bar, t2);
-                return IsValidValue(v) && IsValidValue(low) && IsValidValue(high) &&
-                       ((v > low && v < high) || (v < low && v > high));
-            });
-        case ConditionKind::CrossUp: return cross(std::less<>());
-        case ConditionKind::CrossDown: return cross(std::greater<>());
-        case ConditionKind::LineTrue: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); }, true);
-        case ConditionKind::LineTrueDated: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); });
-        case ConditionKind::Signals: {
-            const SharedSeries dates = context.source.GetSeries(DayField::Date);
-            const bool dated = dates && dates->Count() >= count;
-            int held = 0;
-            for (int bar = context.datesMode ? 0 : count - 1; bar < count; ++bar) {
-                for (const EvalSeries* line : {line1, line2}) {
-                    if (!isTrue(line, bar) || (!context.datesMode && !dated))
-                        continue;
-                    ++held;
-                    if (dated)
-                        AddHit(context, bar);
-                }
+    // What a test throws ends the run as failed: a test that cannot be made is no "no match".
+    switch (kind) {
+    case ConditionKind::Greater: return compare(std::greater<>());
+    case ConditionKind::Less: return compare(std::less<>());
+    case ConditionKind::Equal: return compare(std::equal_to<>());
+    case ConditionKind::Between:
+        return Scan(context, count, 0, [&](int bar) {
+            const double v = line1->At(bar);
+            const double low = at(line2, bar, t1);
+            const double high = at(line3, bar, t2);
+            return IsValidValue(v) && IsValidValue(low) && IsValidValue(high) &&
+                   ((v > low && v < high) || (v < low && v > high));
+        });
+    case ConditionKind::CrossUp: return cross(std::less<>());
+    case ConditionKind::CrossDown: return cross(std::greater<>());
+    case ConditionKind::LineTrue: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); }, true);
+    case ConditionKind::LineTrueDated: return Scan(context, count, 0, [&](int bar) { return isTrue(line1, bar); });
+    case ConditionKind::Signals: {
+        const SharedSeries dates = context.source.GetSeries(DayField::Date);
+        const bool dated = dates && dates->Count() >= count;
+        int held = 0;
+        for (int bar = context.datesMode ? 0 : count - 1; bar < count; ++bar) {
+            for (const EvalSeries* line : {line1, line2}) {
+                if (!isTrue(line, bar) || (!context.datesMode && !dated))
+                    continue;
+                ++held;
+                if (dated)
+                    AddHit(context, bar);
             }
-            return held;
         }
-        default: return 0;
-        }
-    } catch (...) {
-        return 0;
+        return held;
+    }
+    default: return 0;
     }
 }
 

@@ -43,7 +43,9 @@ void RunConditionStats(CalcRun& run)
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
     } catch (...) {
+        run.Fail("ConditionStats");
     }
+    run.ReportFailure();
 }
 
 } // namespace kav

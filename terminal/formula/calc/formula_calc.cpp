@@ -141,9 +141,29 @@ bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcIte
     return true;
 }
 
+void CalcRun::Fail(const char* family, std::source_location where)
+{
+    failure = LogCalcException(family, where);
+}
+
+void CalcRun::ReportFailure() const
+{
+    if (failure)
+        report.Post(
+            [flags = request.flags, reason = *failure](CalcReport& window) { window.OnCalcFailed(flags, reason); });
+}
+
 void CalcRun::Finished() const
 {
+    ReportFailure();
     report.Post([flags = request.flags](CalcReport& window) { window.OnCalcFinished(flags); });
+}
+
+QString LogCalcException(const char* family, std::source_location where)
+{
+    const QString what = DescribeCurrentException();
+    LogError(log_module::kFormula, ".\\FormulaCalc", QString("%1 other Exception: %2").arg(family, what), where);
+    return what;
 }
 
 std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count)

@@ -63,6 +63,7 @@ void RunConditionSelect(CalcRun& run)
             run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
+        run.Fail("ConditionSelect");
     }
     run.Finished();
 }
@@ -118,6 +119,7 @@ void RunScreening(CalcRun& run)
         }
         examined = true;
     } catch (...) {
+        run.Fail("Screening");
     }
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {

@@ -91,10 +91,8 @@ void RunTechSort(CalcRun& run)
             CalcProgress progress{.total = int(run.stocks.size()), .index = i, .result = std::move(result)};
             run.report.PostProgress(std::move(progress));
         }
-    } catch (const std::exception& error) {
-        Log(QString("TechSort other Exception: %1").arg(error.what()));
     } catch (...) {
-        Log("TechSort other Exception: ");
+        run.Fail("TechSort");
     }
     if (run.report.IsAlive())
         run.Finished();

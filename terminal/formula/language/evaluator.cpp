@@ -3,6 +3,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/language/operators.h"
 #include "formula/language/smoothing.h"
+#include "foundation/system/run_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -426,14 +427,22 @@ EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& s
     std::vector<EvalSeries> arguments;
     for (const NodePtr& argument : node.children)
         arguments.push_back(Evaluate(*argument, source));
-    if (node.formula)
-        return FormulaEvaluator(node.formula, source, std::move(arguments)).Value(node.index);
+    if (node.formula) {
+        FormulaEvaluator called(node.formula, source, std::move(arguments));
+        EvalSeries value = called.Value(node.index);
+        if (!m_functionFailure)
+            m_functionFailure = called.TakeFunctionFailure();
+        return value;
+    }
     if (!node.function->callable)
         return {};
-    // A function that fails gives no-data for this call; the formula and the calculation around it go on.
+    // A function that fails gives no-data for this call, and the formula goes on; the failure is kept for whoever
+    // must tell it from no data.
     try {
         return node.function->callable({arguments, source});
     } catch (...) {
+        if (!m_functionFailure)
+            m_functionFailure = node.function->name + "：" + DescribeCurrentException();
         return {};
     }
 }

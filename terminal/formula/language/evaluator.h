@@ -5,6 +5,8 @@
 #include "formula/values/formula_line.h"
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace kav {
 
@@ -22,6 +24,9 @@ public:
     bool CalcToLine(int output, FormulaLine& line, int first = 0, int end = 0);
     /// The line's attributes in their written order.
     std::vector<double> Attributes(int output);
+    /// A function that throws gives no-data for its call, and the formula goes on. The first such failure since the
+    /// last take ("<function>：<reason>"), for the calculations, which must not read it as a condition that failed.
+    std::optional<QString> TakeFunctionFailure() { return std::exchange(m_functionFailure, std::nullopt); }
 
 private:
     EvalSeries Evaluate(const ExprNode& node, const CQXDataSource& source) const;
@@ -58,6 +63,7 @@ private:
     std::vector<EvalSeries> m_values;
     mutable std::map<const ExprNode*, EvalSeries> m_averagesAhead;
     quint64 m_revision = 0;
+    mutable std::optional<QString> m_functionFailure;
 };
 
 } // namespace kav

@@ -291,7 +291,9 @@ std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
         return std::nullopt;
     ByteReader in(content);
     if (in.I32() != kFileVersion) {
-        SaveFile(path, {});
+        // A file of another version is emptied, so that the next code table writes it anew.
+        if (const Status emptied = SaveFile(path, {}); !emptied)
+            LogError(log_module::kFoundation, "StockManager", "市场文件未能清空：" + emptied.Reason());
         return std::nullopt;
     }
     const std::optional<MarketHead> head = MarketHead::ReadImage(in);

@@ -1,6 +1,7 @@
 #include "foundation/settings/ini_helpers.h"
 
 #include "foundation/records/no_data.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 
@@ -143,7 +144,9 @@ QString ReadHelpText(const QString& path, const QString& key)
     const QString text = FromGbk(*content);
     const qsizetype found = text.indexOf(key);
     if (found < 0) {
-        SaveFile(path, QByteArray(*content + "\r\n" + ToGbk(key) + "\r\n"));
+        // The key is added for the help's writers to fill in.
+        if (const Status saved = SaveFile(path, QByteArray(*content + "\r\n" + ToGbk(key) + "\r\n")); !saved)
+            ReportUnsavedFile(path, saved.Reason());
         return unknown;
     }
     QString entry = text.mid(found + key.size()).section(key.front(), 0, 0);

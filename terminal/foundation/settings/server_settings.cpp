@@ -3,6 +3,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_text.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/text_utils.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
@@ -34,10 +35,12 @@ void CopySection(const Section& section, IniDocument& target, const QString& nam
 
 void ReplaceSection(const Section& section, const QString& path, const QString& name, bool withEmpty)
 {
-    IniFile(path).Edit([&](IniDocument& file) {
-        file.RemoveSection(name);
-        CopySection(section, file, name, withEmpty);
-    });
+    if (const Status saved = IniFile(path).Edit([&](IniDocument& file) {
+            file.RemoveSection(name);
+            CopySection(section, file, name, withEmpty);
+        });
+        !saved)
+        ReportUnsavedFile(path, saved.Reason());
 }
 
 void ApplyServerLists(const Section& section, const ServerSettingsReceiver& receiver)
@@ -105,7 +108,9 @@ bool ApplyNamedSection(const Section& section, quint16 type, const ServerSetting
 
 void ReplaceInfoFile(const QString& name, const IniDocument& content)
 {
-    IniFile(GetSettingFile(name)).Edit([&](IniDocument& file) { file = content; });
+    const QString path = GetSettingFile(name);
+    if (const Status saved = IniFile(path).Edit([&](IniDocument& file) { file = content; }); !saved)
+        ReportUnsavedFile(path, saved.Reason());
 }
 
 } // namespace

@@ -60,6 +60,17 @@ void ReportDamagedFile(const QString& path, const QString& what)
     Name(shown, "文件已损坏，未作改动：" + shown + (what.isEmpty() ? QString() : "（" + what + "）"));
 }
 
+void ReportUnsavedFile(const QString& path, const QString& reason)
+{
+    const QString shown = Shown(path);
+    // The saves' reasons begin with the path, which the line names already.
+    QString why = reason;
+    if (const qsizetype cut = why.lastIndexOf(": "); cut > 0 && why.left(cut).endsWith(QFileInfo(path).fileName()))
+        why = why.mid(cut + 2);
+    // Kept apart from the damaged files' names, so that a file named as damaged is still named when its save fails.
+    Name("unsaved:" + shown, "文件未能保存：" + shown + (why.isEmpty() ? QString() : "（" + why + "）"));
+}
+
 Result<QString> SetDamagedFileAside(const QString& path, const QString& what)
 {
     QString aside = path + ".damaged";

@@ -25,6 +25,19 @@ void WriteRunLog(const QString& text)
     file.write(line);
 }
 
+QString DescribeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "内存不足";
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return "未知的错误";
+    }
+}
+
 void LogError(const char* module, const QString& description, std::source_location where)
 {
     const QByteArray path(where.file_name());

@@ -17,6 +17,9 @@ inline constexpr const char* kDataStore = "QXDiskLib";
 inline constexpr const char* kFoundation = "Foundation";
 } // namespace log_module
 
+/// The exception that is being handled, in words fit for the user and the log. Only inside a handler.
+QString DescribeCurrentException();
+
 /// Appends the time, a tab and the text. A log of more than 10 MB is emptied first.
 void WriteRunLog(const QString& text);
 

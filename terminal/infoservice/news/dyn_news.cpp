@@ -12,6 +12,7 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/system/damaged_files.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "infoservice/news/ticker_settings.h"
@@ -550,7 +551,8 @@ void CWekDynNews::SaveAnnouncements()
     ByteWriter out;
     for (const InfoIndexRecord& record : m_announcements)
         record.Write(out);
-    (void)SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true});
+    if (const Status saved = SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true}); !saved)
+        ReportUnsavedFile(AnnouncementFile(), saved.Reason());
 }
 
 void CWekDynNews::TakeAnnouncementList(QByteArrayView answer)
@@ -574,7 +576,9 @@ void CWekDynNews::TakeAnnouncementList(QByteArrayView answer)
         records.push_back({.item = std::move(item), .stock = stock, .provider = provider});
         records.back().Write(out);
     }
-    (void)SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true});
+    // The ticker shows the list that came even when its copy could not be kept.
+    if (const Status saved = SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true}); !saved)
+        ReportUnsavedFile(AnnouncementFile(), saved.Reason());
     m_announcements = std::move(records);
     m_announcementsLoaded = true;
     LoadItems();

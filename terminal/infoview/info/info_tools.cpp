@@ -1,5 +1,6 @@
 #include "infoview/info/info_tools.h"
 
+#include "foundation/system/damaged_files.h"
 #include "infoview/html/page_command.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -79,8 +80,9 @@ void DownloadUrlText(const QString& address, const QString& targetPath, QObject*
             done({});
             return;
         }
-        if (!targetPath.isEmpty())
-            SaveFile(targetPath, *content);
+        // The text that came is shown all the same; only its copy is missing.
+        if (const Status saved = targetPath.isEmpty() ? Status() : SaveFile(targetPath, *content); !saved)
+            ReportUnsavedFile(targetPath, saved.Reason());
         done(content->startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(content->mid(3)) : FromGbk(*content));
     });
 }

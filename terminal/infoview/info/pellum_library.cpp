@@ -56,6 +56,8 @@ PellumWindow PellumLibrary::GetContainerWindow(int argument)
     try {
         binding.window = binding.container(argument);
     } catch (...) {
+        // The container gives no window then; the log says why.
+        WriteRunLog("业务容器出错: " + DescribeCurrentException());
         binding.window = 0;
     }
     return binding.window;

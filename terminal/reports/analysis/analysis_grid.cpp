@@ -342,6 +342,7 @@ std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command
     // A run begins with no results and no columns: none of the run before stays among its figures.
     ClearResults(true, true);
     m_resultColumns.clear();
+    m_runFailure.clear();
     m_running = true;
     return request;
 }
@@ -580,9 +581,17 @@ void CGridReportAnalysisBase::SetResultColumns(std::vector<ResultColumn> columns
 
 void CGridReportAnalysisBase::OnCalcFinished(quint16 /*flags*/)
 {
-    ShowSummary();
+    if (m_runFailure.isEmpty())
+        ShowSummary();
+    else
+        SetSummaryText("计算出错，未能完成：" + m_runFailure + "。列出的结果不全。");
     SortByLastColumn();
     EndRun();
+}
+
+void CGridReportAnalysisBase::OnCalcFailed(quint16 /*flags*/, const QString& reason)
+{
+    m_runFailure = reason;
 }
 
 int CGridReportAnalysisBase::FindColumnByName(const QString& name) const

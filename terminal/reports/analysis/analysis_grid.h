@@ -112,6 +112,8 @@ public:
     void OnCalcNotStarted() override;
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;
+    /// The run's end then shows the failure in place of the summary, and keeps the rows that came as they are.
+    void OnCalcFailed(quint16 flags, const QString& reason) override;
     void OnCalcColumns(const ColumnRegistration& columns) override;
 
     /// A command of the title strip. 0.
@@ -132,6 +134,8 @@ public:
     bool SetRangeFromPage(const PageParam& page);
 
     bool IsRunning() const { return m_running; }
+    /// Why the last run ended on an error; empty after one that did not.
+    const QString& RunFailure() const { return m_runFailure; }
     const std::vector<NamedValue>& Range() const { return m_range; }
     void SetRange(std::vector<NamedValue> range);
     int EndDate() const { return m_endDate; }
@@ -240,6 +244,7 @@ private:
     std::vector<ResultColumn> m_resultColumns;
     std::map<int, ValueKind> m_columnKinds;
     bool m_running = false;
+    QString m_runFailure;
     QString m_dateText;
     QString m_summaryText;
 };

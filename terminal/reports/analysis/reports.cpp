@@ -556,8 +556,9 @@ void CGridStockPickResult::OnClickCell(GridCellId cell, std::optional<bool> dire
 void CGridStockPickResult::EndRun()
 {
     RequestPageData();
-    if (!m_blockName.isEmpty())
-        SaveResultsToBlock(std::exchange(m_blockName, QString()));
+    // A picking that failed halfway leaves the block as it was: its stocks are not what the conditions pick.
+    if (const QString block = std::exchange(m_blockName, QString()); !block.isEmpty() && RunFailure().isEmpty())
+        SaveResultsToBlock(block);
     CGridReportAnalysisBase::EndRun();
 }
 

@@ -3,6 +3,7 @@
 #include "comm/request_type.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "uikit/dialogs/message_box.h"
@@ -116,10 +117,9 @@ CDlgHQAlarmList::~CDlgHQAlarmList()
     if (m_slot && *m_slot == this)
         *m_slot = nullptr;
     // Only the engine of the mode is written back, so that the window never stores settings it did not show.
-    if (m_mode != 1)
-        m_radar.Save(CHQAlarmData::DefaultPath());
-    else
-        m_condition.Save(CConHQAlarmSys::DefaultPath());
+    const QString path = m_mode != 1 ? CHQAlarmData::DefaultPath() : CConHQAlarmSys::DefaultPath();
+    if (const Status saved = m_mode != 1 ? m_radar.Save(path) : m_condition.Save(path); !saved)
+        ReportUnsavedFile(path, saved.Reason());
 }
 
 void CDlgHQAlarmList::SetMode(int mode)

@@ -2,6 +2,8 @@
 
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -106,14 +108,16 @@ bool CConHQAlarmSys::Load(const QString& path)
     m_flags = file->flags;
     SetItems(std::move(file->items));
     if (damaged) {
-        RemoveFile(path);
+        // What was read before the damage stays; the next save writes a whole file where this one was.
+        if (const Result<QString> aside = SetDamagedFileAside(path, "损坏之前的预警设置和股票照旧"); !aside)
+            WriteRunLog(aside.Reason());
         return false;
     }
     SetConditionPopUp(file->popUp);
     return true;
 }
 
-bool CConHQAlarmSys::Save(const QString& path) const
+Status CConHQAlarmSys::Save(const QString& path) const
 {
     ArchiveWriter out;
     out.String(m_period);
@@ -129,7 +133,7 @@ bool CConHQAlarmSys::Save(const QString& path) const
         out.I32(item.lastVolume);
     }
     out.I32(GetConditionPopUp() ? 1 : 0);
-    return SaveFile(path, out.Take()).Ok();
+    return SaveFile(path, out.Take());
 }
 
 int CConHQAlarmSys::ProcessAnswer(QByteArrayView answer)

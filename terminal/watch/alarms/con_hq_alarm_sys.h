@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "watch/alarms/alarm_records.h"
 
 #include <QByteArrayView>
@@ -43,10 +44,10 @@ public:
     /// "HqConAlarm.Dat", beside "HqAlarm.Dat" in the logged-in user's own folder.
     static QString DefaultPath();
 
-    /// Whether the file was read whole. A damaged file is deleted; the items read before the damage stay.
+    /// Whether the file was read whole. A damaged file is set aside and named; the items read before the damage stay.
     bool Load(const QString& path);
     /// Writes a temporary file and renames it over the old one; the old file stays when that fails.
-    bool Save(const QString& path) const;
+    Status Save(const QString& path) const;
 
     /// A real-time answer (0x0A03, 0x0201): 1 when a new hit was added, 0 when none.
     int ProcessAnswer(QByteArrayView answer);

@@ -120,6 +120,8 @@ FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>
             return FormulaSignal::Sell;
         return FormulaSignal::None;
     } catch (...) {
+        // A record whose evaluation fails gives no signal, as the alarm has always done; the log says why.
+        LogCondition(QString("预警公式计算出错(%1)：%2").arg(stock.GetTrimmedCode(), DescribeCurrentException()));
         return FormulaSignal::None;
     }
 }

@@ -3,6 +3,8 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 
@@ -178,14 +180,16 @@ bool CHQAlarmData::Load(const QString& path)
     const std::int32_t popUp = in.I32();
     SetStocks(std::move(stocks));
     if (!in.Ok()) {
-        RemoveFile(path);
+        // What was read before the damage stays; the next save writes a whole file where this one was.
+        if (const Result<QString> aside = SetDamagedFileAside(path, "损坏之前的预警设置和股票照旧"); !aside)
+            WriteRunLog(aside.Reason());
         return false;
     }
     SetRadarPopUp(popUp != 0);
     return true;
 }
 
-bool CHQAlarmData::Save(const QString& path) const
+Status CHQAlarmData::Save(const QString& path) const
 {
     ArchiveWriter out;
     for (double value : m_thresholds)
@@ -198,7 +202,7 @@ bool CHQAlarmData::Save(const QString& path) const
         out.U16(stock.stockCode.marketType);
     }
     out.I32(GetRadarPopUp() ? 1 : 0);
-    return SaveFile(path, out.Take()).Ok();
+    return SaveFile(path, out.Take());
 }
 
 int CHQAlarmData::ProcessAnswer(QByteArrayView answer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records/stock_record.h"
+#include "platform/result.h"
 #include "watch/alarms/alarm_records.h"
 
 #include <QByteArrayView>
@@ -60,10 +61,10 @@ public:
     /// "HqAlarm.Dat" in the logged-in user's own folder.
     static QString DefaultPath();
 
-    /// Whether the file was read whole. A damaged file is deleted; what was read before the damage stays.
+    /// Whether the file was read whole. A damaged file is set aside and named; what was read before the damage stays.
     bool Load(const QString& path);
     /// Writes a temporary file and renames it over the old one.
-    bool Save(const QString& path) const;
+    Status Save(const QString& path) const;
 
     /// A real-time answer (0x0A03, 0x0201): 1 when a new hit was added, 0 when none.
     int ProcessAnswer(QByteArrayView answer);

@@ -4,12 +4,14 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
+#include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 #include "watch/custom/custom_set.h"
 
 #include <algorithm>
+#include <set>
 
 namespace kav {
 namespace {
@@ -306,18 +308,39 @@ void CustomStockSync::KeepPendingUnless(bool reached)
         SetUploadPending(true);
 }
 
+namespace {
+
+/// The upload marks of this run that could not be written, by their path. Main thread.
+std::set<QString>& UnsavedMarks()
+{
+    static std::set<QString> marks;
+    return marks;
+}
+
+} // namespace
+
 bool CustomStockSync::IsUploadPending()
 {
-    return FileExists(GetOwnUserDir() + kPendingMarker);
+    const QString marker = GetOwnUserDir() + kPendingMarker;
+    return FileExists(marker) || UnsavedMarks().contains(marker);
 }
 
 void CustomStockSync::SetUploadPending(bool pending)
 {
     const QString marker = GetOwnUserDir() + kPendingMarker;
-    if (pending)
-        SaveFile(marker, "1");
-    else
-        RemoveFile(marker);
+    if (!pending) {
+        UnsavedMarks().erase(marker);
+        RemoveFile(marker); // a mark left behind costs one more upload of the whole list, no stocks
+        return;
+    }
+    // A mark that cannot be written is still kept while the program runs: without it the next login would take the
+    // service's older list over the local one.
+    if (const Status saved = SaveFile(marker, "1"); !saved) {
+        UnsavedMarks().insert(marker);
+        ReportUnsavedFile(marker, saved.Reason());
+        return;
+    }
+    UnsavedMarks().erase(marker);
 }
 
 void CustomStockSync::SendWholeList(std::function<void(const QString& reply)> done)
