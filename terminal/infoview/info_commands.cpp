@@ -3,6 +3,7 @@
 #include "datastore/info/info_config.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "infoview/html/html_views.h"
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info_views.h"
 #include "infoview/links/link_spec.h"
@@ -203,7 +204,7 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                      if (!home.isEmpty())
                          view->OpenURL(home);
                      else
-                         view->ShowMessage("没有设置这个网页所在的网站地址。");
+                         view->GetBrowser()->GetCurrentView()->ShowNotice("没有设置这个网页所在的网站地址。");
                  }});
 }
 

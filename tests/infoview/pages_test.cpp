@@ -593,9 +593,16 @@ TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
     CommandMap commands;
     AddInfoPageCommands(commands, *chart.GetChildFrame());
     {
-        test::ModalAnswerer user(DialogResult::Ok);
+        // On the page itself: a box would stop whatever runs the command until someone answers it.
         EXPECT_TRUE(commands.ExecuteCommand(28490));
-        EXPECT_EQ(user.Texts(), QStringList{"没有设置这个网页所在的网站地址。"});
+        auto* page = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->GetMode(), CViewInfo::Mode::Browser);
+        QStringList shown;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisibleTo(page))
+                shown << label->text();
+        EXPECT_TRUE(shown.contains("没有设置这个网页所在的网站地址。")) << shown.join('|').toStdString();
     }
     WriteProfileString("网站地址", "主站", "home.example");
     const auto shown = [&] {

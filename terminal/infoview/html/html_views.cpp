@@ -14,6 +14,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kav {
 
 QUrl ToWebAddress(const QString& text)
@@ -84,6 +86,15 @@ bool CQXIEView::EnsureFace()
     return true;
 }
 
+void CQXIEView::ShowNotice(const QString& text)
+{
+    m_reasonShown = true;
+    m_notice->setText(text);
+    m_notice->setGeometry(rect());
+    m_notice->show();
+    m_notice->raise();
+}
+
 bool CQXIEView::AcceptNavigation(const QUrl& url)
 {
     // A file that the page links to is fetched by a window of its own, which opens it with the desktop's program.
@@ -106,6 +117,8 @@ void CQXIEView::Navigate(const QUrl& url)
 {
     if (!IsWebAddress(url))
         return;
+    if (std::exchange(m_reasonShown, false))
+        m_notice->hide();
     if (EnsureFace())
         m_face->Navigate(url);
 }

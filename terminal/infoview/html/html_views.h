@@ -28,6 +28,8 @@ public:
     ~CQXIEView() override;
 
     void Navigate(const QUrl& url);
+    /// Why the view shows no page, in place of the page until the next address is opened.
+    void ShowNotice(const QString& text);
     void SetHtml(const QString& html);
     /// The address shown; empty before the first.
     QUrl GetCurrentURL() const;
@@ -59,6 +61,8 @@ private:
     WebPageFace* m_face = nullptr; ///< owned through its widget, a child of this view
     QPointer<QWidget> m_faceWidget;
     QLabel* m_notice;
+    /// The notice is a reason given by `ShowNotice`, not the missing web component.
+    bool m_reasonShown = false;
     PageCommandRunner m_runner;
     std::function<CQXIEView*()> m_newWindow;
     QString m_title;
