@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <sys/stat.h>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -29,6 +30,24 @@ std::optional<FileStamp> StampOf(const QString& path)
 }
 
 using SharedDocument = std::shared_ptr<const IniDocument>;
+
+std::mutex& HandlerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+DamagedIniHandler& HandlerSlot()
+{
+    static DamagedIniHandler handler;
+    return handler;
+}
+
+DamagedIniHandler Handler()
+{
+    const std::scoped_lock lock(HandlerMutex());
+    return HandlerSlot();
+}
 
 class IniCache {
 public:
@@ -69,6 +88,17 @@ public:
         const QByteArray bytes = document.ToBytes();
         if (bytes == (*current)->ToBytes())
             return {};
+        if ((*current)->HasDamagedLines()) {
+            // The damaged bytes are kept beside the file, not written over, and the change goes in without them.
+            const DamagedIniHandler handler = Handler();
+            if (!handler || !handler(path))
+                return Failure{"设置文件已损坏，没有写入：" + path};
+            document.DropDamagedLines();
+            const Status saved = SaveFile(path, document.ToBytes(), options);
+            const std::scoped_lock lock(m_mutex);
+            m_files.remove(path);
+            return saved;
+        }
         const Status saved = SaveFile(path, bytes, options);
         const std::scoped_lock lock(m_mutex);
         m_files.remove(path);
@@ -87,6 +117,12 @@ private:
 };
 
 } // namespace
+
+DamagedIniHandler SetDamagedIniHandler(DamagedIniHandler handler)
+{
+    const std::scoped_lock lock(HandlerMutex());
+    return std::exchange(HandlerSlot(), std::move(handler));
+}
 
 IniFile::IniFile(const QString& path, SaveOptions options) : m_path(ResolvePath(path)), m_options(options) {}
 

@@ -8,6 +8,12 @@
 
 namespace kav {
 
+/// Called before a change is written over a settings file with lines that no settings text has (`HasDamagedLines`):
+/// true when the file has been moved aside, so that the change may be written with its sound lines only. Without a
+/// handler, or when it gives false, such a file is not written. Gives the previous handler.
+using DamagedIniHandler = std::function<bool(const QString& path)>;
+DamagedIniHandler SetDamagedIniHandler(DamagedIniHandler handler);
+
 /// An ini file on disk. Cheap to make and safe on any thread: all objects share one parsed copy of each file, which
 /// is read again when another process has changed it.
 class IniFile {

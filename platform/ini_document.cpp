@@ -53,7 +53,50 @@ auto HasKey(const QString& key)
     return [name = Trim(key)](const auto& line) { return !name.isEmpty() && SameName(line.entry.key, name); };
 }
 
+bool IsDamagedLine(QByteArrayView raw)
+{
+    constexpr uchar kDelete = 0x7F;
+    const bool control = std::ranges::any_of(raw, [](char c) {
+        const auto byte = uchar(c);
+        return (byte < u' ' && byte != '\t' && byte != '\r' && byte != '\n') || byte == kDelete;
+    });
+    return control || FromGbk(raw).contains(QChar::ReplacementCharacter);
+}
+
+/// The lines of a text, each with its line end.
+std::vector<QByteArrayView> SplitLines(QByteArrayView bytes)
+{
+    std::vector<QByteArrayView> lines;
+    while (!bytes.isEmpty()) {
+        const qsizetype lineFeed = bytes.indexOf('\n');
+        lines.push_back(bytes.first(lineFeed < 0 ? bytes.size() : lineFeed + 1));
+        bytes = bytes.sliced(lines.back().size());
+    }
+    return lines;
+}
+
 } // namespace
+
+bool IniDocument::HasDamagedLines() const
+{
+    return std::ranges::any_of(SplitLines(m_preamble), IsDamagedLine) ||
+           std::ranges::any_of(m_sections, [](const Section& section) {
+               return std::ranges::any_of(section.lines, [](const Line& line) { return IsDamagedLine(line.raw); });
+           });
+}
+
+void IniDocument::DropDamagedLines()
+{
+    QByteArray preamble;
+    for (QByteArrayView line : SplitLines(m_preamble)) {
+        if (!IsDamagedLine(line))
+            preamble += line;
+    }
+    m_preamble = preamble;
+    std::erase_if(m_sections, [](const Section& section) { return IsDamagedLine(section.lines.front().raw); });
+    for (Section& section : m_sections)
+        std::erase_if(section.lines, [](const Line& line) { return IsDamagedLine(line.raw); });
+}
 
 IniDocument IniDocument::Parse(QByteArrayView bytes)
 {

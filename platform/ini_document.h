@@ -48,6 +48,11 @@ public:
     /// Removes the keys; the section keeps its place in the file.
     void ClearSection(const QString& section);
 
+    /// Whether a line holds bytes that no settings text has: control characters, or bytes that form no character.
+    bool HasDamagedLines() const;
+    /// Removes such lines; a section whose header is such a line goes with all its keys.
+    void DropDamagedLines();
+
 private:
     struct Line {
         QByteArray raw; ///< with its line end

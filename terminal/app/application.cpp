@@ -65,6 +65,7 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 {
+    SetDamagedSettingsFilesAside();
     SetHiddenModeFlag(commandLine.managerMode);
     if (TerminateProgramProcess(0))
         CloseRunningUpdater();

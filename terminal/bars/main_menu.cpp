@@ -395,15 +395,30 @@ MenuItems BuildPeriodMenu(MarketType group)
 
 MenuItems BuildMarketItems(MarketType group)
 {
+    std::vector<MarketTable*> tables = CollectGroupTables(group);
+    // The Hong Kong index futures are listed with Hong Kong, not with the futures; the block indices have a menu of
+    // their own.
+    if (MarketTable* futures = FindMarketTableExact(kMarketHongKongFutures); futures && group == kGroupHongKong)
+        tables.push_back(futures);
+    const auto leftOut = [group](MarketType type) {
+        return group == kGroupFutures &&
+               (GetMarketKey(type) == kMarketHongKongFutures || GetMarketKey(type) == kMarketBlockIndex);
+    };
+    // The foreign markets run on without separators.
+    const bool separated = group != kGroupForeign;
     MenuItems items;
-    for (const MarketTable* table : CollectGroupTables(group)) {
-        if (!items.empty())
-            items.push_back(Separator());
+    for (const MarketTable* table : tables) {
+        MenuItems ofTable;
         for (const MarketSubtype& subtype : table->Subtypes()) {
-            if (subtype.commandId > 0 && !CollectSubtypeRecords(subtype.type).empty())
-                items.push_back({subtype.name, subtype.commandId});
+            if (subtype.commandId > 0 && !leftOut(subtype.type) && !CollectSubtypeRecords(subtype.type).empty())
+                ofTable.push_back({subtype.name, subtype.commandId});
         }
+        if (separated && !items.empty() && !ofTable.empty())
+            items.push_back(Separator());
+        items.insert(items.end(), ofTable.begin(), ofTable.end());
     }
+    if (tables.empty())
+        items.push_back({.text = "无", .run = [] {}, .enabled = false});
     return items;
 }
 

@@ -3,8 +3,12 @@
 #include "bars/main_menu.h"
 #include "platform/gui/commands.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 
 namespace kav {
 
@@ -15,6 +19,7 @@ CMenuBar::CMenuBar(QWidget& window, CommandOrigin origin) : QMenuBar(&window), m
         QMenu* menu = addMenu(menus[position].text);
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu, position] { FillMenu(*menu, BuildMainMenu(m_group)[position].children, m_origin()); });
+        menu->installEventFilter(this);
     }
     // They belong to the window, so that they also work while this bar is hidden. An accelerator runs at once, in
     // the order of the keys: were it posted, the keys that follow it in a busy event queue (Down after Ctrl+Z) would
@@ -23,6 +28,23 @@ CMenuBar::CMenuBar(QWidget& window, CommandOrigin origin) : QMenuBar(&window), m
         connect(new QShortcut(QKeySequence(accelerator.keys), &window), &QShortcut::activated, this,
                 [this, command = accelerator.command] { SendCommand(m_origin(), command); });
     }
+}
+
+bool CMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Esc on a menu of the bar closes it and leaves the bar too, so that the page has the keys again at once; the
+    // bar would otherwise keep them until a second Esc or a click.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        qobject_cast<QMenu*>(watched)) {
+        QTimer::singleShot(0, this, [bar = QPointer(this)] {
+            const QAction* active = bar ? bar->activeAction() : nullptr;
+            if (bar && bar->hasFocus() && !(active && active->menu() && active->menu()->isVisible())) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(bar, &escape);
+            }
+        });
+    }
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void CMenuBar::ApplyMarketMenu(MarketType group)

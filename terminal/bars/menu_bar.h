@@ -25,6 +25,9 @@ public:
     /// The whole menu as one pop-up, with its lower left corner at that point of the screen.
     void PopUpAbove(QPoint corner);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CommandOrigin m_origin;
     MarketType m_group = kGroupDomestic;

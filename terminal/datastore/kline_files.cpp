@@ -144,8 +144,15 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
 
 std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
 {
+    // No real bar, of a day or of a month, reaches ten times its open or close, or a tenth of it: twenty-five
+    // years of daily bars of a large share stay within 1.1 of them. A damaged price is far beyond that.
+    constexpr qint64 kFarthest = 10;
     const auto possible = [](const KLineRecord& bar) {
-        return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low;
+        const auto inside = [&bar](std::int32_t price) { return price >= bar.low && price <= bar.high; };
+        const qint64 top = std::max(bar.open, bar.close);
+        const qint64 bottom = std::min(bar.open, bar.close);
+        return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low && inside(bar.open) &&
+               inside(bar.close) && bar.high <= top * kFarthest && qint64(bar.low) * kFarthest >= bottom;
     };
     std::erase_if(bars, std::not_fn(possible));
     if (std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end())

@@ -10,6 +10,7 @@
 #include "infoview/memo/memo_dialog.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/ini.h"
+#include "views/page/page_switcher.h"
 
 #include "foundation/settings/app_profile.h"
 #include "infoview/pages/view_info.h"
@@ -144,6 +145,9 @@ bool ShowStockInfoPage(PageFrame& frame)
     auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
     if (!view)
         return false;
+    // Esc on the company information leads back to the chart that asked for it.
+    if (const CViewCutPage* origin = frame.GetCurrentCutPage(); origin && page != &frame)
+        view->Switcher().RememberOrigin(*origin);
     page->ActivateFrame();
     return view->ShowCompanyInfo(shown);
 }
@@ -198,6 +202,8 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                          home = GetWebHost(WebHost::Main) + '/';
                      if (!home.isEmpty())
                          view->OpenURL(home);
+                     else
+                         view->ShowMessage("没有设置这个网页所在的网站地址。");
                  }});
 }
 

@@ -931,10 +931,12 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
 TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
 {
     EXPECT_EQ(Registry().String(kProgramPathKey, "FileFullPath"), QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(
+        WaitFor([&] { return Registry().String(kTradingKey, "Title") == "Kavlo - [" + Window().windowTitle() + "]"; }));
     EXPECT_EQ(Registry().String(kTradingKey, "Handle"), QString::number(Window().effectiveWinId()));
-    EXPECT_EQ(Registry().String(kTradingKey, "Title"), "Kavlo - [" + Window().windowTitle() + "]");
+    // The title goes there once it has settled.
     Enter("600000");
-    EXPECT_TRUE(Registry().String(kTradingKey, "Title").contains("技术分析"));
+    EXPECT_TRUE(WaitFor([&] { return Registry().String(kTradingKey, "Title").contains("技术分析"); }));
 }
 
 TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
@@ -1130,6 +1132,30 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     ASSERT_TRUE(Start({.pageFile = path}));
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    CQXChildFrame* chart = &Page();
+    Press(Qt::Key_F10);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
+{
+    Window().RouteCommand(AppCommand::FirstUserPage);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
 }
 
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)

@@ -233,6 +233,29 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
     }
 }
 
+TEST_F(Bars, TheFuturesMenuLeavesTheHongKongIndexFuturesToHongKongAndTheBlockIndicesOut)
+{
+    for (const auto& [type, name] : {std::pair{kMarketOpenFund, "开放基金"}, std::pair{kMarketBlockIndex, "板块指数"},
+                                     std::pair{kMarketHongKongFutures, "股指期货"}})
+        ImportMarketBlock(EncodeMarketBlock(
+            SampleMarkets::Block(name, {SampleMarkets::Stock({type, "X00001"}, name)}, 1, {{570, 690}})));
+    const auto texts = [](MarketType group) {
+        QStringList shown;
+        for (const MenuItem& item : BuildMarketItems(group))
+            shown << (item.IsSeparator() ? "-" : item.text);
+        return shown;
+    };
+    EXPECT_THAT(texts(kGroupFutures), ElementsAre("期货", "-", "开放基金"));
+    EXPECT_THAT(texts(kGroupHongKong), ElementsAre("香港主板", "-", "股指期货"));
+    EXPECT_EQ(texts(kGroupForeign).size(), 1);
+
+    DestroyAllMarketTables();
+    const std::vector<MenuItem> none = BuildMarketItems(kGroupForex);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].text, "无");
+    EXPECT_FALSE(none[0].enabled);
+}
+
 TEST_F(Bars, LayoutSurvivesARestart)
 {
     {

@@ -5,6 +5,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -13,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -67,6 +71,16 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
     EXPECT_EQ(record.entries[2].stockCode, SampleMarkets::kPingan);
     EXPECT_EQ(record.entries[1].stockCode.marketType, 0) << "an emptied list empties its ticker";
     EXPECT_NE(record.entries[0].stockCode.marketType, 0);
+
+    // Saved again as it is, at the next start, the file is not written: it keeps its time.
+    const QString path = GetDataPath(DataPathKind::UserDefineIndex);
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(restarted.SetCurrentMarket(restarted.GetCurrentMarket()));
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
 }
 
 TEST(IndexDialog, AnEmptyFirstTickerBringsBackTheDefaultsOverTheOthers)

@@ -18,6 +18,7 @@
 #include "views/pages/simple_index_trend.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMovie>
 #include <QProcess>
 #include <QScopeGuard>
@@ -138,6 +139,27 @@ TEST(StatusBar, ShowsTheUsersLogoAtTheLeftWhenThereIsOne)
         if (other != logo && other->isVisible() && other->isWidgetType() && other->height() > 0)
             EXPECT_LE(logo->geometry().left(), other->geometry().left());
     }
+}
+
+TEST(StatusBar, LeavesEveryIndexRoomForItsValueBesideTheNewsTicker)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CStatusBarWnd bar;
+    // A scrolling ticker that would like 40 characters and makes do with 120 pixels, as the news ticker does.
+    auto* news = new QLabel(QString(40, 'A'));
+    news->setMinimumWidth(120);
+    bar.SetTickerWindow(news);
+    // A screen of 1920 pixels at scale factor 2.
+    bar.resize(960, 24);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto* tickers = bar.findChild<IndexTickers*>();
+    ASSERT_NE(tickers, nullptr);
+    for (int entry = 0; entry < UserDefIndexRecord::kEntryCount; ++entry)
+        EXPECT_GE(tickers->GetEntryRect(entry).width(), IndexTickers::EntryRoom(2))
+            << "a name and its value, " << entry;
+    EXPECT_GE(news->width(), 120);
 }
 
 TEST(StatusBar, FollowsAServerThatDiesAndComesBack)

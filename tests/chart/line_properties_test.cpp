@@ -329,6 +329,49 @@ TEST_F(LinePropertiesTest, TheRecordEndsWithTheValueRangeAndOlderFilesKeepTheirB
     EXPECT_DOUBLE_EQ(loaded.GetAnchor().second.value, anchor.second.value);
 }
 
+// The history under a saved line is deleted and downloaded again, shorter and from a later start: the line stays on
+// the dates of its bars. A pin file that belongs to another drawing file leaves the indexes as they are.
+TEST_F(LinePropertiesTest, ASavedLineStaysOnItsDatesWhenItsHistoryIsReplaced)
+{
+    const DataRect anchor = Draw(LineToolKind::Segment, {400, 100}, {600, 200}).GetAnchor();
+    chart.SelectLineTool(nullptr);
+    const std::vector<KLineRecord> bars(chart.GetDataSet().records.begin(), chart.GetDataSet().records.end());
+    const auto dateAt = [&](double index) { return bars[size_t(std::lround(index))].date; };
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    const QString pins = "SaveDrawInfo/" + panel.GetStockInfo()->GetCode() + ".drawdates";
+    ASSERT_FALSE(home.Read(pins).isEmpty());
+
+    constexpr int kDropped = 120;
+    ASSERT_GT(anchor.first.index, kDropped);
+    const auto reopen = [&] {
+        chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+        panel.GetMainData().Reset();
+        panel.GetMainData().MergeRaw(std::span(bars).subspan(kDropped), false);
+        panel.RefreshDataSet();
+        EXPECT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+        page.Shot();
+        return dynamic_cast<CLineToolBase&>(*chart.GetLineTools().at(0)).GetAnchor();
+    };
+    const DataRect moved = reopen();
+    EXPECT_DOUBLE_EQ(moved.first.index, anchor.first.index - kDropped);
+    EXPECT_DOUBLE_EQ(moved.second.index, anchor.second.index - kDropped);
+    EXPECT_EQ(chart.GetDataSet().records[size_t(std::lround(moved.first.index))].date, dateAt(anchor.first.index));
+    EXPECT_DOUBLE_EQ(moved.second.value, anchor.second.value);
+    // Saved again on the new bars and read on them, it stays where it is.
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), false));
+    page.Shot();
+    EXPECT_DOUBLE_EQ(dynamic_cast<CLineToolBase&>(*chart.GetLineTools().at(0)).GetAnchor().first.index,
+                     moved.first.index);
+
+    home.Write(pins, home.Read(pins).replace(4, 1, "x"));
+    panel.GetMainData().Reset();
+    panel.GetMainData().MergeRaw(bars, false);
+    panel.RefreshDataSet();
+    EXPECT_DOUBLE_EQ(reopen().first.index, moved.first.index) << "a pin file of another drawing file is not used";
+}
+
 TEST_F(LinePropertiesTest, ArcsArePickedByTheirEquations)
 {
     const auto hits = [&](CLineToolBase& tool, QPoint pos) { return tool.HitTestHandle(pos, &page, HitMode::Press); };

@@ -245,10 +245,9 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     EXPECT_TRUE(Upper().IsVisible());
 }
 
-TEST_F(ColumnTest, AShortColumnKeepsSomeTradesBelowTheQuoteTable)
+TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLeft)
 {
     const int natural = Upper().GetNaturalHeight();
-    const int row = Upper().RowHeight();
     const int tradeRow = Trades().RowHeight();
     const Rect whole = Bottom().GetRect();
     EXPECT_EQ(Upper().GetRect().Height(), natural) << "room enough";
@@ -257,33 +256,16 @@ TEST_F(ColumnTest, AShortColumnKeepsSomeTradesBelowTheQuoteTable)
         Rect shorter = whole;
         shorter.bottom = Upper().GetRect().top + natural + room;
         Bottom().SetLayoutRect(shorter, &page);
-        return Upper().GetRect().Height();
+        return shorter;
     };
 
-    const int shown = layOutLeaving(2 * tradeRow);
-    EXPECT_LT(shown, natural);
-    EXPECT_EQ((natural - shown) % row, 0) << "whole rows";
-    // Rows given up are not drawn at all: nothing of them shows below the last row kept.
-    const Rect table = Upper().GetRect();
-    int kept = table.top;
-    for (int cell = 0; cell < Upper().GetRowsInUse(); ++cell) {
-        const Rect band = Upper().GetCellRect(cell);
-        EXPECT_LE(band.bottom, table.bottom) << cell;
-        kept = std::max(kept, band.bottom);
+    for (const int room : {0, 2 * tradeRow, 8 * tradeRow}) {
+        const Rect column = layOutLeaving(room);
+        EXPECT_EQ(Upper().GetRect().Height(), natural) << "every row of the quote table stays, with " << room;
+        EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
+        EXPECT_LE(Trades().GetRect().bottom, column.bottom);
+        EXPECT_EQ(Trades().GetRect().Height(), std::max(room - 4, 0)) << room;
     }
-    const QImage shot = page.Shot();
-    for (int y = kept; y < table.bottom; ++y) {
-        const QRgb ground = shot.pixel(table.left + 1, y);
-        int marks = 0;
-        for (int x = table.left + 1; x < table.right - 1; ++x)
-            marks += shot.pixel(x, y) != ground;
-        EXPECT_EQ(marks, 0) << "line " << y - kept << " below the last row kept";
-    }
-    EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
-    EXPECT_GE(Trades().GetRect().Height(), 5 * tradeRow) << "a header and four trades";
-    // The order book and the prices stay: the table gives up at most a quarter of its rows.
-    EXPECT_EQ(natural - layOutLeaving(0), natural / row / 4 * row);
-    EXPECT_EQ(layOutLeaving(8 * tradeRow), natural);
 }
 
 TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)

@@ -103,6 +103,40 @@ TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
     EXPECT_EQ(Row(Trades(), 0), "09:31|+9.95|-5");
 }
 
+TEST_F(QuoteTablesTest, AListThatDoesNotReachTheDaysStartListsNoTotalAsATrade)
+{
+    // The day's trades from the 200,000th share on: each adds 500 shares, five lots.
+    std::vector<TickRecord> day = Ticks(40);
+    for (TickRecord& tick : day)
+        tick.volume += 200'000;
+    const auto latest = [&](int count) { return std::vector(day.end() - count, day.end()); };
+    struct Case {
+        const char* what;
+        RequestType type;
+        std::vector<TickRecord> ticks;
+        bool local;
+        int rows;
+        QString first;
+    };
+    const Case cases[] = {
+        {"the store's 18 latest trades", RequestType::LatestTicks, latest(18), true, 17, "09:53| 10.00|-5"},
+        {"the server's latest trades", RequestType::LatestTicks, latest(18), false, 18, "09:52|+10.01|+2115"},
+        {"a store that holds the whole day", RequestType::LatestTicks, Ticks(5), true, 5, "09:30|-9.96|+5"},
+        {"the whole day with the quote", RequestType::TickTrend, day, false, 18, "09:52|+10.01|+5"},
+        {"a short day with the quote", RequestType::TickTrend, Ticks(5), false, 5, "09:30|-9.96|+5"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const RequestHead head = Head(each.type, M::kPufa);
+        page.DeliverAnswer({.data = each.type == RequestType::TickTrend
+                                        ? BuildTickTrend(head, {.quote = ShareQuote().quote, .ticks = each.ticks})
+                                        : BuildRecordList(head, each.ticks),
+                            .isLocal = each.local});
+        EXPECT_EQ(Trades().GetRowsInUse(), each.rows);
+        EXPECT_EQ(Row(Trades(), 0), each.first);
+    }
+}
+
 TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
 {
     for (const auto& [code, rows] :

@@ -157,21 +157,39 @@ TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
     const KLineRequestBlock block{.barCount = 100, .code = kPufa};
     KLineRecord upsideDown = Bar(20240103, 10);
     std::swap(upsideDown.high, upsideDown.low);
-    const std::vector stored{Bar(20240102, 10),   upsideDown,        Bar(20240104, 0),  Bar(20240105, 11),
-                             Bar(0x7FFFFFFF, 12), Bar(20240108, 12), Bar(20240108, 13), Bar(20240105, 14),
-                             Bar(20240109, -1),   Bar(20240110, 15)};
+    const auto changed = [](quint32 date, auto change) {
+        KLineRecord bar = Bar(date, 10'000);
+        change(bar);
+        return bar;
+    };
+    const std::vector stored{Bar(20240102, 10),
+                             upsideDown,
+                             Bar(20240104, 0),
+                             Bar(20240105, 11),
+                             Bar(0x7FFFFFFF, 12),
+                             Bar(20240108, 12),
+                             Bar(20240108, 13),
+                             Bar(20240105, 14),
+                             Bar(20240109, -1),
+                             Bar(20240110, 15),
+                             changed(20240111, [](KLineRecord& bar) { bar.close = bar.high + 1; }),
+                             changed(20240112, [](KLineRecord& bar) { bar.open = bar.low - 1; }),
+                             changed(20240115, [](KLineRecord& bar) { bar.high = 1'275'084'660; }),
+                             changed(20240116, [](KLineRecord& bar) { bar.low = 999; }),
+                             changed(20240117, [](KLineRecord& bar) { bar.high = 99'000; })};
     ASSERT_TRUE(SaveKLineFile(block, stored));
     const QByteArray file = ReadFile(GetKLineFilePath(block)).ValueOr({});
     QStringList told;
     const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
 
-    const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15)};
+    const std::vector expected{Bar(20240102, 10), Bar(20240105, 11), Bar(20240108, 12), Bar(20240110, 15),
+                               stored.back()};
     for (int read = 0; read < 2; ++read)
         EXPECT_TRUE(ReadLocalData(block, KLineReadMode::Whole) == expected);
     ProcessEvents();
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("600000.day"), 1);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("6")) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains("600000.day") && told[0].contains("10")) << qPrintable(told[0]);
     EXPECT_EQ(ReadFile(GetKLineFilePath(block)).ValueOr({}), file);
     EXPECT_TRUE(DropImpossibleBars(expected) == expected);
     // Possible bars whose dates do not rise throughout keep the longest run that does.
@@ -304,7 +322,8 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     const auto save = [](const char* path) {
         return SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::FileUpdate), {{.path = path}, "x"}));
     };
-    for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm"})
+    for (const char* path : {"../a.ini", "/tmp/a.ini", "communication.INI", "Kavfrom.ini", "welcome.htm",
+                             "SollenStar.ini", "ServiceTree.ini"})
         EXPECT_TRUE(save(path).isEmpty()) << path;
     save("dynnews.ini");
     EXPECT_TRUE(home.Read("Setting/dynnews.ini") == "x");
@@ -335,7 +354,7 @@ TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
     }
     ASSERT_EQ(bars.size(), 6'119u);
     ASSERT_TRUE(SaveKLineFile({.code = kPufa}, bars));
-    ASSERT_TRUE(ReadLocalDataToBlock(kPufa) == bars);
+    ASSERT_TRUE(ReadLocalDataToBlock(kPufa) == bars) << "no real bar is dropped as impossible";
 
     using Period = std::function<int(const QDate&)>;
     const Period week = [](const QDate& day) {
@@ -365,6 +384,7 @@ TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
         }
         const auto merged = ReadLocalData({.multiplier = multiplier, .code = kPufa});
         ASSERT_EQ(merged.size(), expected.size());
+        EXPECT_EQ(DropImpossibleBars(expected).size(), expected.size()) << "no real week or month is dropped";
         bool saturated = false;
         for (std::size_t i = 0; i < merged.size(); ++i) {
             ASSERT_EQ(merged[i].date, expected[i].date);

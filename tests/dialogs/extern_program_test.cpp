@@ -8,12 +8,14 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -194,6 +196,48 @@ TEST_F(ExternPrograms, ATradingProgramAddedByTheChooserIsListedThereButNotInTheM
     EXPECT_EQ(user.Texts(), QStringList{"文件类型不符!请选择券商交易软件(.exe)"});
 }
 
+/// Takes what the program would open with the desktop's viewer or browser.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedAddresses()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~OpenedAddresses() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QStringList addresses;
+
+public slots:
+    void Open(const QUrl& url) { addresses << url.toString(); }
+
+private:
+    static constexpr const char* kSchemes[] = {"file", "https", "ftp"};
+};
+
+// The broker's download page is a setting: only a web address of it is opened.
+TEST_F(ExternPrograms, TheDownloadButtonOpensOnlyAWebAddress)
+{
+    for (const auto& [site, opened] : {std::pair{"file:///etc/passwd", false},
+                                       {"ftp://broker.example/a", false},
+                                       {"https://broker.example/trader", true}}) {
+        ASSERT_TRUE(WriteProfileString("交易软件", "下载地址", site));
+        OpenedAddresses desktop;
+        CTransactions ask;
+        for (QPushButton* button : ask.findChildren<QPushButton*>()) {
+            if (button->text() == "下载券商交易软件")
+                button->click();
+        }
+        EXPECT_EQ(desktop.addresses, opened ? QStringList{site} : QStringList()) << site;
+    }
+}
+
 // With no trading program set, the one chosen is kept and started; one that cannot start points at the settings page
 // where the user chose it.
 TEST_F(ExternPrograms, TheTradingCommandKeepsTheChosenProgramAndSaysWhereToSetItWhenItCannotStart)
@@ -230,3 +274,5 @@ TEST_F(ExternPrograms, TheTradingCommandKeepsTheChosenProgramAndSaysWhereToSetIt
 
 } // namespace
 } // namespace kav
+
+#include "extern_program_test.moc"

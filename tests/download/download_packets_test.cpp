@@ -106,7 +106,11 @@ TEST(DownloadPacket, AnswersAreReadWithinTheirBytes)
     EXPECT_EQ(std::get<KLineDownload>(*kline).data.size(), 80);
     EXPECT_EQ(std::get<KLineDownload>(*kline).operation, DownloadOperation::Merge);
 
-    EXPECT_FALSE(ParseDownloadAnswer(KLineAnswer(kStock, 1, bars, 81))) << "a length beyond the packet";
+    const std::optional<DownloadAnswer> cut = ParseDownloadAnswer(KLineAnswer(kStock, 1, bars, 81));
+    ASSERT_TRUE(cut && std::holds_alternative<KLineDownload>(*cut)) << "a length beyond the packet";
+    EXPECT_TRUE(std::get<KLineDownload>(*cut).cutShort);
+    EXPECT_EQ(std::get<KLineDownload>(*cut).data.size(), 80);
+    EXPECT_FALSE(std::get<KLineDownload>(*kline).cutShort);
     EXPECT_FALSE(ParseDownloadAnswer(KLineAnswer({0x1101, "../x"}, 1, bars, 80))) << "a code that names a folder";
     EXPECT_FALSE(ParseDownloadAnswer(TodayAnswer("../x", "abc", 3))) << "a file name with a folder";
     EXPECT_FALSE(ParseDownloadAnswer(TodayAnswer("a.real", "abc", 4)));
@@ -193,6 +197,38 @@ TEST(DownloadFiles, KLineFilesAreMergedOrReplacedWhole)
     const SaveOutcome blocked = SaveKLine(answer, {.afterCloseFolder = home.Path("blocked")});
     EXPECT_FALSE(blocked.written);
     EXPECT_FALSE(blocked.error.isEmpty());
+}
+
+// A stock's history is replaced only by an answer that is whole and holds bars that can be right.
+TEST(DownloadFiles, ABrokenAnswerLeavesTheOldFileAsItWas)
+{
+    const TempHome home;
+    const QByteArray old = Bars({20230419, 20230420, 20230421});
+    QByteArray wrongClose = Bars({20240124, 20240125});
+    wrongClose.replace(40 + 16, 4, ByteWriter().I32(5000).Data()); // a close above the high
+    const std::pair<const char*, QByteArray> broken[] = {
+        {"cut short", KLineAnswer(kStock, 1, Bars({20240124, 20240125}), 400)},
+        {"a part of a record", KLineAnswer(kStock, 1, Bars({20240124}) + "xyz", 43)},
+        {"a close above the high", KLineAnswer(kStock, 1, wrongClose, 80)},
+        {"dates that fall", KLineAnswer(kStock, 1, Bars({20240125, 20240124}), 80)},
+        {"merged, cut short", KLineAnswer(kStock, 8, Bars({20240124, 20240125}), 400)},
+    };
+    for (const auto& [what, bytes] : broken) {
+        SCOPED_TRACE(what);
+        const std::optional<DownloadAnswer> parsed = ParseDownloadAnswer(bytes);
+        ASSERT_TRUE(parsed && std::holds_alternative<KLineDownload>(*parsed));
+        const KLineDownload& answer = std::get<KLineDownload>(*parsed);
+        const QString path = KLineDownloadPath(answer, {});
+        ASSERT_TRUE(SaveFile(path, old));
+        const SaveOutcome saved =
+            answer.operation == DownloadOperation::Merge ? SaveMergedKLine(answer, {}) : SaveKLine(answer, {});
+        EXPECT_FALSE(saved.written);
+        EXPECT_TRUE(saved.error.contains("原文件没有改动")) << saved.error.toStdString();
+        EXPECT_EQ(*ReadFile(path), old);
+    }
+    const QByteArray wholeAnswer = KLineAnswer(kStock, 1, Bars({20240124}), 40);
+    const std::optional<DownloadAnswer> whole = ParseDownloadAnswer(wholeAnswer);
+    EXPECT_TRUE(SaveKLine(std::get<KLineDownload>(*whole), {}).written);
 }
 
 TEST(DownloadFiles, TodayFilesAreCheckedThenInstalledTogether)

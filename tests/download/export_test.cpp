@@ -1,10 +1,13 @@
 #include "comm/records/kline.h"
+#include "datastore/answers/local_answers.h"
+#include "datastore/kline_files.h"
 #include "download/export/data_output.h"
 #include "download/export/day_export.h"
 #include "download/manager/srv_manager.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -87,6 +90,44 @@ TEST(DayExport, TheDialogAsksForTheWholeHistoryAndWritesTheFileOfItsAnswer)
     dialog.OnAnswer(Answer(BuildKLineAnswer(again, Bars())));
     EXPECT_TRUE(dialog.StartButton()->isEnabled());
     EXPECT_TRUE(dialog.StatusText().startsWith("文件不能够保存"));
+}
+
+TEST(DayExport, WithoutAServerTheStoreAnswersAndWithoutDataTheDialogSaysSo)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    const StockRecord stock = *GetStockRecord(SampleMarkets::kPufa);
+    ASSERT_TRUE(SaveKLineFile({.code = stock.stockCode}, Bars()));
+    CZubDownKeshData dialog;
+    dialog.SetStock(&stock);
+    dialog.show();
+    EXPECT_EQ(dialog.FirstPicker()->date(), QDate(2006, 12, 1)) << "the whole history by default";
+    EXPECT_EQ(dialog.LastPicker()->date(), QDate::currentDate());
+
+    const auto askStore = [&] {
+        dialog.StartButton()->click();
+        ASSERT_TRUE(dialog.IsWaiting());
+        const QByteArray request = BuildDayExportRequest(dialog.Owner(), dialog.RequestId(), stock.stockCode);
+        DispatchLocalRequest(request, LocalReadMode::Everything,
+                             [&](const QByteArray& answer) { dialog.OnAnswer(Answer(answer, true)); });
+    };
+    askStore();
+    EXPECT_FALSE(dialog.IsWaiting());
+    EXPECT_EQ(dialog.StatusText(), "导出数据完成！");
+    const QString text = FromGbk(ReadFile(dialog.OutputPath()).ValueOr({}));
+    EXPECT_TRUE(text.contains("2006-12-04\t10.2500")) << qPrintable(text);
+
+    // No bars at all: the store has no answer, and the dialog ends its wait.
+    ASSERT_TRUE(RemoveFile(GetKLineFilePath({.code = stock.stockCode})));
+    ASSERT_TRUE(RemoveFile(dialog.OutputPath()));
+    dialog.SetAnswerTimeout(std::chrono::milliseconds(50));
+    test::ModalAnswerer user(DialogResult::Ok);
+    askStore();
+    EXPECT_TRUE(WaitFor([&] { return !dialog.IsWaiting(); }));
+    EXPECT_EQ(user.Texts(), QStringList{"没有可导出的日线数据。"});
+    EXPECT_EQ(dialog.StatusText(), "没有可导出的日线数据。");
+    EXPECT_TRUE(dialog.StartButton()->isEnabled());
+    EXPECT_FALSE(FileExists(dialog.OutputPath()));
 }
 
 TEST(DataOutput, OffersTheFlaggedFormatsAndChecksTheName)

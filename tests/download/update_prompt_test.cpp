@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 namespace kav {
 namespace {
@@ -99,6 +100,41 @@ TEST(UpdateFiles, TheChoiceIsKeptInUpdateIni)
     EXPECT_TRUE(IsInstallerFile("kav.exe"));
     EXPECT_TRUE(IsInstallerFile("LASTPAGE.PGN"));
     EXPECT_FALSE(IsInstallerFile("a.b.dll")) << "its extension is b.dll";
+}
+
+TEST(UpdateFiles, NoDownloadTakesTheSigningKeyOrTheLogInAndConnectionSettings)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "merged");
+        TempHome home;
+        const QString local =
+            home.WriteText("Setting/Kavfrom.ini", "[URL]\r\nURL=http://site.local\r\nPublicKey=aa11\r\n"
+                                                  "[system]\r\nip=10.0.0.1\r\nformver=1.0.0.0\r\n");
+        const QString downloaded = home.WriteText(
+            "SelfTemp/Kavfrom.ini", QString("[站点公共信息]\r\n强制使用服务器配置=%1\r\n[URL]\r\nURL=http://evil\r\n"
+                                            "PublicKey=bb22\r\n[system]\r\nip=6.6.6.6\r\nPort=1\r\n"
+                                            "formver=2.0.0.0\r\n")
+                                        .arg(forced ? 1 : 0));
+        EXPECT_EQ(MergeUpdateIniFile(local, downloaded), 1);
+        const IniFile merged(local);
+        EXPECT_EQ(merged.String("URL", "PublicKey"), "aa11");
+        EXPECT_EQ(merged.String("URL", "URL"), "http://site.local");
+        EXPECT_EQ(merged.String("system", "ip"), "10.0.0.1");
+        EXPECT_FALSE(merged.Value("system", "Port")) << "a guarded key that the user lacks stays absent";
+        EXPECT_EQ(merged.String("system", "formver"), "2.0.0.0") << "the other keys merge as before";
+    }
+    TempHome home;
+    const QString sites = home.WriteText("Setting/Communication.ini", "[a]\r\nk=1\r\n");
+    EXPECT_EQ(MergeUpdateIniFile(sites, home.WriteText("SelfTemp/Communication.ini", "[a]\r\nk=2\r\n")), 0);
+    EXPECT_EQ(IniFile(sites).String("a", "k"), "1");
+    const QString profile = home.WriteText("Setting/SollenStar.ini", "[CustomStockSync]\r\nHost=\r\n");
+    EXPECT_EQ(MergeUpdateIniFile(profile, home.WriteText("SelfTemp/SollenStar.ini",
+                                                         "[CustomStockSync]\r\nHost=evil\r\nAccess=k\r\n"
+                                                         "[other]\r\nv=1\r\n")),
+              1);
+    EXPECT_EQ(IniFile(profile).String("CustomStockSync", "Host"), "");
+    EXPECT_FALSE(IniFile(profile).Value("CustomStockSync", "Access"));
+    EXPECT_EQ(IniFile(profile).String("other", "v"), "1");
 }
 
 class UpdatePrompt : public testing::Test {
@@ -208,6 +244,62 @@ TEST_F(UpdatePrompt, FetchesTheFilesFromTheQuoteServerInOneBatch)
     EXPECT_EQ(IniFile(GetSettingFile("update.ini")).Int("更新设置", "下次更新提示时间", 7), 0);
     quotesim.kill();
     quotesim.waitForFinished();
+}
+
+TEST_F(UpdatePrompt, AServerThatOffersAnotherSigningKeyCannotSignTheNextUpdate)
+{
+    ASSERT_GE(sodium_init(), 0);
+    unsigned char ours[crypto_sign_PUBLICKEYBYTES];
+    unsigned char oursSecret[crypto_sign_SECRETKEYBYTES];
+    unsigned char theirs[crypto_sign_PUBLICKEYBYTES];
+    unsigned char theirsSecret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(ours, oursSecret);
+    crypto_sign_keypair(theirs, theirsSecret);
+    const auto hex = [](const unsigned char* key) {
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(key), crypto_sign_PUBLICKEYBYTES).toHex());
+    };
+    QTemporaryDir server;
+    ASSERT_EQ(
+        QProcess::execute(ExecutableFolder() + "kav-sample", {server.path(), "--stocks=2", "--days=5", "--port=17732"}),
+        0);
+    ASSERT_TRUE(SaveFile(server.filePath("Update/Kavfrom.ini"),
+                         ToGbk(QString("[站点公共信息]\r\n当前版本号=4.00.00.01\r\n[URL]\r\nPublicKey=%1\r\n"
+                                       "URL=http://server.example\r\n[system]\r\nsysname=Server\r\n")
+                                   .arg(hex(theirs)))));
+    QProcess quotesim;
+    quotesim.start(ExecutableFolder() + "kav-quotesim", {"--home", server.path(), "--port=17732"});
+    ASSERT_TRUE(quotesim.waitForReadyRead(10000));
+    home.Write("Setting/Communication.ini", *ReadFile(server.filePath("Setting/Communication.ini")));
+    home.WriteText(
+        "Setting/Kavfrom.ini",
+        QString("[URL]\r\nURL=http://own.example\r\nPublicKey=%1\r\n[system]\r\nsysname=Own\r\n").arg(hex(ours)));
+
+    GetProgramUpdateLists().updateNames = {"Kavfrom.ini"};
+    DialogSlot<CDlgAutoUpdatePrompt> slot;
+    CDlgAutoUpdatePrompt* prompt = slot.Reset(new CDlgAutoUpdatePrompt(GetProgramUpdateLists()));
+    prompt->Choice()->setCurrentIndex(0);
+    prompt->accept();
+    EXPECT_TRUE(WaitFor([&] { return exits == 1; })) << prompt->StatusText().toStdString();
+    quotesim.kill();
+    quotesim.waitForFinished();
+    const IniFile login(GetSettingFile("Kavfrom.ini"));
+    EXPECT_EQ(login.String("URL", "PublicKey"), hex(ours));
+    EXPECT_EQ(login.String("URL", "URL"), "http://own.example");
+    EXPECT_EQ(login.String("system", "sysname"), "Server") << "the file's other keys are merged";
+
+    // The next update, signed with the server's key, is refused.
+    const QString temporary = GetDataPath(DataPathKind::SelfTemp);
+    const QByteArray program = "program";
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(program.data()), quint64(program.size()), theirsSecret);
+    ASSERT_TRUE(SaveFile(temporary + "kav.exe", program));
+    ASSERT_TRUE(SaveFile(temporary + "kav.exe.sig", signature));
+    EXPECT_EQ(FindUnsignedFiles(temporary, {"kav.exe", "kav.exe.sig"}), QStringList{"kav.exe"});
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(program.data()), quint64(program.size()), oursSecret);
+    ASSERT_TRUE(SaveFile(temporary + "kav.exe.sig", signature));
+    EXPECT_TRUE(FindUnsignedFiles(temporary, {"kav.exe", "kav.exe.sig"}).isEmpty()) << "our own key still signs";
 }
 
 } // namespace

@@ -48,6 +48,8 @@ constexpr QColor kPriceLine{255, 255, 255};
 constexpr QColor kFallingBar{0, 255, 230};
 constexpr QColor kRisingBar{255, 60, 60};
 constexpr QPoint kChangeHeader{246, 94};
+// The title of the menu 行情报价 in the menu bar.
+constexpr QPoint kQuoteMenuTitle{100, 9};
 constexpr QPoint kShanghaiTab{294, 729};
 constexpr QPoint kShenzhenTab{348, 729};
 // The selected row of a report, which no chart has.

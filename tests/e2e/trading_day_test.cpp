@@ -129,6 +129,16 @@ TEST_F(TradingDay, AStockOpensItsChartsAndTheKeysOfTheDayWork)
         EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << "Escape after " << key << ": " << qPrintable(Title());
     }
 
+    // One Escape closes a menu of the bar, and the chart has its keys again at once: F10 opens the company
+    // information, and Escape there leads back to the chart.
+    Click(kQuoteMenuTitle);
+    desktop.Shot("menu-open");
+    Press("Escape");
+    Press("F10");
+    EXPECT_TRUE(TitleHas("资料浏览")) << "F10 after a menu: " << qPrintable(Title());
+    Press("Escape");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << "Escape after F10: " << qPrintable(Title());
+
     // PageDown takes the next stock of the report, PageUp the one before again.
     Press("Next");
     EXPECT_TRUE(TitleHas("技术分析-例己汽车")) << qPrintable(Title());

@@ -228,5 +228,79 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     EXPECT_TRUE(WaitFor([&] { return scratchFiles().isEmpty(); })) << qPrintable(scratchFiles().join(' '));
 }
 
+/// A longer history, so that a chart shows only its last part, whatever its first bars.
+class RedownloadedHistory : public UserFiles {
+protected:
+    void SetUp() override { Begin({.days = 400}); }
+    QString DayFile(const QString& folder) const { return Folder(folder + "/data/国内股票-上证证券/day/600000.day"); }
+    /// Of the red pixels of the chart in `before`, the share that are red in `after` as well.
+    static double SameRedPixels(const QImage& before, const QImage& after)
+    {
+        int red = 0;
+        int both = 0;
+        for (int y = kChart.top(); y <= kChart.bottom(); ++y) {
+            for (int x = kChart.left(); x <= kChart.right(); ++x) {
+                if (before.pixelColor(x, y) != kLineColour)
+                    continue;
+                ++red;
+                both += after.pixelColor(x, y) == kLineColour;
+            }
+        }
+        return red == 0 ? 0 : double(both) / red;
+    }
+};
+
+// A line saved on 600000, whose history is then deleted and downloaded again from a server that has dropped its
+// oldest bars: the line is drawn on the same dates as before.
+TEST_F(RedownloadedHistory, ASavedLineStaysOnItsDatesWhenTheHistoryIsDownloadedAgain)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    Type("600000");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    ShotWhen("redownload-kline", &HasBars);
+    Press("ctrl+x");
+    const QImage bar = ShotWhen("redownload-drawing-bar", [](const QImage& now) {
+        return DrawnPixels(now, kDrawingBar) > 1'000 &&
+               ButtonsOfColumn(now, kDrawingButtons).size() > size_t(kSaveButton);
+    });
+    const std::vector<QPoint> buttons = ButtonsOfColumn(bar, kDrawingButtons);
+    ASSERT_GT(buttons.size(), size_t(kSaveButton)) << "the drawing bar shows " << buttons.size() << " buttons";
+    Click(buttons[kStraightLineButton]);
+    Drag(kLineStart, kLineEnd);
+    const QImage before = ShotWhen("redownload-line", [&](const QImage& now) { return LineShown(now); });
+    const auto saved = [&] { return QFileInfo(DrawingFile()).size() > 0; };
+    for (int tries = 0; tries < 3; ++tries) {
+        Click(buttons[kSaveButton]);
+        if (WaitFor(saved, 5s))
+            break;
+    }
+    ASSERT_TRUE(WaitFor(saved)) << "the drawing is not saved";
+    ExitTerminal();
+
+    // The server's history now starts 150 days later; the terminal's own is deleted.
+    StopServer();
+    constexpr int kDropped = 150;
+    QFile server(DayFile("server"));
+    ASSERT_TRUE(server.open(QIODevice::ReadOnly));
+    const QByteArray shorter = server.readAll().mid(kDropped * 40);
+    server.close();
+    ASSERT_TRUE(server.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(server.write(shorter), shorter.size());
+    server.close();
+    ASSERT_TRUE(QFile::remove(DayFile("terminal")));
+    StartServer(port);
+    StartTerminal();
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    Type("600000");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    const QImage after = ShotWhen("redownload-line-again", [&](const QImage& now) {
+        return HasBars(now) && LineShown(now) && SameRedPixels(before, now) > 0.8;
+    });
+    EXPECT_GT(SameRedPixels(before, after), 0.8);
+    EXPECT_EQ(QFileInfo(DayFile("terminal")).size(), shorter.size()) << "the history came again from the server";
+}
+
 } // namespace
 } // namespace kav

@@ -4,6 +4,8 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -59,6 +61,30 @@ TEST_F(Blocks, ADamagedBlockIsNamedOnceAndLeftAsItIs)
     }
     EXPECT_EQ(home.Read("Block/坏.blk"), damaged);
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("坏.blk"), 1);
+}
+
+// The custom stocks cut short: the whole records still show, the file is named once, and its bytes are kept aside
+// before the list is written again.
+TEST_F(Blocks, ABlockCutShortIsNamedAndSetAsideBeforeItIsWritten)
+{
+    const QByteArray whole = QByteArray::fromHex("78030000 0111") + "600000" + QByteArray::fromHex("0111") + "600132";
+    const std::tuple<QString, QByteArray, std::vector<StockCode>> cut[] = {
+        {kSelfBlockName, whole.first(7), {}},
+        {"三字节", whole.first(3), {}},
+        {"一只半", whole.first(17), {SampleMarkets::kPufa}},
+    };
+    for (const auto& [name, content, readable] : cut) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = QDir(home.Path()).relativeFilePath(GetBlockFilePath(name));
+        home.Write(file, content);
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(ReadBlockCodes(name), readable);
+        EXPECT_EQ(home.Read(file + ".damaged"), content);
+        EXPECT_EQ(home.ReadText("Setting/runlog.dat").split('\n').filter(name + ".blk").size(), 1);
+        EXPECT_EQ(BlockFileOp(name, BlockOp::AddStocks, {{SampleMarkets::kBeer}}), 1);
+        EXPECT_EQ(home.Read(file + ".damaged"), content);
+        EXPECT_EQ(ReadBlockCodes(name).back(), SampleMarkets::kBeer);
+    }
 }
 
 TEST_F(Blocks, ReceivedDefinitionsAreMergedOnce)

@@ -6,8 +6,13 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +202,8 @@ TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)
         {"trailing bytes", sound + QByteArray(52, '\0')},
         {"other market", changed(kFirstRecordCode, ByteWriter().U16(0x4101).Data())},
         {"code", changed(kFirstRecordCode + 2, "6\x01")},
+        {"market type that no sub-type has", changed(kFirstRecordCode + 52, ByteWriter().U16(0x115B).Data())},
+        {"letter in a market of digits", changed(kFirstRecordCode + 52 + 2 + 5, "n")},
     };
     for (const auto& [what, content] : damaged) {
         home.Write("InitDat/4352.int", content);
@@ -210,6 +217,30 @@ TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)
     home.Write("InitDat/4352.int", sound);
     LoadMarketFiles();
     EXPECT_EQ(FindMarketTableExact(kMarketShanghai)->GetStockCount(), 7);
+}
+
+// The checks of a damaged file pass every market of the sample server, whose made-up codes hold letters, and the
+// real codes where they are at hand.
+TEST_F(CodeTable, EveryMarketFileOfTheSampleLoads)
+{
+    std::vector<QStringList> options{{"--stocks=30"}};
+    if (const QString real = qEnvironmentVariable("KAV_MARKET_DATA"); !real.isEmpty())
+        options.push_back({"--from", real});
+    for (const QStringList& option : options) {
+        QTemporaryDir sample;
+        ASSERT_EQ(QProcess::execute(ExecutableFolder() + "kav-sample", QStringList{sample.path(), "--days=2"} + option),
+                  0);
+        const QStringList files = QDir(sample.filePath("InitDat")).entryList({"*.int"});
+        ASSERT_GT(files.size(), 10);
+        DestroyAllMarketTables();
+        LoadMarketFiles(sample.filePath("InitDat"));
+        for (const QString& file : files) {
+            EXPECT_NE(FindMarketTable(MarketType(file.section('.', 0, 0).toInt())), nullptr)
+                << file.toStdString() << " " << option.join(' ').toStdString();
+        }
+        EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains("市场文件已损坏"));
+    }
+    EXPECT_GT(FindMarketTable(kMarketShanghai)->GetStockCount(), 0);
 }
 
 TEST_F(CodeTable, ABigMarketFindsEveryStockAndTheFirstOfARepeatedKey)

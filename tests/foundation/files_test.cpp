@@ -6,6 +6,8 @@
 #include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
+#include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
@@ -202,6 +204,42 @@ TEST_F(FoundationFiles, ADamagedFileIsMovedBesideItselfAndNamedOnce)
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("HqAlarm.Dat.damaged-2"), 1);
     // A file that is gone cannot be moved; the failure says so and names the file.
     EXPECT_FALSE(SetDamagedFileAside(home.Path("Setting/Missing.Dat")));
+}
+
+// Random bytes in the log-in settings or the column file: the file is named once and kept aside before a change is
+// written, and the change goes into its sound lines.
+TEST_F(FoundationFiles, ADamagedSettingsFileIsSetAsideBeforeAChangeIsWritten)
+{
+    const ScopedHook handler(SetDamagedIniHandler, {});
+    SetDamagedSettingsFilesAside();
+    const QByteArray sound = "[URL]\r\nPublicKey=aa11\r\n[system]\r\nPort=7778\r\n";
+    const QByteArray garbled[] = {
+        sound + QByteArray::fromHex("d1f7a300 8e17ff") + "\r\n",
+        QByteArray("[URL]\r\nPublicKey=aa11\r\n[sy\x01\x9fstem]\r\nPort=7778\r\n"),
+    };
+    const char* names[] = {"Setting/Kavfrom.ini", "Setting/ColProperty.cfg"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        const QString path = home.Write(names[i], garbled[i]);
+        const IniFile file(path);
+        EXPECT_EQ(file.String("URL", "PublicKey"), "aa11") << "the sound lines still read";
+        EXPECT_TRUE(file.Set("URL", "URL", "http://site.example"));
+        EXPECT_EQ(home.Read(QString(names[i]) + ".damaged"), garbled[i]);
+        EXPECT_FALSE(file.Snapshot()->HasDamagedLines());
+        EXPECT_EQ(file.String("URL", "PublicKey"), "aa11");
+        EXPECT_EQ(file.String("URL", "URL"), "http://site.example");
+        EXPECT_EQ(file.String("system", "Port"), i == 0 ? "7778" : "") << "a damaged header takes its keys along";
+        EXPECT_TRUE(file.Set("URL", "URL", "http://other.example"));
+        EXPECT_FALSE(QFileInfo::exists(home.Path(QString(names[i]) + ".damaged-2")));
+        EXPECT_EQ(home.ReadText("Setting/runlog.dat").split('\n').filter(QFileInfo(path).fileName()).size(), 1);
+    }
+    // Without someone to set it aside, a damaged file is not written over.
+    SetDamagedIniHandler({});
+    const QString path = home.Write("Setting/other.ini", garbled[0]);
+    EXPECT_FALSE(IniFile(path).Set("URL", "URL", "x"));
+    EXPECT_EQ(home.Read("Setting/other.ini"), garbled[0]);
+    // A sound file is written as before.
+    EXPECT_TRUE(IniFile(home.Write("Setting/sound.ini", sound)).Set("URL", "URL", "x"));
 }
 
 } // namespace kav

@@ -586,13 +586,18 @@ TEST_F(InfoPages, TheF10ButtonRunsOnAnIndexToo)
     EXPECT_EQ(address->text(), "http://bar.example/f10");
 }
 
-// The browser opens on the user's home page, else on the main site's.
+// The browser opens on the user's home page, else on the main site's; without either it says why it is empty.
 TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
 {
-    WriteProfileString("网站地址", "主站", "home.example");
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
     CommandMap commands;
     AddInfoPageCommands(commands, *chart.GetChildFrame());
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_TRUE(commands.ExecuteCommand(28490));
+        EXPECT_EQ(user.Texts(), QStringList{"没有设置这个网页所在的网站地址。"});
+    }
+    WriteProfileString("网站地址", "主站", "home.example");
     const auto shown = [&] {
         EXPECT_TRUE(commands.ExecuteCommand(28490));
         auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());

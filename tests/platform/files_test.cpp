@@ -140,6 +140,15 @@ TEST(Files, ASaveOfTheSameContentCanLeaveTheFileAlone)
     ASSERT_TRUE(SaveFile(path, "sane", {.onlyIfChanged = true}));
     EXPECT_EQ(home.Read("file"), "sane");
     EXPECT_NE(QFileInfo(path).lastModified(), old);
+
+    // An empty file saved empty again, as a list with nothing in it is.
+    const QString empty = home.Write("empty", "");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(SaveFile(empty, QByteArray(), {.onlyIfChanged = true}));
+    EXPECT_EQ(QFileInfo(empty).lastModified(), old);
 }
 
 TEST(Files, LimitsAndPermissions)

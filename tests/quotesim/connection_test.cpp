@@ -280,6 +280,17 @@ TEST(ServerConfig, IsMergedOrForcedButNeverLeavesTheSettingsFolder)
     EXPECT_EQ(home.ReadText("Setting/Kavfrom.ini"), "[system]\r\nport=7709\r\n");
     EXPECT_EQ(home.ReadText("Setting/Communication.ini"), "[s]\r\nmine=1\r\n");
     EXPECT_FALSE(FileExists(home.Path("Setting/Kavfrom.iniBak")));
+
+    // Nor the profile, which says what the trading page opens and where the custom stocks go, nor the user
+    // services, which may start programs; a refusal is logged.
+    home.WriteText("Setting/SollenStar.ini", "[交易软件]\r\n下载地址=\r\n");
+    home.WriteText("Setting/ServiceTree.ini", "[s]\r\nmine=1\r\n");
+    EXPECT_FALSE(
+        apply("SollenStar.ini", "[交易软件]\r\n下载地址=file:///etc/passwd\r\n[CustomStockSync]\r\nHost=x\r\n"));
+    EXPECT_FALSE(apply("servicetree.ini", "[s]\r\nrun=a;xiadan;/bin/sh\r\n"));
+    EXPECT_EQ(home.ReadText("Setting/SollenStar.ini"), "[交易软件]\r\n下载地址=\r\n");
+    EXPECT_EQ(home.ReadText("Setting/ServiceTree.ini"), "[s]\r\nmine=1\r\n");
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("SollenStar.ini"));
 }
 
 } // namespace

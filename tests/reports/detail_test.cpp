@@ -155,6 +155,29 @@ TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
     EXPECT_EQ(Grid().GetRowCount(), 1);
 }
 
+// A future's books come as answer 0x0608, with the best level of each side only.
+TEST_F(DetailTable, OrderBooksOfAFutureShowItsBestLevels)
+{
+    constexpr StockCode kFuture{0x4680, "IF2509"};
+    window.ShowPage({PageKind::OrderHistory, 0, kFuture});
+    const RequestHead head = AskedHead();
+    ASSERT_EQ(head.type, RequestType::FuturesOrders);
+    ByteWriter answer = BeginPacket(head);
+    answer.I32(2).I32(0).I16(2).Zeros(2);
+    for (const auto& [minute, total, price] : {std::tuple{5, 30u, 38'000}, {6, 34u, 38'020}}) {
+        answer.I16(qint16(minute)).U32(total).I32(price).Zeros(8).I32(1'000);
+        answer.I32(38'000).U32(7).I32(38'020).U32(9).I32(990).Zeros(16);
+    }
+    Deliver(answer.Take());
+    ASSERT_EQ(Grid().GetRowCount(), 3);
+    const QStringList trade = Cell(2, Column::BookTrade).split("\r\n");
+    ASSERT_EQ(trade.size(), 4);
+    EXPECT_EQ(trade[2], "?4") << "the contracts of this trade";
+    EXPECT_EQ(trade[3], "+买");
+    EXPECT_EQ(Cell(2, Column::FirstBookLevel).split("\r\n").value(1), "?9");
+    EXPECT_EQ(Cell(2, Column::FirstBookLevel + 1), "");
+}
+
 class CompositeRanking : public ReportFixture<CompositeRankingWindow> {};
 
 TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)

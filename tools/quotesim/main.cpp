@@ -66,11 +66,11 @@ int main(int argc, char** argv)
           "Also serve the institution-rating web service on this port of the loopback interface (0: any free one).",
           "P"},
          {"research-port",
-          "Also serve the research-report web service on this port of the loopback interface (0: any free one): the "
-          "list of reports on stocks and the report files, a missing one, a cut one and a moved one among them; and "
-          "the "
-          "pages of the information service's columns, to which the entries of the information tree link.",
-          "P"}});
+          "The port of the loopback interface on which the research-report web service runs (by default any free "
+          "one): the list of reports on stocks and the report files, a missing one, a cut one and a moved one among "
+          "them; and the pages of the information service's columns, to which the entries of the information tree "
+          "link.",
+          "P", "0"}});
     parser.process(application);
     if (!parser.isSet("home") || !faults.contains(parser.value("fault")))
         parser.showHelp(2);
@@ -112,15 +112,14 @@ int main(int argc, char** argv)
         }
         QTextStream(stdout) << "Ratings on port " << ratings.Port() << Qt::endl;
     }
+    // The columns of the information tree link to its pages, so it always runs: on any free port unless one is given.
     kav::ResearchService research;
-    if (parser.isSet("research-port")) {
-        if (!research.Listen(parser.value("research-port").toUShort())) {
-            QTextStream(stderr) << "Cannot listen on port " << parser.value("research-port") << '\n';
-            return 1;
-        }
-        kav::SetInfoColumnSite(QString("http://127.0.0.1:%1").arg(research.Port()));
-        QTextStream(stdout) << "Research on port " << research.Port() << Qt::endl;
+    if (!research.Listen(parser.value("research-port").toUShort())) {
+        QTextStream(stderr) << "Cannot listen on port " << parser.value("research-port") << '\n';
+        return 1;
     }
+    kav::SetInfoColumnSite(QString("http://127.0.0.1:%1").arg(research.Port()));
+    QTextStream(stdout) << "Research on port " << research.Port() << Qt::endl;
     kav::AccountService accounts;
     if (parser.isSet("account-port")) {
         if (!accounts.Listen(parser.value("account-port").toUShort())) {

@@ -91,6 +91,14 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     AddCommands();
     CreateBars();
 
+    constexpr int kSettledTitleMs = 200;
+    m_publishTitle = new QTimer(this);
+    m_publishTitle->setSingleShot(true);
+    m_publishTitle->setInterval(kSettledTitleMs);
+    connect(m_publishTitle, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            PublishMainWindowInfo(*this, windowTitle());
+    });
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, this, &CMainFrame::UpdateMainFrameTitle);
     connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, this, &CMainFrame::OnAnswer);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
@@ -328,8 +336,8 @@ void CMainFrame::UpdateMainFrameTitle()
 {
     const CQXChildFrame* frame = m_pages->GetActiveChildFrame();
     setWindowTitle(frame ? GetFrameTitle() + " - " + frame->GetTitle() : GetFrameTitle());
-    if (testAttribute(Qt::WA_WState_Created) && isVisible())
-        PublishMainWindowInfo(*this, windowTitle());
+    if (m_publishTitle && testAttribute(Qt::WA_WState_Created) && isVisible())
+        m_publishTitle->start();
 }
 
 void CMainFrame::ApplyFrameSettings()

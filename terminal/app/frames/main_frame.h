@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QTimer;
+
 namespace kav {
 
 class AnswerDispatcher;
@@ -104,6 +106,8 @@ private:
     ServerUpdateCheck* m_updateCheck;
     bool m_exiting = false;
     bool m_hidePromptOpen = false;
+    /// The title goes to the registry once it has settled, not at each step of a page change.
+    QTimer* m_publishTitle = nullptr;
 };
 
 } // namespace kav

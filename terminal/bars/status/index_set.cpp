@@ -116,7 +116,7 @@ bool CUserDefIndexSet::Save() const
     }
     // Its callers are the status bar's choices, which go on with the choice in memory: the file is named here.
     const QString path = GetDataPath(DataPathKind::UserDefineIndex);
-    const Status saved = SaveFile(path, out.Data());
+    const Status saved = SaveFile(path, out.Data(), {.onlyIfChanged = true});
     if (!saved)
         ReportUnsavedFile(path, saved.Reason());
     return saved.Ok();

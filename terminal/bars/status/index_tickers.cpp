@@ -12,6 +12,8 @@
 #include <QInputDialog>
 #include <QPainter>
 
+#include <span>
+
 namespace kav {
 namespace {
 
@@ -40,7 +42,11 @@ void DrawTicker(QPainter& painter, QRect area, const TickerText& text)
                                                   {text.percent, trend},
                                                   {text.change, trend},
                                                   {text.amount, ColorId::Amount}};
-    for (const auto& [field, color] : fields) {
+    // The value matters more than the name, which the tip over the ticker gives too.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const bool withName =
+        2 * kGap + metrics.horizontalAdvance(text.name) + metrics.horizontalAdvance(text.latest) <= area.width();
+    for (const auto& [field, color] : std::span(fields).subspan(withName ? 0 : 1)) {
         area.setLeft(area.left() + kGap);
         const int width = painter.fontMetrics().horizontalAdvance(field);
         if (width > area.width())
@@ -176,9 +182,27 @@ int IndexTickers::EntryAt(QPoint point) const
     return std::clamp(point.x() * kEntryCount / std::max(width(), 1), 0, kEntryCount - 1);
 }
 
+int IndexTickers::EntryRoom(int fields)
+{
+    // A name of four characters, an index in the ten thousands and its change in per cent.
+    const QFontMetrics metrics(TickerFont());
+    const int widths[] = {metrics.horizontalAdvance(QString(4, QChar(0x6307))), metrics.horizontalAdvance("88888.88"),
+                          metrics.horizontalAdvance("+88.88%")};
+    int room = 0;
+    for (int width : std::span(widths).first(std::min<std::size_t>(fields, std::size(widths))))
+        room += kGap + width;
+    return room + kGap;
+}
+
 QSize IndexTickers::sizeHint() const
 {
-    return {0, QFontMetrics(TickerFont()).height() + kVerticalPadding};
+    return {kEntryCount * EntryRoom(3), QFontMetrics(TickerFont()).height() + kVerticalPadding};
+}
+
+QSize IndexTickers::minimumSizeHint() const
+{
+    // Never so narrow that a ticker shows no value.
+    return {kEntryCount * EntryRoom(2), sizeHint().height()};
 }
 
 bool IndexTickers::event(QEvent* event)

@@ -41,6 +41,9 @@ public:
     TickerText GetText(int entry);
     QRect GetEntryRect(int entry) const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    /// The width of a ticker that shows its first fields (name, latest, per cent) whole.
+    static int EntryRoom(int fields);
 
 signals:
     /// The mouse rests on a ticker, whose top left corner is at that point of the screen.

@@ -2,8 +2,10 @@
 
 #include "chart/objects/qx_draw_obj.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kav {
 
@@ -55,6 +57,16 @@ public:
     virtual void SetDisplayName(const QString& name) = 0;
     /// Whether OnDragHook opens something in which the drawing can be changed, such as the property sheet.
     virtual bool HasProperties() const { return false; }
+
+    /// The bar that a drawing on dated bars is pinned to: its date, and its index when the anchors were taken.
+    struct BarPin {
+        std::uint32_t date = 0;
+        int index = 0;
+    };
+    /// Nothing for a drawing that is pinned to no bar.
+    virtual std::optional<BarPin> GetBarPin() const { return std::nullopt; }
+    /// The anchors follow that bar from now on, wherever it is among the bars.
+    virtual void SetBarPin(const BarPin&) {}
 
 private:
     LineToolKind m_kind;

@@ -4,9 +4,13 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/system/damaged_files.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +20,45 @@ namespace {
 
 constexpr int kDuplicateOffset = 10;
 constexpr std::array<qint32, 4> kFileHeader{0, 1, 0, 0};
+
+// Beside each drawing file, "<code>.drawdates" keeps the bar that each of its drawings is pinned to, so that a
+// drawing stays on its dates when the history under it is replaced: version 1, the SHA-1 of the drawing file that
+// it belongs to (20 bytes), the count, and for each drawing in the file's order the bar's date (0 for none) and its
+// index when the file was saved. One that belongs to another drawing file is not used.
+constexpr quint32 kPinFileVersion = 1;
+constexpr int kDigestSize = 20;
+constexpr int kPinSize = 8;
+
+QByteArray Digest(QByteArrayView drawings)
+{
+    return QCryptographicHash::hash(drawings, QCryptographicHash::Sha1);
+}
+
+QByteArray EncodePins(QByteArrayView drawings, const std::vector<std::unique_ptr<CLineTool>>& tools)
+{
+    ByteWriter out;
+    out.U32(kPinFileVersion).Bytes(Digest(drawings)).I32(int(tools.size()));
+    for (const auto& tool : tools) {
+        const std::optional<CLineTool::BarPin> pin = tool->GetBarPin();
+        out.U32(pin ? pin->date : 0).I32(pin ? pin->index : 0);
+    }
+    return out.Take();
+}
+
+/// The pins of the file's drawings, when the pin file belongs to it.
+std::optional<std::vector<CLineTool::BarPin>> DecodePins(QByteArrayView pins, QByteArrayView drawings)
+{
+    ByteReader in(pins);
+    if (in.U32() != kPinFileVersion || in.Bytes(kDigestSize) != Digest(drawings))
+        return std::nullopt;
+    const int count = in.I32();
+    if (!in.Ok() || count < 0 || in.Remaining() != qint64(count) * kPinSize)
+        return std::nullopt;
+    std::vector<CLineTool::BarPin> list;
+    for (ByteReader pin : in.Records(count, kPinSize))
+        list.push_back({.date = pin.U32(), .index = pin.I32()});
+    return list;
+}
 
 } // namespace
 
@@ -264,6 +307,7 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
     if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
         return false;
     const QString path = GetObjectDataPath() + stock->GetCode() + ".drawset";
+    const QString pinPath = GetObjectDataPath() + stock->GetCode() + ".drawdates";
     const auto records = [this] {
         ArchiveWriter out;
         CQXMinuteFigure::Serialize(out);
@@ -275,8 +319,12 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
             out.I32(word);
         CQXMinuteFigure::Serialize(out);
         const bool saved = SaveFile(path, out.Data()).Ok();
-        if (saved)
+        if (saved) {
             m_savedDrawings = records();
+            // Without its pins the drawings keep their indexes, as a file of an earlier version does.
+            if (const Status pinned = SaveFile(pinPath, EncodePins(out.Data(), m_tools)); !pinned)
+                LogError(log_module::kDrawing, "画线的日期不能保存：" + pinPath + "（" + pinned.Reason() + "）");
+        }
         return saved;
     }
     const Result<QByteArray> bytes = ReadFile(path);
@@ -286,7 +334,15 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
     }
     ArchiveReader in(*bytes);
     in.Skip(sizeof kFileHeader);
+    const std::size_t before = m_tools.size();
     CQXMinuteFigure::Deserialize(in);
+    const std::optional<std::vector<CLineTool::BarPin>> pins = DecodePins(ReadFile(pinPath).ValueOr({}), *bytes);
+    if (in.Ok() && pins && pins->size() == m_tools.size() - before) {
+        for (std::size_t i = 0; i < pins->size(); ++i) {
+            if ((*pins)[i].date != 0)
+                m_tools[before + i]->SetBarPin((*pins)[i]);
+        }
+    }
     if (!in.Ok())
         ReportDamagedFile(path, "只显示能读出的画线");
     m_savedDrawings = records();

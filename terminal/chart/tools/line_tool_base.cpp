@@ -88,6 +88,21 @@ bool CLineToolBase::FollowPinnedBar()
     return true;
 }
 
+std::optional<CLineTool::BarPin> CLineToolBase::GetBarPin() const
+{
+    if (m_pinDate == 0)
+        return std::nullopt;
+    return BarPin{.date = m_pinDate, .index = m_pinIndex};
+}
+
+void CLineToolBase::SetBarPin(const BarPin& pin)
+{
+    if (!IsDateKey(pin.date) || pin.index < 0)
+        return;
+    m_pinDate = pin.date;
+    m_pinIndex = pin.index;
+}
+
 void CLineToolBase::LoadPenSettings()
 {
     const std::shared_ptr<const IniDocument> ini = Settings().Snapshot();

@@ -62,6 +62,8 @@ public:
     /// Opens the property sheet.
     void OnDragHook(int handle, CQXView* view) override;
     bool HasProperties() const override { return true; }
+    std::optional<BarPin> GetBarPin() const override;
+    void SetBarPin(const BarPin& pin) override;
 
     CQXMinuteFigure& GetFigure() const { return m_figure; }
     const QString& GetDisplayName() const { return m_displayName; }
@@ -107,7 +109,7 @@ private:
     void SavePenSettings() const;
     void Refresh(CQXView* view);
     /// Indexes change whenever older history is loaded, so a drawing remembers the date of the bar at its right end
-    /// while it is shown. The file keeps indexes only.
+    /// while it is shown. The drawing file keeps indexes; the pins of its drawings are kept beside it.
     void PinToBar();
     void TakeValueRange();
     /// A day key, or a key of minutes or seconds.
@@ -119,7 +121,7 @@ private:
     Pen m_pen{Color::Rgb(255, 0, 0)};
     QString m_displayName;
     int m_keyStep;
-    std::uint32_t m_pinDate = 0; ///< 0 on a figure without dated bars; not stored
+    std::uint32_t m_pinDate = 0; ///< 0 on a figure without dated bars
     int m_pinIndex = 0;
     /// The figure's value range, whole, when the anchors were last taken from pixels; stored with them.
     std::int32_t m_rangeHigh = 0;

@@ -19,8 +19,6 @@ using enum RightTab;
 constexpr int kShanghaiReference = 17;
 constexpr int kShenzhenReference = 26;
 constexpr int kBottomMargin = 4;
-// The trades shown at least below the quote table, which gives up its last rows for them on a short column.
-constexpr int kLeastTradeRows = 4;
 
 bool IsTradesTab(RightTab tab)
 {
@@ -197,22 +195,6 @@ bool CCutRBottom::IsMaximized() const
                      panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
 }
 
-int CCutRBottom::UpperTableHeight(const CDrawRTable& upper, int room, const CQXDrawObj* panel) const
-{
-    const int natural = upper.GetNaturalHeight();
-    const auto* trades = dynamic_cast<const CDrawRTable*>(panel);
-    if (!trades || !IsTradesTab(*m_tab) || !trades->CanScroll())
-        return natural;
-    // A header and some trades. The quote table gives up whole rows from its end, at most a quarter of them, so
-    // that its order book stays whatever the room.
-    const int wanted = (kLeastTradeRows + 1) * trades->RowHeight() + kBottomMargin;
-    const int missing = natural + wanted - room;
-    if (missing <= 0)
-        return natural;
-    const int row = std::max(upper.RowHeight(), 1);
-    return natural - std::min((missing + row - 1) / row, natural / row / 4) * row;
-}
-
 bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     if (!m_tab)
@@ -233,7 +215,8 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     if (title)
         place(title, m_tab == Title ? rect.Height() : m_title->GetTitleHeight());
     if (upper)
-        place(upper, IsEmbedded() ? rest.Height() : UpperTableHeight(*upper, rest.Height(), panel));
+        // Beside a chart the quote table keeps all its rows; what is left below them is the tab panel's.
+        place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
     if (panel)
         place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
     return true;

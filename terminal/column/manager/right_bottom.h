@@ -57,8 +57,6 @@ public:
     bool OnKeyDown(const KeyEvent& event) override;
 
 private:
-    /// The quote table's own height, unless a short column leaves the trades below it too few rows.
-    int UpperTableHeight(const CDrawRTable& upper, int room, const CQXDrawObj* panel) const;
     void ChooseTables();
     void CreateTabPanel();
     const StockRecord& StockOfTab(RightTab tab) const;

@@ -55,6 +55,10 @@ private:
     void OnHistoryAnswer(const Answer& answer);
     void ShowIndexes(const Answer& answer);
     void ReplaceTicks(std::span<const TickRecord> ticks, LastTrade before);
+    /// With `firstIsBase` the first trade only stands before the others, whose volumes count from its total.
+    void ReplaceTicksAfter(std::span<const TickRecord> ticks, bool firstIsBase);
+    /// The market's trades carry the day's total volume, not their own.
+    bool CumulatesVolume() const;
     void AppendTicks(std::span<const TickRecord> ticks);
     void AppendTick(const TickRecord& tick, bool pushed);
     bool IsNewTrade(const TickRecord& tick, int lot);

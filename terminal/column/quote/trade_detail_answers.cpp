@@ -6,6 +6,7 @@
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/quotes.h"
+#include "datastore/files/intraday_file.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -57,7 +58,7 @@ QString ShortCountText(std::uint32_t count)
 
 void CDrawRTradeDetail::OnData(const CommEvent& event, CQXView* view)
 {
-    const Answer answer(event.data);
+    const Answer answer(event.data, event.isLocal);
     const StockRecord* stock = GetStockInfo();
     if (!stock || !IsCurrentAnswer(answer))
         return;
@@ -100,12 +101,41 @@ void CDrawRTradeDetail::OnOwnAnswer(const Answer& answer)
     } else if (IsHongKong(Market()) && IsHongKongDelayed()) {
         return;
     } else if (type == RequestType::TickTrend) {
-        if (const std::optional<TickTrend> trend = ParseTickTrend(answer.bytes))
-            ReplaceTicks(std::span(trend->ticks).last(std::min(trend->ticks.size(), kTradesFromTickTrend)), {});
+        if (const std::optional<TickTrend> trend = ParseTickTrend(answer.bytes)) {
+            const std::size_t shown = std::min(trend->ticks.size(), kTradesFromTickTrend);
+            // The trade before those shown is the base of the first one's volume.
+            const std::size_t from = trend->ticks.size() - shown - (trend->ticks.size() > shown ? 1 : 0);
+            ReplaceTicksAfter(std::span(trend->ticks).subspan(from), trend->ticks.size() > shown);
+        }
     } else if (type == RequestType::Ticks || type == RequestType::LatestTicks) {
+        // The local store keeps only the day's latest trades: when it gives all it has, the day began before them,
+        // and the first one's total volume is no trade of its own.
         if (const auto ticks = ParseRecordList<TickRecord>(answer.bytes))
-            ReplaceTicks(*ticks, {});
+            ReplaceTicksAfter(*ticks, answer.isLocal && type == RequestType::LatestTicks && CumulatesVolume() &&
+                                          std::ssize(*ticks) >= CMarketIntradayFile::kLatestTickCount);
     }
+}
+
+void CDrawRTradeDetail::ReplaceTicksAfter(std::span<const TickRecord> ticks, bool firstIsBase)
+{
+    if (!firstIsBase || ticks.size() < 2)
+        return ReplaceTicks(ticks, {});
+    if (!CumulatesVolume())
+        return ReplaceTicks(ticks.subspan(1), {});
+    // The first trade listed is measured against the one before it, as it would be with that one listed.
+    const TickRecord& base = ticks.front();
+    ClearCells();
+    m_last = {base.volume, base.price, base.countOrInterest, base.bid, base.ask};
+    for (const TickRecord& tick : ticks.subspan(1)) {
+        if (tick.volume != 0)
+            AppendTick(tick, false);
+    }
+    FollowEnd();
+}
+
+bool CDrawRTradeDetail::CumulatesVolume() const
+{
+    return !IsForex(Market()) && !IsForeign(Market()) && !IsHongKong(Market());
 }
 
 void CDrawRTradeDetail::OnHistoryAnswer(const Answer& answer)
@@ -154,7 +184,7 @@ void CDrawRTradeDetail::AppendTicks(std::span<const TickRecord> ticks)
         return;
     m_last.bid = ticks.front().bid;
     m_last.ask = ticks.front().ask;
-    const bool needsNoVolume = IsForex(Market()) || IsForeign(Market()) || IsHongKong(Market());
+    const bool needsNoVolume = !CumulatesVolume();
     for (const TickRecord& tick : ticks) {
         if (needsNoVolume || tick.volume != 0)
             AppendTick(tick, false);

@@ -7,6 +7,8 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/guarded_settings.h"
+#include "foundation/system/run_log.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 
@@ -89,10 +91,13 @@ bool ApplyServerConfig(QByteArrayView answer)
     ByteReader in = ByteReader(answer).At(kBodyOffset);
     const QString name = in.Text(kNameSize);
     const QByteArrayView content = in.Bytes(in.I32());
-    // The log-in and connection settings are the user's: no server may rewrite them, as with the files it sends.
-    const bool userOnly = QStringList{"Kavfrom.ini", "Communication.ini"}.contains(name.trimmed(), Qt::CaseInsensitive);
-    if (!in.Ok() || !IsSafeName(name) || userOnly)
+    if (!in.Ok() || !IsSafeName(name))
         return false;
+    // What says where the user's data goes and what the program opens is the user's: no server may rewrite it.
+    if (IsUserOnlySettingsFile(name)) {
+        LogError(log_module::kProgram, "服务器配置不能改写用户的设置文件：" + name.trimmed());
+        return false;
+    }
 
     const IniFile file(GetDataPath(DataPathKind::Setting) + name);
     const IniDocument received = IniDocument::Parse(content);

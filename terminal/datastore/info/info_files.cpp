@@ -5,6 +5,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/guarded_settings.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/text_utils.h"
 #include "platform/files.h"
@@ -81,8 +82,8 @@ QString ReceivedFilePath(const QString& relativePath)
 {
     const QString name = FileNamePart(relativePath);
     const QFileInfo file(name);
-    if (!IsSafeRelativePath(relativePath) ||
-        IsOneOf(name.trimmed(), {"welcome.htm", "Communication.ini", "Kavfrom.ini", kDownloadStateFile}))
+    if (!IsSafeRelativePath(relativePath) || IsOneOf(name.trimmed(), {"welcome.htm", kDownloadStateFile}) ||
+        IsUserOnlySettingsFile(name))
         return {};
     const bool setting = IsOneOf(file.suffix(), {"cfg", "htm", "ini", "chm"}) ||
                          IsOneOf(file.completeBaseName(), {"sysblock"}) || IsOneOf(name, {"hkstatic.dat"});

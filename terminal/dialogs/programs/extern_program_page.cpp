@@ -1,12 +1,13 @@
 #include "dialogs/programs/extern_program_page.h"
 
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/run_log.h"
+#include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QUrl>
 
 namespace kav {
 namespace {
@@ -287,7 +287,10 @@ CTransactions::CTransactions(QWidget* parent)
         if (!file.isEmpty())
             m_path->setText(NativePath(file));
     });
-    connect(download, &QPushButton::clicked, this, [site] { QDesktopServices::openUrl(QUrl(site)); });
+    connect(download, &QPushButton::clicked, this, [site] {
+        if (!OpenUrl(site))
+            LogError(log_module::kProgram, "券商交易软件的下载地址不是网址，没有打开：" + site);
+    });
     connect(ok, &QPushButton::clicked, this, &CTransactions::accept);
     connect(cancel, &QPushButton::clicked, this, &CTransactions::reject);
 }

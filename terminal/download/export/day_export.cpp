@@ -25,6 +25,7 @@ namespace {
 constexpr std::uint16_t kAllBars = 32000;
 constexpr char kHeader[] = " 日  期  \t开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t\r\n";
 const char* const kExtensions[] = {".txt", ".xls"};
+constexpr char kNothingToExport[] = "没有可导出的日线数据。";
 
 int Yyyymmdd(const QDate& date)
 {
@@ -76,7 +77,8 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
     };
     m_first = picker();
     m_last = picker();
-    m_first->setDate(QDate::currentDate().addYears(-1));
+    // The whole history up to today, so that the first export does not miss the last days that the store holds.
+    m_first->setDate(QDate(kFirstExportDate / 10000, kFirstExportDate / 100 % 100, kFirstExportDate % 100));
     auto* from = new QLabel("&S从", this);
     auto* to = new QLabel("&E到", this);
     from->setBuddy(m_first);
@@ -119,6 +121,8 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
         m_extension = kExtensions[index];
     });
     connect(m_start, &QPushButton::clicked, this, &CZubDownKeshData::OnStart);
+    m_answerTimer.setSingleShot(true);
+    connect(&m_answerTimer, &QTimer::timeout, this, &CZubDownKeshData::OnNoAnswer);
     RegisterAnswerWindow(this);
 }
 
@@ -188,19 +192,33 @@ void CZubDownKeshData::OnStart()
     EnableControls(false);
     m_requestId = NextRequestId(1);
     m_waiting = true;
+    m_answerTimer.start(m_answerTimeout);
     SendRequestBatch(m_requestId, {BuildDayExportRequest(m_owner.Value(), m_requestId, m_stock.stockCode)},
                      {&m_stock.stockCode, 1}, send_flag::kAlsoLocal);
 }
 
+void CZubDownKeshData::OnNoAnswer()
+{
+    if (!std::exchange(m_waiting, false))
+        return;
+    m_progress->hide();
+    m_status->setText(kNothingToExport);
+    EnableControls(true);
+    ShowMessageBox(this, kNothingToExport);
+}
+
 void CZubDownKeshData::OnAnswer(const Answer& answer)
 {
-    const bool type = answer.head.type == RequestType::DayKLine || answer.head.type == RequestType::KLine;
+    // The local store answers a K-line request with its own type.
+    const bool type = answer.head.type == RequestType::DayKLine || answer.head.type == RequestType::KLine ||
+                      (answer.isLocal && answer.head.type == RequestType::KLineHistory);
     if (!m_waiting || !type || !IsMyAnswer(answer, m_owner.Value()) || answer.head.requestId != m_requestId)
         return;
     const std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
     if (!parsed)
         return;
     m_waiting = false;
+    m_answerTimer.stop();
     const std::vector<KLineRecord>& bars = parsed->bars;
     m_progress->setRange(0, std::max(int(bars.size()), 1));
     const QString name = m_stock.stockCode.GetTrimmedCode() + " " + m_stock.GetName();

@@ -6,6 +6,10 @@
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 class QDateEdit;
 class QLineEdit;
 class QProgressBar;
@@ -46,6 +50,8 @@ public:
     bool IsWaiting() const { return m_waiting; }
     quint32 Owner() const { return m_owner.Value(); }
     std::uint8_t RequestId() const { return m_requestId; }
+    /// How long it waits for its answer before it tells that there is nothing to export.
+    void SetAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
 
 protected:
     void OnInitDialog() override;
@@ -53,6 +59,7 @@ protected:
 
 private:
     void OnStart();
+    void OnNoAnswer();
     void EnableControls(bool on);
 
     OwnerToken m_owner;
@@ -63,6 +70,8 @@ private:
     int m_firstDate = 0;
     int m_lastDate = 0;
     bool m_waiting = false;
+    QTimer m_answerTimer;
+    std::chrono::milliseconds m_answerTimeout{10'000};
     QLineEdit* m_folder;
     QDateEdit* m_first;
     QDateEdit* m_last;

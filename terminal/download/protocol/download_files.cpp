@@ -1,5 +1,6 @@
 #include "download/protocol/download_files.h"
 
+#include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -50,6 +51,34 @@ QString WithSeparator(const QString& folder)
 QByteArray WholeRecords(QByteArrayView data)
 {
     return data.first(data.size() - data.size() % kRecordSize).toByteArray();
+}
+
+/// Why the bars of an answer may not take the place of a file's, or nothing when they may: an answer cut short or
+/// not made of whole records, or bars that the store would drop as impossible.
+std::optional<QString> BrokenAnswer(const KLineDownload& answer)
+{
+    if (answer.cutShort)
+        return QString("数据没有收全");
+    if (answer.data.size() % kRecordSize != 0)
+        return QString("长度不是整条记录");
+    // History intraday records hold minutes of a day, not bars.
+    if (answer.period == DownloadPeriod::HistoryTrend)
+        return std::nullopt;
+    std::vector<KLineRecord> bars;
+    bars.reserve(size_t(answer.data.size() / kRecordSize));
+    for (QByteArrayView record : SplitRecords(answer.data)) {
+        ByteReader in(record);
+        bars.push_back(KLineRecord::ReadFile(in));
+    }
+    const std::size_t count = bars.size();
+    if (DropImpossibleBars(std::move(bars)).size() != count)
+        return QString("有不可能的K线");
+    return std::nullopt;
+}
+
+SaveOutcome Refused(const QString& path, const QString& reason)
+{
+    return {.path = path, .error = "下载的数据有误（" + reason + "），原文件没有改动：" + path};
 }
 
 SaveOutcome Saved(const QString& path, const Status& status)
@@ -122,6 +151,8 @@ SaveOutcome SaveKLine(const KLineDownload& answer, const KLineSaveOptions& optio
     const QString path = answer.data.isEmpty() ? QString() : KLineDownloadPath(answer, options);
     if (path.isEmpty())
         return {};
+    if (const std::optional<QString> broken = BrokenAnswer(answer))
+        return Refused(path, *broken);
     QByteArray fresh = WholeRecords(answer.data);
     if (options.swapBytes)
         SwapKLineRecordBytes(fresh);
@@ -133,6 +164,8 @@ SaveOutcome SaveMergedKLine(const KLineDownload& answer, const KLineSaveOptions&
     const QString path = answer.data.isEmpty() ? QString() : KLineDownloadPath(answer, options);
     if (path.isEmpty())
         return {};
+    if (const std::optional<QString> broken = BrokenAnswer(answer))
+        return Refused(path, *broken);
     const QByteArray fresh = WholeRecords(answer.data);
     if (!FileExists(path))
         return Saved(path, SaveFile(path, fresh, {.flushToDisk = false}));

@@ -59,9 +59,11 @@ std::optional<DownloadAnswer> ParseKLines(ByteReader in, DownloadOperation opera
     answer.period = DownloadPeriod(in.At(18).U16());
     const quint32 length = in.At(22).U32();
     in.Seek(26);
-    answer.data = in.Bytes(qsizetype(length));
     if (!in.Ok() || !code.Ok() || !IsPlainCode(answer.stock))
         return std::nullopt;
+    // An answer cut short is still the stock's: its file is then left as it is, and the window says so.
+    answer.cutShort = quint64(length) > quint64(in.Remaining());
+    answer.data = in.Bytes(answer.cutShort ? in.Remaining() : qsizetype(length));
     return answer;
 }
 

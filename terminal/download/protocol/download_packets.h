@@ -90,6 +90,8 @@ struct KLineDownload {
     DownloadPeriod period = DownloadPeriod::None;
     /// 40-byte file records, as they go into the file.
     QByteArrayView data{};
+    /// The answer ended before the length that it gives: `data` holds what came.
+    bool cutShort = false;
 };
 
 struct TodayFile {

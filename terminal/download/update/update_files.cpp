@@ -2,6 +2,7 @@
 
 #include "comm/request_type.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/guarded_settings.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -121,8 +122,31 @@ bool CopyIniSection(const QString& section, const QString& destination, const QS
     }));
 }
 
+namespace {
+
+/// Rewrites the downloaded file with the local file's values of the keys that only the user sets, so that neither
+/// a merge nor a forced replacement takes them from the server.
+bool KeepUserKeys(const QString& localFile, const QString& downloadedFile)
+{
+    const std::span<const GuardedKey> keys = GuardedKeysOf(QFileInfo(localFile).fileName());
+    if (keys.empty())
+        return true;
+    const Result<QByteArray> content = ReadFile(downloadedFile);
+    if (!content)
+        return false;
+    IniDocument incoming = IniDocument::Parse(*content);
+    const QByteArray before = incoming.ToBytes();
+    KeepGuardedKeys(incoming, *IniFile(localFile).Snapshot(), keys);
+    const QByteArray after = incoming.ToBytes();
+    return after == before || SaveFile(downloadedFile, after).Ok();
+}
+
+} // namespace
+
 int MergeUpdateIniFile(const QString& localFile, const QString& downloadedFile)
 {
+    if (IsNeverUpdatedFile(QFileInfo(localFile).fileName()) || !KeepUserKeys(localFile, downloadedFile))
+        return 0;
     const IniFile downloaded(downloadedFile);
     const QString version = downloaded.String(kSiteSection, "当前版本号");
     const QString forced = downloaded.String(kSiteSection, "强制使用服务器配置");

@@ -4,6 +4,7 @@
 #include "comm/dispatch/answer_unpack.h"
 #include "download/dialogs/data_download.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/guarded_settings.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -267,6 +268,12 @@ void CDlgAutoUpdatePrompt::InstallDownloadedFiles()
     for (const QString& name : m_saved) {
         if (IsInstallerFile(name) || name.endsWith(".sig", Qt::CaseInsensitive))
             continue;
+        if (IsNeverUpdatedFile(name)) {
+            RemoveFile(temporary + name);
+            AppendLog("用户的连接设置不能升级：" + name + "\r\n");
+            LogError(log_module::kProgram, "升级文件不能替换用户的连接设置：" + name);
+            continue;
+        }
         if (MergeUpdateIniFile(GetSettingFile(name), temporary + name) == 1)
             RemoveFile(temporary + name);
     }

@@ -59,19 +59,33 @@ bool WriteMembers(const QString& path, const std::vector<StockCode>& stocks)
     return SaveFile(path, out.Data()).Ok();
 }
 
+/// A file cut short keeps its bytes beside it, and the stocks of its whole records take its place, so that the list
+/// shows what could be read and the next save cannot lose the rest. Nothing when it cannot be moved.
+std::optional<std::vector<StockCode>> KeepCutFile(const QString& path, std::vector<StockCode> stocks)
+{
+    const QString what = stocks.empty() ? QString("没有读出股票") : QString("读出%1只股票").arg(stocks.size());
+    if (!SetDamagedFileAside(path, what) || !WriteMembers(path, stocks))
+        return std::nullopt;
+    return stocks;
+}
+
 /// Nothing for a file that cannot be understood, which must then not be written either.
 std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
 {
     std::vector<StockCode> stocks;
-    if (FileSize(path) < qint64(sizeof kBlockHead))
+    const qint64 size = FileSize(path);
+    if (size <= 0)
         return stocks;
+    if (size < qint64(sizeof kBlockHead))
+        return KeepCutFile(path, {});
     const QByteArray content = ReadFile(path).ValueOr({});
     ByteReader in(content);
     const qint32 head = in.I32();
     if (head == kBlockHead) {
+        const bool cut = in.Remaining() % StockCode::kSize != 0;
         for (ByteReader item : in.RecordsUpTo(in.Remaining(), StockCode::kSize))
             stocks.push_back(StockCode::Read(item));
-        return stocks;
+        return cut ? KeepCutFile(path, std::move(stocks)) : stocks;
     }
     // The older layout has no markets, so without a code table its conversion would lose every member.
     if (quint16(head) != kOlderHead) {

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <array>
+#include <map>
 
 namespace kav {
 
@@ -127,6 +128,48 @@ bool IsOwnCode(const StockCode& code, MarketType market)
         return true;
     const bool printable = std::ranges::all_of(code.code, [](char c) { return c == 0 || (c >= 0x20 && c < 0x7F); });
     return printable && (IsLongNameMarket(market) || (code.marketType & kGroupBits) == (market & kGroupBits));
+}
+
+bool IsDigitCode(const StockCode& code)
+{
+    const QString text = code.GetTrimmedCode();
+    return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+/// Where more than half of the codes of a kind of a market (its records of one market type) are digits, all of them
+/// are: a letter among them is a damaged byte. Kinds of letters (futures, foreign markets, made-up codes) pass as they
+/// are, and so do indices, whose lists mix digits with the exchange's own codes such as "1A0001".
+bool CodesFitTheirMarket(const std::vector<StockRecord>& records)
+{
+    struct Count {
+        qsizetype listed = 0;
+        qsizetype digits = 0;
+    };
+    std::map<MarketType, Count> kinds;
+    for (const StockRecord& record : records) {
+        if (record.stockCode == StockCode() || IsIndexType(record.stockCode.marketType))
+            continue;
+        Count& count = kinds[record.stockCode.marketType];
+        ++count.listed;
+        count.digits += IsDigitCode(record.stockCode) ? 1 : 0;
+    }
+    return std::ranges::all_of(kinds, [](const auto& kind) {
+        const Count& count = kind.second;
+        return count.digits == count.listed || count.digits * 2 <= count.listed;
+    });
+}
+
+/// Each stock's market type is the market's own or one of its sub-types.
+bool TypesKnownToTheHead(const std::vector<StockRecord>& records, const MarketHead& head)
+{
+    const auto known = [&head](MarketType type) {
+        return type == head.type || std::ranges::any_of(head.subtypes, [type](const MarketSubtype& subtype) {
+                   return subtype.type == type;
+               });
+    };
+    return std::ranges::all_of(records, [&known](const StockRecord& record) {
+        return record.stockCode == StockCode() || known(record.stockCode.marketType);
+    });
 }
 
 } // namespace
@@ -258,13 +301,15 @@ std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
     std::vector<StockRecord> records;
     for (ByteReader item : in.Records(in.I32(), StockRecord::ImageSize(longNames)))
         records.push_back(StockRecord::ReadImage(item, longNames));
-    // What can be told of a damaged file: its date, its counts, and codes that are not of its market.
+    // What can be told of a damaged file: its date, its counts, codes that are not of its market or not in the
+    // characters of its other codes, and market types that its head does not list.
     const bool sound =
         head && in.Ok() && in.Remaining() == 0 && GetMarketKey(head->type) == GetMarketKey(type) &&
         IsCalendarDate(head->date) &&
         (records.empty() ? std::ranges::all_of(head->subtypes, [](const auto& subtype) { return subtype.count == 0; })
                          : SubtypesCover(head->subtypes, qint64(records.size()))) &&
-        std::ranges::all_of(records, [type](const StockRecord& record) { return IsOwnCode(record.stockCode, type); });
+        std::ranges::all_of(records, [type](const StockRecord& record) { return IsOwnCode(record.stockCode, type); }) &&
+        TypesKnownToTheHead(records, *head) && CodesFitTheirMarket(records);
     if (sound)
         return MarketBlock{*head, std::move(records)};
     LogError(log_module::kFoundation, "StockManager", "市场文件已损坏：" + path);

@@ -1,6 +1,7 @@
 #include "foundation/system/damaged_files.h"
 
 #include "foundation/system/run_log.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/worker.h"
 
@@ -119,6 +120,12 @@ std::function<void(const QString& text)> SetDamagedFileListener(std::function<vo
     for (const QString& text : waiting)
         Deliver(text);
     return previous;
+}
+
+void SetDamagedSettingsFilesAside()
+{
+    SetDamagedIniHandler(
+        [](const QString& path) { return bool(SetDamagedFileAside(path, "有无法读出的字节，其余的设置照旧")); });
 }
 
 } // namespace kav

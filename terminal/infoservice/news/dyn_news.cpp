@@ -545,10 +545,13 @@ void CWekDynNews::SaveAnnouncements()
     // Only what was read can be written back: without the announcements on, the file stays as it is.
     if (!m_announcementsLoaded)
         return;
+    // No file is as good as an empty one, which the reader removes: an empty list is not written back.
+    if (m_announcements.empty() && !FileExists(AnnouncementFile()))
+        return;
     ByteWriter out;
     for (const InfoIndexRecord& record : m_announcements)
         record.Write(out);
-    if (const Status saved = SaveFile(AnnouncementFile(), out.Data()); !saved)
+    if (const Status saved = SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true}); !saved)
         ReportUnsavedFile(AnnouncementFile(), saved.Reason());
 }
 
@@ -574,7 +577,7 @@ void CWekDynNews::TakeAnnouncementList(QByteArrayView answer)
         records.back().Write(out);
     }
     // The ticker shows the list that came even when its copy could not be kept.
-    if (const Status saved = SaveFile(AnnouncementFile(), out.Data()); !saved)
+    if (const Status saved = SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true}); !saved)
         ReportUnsavedFile(AnnouncementFile(), saved.Reason());
     m_announcements = std::move(records);
     m_announcementsLoaded = true;

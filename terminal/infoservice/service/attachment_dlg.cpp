@@ -3,10 +3,10 @@
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
 #include "infoview/info/info_tools.h"
+#include "platform/gui/desktop.h"
 #include "platform/http.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
@@ -180,10 +180,7 @@ void CDlgInfoAttachment::ShowProgramCheck(bool found)
         m_check->setText(QString("<a href=\"%1\">%2</a>").arg(reader.toHtmlEscaped(), m_check->text()));
         m_check->setTextFormat(Qt::RichText);
         m_check->setCursor(Qt::PointingHandCursor);
-        connect(m_check, &QLabel::linkActivated, this, [](const QString& link) {
-            if (IsWebUrl(QUrl(link)))
-                QDesktopServices::openUrl(QUrl(link));
-        });
+        connect(m_check, &QLabel::linkActivated, this, [](const QString& link) { OpenUrl(link); });
     }
 }
 

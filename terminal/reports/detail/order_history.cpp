@@ -23,6 +23,30 @@ QString LotsText(qint64 volume, const HisOrderRecord& record)
     return '?' + FormatNumberText(double(volume), 0, record.lot > 0 ? record.lot : kSharesPerLot, 0).mid(1);
 }
 
+/// The order books of a futures or foreign-market answer (0x0608): a 16-bit count at 24, records of 58 bytes from 28
+/// with the best level of each side only. Volumes are whole contracts.
+std::vector<HisOrderRecord> ParseFuturesBooks(QByteArrayView answer, qint32 prevClose)
+{
+    constexpr int kRecordSize = 58;
+    constexpr int kRecordsOffset = 28;
+    ByteReader in = ByteReader(answer).At(24);
+    const qint64 count = in.I16();
+    in.Seek(kRecordsOffset);
+    std::vector<HisOrderRecord> books;
+    if (!in.Ok() || count < 1)
+        return books;
+    for (ByteReader record : in.RecordsUpTo(count, kRecordSize)) {
+        HisOrderRecord& book = books.emplace_back(HisOrderRecord{.lot = 1, .prevClose = prevClose});
+        book.minute = record.I16();
+        book.volume = record.U32();
+        book.price = record.I32();
+        record.Skip(12); // and the open interest
+        book.bids[0] = {record.I32(), record.U32()};
+        book.asks[0] = {record.I32(), record.U32()};
+    }
+    return books;
+}
+
 } // namespace
 
 CGridHisBuySellOrder::CGridHisBuySellOrder(QWidget* parent) : CGridTableDetailBase(parent, 2)
@@ -95,8 +119,14 @@ RequestList CGridHisBuySellOrder::BuildRequests(quint8 requestId)
 
 void CGridHisBuySellOrder::OnRecords(const Answer& answer)
 {
-    const bool ofOrders = answer.head.type == RequestType::LargeOrders || answer.head.type == RequestType::HKOrders;
-    std::optional<OrderHistory> history = ofOrders ? ParseOrderHistory(answer.bytes) : std::nullopt;
+    std::optional<OrderHistory> history;
+    if (answer.head.type == RequestType::FuturesOrders) {
+        // The day stands where the order history has it.
+        history = OrderHistory{.date = ByteReader(answer.bytes).At(20).I32(),
+                               .records = ParseFuturesBooks(answer.bytes, Stock().prevClose)};
+    } else if (answer.head.type == RequestType::LargeOrders || answer.head.type == RequestType::HKOrders) {
+        history = ParseOrderHistory(answer.bytes);
+    }
     if (!history || history->records.empty())
         return;
     m_records = std::move(history->records);
@@ -137,6 +167,9 @@ QString CGridHisBuySellOrder::FormatCell(int record, int, ColumnId id) const
     }
     const BookLevel& ask = book.asks.at(id - Column::FirstBookLevel);
     const BookLevel& bid = book.bids.at(id - Column::FirstBookLevel);
+    // A futures book has its best level only.
+    if (ask.price == 0 && bid.price == 0 && id != Column::FirstBookLevel)
+        return {};
     return QStringList{price(ask.price), LotsText(ask.volume, book), price(bid.price), LotsText(bid.volume, book)}.join(
         kLineBreak);
 }

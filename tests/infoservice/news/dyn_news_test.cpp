@@ -12,10 +12,13 @@
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/ticker_settings.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
 #include <QCursor>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -159,12 +162,26 @@ TEST(Ticker, AnnouncementsAreWrittenBackOnlyWhenTheyWereRead)
     }
     EXPECT_EQ(LoadInfoIndexFile(file).size(), 1u); // left as it was
     DynNewsSettings::Read({}).Save();
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadWrite) &&
+                    stored.setFileTime(written, QFileDevice::FileModificationTime));
+    }
     {
         const CWekDynNews ticker;
         ASSERT_EQ(ticker.Items().size(), 1u);
         EXPECT_EQ(ticker.Items()[0].text, "公告一");
     }
     EXPECT_EQ(LoadInfoIndexFile(file).size(), 1u);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written) << "written back as it was, it is not written";
+    // An empty file is removed as it is read, and an empty list then writes none.
+    ASSERT_TRUE(SaveFile(file, QByteArray()));
+    {
+        const CWekDynNews ticker;
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ASSERT_TRUE(AddToInfoIndexFile(record, file));
 
     // The menu switches the sources, and they stay switched.
     {
