@@ -673,6 +673,21 @@ TEST_F(CompileDataInTheProgram, APickingWhoseFormulaThrowsEndsAsFailedAndItsWind
         m_home.ReadText("Setting/runlog.dat").contains("ConditionSelect other Exception: KAVBROKEN：数据读不出"));
     ProcessEvents(); // the status line takes its height
     Screenshot(*window, "picking-failed");
+
+    // The next run that goes well says what it found.
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (const QList<QListWidgetItem*> found = list->findItems("MACD金叉", Qt::MatchExactly); !found.isEmpty())
+            list->setCurrentItem(found.front());
+    }
+    window->findChild<QLineEdit*>()->clear();
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == "执行选股")
+            button->click();
+    }
+    EXPECT_TRUE(grid->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
+    EXPECT_TRUE(grid->RunFailure().isEmpty());
+    EXPECT_TRUE(grid->SummaryText().startsWith("条件选股,共选中")) << qPrintable(grid->SummaryText());
     window->close();
 }
 

@@ -5,8 +5,10 @@
 #include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/port_hold.h"
 #include "tests/support/temp_home.h"
@@ -65,6 +67,18 @@ TEST(IndexSet, KeepsAChangedIndexAndSetsADamagedFileAside)
         ASSERT_TRUE(set.SetCurrentMarket(kGroupDomestic));
         EXPECT_TRUE(CUserDefIndexSet().Load());
     }
+
+    // A choice that cannot be saved stays for this run, and the file is named.
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
+    ASSERT_TRUE(RemoveFile(path) && MakeFolder(path));
+    CUserDefIndexSet set;
+    EXPECT_FALSE(set.SetCurrentMarket(kGroupFutures));
+    EXPECT_EQ(set.GetCurrentMarket(), kGroupFutures);
+    ProcessEvents();
+    const QStringList unsaved = told.filter("文件未能保存"); // the files set aside above come first
+    ASSERT_EQ(unsaved.size(), 1);
+    EXPECT_TRUE(unsaved[0].startsWith("文件未能保存：UserDefineIndex/UserDefineIndex.dat（")) << qPrintable(unsaved[0]);
 }
 
 TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)

@@ -114,7 +114,12 @@ bool CUserDefIndexSet::Save() const
         for (const StockRecord& entry : record.entries)
             entry.Store(out);
     }
-    return SaveFile(GetDataPath(DataPathKind::UserDefineIndex), out.Data(), {.onlyIfChanged = true}).Ok();
+    // Its callers are the status bar's choices, which go on with the choice in memory: the file is named here.
+    const QString path = GetDataPath(DataPathKind::UserDefineIndex);
+    const Status saved = SaveFile(path, out.Data(), {.onlyIfChanged = true});
+    if (!saved)
+        ReportUnsavedFile(path, saved.Reason());
+    return saved.Ok();
 }
 
 } // namespace kav

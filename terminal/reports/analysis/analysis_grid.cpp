@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -342,7 +343,6 @@ std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command
     // A run begins with no results and no columns: none of the run before stays among its figures.
     ClearResults(true, true);
     m_resultColumns.clear();
-    m_runFailure.clear();
     m_running = true;
     return request;
 }
@@ -581,6 +581,7 @@ void CGridReportAnalysisBase::SetResultColumns(std::vector<ResultColumn> columns
 
 void CGridReportAnalysisBase::OnCalcFinished(quint16 /*flags*/)
 {
+    m_runFailure = std::exchange(m_failureOfRun, QString());
     if (m_runFailure.isEmpty())
         ShowSummary();
     else
@@ -591,7 +592,7 @@ void CGridReportAnalysisBase::OnCalcFinished(quint16 /*flags*/)
 
 void CGridReportAnalysisBase::OnCalcFailed(quint16 /*flags*/, const QString& reason)
 {
-    m_runFailure = reason;
+    m_failureOfRun = reason;
 }
 
 int CGridReportAnalysisBase::FindColumnByName(const QString& name) const

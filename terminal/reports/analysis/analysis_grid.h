@@ -245,6 +245,7 @@ private:
     std::map<int, ValueKind> m_columnKinds;
     bool m_running = false;
     QString m_runFailure;
+    QString m_failureOfRun; ///< told while the run goes, taken at its end
     QString m_dateText;
     QString m_summaryText;
 };
