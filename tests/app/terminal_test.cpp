@@ -1026,6 +1026,31 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
     EXPECT_EQ(GetCustomStocks()->Stocks(), std::vector{other});
 }
 
+TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
+{
+    // The futures group holds the open-end funds too (0x4650, before the futures contracts of 0x4500), and the
+    // sample market has no table of Hong Kong indexes (0x2300).
+    const struct {
+        CommandId command;
+        QString stock; ///< empty: the command is off, and the page stays as it was
+        PageKind kind;
+    } cases[] = {
+        {42105, "IC2509", PageKind::TradeDetail}, {42106, "IC2509", PageKind::PriceVolume},
+        {42114, "IC2509", PageKind::StockKLine},  {42152, "EURUSD", PageKind::TradeDetail},
+        {42154, "EURUSD", PageKind::StockKLine},  {42171, {}, PageKind::StockTrend},
+    };
+    for (const auto& [command, stock, kind] : cases) {
+        SCOPED_TRACE(command);
+        Window().OpenStockByCode("600000");
+        Window().RouteCommand(PageCommand::TrendPage);
+        ASSERT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
+        EXPECT_EQ(StateOf(command).enabled, !stock.isEmpty());
+        Window().RouteCommand(command);
+        EXPECT_EQ(StockShown().trimmed(), stock.isEmpty() ? "600000" : stock);
+        EXPECT_EQ(View().GetPageParam().kind, kind);
+    }
+}
+
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(BarCommand::SystemIndication).enabled);
