@@ -43,7 +43,6 @@ public:
     quint32 U32() { return Read<quint32>(); }
     qint32 I32() { return Read<qint32>(); }
     quint64 U64() { return Read<quint64>(); }
-    qint64 I64() { return Read<qint64>(); }
     float F32() { return Read<float>(); }
     double F64() { return Read<double>(); }
 
@@ -135,7 +134,6 @@ public:
     ByteWriter& U32(quint32 value) { return Write(value); }
     ByteWriter& I32(qint32 value) { return Write(value); }
     ByteWriter& U64(quint64 value) { return Write(value); }
-    ByteWriter& I64(qint64 value) { return Write(value); }
     ByteWriter& F32(float value) { return Write(value); }
     ByteWriter& F64(double value) { return Write(value); }
 

@@ -199,11 +199,6 @@ void Canvas::Arc(const Rect& box, QPoint start, QPoint end)
     Stroke(Brush::Null(), [&] { m_painter->drawArc(OutlineOf(box), sweep.start, sweep.span); });
 }
 
-void Canvas::SetPixel(int x, int y, Color color)
-{
-    Fill({x, y, x + 1, y + 1}, InkColor(color));
-}
-
 void Canvas::Rectangle(const Rect& rect)
 {
     const Rect box = rect.Normalized();
@@ -249,13 +244,6 @@ void Canvas::FillRect(const Rect& rect, const Brush& brush)
 void Canvas::FillSolidRect(const Rect& rect, Color color)
 {
     Fill(rect.Normalized(), FillColor(color));
-}
-
-void Canvas::FillSolidRects(std::span<const Rect> rects, Color color)
-{
-    const Color used = FillColor(color);
-    for (const Rect& rect : rects)
-        Fill(rect.Normalized(), used);
 }
 
 void Canvas::FillRgn(const QRegion& region, const Brush& brush)

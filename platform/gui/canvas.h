@@ -51,7 +51,6 @@ public:
     MixMode SetMixMode(MixMode mode);
 
     const Pen& GetPen() const { return m_tools.pen; }
-    const Brush& GetBrush() const { return m_tools.brush; }
     const Font& GetFont() const { return m_tools.font; }
     Color GetTextColor() const { return m_tools.textColor; }
     Color GetBkColor() const { return m_tools.backColor; }
@@ -66,7 +65,6 @@ public:
     void MoveTo(int x, int y) { MoveTo({x, y}); }
     void LineTo(QPoint point);
     void LineTo(int x, int y) { LineTo({x, y}); }
-    QPoint GetCurrentPosition() const { return m_position; }
     void DrawLine(QPoint from, QPoint to);
     void DrawLine(int x1, int y1, int x2, int y2) { DrawLine({x1, y1}, {x2, y2}); }
     void DrawLines(std::span<const QLine> lines);
@@ -74,7 +72,6 @@ public:
     /// The part of the ellipse in `box` that runs counter-clockwise from the ray through `start`
     /// to the ray through `end`; the whole ellipse when they are the same.
     void Arc(const Rect& box, QPoint start, QPoint end);
-    void SetPixel(int x, int y, Color color);
 
     // Shapes, outlined with the current pen and filled with the current brush.
     void Rectangle(const Rect& rect);
@@ -87,7 +84,6 @@ public:
     // Fills and frames that bring their own colour.
     void FillRect(const Rect& rect, const Brush& brush);
     void FillSolidRect(const Rect& rect, Color color);
-    void FillSolidRects(std::span<const Rect> rects, Color color);
     void FillRgn(const QRegion& region, const Brush& brush);
     void FillPolygon(std::span<const QPoint> points, Color color);
     void FillGradient(const Rect& rect, Color from, Color to, Qt::Orientation direction);
@@ -112,8 +108,6 @@ public:
     /// Places the text in the rectangle and returns its height.
     int DrawText(const QString& text, const Rect& rect, TextFormat format);
     QSize GetTextExtent(const QString& text) const { return m_tools.font.TextSize(text); }
-    /// See Font::TextBounds.
-    Rect CalcTextRect(const QString& text, const Rect& bounds, TextFormat format) const;
 
 protected:
     /// The colour really used for a pen or text, and for a brush or fill.

@@ -91,9 +91,4 @@ int Canvas::DrawText(const QString& text, const Rect& rect, TextFormat format)
     return used.height();
 }
 
-Rect Canvas::CalcTextRect(const QString& text, const Rect& bounds, TextFormat format) const
-{
-    return m_tools.font.TextBounds(text, bounds, format);
-}
-
 } // namespace kav

@@ -18,7 +18,6 @@ public:
     /// Replaces the combination registered before. Shift, Control and Alt count; Num Lock and Caps Lock do not.
     bool Register(QKeyCombination key);
     void Unregister();
-    bool IsRegistered() const { return m_keycode != 0; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -82,6 +82,7 @@
 #include "views/view_classes.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_include_dlg.h"
+#include "watch/custom/custom_stock_sync.h"
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
@@ -423,6 +424,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             RunPeriodRanking(*main, beginDate, endDate);
     });
+    // A page's "删除自选股" goes the way of the frame's: the list tells the custom-stock service too.
+    CViewCutPage::SetCustomStockRemover([main = QPointer(&frame)](const StockCode& stock) {
+        CustomStockSync* custom = GetCustomStocks();
+        if (custom && custom->Remove(stock) == CustomStockOutcome::NotSaved && main)
+            ShowMessageBox(main, "自选股保存失败！", "Kavlo", {.icon = MessageIcon::Warning});
+    });
 }
 
 void UnwireMainFrame()
@@ -447,6 +454,7 @@ void UnwireMainFrame()
     SetErrorPromptSink({});
     SetProgramExitRequest({});
     CAreaStatisticsDlg::SetRankingOpener({});
+    CViewCutPage::SetCustomStockRemover({});
 }
 
 } // namespace kav

@@ -36,7 +36,6 @@ public:
     ToolBarLayout GetLayout() const;
     /// Puts the buttons of the layout on the bar, in its order; a command the bar has no button for is left out.
     void SetLayout(const ToolBarLayout& layout);
-    const ToolBarLayout& GetDefaultLayout() const { return m_defaultLayout; }
     /// Every button that the bar can hold, in the order of the default layout.
     std::vector<CommandId> GetButtonCommands() const;
     QIcon GetButtonIcon(CommandId command) const;
@@ -48,7 +47,6 @@ public:
     ToolBarText GetTextOption() const { return m_textOption; }
     /// 0 small icons, 1 large.
     void SetIconOption(int option, bool redraw = true);
-    int GetIconOption() const { return m_iconOption; }
 
     /// Lets the user add, remove and move buttons; every change shows at once and is kept.
     void OnCustomize();

@@ -98,8 +98,9 @@ const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, Ma
     const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
     if (stock && GetMarketGroup(stock->stockCode.marketType) == group)
         return stock;
-    const std::vector<const StockRecord*> records = CollectMarketRecords(market);
-    return records.empty() ? nullptr : records.front();
+    // The table of that very market: the other tables of its group (open-end funds among the futures) do not count.
+    const MarketTable* table = FindMarketTableExact(market);
+    return table ? table->GetStockAt(0) : nullptr;
 }
 
 void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)

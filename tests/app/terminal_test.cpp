@@ -51,10 +51,12 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/stock_list_service.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -977,6 +979,82 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     SendCommand(&View(), custom.command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+}
+
+TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
+{
+    test::StockListService service("key");
+    WriteIniString("system", "username", EncodeProfileString(ToGbk(QString("zhang"))),
+                   ProgramPath("Setting/Kavfrom.ini"));
+    WriteProfileString("CustomStockSync", "Access", "key");
+    WriteProfileString("CustomStockSync", "Host", QString("127.0.0.1:%1").arg(service.port));
+    ASSERT_TRUE(Start());
+    CustomStockSync& custom = *GetCustomStocks();
+    custom.WaitForService();
+    ASSERT_EQ(service.Requests(), QStringList{"sel zhang "});
+
+    const StockCode pufa(0x1101, "600000");
+    const StockCode other(0x1101, "600004");
+    const struct {
+        CommandId command;
+        bool onTheCustomReport; ///< else on the chart of the stock
+    } cases[] = {
+        {PageCommand::RemoveCustomStock, false},
+        {PageCommand::RemoveCustomStock, true},
+        {PageCommand::DeleteCustomStock, false},
+        {PageCommand::DeleteCustomStock, true},
+    };
+    for (const auto& [command, onTheCustomReport] : cases) {
+        SCOPED_TRACE(testing::Message() << command << (onTheCustomReport ? " on the custom report" : " on a chart"));
+        ASSERT_EQ(custom.Replace({pufa, other}), CustomStockOutcome::Changed);
+        custom.WaitForService();
+        if (onTheCustomReport) {
+            Window().RouteCommand(BarCommand::CustomStockQuotes);
+            ASSERT_EQ(StockShown(), "600000") << "the focus row";
+        } else {
+            Window().OpenStockByCode("600000");
+            Press(Qt::Key_F5);
+        }
+        const qsizetype before = service.Requests().size();
+        EXPECT_TRUE(Window().RouteCommand(command));
+        custom.WaitForService();
+        EXPECT_EQ(service.Requests().mid(before), QStringList{"del zhang 600000,"});
+        EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{other});
+        EXPECT_EQ(custom.Stocks(), std::vector{other});
+        if (onTheCustomReport)
+            EXPECT_EQ(View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems().size(), 1u) << "the row is gone";
+    }
+
+    // The next start of another computer finds the service's list as it was left.
+    m_home.Write("User/zhang/自选板块.blk", {});
+    ASSERT_TRUE(Start());
+    GetCustomStocks()->WaitForService();
+    EXPECT_EQ(GetCustomStocks()->Stocks(), std::vector{other});
+}
+
+TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
+{
+    // The futures group holds the open-end funds too (0x4650, before the futures contracts of 0x4500), and the
+    // sample market has no table of Hong Kong indexes (0x2300).
+    const struct {
+        CommandId command;
+        QString stock; ///< empty: the command is off, and the page stays as it was
+        PageKind kind;
+    } cases[] = {
+        {42105, "IC2509", PageKind::TradeDetail}, {42106, "IC2509", PageKind::PriceVolume},
+        {42114, "IC2509", PageKind::StockKLine},  {42152, "EURUSD", PageKind::TradeDetail},
+        {42154, "EURUSD", PageKind::StockKLine},  {42171, {}, PageKind::StockTrend},
+    };
+    for (const auto& [command, stock, kind] : cases) {
+        SCOPED_TRACE(command);
+        Window().OpenStockByCode("600000");
+        Window().RouteCommand(PageCommand::TrendPage);
+        ASSERT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
+        EXPECT_EQ(StateOf(command).enabled, !stock.isEmpty());
+        Window().RouteCommand(command);
+        EXPECT_EQ(StockShown().trimmed(), stock.isEmpty() ? "600000" : stock);
+        EXPECT_EQ(View().GetPageParam().kind, kind);
+    }
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)

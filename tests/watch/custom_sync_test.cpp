@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/stock_list_service.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -121,32 +121,10 @@ TEST(CustomStockExchange, OnlyAStatus200GivesTheFirstLineOfItsBody)
         EXPECT_EQ(ExchangeWith(answer).trimmed(), line) << answer.toStdString();
 }
 
-/// The custom-stock service on the loopback interface.
-class LoopbackService {
+/// The custom-stock service on the loopback interface, with the key of the tests.
+class LoopbackService : public test::StockListService {
 public:
-    explicit LoopbackService(const QStringList& options = {})
-    {
-        m_process.start(ExecutableFolder() + "kav-stocklist", QStringList{"--access", kKey} + options);
-        EXPECT_TRUE(m_process.waitForReadyRead(10'000));
-        port = m_process.readLine().trimmed().split(' ').last().toUShort();
-    }
-    ~LoopbackService()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    /// The requests so far: "op user stocks".
-    QStringList Requests()
-    {
-        m_log += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_log.split('\n', Qt::SkipEmptyParts);
-    }
-
-    quint16 port = 0;
-
-private:
-    QProcess m_process;
-    QString m_log;
+    explicit LoopbackService(const QStringList& options = {}) : StockListService(kKey, options) {}
 };
 
 class CustomSync : public testing::Test {

@@ -22,7 +22,6 @@ public:
     /// The strategy tips' status page: a form with the fields "status" (1 when the tip is newer than the time of the
     /// question) and "updatetime", and the tip itself.
     static QByteArray TipStatusPage(const QString& askedTime, const QString& tipTime);
-    void SetTipTime(const QString& time) { m_tipTime = time; }
 
     /// The body for a code: five records like ["x",1.8,"%u589e%u6301",3,5,1,0,0,9].
     static QByteArray RatingsOf(const QString& code);

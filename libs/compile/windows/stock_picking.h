@@ -50,7 +50,6 @@ public:
     QLineEdit* BlockName() const { return m_block; }
     /// The day that the picking looks at, and the first day of a span in which the condition may hold.
     QDateEdit* EndDate() const { return m_end; }
-    QCheckBox* WithStartDate() const { return m_withStart; }
     QDateEdit* StartDate() const { return m_start; }
     QLabel* Status() const { return m_status; }
     QWidget* ResultGrid() const { return m_grid; }
@@ -108,7 +107,6 @@ public:
     /// Tests the chosen system on the stock typed and lists its trades; false when nothing could be tested.
     bool RunTest();
 
-    QListWidget* Systems() const { return m_systems; }
     QLineEdit* Code() const { return m_code; }
     QListWidget* Trades() const { return m_trades; }
     QLabel* Summary() const { return m_summary; }

@@ -141,11 +141,6 @@ void BackgroundJobs::ShowImportProgress(int percent)
     dialog.SetPos(shown / 100.0);
 }
 
-void BackgroundJobs::CheckForUpdate()
-{
-    CheckProgramUpdate(&m_mainWindow, false);
-}
-
 bool BackgroundJobs::RunSelfUpdate()
 {
     const QFileInfo setup(ProgramPath(kSetupProgram));

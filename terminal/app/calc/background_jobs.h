@@ -52,8 +52,6 @@ public:
 
     /// A prompt text for the user, such as an alarm notice or an error of a job; shown by the prompt window.
     void ShowPrompt(const QString& text) { emit PromptPosted(text); }
-    /// The silent check for a newer program, which a finished download asks for.
-    void CheckForUpdate();
 
     /// Starts "KavSetup.exe" of the program folder, which replaces the program, and asks the program to exit once it
     /// has started. False, and the program goes on, when the file is missing or cannot be started.

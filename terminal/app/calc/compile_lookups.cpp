@@ -32,11 +32,6 @@ int CompileLookups::PriceDecimals(const StockCode& stock)
     return GetPriceDecimals(stock);
 }
 
-int CompileLookups::MarketPriceUnit(MarketType type)
-{
-    return GetMarketPriceUnit(type);
-}
-
 const StockRecord* CompileLookups::FindStockByCodeText(const StockCode& stock)
 {
     return FindStockRecord(stock.GetTrimmedCode(), kAnyMarket, SearchBy::Code, Fallback::None);
@@ -50,12 +45,6 @@ const StockRecord* CompileLookups::LookupStockEntry(const StockCode& stock)
 QStringList CompileLookups::GetStockBlocks(const StockCode& stock)
 {
     return FindBlocksOfStock(stock);
-}
-
-std::optional<FormulaQuote> CompileLookups::LatestQuote(const QString& code)
-{
-    const StockRecord* record = FindStock(code);
-    return record ? GetCurrentQuoteRecord(record->stockCode) : std::nullopt;
 }
 
 std::optional<std::vector<KLineRecord>> CompileLookups::ReadLocalData(const CQXDiskComm* store, QByteArrayView request)

@@ -26,16 +26,12 @@ struct CompileLookups {
     static int PriceUnit(const StockCode& stock);
     /// 0x10003
     static int PriceDecimals(const StockCode& stock);
-    /// 68
-    static int MarketPriceUnit(MarketType type);
     /// 0x10005: the stock of that code in any market; null when none has it.
     static const StockRecord* FindStockByCodeText(const StockCode& stock);
     /// 0x10008: the stock in the code table of its own market; null when unknown.
     static const StockRecord* LookupStockEntry(const StockCode& stock);
     /// 0x10006: the blocks that hold the stock.
     static QStringList GetStockBlocks(const StockCode& stock);
-    /// 0x10007: the latest stored quote of the stock of that code (the default stock when the code is unknown).
-    static std::optional<FormulaQuote> LatestQuote(const QString& code);
     /// 0x10004: the day bars of the stock that follows the request's head, the newest as many as its count word says
     /// (all for 0). Nothing while the local store is closed.
     static std::optional<std::vector<KLineRecord>> ReadLocalData(const CQXDiskComm* store, QByteArrayView request);

@@ -60,8 +60,6 @@ public:
     /// Level 0 is of use only while there are more records than the window holds.
     bool CanZoomTo(int level) const { return level > 0 || m_dataCount >= m_visibleCount; }
     void ApplyZoomCommand(const ZoomCommand& command) override;
-    /// While set, a new layout puts the cursor into the middle of the window.
-    void SetCentreOnCursor(bool on) { m_centreOnCursor = on; }
     void RecalAxisScalePos() override;
 
     // The window and the cursor

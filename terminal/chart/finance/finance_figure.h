@@ -42,7 +42,6 @@ public:
     void Deserialize(ArchiveReader& in) override;
 
     void SetFinanceData(const void* data);
-    bool HasFinanceData() const { return m_data != nullptr; }
     void SetItemKind(int kind, bool invalidate);
     /// The position of the item in a record's values: field number - 1.
     void SetItemIndex(int index) { m_itemIndex = index; }
@@ -66,7 +65,6 @@ public:
 
     const QString& GetTitle() const { return m_title; }
     const std::vector<FinanceBarRecord>& GetBars() const { return m_bars; }
-    int GetDivisor() const { return m_divisor; }
     const QString& GetUnitText() const { return m_unitText; }
     Rect GetSlotRect(int index) const;
 

@@ -98,12 +98,8 @@ public:
 
     double GetStartPrice() const { return m_startPrice; }
     void SetStartPrice(double price) { m_startPrice = price; }
-    double GetFactor() const { return m_factor; }
     void SetDecimals(int decimals) { m_decimals = decimals; }
-    int GetDecimals() const { return m_decimals; }
-    int GetStartDate() const { return m_startDate; }
     int GetStartTime() const { return m_startTime; }
-    bool IsLayoutValid() const { return m_layoutValid; }
     void InvalidateLayout() { m_layoutValid = false; }
 
 protected:

@@ -55,9 +55,7 @@ public:
     bool Recompute() override;
 
     const GannHexagonSide& GetSide(int ring, int side) const { return m_rings[std::size_t(ring)][std::size_t(side)]; }
-    int GetRadius() const { return m_radius; }
     int GetDateAngle() const { return m_dateAngle; }
-    QPoint GetCentre() const { return m_centre; }
     /// The cell of the number; null when no ring holds it.
     const GannHexagonCell* FindCell(int number) const;
 

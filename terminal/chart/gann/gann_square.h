@@ -48,10 +48,8 @@ public:
     int GetNumberAt(int column, int row) const { return m_grid[std::size_t(column)][std::size_t(row)]; }
     const std::vector<GannSquareCell>& GetCells() const { return m_cells; }
     int GetSelected() const { return m_selected; }
-    bool IsSpiral() const { return m_arrangement == 0; }
     /// Program-wide: the cells show numbers, not prices.
     static bool ShowsNumbers() { return s_showNumbers != 0; }
-    static void SetShowNumbers(bool on) { s_showNumbers = on ? 1 : 0; }
     static bool ValuesFit() { return s_valuesFit == 1; }
 
 private:

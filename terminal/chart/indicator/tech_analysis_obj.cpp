@@ -190,16 +190,6 @@ void CTechAnalysisObj::Recalc(CQXDataSource& source)
     Calculate(source, false);
 }
 
-bool CTechAnalysisObj::RecalcGeometry(CQXDataSource& source)
-{
-    const bool needed = m_figure && std::ranges::any_of(m_lines, [](const FormulaLine& line) {
-                            return (line.options & FormulaLine::kNeedsPlotGeometry) != 0;
-                        });
-    if (needed)
-        Calculate(source, true);
-    return needed;
-}
-
 void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly)
 {
     if (!m_formula || m_length == 0)

@@ -76,8 +76,6 @@ public:
     /// Whether the formula is drawn on the main chart's scale.
     bool IsDrawnOverMainChart() const { return m_overMainChart; }
 
-    std::uint32_t GetKindWord() const { return m_kindWord; }
-    void SetKindWord(std::uint32_t word) { m_kindWord = word; }
     bool HasKind(std::uint32_t mask) const { return (m_kindWord & mask) != 0; }
     /// Cleared, the figure does not draw the result.
     bool IsDisplayed() const { return m_displayed; }
@@ -103,8 +101,6 @@ public:
     void BuildLines(int length);
     /// Calculates all lines over the bars of the source, and takes their count as the data length.
     void Recalc(CQXDataSource& source);
-    /// After a move of the cursor or the window: calculates the lines that depend on them. False when there are none.
-    bool RecalcGeometry(CQXDataSource& source);
 
     // The value range
 
@@ -167,7 +163,6 @@ public:
     /// The index is -1 while the window has no bar.
     const MinMaxValue& GetLowestLow() const { return m_lowestLow; }
     const MinMaxValue& GetHighestHigh() const { return m_highestHigh; }
-    double GetTotalVolume() const { return m_totalVolume; }
 
     /// The one colour that an overlaid stock is drawn in.
     const std::optional<LineStyle>& GetColorEntry() const { return m_colorEntry; }

@@ -181,7 +181,6 @@ protected:
     /// From the next SetViewDeep on.
     void EnableTipBoxes() { m_hasTipBoxes = true; }
     void SetAttachedTableKind(std::uint32_t kind) { m_tableKind = kind; }
-    std::uint32_t GetAttachedTableOptions() const { return m_tableOptions; }
     void SetAttachedTableOptions(std::uint32_t options) { m_tableOptions = options; }
 
 private:

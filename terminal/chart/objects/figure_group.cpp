@@ -116,16 +116,6 @@ void CQXFigureGroup::FlipMemberAxes()
         figure->ToggleFigureFlag(FigureFlag::Flipped);
 }
 
-void CQXFigureGroup::ScrollMembers(CQXView* view, int value, ZoomKind kind)
-{
-    const bool all = kind == ZoomKind::None || kind == ZoomKind::ResetScroll;
-    const bool vertical = kind == ZoomKind::ShiftVertical || kind == ZoomKind::StretchVertical;
-    for (CQXMinuteFigure* figure : GetMemberFigures()) {
-        if (all || (vertical && !figure->IsOverlayFigure()))
-            figure->Scroll(view, value, kind);
-    }
-}
-
 std::int32_t CQXFigureGroup::FindMemberByFormula(const CExpression* formula, bool exact) const
 {
     return FirstId(GetMemberFigures(),

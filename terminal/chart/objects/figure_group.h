@@ -47,8 +47,6 @@ public:
     void SetMemberAxisMode(int mode);
     /// Turns every member's value axis upside down, or back.
     void FlipMemberAxes();
-    /// Scrolls the members: all for None and ResetScroll, all but overlays for the two vertical kinds.
-    void ScrollMembers(CQXView* view, int value, ZoomKind kind);
 
     /// The id of the first member that answers ShowsFormula or HasIndicatorKind; -1 when none does.
     std::int32_t FindMemberByFormula(const CExpression* formula, bool exact) const;

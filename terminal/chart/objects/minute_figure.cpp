@@ -49,11 +49,6 @@ CCutBase* CQXMinuteFigure::GetPanel() const
     return dynamic_cast<CCutBase*>(GetOwner());
 }
 
-PainterFactory CQXMinuteFigure::SetPainterFactory(PainterFactory factory)
-{
-    return std::exchange(Painters(), std::move(factory));
-}
-
 void CQXMinuteFigure::ModifyPainterStyle(std::uint32_t add, std::uint32_t remove)
 {
     if (m_painter)

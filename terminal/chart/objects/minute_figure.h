@@ -75,8 +75,6 @@ public:
 
     // The painter
 
-    /// Every figure made from now on gets its painter from this. Returns the factory set before.
-    static PainterFactory SetPainterFactory(PainterFactory factory);
     PainterPort* GetPainterPort() const { return m_painter.get(); }
     void ModifyPainterStyle(std::uint32_t add, std::uint32_t remove);
     /// The painter's plot; without a painter the drawing rectangle.
@@ -105,7 +103,6 @@ public:
     int GetCursorIndex() const { return m_cursorIndex; }
     std::span<const BarPosition> GetBarPositions() const { return m_bars; }
 
-    std::uint16_t GetFigureFlags() const { return m_figureFlags; }
     bool TestFigureFlag(std::uint16_t mask) const { return (m_figureFlags & mask) != 0; }
     void ToggleFigureFlag(std::uint16_t mask) { m_figureFlags ^= mask; }
 
@@ -147,7 +144,6 @@ public:
 
     /// The name becomes the prefix followed by the figure index.
     virtual void SetFigureName(const QString& prefix);
-    const QString& GetFigureName() const { return m_figureName; }
     bool NameContains(const QString& text) const { return m_figureName.contains(text); }
     virtual void SetTitle(const QString& title);
     const LineProperty& GetLineProperty() const { return m_lineProperty; }

@@ -61,8 +61,6 @@ public:
     /// Also shows or hides the children, but not their children.
     void Show(bool show, CQXView* view = nullptr) override;
 
-    /// Objects that ShowChildren switches between; they are owned elsewhere.
-    ObjectList& GetSubObjects() { return m_subObjects; }
     /// Shows only the given sub-object, or hides them all.
     virtual void ShowChildren(const CQXBase* only, bool hideAll);
 

@@ -35,11 +35,7 @@ public:
     std::int32_t GetBuyTotal() const { return m_buyTotal; }
     std::int32_t GetSellTotal() const { return m_sellTotal; }
     const CapitalFlowRecord& GetRecord() const { return m_record; }
-    /// Fractions of the grand total, buy classes first; empty until a record came.
-    const std::vector<double>& GetShares() const { return m_shares; }
-    QSize GetMinimumSize() const { return m_minimum; }
     const Rect& GetPieRect() const { return m_pie; }
-    const Rect& GetTableRect() const { return m_table; }
     /// The sector under the point: its tip title and text.
     std::optional<DataTipTexts> SectorTipAt(QPoint pos) const;
 

@@ -42,7 +42,6 @@ public:
     const RatingPeriods& GetPeriods() const { return m_periods; }
     int GetSequence() const { return m_sequence; }
     bool IsFetching() const { return m_fetch != nullptr; }
-    QSize GetMinimumSize() const { return m_minimum; }
     /// Takes a fetched text when it answers the current request.
     void OnRatingText(const QString& text, int sequence);
 

@@ -38,7 +38,6 @@ public:
     QString GetItemCaption(int index) const;
     int GetCurrentIndex() const { return m_current; }
     CQXDrawObj* GetCurrentPanel() const { return m_panel; }
-    const Rect& GetContentRect() const { return m_content; }
     const std::vector<SectionTabItem>& GetItems() const { return m_items; }
     int CaptionBarHeight() const;
 

@@ -53,7 +53,6 @@ public:
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);
-    int GetSelectedRow() const { return m_selectedRow; }
 
     void Draw(CQXDC& dc, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }

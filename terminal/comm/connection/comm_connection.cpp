@@ -106,11 +106,6 @@ QString CCommConnection::GetLastError() const
     return reason;
 }
 
-bool SetCommControlColor(int item, quint32 colour)
-{
-    return Library() && Library()->setControlColor && Library()->setControlColor(item, colour);
-}
-
 void* FindCommExportAddress(const char* exportName)
 {
     return Library() ? Library()->module.Find<void>(exportName) : nullptr;

@@ -96,8 +96,6 @@ Function* FindCommExport(const char* exportName)
 {
     return reinterpret_cast<Function*>(FindCommExportAddress(exportName));
 }
-/// Colours the module's settings window; false without the module.
-bool SetCommControlColor(int item, quint32 colour);
 /// Whether the module lets a connection by the user's command go ahead; false without the module.
 bool TestCommLibrary();
 

@@ -225,12 +225,6 @@ QByteArray BuildRankingsAnswer(const RequestHead& head, const RankingsAnswer& an
     return out.Take();
 }
 
-std::optional<LimitPrices> ParseLimitPrices(QByteArrayView packet)
-{
-    ByteReader in = ByteReader(packet).At(kLimitPricesOffset);
-    return IfComplete(in, LimitPrices{in.F32(), in.F32()});
-}
-
 QByteArray BuildLimitPrices(const RequestHead& head, const LimitPrices& limits)
 {
     return BeginPacket(head).PadTo(kLimitPricesOffset).F32(limits.upper).F32(limits.lower).Take();

@@ -111,7 +111,6 @@ struct LimitPrices {
     float upper = 0;
     float lower = 0;
 };
-std::optional<LimitPrices> ParseLimitPrices(QByteArrayView packet);
 QByteArray BuildLimitPrices(const RequestHead& head, const LimitPrices& limits);
 
 /// A record of 0x0209 and of its push 0x0A0A; see `ParseRecordList`.

@@ -34,8 +34,6 @@ public:
     /// Adds or replaces a day; a full file gives up its oldest. A file of another kind is started anew.
     bool WriteEntry(Day day) const;
 
-    int RecordSize() const { return m_recordSize; }
-
 private:
     struct Entry {
         qint32 date = 0;

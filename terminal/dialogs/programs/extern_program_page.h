@@ -22,9 +22,7 @@ public:
     QListWidget& List() { return *m_list; }
     QLineEdit& TitleEdit() { return *m_title; }
     QLineEdit& CommandEdit() { return *m_command; }
-    QLineEdit& ParametersEdit() { return *m_parameters; }
     QLineEdit& FolderEdit() { return *m_folder; }
-    QLineEdit& IdentifierEdit() { return *m_identifier; }
     const std::vector<ExternProgramItem>& Items() const { return m_items; }
 
     void OnAdd();

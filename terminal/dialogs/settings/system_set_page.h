@@ -22,8 +22,6 @@ public:
 
     explicit CSystemSetPage(int templateId = Basic, QWidget* parent = nullptr);
 
-    /// The setting whose control takes the focus when the page is loaded; none by default.
-    void SetFocusSetting(int key) { m_focusKey = key; }
     /// Puts every setting of this page into its control.
     void LoadControls();
     /// Replaces what is out of range in the number edits by their defaults.

@@ -20,7 +20,6 @@ public:
 
     /// 1 while "下次不再提示。" is ticked.
     int GetNoMorePrompt() const { return m_noMorePrompt; }
-    int GetSecondsLeft() const { return m_secondsLeft; }
     QString GetShownText() const;
     bool IsCounting() const { return m_timer.isActive(); }
     QCheckBox& NoMoreBox() { return *m_noMore; }

@@ -45,7 +45,6 @@ public:
     int FigureCount() const;
     QString CountText() const;
     const std::vector<BigOrderRecord>& BigOrders() const { return m_bigOrders; }
-    const std::array<int, TickStatistics::kSliceCount>& Percents() const { return m_percents; }
     int GetThreshold() const { return m_threshold; }
     QLineEdit& ThresholdEdit() const { return *m_thresholdEdit; }
     QTreeWidget& BigOrderList() const { return *m_list; }

@@ -58,7 +58,6 @@ public:
     void OnAnswer(const Answer& answer) override;
 
     QString CurrentSeat() const { return m_seat; }
-    bool IsAllSeats() const { return m_allSeats; }
     QListWidget& Seats() const { return *m_seats; }
     QLineEdit& SeatEdit() const { return *m_edit; }
     QTreeWidget& BuyList() const { return *m_buy; }

@@ -36,7 +36,6 @@ public:
     bool HasSelection() const { return m_hasSelection; }
     QString TipText() const;
     QLineEdit& TitleEdit() const { return *m_title; }
-    QLineEdit& NoteEdit() const { return *m_note; }
     QPushButton& SaveButton() const { return *m_save; }
     QWidget& Tip() const;
 

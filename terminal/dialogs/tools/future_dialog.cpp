@@ -163,11 +163,6 @@ QString CFutureDlg::DateText() const
     return m_date->text();
 }
 
-QString CFutureDlg::AmountUnit() const
-{
-    return m_amountUnit->text();
-}
-
 const KLineDataSet* CFutureDlg::ChosenData() const
 {
     CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;

@@ -32,12 +32,8 @@ public:
     ~CFutureDlg() override;
 
     QComboBox& Figures() const { return *m_figures; }
-    QLineEdit& ValueEdit(Field field) const { return *m_values[field]; }
-    QLineEdit& PercentEdit(Field field) const { return *m_percents[field]; }
     QString DateText() const;
-    QString AmountUnit() const;
     const KLineRecord& Current() const { return m_current; }
-    bool IsDirty() const { return m_dirty; }
     /// A step of a percentage's spin: up by 0.1 for a delta of 1 or more, else down.
     void Spin(Field field, int delta);
     /// "应用": the edits into the bar, and the bar into the chart.

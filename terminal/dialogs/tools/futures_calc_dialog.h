@@ -27,7 +27,6 @@ public:
 
     QComboBox& Names() const { return *m_names; }
     QLineEdit& Field(int controlId) const { return *m_fields.value(controlId); }
-    QRadioButton& FeePerLot() const { return *m_feePerLot; }
 
 protected:
     void OnInitDialog() override;

@@ -47,7 +47,6 @@ public:
     void BuildBoard(int table);
     void SetQuotes(std::vector<OptionQuoteRecord> quotes, std::vector<OptionMonthRange> months);
 
-    QComboBox& Underlyings() const { return *m_underlyings; }
     QComboBox& Tables() const { return *m_tables; }
     QTreeWidget& Board() const { return *m_board; }
     QLabel& Caption() const { return *m_caption; }

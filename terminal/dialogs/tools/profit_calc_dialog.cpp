@@ -415,11 +415,6 @@ QString CPLCalculatorDlg::SumsText() const
     return m_sums->text();
 }
 
-QString CPLCalculatorDlg::RemainingText() const
-{
-    return m_remaining->text();
-}
-
 QString CPLCalculatorDlg::TaxText() const
 {
     return m_tax->text();

@@ -23,7 +23,6 @@ class CTaxDlg : public CWekBaseDialog {
 public:
     CTaxDlg(float rate, QWidget* parent = nullptr);
     float GetRate() const { return m_rate; }
-    QLineEdit& RateEdit() const { return *m_edit; }
 
 protected:
     void OnOK() override;
@@ -52,14 +51,11 @@ public:
     void SaveTo(const QString& path);
     void LoadFrom(const QString& path);
 
-    ProfitBook& Book() { return m_book; }
     QTreeWidget& List() const { return *m_list; }
     QLineEdit& PriceEdit() const { return *m_price; }
     QLineEdit& QuantityEdit() const { return *m_quantity; }
-    QLineEdit& TopUpEdit() const { return *m_topUp; }
     QRadioButton& SellButton() const { return *m_sell; }
     QString SumsText() const;
-    QString RemainingText() const;
     QString TaxText() const;
     std::uint32_t GetOwnerToken() const { return m_owner.Value(); }
 

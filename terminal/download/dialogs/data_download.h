@@ -85,7 +85,6 @@ public:
 
     const CommOptions& ServerEntry() const { return m_server; }
     bool IsRunning() const { return m_running; }
-    DownloadOperation CurrentOperation() const { return m_operation; }
     /// The forwarding dialog, which the folder dialog makes and removes; not owned.
     void SetForwarder(DataForwarder* forwarder, QObject* window);
     DataForwarder* Forwarder() const;
@@ -97,8 +96,6 @@ public:
     // For tests and the folder dialog.
     CNotifyTreeCtrl* Tree() const { return m_tree; }
     QComboBox* KindList() const { return m_kinds; }
-    QDateEdit* StartPicker() const { return m_startPicker; }
-    QDateEdit* EndPicker() const { return m_endPicker; }
     QCheckBox* FullSupplement() const { return m_full; }
     QCheckBox* SmartSupplement() const { return m_smart; }
     QPushButton* StartButton() const { return m_start; }

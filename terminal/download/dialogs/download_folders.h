@@ -32,10 +32,6 @@ public:
     bool noToday = true;
     bool swapBytes = false;
 
-    QLineEdit* TodayEdit() const { return m_today; }
-    QLineEdit* AfterCloseEdit() const { return m_afterClose; }
-    QCheckBox* ForwardBox() const { return m_forward; }
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;

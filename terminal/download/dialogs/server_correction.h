@@ -25,7 +25,6 @@ public:
     KLineRecord BarOfEdits() const;
     bool HasStock() const { return m_hasStock; }
     void ChooseStock(const StockRecord& record);
-    QLineEdit* CodeEdit() const { return m_code; }
     /// Date, open, high, low, close, volume, amount.
     const std::array<QLineEdit*, 7>& Edits() const { return m_edits; }
     /// "修改到服务器".

@@ -28,7 +28,6 @@ public:
     QDateEdit* DatePicker() const { return m_date; }
     /// 送股, 配股, 配股价, 红利.
     QLineEdit* Bonus() const { return m_bonus; }
-    QLineEdit* Rights() const { return m_rights; }
     QLineEdit* Price() const { return m_price; }
     QLineEdit* Dividend() const { return m_dividend; }
 

@@ -149,11 +149,6 @@ std::optional<DownloadAnswer> ParseDownloadAnswer(QByteArrayView answer)
     }
 }
 
-quint32 AnswerOwner(QByteArrayView answer)
-{
-    return ByteReader(answer).At(4).U32();
-}
-
 std::optional<QString> ParseNoticeAnswer(QByteArrayView answer)
 {
     ByteReader in(answer);

@@ -119,9 +119,6 @@ using DownloadAnswer = std::variant<MarketList, KLineDownload, TodayFile, Server
 /// file or a code that cannot be a file name. The views point into `answer`.
 std::optional<DownloadAnswer> ParseDownloadAnswer(QByteArrayView answer);
 
-/// The owner of an answer (offset 4).
-quint32 AnswerOwner(QByteArrayView answer);
-
 /// 0x0104: the notice text; nothing for a notice that is empty or longer than the packet.
 std::optional<QString> ParseNoticeAnswer(QByteArrayView answer);
 

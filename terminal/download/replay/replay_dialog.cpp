@@ -54,11 +54,6 @@ void CollectFigures(const CQXBase& object, std::vector<CDrawTechKLine*>& figures
 
 } // namespace
 
-bool IsReplayDialogOpen()
-{
-    return g_replayOpen;
-}
-
 CReplayDlg::CReplayDlg(CViewCutPage* page, QWidget* parent) : CWekBaseDialog(120, parent), m_page(page)
 {
     g_replayOpen = true;

@@ -29,9 +29,6 @@ enum ReplayCommand : int {
     kReplayPause = 40063,
 };
 
-/// Whether the replay dialog is open; the K-line panel asks.
-bool IsReplayDialogOpen();
-
 /// "历史播放器：": the page's K-line figures show their bars up to a position that moves by steps, by a timer at a
 /// chosen speed, or to a chosen date. Closing it gives the figures back all their bars.
 class CReplayDlg : public CWekBaseDialog {

@@ -200,11 +200,6 @@ void CDataBuildData::SetDaysMode(bool days)
     m_daysHint->setVisible(days);
 }
 
-void CDataBuildData::SetFiveMinutes(bool on)
-{
-    m_dataType->button(on ? 1 : 0)->setChecked(true);
-}
-
 void CDataBuildData::Browse()
 {
     CWekFileDialogBase dialog(false, "dfx", {}, kBrevikFilter, this);

@@ -63,11 +63,7 @@ public:
 
     CWekListCtrlBase* List() const { return m_list; }
     QLineEdit* PathEdit() const { return m_path; }
-    QLineEdit* DaysEdit() const { return m_days; }
-    QDateEdit* StartPicker() const { return m_start; }
-    QDateEdit* EndPicker() const { return m_end; }
     void SetDaysMode(bool days);
-    void SetFiveMinutes(bool on);
     /// "执行生成(&T)...": true when a request was handed over.
     bool OnBuild();
     /// The request that the controls give; nothing, after telling the user, when they are not right.
@@ -100,9 +96,7 @@ class CDataSetupData : public CWekPropertyPage {
 public:
     explicit CDataSetupData(QWidget* parent = nullptr);
 
-    QComboBox* FormatList() const { return m_format; }
     QLineEdit* PathEdit() const { return m_path; }
-    QPushButton* BrowseButton() const { return m_browse; }
     /// "执行安装(&T)...": true when a request was handed over.
     bool OnInstall();
 
@@ -121,9 +115,6 @@ class CDownloadData : public CQXPropertySheetBase {
 
 public:
     explicit CDownloadData(QWidget* parent = nullptr);
-
-    CDataBuildData* BuildPage() const { return m_build; }
-    CDataSetupData* SetupPage() const { return m_setup; }
 
 protected:
     void OnInitDialog() override;

@@ -66,17 +66,6 @@ void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::O
     FillBands(dc, area.Translated(horizontal ? -1 : 0, 0), direction, from, to, extent, extent);
 }
 
-void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
-{
-    const Rect area = rect.Normalized();
-    const int steps = std::max(
-        {std::abs(to.Red() - from.Red()), std::abs(to.Green() - from.Green()), std::abs(to.Blue() - from.Blue())});
-    const int extent = Extent(area, direction);
-    for (int k = 0; k < steps; ++k)
-        dc.FillSolidRect(Band(area, direction, extent * k / steps, extent * (k + 1) / steps),
-                         Blend(from, to, k, steps));
-}
-
 void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to)
 {
     const int length = bottom - top.y();

@@ -18,9 +18,6 @@ void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, 
 /// drawn when the starting edge is negative.
 void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction);
 
-/// A gradient with one band for each step of the channel that changes most; nothing for equal colours.
-void DrawGradientSteps(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction);
-
 /// A vertical line of one pixel from `top` down to, but not including, `bottom`.
 void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to);
 

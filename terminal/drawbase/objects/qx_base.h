@@ -90,7 +90,6 @@ public:
     int GetFigureIndex() const { return m_figureIndex; }
     void SetFigureIndex(int index) { m_figureIndex = index; }
     bool HasFigureIndex(int index) const { return m_figureIndex == index; }
-    QPoint GetUserPair() const { return m_userPair; }
     void SetUserPair(int a, int b) { m_userPair = {a, b}; }
 
     /// The object's own view, else the current view of the chart host.
@@ -186,7 +185,6 @@ public:
     /// Offered next to the selected objects, then to all.
     virtual bool OnKeyboard(const KeyEvent&, CQXView*) { return false; }
 
-    DragMode GetDragMode() const { return m_dragMode; }
     void SetDragMode(DragMode mode) { m_dragMode = mode; }
     /// Where the mouse may go during a drag; none forbids the drag.
     virtual std::optional<Rect> GetDragLimitRect(QPoint pressedAt) const;

@@ -23,8 +23,6 @@ struct StyleTemplates {
     QString color = {};
     QString font = {};
     QString hotKeys = {};
-
-    bool HasColorAndFont() const { return !color.isEmpty() && !font.isEmpty(); }
 };
 
 /// The path of "WindowStyle.ini".
@@ -45,7 +43,6 @@ public:
     static constexpr int kToggleWindowTab = -1;
     /// Bit 0 shows the window tab bar.
     std::uint8_t GetWindowTabFlag() const { return m_windowTabFlag; }
-    bool IsWindowTabShown() const { return m_windowTabFlag & 1; }
     /// Sets the flag, or with kToggleWindowTab flips bit 0, and stores it with the current style.
     bool SetWindowTabFlag(int value);
 

@@ -59,7 +59,6 @@ public:
 
     /// While set, panels load a stock anew even when it is the one they show.
     bool IsReloading() const { return m_reloading; }
-    void SetReloading(bool on) { m_reloading = on; }
     /// The cost distribution of the side column, which the K-line chart feeds.
     CQXBase* GetCostFigure() const;
     void SetCostFigure(CQXBase* figure);

@@ -210,10 +210,4 @@ void CQXView::SerializeCurrentPanel(ArchiveWriter& out) const
         m_currentPanel->Serialize(out);
 }
 
-void CQXView::DeserializeCurrentPanel(ArchiveReader& in)
-{
-    if (in.U8() != 0 && m_currentPanel)
-        m_currentPanel->Deserialize(in);
-}
-
 } // namespace kav

@@ -173,8 +173,6 @@ public:
     virtual const PageParam& GetPageParam() const { return m_page; }
     /// The page with the stock that it shows now.
     PageParam GetCurrentPageParam();
-    /// The page last opened by OpenStock.
-    const PageParam& GetOpenedPage() const { return m_openedPage; }
     /// [30, 31]
     void SetPeriod(int period);
     int GetPeriod() const;
@@ -247,7 +245,6 @@ public:
     void SetIndicatorSet(IndicatorSet set) { m_indicatorSet = std::move(set); }
     /// Passes the print mode to the shared Shanghai / Shenzhen index panel.
     void SetIndexPanelFlag(bool on);
-    bool GetIndexPanelFlag() const { return m_indexPanelFlag; }
     /// [157-162] A command for the line drawings of the current panel.
     int RunFigureCommand(FigureCommand command);
     void SetCursorMode(int mode);
@@ -277,7 +274,6 @@ public:
     void DeserializeViewState(ArchiveReader& in, int fileFormat = 1);
     /// A flag byte, then the current panel's own record.
     void SerializeCurrentPanel(ArchiveWriter& out) const;
-    void DeserializeCurrentPanel(ArchiveReader& in);
 
 protected:
     /// The pages that OpenStock opens afresh; here the K-line pages only.

@@ -69,7 +69,6 @@ public:
     void StopAll();
 
     CalcState CalcThreadState() const { return m_slotA.State(); }
-    CalcState MonitorThreadState() const { return m_slotB.State(); }
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
     /// The conditions of the last default run, described for its result views.

@@ -49,7 +49,6 @@ public:
     void SetStockInfo(const StockCode& stock, Period period = Period::Day);
     const StockCode& Stock() const { return m_stock; }
     void SetDrawRange(const DrawRange& range) { m_drawRange = range; }
-    const DrawRange& GetDrawRange() const { return m_drawRange; }
 
     /// With `keep`, only records appended since the last load are converted.
     void LoadDayRecords(std::span<const KLineRecord> records, DataScale scale = {}, bool keep = false);

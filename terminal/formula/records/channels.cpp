@@ -28,12 +28,6 @@ bool SendDragTechUnion(QObject* target, const std::vector<TechUnionItem>& items)
     return receiver && receiver->OnDragTechUnion(items);
 }
 
-bool SendDragDataTip(QObject* target, const QString& title, const QString& text)
-{
-    auto* receiver = dynamic_cast<DragDataReceiver*>(target);
-    return receiver && receiver->OnDragDataTip(title, text);
-}
-
 void SendUpdateData(QObject* target, const CompileUpdate& update)
 {
     if (auto* receiver = dynamic_cast<UpdateDataReceiver*>(target))

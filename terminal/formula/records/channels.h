@@ -47,7 +47,6 @@ int SendDragData(QObject* target, DragKind kind, const DragDataInfo& data);
 void PostDragData(QObject* target, DragKind kind, const DragDataInfo& data);
 bool SendDragFormula(QObject* target, const CExpression& formula, DragKind kind = DragKind::Formula);
 bool SendDragTechUnion(QObject* target, const std::vector<TechUnionItem>& items);
-bool SendDragDataTip(QObject* target, const QString& title, const QString& text);
 
 /// Why charts must calculate anew.
 struct CompileUpdate {

@@ -243,11 +243,6 @@ int WriteBlockFile(const QString& name, const QString& folder, BlockOp op, const
     return ChangeBlock(name.trimmed(), MemberFilePath(name, folder), folder, op, args);
 }
 
-BlockHooks SetBlockHooks(BlockHooks hooks)
-{
-    return std::exchange(g_hooks, std::move(hooks));
-}
-
 void UpdateBlockDefinitions()
 {
     MergeBlockDefinitions(BlockFolder());

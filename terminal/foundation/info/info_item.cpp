@@ -49,11 +49,6 @@ InformationItem SplitInformationItem(QByteArrayView block, std::span<const std::
     return item;
 }
 
-void SetUserGradeWord(std::uint32_t rights)
-{
-    g_userGrades = rights;
-}
-
 std::uint32_t GetUserGradeWord()
 {
     return g_userGrades;

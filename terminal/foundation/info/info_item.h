@@ -28,8 +28,6 @@ struct InformationItem {
 InformationItem SplitInformationItem(QByteArrayView block, std::span<const std::uint32_t> attachmentIds = {},
                                      bool withTrailers = false);
 
-/// The information-service grades of the user who is logged in.
-void SetUserGradeWord(std::uint32_t rights);
 std::uint32_t GetUserGradeWord();
 /// The highest grade bit of a rights word, or 0. The word 0 stands for the current user's.
 std::uint32_t GetTopGrade(std::uint32_t rights = 0);

@@ -2,14 +2,6 @@
 
 namespace kav {
 
-void InfoRightsTable::SetWindowFlag(std::uint32_t key, bool flagged)
-{
-    if (flagged)
-        m_flaggedWindows.insert(key);
-    else
-        m_flaggedWindows.remove(key);
-}
-
 std::int32_t InfoRightsTable::GetValue(const QString& name) const
 {
     return m_values.value(name, 1);
@@ -28,12 +20,6 @@ bool InfoRightsTable::IsAllowed(const QString& name) const
 bool InfoRightsTable::IsWindowUnflagged(std::uint32_t key) const
 {
     return !m_active || !m_flaggedWindows.contains(key);
-}
-
-void InfoRightsTable::SetAddressees(std::int32_t id, std::int32_t secondId)
-{
-    m_id = id;
-    m_secondId = secondId;
 }
 
 void InfoRightsTable::Clear()

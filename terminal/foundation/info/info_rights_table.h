@@ -13,14 +13,6 @@ namespace kav {
 class InfoRightsTable {
 public:
     bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
-
-    /// Records the right of an item; any value but 0 bars it.
-    void SetValue(const QString& name, std::int32_t value) { m_values.insert(name, value); }
-    /// Marks a group whose items are subject to rights.
-    void AddGuardedGroup(const QString& name) { m_guardedGroups.insert(name); }
-    /// Marks a column or prompt window as covered by the user's grade.
-    void SetWindowFlag(std::uint32_t key, bool flagged);
 
     /// The item's value; 1 for an unknown item.
     std::int32_t GetValue(const QString& name) const;
@@ -29,8 +21,6 @@ public:
     bool IsAllowed(const QString& name) const;
     bool IsWindowUnflagged(std::uint32_t key) const;
 
-    /// The two numbers by which the information service addresses prompts to this terminal.
-    void SetAddressees(std::int32_t id, std::int32_t secondId);
     bool IsAddressee(std::int32_t id) const { return id == m_id || id == m_secondId; }
 
     /// Forgets all items, groups and flags.

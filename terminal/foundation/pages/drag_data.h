@@ -37,7 +37,6 @@ struct DragDataInfo {
 
     static DragDataInfo ForStock(const StockCode& code) { return {.stock = code}; }
     static DragDataInfo ForText(const QString& text);
-    static DragDataInfo ForPage(const PageParam& page) { return {.page = page}; }
 
     /// These four leave `kind` alone and replace all the rest.
     void Clear();

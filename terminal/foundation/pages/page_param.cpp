@@ -21,11 +21,6 @@ void PageParam::SetParam(int index, qint32 value)
     marketTypes.at(2 * index + 1) = MarketType(quint32(value) >> 16);
 }
 
-quint32 PageParam::StockWord() const
-{
-    return stock.marketType | quint32(quint8(stock.code[0])) << 16 | quint32(quint8(stock.code[1])) << 24;
-}
-
 void PageParam::SetStockWord(quint32 value)
 {
     stock.marketType = MarketType(value);

@@ -143,8 +143,6 @@ struct PageParam {
     qint32 Param(int index) const;
     void SetParam(int index, qint32 value);
 
-    /// The market type and the first two code bytes as one number: pages without a stock keep a command id there.
-    quint32 StockWord() const;
     void SetStockWord(quint32 value);
 
     /// The form in page and settings files. Those of format 0 lack the market types.

@@ -153,12 +153,6 @@ bool IsMarketRestricted(MarketType type)
     return !g_restrictedMarkets.empty() && g_restrictedMarkets.contains(LeadingInt(QString::number(type, 16)));
 }
 
-QString GetUserGroup()
-{
-    const std::lock_guard lock(g_mutex);
-    return g_userGroup;
-}
-
 QStringList GetOnlineStockInfoSections()
 {
     return IniFile(GetSettingFile("InfoTree.ini")).Sections().filter("网上个股资料");

@@ -44,7 +44,6 @@ std::optional<ServerSettings> ApplyServerSettings(QByteArrayView answer, const S
 
 /// Whether the server hides this market type from the user. Safe on any thread.
 bool IsMarketRestricted(MarketType type);
-QString GetUserGroup();
 
 /// The sections of "InfoTree.ini" that list online stock information.
 QStringList GetOnlineStockInfoSections();

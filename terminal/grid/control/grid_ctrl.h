@@ -107,7 +107,6 @@ public:
     void UpdateScrollBars();
     virtual void OnVScroll(ScrollCode code, int position);
     virtual void OnHScroll(ScrollCode code, int position);
-    bool IsPaged() const { return m_paged; }
     void SetPaged(bool paged) { m_paged = paged; }
     /// Rows that one notch of the wheel moves the focus by; kWheelPage turns a page a notch.
     void SetWheelRowsPerNotch(int rows) { m_wheelRows = rows; }

@@ -64,7 +64,7 @@ public:
     /// A report line of the formula is a column of the report.
     static constexpr quint32 kReportLine = FormulaLine::Drawn;
 
-    /// Without an owner no one can stop a run but `StopFormulaRun`. Without a provider the local store gives the data.
+    /// Without an owner no one can stop a run. Without a provider the local store gives the data.
     explicit CGridFormulaCalc(GridCalcProgress* owner = nullptr, FormulaDataProvider* provider = nullptr);
     virtual ~CGridFormulaCalc() = default;
     CGridFormulaCalc(const CGridFormulaCalc&) = delete;
@@ -86,8 +86,6 @@ public:
     /// Null takes the local store again.
     void SetFormulaDataProvider(FormulaDataProvider* provider);
     void SetFormulaProgress(GridCalcProgress* owner) { m_owner = owner; }
-    /// The list that runs stops before its next stock.
-    void StopFormulaRun() { m_stopRequested = true; }
 
     /// "12,26,9"; empty without parameters.
     static QString GetParamText(const CExpression* formula);

@@ -57,7 +57,6 @@ public:
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.
     virtual std::vector<StockCode> CollectVisibleStocks() const;
-    std::vector<StockCode> CollectSelectedStocks() const;
     const StockRecord* GetRowStock(int row) const;
     const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
     /// The row on the present page, or -1.

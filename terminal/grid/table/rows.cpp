@@ -33,16 +33,6 @@ std::vector<StockCode> CQXGridTable::CollectVisibleStocks() const
     return codes;
 }
 
-std::vector<StockCode> CQXGridTable::CollectSelectedStocks() const
-{
-    std::vector<StockCode> codes;
-    for (int row : GetSelectedRows()) {
-        if (const StockRecord* stock = GetRowStock(row))
-            codes.push_back(stock->stockCode);
-    }
-    return codes;
-}
-
 const StockRecord* CQXGridTable::GetRowStock(int row) const
 {
     const GridRow* found = GetRow(row);

@@ -428,11 +428,6 @@ QSize CWekDynNews::sizeHint() const
     return {QFontMetrics(TickerFont()).horizontalAdvance('A') * 40, GetLineHeight()};
 }
 
-bool CWekDynNews::IsPaused() const
-{
-    return !g_scrolling;
-}
-
 void CWekDynNews::StartTimer()
 {
     if (GetDynNewsSettings().period > 0)

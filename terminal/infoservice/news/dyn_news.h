@@ -153,7 +153,6 @@ public:
     const std::vector<InfoIndexRecord>& Announcements() const { return m_announcements; }
     int Offset() const { return m_offset; }
     int Length() const { return m_length; }
-    bool IsPaused() const;
     const DynNewsSettings& Settings() const { return GetDynNewsSettings(); }
     QRect ContentRect() const { return m_contentRect; }
     int GetLineHeight() const;

@@ -86,7 +86,6 @@ public:
     /// The title list's announcement; a click opens the target.
     void ShowTitleText(const QString& text, const QString& target, QWidget* anchor = nullptr);
     PromptText Shown() const;
-    bool HasRecord() const { return m_record.has_value(); }
     /// The last prompt number pushed or opened from the title list, for the information views.
     static quint32 LastPromptNumber();
     static void SetLastPromptNumber(quint32 number);

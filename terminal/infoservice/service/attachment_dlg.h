@@ -48,8 +48,6 @@ public:
     QPushButton* DownloadButton() const { return m_download; }
     QString StatusText() const;
     QString CheckText() const;
-    /// Where the file went; empty before it was stored.
-    QString StoredPath() const { return m_stored; }
 
 signals:
     void Closed();

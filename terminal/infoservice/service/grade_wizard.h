@@ -52,7 +52,6 @@ public:
     QTreeWidget* FeeList() const { return m_feeList; }
     QTreeWidget* CommissionList() const { return m_commissionList; }
     QPushButton* NextButton() const { return m_next; }
-    QPushButton* PreviousButton() const { return m_previous; }
     QCheckBox* PromptBox() const { return m_prompt; }
     QString Title() const;
     QString Explanation() const;

@@ -69,7 +69,6 @@ public:
     State GetState() const { return m_state; }
     QString GetCodeList() const { return m_codes; }
     QString GetStatus() const;
-    QString GetPagePath() const { return m_pagePath; }
     QPushButton* StartButton() const { return m_start; }
 
     /// Shows the written page; false when there is no page to show it on.
@@ -82,7 +81,6 @@ protected:
 
 private:
     void FetchResultPage();
-    void OnListAnswer(const QString& text);
     void EndSearch(bool found);
     /// The page is shown and the window goes; else the search can be tried again.
     bool OnCommData();

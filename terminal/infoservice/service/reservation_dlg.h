@@ -61,7 +61,6 @@ public:
     QLineEdit* Email() const { return m_email; }
     QLineEdit* UserName() const { return m_name; }
     QPushButton* RefreshButton() const { return m_refresh; }
-    QPlainTextEdit* HelpBox() const { return m_help; }
     /// The messages shown so far, oldest first.
     const QStringList& Messages() const { return m_messages; }
 

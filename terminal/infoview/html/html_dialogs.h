@@ -7,7 +7,7 @@ namespace kav {
 class CInfoTextCtrl;
 class CQXIEView;
 
-/// A dialog that is one web page, made with the dialog; subclasses reach it through WebView.
+/// A dialog that is one web page, made with the dialog.
 class CKAVHtmlDlg : public QDialog {
     Q_OBJECT
 
@@ -17,7 +17,6 @@ public:
     /// False for an address that is no web address.
     bool Navigate(const QString& address);
     void SetScrollBars(bool shown);
-    CQXIEView* WebView() const { return m_web; }
 
 private:
     CQXIEView* m_web;

@@ -99,8 +99,6 @@ public:
     void ShowAddressBar(bool show);
     bool IsAddressBarShown() const;
     void SetPageCommandRunner(PageCommandRunner runner);
-    /// With it on, a tab that a page opens comes to the front.
-    void SetActivateNewTabs(bool on) { m_activateNewTabs = on; }
 
 signals:
     /// The title of the page in front.

@@ -88,8 +88,6 @@ public:
     /// opener; of a Shanghai or Shenzhen stock only those that name its code.
     bool RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener);
     void OnAnswer(const Answer& answer) override;
-    /// Where the last file went; empty before one arrived.
-    QString DownloadedPath() const { return m_path; }
 
 signals:
     /// After every attempt; the path is empty when nothing was stored.

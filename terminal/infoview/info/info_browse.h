@@ -28,8 +28,6 @@ public:
     int CurrentRow() const;
     CInfoTextCtrl* TextCtrl() const { return m_text; }
     quint8 RequestId() const { return m_requester.RequestId(); }
-    /// The item whose text is shown; none while it is on its way.
-    const std::optional<InfoIndexRecord>& ShownItem() const { return m_shown; }
 
 private:
     void ShowRow(int row);

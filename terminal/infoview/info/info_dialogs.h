@@ -57,7 +57,6 @@ public:
     bool FetchResultPage();
     bool IsSearching() const { return m_worker.joinable() && !m_done; }
     const std::vector<InfoIndexRecord>& Hits() const { return m_hits; }
-    QLineEdit* WordsField() const { return m_words; }
 
 signals:
     void SearchFinished();

@@ -17,7 +17,6 @@ public:
     void OnInitialUpdate(PageFrame& frame) override;
     /// Runs a page command ("36;600000"); false when the text is none.
     bool PageCommand(const QString& text);
-    CQXIEView* GetWebView() const { return m_web; }
     QString GetViewTitle() const override;
     /// The main-menu page is not printed.
     bool ExecuteCommand(CommandId id) override;

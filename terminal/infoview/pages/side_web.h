@@ -26,7 +26,6 @@ public:
     const StockCode& GetStock() const { return m_stock; }
     /// The page's address for the stock; empty while the settings name none.
     static QString BuildAddress(const StockCode& stock);
-    CQXIEView* GetWebView() const { return m_web; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -41,7 +41,6 @@ public:
     CQXHtmlManView* GetBrowser();
     CInfoTextCtrl* GetTextCtrl() const { return m_text; }
     CWekCoolTab* GetSectionStrip() const { return m_sections; }
-    const std::vector<InfoTitleRecord>& GetSections() const { return m_items; }
     /// Asks for the text of the section; false out of range.
     bool SelectSection(int index);
     /// The item whose text is shown; none while it is on its way.

@@ -212,7 +212,6 @@ protected:
     void ShowRows();
     void SetSortColumn(int column, bool ascending);
     std::vector<const StockRecord*>& Order() { return m_order; }
-    bool HasColumnKind(int columnId) const { return m_columnKinds.contains(columnId); }
     /// The heading, display flags, colour and width of a result column.
     void DefineColumn(int id, const QString& heading);
     /// What a result column's width gives beyond its heading, in characters.

@@ -31,7 +31,6 @@ public:
     explicit CGridTableBlockReport(QWidget* parent = nullptr);
 
     bool PassFocusStock(bool paging);
-    const FocusFollower& Follower() const { return m_follower; }
 
 signals:
     void FocusStockPassed(const kav::StockRecord& stock, bool paging);

@@ -54,7 +54,6 @@ public:
 
     /// Hands the focused row's stock to the page; false when the focus is on no stock.
     bool PassFocusStock(bool paging);
-    const FocusFollower& Follower() const { return m_follower; }
 
 signals:
     /// The focus moved to the row of that stock, by a key, a click or scrolling; `paging` when the grid turned its

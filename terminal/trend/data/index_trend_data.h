@@ -9,8 +9,6 @@ namespace kav {
 class IndexTrendData : public TrendData {
 public:
     void Reset(const StockRecord& stock);
-    /// Whether the lead line and the buy and sell counts have come.
-    bool HasLead() const { return m_hasLead; }
 
     /// The prices and volumes of an index answer, and whatever else its type carries.
     void TakeMinutes(RequestType type, const MinuteSeries& day);

@@ -52,7 +52,6 @@ public:
     /// The slot of a minute of a day that is held; the shown day for any other date.
     int TimeToSlot(int date, int hhmm) const;
 
-    const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
     /// Replaces the items and their marks.
     void SetInfoItems(std::vector<TrendInfoItem> items);
     std::vector<TrendInfoItem> InfoItemsAt(int slot) const;

@@ -49,7 +49,6 @@ class CCutMajorStockTrendL2 : public CCutMajorIndexTrend {
 public:
     CCutMajorStockTrendL2(const Rect& rect, CQXView* view, const StockRecord& stock);
 
-    TrendKind GetTrendKind() const { return m_kind; }
     /// A kind that an index does not have changes nothing.
     void SetTrendKind(TrendKind kind);
     void OnPanelOpened(const PanelSetup& setup) override;

@@ -71,11 +71,6 @@ qint64 COrvinCoolOutBarCtrl::GetFolderData(int index) const
     return index >= 0 && index < GetFolderCount() ? m_folders[index].data : 0;
 }
 
-QString COrvinCoolOutBarCtrl::GetFolderName(int index) const
-{
-    return index >= 0 && index < GetFolderCount() ? m_folders[index].name : QString();
-}
-
 QRect COrvinCoolOutBarCtrl::GetFolderRect(int index) const
 {
     const QRect settled = FolderRectFor(index, m_selected);

@@ -31,7 +31,6 @@ public:
     /// -1 stands for the selected folder; null for an index outside the folders.
     QWidget* GetFolderChild(int index = -1) const;
     qint64 GetFolderData(int index = -1) const;
-    QString GetFolderName(int index) const;
     int GetSelFolder() const { return m_selected; }
     bool IsMaximized() const { return !m_allShown; }
 

@@ -30,12 +30,6 @@ void CWekButton::SetBorderStyle(Border border)
     update();
 }
 
-void CWekButton::SetImageAtRight(bool right)
-{
-    m_imageAtRight = right;
-    update();
-}
-
 void CWekButton::SetBitmaps(const QString& normalPath, const QString& hoverPath)
 {
     FreeImages();
@@ -56,13 +50,6 @@ void CWekButton::SetIcons(const QIcon& normal, QSize size, const QIcon& hover)
     m_normal = normal;
     m_hover = hover;
     m_imageSize = size;
-}
-
-void CWekButton::SetGlyph(Glyph glyph)
-{
-    FreeImages();
-    m_glyph = glyph;
-    m_imageSize = {kGlyphSize, kGlyphSize};
 }
 
 void CWekButton::FreeImages()

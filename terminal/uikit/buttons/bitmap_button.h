@@ -33,11 +33,9 @@ public:
     explicit CWekButton(QWidget* parent = nullptr, const QString& text = {});
 
     void SetBorderStyle(Border border);
-    void SetImageAtRight(bool right);
     /// Takes image files or resources; the button hides when the normal one cannot be loaded.
     void SetBitmaps(const QString& normalPath, const QString& hoverPath = {});
     void SetIcons(const QIcon& normal, QSize size, const QIcon& hover = {});
-    void SetGlyph(Glyph glyph);
     void FreeImages();
 
     /// An empty text switches the tooltip off.

@@ -31,8 +31,6 @@ public:
 
     explicit CDropMenuButton(int command, const QString& text = {}, QWidget* parent = nullptr);
 
-    int GetCommand() const { return m_command; }
-    bool IsHovered() const { return m_hover; }
     QSize sizeHint() const override;
 
 signals:

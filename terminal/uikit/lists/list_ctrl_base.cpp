@@ -220,11 +220,6 @@ void CWekListCtrlBase::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
 }
 
-QVariant CWekListCtrlBase::ReportValue(int row, bool data) const
-{
-    return data ? QVariant(GetItemData(row)) : QVariant(GetItemText(row));
-}
-
 void CWekListCtrlBase::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);

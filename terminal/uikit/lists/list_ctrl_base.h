@@ -43,7 +43,6 @@ public:
     explicit CWekListCtrlBase(QWidget* parent = nullptr);
 
     void SetListStyle(ListKind kind);
-    ListKind GetListStyle() const { return m_kind; }
     /// Whether a press on a selected row and a move start a drag out of the list.
     void EnableDrag(bool enable) { m_dragEnabled = enable; }
 
@@ -89,7 +88,6 @@ private:
     bool CanDrag() const;
     void Toggle(int row);
     void SetAllChecks(bool checked);
-    QVariant ReportValue(int row, bool data) const;
     bool OnCheckBox(int row, QPoint pos) const;
 
     ListKind m_kind = ListKind::None;

@@ -63,12 +63,6 @@ void CTintHeaderCtrl::SetBackColor(int red, int green, int blue, int step)
     viewport()->update();
 }
 
-void CTintHeaderCtrl::SetHeightRatio(double factor)
-{
-    m_heightRatio = factor;
-    updateGeometry();
-}
-
 Color CTintHeaderCtrl::GradientAt(int y) const
 {
     const auto channel = [&](int start) { return std::clamp(start - y * m_step, 0, 255); };

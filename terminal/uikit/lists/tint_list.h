@@ -20,10 +20,8 @@ public:
 
     /// The colour of the top row and how much each further row loses on every channel.
     void SetBackColor(int red, int green, int blue, int step);
-    void SetHeightRatio(double factor);
     void SetTextColor(Color color) { m_text = color; }
     void SetFrameColor(Color color) { m_frame = color; }
-    void SetDrawFrame(bool on) { m_drawFrame = on; }
     /// "宋体" of this height; negative is the height of the characters, positive that of the line.
     void SetFont(int height, int width);
     /// The colour of the pixel row `y` of the gradient; no channel goes below 0.

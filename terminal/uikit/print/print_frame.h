@@ -35,7 +35,6 @@ public:
 
     QPrintPreviewWidget* Preview() const { return m_preview; }
     QLineEdit* LeftField() const { return m_left; }
-    QLineEdit* TopField() const { return m_top; }
     QLineEdit* TitleField() const { return m_title; }
     /// Runs one of the bar's commands.
     void RunCommand(int command);

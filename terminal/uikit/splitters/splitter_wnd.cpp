@@ -136,16 +136,6 @@ void CQXSplitterWnd::SetColumnInfo(int column, int ideal, int minimum)
         line->widget(column)->setMinimumWidth(m_columnInfo[column].second);
 }
 
-std::pair<int, int> CQXSplitterWnd::GetRowInfo(int row) const
-{
-    return row >= 0 && row < GetRowCount() ? m_rowInfo[row] : std::pair{0, 0};
-}
-
-std::pair<int, int> CQXSplitterWnd::GetColumnInfo(int column) const
-{
-    return column >= 0 && column < m_columns ? m_columnInfo[column] : std::pair{0, 0};
-}
-
 void CQXSplitterWnd::RecalcLayout()
 {
     if (!m_outer)
@@ -305,12 +295,6 @@ void CNestedSplitterWnd::TakeRatio()
 bool CNestedSplitterWnd::IsCurrentPane(const QWidget* view) const
 {
     return view && view == m_current;
-}
-
-void CNestedSplitterWnd::SetCurrentPane(QWidget* view)
-{
-    if (FindPane(view).first >= 0)
-        m_current = GetPane(FindPane(view).first, FindPane(view).second);
 }
 
 void CNestedSplitterWnd::ToggleCurrentPane()

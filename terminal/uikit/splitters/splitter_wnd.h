@@ -43,16 +43,12 @@ public:
     /// Sizes in pixels, the bars left out.
     void SetRowInfo(int row, int ideal, int minimum);
     void SetColumnInfo(int column, int ideal, int minimum);
-    std::pair<int, int> GetRowInfo(int row) const;
-    std::pair<int, int> GetColumnInfo(int column) const;
     /// Applies the ideal sizes as far as the space allows.
     void RecalcLayout();
 
     /// Style 5 fills the bars with `color`; style 4 with the colour of the scheme item `item`; style 3 with the
     /// picture.
     void SetDrawStyle(SplitterStyle style, Color color, int item = -1, const QString& picture = {});
-    SplitterStyle GetDrawStyle() const { return m_style; }
-    Color GetSplitterColor() const { return m_barColor; }
     void SetBackgroundColor(Color color);
 
     /// A pane's grid hands a key up ("WEK_PARENT_MSG"); the splitter passes it to its page. True when the page took it.
@@ -109,7 +105,6 @@ public:
 
     /// The pane that has, or last had, the focus.
     bool IsCurrentPane(const QWidget* view) const;
-    void SetCurrentPane(QWidget* view);
     /// The current pane fills the splitter, or all panes come back.
     void ToggleCurrentPane();
     bool IsZoomed() const { return m_zoomed; }

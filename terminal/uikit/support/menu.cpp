@@ -33,14 +33,6 @@ QAction* CWekMenu::InsertMenu(int position, int commandId, const QString& text)
     return item;
 }
 
-CWekMenu* CWekMenu::AppendSubMenu(const QString& text)
-{
-    auto* subMenu = new CWekMenu(this);
-    subMenu->setTitle(text);
-    addMenu(subMenu);
-    return subMenu;
-}
-
 QAction* CWekMenu::FindItem(int commandId) const
 {
     return FindIn(this, commandId);
@@ -58,14 +50,6 @@ QString CWekMenu::GetMenuString(int commandId) const
 {
     const QAction* item = FindItem(commandId);
     return item ? item->text() : QString();
-}
-
-bool CWekMenu::DeleteMenu(int commandId)
-{
-    const QAction* item = FindItem(commandId);
-    const bool found = item != nullptr;
-    delete item;
-    return found;
 }
 
 void CWekMenu::CheckMenuItem(int commandId, bool checked)

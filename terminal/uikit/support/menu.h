@@ -15,13 +15,11 @@ public:
     QAction* AppendMenu(int commandId, const QString& text);
     /// A position outside the menu appends.
     QAction* InsertMenu(int position, int commandId, const QString& text);
-    CWekMenu* AppendSubMenu(const QString& text);
 
     /// These search the sub-menus too.
     QAction* FindItem(int commandId) const;
     bool SetMenuText(int commandId, const QString& text);
     QString GetMenuString(int commandId) const;
-    bool DeleteMenu(int commandId);
     /// Ticks or unticks an item.
     void CheckMenuItem(int commandId, bool checked = true);
 

@@ -59,11 +59,6 @@ bool HasVisibleStyle(const QWidget* widget)
     return widget && !widget->isHidden();
 }
 
-void SetIndexTipWindow(QWidget* window)
-{
-    g_indexTipWindow = window;
-}
-
 void ShowIndexTipWindow(bool show)
 {
     if (g_indexTipWindow)

@@ -28,8 +28,6 @@ bool PlaceWindowOnMainFrame(QWidget* window, MainFramePlace place);
 /// True when the widget was not hidden itself, whatever its parents are.
 bool HasVisibleStyle(const QWidget* widget);
 
-/// Names the floating index tip window, which may be destroyed at any time.
-void SetIndexTipWindow(QWidget* window);
 /// Does nothing while there is no such window.
 void ShowIndexTipWindow(bool show);
 

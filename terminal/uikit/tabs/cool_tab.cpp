@@ -97,19 +97,6 @@ void CWekCoolTab::SetStock(const StockCode& stock)
     update();
 }
 
-void CWekCoolTab::SetEmbedded(QWidget* widget)
-{
-    m_embedded = widget;
-    Layout();
-}
-
-void CWekCoolTab::SetCompanion(QWidget* companion)
-{
-    if (m_companion != companion)
-        delete m_companion;
-    m_companion = companion;
-}
-
 void CWekCoolTab::ShowCompanion(bool show)
 {
     if (!m_companion)
@@ -198,13 +185,6 @@ bool CWekCoolTab::SetItemData(int index, const QVariant& data)
 {
     if (IsValid(index))
         m_tabs[index].data = data;
-    return IsValid(index);
-}
-
-bool CWekCoolTab::SetItemId(int index, int id)
-{
-    if (IsValid(index))
-        m_tabs[index].id = id;
     return IsValid(index);
 }
 

@@ -53,12 +53,7 @@ public:
     int GetRightGroupWidth() const;
     /// The stock whose code is shown under the first tab of the left group.
     void SetStock(const StockCode& stock);
-    /// A child that the strip keeps between the tabs and the right group.
-    void SetEmbedded(QWidget* widget);
 
-    /// A second strip shown under this one. The strip deletes it; the owner places it.
-    void SetCompanion(QWidget* companion);
-    QWidget* GetCompanion() const { return m_companion; }
     bool IsCompanionShown() const { return m_companion && m_companionShown; }
     /// Emits LayoutNeeded.
     void ShowCompanion(bool show);
@@ -81,7 +76,6 @@ public:
     /// An empty text becomes "未知".
     bool SetItemText(int index, const QString& text);
     bool SetItemData(int index, const QVariant& data);
-    bool SetItemId(int index, int id);
     int FindItemByData(const QVariant& data) const;
     /// Ignores case.
     int FindItemByText(const QString& text) const;

@@ -82,7 +82,6 @@ public:
 
     int FindTabById(RightTab tab) const;
     std::optional<RightTab> GetTabId(int index) const;
-    std::optional<RightTab> GetCurrentTabId() const { return GetTabId(GetCurSel()); }
 
     /// Rebuilds the tabs unless the last call was for this chart kind and a market with the same tabs; true when it
     /// did.

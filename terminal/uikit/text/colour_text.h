@@ -40,7 +40,6 @@ public:
     CColorLabel& SetLink(bool link);
     CColorLabel& SetLinkCursor(const QCursor& cursor);
     CColorLabel& SetLinkText(const QString& target);
-    bool IsLink() const { return m_link; }
 
 signals:
     /// The target that a click opened, or failed to open.
@@ -61,12 +60,6 @@ class CXButton : public QAbstractButton {
 public:
     explicit CXButton(const QString& text = {}, QWidget* parent = nullptr);
 
-    /// Where the caption sits; both centred by default, on one line.
-    void SetAlignment(Qt::Alignment alignment)
-    {
-        m_alignment = alignment;
-        update();
-    }
     QSize sizeHint() const override;
 
 protected:

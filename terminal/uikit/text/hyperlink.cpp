@@ -43,12 +43,6 @@ void CHyperLink::SetURL(const QString& target)
     adjustSize();
 }
 
-void CHyperLink::SetLocalFile(const QString& path)
-{
-    SetURL(path);
-    m_localFile = true;
-}
-
 void CHyperLink::SetColours(Color link, Color visited, Color hover)
 {
     m_link = link;

@@ -19,11 +19,8 @@ public:
     /// An empty text shows the target; a link without a target opens its text.
     void SetURL(const QString& target);
     QString GetURL() const { return m_target; }
-    /// A file the program stored itself, which may open whatever its kind.
-    void SetLocalFile(const QString& path);
     void SetColours(Color link, Color visited, Color hover);
     bool IsVisited() const { return m_visited; }
-    bool IsHovered() const { return m_over; }
 
     /// Opens the target; false when it is refused or fails. Replaceable for tests.
     using Opener = std::function<bool(const QString& target, bool localFile)>;

@@ -30,7 +30,6 @@ public:
     /// Shows one text for each row, each behind its sign character; no texts hide the box. Nothing is
     /// shown while the main window is hidden or minimised.
     void SetData(const QStringList& values, Kind kind);
-    const QStringList& GetValues() const { return m_values; }
     bool IsCollapsed() const { return m_collapsed; }
 
 signals:

@@ -56,6 +56,11 @@ public:
     /// folders.
     using IntervalStatsOpener = std::function<void(CViewCutPage& page)>;
     static IntervalStatsOpener SetIntervalStatsOpener(IntervalStatsOpener opener);
+    /// Takes a stock off the program's custom-stock list, which keeps the block "自选板块", the reports that show it
+    /// and the custom-stock service in step. Set where the program joins its folders; without one a page changes the
+    /// block file alone.
+    using CustomStockRemover = std::function<void(const StockCode& stock)>;
+    static CustomStockRemover SetCustomStockRemover(CustomStockRemover remover);
 
     explicit CViewCutPage(QWidget* parent = nullptr);
     ~CViewCutPage() override;

@@ -45,6 +45,12 @@ CViewCutPage::IntervalStatsOpener& IntervalStatsOpenerHook()
     return opener;
 }
 
+CViewCutPage::CustomStockRemover& CustomStockRemoverHook()
+{
+    static CViewCutPage::CustomStockRemover remover;
+    return remover;
+}
+
 Period PeriodOfCommand(CommandId id)
 {
     return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
@@ -82,6 +88,11 @@ CViewCutPage::MultiPeriodPrompt CViewCutPage::SetMultiPeriodPrompt(MultiPeriodPr
 CViewCutPage::IntervalStatsOpener CViewCutPage::SetIntervalStatsOpener(IntervalStatsOpener opener)
 {
     return std::exchange(IntervalStatsOpenerHook(), std::move(opener));
+}
+
+CViewCutPage::CustomStockRemover CViewCutPage::SetCustomStockRemover(CustomStockRemover remover)
+{
+    return std::exchange(CustomStockRemoverHook(), std::move(remover));
 }
 
 // A command from the menu bar has not passed the report's grid.
@@ -346,7 +357,10 @@ void CViewCutPage::RemoveStockFromBlock(const QString& block)
     if (!stock)
         return;
     const StockCode code = stock->stockCode;
-    if (HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block) {
+    if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockRemoverHook()) {
+        // The list rewrites the file and reloads the reports of the block, whose focus row goes with it.
+        CustomStockRemoverHook()(code);
+    } else if (HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block) {
         GetTableBaseWnd()->GetActiveGrid()->RemoveStocksFromBlock({code});
     } else {
         std::vector<StockCode> members = ReadBlockCodes(block);

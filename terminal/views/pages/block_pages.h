@@ -124,8 +124,6 @@ public:
     void OnCommData(const CommEvent& event) override;
     /// The member list shows the sector of the ranking's focused row, unless it shows it already.
     bool FollowRanking();
-    /// 0 at first, 2 once the page has asked for its data, 3 while the members wait to follow.
-    int FollowState() const { return m_followState; }
 
 protected:
     void BuildPanes() override;

@@ -124,7 +124,6 @@ public:
     int GetCurrentLinkNumber() const { return m_linkNumber; }
     static CSplitPageWindow* FindWindowOf(const QWidget* view);
 
-    const Background& GetBackground() const { return m_background; }
     void SetBackgroundColor(Color color);
     MenuItems BuildFrameMenu();
     MenuItems BuildWindowContentMenu();

@@ -115,7 +115,6 @@ public:
     void OnInitialUpdate(PageFrame& frame) override;
     void OpenDefaultPage() override {}
 
-    std::uint32_t GetUnitStyle() const { return m_unitStyle; }
     bool TestUnitStyle(std::uint32_t bits) const { return (m_unitStyle & bits) != 0; }
     void SetUnitStyle(std::uint32_t bits, bool on);
 

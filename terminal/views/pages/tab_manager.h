@@ -37,8 +37,6 @@ public:
     int GetTabCount() const { return static_cast<int>(m_tabViews.size()); }
     CViewCutPage* GetTabView(int index) const;
     QString GetTabText(int index) const;
-    /// Whether a newly opened tab becomes the active one ([WekViewTab] ActiveNewWnd, default 1).
-    bool ActivatesNewTabs() const { return m_activateNewTabs != 0; }
 
     /// A view of the class, a hidden child of this view, set up in the view's frame; null when it cannot be made.
     CViewCutPage* CreateTabView(const QString& className);

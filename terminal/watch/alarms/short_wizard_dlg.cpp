@@ -459,11 +459,6 @@ void CDlgShortWizard::Layout()
     m_list->setGeometry(8, top, width() - 16, height() - top - 8);
 }
 
-CDlgShortWizard* GetShortWizard()
-{
-    return g_monitor;
-}
-
 void ShowShortWizard(QWidget* frame)
 {
     if (!g_monitor) {

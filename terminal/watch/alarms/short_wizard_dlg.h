@@ -100,8 +100,6 @@ private:
     std::optional<QPoint> m_dragFrom;
 };
 
-/// The program's monitor, while it exists.
-CDlgShortWizard* GetShortWizard();
 /// 42432: the monitor, made on first use over the frame, centred and shown.
 void ShowShortWizard(QWidget* frame);
 /// Adds the monitor's registration to a page's request cycle while the monitor is shown.

@@ -100,7 +100,6 @@ private:
     void UpdateControls();
     void ShowStock(const StockRecord& record);
     void AddToCurrentBlock(const std::vector<const StockRecord*>& picked, bool limited);
-    void OnBlockChosenChanged();
 
     int m_mode;
     QPointer<QWidget> m_owner;

@@ -51,7 +51,6 @@ public:
 
     /// From then on, changes reach the service too; null for a guest, or without a service address.
     void SetService(std::shared_ptr<CustomStockService> service);
-    bool HasService() const { return m_service != nullptr; }
 
     const std::vector<StockCode>& Stocks() const { return m_stocks; }
     bool Contains(const StockCode& stock) const;

@@ -37,7 +37,6 @@ public:
 
     CWekListCtrlBase* Categories() const { return m_categories; }
     CWekListCtrlBase* Blocks() const { return m_blocks; }
-    QLineEdit* NameEdit_() const { return m_name; }
 
 private:
     static QStringList ListBlockFiles();
