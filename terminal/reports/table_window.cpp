@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "reports/analysis_window.h"
@@ -33,9 +34,6 @@ bool ListsTheSame(const PageParam& a, const PageParam& b)
     return a.stock.marketType == b.stock.marketType &&
            (a.stock.marketType != kAnyMarket || a.marketTypes == b.marketTypes);
 }
-
-constexpr int kEditTabSetCommand = 27881;
-constexpr int kBlockWizardCommand = 27882;
 
 CTableBaseWnd::TabSetEditor& TabSetEditorHook()
 {
@@ -82,9 +80,9 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
         if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
             if (editable)
-                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
+                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(Command::EditTabSet);
             if (BlockWizardHook())
-                menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(kBlockWizardCommand);
+                menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(Command::BlockWizard);
             menu.exec(QCursor::pos());
         }
     });

@@ -12,6 +12,7 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
@@ -29,7 +30,6 @@
 #include "tools/market/sample_writer.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/library/compile_library.h"
-#include "views/commands.h"
 #include "views/pages/report_views.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -556,7 +556,7 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
     QWidget parent;
     EXPECT_FALSE(channel.ResultGrid().CreateResultGrid(&parent));
     const QWidgetList before = QApplication::topLevelWidgets();
-    ASSERT_TRUE(m_app->MainFrame().RouteCommand(PageCommand::FormulaManager));
+    ASSERT_TRUE(m_app->MainFrame().RouteCommand(Command::FormulaManager));
     QWidget* manager = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!before.contains(window) && window->isVisible())

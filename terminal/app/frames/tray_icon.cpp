@@ -1,6 +1,6 @@
 #include "app/frames/tray_icon.h"
 
-#include "app/commands.h"
+#include "foundation/commands/command_id.h"
 #include "platform/gui/commands.h"
 
 #include <QPainter>
@@ -31,16 +31,14 @@ TrayIcon::TrayIcon(QWidget& window)
     : QSystemTrayIcon(window.windowIcon()), m_plain(window.windowIcon()), m_marked(MarkedIcon(m_plain))
 {
     setToolTip("Kavlo软件");
-    FillMenu(m_menu,
-             {{"显示主窗口", AppCommand::ShowMainWindow},
-              Separator(),
-              {"帮助", BarCommand::About},
-              {"退出", BarCommand::Exit}},
-             &window);
+    FillMenu(
+        m_menu,
+        {{"显示主窗口", Command::ShowMainWindow}, Separator(), {"帮助", Command::HelpAbout}, {"退出", Command::Exit}},
+        &window);
     setContextMenu(&m_menu);
     connect(this, &QSystemTrayIcon::activated, &window, [&window](ActivationReason reason) {
         if (reason == Trigger || reason == DoubleClick)
-            PostCommand(&window, AppCommand::ShowMainWindow);
+            PostCommand(&window, Command::ShowMainWindow);
     });
 }
 

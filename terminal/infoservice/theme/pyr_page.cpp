@@ -11,6 +11,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
@@ -348,7 +349,7 @@ int CViewPyrNews::CurrentTab() const
 
 void CViewPyrNews::SelectTab(int command)
 {
-    const int index = command == 42561 ? 1 : 0;
+    const int index = command == Command::StarViewpoints ? 1 : 0;
     if (m_tabs && m_tabs->currentIndex() != index)
         m_tabs->setCurrentIndex(index);
 }
