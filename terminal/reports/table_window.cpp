@@ -22,6 +22,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kSplitterBackground(0x37, 0x37, 0x37);
+
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
 constexpr qsizetype kStoredTabTextBytes = 128;
@@ -63,7 +65,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
       m_splitter(new QFrame(this))
 {
     m_splitter->setFrameStyle(int(QFrame::Panel) | QFrame::Raised);
-    m_splitter->setPalette(QPalette(QColor(0x37, 0x37, 0x37)));
+    m_splitter->setPalette(QPalette(kSplitterBackground));
     m_splitter->setAutoFillBackground(true);
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->installEventFilter(this);

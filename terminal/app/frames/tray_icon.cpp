@@ -8,6 +8,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kIconRed(230, 30, 30);
+
 /// The icon with a red dot in its upper right corner.
 QIcon MarkedIcon(const QIcon& plain)
 {
@@ -20,7 +22,7 @@ QIcon MarkedIcon(const QIcon& plain)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(QColor(230, 30, 30));
+    painter.setBrush(kIconRed);
     painter.drawEllipse(QRect(kSize / 2, 1, kSize / 2 - 2, kSize / 2 - 2));
     return QIcon(picture);
 }

@@ -38,6 +38,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kPageText(0xC8, 0xC8, 0xC8);
+
 using namespace std::chrono_literals;
 
 constexpr int kTabBarHeight = 24;
@@ -97,7 +99,7 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
     const QColor background = SchemeColor(ColorId::Background).ToQColor();
     list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: none; }"
                                 "QHeaderView::section { background: %1; color: %2; border: 1px solid #3C3C3C; }")
-                            .arg(background.name(), QColor(0xC8, 0xC8, 0xC8).name()));
+                            .arg(background.name(), kPageText.name()));
     return list;
 }
 

@@ -183,7 +183,7 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         // The title and the footer are drawn for the paper already: black stays black.
         CQXDC dc(painter);
         const CanvasState state(dc);
-        dc.SetTextColor(Rgb(0, 0, 0));
+        dc.SetTextColor(kBlack);
         dc.SelectFont(SchemeFont(FontId::PrintTitle));
         const int line = dc.GetTextExtent("页").height();
         const Rect header{area.left, area.top, area.right, area.top + 2 * line};
@@ -191,8 +191,8 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
         // A line of the printer's own resolution would be lost in the small picture of the preview.
         const int rule = std::max(1, line / 16);
-        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, Rgb(0, 0, 0));
-        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, Rgb(0, 0, 0));
+        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, kBlack);
+        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, kBlack);
         dc.SelectFont(SchemeFont(FontId::PrintFooter));
         dc.DrawText(GetPrintFooter(1, 1), footer, kTextLeft);
         dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);

@@ -115,9 +115,9 @@ void CDiroDodir::UpdateFigureButton()
         return;
     CFigureButtonList& buttons = panel->GetButtons();
     if (buttons.Count() == 0)
-        buttons.AddButton(this, Command::ToggleTrendLink, kDarkButton, "常用", Rgb(255, 255, 255));
+        buttons.AddButton(this, Command::ToggleTrendLink, kDarkButton, "常用", kWhite);
     const bool lit = !GetPartnerView()->isHidden();
-    buttons.SetButtonBitmaps(0, lit ? kLitButton : kDarkButton, lit ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
+    buttons.SetButtonBitmaps(0, lit ? kLitButton : kDarkButton, lit ? kBlack : kWhite);
 }
 
 void CDiroDodir::RelayoutAll()
