@@ -185,7 +185,7 @@ void CCutGannAnalysis::PrepareContextMenu(MenuItems& menu)
     const bool square = m_figure->GetMenuId() == CDrawGannSquare::kMenuId;
     menu = {{"返回\tEsc", Command::Back},
             {"技术分析\tF5", Command::TechPage},
-            square ? MenuItem{"江恩六角", FixedId::GannHexagon} : MenuItem{"江恩正方", FixedId::GannSquare},
+            square ? MenuItem{"江恩六角", Command::GannHexagonChart} : MenuItem{"江恩正方", Command::FirstGannChart},
             {"个股资料\tF10", Command::StockInfo},
             {"备忘录...", Command::Memo},
             Separator(),

@@ -301,6 +301,7 @@ enum : CommandId {
     HistoryReplay = 30071,
     SwitchToTrend = 30072,
     FirstGannChart = 30074,
+    GannHexagonChart = 30075, ///< the first, 30074, shows the gann square
     LastGannChart = 30079,
     GannParameters = 30080,
     FirstLineTool = 30081,

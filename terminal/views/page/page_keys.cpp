@@ -200,7 +200,7 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
 
 bool PageKeys::OnInformationStock(const StockRecord& stock)
 {
-    constexpr quint32 kBrowserFlags = 28490;
+    constexpr quint32 kBrowserFlags = Command::Browser;
     constexpr quint32 kCompanyFlags = 96;
     // The browser page shows a stock where its page can, else the stock's chart comes up.
     if (m_page.GetPageParam().flags == kBrowserFlags) {
