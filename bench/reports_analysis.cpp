@@ -4,6 +4,7 @@
 #include "drawbase/channels/calc_channel.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "formula/calc/formula_calc.h"
+#include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
@@ -137,7 +138,7 @@ KAV_BENCHMARK("report.strength", ReportStrength)
     grid.show();
     const auto report = [&] {
         const StoreRootsSnapshot roots;
-        RunReport(grid, analysis_command::kStrength, {}, stocks);
+        RunReport(grid, Command::StrengthReport, {}, stocks);
     };
     qint64 bytes = 0;
     const auto read = [&] {
@@ -171,7 +172,7 @@ KAV_BENCHMARK("pick.scale", PickScale)
     const auto pick = [&](const std::vector<StockRecord>& stocks) {
         return [&grid, &asked, &stocks] {
             const StoreRootsSnapshot roots;
-            RunReport(grid, analysis_command::kConditionPicking, asked, stocks);
+            RunReport(grid, Command::ConditionPicking, asked, stocks);
         };
     };
     // A first run of each warms the file cache alike. Then by turns, so that a load on the machine that comes and

@@ -1,5 +1,6 @@
 #include "bench/support/comparison.h"
 #include "comm/answer.h"
+#include "foundation/commands/command_id.h"
 #include "tests/views/support/test_desk.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
@@ -72,19 +73,19 @@ KAV_BENCHMARK("page.split", PageSplit)
     auto& split = static_cast<CQXSplitViewBase&>(desk.Show(ViewId::SplitPage));
     split.resize(1920, 1080);
     split.ExecuteCommand(40536);
-    split.ExecuteCommand(SplitCommand::InsertRight);
+    split.ExecuteCommand(Command::InsertRight);
     auto* right = qobject_cast<CQXSplitViewBase*>(split.GetCut()->Pane(1));
-    right->ExecuteCommand(SplitCommand::InsertRight);
+    right->ExecuteCommand(Command::InsertRight);
     std::vector<CQXSplitViewBase*> columns = {qobject_cast<CQXSplitViewBase*>(split.GetCut()->Pane(0)),
                                               qobject_cast<CQXSplitViewBase*>(right->GetCut()->Pane(0)),
                                               qobject_cast<CQXSplitViewBase*>(right->GetCut()->Pane(1))};
     for (CQXSplitViewBase* column : columns) {
         if (!column->GetInnerView())
             column->ExecuteCommand(40536);
-        column->ExecuteCommand(SplitCommand::InsertBelow);
+        column->ExecuteCommand(Command::InsertBelow);
         auto* lower = qobject_cast<CQXSplitViewBase*>(column->GetCut()->Pane(1));
         lower->ExecuteCommand(40536);
-        lower->ExecuteCommand(SplitCommand::InsertBelow);
+        lower->ExecuteCommand(Command::InsertBelow);
         qobject_cast<CQXSplitViewBase*>(lower->GetCut()->Pane(1))->ExecuteCommand(40536);
     }
     QCoreApplication::processEvents();

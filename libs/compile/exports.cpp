@@ -1,4 +1,5 @@
 #include "drawbase/channels/calc_channel.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
 #include "libs/compile/functions/functions.h"
 #include "libs/compile/store/formula_store.h"
@@ -153,8 +154,8 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::ChooseSystemIndication: return Choose(FormulaKind::System, *request);
     case ExpressKind::ChooseColourRule: return Choose(FormulaKind::KColor, *request);
     case ExpressKind::PickIndicator: return PickIndicator(*request);
-    case ExpressKind::ChooseRankingIndicator: return ChooseRankingIndicator(29870, *request);
-    case ExpressKind::AddRankingIndicator: return ChooseRankingIndicator(29871, *request);
+    case ExpressKind::ChooseRankingIndicator: return ChooseRankingIndicator(Command::IndicatorSortReport, *request);
+    case ExpressKind::AddRankingIndicator: return ChooseRankingIndicator(Command::AddIndicator, *request);
     case ExpressKind::ConditionPicking:
     case ExpressKind::CustomPicking:
     case ExpressKind::IndicatorPicking:

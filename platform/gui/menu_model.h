@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/command_id.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,10 +13,6 @@ class QPoint;
 class QWidget;
 
 namespace kav {
-
-/// The number of a command. Each folder names the ones that it is the lowest to need, in its commands.h:
-/// `namespace Command { enum : CommandId { ForwardAdjust = 29935 }; }`
-using CommandId = int;
 
 struct MenuItem;
 using MenuItems = std::vector<MenuItem>;

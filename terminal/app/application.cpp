@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include "app/calc/compile_data.h"
-#include "app/commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
@@ -25,6 +24,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/out_data.h"
 #include "foundation/system/run_log.h"
@@ -175,7 +175,7 @@ void CCorvelApp::ConnectAnswers()
     // it without a word, and the updater comes only when something is newer.
     connect(&m_storeLink->Store(), &CQXDiskComm::ClientVersionReceived, m_mainFrame.get(), [this] {
         if (!m_mainFrame->UpdateCheck().OnVersionListReceived())
-            m_mainFrame->RouteCommand(AppCommand::CheckUpdateSilently);
+            m_mainFrame->RouteCommand(Command::CheckUpdateSilently);
     });
     connect(m_dispatcher.get(), &AnswerDispatcher::SystemBlocksRenewed, this, reloadBlocks);
 }

@@ -7,7 +7,6 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/data_center.h"
-#include "bars/commands.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
@@ -46,6 +45,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/damaged_files.h"
 #include "infoservice/news/commentary_settings.h"
 #include "infoservice/news/commentary_wnd.h"
@@ -275,7 +275,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
     });
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
-    SetCommentaryCommand([main = &frame] { main->RouteCommand(BarCommand::Commentary); });
+    SetCommentaryCommand([main = &frame] { main->RouteCommand(Command::Commentary); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
     // The ticker of the status bar opens an item's page as the information view does an address.
     CWekDynNews* ticker = CreateDynNews(nullptr);
@@ -418,7 +418,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     });
     SetProgramExitRequest([main = QPointer(&frame)] {
         if (main)
-            main->RouteCommand(BarCommand::Exit);
+            main->RouteCommand(Command::Exit);
     });
     CAreaStatisticsDlg::SetRankingOpener([main = QPointer(&frame)](QWidget*, int beginDate, int endDate) {
         if (main)

@@ -1,12 +1,12 @@
 #include "bars/frame_bars.h"
 
-#include "bars/commands.h"
 #include "bars/page_tabs.h"
 #include "bars/status/index_dialog.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "formula/records/channels.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 
 #include <QApplication>
@@ -47,10 +47,10 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
     window.setStatusBar(m_statusBar);
     window.restoreState(QByteArray::fromBase64(GetProfileString(kSection, kLayoutKey).toLatin1()));
 
-    AddSwitch(BarCommand::MainToolBar, m_mainToolBar, "主工具条", true);
-    AddSwitch(BarCommand::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
-    AddSwitch(BarCommand::PageTabBar, tabRow, "页面管理条", true);
-    AddSwitch(BarCommand::StatusBar, m_statusBar, "状态条", true);
+    AddSwitch(Command::MainToolBar, m_mainToolBar, "主工具条", true);
+    AddSwitch(Command::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
+    AddSwitch(Command::PageTabBar, tabRow, "页面管理条", true);
+    AddSwitch(Command::StatusBar, m_statusBar, "状态条", true);
     ApplyVisibility();
     ConnectStatusBar();
     m_pageTabs->ShowTabGroup();
@@ -66,10 +66,10 @@ void FrameBars::ConnectStatusBar()
 {
     connect(m_statusBar, &CStatusBarWnd::MenuRequested, m_menuBar, &CMenuBar::PopUpAbove);
     connect(m_statusBar, &CStatusBarWnd::MarketGroupChanged, m_menuBar, &CMenuBar::ApplyMarketMenu);
-    Add(BarCommand::NewsTicker, {.run = [this] { m_statusBar->ShowTicker(!m_statusBar->IsTickerShown()); },
-                                 .checked = [this] { return m_statusBar->IsTickerShown(); },
-                                 .available = [this] { return m_statusBar->GetTickerWindow() != nullptr; }});
-    Add(BarCommand::IndexBarSettings, {.run = [this] {
+    Add(Command::NewsTicker, {.run = [this] { m_statusBar->ShowTicker(!m_statusBar->IsTickerShown()); },
+                              .checked = [this] { return m_statusBar->IsTickerShown(); },
+                              .available = [this] { return m_statusBar->GetTickerWindow() != nullptr; }});
+    Add(Command::IndexBarSettings, {.run = [this] {
             IndexTickers& tickers = m_statusBar->Tickers();
             if (CDlgIndexUserDef(tickers.IndexSet(), nullptr, nullptr, nullptr, &m_window).DoModal() ==
                 DialogResult::Ok) {

@@ -1,11 +1,10 @@
 #include "bars/tool_bar.h"
 
-#include "bars/commands.h"
 #include "bars/tool_bar_customize.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
 #include "platform/gui/menu_model.h"
-#include "views/commands.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -39,38 +38,38 @@ struct Button {
 };
 
 constexpr Button kMainButtons[] = {
-    {PageCommand::Back, "返回"},
+    {Command::Back, "返回"},
     {},
-    {BarCommand::CustomStockQuotes, "自选报价", "自选"},
-    {BarCommand::ShanghaiShenzhenQuotes, "沪深报价", "沪深"},
-    {BarCommand::HongKongQuotes, "港股报价", "港股"},
-    {BarCommand::FuturesQuotes, "期货报价", "期货"},
-    {BarCommand::ForeignQuotes, "外盘报价", "外盘"},
-    {BarCommand::ForexQuotes, "外汇报价", "外汇"},
-    {BarCommand::AHComparison, "AH对照", "AH"},
+    {Command::CustomStockQuotes, "自选报价", "自选"},
+    {Command::ShanghaiShenzhenQuotes, "沪深报价", "沪深"},
+    {Command::HongKongQuotes, "港股报价", "港股"},
+    {Command::FuturesQuotes, "期货报价", "期货"},
+    {Command::ForeignQuotes, "外盘报价", "外盘"},
+    {Command::ForexQuotes, "外汇报价", "外汇"},
+    {Command::AHComparison, "AH对照", "AH"},
     {},
-    {PageCommand::TrendPage, "分时走势图", "分时"},
-    {PageCommand::TechPage, "技术分析", "K线"},
-    {PageCommand::MultiStockChart, "多股票组合", "多股"},
-    {PageCommand::StockInfoPage, "个股资料", "资料"},
+    {Command::TrendPage, "分时走势图", "分时"},
+    {Command::TechPage, "技术分析", "K线"},
+    {Command::MultiStockChart, "多股票组合", "多股"},
+    {Command::StockInfoPage, "个股资料", "资料"},
     {},
-    {BarCommand::PeriodMenu, "分析周期", "周期"},
-    {BarCommand::TrendIndicators, "趋势指标", "趋势"},
-    {BarCommand::SwingIndicators, "摆动指标", "摆动"},
-    {BarCommand::VolumeIndicators, "量仓指标", "量仓"},
-    {PageCommand::FormulaManager, "公式管理", "公式"},
-    {BarCommand::DrawingToolBar, "画线工具条", "画线"},
+    {Command::PeriodMenu, "分析周期", "周期"},
+    {Command::TrendIndicators, "趋势指标", "趋势"},
+    {Command::SwingIndicators, "摆动指标", "摆动"},
+    {Command::VolumeIndicators, "量仓指标", "量仓"},
+    {Command::FormulaManager, "公式管理", "公式"},
+    {Command::DrawingToolBar, "画线工具条", "画线"},
     {},
-    {BarCommand::PanLeft, "分析图左移"},
-    {BarCommand::PanRight, "分析图右移"},
-    {BarCommand::ShrinkChart, "分析图缩小"},
-    {BarCommand::ExpandChart, "分析图放大"},
+    {Command::PanLeft, "分析图左移"},
+    {Command::PanRight, "分析图右移"},
+    {Command::ShrinkChart, "分析图缩小"},
+    {Command::ExpandChart, "分析图放大"},
     {},
-    {BarCommand::SmallerFont, "窗口字体缩小"},
-    {BarCommand::LargerFont, "窗口字体放大"},
+    {Command::SmallerFont, "窗口字体缩小"},
+    {Command::LargerFont, "窗口字体放大"},
 };
 
-/// In the order of their commands, from `PageCommand::FirstLineTool` on.
+/// In the order of their commands, from `Command::FirstLineTool` on.
 constexpr const char* kLineTools[] = {
     "选择",   "阻速线",   "上下甘线", "线段",       "直线",     "平行线", "黄金分割线",
     "波段线", "百分比线", "线性回归", "线性回归带", "回归通道", "周期线", "费波拉契线",
@@ -82,15 +81,15 @@ std::vector<Button> ButtonsOf(ToolBarId id)
     if (id == ToolBarId::Main)
         return {std::begin(kMainButtons), std::end(kMainButtons)};
     std::vector<Button> buttons;
-    CommandId command = PageCommand::FirstLineTool;
+    CommandId command = Command::FirstLineTool;
     for (const char* tip : kLineTools)
         buttons.push_back({command++, tip});
     buttons.insert(buttons.end(), {{},
-                                   {PageCommand::SaveDrawings, "保存画线"},
-                                   {PageCommand::RevertDrawings, "恢复保存的画线"},
-                                   {PageCommand::DeleteDrawing, "删除画线"},
-                                   {PageCommand::DeleteAllDrawings, "清除所有画线"},
-                                   {PageCommand::ListDrawings, "画线列表"}});
+                                   {Command::SaveDrawings, "保存画线"},
+                                   {Command::RevertDrawings, "恢复保存的画线"},
+                                   {Command::DeleteDrawing, "删除画线"},
+                                   {Command::DeleteAllDrawings, "清除所有画线"},
+                                   {Command::ListDrawings, "画线列表"}});
     return buttons;
 }
 

@@ -15,6 +15,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kFocusFrame(0x00, 0x80, 0xFF); ///< around the text of the item that has the focus
+
 constexpr const char* kTextOptions[] = {"显示文字标签", "选择性地将文字置于右侧", "无文字标签"};
 constexpr char kSeparatorText[] = "分割符";
 
@@ -47,7 +49,7 @@ public:
         qDrawShadePanel(painter, face, palette, false, selected ? 2 : 1, &palette.brush(QPalette::Button));
         painter->fillRect(text, Qt::white);
         if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QColor(0x00, 0x80, 0xFF));
+            painter->setPen(kFocusFrame);
             painter->drawRect(text.adjusted(2, 2, -3, -3));
         }
         if (index.data(Qt::UserRole).toInt() == 0) {

@@ -32,9 +32,6 @@ public:
 /// The child frame that holds a grid.
 class GridFrame {
 public:
-    static constexpr int kEscapeCommand = 30009;
-    static constexpr int kContextHelpCommand = 57669;
-
     virtual ~GridFrame() = default;
     virtual void RunGridCommand(int command) = 0;
 };

@@ -13,12 +13,12 @@
 #include "platform/ini.h"
 #include "views/page/page_switcher.h"
 
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
 #include "infoview/web/web_settings.h"
 #include "platform/gui/commands.h"
-#include "views/commands.h"
 #include "views/page_frame.h"
 #include "views/view_id.h"
 #include <QCursor>
@@ -28,20 +28,6 @@
 
 namespace kav {
 namespace {
-
-namespace InfoCommand {
-enum : CommandId {
-    Browser = 28490,
-    ChooseProvider = 28502,
-    InfoTree = 28508,
-    InfoSearch = 28509,
-    Favourites = 28510,
-    OnlineInfoMenu = 28696,
-    CompanyInfo = 28706,
-    ToolBarLink = 28707,
-    Memo = 29804,
-};
-} // namespace InfoCommand
 
 QWidget* MainWindow(PageFrame& frame)
 {
@@ -105,7 +91,7 @@ bool HasCompanyInfo(const StockRecord* stock)
 void ShowF10WebPage(PageFrame& frame)
 {
     // The button's own link, where the settings give it one, goes first.
-    if (const QString own = GetToolBarLink(PageCommand::StockInfoPage); !own.isEmpty()) {
+    if (const QString own = GetToolBarLink(Command::StockInfoPage); !own.isEmpty()) {
         OpenUrlInBrowserPage(frame, own);
         return;
     }
@@ -156,41 +142,40 @@ bool ShowStockInfoPage(PageFrame& frame)
 void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
 {
     const auto hasInfo = [&frame] { return HasCompanyInfo(FrameStock(frame)); };
-    commands.Add(PageCommand::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
+    commands.Add(Command::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     // The company's web page where the settings name one, else the company information of the provider. The button's
     // own link needs no stock; another market's stock or index hears that it has no such page.
-    commands.Add(PageCommand::StockInfoPage,
+    commands.Add(Command::StockInfoPage,
                  {.run = [&frame] { ShowF10WebPage(frame); },
                   .enabled =
                       [&frame] {
                           const StockRecord* stock = FrameStock(frame);
-                          return !GetToolBarLink(PageCommand::StockInfoPage).isEmpty() ||
+                          return !GetToolBarLink(Command::StockInfoPage).isEmpty() ||
                                  (stock && stock->stockCode != StockCode(kMarketShanghai | 1, "000001"));
                       }});
     AddWebLinkCommands(commands, frame);
     AddMarketLinkCommands(commands, frame);
-    commands.Add(InfoCommand::ToolBarLink, {.run = [&frame] {
-                     if (const QString own = GetToolBarLink(InfoCommand::ToolBarLink); !own.isEmpty())
+    commands.Add(Command::ToolBarLink, {.run = [&frame] {
+                     if (const QString own = GetToolBarLink(Command::ToolBarLink); !own.isEmpty())
                          OpenUrlInBrowserPage(frame, own);
                  }});
-    commands.Add(InfoCommand::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
+    commands.Add(Command::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     // There is a choice only with two providers or more.
-    commands.Add(InfoCommand::ChooseProvider,
+    commands.Add(Command::ChooseInfoProvider,
                  {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); },
                   .enabled = [] { return IniFile(GetSettingFile(kInfoPathFile)).Sections().size() > 1; }});
-    commands.Add(InfoCommand::InfoTree, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame)); },
-                                         .checked =
-                                             [&frame] {
-                                                 const CDlgToolBarInfoTree* bar =
-                                                     GetInfoTreeBar(MainWindow(frame), false);
-                                                 return bar && bar->isVisible();
-                                             }});
-    commands.Add(InfoCommand::InfoSearch, {.run = [&frame] { (new CDlgInfoSearch(MainWindow(frame)))->show(); }});
-    commands.Add(InfoCommand::Favourites, {.run = [&frame] { ShowFavourites(MainWindow(frame)); }});
-    commands.Add(InfoCommand::OnlineInfoMenu, {.run = [&frame] { ShowOnlineInfoMenu(frame); }});
-    commands.Add(InfoCommand::Memo, {.run = [&frame] { ShowMemoDlg(MainWindow(frame), FrameStock(frame)); },
-                                     .enabled = [&frame] { return FrameStock(frame) != nullptr; }});
-    commands.Add(InfoCommand::Browser, {.run = [&frame] {
+    commands.Add(Command::InfoTree, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame)); },
+                                     .checked =
+                                         [&frame] {
+                                             const CDlgToolBarInfoTree* bar = GetInfoTreeBar(MainWindow(frame), false);
+                                             return bar && bar->isVisible();
+                                         }});
+    commands.Add(Command::InfoSearch, {.run = [&frame] { (new CDlgInfoSearch(MainWindow(frame)))->show(); }});
+    commands.Add(Command::InfoFavourites, {.run = [&frame] { ShowFavourites(MainWindow(frame)); }});
+    commands.Add(Command::OnlineInfoMenu, {.run = [&frame] { ShowOnlineInfoMenu(frame); }});
+    commands.Add(Command::Memo, {.run = [&frame] { ShowMemoDlg(MainWindow(frame), FrameStock(frame)); },
+                                 .enabled = [&frame] { return FrameStock(frame) != nullptr; }});
+    commands.Add(Command::Browser, {.run = [&frame] {
                      PageFrame* page = frame.GetViewById(ViewId::Browser, true);
                      auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
                      if (!view)

@@ -3,6 +3,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "infoview/html/html_dialogs.h"
 #include "infoview/web/web_links.h"
 #include "platform/gui/commands.h"
@@ -19,9 +20,6 @@
 namespace kav {
 namespace {
 
-constexpr CommandId kTrendChart = 30013;
-constexpr CommandId kTickChart = 30038;
-
 enum class Show { TradeDetail, PriceTable, Trend, TechAnalysis, Tick };
 
 struct MarketLink {
@@ -32,22 +30,21 @@ struct MarketLink {
 };
 
 constexpr MarketLink kMarketLinks[] = {
-    {42105, kGroupFutures, kMarketIndexFutures, Show::TradeDetail},
-    {42106, kGroupFutures, kMarketIndexFutures, Show::PriceTable},
-    {42113, kGroupFutures, kMarketIndexFutures, Show::Trend},
-    {42114, kGroupFutures, kMarketIndexFutures, Show::TechAnalysis},
-    {42115, kGroupFutures, kMarketIndexFutures, Show::Tick},
-    {42152, kGroupForex, kMarketForexBasic, Show::TradeDetail},
-    {42153, kGroupForex, kMarketForexBasic, Show::Trend},
-    {42154, kGroupForex, kMarketForexBasic, Show::TechAnalysis},
-    {42171, kGroupHongKong, kMarketHongKongIndex, Show::TechAnalysis},
-    {42172, kGroupHongKong, kMarketHongKongIndex, Show::Tick},
+    {Command::FuturesTrades, kGroupFutures, kMarketIndexFutures, Show::TradeDetail},
+    {Command::FuturesPriceTable, kGroupFutures, kMarketIndexFutures, Show::PriceTable},
+    {Command::FuturesTrend, kGroupFutures, kMarketIndexFutures, Show::Trend},
+    {Command::FuturesTechAnalysis, kGroupFutures, kMarketIndexFutures, Show::TechAnalysis},
+    {Command::FuturesTick, kGroupFutures, kMarketIndexFutures, Show::Tick},
+    {Command::ForexTrades, kGroupForex, kMarketForexBasic, Show::TradeDetail},
+    {Command::ForexTrend, kGroupForex, kMarketForexBasic, Show::Trend},
+    {Command::ForexTechAnalysis, kGroupForex, kMarketForexBasic, Show::TechAnalysis},
+    {Command::HongKongTechAnalysis, kGroupHongKong, kMarketHongKongIndex, Show::TechAnalysis},
+    {Command::HongKongTick, kGroupHongKong, kMarketHongKongIndex, Show::Tick},
 };
 
 /// The quick codes of the rankings: 42034-42043 are 60-69.
-constexpr std::pair<CommandId, int> kRankings[] = {{42045, 604}, {42203, 603}, {42204, 803}};
-constexpr CommandId kFirstRanking = 42034;
-constexpr CommandId kLastRanking = 42043;
+constexpr std::pair<CommandId, int> kRankings[] = {
+    {Command::ThirdBoardRanking, 604}, {Command::GrowthBoardRanking, 603}, {Command::GrowthBoardComposite, 803}};
 constexpr int kRankingOffset = 41974;
 
 void ShowStock(CViewCutPage& page, const StockRecord& stock, Show show)
@@ -60,9 +57,9 @@ void ShowStock(CViewCutPage& page, const StockRecord& stock, Show show)
                 switcher.GetDetailPage(show == Show::TradeDetail ? Qt::Key_F1 : Qt::Key_F2, &stock))
             switcher.Open(*table);
         break;
-    case Show::Trend: switcher.SwitchChartPage(&stock, kTrendChart); break;
+    case Show::Trend: switcher.SwitchChartPage(&stock, Command::TrendPage); break;
     case Show::TechAnalysis: switcher.ShowTechPage(&stock); break;
-    case Show::Tick: switcher.SwitchChartPage(&stock, kTickChart); break;
+    case Show::Tick: switcher.SwitchChartPage(&stock, Command::TickChart); break;
     }
 }
 
@@ -115,46 +112,50 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                                         },
                                     .enabled = [&frame, link] { return IsLinkOffered(frame, link); }});
     }
-    commands.Add(42155, {.run = [&frame] {
+    commands.Add(Command::HangSengIndex, {.run = [&frame] {
                      CViewCutPage* page = frame.GetCurrentCutPage();
                      if (const StockRecord* index = FindStockRecord("HSI", kMarketHongKongIndex); page && index)
-                         page->Switcher().SwitchChartPage(index, kTrendChart);
+                         page->Switcher().SwitchChartPage(index, Command::TrendPage);
                  }});
     const auto openQuick = [&frame](int number) {
         CViewCutPage* page = frame.GetCurrentCutPage();
         if (const std::optional<PageParam> ranking = frame.GetQuickPage(number); page && ranking)
             page->OpenPage(*ranking);
     };
-    commands.AddRange(kFirstRanking, kLastRanking,
+    commands.AddRange(Command::FirstChangeRanking, Command::LastChangeRanking,
                       {.run = [openQuick](CommandId id) { openQuick(int(id) - kRankingOffset); }});
     for (const auto& [command, number] : kRankings)
         commands.Add(command, {.run = [openQuick, number] { openQuick(number); }});
     // 四股K线 and its like: two, three or four charts a side, K-lines by day (42002-42004) or intraday charts.
-    commands.AddRange(42002, 42007, {.run = [&frame](CommandId id) {
-                          const int side = 2 + int(id - 42002) % 3;
-                          const std::optional<Period> period = id <= 42004 ? std::optional(Period::Day) : std::nullopt;
+    commands.AddRange(Command::FirstMultiChartGrid, Command::LastMultiChartGrid, {.run = [&frame](CommandId id) {
+                          const int side = 2 + int(id - Command::FirstMultiChartGrid) % 3;
+                          const std::optional<Period> period =
+                              id <= Command::LastDailyMultiChartGrid ? std::optional(Period::Day) : std::nullopt;
                           if (CViewCutPage* page = frame.GetCurrentCutPage())
                               OpenMultiChartGrid(*page, side, period);
                       }});
     // The reports of a named block, such as 沪深300; a page of kind 1 keeps what it shows.
     constexpr MarketType kBlockReportMarket = 33280;
-    constexpr std::pair<CommandId, const char*> kBlockReports[] = {
-        {42033, "沪深300"}, {42070, "国际关键指数"}, {42205, "创投"}};
+    constexpr std::pair<CommandId, const char*> kBlockReports[] = {{Command::Csi300Report, "沪深300"},
+                                                                   {Command::WorldKeyIndexes, "国际关键指数"},
+                                                                   {Command::VentureConcepts, "创投"}};
     for (const auto& [id, name] : kBlockReports) {
-        commands.Add(id, {.run =
-                              [&frame, name, market = id == 42070 ? MarketType(512) : kBlockReportMarket] {
-                                  CViewCutPage* page = frame.GetCurrentCutPage();
-                                  if (!page || page->GetPageParam().kind == PageKind(1))
-                                      return;
-                                  PageParam report = MakeBlockPage(name);
-                                  report.stock.marketType = market;
-                                  page->OpenPage(report);
-                              },
-                          .available = [name] { return BlockFileExists(name); }});
+        commands.Add(
+            id, {.run =
+                     [&frame, name, market = id == Command::WorldKeyIndexes ? MarketType(512) : kBlockReportMarket] {
+                         CViewCutPage* page = frame.GetCurrentCutPage();
+                         if (!page || page->GetPageParam().kind == PageKind(1))
+                             return;
+                         PageParam report = MakeBlockPage(name);
+                         report.stock.marketType = market;
+                         page->OpenPage(report);
+                     },
+                 .available = [name] { return BlockFileExists(name); }});
     }
     // The signal indicators of the stock menu, set on the page's K-line chart.
-    for (const auto& [id, name] :
-         {std::pair<CommandId, const char*>{42067, "双色—多空提示"}, {42068, "波段信号"}, {42069, "波段通道"}}) {
+    for (const auto& [id, name] : {std::pair<CommandId, const char*>{Command::BullBearColours, "双色—多空提示"},
+                                   {Command::BandSignal, "波段信号"},
+                                   {Command::BandChannel, "波段通道"}}) {
         commands.Add(id,
                      {.run =
                           [&frame, name] {
@@ -166,20 +167,21 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                               // The bull-bear colours need a chart; the band indicators only a chart where a page is.
                               const CViewCutPage* page = frame.GetCurrentCutPage();
                               const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
-                              return chart || (!page && id != 42067);
+                              return chart || (!page && id != Command::BullBearColours);
                           },
                       .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
     }
     // The user's own page of that name: offered while there is one.
-    commands.Add(42072, {.run = [&frame] { frame.OpenUserPage("短线机会"); },
-                         .available =
-                             [] {
-                                 CPageEntry entry;
-                                 return GetPageConfig().ReadPageEntry("短线机会", entry) == PageSource::User;
-                             }});
-    commands.Add(42504, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
+    commands.Add(Command::ShortTermChances, {.run = [&frame] { frame.OpenUserPage("短线机会"); },
+                                             .available =
+                                                 [] {
+                                                     CPageEntry entry;
+                                                     return GetPageConfig().ReadPageEntry("短线机会", entry) ==
+                                                            PageSource::User;
+                                                 }});
+    commands.Add(Command::NewHomePage, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
 
-    commands.Add(42442, {.run = [&frame] {
+    commands.Add(Command::SpecialInfo, {.run = [&frame] {
                      static QPointer<CDlgSpecialInfo> dialog;
                      if (!dialog)
                          dialog =
@@ -187,7 +189,7 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                      dialog->SetText({});
                      dialog->show();
                  }});
-    commands.Add(42443, {.run = [&frame] {
+    commands.Add(Command::PublishTradingPlan, {.run = [&frame] {
                      QWidget* owner = frame.GetFrameWindow() ? frame.GetFrameWindow()->window() : nullptr;
                      const CViewCutPage* page = frame.GetCurrentCutPage();
                      const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;

@@ -1,5 +1,6 @@
 #include "reports/analysis_window.h"
 
+#include "foundation/commands/command_id.h"
 #include "uikit/tabs/tab_item.h"
 #include <utility>
 
@@ -10,9 +11,6 @@ using enum PageKind;
 
 /// 沪深, 板块 and 自定, which the analyses themselves do without.
 constexpr std::uint32_t kAnalysisMarketTabs = FixedTab::Domestic | FixedTab::SystemBlocks | FixedTab::UserBlocks;
-
-/// The interval analyses keep their command where the page's stock begins: in the market word, with no code.
-constexpr int kIntervalRiseCommand = 29923;
 
 AnalysisGridFactory& Factory()
 {
@@ -45,7 +43,7 @@ QString GetAnalysisTabTitle(const PageParam& page)
     case IntervalReport: {
         static const char* const kIntervals[] = {"区间分析-涨跌幅度", "区间分析-换手率排名", "区间分析-量比幅度",
                                                  "区间分析-震荡幅度"};
-        const int interval = int(page.stock.marketType) - kIntervalRiseCommand;
+        const int interval = int(page.stock.marketType) - Command::IntervalRise;
         const bool commandOnly = page.stock.code[0] == '\0' && page.stock.code[1] == '\0';
         return commandOnly && interval >= 0 && interval < int(std::size(kIntervals)) ? kIntervals[interval]
                                                                                      : "阶段排序";

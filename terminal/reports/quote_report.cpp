@@ -4,11 +4,11 @@
 #include "drawbase/settings/setting_items.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "grid/control/stock_sort.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
-#include "reports/commands.h"
 #include "reports/ranking_menu.h"
 
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "reports/analysis_window.h"
@@ -21,6 +22,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kSplitterBackground(0x37, 0x37, 0x37);
+
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
 constexpr qsizetype kStoredTabTextBytes = 128;
@@ -33,9 +36,6 @@ bool ListsTheSame(const PageParam& a, const PageParam& b)
     return a.stock.marketType == b.stock.marketType &&
            (a.stock.marketType != kAnyMarket || a.marketTypes == b.marketTypes);
 }
-
-constexpr int kEditTabSetCommand = 27881;
-constexpr int kBlockWizardCommand = 27882;
 
 CTableBaseWnd::TabSetEditor& TabSetEditorHook()
 {
@@ -65,7 +65,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
       m_splitter(new QFrame(this))
 {
     m_splitter->setFrameStyle(int(QFrame::Panel) | QFrame::Raised);
-    m_splitter->setPalette(QPalette(QColor(0x37, 0x37, 0x37)));
+    m_splitter->setPalette(QPalette(kSplitterBackground));
     m_splitter->setAutoFillBackground(true);
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->installEventFilter(this);
@@ -82,9 +82,9 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
         if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
             if (editable)
-                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(kEditTabSetCommand);
+                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(Command::EditTabSet);
             if (BlockWizardHook())
-                menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(kBlockWizardCommand);
+                menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(Command::BlockWizard);
             menu.exec(QCursor::pos());
         }
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/commands/command_id.h"
 #include "platform/gui/menu_model.h"
 
 #include <cstdint>
@@ -28,40 +29,15 @@ inline constexpr std::uint32_t NoPush = 0x10000000;
 inline constexpr std::uint32_t Compact = 0x20000000;
 } // namespace TrendStyle
 
-namespace TrendCommand {
-enum : CommandId {
-    PreviousDay = 10085,
-    NextDay = 10086,
-    IntervalStatistics = 28716,
-    RemoveSelectedOverlay = 28722,
-    TodayOnly = 29858,
-    ShiftEnter = 29875,
-    FixedPercentScale = 29881,
-    RemoveOverlays = 29882,
-    TwoDays = 29947, ///< each further number shows one more day
-    TwelveDays = 29957,
-    GoBack = 30009,
-    TechnicalAnalysis = 30012,
-    ShowVolume = 42466,
-    ShowVolumeRatio = 42467,
-    ShowBuySellForce = 42468,
-    ShowOpenInterest = 42469,
-    ShowBigNetVolume = 42473,
-    ShowBigAmount = 42474,
-    ShowRetailCount = 42475,
-    ShowBigOrderNet = 42479,
-};
-} // namespace TrendCommand
-
 inline constexpr std::pair<CommandId, TrendKind> kKindCommands[] = {
-    {TrendCommand::ShowVolume, TrendKind::Volume},
-    {TrendCommand::ShowVolumeRatio, TrendKind::VolumeRatio},
-    {TrendCommand::ShowBuySellForce, TrendKind::BuySellForce},
-    {TrendCommand::ShowOpenInterest, TrendKind::OpenInterest},
-    {TrendCommand::ShowBigNetVolume, TrendKind::BigNetVolume},
-    {TrendCommand::ShowBigAmount, TrendKind::BigAmount},
-    {TrendCommand::ShowRetailCount, TrendKind::RetailCount},
-    {TrendCommand::ShowBigOrderNet, TrendKind::BigOrderNet},
+    {Command::PlainTrend, TrendKind::Volume},
+    {Command::VolumeRatioTrend, TrendKind::VolumeRatio},
+    {Command::BuySellForceTrend, TrendKind::BuySellForce},
+    {Command::OpenInterestTrend, TrendKind::OpenInterest},
+    {Command::BigOrderVolumeTrend, TrendKind::BigNetVolume},
+    {Command::BigOrderAmountTrend, TrendKind::BigAmount},
+    {Command::RetailCountTrend, TrendKind::RetailCount},
+    {Command::BigOrderBbdTrend, TrendKind::BigOrderNet},
 };
 
 /// The command that shows the kind; 0 when it has none.

@@ -1,4 +1,5 @@
 // The crosshair of an intraday panel, and what the mouse and the keys do to it.
+#include "foundation/commands/command_id.h"
 #include "trend/trend_panel.h"
 
 #include "drawbase/settings/public_data.h"
@@ -172,7 +173,7 @@ bool TrendPanel::OnEnter(const KeyEvent& event)
         OpenInfoItem(m_cursorSlot);
         return true;
     }
-    const CommandId command = event.Shift() ? TrendCommand::ShiftEnter : TrendCommand::TechnicalAnalysis;
+    const CommandId command = event.Shift() ? Command::ShiftEnter : Command::TechPage;
     return View() && View()->RunCommand(command);
 }
 

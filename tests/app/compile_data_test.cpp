@@ -13,6 +13,7 @@
 #include "datastore/disk_comm.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
@@ -31,7 +32,6 @@
 #include "tools/market/sample_writer.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/library/compile_library.h"
-#include "views/commands.h"
 #include "views/pages/report_views.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -559,7 +559,7 @@ TEST_F(CompileDataInTheProgram, TheFormulaManagerOpenedFromTheMenuCarriesTheResu
     QWidget parent;
     EXPECT_FALSE(channel.ResultGrid().CreateResultGrid(&parent));
     const QWidgetList before = QApplication::topLevelWidgets();
-    ASSERT_TRUE(m_app->MainFrame().RouteCommand(PageCommand::FormulaManager));
+    ASSERT_TRUE(m_app->MainFrame().RouteCommand(Command::FormulaManager));
     QWidget* manager = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!before.contains(window) && window->isVisible())

@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
-#include "app/commands.h"
 #include "app/commands/service_link.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
@@ -37,6 +36,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
@@ -67,7 +67,6 @@
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/tips/data_tip.h"
-#include "views/commands.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
@@ -164,7 +163,7 @@ protected:
             dialog.HotKeyEdit().setText("YM");
             dialog.accept();
         });
-        Window().RouteCommand(BarCommand::SavePageAs);
+        Window().RouteCommand(Command::SavePageAs);
         return CPageEntry{.name = name}.GetFilePath();
     }
 
@@ -259,7 +258,7 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
 {
     test::ModalAnswerer user(DialogResult::Ok);
-    Window().RouteCommand(BarCommand::Commentary);
+    Window().RouteCommand(Command::Commentary);
     EXPECT_EQ(user.Texts(), QStringList{"没有发现任何实时解盘数据!"});
 
     IniFile settings(GetSettingFile("serversetting.ini"));
@@ -272,7 +271,7 @@ TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatTh
         record.item.fileName = source;
         ASSERT_TRUE(AddToInfoIndexFile(record, GetCommentaryIndexPath(source)));
     }
-    Window().RouteCommand(BarCommand::Commentary);
+    Window().RouteCommand(Command::Commentary);
     CDlgQXInfoDataBrowse* browser = GetInfoDataBrowse();
     ASSERT_TRUE(browser);
     EXPECT_TRUE(browser->isVisible());
@@ -388,19 +387,19 @@ TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
 
 TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
 {
-    EXPECT_TRUE(StateOf(BarCommand::CorrectData).enabled);
-    Window().RouteCommand(BarCommand::Browser);
+    EXPECT_TRUE(StateOf(Command::CorrectData).enabled);
+    Window().RouteCommand(Command::Browser);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
-    EXPECT_FALSE(StateOf(BarCommand::CorrectData).enabled);
+    EXPECT_FALSE(StateOf(Command::CorrectData).enabled);
 }
 
 // The custom stocks' quotes are shown in place of a browser page in front, which goes.
 TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
 {
-    Window().RouteCommand(BarCommand::Browser);
+    Window().RouteCommand(Command::Browser);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
     const std::size_t pages = PageCount();
-    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    Window().RouteCommand(Command::CustomStockQuotes);
     ASSERT_TRUE(WaitFor([&] { return PageCount() == pages - 1; }));
     EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser);
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
@@ -409,15 +408,15 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
 // The information tree stands at the left of the pages, which give it their width, and goes again.
 TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
 {
-    Window().RouteCommand(BarCommand::InfoTree);
+    Window().RouteCommand(Command::InfoTree);
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(&Window(), false);
     ASSERT_TRUE(bar);
     ProcessEvents();
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_TRUE(StateOf(BarCommand::InfoTree).checked.value_or(false));
+    EXPECT_TRUE(StateOf(Command::InfoTree).checked.value_or(false));
     const int barRight = bar->mapToGlobal(QPoint(bar->width(), 0)).x();
     EXPECT_LE(barRight, View().mapToGlobal(QPoint(0, 0)).x());
-    Window().RouteCommand(BarCommand::InfoTree);
+    Window().RouteCommand(Command::InfoTree);
     ProcessEvents();
     EXPECT_FALSE(bar->isVisible());
 }
@@ -646,10 +645,10 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
                     commands.insert(state.id);
             }
         }
-        commands.erase(BarCommand::Exit);
-        commands.erase(BarCommand::HomePage);   // it would start a browser
-        commands.erase(BarCommand::HelpTopics); // its yes-or-no question cannot be closed; a test of its own has it
-        commands.erase(BarCommand::ConnectInfoService); // the grade wizard asks before it is left, as that one does
+        commands.erase(Command::Exit);
+        commands.erase(Command::HomePage);   // it would start a browser
+        commands.erase(Command::HelpTopics); // its yes-or-no question cannot be closed; a test of its own has it
+        commands.erase(Command::ConnectInfoService); // the grade wizard asks before it is left, as that one does
         EXPECT_GT(commands.size(), 40u);
         for (CommandId command : commands) {
             View().OpenPage(page);
@@ -784,29 +783,29 @@ TEST_F(Terminal, HelpAndFeedbackFollowTheirFiles)
 {
     {
         test::ModalAnswerer user(DialogResult::No);
-        Window().RouteCommand(BarCommand::HelpTopics);
+        Window().RouteCommand(Command::HelpTopics);
         EXPECT_EQ(user.Texts(), QStringList{"帮助文件不存在，是否下载？"});
     }
     {
         test::ModalAnswerer user;
         user.Press(DialogResult::Yes).Press(DialogResult::Ok);
-        Window().RouteCommand(BarCommand::HelpTopics);
+        Window().RouteCommand(Command::HelpTopics);
         EXPECT_EQ(user.Texts().value(1), "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！");
     }
 
     for (const QString& refused : {"", "http://example.com/", "a@b?x=1", "mailto:a@b:c"}) {
         WriteProfileString("system", "28793", refused);
-        CommandState state{.id = BarCommand::SendFeedback};
+        CommandState state{.id = Command::SendFeedback};
         EXPECT_FALSE(QueryCommand(&View(), state)) << refused.toStdString();
     }
     WriteProfileString("system", "28793", "kefu@example.com");
-    CommandState state{.id = BarCommand::SendFeedback};
+    CommandState state{.id = Command::SendFeedback};
     EXPECT_TRUE(QueryCommand(&View(), state));
 }
 
 TEST_F(Terminal, TheInformationConnectionIsOfferedForItself)
 {
-    CommandState state{.id = BarCommand::DisconnectInformation};
+    CommandState state{.id = Command::DisconnectInformation};
     ASSERT_TRUE(QueryCommand(&View(), state));
     EXPECT_FALSE(state.enabled); // nothing is connected
 }
@@ -821,14 +820,14 @@ TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime
     };
     const qsizetype before = logged();
     for (int opening = 0; opening < 2; ++opening)
-        EXPECT_TRUE(StateOf(BarCommand::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+        EXPECT_TRUE(StateOf(Command::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
     EXPECT_EQ(logged(), before + 2);
 }
 
 TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
 {
     const StockRecord* stock = Page().GetCurrentCutPage()->GetCurrentStock();
-    Window().RouteCommand(kOpenTemplatePage);
+    Window().RouteCommand(Command::OpenTemplatePage);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::NewSplit);
     auto* frame = qobject_cast<CChildFrameSplit*>(Page().GetCurrentCutPage());
     ASSERT_TRUE(frame);
@@ -846,7 +845,7 @@ TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
     };
     const QString before = GetPublicData()->Style().GetCurrentStyleName();
     const qsizetype count = logged();
-    Window().RouteCommand(AppCommand::LastPageStyle);
+    Window().RouteCommand(Command::LastPageStyle);
     EXPECT_EQ(logged(), count + 1);
     EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), before);
 }
@@ -889,13 +888,13 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
     Window().OpenStockByCode("600000");
     SaveAs("看盘");
     ASSERT_TRUE(Window().OpenPage("看盘"));
-    ASSERT_TRUE(StateOf(BarCommand::SavePage).enabled);
+    ASSERT_TRUE(StateOf(Command::SavePage).enabled);
     for (const auto& [text, savable] : {std::pair{"关闭页面设置！", false}, {"打开页面设置！", true}}) {
         test::ModalAnswerer user(DialogResult::Ok);
         QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(user.Texts().value(0), text);
         EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
-        EXPECT_EQ(StateOf(BarCommand::SavePage).enabled, savable);
+        EXPECT_EQ(StateOf(Command::SavePage).enabled, savable);
     }
 }
 
@@ -903,7 +902,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
 {
     Window().OpenStockByCode("600000");
     ASSERT_EQ(StockShown(), "600000");
-    ASSERT_TRUE(StateOf(BarCommand::CompareStocks).enabled);
+    ASSERT_TRUE(StateOf(Command::CompareStocks).enabled);
     const std::size_t pages = PageCount();
     // The new page asks for the stock to compare with; this test gives it none.
     QTimer refuse;
@@ -912,7 +911,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
             prompt->reject();
     });
     refuse.start(5);
-    Window().RouteCommand(BarCommand::CompareStocks);
+    Window().RouteCommand(Command::CompareStocks);
     QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
@@ -924,7 +923,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
 
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
-    Window().RouteCommand(BarCommand::CompareStocks);
+    Window().RouteCommand(Command::CompareStocks);
     QTest::qWait(100);
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
@@ -949,7 +948,7 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
         for (const StockRecord* stock : CollectSubtypeRecords(market))
             many.push_back(stock->stockCode);
     ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = many}));
-    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    Window().RouteCommand(Command::CustomStockQuotes);
     Window().setWindowState(Qt::WindowNoState);
     Window().setMinimumSize(400, 300);
     Window().resize(400, 300);
@@ -957,11 +956,11 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     const CQXGridCtrl& grid = *View().GetTableBaseWnd()->GetActiveGrid();
     const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
     const auto first = shown();
-    Window().RouteCommand(PageCommand::AutoPageDown);
-    EXPECT_EQ(StateOf(PageCommand::AutoPageDown).checked, true);
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
     EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
-    Window().RouteCommand(PageCommand::AutoPageDown);
-    EXPECT_EQ(StateOf(PageCommand::AutoPageDown).checked, false);
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
 
 TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
@@ -975,7 +974,7 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     ASSERT_FALSE(blocks->children.empty());
     const MenuItem& custom = blocks->children.front();
     EXPECT_EQ(custom.text, kSelfBlockName);
-    ASSERT_EQ(custom.command, PageCommand::AddCustomStock);
+    ASSERT_EQ(custom.command, Command::AddCustomStock);
     SendCommand(&View(), custom.command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
@@ -1059,11 +1058,11 @@ TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
-    EXPECT_FALSE(StateOf(BarCommand::SystemIndication).enabled);
-    EXPECT_FALSE(StateOf(PageCommand::ChooseIndicator).enabled);
+    EXPECT_FALSE(StateOf(Command::SystemIndication).enabled);
+    EXPECT_FALSE(StateOf(Command::ChooseIndicator).enabled);
     Enter("600000");
-    EXPECT_TRUE(StateOf(BarCommand::SystemIndication).enabled);
-    EXPECT_TRUE(StateOf(PageCommand::ChooseIndicator).enabled);
+    EXPECT_TRUE(StateOf(Command::SystemIndication).enabled);
+    EXPECT_TRUE(StateOf(Command::ChooseIndicator).enabled);
 }
 
 TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
@@ -1079,15 +1078,15 @@ TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
 TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");
-    Window().RouteCommand(AppCommand::NewChartPage);
+    Window().RouteCommand(Command::NewChartPage);
     ASSERT_EQ(PageCount(), 2u);
-    const MenuItems windows = StateOf(BarCommand::WindowList).replacement.value();
+    const MenuItems windows = StateOf(Command::WindowList).replacement.value();
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[1].text, "2、[技术分析]" + Page().GetCurrentStock()->GetName());
     EXPECT_EQ(windows[1].checked, true);
 
     for (int i = 0; i < 2; ++i) {
-        Window().RouteCommand(BarCommand::ClosePage);
+        Window().RouteCommand(Command::ClosePage);
         ProcessEvents();
     }
     ASSERT_EQ(PageCount(), 1u);
@@ -1127,7 +1126,7 @@ TEST_F(Terminal, ANewPageReadsTheStatusBarIndicesAgainAndTurnsToTheDomesticOnes)
     other.Load();
     other.GetCurrentIndex(kGroupDomestic).entries[3].CopyFrom(GetStockRecord({0x1101, "600000"}));
     other.SetCurrentMarket(kGroupHongKong);
-    Window().RouteCommand(AppCommand::NewChartPage);
+    Window().RouteCommand(Command::NewChartPage);
     EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentMarket(), kGroupDomestic);
     EXPECT_EQ(bar.Tickers().IndexSet().GetCurrentIndex().entries[3].stockCode, StockCode(0x1101, "600000"));
 }
@@ -1158,9 +1157,9 @@ TEST_F(Terminal, ForwardAdjustmentTogglesAndOutlastsTheRun)
     Press(Qt::Key_F5);
     for (bool expected : {true, false, true}) {
         Press(Qt::Key_F11);
-        EXPECT_EQ(StateOf(PageCommand::AdjustForward).checked, expected);
+        EXPECT_EQ(StateOf(Command::AdjustForward).checked, expected);
     }
-    Window().RouteCommand(BarCommand::Exit);
+    Window().RouteCommand(Command::Exit);
     EXPECT_EQ(GetProfileInt("system", "除权设置"), -1);
 
     ASSERT_TRUE(Start());
@@ -1184,11 +1183,11 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
     }
     CloseDataTip();
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
-    Window().RouteCommand(BarCommand::CustomStockQuotes);
+    Window().RouteCommand(Command::CustomStockQuotes);
     ASSERT_TRUE(View().HasReportHost());
     EXPECT_EQ(StockShown(), "600000");
 
-    Window().RouteCommand(PageCommand::RemoveCustomStock);
+    Window().RouteCommand(Command::RemoveCustomStock);
     EXPECT_TRUE(View().GetTableBaseWnd()->GetActiveGrid()->CollectRowItems().empty());
     EXPECT_TRUE(ReadBlockCodes(kSelfBlockName).empty());
 }
@@ -1203,7 +1202,7 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     EXPECT_EQ(Page().GetPageEntry().name, "看盘");
 
     ASSERT_TRUE(Start());
-    Window().RouteCommand(AppCommand::FirstUserPage);
+    Window().RouteCommand(Command::FirstUserPage);
     EXPECT_EQ(StockShown(), "600000");
     EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
 
@@ -1258,7 +1257,7 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
         files->findChild<QLineEdit*>("fileNameEdit")->setText(file);
         dialog.accept();
     });
-    Window().RouteCommand(PageCommand::ImportBlock);
+    Window().RouteCommand(Command::ImportBlock);
     EXPECT_EQ(ReadBlockCodes("乙"), (std::vector{first, imported}));
     EXPECT_EQ(rows(), (std::vector{first, imported}));
 }
@@ -1281,7 +1280,7 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     {
         test::ModalAnswerer user;
         user.Do<QDialog>(choose(m_home.Path("我的页面")));
-        Window().RouteCommand(BarCommand::SavePageFileAs);
+        Window().RouteCommand(Command::SavePageFileAs);
     }
     ASSERT_TRUE(FileExists(path)); // with its extension
 
@@ -1297,20 +1296,20 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     // The page menu lists it first; it opens from there until it fails to.
     ASSERT_EQ(RecentPageFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
     Window().Pages().OnFileNew();
-    Window().RouteCommand(BarCommand::RecentPageFiles);
+    Window().RouteCommand(Command::RecentPageFiles);
     EXPECT_EQ(Page().GetPageEntry().name, "我的页面.qte");
 
     ASSERT_TRUE(SaveFile(path, "\x01"));
     {
         test::ModalAnswerer user;
         user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
-        Window().RouteCommand(BarCommand::OpenPageFile);
+        Window().RouteCommand(Command::OpenPageFile);
         EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
     }
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(RecentPageFiles().size(), 1);
     test::ModalAnswerer user(DialogResult::Ok);
-    Window().RouteCommand(BarCommand::RecentPageFiles);
+    Window().RouteCommand(Command::RecentPageFiles);
     EXPECT_TRUE(user.Texts().value(0).contains("最近文件列表"));
     EXPECT_TRUE(RecentPageFiles().isEmpty());
     EXPECT_TRUE(FileExists(path));
@@ -1420,16 +1419,16 @@ TEST_F(Terminal, ANewSplitPageIsFilledSavedAndReopenedAsItWas)
         dialog.accept();
     });
     user.Press(DialogResult::Ok);
-    Window().RouteCommand(BarCommand::NewPage);
+    Window().RouteCommand(Command::NewPage);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::SplitPage);
     ASSERT_EQ(Page().GetPageEntry().name, "我的组合");
     auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
     ASSERT_TRUE(unit);
     EXPECT_FALSE(unit->GetInnerView());
     ASSERT_TRUE(unit->ExecuteCommand(40536));
-    ASSERT_TRUE(unit->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(unit->ExecuteCommand(Command::InsertBelow));
     ASSERT_TRUE(Page().IsSavable());
-    Window().RouteCommand(BarCommand::SavePage);
+    Window().RouteCommand(Command::SavePage);
     Window().ClosePage(Page());
     ASSERT_TRUE(Window().OpenPage("我的组合"));
     auto* reopened = qobject_cast<CQXSplitViewBase*>(&View());
@@ -1447,7 +1446,7 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
         dialog.NameBox().setEditText("盘口");
         dialog.accept();
     });
-    Window().RouteCommand(BarCommand::NewPage);
+    Window().RouteCommand(Command::NewPage);
     auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
     ASSERT_TRUE(unit);
     const auto& items = SplitContentTable::Get().Items();
@@ -1469,7 +1468,7 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
     CommandState trades{.id = CommandId(RightTab::Trades)};
     EXPECT_FALSE(shown()->UpdateCommand(trades) && trades.enabled);
 
-    Window().RouteCommand(BarCommand::SavePage);
+    Window().RouteCommand(Command::SavePage);
     Window().ClosePage(Page());
     ASSERT_TRUE(Window().OpenPage("盘口"));
     ASSERT_TRUE(shown());
@@ -1498,8 +1497,8 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 
 TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
 {
-    for (const auto& [command, page] : {std::pair{BarCommand::SystemSettings, int(SettingsPage::Colors)},
-                                        std::pair{BarCommand::FontSettings, int(SettingsPage::Fonts)}}) {
+    for (const auto& [command, page] : {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
+                                        std::pair{Command::FontSettings, int(SettingsPage::Fonts)}}) {
         int shown = 0;
         test::ModalAnswerer user;
         user.Do<CSystemSetProSheet>([&shown](CSystemSetProSheet& sheet) {
@@ -1542,7 +1541,7 @@ public:
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
 {
     Window().OpenStockByCode("600000");
-    Window().RouteCommand(PageCommand::MultiStockChart);
+    Window().RouteCommand(Command::MultiStockChart);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
     SaveAs("九宫");
     ASSERT_TRUE(Start());
@@ -1571,16 +1570,16 @@ TEST_F(Terminal, ASplitPageOfNineUnitsAsksInOneBatchAndNothingWhileItsFileLoads)
         dialog.HotKeyEdit().setText("JG");
         dialog.accept();
     });
-    Window().RouteCommand(BarCommand::NewPage);
+    Window().RouteCommand(Command::NewPage);
     auto* leaf = qobject_cast<CQXSplitViewBase*>(&View());
     ASSERT_TRUE(leaf && leaf->ExecuteCommand(40536));
     for (int cut = 0; cut < 8; ++cut) {
-        ASSERT_TRUE(leaf->ExecuteCommand(cut % 2 == 0 ? SplitCommand::InsertRight : SplitCommand::InsertBelow));
+        ASSERT_TRUE(leaf->ExecuteCommand(cut % 2 == 0 ? Command::InsertRight : Command::InsertBelow));
         leaf = qobject_cast<CQXSplitViewBase*>(leaf->GetCut()->Pane(1));
         ASSERT_TRUE(leaf && leaf->ExecuteCommand(cut % 2 == 0 ? 40533 : 40536));
     }
     ASSERT_EQ(leaf->FrameUnits().size(), 9u);
-    Window().RouteCommand(BarCommand::SavePage);
+    Window().RouteCommand(Command::SavePage);
     ASSERT_TRUE(Start());
     // As above: the start page's batch goes out before what the page file asks is counted.
     QTest::qWait(300);
@@ -1608,14 +1607,14 @@ TEST_F(Terminal, TheUpdateCheckAsksTheServerForItsVersionListFirst)
 {
     {
         test::ModalAnswerer user(DialogResult::Ok);
-        Window().RouteCommand(AppCommand::CheckUpdate);
+        Window().RouteCommand(Command::CheckUpdate);
         EXPECT_TRUE(user.Texts().value(0).contains("不支持自动升级")); // no server to ask
     }
     CountingRoute route;
-    Window().RouteCommand(AppCommand::CheckUpdate);
+    Window().RouteCommand(Command::CheckUpdate);
     EXPECT_EQ(route.others, std::vector<quint16>{0x0505});
     EXPECT_TRUE(Window().UpdateCheck().IsWaiting());
-    EXPECT_FALSE(StateOf(AppCommand::CheckUpdate).enabled);
+    EXPECT_FALSE(StateOf(Command::CheckUpdate).enabled);
 
     m_home.WriteText("Setting/clientversion.ini", "[version]\r\nCommunication.ini=9.9.9.9\r\n");
     test::ModalAnswerer user(DialogResult::Ok);
@@ -1680,7 +1679,7 @@ TEST_F(Terminal, ACalculationShowsItsProgressAndEndsWithTheProgram)
     const QSignalSpy exited(m_app.get(), &CCorvelApp::Exited);
     QElapsedTimer clock;
     clock.start();
-    Window().RouteCommand(BarCommand::Exit);
+    Window().RouteCommand(Command::Exit);
     m_app.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(exited.size(), 1);
@@ -1701,7 +1700,7 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
             ASSERT_EQ(blocks.GetItemText(0), kSelfBlockName);
             manager.accept();
         });
-        Window().RouteCommand(PageCommand::AddToBlock);
+        Window().RouteCommand(Command::AddToBlock);
     }
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
 
@@ -1714,7 +1713,7 @@ TEST_F(Terminal, AddingTheChartsStockToTheCustomStocksByTheBlockManagerListsItOn
         blocks.topLevelItem(1)->setSelected(true);
         manager.accept();
     });
-    Window().RouteCommand(PageCommand::AddToBlock);
+    Window().RouteCommand(Command::AddToBlock);
     EXPECT_EQ(ReadBlockCodes("银行"), std::vector{StockCode(0x1101, "600000")});
 }
 
@@ -1728,10 +1727,10 @@ TEST_F(Terminal, TheStockCalculatorOpensOnceOverThePage)
         }
         return found;
     };
-    ASSERT_TRUE(StateOf(BarCommand::StockCalculator).enabled);
-    Window().RouteCommand(BarCommand::StockCalculator);
+    ASSERT_TRUE(StateOf(Command::StockCalculator).enabled);
+    Window().RouteCommand(Command::StockCalculator);
     ProcessEvents();
-    Window().RouteCommand(BarCommand::StockCalculator);
+    Window().RouteCommand(Command::StockCalculator);
     ProcessEvents();
     ASSERT_EQ(calculators().size(), 1u);
     CDlgInvestCalc& calculator = *calculators().front();
@@ -1762,7 +1761,7 @@ TEST_F(Terminal, TheFuturesCalculatorOpensOnTheShippedContracts)
         Screenshot(calculator, "futures_calculator");
         calculator.reject();
     });
-    Window().RouteCommand(BarCommand::FuturesCalculator);
+    Window().RouteCommand(Command::FuturesCalculator);
 }
 
 TEST_F(Terminal, ADamagedRadarFileIsSetAsideAndTheStatusBarNamesIt)
@@ -1814,7 +1813,7 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
         dialog.SetStock(1, second);
         FindControl<QPushButton>(&dialog, 1)->click();
     });
-    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+    Window().RouteCommand(Command::ArbitrageAnalysis);
 
     const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
     ASSERT_TRUE(formula);
@@ -1827,14 +1826,14 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     Screenshot(Window(), "arbitrage_page");
 
     // Asked again over a weekly chart, the page keeps its period and takes the new first stock.
-    ASSERT_TRUE(Window().RouteCommand(CommandId(PageCommand::FirstPeriod + int(Period::Week) - int(Period::Minute1))));
+    ASSERT_TRUE(Window().RouteCommand(CommandId(Command::FirstPeriod + int(Period::Week) - int(Period::Minute1))));
     ASSERT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
     user.Do<CTLFXdlg>([&](CTLFXdlg& dialog) {
         dialog.SetStock(0, second);
         dialog.SetStock(1, *GetStockRecord(StockCode{0x1101, "600000"}));
         FindControl<QPushButton>(&dialog, 1)->click();
     });
-    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+    Window().RouteCommand(Command::ArbitrageAnalysis);
     EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
     EXPECT_EQ(StockShown(), "600004");
     ASSERT_TRUE(View().GetTechAnalysis());
@@ -1857,7 +1856,7 @@ TEST_F(Terminal, TheArbitrageAnalysisSaysTheCombinationIsMissingAndStillShowsThe
         FindControl<QPushButton>(&dialog, 1)->click();
     });
     user.Press(DialogResult::Ok);
-    Window().RouteCommand(BarCommand::ArbitrageAnalysis);
+    Window().RouteCommand(Command::ArbitrageAnalysis);
 
     EXPECT_EQ(user.Texts(), (QStringList{"套利分析", "套利分析组合图不存在，请手手工加入！"}));
     EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "TLFX")->text.contains("\"600004$close\""));
@@ -1881,7 +1880,7 @@ TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenO
         dialog.NextDay();
         dialog.reject();
     });
-    Window().RouteCommand(BarCommand::FutureForecast);
+    Window().RouteCommand(Command::FutureForecast);
     EXPECT_EQ(chart.GetBaseBars().size(), count + 1);
 
     // A chart without bars is not offered, and gets no bar of zeros.
@@ -1890,7 +1889,7 @@ TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenO
         EXPECT_EQ(dialog.Figures().count(), 0);
         dialog.reject();
     });
-    Window().RouteCommand(BarCommand::FutureForecast);
+    Window().RouteCommand(Command::FutureForecast);
     EXPECT_TRUE(chart.GetBaseBars().empty());
 }
 

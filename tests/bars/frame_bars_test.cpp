@@ -1,12 +1,12 @@
 #include "bars/frame_bars.h"
 
-#include "bars/commands.h"
 #include "bars/main_menu.h"
 #include "bars/page_tab_groups.h"
 #include "bars/page_tabs.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
 #include "bars/tool_bar_customize.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -14,7 +14,6 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/menu.h"
-#include "views/commands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,16 +68,16 @@ TEST_F(Bars, ShowOnlyWhatThePageHandles)
 {
     Window window;
     int runs = 0;
-    window.page->Add(PageCommand::TechPage, {.run = [&] { ++runs; }});
-    window.page->Add(BarCommand::LargerFont, {.run = [] {}, .enabled = [] { return false; }});
+    window.page->Add(Command::TechPage, {.run = [&] { ++runs; }});
+    window.page->Add(Command::LargerFont, {.run = [] {}, .enabled = [] { return false; }});
     window.bars.UpdateCommands();
     EXPECT_THAT(ShownTexts(window.bars.MenuBar()), ElementsAre("窗口页面", "技术分析", "系统工具"))
         << "the bars themselves set up the index tickers";
 
     CFlatToolBar& tools = window.bars.MainToolBar();
     EXPECT_THAT(ShownTexts(tools), ElementsAre("技术分析", "|", "窗口字体放大"));
-    EXPECT_FALSE(tools.actions().at(tools.CommandToIndex(BarCommand::LargerFont))->isEnabled());
-    tools.actions().at(tools.CommandToIndex(PageCommand::TechPage))->trigger();
+    EXPECT_FALSE(tools.actions().at(tools.CommandToIndex(Command::LargerFont))->isEnabled());
+    tools.actions().at(tools.CommandToIndex(Command::TechPage))->trigger();
 
     QMenu* menu = window.bars.MenuBar().actions().at(3)->menu();
     emit menu->aboutToShow();
@@ -91,24 +90,21 @@ TEST_F(Bars, ToolBarButtonsAreCellsOfTheStripAndAClickRunsTheCommandOnce)
 {
     Window window;
     int runs = 0;
-    window.page->Add(PageCommand::TrendPage, {.run = [&] { ++runs; }});
-    window.page->Add(PageCommand::TechPage, {.run = [] {}});
+    window.page->Add(Command::TrendPage, {.run = [&] { ++runs; }});
+    window.page->Add(Command::TechPage, {.run = [] {}});
     window.bars.UpdateCommands();
     CCommandToolBarCtrl& tools = window.bars.MainToolBar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QAction* trend = tools.actions().at(window.bars.MainToolBar().CommandToIndex(PageCommand::TrendPage));
+    QAction* trend = tools.actions().at(window.bars.MainToolBar().CommandToIndex(Command::TrendPage));
     QWidget* button = tools.widgetForAction(trend);
     ASSERT_TRUE(button && button->isVisible());
-    EXPECT_EQ(tools.ButtonFromPoint(button->geometry().center()), PageCommand::TrendPage);
-    EXPECT_EQ(tools.LoadToolTipText(PageCommand::TrendPage), "分时走势图");
+    EXPECT_EQ(tools.ButtonFromPoint(button->geometry().center()), Command::TrendPage);
+    EXPECT_EQ(tools.LoadToolTipText(Command::TrendPage), "分时走势图");
     EXPECT_EQ(trend->iconText(), "分时");
     const QImage trendPicture = trend->icon().pixmap(18).toImage();
-    const QImage techPicture = tools.actions()
-                                   .at(window.bars.MainToolBar().CommandToIndex(PageCommand::TechPage))
-                                   ->icon()
-                                   .pixmap(18)
-                                   .toImage();
+    const QImage techPicture =
+        tools.actions().at(window.bars.MainToolBar().CommandToIndex(Command::TechPage))->icon().pixmap(18).toImage();
     EXPECT_NE(trendPicture, techPicture) << "each button has its own cell";
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -120,20 +116,19 @@ TEST_F(Bars, ButtonsFollowWhatAPageCanDoOnceItsDataComesWithoutTheUserDoingAnyth
 {
     Window window;
     bool hasStock = false;
-    for (const CommandId id : {PageCommand::TrendPage, PageCommand::TechPage, PageCommand::MultiStockChart})
+    for (const CommandId id : {Command::TrendPage, Command::TechPage, Command::MultiStockChart})
         window.page->Add(id, {.run = [] {}, .enabled = [&] { return hasStock; }});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     CFlatToolBar& tools = window.bars.MainToolBar();
     const auto enabled = [&](CommandId id) { return tools.actions().at(tools.CommandToIndex(id))->isEnabled(); };
-    ASSERT_TRUE(WaitFor([&] { return !enabled(PageCommand::TrendPage); }));
+    ASSERT_TRUE(WaitFor([&] { return !enabled(Command::TrendPage); }));
     QTest::qWait(300); // what the opening of the window brings
 
     // The rows of a ranking arrive after it opened: the page only repaints.
     hasStock = true;
     window.page->update();
     EXPECT_TRUE(WaitFor([&] {
-        return enabled(PageCommand::TrendPage) && enabled(PageCommand::TechPage) &&
-               enabled(PageCommand::MultiStockChart);
+        return enabled(Command::TrendPage) && enabled(Command::TechPage) && enabled(Command::MultiStockChart);
     }));
 }
 
@@ -156,13 +151,13 @@ TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
 {
     Window window;
     std::vector<CommandId> sent;
-    window.page->AddRange(BarCommand::TrendIndicators, BarCommand::PeriodMenu,
+    window.page->AddRange(Command::TrendIndicators, Command::PeriodMenu,
                           {.run = [&](CommandId id) { sent.push_back(id); }});
     window.bars.UpdateCommands();
     CFlatToolBar& tools = window.bars.MainToolBar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (CommandId command : {BarCommand::PeriodMenu, BarCommand::TrendIndicators, BarCommand::SwingIndicators,
-                              BarCommand::VolumeIndicators}) {
+    for (CommandId command :
+         {Command::PeriodMenu, Command::TrendIndicators, Command::SwingIndicators, Command::VolumeIndicators}) {
         QWidget* button = tools.widgetForAction(tools.actions().at(tools.CommandToIndex(command)));
         ASSERT_TRUE(button && button->isVisible()) << command;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -170,8 +165,8 @@ TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
     // The page, which shows their menus at the cursor, gets each once.
     EXPECT_TRUE(WaitFor([&] { return sent.size() == 4; }));
     ProcessEvents();
-    EXPECT_THAT(sent, ElementsAre(BarCommand::PeriodMenu, BarCommand::TrendIndicators, BarCommand::SwingIndicators,
-                                  BarCommand::VolumeIndicators));
+    EXPECT_THAT(sent, ElementsAre(Command::PeriodMenu, Command::TrendIndicators, Command::SwingIndicators,
+                                  Command::VolumeIndicators));
 }
 
 TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)
@@ -210,7 +205,7 @@ TEST_F(Bars, AnAcceleratorActsOnThePageAsItWasWhenItsKeyCame)
     window.page = page;
     window.setCentralWidget(page);
     std::vector<int> added;
-    page->Add(PageCommand::AddCustomStock, {.run = [&] { added.push_back(page->row); }});
+    page->Add(Command::AddCustomStock, {.run = [&] { added.push_back(page->row); }});
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
@@ -260,7 +255,7 @@ TEST_F(Bars, LayoutSurvivesARestart)
 {
     {
         Window window;
-        SendCommand(window.page, BarCommand::StatusBar);
+        SendCommand(window.page, Command::StatusBar);
         window.addToolBar(Qt::BottomToolBarArea, &window.bars.MainToolBar());
         window.bars.SaveLayout();
     }
@@ -311,7 +306,7 @@ TEST_F(Bars, TheButtonsThatASideBarHasNoRoomForComeInAMenuOfItsOverflowButton)
     user.Choose("画线列表");
     QTest::mouseClick(more, Qt::LeftButton);
     ProcessEvents();
-    EXPECT_THAT(run, ElementsAre(PageCommand::ListDrawings));
+    EXPECT_THAT(run, ElementsAre(Command::ListDrawings));
     EXPECT_TRUE(user.Texts().value(0).endsWith("画线列表")) << qPrintable(user.Texts().join(' '));
     // The bar stays as narrow as it was: the page beside it is not covered.
     EXPECT_LT(drawing.width(), 2 * more->width() + 20);
@@ -416,8 +411,8 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
     {
         Window window;
         CFlatToolBar& tools = window.bars.MainToolBar();
-        EXPECT_THAT(start(tools), ElementsAre(PageCommand::Back, 0, BarCommand::CustomStockQuotes,
-                                              BarCommand::ShanghaiShenzhenQuotes));
+        EXPECT_THAT(start(tools),
+                    ElementsAre(Command::Back, 0, Command::CustomStockQuotes, Command::ShanghaiShenzhenQuotes));
         test::ModalAnswerer user;
         user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "自定义工具栏 - 主工具条");
@@ -428,7 +423,7 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
             }
             dialog.Current().setCurrentRow(0);
             dialog.RemoveSelected(); // 返回
-            EXPECT_EQ(tools.CommandToIndex(PageCommand::Back), -1) << "the bar follows at once";
+            EXPECT_EQ(tools.CommandToIndex(Command::Back), -1) << "the bar follows at once";
             EXPECT_EQ(dialog.Available().count(), 2);
             dialog.Current().setCurrentRow(2);
             dialog.MoveSelected(-1); // 沪深 before 自选
@@ -442,7 +437,7 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
             dialog.reject();
         });
         tools.OnCustomize();
-        EXPECT_THAT(start(tools), ElementsAre(0, 0, BarCommand::ShanghaiShenzhenQuotes, BarCommand::CustomStockQuotes));
+        EXPECT_THAT(start(tools), ElementsAre(0, 0, Command::ShanghaiShenzhenQuotes, Command::CustomStockQuotes));
 
         user.Do<CCustomizeDialog>([&](CCustomizeDialog& dialog) {
             dialog.Current().setCurrentRow(2);

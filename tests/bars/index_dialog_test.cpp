@@ -1,9 +1,9 @@
 #include "bars/status/index_dialog.h"
 
-#include "bars/commands.h"
 #include "bars/frame_bars.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -135,7 +135,7 @@ TEST(IndexDialog, OpensFromTheCommandOfTheBars)
     window.show();
     test::ModalAnswerer user;
     user.Press(DialogResult::Cancel);
-    EXPECT_TRUE(bars.ExecuteCommand(BarCommand::IndexBarSettings));
+    EXPECT_TRUE(bars.ExecuteCommand(Command::IndexBarSettings));
     EXPECT_EQ(user.Texts(), QStringList{"指数条设置"});
 }
 
@@ -181,7 +181,7 @@ TEST(StatusBar, HostsTheTickerThatItsCommandShowsAndHidesOverARestart)
         QMainWindow window;
         FrameBars bars(window, [] { return nullptr; });
         window.show();
-        CommandState state{.id = BarCommand::NewsTicker};
+        CommandState state{.id = Command::NewsTicker};
         EXPECT_FALSE(bars.UpdateCommand(state) && state.visible) << "no ticker, no command";
         bars.StatusBar().SetTickerWindow(ticker());
         ASSERT_TRUE(bars.UpdateCommand(state));
@@ -189,7 +189,7 @@ TEST(StatusBar, HostsTheTickerThatItsCommandShowsAndHidesOverARestart)
         QWidget* hosted = bars.StatusBar().GetTickerWindow();
         EXPECT_TRUE(hosted->isVisible());
         EXPECT_TRUE(bars.StatusBar().isAncestorOf(hosted));
-        EXPECT_TRUE(bars.ExecuteCommand(BarCommand::NewsTicker));
+        EXPECT_TRUE(bars.ExecuteCommand(Command::NewsTicker));
         EXPECT_FALSE(hosted->isVisible());
         EXPECT_EQ(GetProfileInt("system", "滚动条是否显示", -1), 0);
     }
@@ -198,7 +198,7 @@ TEST(StatusBar, HostsTheTickerThatItsCommandShowsAndHidesOverARestart)
     window.show();
     bars.StatusBar().SetTickerWindow(ticker());
     EXPECT_FALSE(bars.StatusBar().IsTickerShown()) << "hidden as the user left it";
-    EXPECT_TRUE(bars.ExecuteCommand(BarCommand::NewsTicker));
+    EXPECT_TRUE(bars.ExecuteCommand(Command::NewsTicker));
     EXPECT_TRUE(bars.StatusBar().GetTickerWindow()->isVisible());
     EXPECT_EQ(GetProfileInt("system", "滚动条是否显示", -1), 5);
 }

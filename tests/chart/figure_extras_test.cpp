@@ -1,6 +1,4 @@
-#include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/right_tab_flags.h"
@@ -12,6 +10,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "formula/values/formula_number.h"
 #include "foundation/codes/stock_index_file.h"
+#include "foundation/commands/command_id.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -82,7 +81,7 @@ TEST_F(FigureExtrasTest, RightClickOnADrawingOffersItsMenu)
     EXPECT_EQ(menu[0].text, "属性");
     EXPECT_TRUE(menu[0].isDefault);
     EXPECT_TRUE(menu[0].enabled);
-    EXPECT_EQ(menu[2].command, FigureMenuCommand::DeleteTool);
+    EXPECT_EQ(menu[2].command, Command::DeleteDrawing);
     EXPECT_EQ(menu[3].text, "全部删除");
     menu[2].run();
     EXPECT_TRUE(chart.GetLineTools().empty());
@@ -124,7 +123,7 @@ TEST_F(FigureExtrasTest, TheTradingLinkWritesBuyUnderItsFirstDayAndSellOverItsLa
 {
     constexpr int kBuyDay = 380;
     constexpr int kStopDay = 390;
-    panel.OnCommand(KLineCommand::ToggleIndicators);
+    panel.OnCommand(Command::ToggleIndicators);
     const auto textNear = [&](int index, bool below, Color colour) {
         const QPoint end = chart.IndexValueToPoint({double(index), double(below ? Bar(index).low : Bar(index).high)});
         const QRect area(end.x() - 8, end.y() - 12, 30, 24);

@@ -1,6 +1,7 @@
 #include "chart/gann/gann_analysis.h"
 #include "chart/gann/gann_hexagon.h"
 #include "chart/gann/gann_square.h"
+#include "foundation/commands/command_id.h"
 
 #include "drawbase/view/qx_dc.h"
 #include "platform/scoped_hook.h"
@@ -99,10 +100,10 @@ TEST_F(Gann, TheDialogChangesTheGridAndRefusesACountBeyondTwentyFive)
     EXPECT_EQ(square.GetNumberAt(8, 0), 81);
 
     gridCount = 26;
-    EXPECT_TRUE(unit.OnCommand(CCutGannAnalysis::kParameters));
+    EXPECT_TRUE(unit.OnCommand(Command::GannParameters));
     EXPECT_EQ(square.GetGridCount(), 9);
     gridCount = 13;
-    unit.OnCommand(CCutGannAnalysis::kParameters);
+    unit.OnCommand(Command::GannParameters);
     Paint(square);
     EXPECT_EQ(square.GetCells().size(), 169u);
 }
@@ -180,7 +181,7 @@ TEST_F(Gann, TheHexagonNumbersItsRingsAndHighlightsTheStartPrice)
                                  params.startDate = 20080621;
                                  return true;
                              }});
-    EXPECT_TRUE(unit.OnCommand(CCutGannAnalysis::kParameters));
+    EXPECT_TRUE(unit.OnCommand(Command::GannParameters));
     Paint(hexagon);
     EXPECT_NE(hexagon.FindCell(103)->flags & GannHexagonCell::kHighlighted, 0);
     EXPECT_EQ(hexagon.FindCell(1)->flags & GannHexagonCell::kHighlighted, 0);

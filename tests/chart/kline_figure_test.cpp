@@ -1,7 +1,5 @@
 #include "chart/cost/cost_distribution.h"
-#include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -11,6 +9,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
+#include "foundation/commands/command_id.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
@@ -63,7 +62,7 @@ protected:
 
 TEST_F(KLineFigureTest, RisingCandlesAreHollowAndFallingOnesFilled)
 {
-    panel.OnCommand(KLineCommand::ToggleIndicators);
+    panel.OnCommand(Command::ToggleIndicators);
     const QImage shot = page.Shot("figure_candles");
     const QPoint rising = BodyOf(TallBar(true));
     EXPECT_EQ(Color(shot.pixelColor(rising)), SchemeColor(ColorId::CandleUpFill));
@@ -78,7 +77,7 @@ TEST_F(KLineFigureTest, AColourRuleThatDoesNotHoldDrawsTheBarAsFalling)
         {.name = "FALLS", .kind = FormulaKind::KColor, .text = "A:CLOSE<OPEN;", .flags = CExpression::MainChart});
     panel.ApplyIndicator("FALLS");
     ASSERT_TRUE(panel.FindFigureByName("FALLS"));
-    panel.OnCommand(KLineCommand::ToggleIndicators);
+    panel.OnCommand(Command::ToggleIndicators);
     const QImage shot = page.Shot("figure_colour_rule");
     const QPoint rising = BodyOf(TallBar(true));
     EXPECT_EQ(Color(shot.pixelColor(rising + QPoint(int(chart.GetBodyWidth()) / 2, 0))),
@@ -101,9 +100,8 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
          {ChartKind::CloseLine, ChartKind::Bars, ChartKind::Tower, ChartKind::EquiVolume, ChartKind::OxColumns})
         expectNewPicture(CommandId(kind));
     panel.OnCommand(CommandId(ChartKind::Candles));
-    for (const CommandId scale :
-         {KLineCommand::LogarithmicScale, KLineCommand::GoldenSectionScale, KLineCommand::EqualDivisionScale,
-          KLineCommand::PercentScale, KLineCommand::FlipScale})
+    for (const CommandId scale : {Command::LogarithmicScale, Command::GoldenSectionScale, Command::EqualDivisionScale,
+                                  Command::PercentScale, Command::FlipScale})
         expectNewPicture(scale);
 }
 
@@ -235,14 +233,14 @@ TEST_F(KLineFigureTest, TheScaleAndTheLegendTakeTheirClicksWithoutActing)
 
 TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
 {
-    panel.OnCommand(KLineCommand::GoldenSectionScale);
+    panel.OnCommand(Command::GoldenSectionScale);
     page.Click(OnScale());
     EXPECT_TRUE(page.menus.empty());
     page.Click(OnScale(), Qt::RightButton);
     ASSERT_EQ(page.menus.size(), 1U);
-    EXPECT_EQ(FindMenuItem(page.menus[0], KLineCommand::GoldenSectionScale)->checked, true);
-    EXPECT_EQ(FindMenuItem(page.menus[0], KLineCommand::PlainScale)->checked, false);
-    EXPECT_FALSE(FindMenuItem(page.menus[0], KLineCommand::InverseRate));
+    EXPECT_EQ(FindMenuItem(page.menus[0], Command::GoldenSectionScale)->checked, true);
+    EXPECT_EQ(FindMenuItem(page.menus[0], Command::PlainScale)->checked, false);
+    EXPECT_FALSE(FindMenuItem(page.menus[0], Command::InverseRate));
 
     page.Click(panel.GetPeriodBoxRect().Center());
     ASSERT_EQ(page.menus.size(), 2U);
@@ -250,13 +248,13 @@ TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
 
     // A currency pair may be shown the other way round, and the menu says which way it is shown.
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kForex));
-    panel.OnCommand(KLineCommand::InverseRate);
+    panel.OnCommand(Command::InverseRate);
     CDrawTechKLine& pair = *panel.FindFigureByName("KLINE");
     page.Click(pair.GetPainter()->GetScaleRect().Center(), Qt::RightButton);
     ASSERT_EQ(page.menus.size(), 3U);
-    ASSERT_TRUE(FindMenuItem(page.menus[2], KLineCommand::InverseRate));
-    EXPECT_EQ(FindMenuItem(page.menus[2], KLineCommand::InverseRate)->text, "反汇率");
-    EXPECT_TRUE(FindMenuItem(page.menus[2], KLineCommand::InverseRate)->checked);
+    ASSERT_TRUE(FindMenuItem(page.menus[2], Command::InverseRate));
+    EXPECT_EQ(FindMenuItem(page.menus[2], Command::InverseRate)->text, "反汇率");
+    EXPECT_TRUE(FindMenuItem(page.menus[2], Command::InverseRate)->checked);
 }
 
 TEST_F(KLineFigureTest, APageOfKindThreeTakesScaleClicksWithoutAMenu)
@@ -288,7 +286,7 @@ TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
     page.Click(panel.FindFigureByName("MACD")->GetLegendRect().Center(), Qt::RightButton);
     ASSERT_EQ(page.menus.size(), 3U);
     EXPECT_TRUE(FindMenuItem(page.menus[2], "指标用法注释"));
-    panel.OnCommand(KLineCommand::DeleteFigure);
+    panel.OnCommand(Command::DeleteFigure);
     EXPECT_FALSE(panel.FindFigureByName("MACD"));
 
     page.Click(BodyOf(TallBar(true)), Qt::RightButton);
@@ -305,13 +303,13 @@ TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
     EXPECT_EQ(chart.GetMarkedRange(), (BarRange{361, 380}));
 
     const test::ModalAnswerer user(DialogResult::Ok);
-    ASSERT_TRUE(panel.OnCommand(FigureMenuCommand::CopyRange));
+    ASSERT_TRUE(panel.OnCommand(Command::CopyRange));
     const QStringList rows = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 21);
     EXPECT_TRUE(rows[1].startsWith(QString::number(Bar(361).date)));
     EXPECT_TRUE(rows[20].startsWith(QString::number(Bar(380).date)));
 
-    ASSERT_TRUE(panel.OnCommand(FigureMenuCommand::ZoomToRange));
+    ASSERT_TRUE(panel.OnCommand(Command::ZoomToRange));
     EXPECT_LE(chart.GetFirstVisible(), 361);
     EXPECT_GT(chart.GetVisibleEnd(), 380);
     EXPECT_LT(chart.GetVisibleCount(), 40);
@@ -548,7 +546,7 @@ TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMiss
         test::ModalAnswerer user;
         if (opens)
             user.Press(DialogResult::Cancel);
-        EXPECT_EQ(macd->OnCommand(FigureMenuCommand::ShowUsage), opens) << shown.toStdString();
+        EXPECT_EQ(macd->OnCommand(Command::ShowUsage), opens) << shown.toStdString();
     }
     property.name = name;
 }

@@ -4,6 +4,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/shape_tools.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
@@ -173,7 +174,7 @@ TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)
     // The figure asks its page for the list, and names itself.
     Draw(LineToolKind::Segment);
     EXPECT_EQ(chart.OnFigureCommand(&page, FigureCommand::List, true), 1);
-    EXPECT_EQ(page.commands.back(), kLineToolListCommand);
+    EXPECT_EQ(page.commands.back(), Command::ListDrawings);
 }
 
 TEST_F(LinePropertiesTest, EveryToolIsPickedNearItsHandleMovedByKeysAndDeleted)

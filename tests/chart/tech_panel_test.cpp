@@ -1,7 +1,6 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/indicator/common_indicators.h"
 #include "chart/indicator/tech_analysis_obj.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/daily_big_orders.h"
 #include "comm/answer.h"
@@ -12,6 +11,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
@@ -214,7 +214,7 @@ TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
     page.Shot("tech_panel_cursor");
 
     page.Type(Qt::Key_Return);
-    EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::HistoryTrend});
+    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::HistoryTrend});
     EXPECT_TRUE(page.Type(Qt::Key_Escape));
     EXPECT_EQ(panel.GetCursorBarIndex(), -1);
     page.Type(Qt::Key_F8);
@@ -225,7 +225,7 @@ TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
 
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
-    panel.OnCommand(KLineCommand::MoveLeft);
+    panel.OnCommand(Command::MoveLeft);
     const int first = Figure("KLINE").GetFirstVisible();
     page.Click({400, 200});
     const int cursor = panel.GetCursorBarIndex();
@@ -334,7 +334,7 @@ TEST_F(TechPanelTest, ALiveBarPastTheWindowMovesItOnAndLeavesFivePlacesFree)
     EXPECT_EQ(main.GetFirstVisible(), 401 - visible + 5);
 
     // A window on older bars stays on them.
-    panel.OnCommand(KLineCommand::MoveLeft);
+    panel.OnCommand(Command::MoveLeft);
     const int first = main.GetFirstVisible();
     ASSERT_LT(first + visible, 402);
     quote(17);
@@ -373,7 +373,7 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     EXPECT_GT(Figure("KLINE").GetVisibleEnd(), 350);
     EXPECT_LT(Figure("KLINE").GetVisibleCount(), 40);
     ExpectOneWindow();
-    MenuItems menu{{"返回", KLineCommand::Back}};
+    MenuItems menu{{"返回", Command::Back}};
     panel.PrepareContextMenu(menu);
     EXPECT_TRUE(menu.front().text.startsWith("取消放大"));
     panel.AddStyle(PanelStyle::Pan);
@@ -673,22 +673,22 @@ TEST_F(TechPanelTest, TheDailyBigOrdersGoToTheColumnOneADay)
 TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
 {
     const CTechAnalysisObj& bars = *Figure("KLINE").GetIndicator();
-    ASSERT_TRUE(panel.OnCommand(KLineCommand::ToggleBars, 0));
+    ASSERT_TRUE(panel.OnCommand(Command::ToggleBars, 0));
     EXPECT_FALSE(bars.IsDisplayed());
-    EXPECT_FALSE(panel.OnCommand(KLineCommand::ToggleBars, 0));
+    EXPECT_FALSE(panel.OnCommand(Command::ToggleBars, 0));
     EXPECT_FALSE(panel.OnCommand(CommandId(ChartKind::CloseLine), 0));
     EXPECT_FALSE(bars.IsDisplayed());
     EXPECT_NE(bars.GetChartKind(), ChartKind::CloseLine);
 
-    EXPECT_TRUE(panel.OnCommand(KLineCommand::IntervalStatistics, 0));
-    EXPECT_EQ(page.commands, std::vector<CommandId>{KLineCommand::IntervalStatistics});
+    EXPECT_TRUE(panel.OnCommand(Command::PhaseStatistics, 0));
+    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::PhaseStatistics});
 
     // "修改数据" asks the view for its window, unless one is open already.
-    EXPECT_TRUE(panel.OnCommand(KLineCommand::ModifyData, 0));
-    EXPECT_EQ(page.commands.back(), KLineCommand::ModifyData);
+    EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
+    EXPECT_EQ(page.commands.back(), Command::ModifyData);
     QWidget window;
     CQXDrawObj::SetDataWindow(&window, [](CQXDrawObj*) {});
-    EXPECT_TRUE(panel.OnCommand(KLineCommand::ModifyData, 0));
+    EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
     EXPECT_EQ(page.commands.size(), 2u);
     CQXDrawObj::SetDataWindow(nullptr, {});
 }

@@ -3,6 +3,7 @@
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
@@ -152,7 +153,7 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     EXPECT_EQ(GetDataTip()->GetTitle(), "经纪信息");
     page.Release(brokers.GetItemRect(30).Center());
 
-    column->OnCommand(BrokerCommand::ChineseNames);
+    column->OnCommand(Command::ChineseNames);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::BuyBrokerNames);
     SwitchTo(M::kPufa);
     EXPECT_TRUE(brokers.GetItems().empty());

@@ -1,10 +1,10 @@
 #include "dialogs/tools/disclaimer_dialog.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_type.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/scoped_hook.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/screenshot.h"
-#include "views/commands.h"
 #include "views/page/page_params.h"
 
 #include <QCheckBox>
@@ -42,10 +42,10 @@ TEST(DisclaimerHook, IsToldOfTheTrendPagesOfHongKongStocksOnly)
 {
     const ScopedHook counted(SetHongKongTrendHook, [] { ++g_hongKongTrends; });
     g_hongKongTrends = 0;
-    GetPageTitleByCommand(0x1101, PageCommand::TrendPage);
-    GetPageTitleByCommand(kGroupHongKong | 0x100, PageCommand::TechPage);
+    GetPageTitleByCommand(0x1101, Command::TrendPage);
+    GetPageTitleByCommand(kGroupHongKong | 0x100, Command::TechPage);
     EXPECT_EQ(g_hongKongTrends, 0);
-    GetPageTitleByCommand(kGroupHongKong | 0x100, PageCommand::TrendPage);
+    GetPageTitleByCommand(kGroupHongKong | 0x100, Command::TrendPage);
     EXPECT_EQ(g_hongKongTrends, 1);
 }
 

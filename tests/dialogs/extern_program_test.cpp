@@ -1,5 +1,6 @@
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/out_data.h"
 #include "platform/ini.h"
@@ -89,7 +90,7 @@ TEST_F(ExternPrograms, AnItemFillsItsPlaceholdersAndReadsBackFromItsText)
 
 TEST_F(ExternPrograms, ThePageWritesItsListInOrderAndTheMenuShowsIt)
 {
-    ASSERT_TRUE(WriteExternProgram(kTradingProgramCommand, Program("券商", "/opt/broker/trade.exe", 2)));
+    ASSERT_TRUE(WriteExternProgram(Command::PlaceOrder, Program("券商", "/opt/broker/trade.exe", 2)));
     {
         CDlgAddExpPro page;
         ASSERT_EQ(page.List().count(), 1);

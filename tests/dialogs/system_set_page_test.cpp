@@ -109,6 +109,57 @@ TEST_F(SystemSetPages, TheAdvancedPageWritesItsSideFilesAndRoundsTheMinuteCount)
     EXPECT_EQ(GetProfileInt("通讯测试时间", "自动连接测试最长等待时间"), 7);
 }
 
+TEST_F(SystemSetPages, EachSettingGoesIntoItsControlByTheKindOfItsNumberAndComesBack)
+{
+    // Every control of the two pages; the text is loaded into it and read back by OK. A kind mistaken for another
+    // would show nothing, or store the wrong text.
+    enum Kind { Edit, Combo, Check, HotKey };
+    const struct {
+        int page;
+        SettingKey key;
+        Kind kind;
+        const char* loaded;
+        const char* stored;
+    } cases[] = {
+        {CSystemSetPage::Basic, SettingKey::MultiChartGrid, Combo, "3*3", "3*3"},
+        {CSystemSetPage::Basic, SettingKey::AutoPageSeconds, Edit, "7", "7"},
+        {CSystemSetPage::Basic, SettingKey::TipMaxLines, Edit, "12", "12"},
+        {CSystemSetPage::Basic, SettingKey::TipDelay, Edit, "900", "900"},
+        {CSystemSetPage::Basic, SettingKey::HideHotKey, HotKey, "131194", "131194"},
+        {CSystemSetPage::Basic, SettingKey::PromptOnHide, Check, "0", "0"},
+        {CSystemSetPage::Basic, SettingKey::ReportGridLines, Combo, "2", "2,纵向表格线"},
+        {CSystemSetPage::Basic, SettingKey::QuoteGridLines, Combo, "4,无表格线", "4,无表格线"},
+        {CSystemSetPage::Basic, SettingKey::FinanceGridLines, Combo, "3", "3,纵横表格线"},
+        {CSystemSetPage::Basic, SettingKey::WindowStyle, Combo, "2", "2,多窗口风格"},
+        {CSystemSetPage::Basic, SettingKey::CloseToTray, Check, "1", "1"},
+        {CSystemSetPage::Basic, SettingKey::PromptCloseMode, Check, "0", "0"},
+        {CSystemSetPage::Advanced, SettingKey::MultiDayCount, Edit, "20", "20"},
+        {CSystemSetPage::Advanced, SettingKey::MultiMinuteCount, Edit, "15", "15"},
+        {CSystemSetPage::Advanced, SettingKey::PromptOnExit, Check, "0", "0"},
+        {CSystemSetPage::Advanced, SettingKey::ReadLocalData, Check, "1", "1"},
+        {CSystemSetPage::Advanced, SettingKey::UpdateAfterLogin, Check, "0", "0"},
+        {CSystemSetPage::Advanced, SettingKey::PlainStatusBar, Check, "1", "1"},
+        {CSystemSetPage::Advanced, SettingKey::MultiTrendIgnoresGrid, Check, "1", "1"},
+        {CSystemSetPage::Advanced, SettingKey::BigOrderThreshold, Edit, "800", "800"},
+        {CSystemSetPage::Advanced, SettingKey::FastestSiteWait, Edit, "9", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        data.GetSettingItem(c.key)->text = c.loaded;
+        CSystemSetPage page(c.page);
+        QWidget* control = FindControl(&page, int(c.key));
+        ASSERT_NE(control, nullptr);
+        switch (c.kind) {
+        case Edit: EXPECT_EQ(qobject_cast<QLineEdit*>(control)->text(), c.loaded); break;
+        case Combo: EXPECT_EQ(qobject_cast<QComboBox*>(control)->currentText(), c.stored); break;
+        case Check: EXPECT_EQ(qobject_cast<QCheckBox*>(control)->isChecked(), QString(c.loaded) == "1"); break;
+        case HotKey: EXPECT_EQ(qobject_cast<CHotKeyEdit*>(control)->GetHotKey(), QString(c.loaded).toInt()); break;
+        }
+        page.OnOK();
+        EXPECT_EQ(data.SettingText(c.key), c.stored);
+    }
+}
+
 TEST_F(SystemSetPages, CancelKeepsTheValuesAndRestoreDefaultsReloadsTheControls)
 {
     CSystemSetProSheet sheet("系统设置");

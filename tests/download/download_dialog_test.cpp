@@ -5,6 +5,7 @@
 #include "download/dialogs/data_download.h"
 #include "download/dialogs/download_folders.h"
 #include "download/forwarding/data_to_srv.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
@@ -465,7 +466,7 @@ TEST(ScreeningDownload, TheMainWindowHearsWhenTheDownloadHasGone)
     EXPECT_TRUE(main.commands.isEmpty());
     dialog->DestroyWindow();
     ASSERT_TRUE(WaitFor([&] { return !main.commands.isEmpty(); }));
-    EXPECT_EQ(main.commands, QList<CommandId>{kScreeningDownloadEnded});
+    EXPECT_EQ(main.commands, QList<CommandId>{Command::ServiceConditionPicking});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "datastore/info/info_index.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/stock_index_file.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info/info_browse.h"
@@ -27,7 +28,6 @@
 #include "tests/views/support/test_desk.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/tabs/cool_tab.h"
-#include "views/commands.h"
 #include "views/page/page_params.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/stock_news.h"
@@ -198,7 +198,7 @@ TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
     PageFrame& frame = *chart.GetChildFrame();
     CommandMap commands;
     AddInfoPageCommands(commands, frame);
-    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfo));
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfo));
     auto* info = dynamic_cast<CViewInfo*>(&m_desk.Active());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->GetPageParam().stock, M::kPufa);
@@ -242,8 +242,6 @@ TEST_F(InfoPages, AMarketsIntradayChartIsOfferedForThePagesOwnStockOfThatMarket)
         CommandState state{.id = id};
         return commands.UpdateCommand(state) && state.enabled;
     };
-    constexpr CommandId kFuturesTrend = 42113;
-    constexpr CommandId kForexTrend = 42153;
     const struct {
         StockCode stock;
         bool futures;
@@ -251,8 +249,8 @@ TEST_F(InfoPages, AMarketsIntradayChartIsOfferedForThePagesOwnStockOfThatMarket)
     } cases[] = {{M::kPufa, false, false}, {M::kFuture, true, false}, {M::kForex, false, true}};
     for (const auto& [stock, futures, forex] : cases) {
         ASSERT_TRUE(chart.ShowPage(MakeTrendPage({}, stock)));
-        EXPECT_EQ(enabled(kFuturesTrend), futures) << stock.GetCode().toStdString();
-        EXPECT_EQ(enabled(kForexTrend), forex) << stock.GetCode().toStdString();
+        EXPECT_EQ(enabled(Command::FuturesTrend), futures) << stock.GetCode().toStdString();
+        EXPECT_EQ(enabled(Command::ForexTrend), forex) << stock.GetCode().toStdString();
     }
 }
 
@@ -264,7 +262,7 @@ TEST_F(InfoPages, TheMainMenuPageIsNotPrintedWhereTheInformationPageIs)
     EXPECT_EQ(GetViewClassName(ViewId::MainMenu), "CQXHtmlView");
     for (const auto& [viewId, printable] : {std::pair{ViewId::MainMenu, false}, {ViewId::Information, true}}) {
         CViewCutPage& page = m_desk.Show(viewId);
-        for (const CommandId id : {PageCommand::Print, PageCommand::PrintPreview}) {
+        for (const CommandId id : {Command::Print, Command::PrintPreview}) {
             CommandState state{.id = id};
             EXPECT_TRUE(page.UpdateCommand(state)) << viewId;
             EXPECT_EQ(state.enabled, printable) << viewId << " " << id;
@@ -539,7 +537,7 @@ TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
 TEST_F(InfoPages, AToolBarButtonOpensItsOwnLinkInTheBrowserPage)
 {
     const ScopedHook positions(SetToolBarPositionQuery, [](int command) -> std::optional<int> {
-        return command == PageCommand::StockInfoPage ? std::optional(3) : std::nullopt;
+        return command == Command::StockInfoPage ? std::optional(3) : std::nullopt;
     });
     m_home.WriteText("Setting/SollenStar.ini",
                      "[工具条链接]\r\n4=http://bar.example/f10\r\n28707=http://no.example/\r\n");
@@ -550,7 +548,7 @@ TEST_F(InfoPages, AToolBarButtonOpensItsOwnLinkInTheBrowserPage)
     // Without a button of its own the command has no link: the key is the button's place, not the command.
     ASSERT_TRUE(commands.ExecuteCommand(28707));
     EXPECT_EQ(&m_desk.Active(), &chart);
-    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfoPage));
     auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->GetMode(), CViewInfo::Mode::Browser);
@@ -570,15 +568,15 @@ TEST_F(InfoPages, TheF10ButtonRunsOnAnIndexToo)
     AddInfoPageCommands(commands, *chart.GetChildFrame());
     {
         test::ModalAnswerer user(DialogResult::Ok);
-        ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+        ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfoPage));
         EXPECT_EQ(user.Texts(), QStringList{"提示"});
     }
     EXPECT_EQ(&m_desk.Active(), &chart);
 
     const ScopedHook positions(SetToolBarPositionQuery, [](int command) -> std::optional<int> {
-        return command == PageCommand::StockInfoPage ? std::optional(3) : std::nullopt;
+        return command == Command::StockInfoPage ? std::optional(3) : std::nullopt;
     });
-    ASSERT_TRUE(commands.ExecuteCommand(PageCommand::StockInfoPage));
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfoPage));
     auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
     ASSERT_TRUE(browser);
     QLineEdit* address = browser->findChild<QLineEdit*>();

@@ -6,6 +6,7 @@
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
@@ -38,8 +39,6 @@
 
 namespace kav {
 namespace {
-
-using namespace analysis_command;
 
 /// Closes the next modal window when it shows, and gives the texts of its labels.
 class ModalCloser {
@@ -119,7 +118,7 @@ TEST_F(AnalysisReports, TheStrengthReportRanksTheRangeBySeventeenColumnsOfRealVa
     grid.resize(1200, 600);
     grid.show();
     EXPECT_EQ(grid.GetRangeText().count(','), 1); // Shanghai and Shenzhen A shares
-    ASSERT_TRUE(Run(grid, kStrength));
+    ASSERT_TRUE(Run(grid, Command::StrengthReport));
     const QStringList expected = {"3日强度(%)",  "5日强度(%)",  "10日强度(%)", "20日强度(%)", "60日强度(%)",
                                   "当日涨跌(%)", "当日换手(%)", "3日涨跌(%)",  "3日换手(%)",  "5日涨跌(%)",
                                   "5日换手(%)",  "10日涨跌(%)", "10日换手(%)", "20日涨跌(%)", "20日换手(%)",
@@ -155,13 +154,13 @@ TEST_F(AnalysisReports, TheStrengthReportRanksTheRangeBySeventeenColumnsOfRealVa
 TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)
 {
     CGridIntensityReport grid;
-    std::optional<CalcRequest> request = grid.OfferCalcRequest(kStrength, {});
+    std::optional<CalcRequest> request = grid.OfferCalcRequest(Command::StrengthReport, {});
     ASSERT_TRUE(request);
-    EXPECT_FALSE(grid.OfferCalcRequest(kStrength, {})); // one run at a time
+    EXPECT_FALSE(grid.OfferCalcRequest(Command::StrengthReport, {})); // one run at a time
     {
         ModalCloser closer;
-        EXPECT_EQ(grid.OnAnalysisCommand(kChangeSettings), -1);
-        EXPECT_EQ(grid.OnAnalysisCommand(kTimeAndRange), -1);
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::ChooseCategory), -1);
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::TimeAndRange), -1);
         EXPECT_EQ(closer.texts.filter(kRunningRefusal).size(), 2);
     }
     // Many stocks, stopped after the first results.
@@ -179,7 +178,7 @@ TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)
 TEST_F(AnalysisReports, AGridClosedDuringARunStopsItFirst)
 {
     auto grid = std::make_unique<CGridIntensityReport>();
-    std::optional<CalcRequest> request = grid->OfferCalcRequest(kStrength, {});
+    std::optional<CalcRequest> request = grid->OfferCalcRequest(Command::StrengthReport, {});
     ASSERT_TRUE(request);
     std::vector<StockRecord> stocks = StocksOf(*request->range);
     for (int copy = 0; copy < 20; ++copy)
@@ -194,11 +193,11 @@ TEST_F(AnalysisReports, AGridClosedDuringARunStopsItFirst)
 TEST_F(AnalysisReports, ARunThatCannotStartLeavesTheSettingsFree)
 {
     CGridIntensityReport grid;
-    ASSERT_TRUE(grid.OfferCalcRequest(kStrength, {}));
+    ASSERT_TRUE(grid.OfferCalcRequest(Command::StrengthReport, {}));
     EXPECT_TRUE(grid.IsRunning());
     grid.OnCalcNotStarted();
     EXPECT_FALSE(grid.IsRunning());
-    EXPECT_EQ(grid.OnAnalysisCommand(kIntervalSettings), 1);
+    EXPECT_EQ(grid.OnAnalysisCommand(Command::IntervalReport), 1);
 }
 
 TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValue)
@@ -209,7 +208,7 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     ASSERT_TRUE(end.isValid());
     EXPECT_EQ(ToQDate(grid.StartDate()), end.addDays(-30));
     EXPECT_TRUE(grid.DateText().startsWith("时间：从"));
-    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    ASSERT_TRUE(Run(grid, Command::IntervalTurnover));
     ASSERT_GT(grid.GetColumnCount(), grid.GetFixedColumnCount());
     EXPECT_EQ(Headings(grid).front(), "换手(%)");
     EXPECT_EQ(Headings(grid).size(), 14);
@@ -250,14 +249,14 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     const int later = ToYyyymmdd(end.addDays(40));
     grid.SetDates(ToYyyymmdd(end.addDays(-20)), later);
     grid.SetPreciseExRights(true);
-    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    ASSERT_TRUE(Run(grid, Command::IntervalTurnover));
     EXPECT_FALSE(grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), close).isEmpty());
     // One that begins after the last bar has none, and keeps nothing of the run before.
     grid.SetDates(ToYyyymmdd(end.addDays(10)), later);
-    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    ASSERT_TRUE(Run(grid, Command::IntervalTurnover));
     EXPECT_TRUE(grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), close).isEmpty());
     grid.SetDates(ToYyyymmdd(end.addDays(-30)), ToYyyymmdd(end));
-    ASSERT_TRUE(Run(grid, kIntervalTurnover));
+    ASSERT_TRUE(Run(grid, Command::IntervalTurnover));
     // The dates are texts, and sort as such.
     const int begin = grid.FindColumnByName("开始日期");
     const QString first = grid.GetCellText(grid.FindCells(grid.ResultOrder().front()->stockCode), begin);
@@ -271,10 +270,10 @@ TEST_F(AnalysisReports, IntervalSettingsWithoutAnEndTakeTheDefaultDayAndWithoutA
     const int defaultEnd = grid.EndDate();
     ASSERT_GT(defaultEnd, 0);
     grid.SetDates(20240101, 20240201);
-    EXPECT_EQ(grid.ApplySettings({.endDate = -1, .startDate = 20240105, .kind = kIntervalTurnover}), 1);
+    EXPECT_EQ(grid.ApplySettings({.endDate = -1, .startDate = 20240105, .kind = Command::IntervalTurnover}), 1);
     EXPECT_EQ(grid.EndDate(), defaultEnd);
     EXPECT_EQ(grid.StartDate(), 20240105);
-    EXPECT_EQ(grid.AnalysisKind(), kIntervalTurnover);
+    EXPECT_EQ(grid.AnalysisKind(), Command::IntervalTurnover);
     EXPECT_EQ(grid.GetRangeText(), "股票:");
     ProcessEvents();
 }
@@ -284,15 +283,15 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     CGridTechSortResult grid;
     {
         ModalCloser closer;
-        EXPECT_FALSE(grid.OfferCalcRequest(kChooseIndicator, {}));
+        EXPECT_FALSE(grid.OfferCalcRequest(Command::IndicatorSortReport, {}));
         EXPECT_TRUE(closer.texts.contains("请先选择分析指标！"));
     }
     EXPECT_FALSE(grid.IsRunning());
     const CalcColumnItem macd{.name = "MACD", .type = qint32(FormulaKind::Tech)};
     const CalcColumnItem kdj{.name = "KDJ", .type = qint32(FormulaKind::Tech)};
-    ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = macd}));
-    ASSERT_TRUE(Run(grid, kAddIndicator, {.condition = kdj}));
-    ASSERT_TRUE(Run(grid, kAddIndicator, {.condition = kdj})); // once only
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport, {.condition = macd}));
+    ASSERT_TRUE(Run(grid, Command::AddIndicator, {.condition = kdj}));
+    ASSERT_TRUE(Run(grid, Command::AddIndicator, {.condition = kdj})); // once only
     EXPECT_EQ(grid.SummaryText(), "指标:MACD,KDJ");
     EXPECT_EQ(grid.CalcItems().size(), 2u);
     const QStringList headings = Headings(grid);
@@ -306,7 +305,7 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
             << qPrintable(heading);
     }
     // Choosing again replaces the indicators.
-    ASSERT_TRUE(Run(grid, kChooseIndicator, {.condition = kdj}));
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport, {.condition = kdj}));
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
 }
 
@@ -370,7 +369,7 @@ TEST_F(AnalysisReports, AMacdCrossPicksTheRealStockOnTheDaysThatItsClosesCross)
                                                         .period = qint16(Period::Day),
                                                         .condition = {ConditionKind::LineTrue}}};
     const auto pick = [&](const CalcRequest& asked) {
-        std::optional<CalcRequest> request = grid.OfferCalcRequest(kConditionPicking, asked);
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(Command::ConditionPicking, asked);
         return request &&
                GetFormulaCalc().StartFormulaCalc(
                    {.request = std::move(*request), .report = &grid, .stocks = {stock}, .provider = &history}) == 1 &&
@@ -473,7 +472,7 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     const StockCode shenzhen{kMarketShenzhen | kSubtypeAShare, "000001"};
     ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {shanghai, codes[0], shenzhen}}));
 
-    ASSERT_TRUE(grid.OfferCalcRequest(kConditionPicking, {.range = grid.Range()}));
+    ASSERT_TRUE(grid.OfferCalcRequest(Command::ConditionPicking, {.range = grid.Range()}));
     for (const StockCode& code : {codes[0], shenzhen}) {
         StockRecord record{.stockCode = code, .name = code.GetCode()};
         grid.OnCalcProgress({.total = 2, .index = 0, .result = CalcStockResult{.stock = record}});
@@ -660,7 +659,7 @@ TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAft
     EXPECT_EQ(dialog.RangeText().count(','), 1); // the two A-share markets by their names
     EXPECT_FALSE(dialog.RangeText().contains("目前空"));
     EXPECT_TRUE(dialog.PreciseBox()->isChecked());
-    EXPECT_EQ(CPhaseSortDlg::KindCode(CPhaseSortDlg::Amount), kIntervalRise);
+    EXPECT_EQ(CPhaseSortDlg::KindCode(CPhaseSortDlg::Amount), Command::IntervalRise);
     dialog.CheckKind(CPhaseSortDlg::Turnover);
     dialog.BeginField()->setDate(QDate(2024, 3, 1));
     {
@@ -672,7 +671,7 @@ TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAft
     dialog.BeginField()->setDate(QDate(2024, 2, 1)); // equal to the end
     dialog.accept();
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->kind, kIntervalTurnover);
+    EXPECT_EQ(sent->kind, Command::IntervalTurnover);
     EXPECT_EQ(sent->startDate, 20240201);
     EXPECT_EQ(sent->range->size(), 2u);
     EXPECT_TRUE(CPhaseSortDlg::SharedRange().empty());

@@ -5,6 +5,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
@@ -23,7 +24,6 @@
 namespace kav {
 namespace {
 
-using namespace block_report_command;
 using namespace std::chrono_literals;
 
 /// A quote connection that is up and keeps what is sent over it.
@@ -73,7 +73,7 @@ protected:
     /// Runs the calculation as the program does once the quotes are in.
     static bool Calculate(CGridBlockReport& grid)
     {
-        std::optional<CalcRequest> request = grid.OfferCalcRequest(kOpen, {});
+        std::optional<CalcRequest> request = grid.OfferCalcRequest(Command::Open, {});
         if (!request || GetFormulaCalc().StartFormulaCalc({.request = std::move(*request), .report = &grid}) != 1)
             return false;
         return WaitFor([&] { return !grid.IsRunning(); });
@@ -89,7 +89,7 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
     CGridBlockReport grid;
     grid.resize(1000, 500);
     grid.show();
-    Start(grid, kOpen);
+    Start(grid, Command::Open);
     ASSERT_TRUE(grid.IsWaitingForQuotes());
     ASSERT_EQ(route.sent.size(), 1u);
     const QByteArray request = route.sent[0];
@@ -125,7 +125,7 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
     CGridBlockReport again;
     again.resize(1000, 500);
     again.show();
-    Start(again, kOpen);
+    Start(again, Command::Open);
     EXPECT_EQ(route.sent.size(), 1u);
     EXPECT_FALSE(again.IsWaitingForQuotes());
     EXPECT_EQ(again.ResultCount(), blocks);
@@ -143,7 +143,7 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     grid.SetQuoteTimeout(200ms);
     {
         test::ModalAnswerer user(DialogResult::Ok);
-        Start(grid, kRecalculate);
+        Start(grid, Command::HotBlockReport);
         ASSERT_TRUE(grid.IsWaitingForQuotes());
         ASSERT_TRUE(WaitFor([&] { return !grid.IsWaitingForQuotes(); }));
         ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
@@ -154,9 +154,9 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     EXPECT_TRUE(GetBlockData().nowData.empty());
 
     // A run that ends before all its blocks are done is neither saved nor valid.
-    Start(grid, kRecalculate);
+    Start(grid, Command::HotBlockReport);
     grid.OnCommData(Answer(AnswerTo(route.sent.back())));
-    ASSERT_TRUE(grid.OfferCalcRequest(kOpen, {}).has_value());
+    ASSERT_TRUE(grid.OfferCalcRequest(Command::Open, {}).has_value());
     grid.OnCalcFinished(0);
     EXPECT_FALSE(grid.Store().IsValid());
     EXPECT_FALSE(FileExists(BlockReportStore::DefaultPath()));
@@ -164,7 +164,7 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     // Offline, a recalculation is refused with a word.
     route.online = false;
     test::ModalAnswerer user(DialogResult::Ok);
-    Start(grid, kRecalculate);
+    Start(grid, Command::HotBlockReport);
     ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
     EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
 }
@@ -199,7 +199,7 @@ TEST_F(BlockReport, APageOpenedBeforeAnyRunRecalculatesWhenOnline)
 TEST_F(BlockReport, TheCategoryComesFromTheTitleOrTheMenu)
 {
     CGridBlockReport grid;
-    Start(grid, kOpen);
+    Start(grid, Command::Open);
     grid.Stop();
     ASSERT_FALSE(GetBlockData().categories.isEmpty());
     const QString category = GetBlockData().categories.front();
@@ -215,7 +215,7 @@ TEST_F(BlockReport, TheCategoryComesFromTheTitleOrTheMenu)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(grid.CategoryName(), category);
     grid.Stop();
-    grid.OnAnalysisCommand(kChooseCategory);
+    grid.OnAnalysisCommand(Command::ChooseCategory);
     EXPECT_EQ(asked, 2);
 }
 

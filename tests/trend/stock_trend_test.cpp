@@ -1,3 +1,4 @@
+#include "foundation/commands/command_id.h"
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/settings/public_data.h"
@@ -169,7 +170,7 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     for (int press = 0; press < 12; ++press)
         page.Type(Qt::Key_Down);
     EXPECT_EQ(panel.GetExtraDays(), 9);
-    panel.OnCommand(TrendCommand::TodayOnly);
+    panel.OnCommand(Command::SingleDayTrend);
     EXPECT_EQ(Types(), "0301");
     EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
 }
@@ -259,7 +260,7 @@ TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
     ASSERT_EQ(page.menus.size(), 1u);
     ASSERT_EQ(page.menus[0].size(), 1u);
     EXPECT_EQ(page.menus[0][0].text, "阶段统计");
-    EXPECT_EQ(page.menus[0][0].command, TrendCommand::IntervalStatistics);
+    EXPECT_EQ(page.menus[0][0].command, Command::PhaseStatistics);
     EXPECT_EQ(page.contextMenuRequests, 0);
     EXPECT_EQ(panel.GetSelectedClocks(), std::pair(1000, clockOf(149)));
 
@@ -269,8 +270,8 @@ TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
               Qt::RightButton);
     EXPECT_EQ(page.menus.size(), 2u);
     EXPECT_EQ(panel.GetSelectedClocks(), std::pair(1000, 1030));
-    EXPECT_TRUE(panel.OnCommand(TrendCommand::IntervalStatistics));
-    EXPECT_EQ(page.commands, std::vector<CommandId>{TrendCommand::IntervalStatistics});
+    EXPECT_TRUE(panel.OnCommand(Command::PhaseStatistics));
+    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::PhaseStatistics});
 
     // A click keeps the context menu, and a drag within one minute marks nothing.
     page.Click({plot.SlotX(40), y}, Qt::RightButton);
@@ -300,9 +301,9 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     EXPECT_DOUBLE_EQ(Top(panel.FindOverlay(Markets::kBeer)), 63'000);
     page.Shot("trend_overlays");
 
-    panel.OnCommand(TrendCommand::FixedPercentScale);
+    panel.OnCommand(Command::FixedPercentScale);
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 11'000);
-    panel.OnCommand(TrendCommand::FixedPercentScale);
+    panel.OnCommand(Command::FixedPercentScale);
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 10'500);
     page.Type(Qt::Key_Delete);
     EXPECT_EQ(Types(), "0301");

@@ -1,3 +1,4 @@
+#include "foundation/commands/command_id.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -65,10 +66,10 @@ TEST(ChatTextTest, StampsTheTimeAndOpensOnlyWebLinks)
 TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
 {
     const ScopedHook menus(&CDropMenuButton::SetMenuBuilder, [](int command, CWekMenu& menu) {
-        if (command == CDropMenuButton::TrendIndicators)
+        if (command == Command::TrendIndicators)
             menu.AppendMenu(40001, "MACD\t平滑异同平均");
     });
-    CDropMenuButton trend(CDropMenuButton::TrendIndicators, "趋势指标");
+    CDropMenuButton trend(Command::TrendIndicators, "趋势指标");
     CDropMenuButton other(12345, "其他");
     QSignalSpy chosen(&trend, &CDropMenuButton::MenuChosen);
     trend.show();

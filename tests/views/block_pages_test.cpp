@@ -2,6 +2,7 @@
 #include "comm/sender.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "platform/bytes.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
@@ -124,15 +125,15 @@ TEST(BlockPages, TheTraderShowsOnlyTheLastStockOfABurst)
     EXPECT_EQ(tabs->GetCurSel(), shown);
 
     // The tab commands switch between the intraday chart and the K-lines, and leave a kind that is shown.
-    trader->ExecuteCommand(CViewTrader::StockKLine);
+    trader->ExecuteCommand(Command::StockKLineTab);
     EXPECT_EQ(trader->GetPageParam().kind, PageKind::StockKLine);
     EXPECT_EQ(tabs->GetCurSel(), 1);
     emit tabs->TabChanged(0, TabNotice::Click);
     EXPECT_NE(trader->GetPageParam().kind, PageKind::StockKLine);
-    trader->ExecuteCommand(CViewTrader::StockKLine);
-    trader->ExecuteCommand(CViewTrader::KLine);
+    trader->ExecuteCommand(Command::StockKLineTab);
+    trader->ExecuteCommand(Command::KLineTab);
     EXPECT_EQ(trader->GetPageParam().kind, PageKind::StockKLine);
-    trader->ExecuteCommand(CViewTrader::Trend);
+    trader->ExecuteCommand(Command::TrendTab);
     EXPECT_NE(trader->GetPageParam().kind, PageKind::StockKLine);
 }
 
@@ -161,7 +162,7 @@ TEST(BlockPages, TheTraderHasATabStripForTheChartAndOneForItsFigures)
 
     // Under the K-lines: the indicators of the profile's list, that of the lowest region selected; the chart strip
     // keeps its two tabs and lies left of the indicators.
-    trader->ExecuteCommand(CViewTrader::StockKLine);
+    trader->ExecuteCommand(Command::StockKLineTab);
     QStringList shown;
     for (int index = 0; index < figures->GetItemCount(); ++index)
         shown << figures->GetItemText(index);
@@ -183,7 +184,7 @@ TEST(BlockPages, TheTraderHasATabStripForTheChartAndOneForItsFigures)
     trader->ChangeStockDelayed(*index, true);
     EXPECT_EQ(trader->GetTabStrip()->GetItemText(0), "分时走势");
     EXPECT_EQ(trader->GetTabStrip()->GetItemText(1), "技术分析");
-    trader->ExecuteCommand(CViewTrader::Trend);
+    trader->ExecuteCommand(Command::TrendTab);
     EXPECT_EQ(trader->GetTabStrip()->GetCurSel(), 0);
 }
 

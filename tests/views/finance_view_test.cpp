@@ -1,3 +1,4 @@
+#include "foundation/commands/command_id.h"
 #include "views/pages/finance_view.h"
 
 #include "chart/finance/finance_figure.h"
@@ -200,7 +201,7 @@ TEST_F(FinancePage, ExportOffersThePictureAlone)
         EXPECT_EQ(box.GetText(), "确定输出文件到：" + path + "吗？");
         FindControl<QAbstractButton>(&box, int(DialogResult::Yes))->click();
     });
-    EXPECT_TRUE(finance->ExecuteCommand(ChartToolCommand::ExportChart));
+    EXPECT_TRUE(finance->ExecuteCommand(Command::ExportChart));
     EXPECT_EQ(offeredPictureOnly, true);
     EXPECT_EQ(QImage(path, "BMP").width(), finance->width());
 }

@@ -1,8 +1,8 @@
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/answer.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
 #include "trend/stock/stock_trend.h"
@@ -63,8 +63,7 @@ protected:
     /// As a double click or Enter on a day of the chart asks.
     bool OpenDay(int index)
     {
-        return Chart().OnPanelCommand(KLineCommand::HistoryTrend,
-                                      {.value = Day(index), .stock = GetStockRecord(M::kPufa)});
+        return Chart().OnPanelCommand(Command::HistoryTrend, {.value = Day(index), .stock = GetStockRecord(M::kPufa)});
     }
     CHisMainWnd& Window() const { return *GetHisMainWnd(false); }
     int ShownDay() const { return Window().Frame().GetTrend()->GetHistoryDay(); }
@@ -118,11 +117,11 @@ TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)
     ASSERT_TRUE(OpenDay(5));
     // 2024-01-05 is a Friday; without the chart the next day is Saturday's.
     ASSERT_TRUE(Window().Frame().ShowDay({.date = 20240105, .stock = *GetStockRecord(M::kPufa)}));
-    EXPECT_TRUE(Window().RunCommand(HistoryCommand::NextDay));
+    EXPECT_TRUE(Window().RunCommand(Command::NextDay));
     EXPECT_EQ(ShownDay(), 20240106);
     EXPECT_EQ(Window().windowTitle(), "2024/01/06 六");
-    EXPECT_TRUE(Window().RunCommand(HistoryCommand::PreviousDay));
-    EXPECT_TRUE(Window().RunCommand(HistoryCommand::PreviousDay));
+    EXPECT_TRUE(Window().RunCommand(Command::PreviousDay));
+    EXPECT_TRUE(Window().RunCommand(Command::PreviousDay));
     EXPECT_EQ(ShownDay(), 20240104);
 
     // 自定义 asks for the day; a cancelled dialog changes nothing.
@@ -135,7 +134,7 @@ TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)
                 }
             }
         });
-        Window().RunCommand(HistoryCommand::ChooseDay);
+        Window().RunCommand(Command::ChooseDay);
     };
     choose(QDate(2023, 12, 20), false);
     EXPECT_EQ(ShownDay(), 20240104);

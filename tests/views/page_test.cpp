@@ -6,6 +6,7 @@
 #include "drawbase/view/saved_layout.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
@@ -23,7 +24,6 @@
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
-#include "views/commands.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
@@ -262,7 +262,7 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     ShowTrend({0x1101, "000001"});
     Press(Qt::Key_F10);
     Page().setParent(nullptr);
-    EXPECT_EQ(std::ranges::count(frame.commands, CommandId(PageCommand::StockInfoPage)), 1);
+    EXPECT_EQ(std::ranges::count(frame.commands, CommandId(Command::StockInfoPage)), 1);
 
     // F5 has no one K-line chart to turn to from a view of several indices.
     Page().ShowPage(MakeTrendPage({}, M::kShanghaiIndex));
@@ -374,7 +374,7 @@ TEST_F(PageTest, MenuFollowsTheStock)
     MenuItems menu = Page().Menus().BuildChartMenu({});
     EXPECT_EQ(menu.front().text, "删除自选股");
     EXPECT_TRUE(FindMenuItem(menu, "个股资料"));
-    EXPECT_FALSE(FindMenuItem(menu, PageCommand::AddCustomStock));
+    EXPECT_FALSE(FindMenuItem(menu, Command::AddCustomStock));
     // The intraday menu's own items, in their order.
     QStringList texts;
     for (const MenuItem& item : menu)
@@ -392,7 +392,7 @@ TEST_F(PageTest, MenuFollowsTheStock)
     menu = Page().Menus().BuildChartMenu({});
     EXPECT_FALSE(FindMenuItem(menu, "个股资料"));
     menu = ResolveMenu(menu, &Page());
-    EXPECT_EQ(FindMenuItem(menu, PageCommand::ShanghaiLeadView)->checked, true);
+    EXPECT_EQ(FindMenuItem(menu, Command::ShanghaiLeadView)->checked, true);
 }
 
 TEST_F(PageTest, MovingAverageGroupsAndPeriodsAreChoicesOfOne)
@@ -499,9 +499,9 @@ TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
     EXPECT_EQ(Page().GetTabStrip()->geometry().left(), 70);
     EXPECT_EQ(Page().GetTabStrip()->geometry().right(), Page().width() - 93);
     const int withNews = Page().GetPageRect().Height();
-    Page().ExecuteCommand(PageCommand::ToggleNews);
+    Page().ExecuteCommand(Command::ToggleNews);
     EXPECT_EQ(Page().GetPageRect().Height(), withNews + Page().height() / 4);
-    Page().ExecuteCommand(PageCommand::ToggleNews);
+    Page().ExecuteCommand(Command::ToggleNews);
     EXPECT_EQ(Page().GetPageRect().Height(), withNews);
     ShowTrend(M::kHongKong);
     EXPECT_GE(Page().GetPageRect().Height(), withNews + Page().height() / 4);
@@ -607,10 +607,10 @@ TEST_F(PageTest, CutPageIsNamedAfterThePaneTurnedToLast)
     // The right-hand column follows that pane too, and so do the commands of menus and bars.
     EXPECT_EQ(StockCode::FromRecord(m_desk.Right()->GetCurrentStock()), M::kBeer);
     EXPECT_EQ(Page().GetCommandPage(), inner);
-    CommandState exportChart{.id = ChartToolCommand::ExportChart};
+    CommandState exportChart{.id = Command::ExportChart};
     EXPECT_TRUE(QueryCommand(Page().GetCommandPage(), exportChart) && exportChart.enabled);
     // A period chosen there changes that pane's chart and leaves the page cut.
-    ASSERT_TRUE(SendCommand(Page().GetCommandPage(), PageCommand::FirstPeriod + static_cast<int>(Period::Week) - 1));
+    ASSERT_TRUE(SendCommand(Page().GetCommandPage(), Command::FirstPeriod + static_cast<int>(Period::Week) - 1));
     EXPECT_EQ(inner->GetTechAnalysis()->GetPeriod(), Period::Week);
     EXPECT_EQ(cut->Pane(0)->GetTechAnalysis()->GetPeriod(), Period::Day);
     EXPECT_TRUE(Page().IsCut());
@@ -658,8 +658,8 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
         CommandState state{.id = id};
         return Page().UpdateCommand(state) && state.visible;
     };
-    EXPECT_FALSE(shown(PageCommand::StarField));
-    EXPECT_FALSE(shown(PageCommand::FirstGannChart));
+    EXPECT_FALSE(shown(Command::StarField));
+    EXPECT_FALSE(shown(Command::FirstGannChart));
 
     const auto factory = [](const PanelSetup& setup) {
         auto panel = std::make_unique<StockOnlyPanel>();
@@ -668,17 +668,17 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
     };
     const PanelFactory starField = RegisterPanelFactory(PanelSlot::StarField, factory);
     const PanelFactory gann = RegisterPanelFactory(PanelSlot::Gann, factory);
-    EXPECT_TRUE(shown(PageCommand::StarField));
+    EXPECT_TRUE(shown(Command::StarField));
     const quint32 kept = Page().GetPageParam().flags & (page_flags::kSecondByteMask | page_flags::kHighByteMask);
-    Page().ExecuteCommand(PageCommand::FirstGannChart + 2);
+    Page().ExecuteCommand(Command::FirstGannChart + 2);
     EXPECT_EQ(Kind(), PageKind::Gann);
     EXPECT_EQ(Page().GetPageParam().flags, (kept & page_flags::kHighByteMask) | 114);
-    Page().ExecuteCommand(PageCommand::StarField);
+    Page().ExecuteCommand(Command::StarField);
     EXPECT_EQ(Kind(), PageKind::StarField);
     EXPECT_EQ(Page().GetPageParam().stock, M::kPufa);
     // An index has no star field of its own.
     ShowKLine(M::kShanghaiIndex);
-    Page().ExecuteCommand(PageCommand::StarField);
+    Page().ExecuteCommand(Command::StarField);
     EXPECT_EQ(Page().GetPageParam().stock.GetTrimmedCode(), "000001");
     RegisterPanelFactory(PanelSlot::StarField, starField);
     RegisterPanelFactory(PanelSlot::Gann, gann);
@@ -809,7 +809,7 @@ TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
 {
     ShowKLine(M::kPufa);
     GetPrintMargins().title = "旧标题";
-    Page().ExecuteCommand(PageCommand::PrintPreview);
+    Page().ExecuteCommand(Command::PrintPreview);
     QPointer<CWekPrintWnd> frame = Page().GetPrintFrame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isWindow());
@@ -821,7 +821,7 @@ TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
     frame->LeftField()->selectAll();
     QTest::keyClicks(frame->LeftField(), "40");
     EXPECT_EQ(GetPrintMargins().left, 40);
-    Page().ExecuteCommand(PageCommand::PrintPreview);
+    Page().ExecuteCommand(Command::PrintPreview);
     EXPECT_EQ(Page().GetPrintFrame(), frame.data()) << "an open preview is reused";
 
     QTest::keyClick(frame, Qt::Key_Escape);
@@ -831,7 +831,7 @@ TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
     EXPECT_EQ(Page().GetPrintFrame(), nullptr);
 
     // "打印" closes the preview and asks for the printer.
-    Page().ExecuteCommand(PageCommand::PrintPreview);
+    Page().ExecuteCommand(Command::PrintPreview);
     ASSERT_TRUE(Page().GetPrintFrame());
     EXPECT_EQ(Page().GetPrintFrame()->LeftField()->text(), "40");
     bool asked = false;
@@ -843,7 +843,7 @@ TEST_F(PageTest, PrintPreviewIsAWindowOfItsOwnWithMarginsAndPrintsOnRequest)
         }
     });
     poll.start(20);
-    Page().GetPrintFrame()->RunCommand(CWekPrintWnd::Print);
+    Page().GetPrintFrame()->RunCommand(Command::PreviewPrint);
     EXPECT_EQ(Page().GetPrintFrame(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
     GetPrintMargins() = {};
@@ -949,7 +949,7 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
 {
     ShowTrend(M::kPufa);
-    ASSERT_TRUE(Page().ExecuteCommand(PageCommand::OrderBookDetail));
+    ASSERT_TRUE(Page().ExecuteCommand(Command::OrderBookDetail));
     auto* detail = qobject_cast<CViewDetail*>(&Page());
     ASSERT_TRUE(detail && detail->HasReportHost());
     EXPECT_EQ(Kind(), PageKind::OrderHistory);
@@ -975,12 +975,12 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     const std::vector<StockCode> list{M::kPufa, M::kBeer, M::kMoutai, M::kPingan, M::kVanke, M::kFund};
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {list});
     m_desk.Show(ViewId::Report).ShowPage(MakeBlockPage(kSelfBlockName));
-    Page().ExecuteCommand(PageCommand::MultiStockChart);
+    Page().ExecuteCommand(Command::MultiStockChart);
     auto* multi = qobject_cast<CViewMulti*>(&Page());
     ASSERT_TRUE(multi);
     EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
     // The panes do not go onto one sheet.
-    for (const CommandId print : {PageCommand::PrintSetup, PageCommand::Print, PageCommand::PrintPreview}) {
+    for (const CommandId print : {Command::PrintSetup, Command::Print, Command::PrintPreview}) {
         CommandState state{.id = print};
         EXPECT_TRUE(multi->UpdateCommand(state) && !state.enabled) << print;
     }
@@ -991,7 +991,7 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     Press(Qt::Key_End);
     EXPECT_EQ(shown(0), list[2]);
 
-    Page().ExecuteCommand(PageCommand::MultiPeriodChart);
+    Page().ExecuteCommand(Command::MultiPeriodChart);
     EXPECT_EQ(multi->GetGridSize(), QSize(4, 2));
     EXPECT_EQ(shown(7), list[2]);
     EXPECT_EQ(multi->GetPanes()[7]->GetTechAnalysis()->GetPeriod(), Period::Month);
@@ -1024,7 +1024,7 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     EXPECT_EQ(multi->GetMultiMode(), MultiMode::Stocks);
     EXPECT_EQ(shown(0), M::kHongKong);
 
-    Page().ExecuteCommand(PageCommand::CompositeRanking);
+    Page().ExecuteCommand(Command::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());
 }

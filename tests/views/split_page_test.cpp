@@ -1,3 +1,4 @@
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
@@ -60,13 +61,13 @@ TEST_F(SplitPageTest, ContentTableGivesEveryEntryItsOwnItem)
     std::function<void(const std::vector<SplitMenuEntry>&)> walk = [&](const std::vector<SplitMenuEntry>& entries) {
         for (const SplitMenuEntry& entry : entries) {
             walk(entry.entries);
-            if (entry.entries.empty() && entry.id >= SplitContentTable::kFirstGeneratedId && entry.id != 40597 &&
+            if (entry.entries.empty() && entry.id >= Command::FirstGeneratedId && entry.id != 40597 &&
                 entry.id != 40598)
                 generated.insert(entry.id);
         }
     };
     walk(table.ContentMenu());
-    EXPECT_EQ(*generated.begin(), SplitContentTable::kFirstGeneratedId);
+    EXPECT_EQ(*generated.begin(), Command::FirstGeneratedId);
     for (CommandId id : generated) {
         EXPECT_NE(id, 40597U);
         EXPECT_NE(id, 40598U);
@@ -110,7 +111,7 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
     EXPECT_EQ(unit.GetContentCount(), 1);
     EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), "1A0001");
 
-    ASSERT_TRUE(unit.ExecuteCommand(SplitCommand::CloseContent));
+    ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(unit.GetInnerView());
 }
 
@@ -149,7 +150,7 @@ TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsT
     EXPECT_EQ(unit.IsStripOnTop(), onTop);
 
     // Both tabs move to the half that keeps the content when the unit is cut, and come back from the page record.
-    ASSERT_TRUE(unit.ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(unit.ExecuteCommand(Command::InsertBelow));
     CQXSplitViewBase* kept = Pane(unit, 0);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->GetContentCount(), 3);
@@ -168,11 +169,11 @@ TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsT
     // Closing leaves the tab before; the last one leaves the hint and says so.
     int emptied = 0;
     QObject::connect(kept, &CQXTabManagerView::LastTabClosed, [&] { ++emptied; });
-    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    ASSERT_TRUE(kept->ExecuteCommand(Command::CloseTab));
     EXPECT_EQ(kept->GetActiveIndex(), 1);
-    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    ASSERT_TRUE(kept->ExecuteCommand(Command::CloseTab));
     EXPECT_TRUE(kept->Strip()->isHidden());
-    ASSERT_TRUE(kept->ExecuteCommand(SplitCommand::CloseContent));
+    ASSERT_TRUE(kept->ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(kept->GetInnerView());
     EXPECT_EQ(emptied, 1);
 }
@@ -180,10 +181,10 @@ TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsT
 TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)
 {
     CQXSplitViewBase& unit = Root();
-    for (CommandId id : {SplitCommand::LockWidth, SplitCommand::LockHeight, SplitCommand::LockUnit}) {
-        const std::uint32_t bit = id == SplitCommand::LockWidth    ? UnitStyle::WidthLocked
-                                  : id == SplitCommand::LockHeight ? UnitStyle::HeightLocked
-                                                                   : UnitStyle::Locked;
+    for (CommandId id : {Command::LockWidth, Command::LockHeight, Command::LockUnit}) {
+        const std::uint32_t bit = id == Command::LockWidth    ? UnitStyle::WidthLocked
+                                  : id == Command::LockHeight ? UnitStyle::HeightLocked
+                                                              : UnitStyle::Locked;
         ASSERT_TRUE(unit.ExecuteCommand(id));
         EXPECT_TRUE(unit.TestUnitStyle(bit));
         ASSERT_TRUE(unit.ExecuteCommand(id));
@@ -196,10 +197,10 @@ TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
 {
     CQXSplitViewBase& root = Root();
     root.window()->show();
-    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
     CQXSplitViewBase* left = Pane(root, 0);
     CQXSplitViewBase* right = Pane(root, 1);
-    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
     CQXSplitViewBase* lower = Pane(*right, 1);
     CQXSplitViewBase* upper = Pane(*right, 0);
     const auto resize = [&root](int width, int height) {
@@ -210,9 +211,9 @@ TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
     resize(1000, 600);
 
     // The lower right unit keeps its height; its width is the right column's, which the left unit's lock keeps.
-    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::LockHeight));
-    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LockWidth));
-    CommandState state{.id = SplitCommand::LockWidth};
+    ASSERT_TRUE(lower->ExecuteCommand(Command::LockHeight));
+    ASSERT_TRUE(left->ExecuteCommand(Command::LockWidth));
+    CommandState state{.id = Command::LockWidth};
     ASSERT_TRUE(left->UpdateCommand(state));
     EXPECT_TRUE(state.checked);
     const QSize leftBefore = left->size();
@@ -225,8 +226,8 @@ TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
     EXPECT_EQ(lower->width(), lowerBefore.width() + 200);
 
     // A lock that goes the other way is forgotten: locking twice, or closing the content, unlocks.
-    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LockWidth));
-    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::CloseContent));
+    ASSERT_TRUE(left->ExecuteCommand(Command::LockWidth));
+    ASSERT_TRUE(lower->ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(left->IsWidthLocked());
     EXPECT_FALSE(lower->IsHeightLocked());
     const QSize leftLocked = left->size();
@@ -240,7 +241,7 @@ TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedS
 {
     CQXSplitViewBase& root = Root();
     ASSERT_TRUE(root.ExecuteCommand(40536));
-    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
     CQXSplitViewBase* left = Pane(root, 0);
     CQXSplitViewBase* right = Pane(root, 1);
     ASSERT_TRUE(left && right);
@@ -248,10 +249,10 @@ TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedS
     EXPECT_FALSE(right->GetInnerView());
     EXPECT_NE(left->GetUnitNumber(), right->GetUnitNumber());
     ASSERT_TRUE(right->ExecuteCommand(40533));
-    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
     CQXSplitViewBase* lower = Pane(*right, 1);
     ASSERT_TRUE(lower && lower->ExecuteCommand(40536));
-    lower->ExecuteCommand(SplitCommand::LockUnit);
+    lower->ExecuteCommand(Command::LockUnit);
 
     // A stock typed in one unit reaches the others, but not the locked one.
     CQXSplitViewBase* upper = Pane(*right, 0);
@@ -292,14 +293,14 @@ TEST_F(SplitPageTest, UnitsCutAsDeepAsAPageFileKeepsComeBackAndNoDeeper)
     CQXSplitViewBase& root = Root();
     CQXSplitViewBase* leaf = &root;
     for (int cut = 0; cut < PageCut::kMaxDepth; ++cut) {
-        ASSERT_TRUE(leaf->ExecuteCommand(SplitCommand::InsertRight)) << cut;
+        ASSERT_TRUE(leaf->ExecuteCommand(Command::InsertRight)) << cut;
         leaf = Pane(*leaf, 1);
     }
     ASSERT_TRUE(leaf->ExecuteCommand(40536));
-    CommandState state{.id = SplitCommand::InsertBelow};
+    CommandState state{.id = Command::InsertBelow};
     ASSERT_TRUE(leaf->UpdateCommand(state));
     EXPECT_FALSE(state.enabled);
-    EXPECT_FALSE(leaf->ExecuteCommand(SplitCommand::InsertBelow));
+    EXPECT_FALSE(leaf->ExecuteCommand(Command::InsertBelow));
     EXPECT_FALSE(leaf->IsCut());
 
     ArchiveWriter out;
@@ -321,16 +322,16 @@ TEST_F(SplitPageTest, UnitsCutAsDeepAsAPageFileKeepsComeBackAndNoDeeper)
 TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
 {
     CQXSplitViewBase& root = Root();
-    EXPECT_FALSE(root.ExecuteCommand(SplitCommand::ZoomUnit)) << "the only unit has nothing to hide";
-    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    EXPECT_FALSE(root.ExecuteCommand(Command::ZoomUnit)) << "the only unit has nothing to hide";
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
     CQXSplitViewBase* right = Pane(root, 1);
-    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
     CQXSplitViewBase* lower = Pane(*right, 1);
-    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::ZoomUnit));
+    ASSERT_TRUE(lower->ExecuteCommand(Command::ZoomUnit));
     EXPECT_TRUE(Pane(root, 0)->isHidden());
     EXPECT_TRUE(Pane(*right, 0)->isHidden());
     EXPECT_FALSE(lower->isHidden());
-    ASSERT_TRUE(lower->ExecuteCommand(SplitCommand::ZoomUnit));
+    ASSERT_TRUE(lower->ExecuteCommand(Command::ZoomUnit));
     EXPECT_FALSE(Pane(root, 0)->isHidden());
     EXPECT_FALSE(Pane(*right, 0)->isHidden());
 }
@@ -338,10 +339,10 @@ TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
 TEST_F(SplitPageTest, TheLinkDialogOffersTheNamedUnitsAndLeavesNoMarks)
 {
     CQXSplitViewBase& root = Root();
-    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertRight));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
     CQXSplitViewBase* left = Pane(root, 0);
     CQXSplitViewBase* right = Pane(root, 1);
-    ASSERT_TRUE(right->ExecuteCommand(SplitCommand::InsertBelow));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
     CQXSplitViewBase* upper = Pane(*right, 0);
     CQXSplitViewBase* lower = Pane(*right, 1);
     for (CQXSplitViewBase* unit : {left, lower})
@@ -362,7 +363,7 @@ TEST_F(SplitPageTest, TheLinkDialogOffersTheNamedUnitsAndLeavesNoMarks)
         EXPECT_EQ(lists[1]->item(0)->text(), entry);
         dialog.reject();
     });
-    ASSERT_TRUE(left->ExecuteCommand(SplitCommand::LinkSettings));
+    ASSERT_TRUE(left->ExecuteCommand(Command::LinkSettings));
     for (CQXSplitViewBase* unit : {left, upper, lower})
         EXPECT_FALSE(unit->TestUnitStyle(UnitStyle::Highlighted | UnitStyle::Marked | UnitStyle::UnitTitle));
 }
@@ -371,10 +372,10 @@ TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)
 {
     CQXSplitViewBase& root = Root();
     ASSERT_TRUE(root.ExecuteCommand(40536));
-    ASSERT_TRUE(root.ExecuteCommand(SplitCommand::InsertLeft));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertLeft));
     CQXSplitViewBase* added = Pane(root, 0);
     ASSERT_TRUE(added && !added->GetInnerView());
-    ASSERT_TRUE(added->ExecuteCommand(SplitCommand::DeleteUnit));
+    ASSERT_TRUE(added->ExecuteCommand(Command::DeleteUnit));
     QApplication::processEvents();
     EXPECT_FALSE(root.GetCut());
     ASSERT_TRUE(root.GetInnerView());

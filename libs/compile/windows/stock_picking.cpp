@@ -7,6 +7,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/time/dates.h"
 #include "platform/numbers.h"
@@ -35,10 +36,10 @@ struct PickingMode {
 };
 
 constexpr PickingMode kModes[] = {
-    {ExpressKind::ConditionPicking, 29864, "条件选股", FormulaKind::Explorer},
-    {ExpressKind::CustomPicking, 29865, "定制选股", FormulaKind::Explorer},
-    {ExpressKind::IndicatorPicking, 29866, "指标选股", FormulaKind::Tech},
-    {ExpressKind::IntelligentPicking, 29867, "智能选股", FormulaKind::System},
+    {ExpressKind::ConditionPicking, Command::ConditionPicking, "条件选股", FormulaKind::Explorer},
+    {ExpressKind::CustomPicking, Command::CustomPicking, "定制选股", FormulaKind::Explorer},
+    {ExpressKind::IndicatorPicking, Command::IndicatorPicking, "指标选股", FormulaKind::Tech},
+    {ExpressKind::IntelligentPicking, Command::IntelligentPicking, "智能选股", FormulaKind::System},
 };
 
 const PickingMode& ModeOf(ExpressKind kind)

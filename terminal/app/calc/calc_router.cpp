@@ -5,6 +5,7 @@
 #include "app/calc/compile_lookups.h"
 #include "comm/request_batch.h"
 #include "drawbase/channels/result_grid_channel.h"
+#include "foundation/commands/command_id.h"
 #include "grid/control/grid_ctrl.h"
 #include "reports/analysis/reports.h"
 #include "reports/blocks/block_report.h"
@@ -110,22 +111,15 @@ bool CalcRouter::UpdateRangeQuotes(const CalcRequest& request)
 
 PageKind CalcRouter::AnalysisPageOf(int command)
 {
-    constexpr int kFirstPicking = 29864;
-    constexpr int kLastPicking = 29868;
-    constexpr int kChooseIndicator = 29870;
-    constexpr int kAddIndicator = 29871;
-    constexpr int kStrength = 29897;
-    constexpr int kFirstInterval = 29923;
-    constexpr int kLastInterval = 29927;
-    if (command >= kFirstPicking && command <= kLastPicking)
+    if (command >= Command::ConditionPicking && command <= Command::PluginPicking)
         return PageKind::SelectionResult;
-    if (command == kChooseIndicator || command == kAddIndicator)
+    if (command == Command::IndicatorSortReport || command == Command::AddIndicator)
         return PageKind::IndicatorSort;
-    if (command == kStrength)
+    if (command == Command::StrengthReport)
         return PageKind::StrengthReport;
-    if (command >= kFirstInterval && command <= kLastInterval)
+    if (command >= Command::IntervalRise && command <= Command::IntervalIndicator)
         return PageKind::IntervalReport;
-    if (command == block_report_command::kOpen || command == block_report_command::kRecalculate)
+    if (command == Command::Open || command == Command::HotBlockReport)
         return PageKind::HotBlocks;
     return PageKind::None;
 }

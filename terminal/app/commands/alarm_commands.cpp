@@ -1,9 +1,8 @@
 // The menu 预警系统: the switches, settings and lists of the market radar and the condition alarm.
 #include "app/calc/compile_data.h"
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
-#include "bars/commands.h"
+#include "foundation/commands/command_id.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/server_condition_dlg.h"
 #include "watch/alarms/short_wizard_dlg.h"
@@ -17,20 +16,20 @@ ZubDlgSrvCondition* g_serverScreening = nullptr;
 
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
 {
-    commands.Add(BarCommand::AlarmSwitch, {.run = [] { GetAlarmWindows().ToggleMarketRadar(); },
-                                           .checked = [] { return GetAlarmWindows().IsMarketRadarOn(); }});
-    commands.Add(BarCommand::AlarmSettings,
+    commands.Add(Command::AlarmSwitch, {.run = [] { GetAlarmWindows().ToggleMarketRadar(); },
+                                        .checked = [] { return GetAlarmWindows().IsMarketRadarOn(); }});
+    commands.Add(Command::AlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunMarketRadarSettings(nullptr); }});
-    commands.Add(BarCommand::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
-    commands.Add(BarCommand::ConditionAlarmSwitch, {.run = [] { GetAlarmWindows().ToggleConditionAlarm(); },
-                                                    .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
-    commands.Add(BarCommand::ConditionAlarmSettings,
+    commands.Add(Command::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
+    commands.Add(Command::ConditionAlarmSwitch, {.run = [] { GetAlarmWindows().ToggleConditionAlarm(); },
+                                                 .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
+    commands.Add(Command::ConditionAlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
-    commands.Add(BarCommand::ConditionAlarmList,
+    commands.Add(Command::ConditionAlarmList,
                  {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
-    commands.Add(BarCommand::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});
+    commands.Add(Command::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});
     // One screening window for the program; a second command while it is open does nothing.
-    commands.Add(BarCommand::ServerScreening, {.run = [&frame] {
+    commands.Add(Command::ServerScreening, {.run = [&frame] {
                      if (g_serverScreening)
                          return;
                      g_serverScreening = new ZubDlgSrvCondition(&frame, &g_serverScreening);

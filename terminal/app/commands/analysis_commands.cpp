@@ -3,7 +3,7 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
-#include "bars/commands.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/blocks/block_report.h"
@@ -16,9 +16,6 @@
 namespace kav {
 namespace {
 
-using namespace analysis_command;
-
-constexpr int kPeriodRanking = 29895;
 constexpr int kDefaultSpanDays = 30;
 
 } // namespace
@@ -49,34 +46,35 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
                 frame.CompileData().ResultGrid().SetFormulaManagerWindow(window);
         };
     };
-    commands.Add(BarCommand::ConditionScreening, {.run = openWindow(ExpressKind::ConditionPicking)});
+    commands.Add(Command::ConditionPicking, {.run = openWindow(ExpressKind::ConditionPicking)});
     // The same window from the service menu; the page in front keeps the keyboard.
-    constexpr CommandId kServiceConditionPicking = 42441;
-    commands.Add(kServiceConditionPicking, {.run = [&frame, open = openWindow(ExpressKind::ConditionPicking)] {
+    commands.Add(Command::ServiceConditionPicking, {.run = [&frame, open = openWindow(ExpressKind::ConditionPicking)] {
                      open();
                      if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
                          page->setFocus();
                  }});
-    commands.Add(BarCommand::SystemTest, {.run = openWindow(ExpressKind::SystemTest)});
-    commands.Add(BarCommand::IndicatorSortReport, {.run = [&frame] {
-                     CQXGridTable* grid = frame.CompileData().Calculations().ShowReportAnalysis(kChooseIndicator);
+    commands.Add(Command::SystemTest, {.run = openWindow(ExpressKind::SystemTest)});
+    commands.Add(Command::IndicatorSortReport, {.run = [&frame] {
+                     CQXGridTable* grid =
+                         frame.CompileData().Calculations().ShowReportAnalysis(Command::IndicatorSortReport);
                      GetCompileDll().OpenExpress(
                          ExpressKind::ChooseRankingIndicator,
                          {.owner = grid ? static_cast<QWidget*>(grid) : &frame, .text = "请选择技术指标"});
                  }});
-    commands.Add(BarCommand::StrengthReport,
-                 {.run = [&frame] { frame.CompileData().Calculations().RunReportAnalysis(kStrength, {}); }});
-    // The menu's hot-block report shows the result of the last hour when there is one, else runs anew.
-    commands.Add(BarCommand::HotBlockReport, {.run = [&frame] {
-                     if (auto* report = dynamic_cast<CGridBlockReport*>(
-                             frame.CompileData().Calculations().ShowReportAnalysis(block_report_command::kOpen)))
-                         report->Start(block_report_command::kOpen);
+    commands.Add(Command::StrengthReport, {.run = [&frame] {
+                     frame.CompileData().Calculations().RunReportAnalysis(Command::StrengthReport, {});
                  }});
-    commands.Add(BarCommand::IntervalReport, {.run = [&frame] {
+    // The menu's hot-block report shows the result of the last hour when there is one, else runs anew.
+    commands.Add(Command::HotBlockReport, {.run = [&frame] {
+                     if (auto* report = dynamic_cast<CGridBlockReport*>(
+                             frame.CompileData().Calculations().ShowReportAnalysis(Command::Open)))
+                         report->Start(Command::Open);
+                 }});
+    commands.Add(Command::IntervalReport, {.run = [&frame] {
                      const QDate today = QDate::currentDate();
                      RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today));
                  }});
-    commands.Add(kPeriodRanking, {.run = [&frame] { RunPeriodRanking(frame, 0, 0); }});
+    commands.Add(Command::PeriodRanking, {.run = [&frame] { RunPeriodRanking(frame, 0, 0); }});
 }
 
 } // namespace kav

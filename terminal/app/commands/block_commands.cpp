@@ -1,14 +1,12 @@
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
-#include "bars/commands.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "grid/table/grid_table.h"
 #include "reports/table_window.h"
 #include "uikit/trees/folder_dialog.h"
-#include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "watch/blocks/block_cal_dlg.h"
 #include "watch/blocks/block_include_dlg.h"
@@ -95,39 +93,39 @@ std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
 
 void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
 {
-    commands.Add(PageCommand::ChooseStock,
+    commands.Add(Command::ChooseStock,
                  {.run = [&frame] { ShowStockPicker(*frame.GetCurrentCutPage(), CStockPickerDlg::Mode::Open); },
                   .enabled = [&frame] { return frame.GetCurrentCutPage() != nullptr; }});
-    commands.Add(BarCommand::SyncCustomStocks, {.run = [&frame] {
+    commands.Add(Command::SyncCustomStocks, {.run = [&frame] {
                      CCustomSet dialog(&frame);
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
                  }});
-    commands.Add(BarCommand::CustomStockSettings, {.run = [&frame] {
+    commands.Add(Command::CustomStockSettings, {.run = [&frame] {
                      CSelBlockSet dialog(&frame);
                      dialog.DoModal();
                      ReloadCustomStockPage(frame);
                  }});
-    commands.Add(PageCommand::AddToBlock, {.run = [] {
+    commands.Add(Command::AddToBlock, {.run = [] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::AddToBlock, nullptr);
                      dialog.DoModal();
                  }});
-    commands.Add(BarCommand::EditCustomStocks, {.run = [] {
+    commands.Add(Command::EditCustomStocks, {.run = [] {
                      CBlockManagerDlg dialog(CBlockManagerDlg::UserBlocks, nullptr);
                      dialog.DoModal();
                  }});
-    commands.Add(BarCommand::BlockCalculation, {.run = [] {
+    commands.Add(Command::BlockCalculation, {.run = [] {
                      CBlockCalDlg dialog(nullptr);
                      dialog.DoModal();
                  }});
-    commands.Add(PageCommand::BlocksOfStock, {.run = [&frame] { ShowBlocksOfStock(frame); },
-                                              .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
-    commands.Add(PageCommand::BatchAddToBlock, {.run = [&frame] {
+    commands.Add(Command::BlocksOfStock, {.run = [&frame] { ShowBlocksOfStock(frame); },
+                                          .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
+    commands.Add(Command::BatchAddToBlock, {.run = [&frame] {
                      CBlockBatch dialog(nullptr, ShownRows(frame));
                      dialog.DoModal();
                  }});
-    commands.Add(PageCommand::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});
-    commands.Add(BarCommand::CommonBlocks, {.run = [&frame] {
+    commands.Add(Command::ImportBlock, {.run = [&frame] { ImportBlock(frame); }});
+    commands.Add(Command::CommonBlocks, {.run = [&frame] {
                      CBlockRangeDlg dialog(&frame);
                      dialog.SetMode(CBlockRangeDlg::Mode::CommonBlocks);
                      dialog.DoModal();

@@ -1,4 +1,3 @@
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
@@ -8,10 +7,10 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
-#include "views/commands.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/view_id.h"
@@ -85,11 +84,11 @@ void AddExRightsCommands(CommandMap& commands, CQXChildFrame& frame)
     };
     const auto is = [](ExRightsMode mode) { return [mode] { return GetExRightsSetting() == mode; }; };
 
-    commands.Add(PageCommand::AdjustForward,
+    commands.Add(Command::AdjustForward,
                  {.run = [set] { set(GetExRightsSetting() == Forward ? None : Forward); }, .checked = is(Forward)});
-    commands.Add(PageCommand::AdjustBackward, {.run = [set] { set(Backward); }, .checked = is(Backward)});
-    commands.Add(PageCommand::AdjustNone, {.run = [set] { set(None); }, .checked = is(None)});
-    commands.Add(AppCommand::CycleAdjustment, {.run = [set] {
+    commands.Add(Command::AdjustBackward, {.run = [set] { set(Backward); }, .checked = is(Backward)});
+    commands.Add(Command::AdjustNone, {.run = [set] { set(None); }, .checked = is(None)});
+    commands.Add(Command::CycleAdjustment, {.run = [set] {
                      const ExRightsMode mode = GetExRightsSetting();
                      set(mode == None ? Forward : mode == Forward ? Backward : None);
                  }});
@@ -100,11 +99,11 @@ void AddKeyCommands(CommandMap& commands, CViewCutPage& view)
     const auto add = [&](CommandId id, VirtualKey key, std::function<bool()> enabled = {}) {
         commands.Add(id, {.run = [&view, key] { view.RouteKeyToFocusPage({key}); }, .enabled = std::move(enabled)});
     };
-    CommandId id = AppCommand::FirstArrowKey;
+    CommandId id = Command::FirstArrowKey;
     for (VirtualKey key : kArrowKeys)
         add(id++, key);
-    add(AppCommand::EnterKey, VirtualKey::Enter);
-    for (CommandId deletion : {CommandId(BarCommand::DeleteIndications), CommandId(AppCommand::DeleteOverlay)})
+    add(Command::EnterKey, VirtualKey::Enter);
+    for (CommandId deletion : {CommandId(Command::DeleteIndications), CommandId(Command::DeleteOverlays)})
         add(deletion, VirtualKey::Delete, [&view] { return view.IsChartPage(); });
 }
 
@@ -132,7 +131,7 @@ void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(grid, &pageDown);
     });
-    commands.Add(PageCommand::AutoPageDown,
+    commands.Add(Command::AutoPageDown,
                  {.run = [timer] { timer->isActive() ? timer->stop() : timer->start(AutoPageInterval()); },
                   .checked = [timer] { return timer->isActive(); },
                   .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
@@ -140,7 +139,7 @@ void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
 
 void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
 {
-    commands.Add(AppCommand::CursorFollowsMouse,
+    commands.Add(Command::CursorFollowsMouse,
                  {.run =
                       [&frame] {
                           GetPublicData()->SetOption(Option::CursorFollowsMouse,
@@ -150,13 +149,13 @@ void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
                   .enabled = [&frame] { return frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr; },
                   .checked = [] { return HasOption(Option::CursorFollowsMouse); }});
 
-    commands.Add(AppCommand::ToggleRightColumn,
-                 {.run = [&frame] { frame.ExecuteCommand(PageCommand::ToggleRightPanel); },
-                  .update =
-                      [&frame](CommandState& state) {
-                          state.text = frame.IsRightColumnShown() ? "隐藏右边信息栏" : "显示右边信息栏";
-                      },
-                  .available = [&frame] { return frame.GetRightView() != nullptr; }});
+    commands.Add(Command::ToggleRightColumn, {.run = [&frame] { frame.ExecuteCommand(Command::ToggleRightPanel); },
+                                              .update =
+                                                  [&frame](CommandState& state) {
+                                                      state.text = frame.IsRightColumnShown() ? "隐藏右边信息栏"
+                                                                                              : "显示右边信息栏";
+                                                  },
+                                              .available = [&frame] { return frame.GetRightView() != nullptr; }});
 }
 
 /// Opens the comparison page on the current stock, stepping through the same stocks as this page.
@@ -185,7 +184,7 @@ void CompareStocks(CQXChildFrame& frame)
     // The page compares two stocks: while it has no second one, the user is asked for it once the page is shown.
     QTimer::singleShot(0, target, [target = QPointer(target)] {
         if (target && target->GetTechAnalysis() && !target->GetTechAnalysis()->HasOverlays())
-            target->ExecuteCommand(ChartToolCommand::OverlayStock);
+            target->ExecuteCommand(Command::OverlayStock);
     });
 }
 
@@ -193,22 +192,22 @@ void CompareStocks(CQXChildFrame& frame)
 
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
 {
-    commands.AddRange(BarCommand::TrendIndicators, BarCommand::VolumeIndicators, {.run = [&frame](CommandId id) {
-                          ShowIndicatorList(frame, kIndicatorLists[id - BarCommand::TrendIndicators]);
+    commands.AddRange(Command::TrendIndicators, Command::VolumeIndicators, {.run = [&frame](CommandId id) {
+                          ShowIndicatorList(frame, kIndicatorLists[id - Command::TrendIndicators]);
                       }});
-    commands.Add(BarCommand::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.Add(Command::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
 
-    AddIndicators(commands, AppCommand::FirstVolumeIndicator, frame, kVolumeIndicators);
-    AddIndicators(commands, AppCommand::FirstMainIndicator, frame, kMainIndicators);
-    AddFormula(commands, AppCommand::FirstNamedFormula, frame, kTrafficLightKind, "红绿灯");
-    AddIndicators(commands, AppCommand::FirstNamedFormula + 1, frame, kNamedIndicators);
+    AddIndicators(commands, Command::FirstVolumeIndicator, frame, kVolumeIndicators);
+    AddIndicators(commands, Command::FirstMainIndicator, frame, kMainIndicators);
+    AddFormula(commands, Command::FirstNamedFormula, frame, kTrafficLightKind, "红绿灯");
+    AddIndicators(commands, Command::FirstNamedFormula + 1, frame, kNamedIndicators);
 
     AddExRightsCommands(commands, frame);
     AddKeyCommands(commands, *frame.GetCurrentCutPage());
     AddReportPaging(commands, frame);
     AddDisplayCommands(commands, frame);
-    commands.Add(BarCommand::CompareStocks, {.run = [&frame] { CompareStocks(frame); },
-                                             .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
+    commands.Add(Command::CompareStocks, {.run = [&frame] { CompareStocks(frame); },
+                                          .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
 }
 
 } // namespace kav

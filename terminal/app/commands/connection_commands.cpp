@@ -1,8 +1,8 @@
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
 #include "bars/status/connection_menu.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -80,14 +80,14 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
 {
     // The menu offers it only while nothing is connected; a caption button, or a link that came up after the menu
     // opened, still gets the word that it is connected.
-    commands.Add(BarCommand::Connect, {.run = [&frame] { Connect(frame); },
-                                       .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
-    commands.Add(BarCommand::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
-    commands.Add(BarCommand::DisconnectInformation, {.run = DisconnectInformation,
-                                                     .enabled = IsInformationConnected,
-                                                     .available = [] { return InformationConnection() != nullptr; }});
-    commands.Add(BarCommand::CommSettings, {.run = [&frame] { ChangeCommSettings(GetCommDataManager(), &frame); }});
-    commands.Add(BarCommand::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
+    commands.Add(Command::Connect, {.run = [&frame] { Connect(frame); },
+                                    .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
+    commands.Add(Command::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
+    commands.Add(Command::DisconnectInformation, {.run = DisconnectInformation,
+                                                  .enabled = IsInformationConnected,
+                                                  .available = [] { return InformationConnection() != nullptr; }});
+    commands.Add(Command::CommSettings, {.run = [&frame] { ChangeCommSettings(GetCommDataManager(), &frame); }});
+    commands.Add(Command::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
 }
 
 } // namespace kav

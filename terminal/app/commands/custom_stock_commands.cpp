@@ -1,11 +1,10 @@
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
-#include "views/commands.h"
 #include "watch/custom/custom_stock_sync.h"
 
 namespace kav {
@@ -45,16 +44,16 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
         .run = [&frame, stock] { Report(frame, GetCustomStocks()->Add({stock()->stockCode}), true); },
         .enabled = [stock] { return stock() != nullptr; },
         .available = [] { return GetCustomStocks() != nullptr; }};
-    commands.Add(PageCommand::AddCustomStock, add);
-    commands.Add(BarCommand::AddCustomStockAlt, add);
+    commands.Add(Command::AddCustomStock, add);
+    commands.Add(Command::AddCustomStockAlt, add);
 
     // Also the key Insert: the same path as the menu, so that the stock leaves the list and the service as well.
     const CommandMap::Handler remove{
         .run = [&frame, stock] { Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false); },
         .enabled = [stock] { return stock() && GetCustomStocks()->Contains(stock()->stockCode); },
         .available = [] { return GetCustomStocks() != nullptr; }};
-    commands.Add(PageCommand::RemoveCustomStock, remove);
-    commands.Add(PageCommand::DeleteCustomStock, remove);
+    commands.Add(Command::RemoveCustomStock, remove);
+    commands.Add(Command::DeleteCustomStock, remove);
 }
 
 } // namespace kav

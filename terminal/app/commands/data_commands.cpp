@@ -2,13 +2,13 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
-#include "bars/commands.h"
 #include "download/dialogs/download_folders.h"
 #include "download/export/day_export.h"
 #include "download/exrights/ex_rights_dialogs.h"
 #include "download/replay/replay_dialog.h"
 #include "download/sheet/data_sheet.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
@@ -30,37 +30,37 @@ CViewCutPage* CurrentPage(const CMainFrame& frame)
 
 void AddDataCommands(CommandMap& commands, CMainFrame& frame)
 {
-    commands.Add(BarCommand::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
+    commands.Add(Command::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
     // The screening of the strategy library first brings the data up to date; the condition picking follows.
-    commands.Add(BarCommand::StrategyScreening, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
-    commands.Add(BarCommand::MaintainData, {.run = [&frame] { CDownloadData(&frame).DoModal(); }});
-    commands.Add(BarCommand::ExportData, {.run =
-                                              [&frame] {
-                                                  CZubDownKeshData dialog(&frame);
-                                                  dialog.SetStock(CurrentStock(frame));
-                                                  dialog.DoModal();
-                                              },
-                                          .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
+    commands.Add(Command::StrategyScreening, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
+    commands.Add(Command::MaintainData, {.run = [&frame] { CDownloadData(&frame).DoModal(); }});
+    commands.Add(Command::ExportData, {.run =
+                                           [&frame] {
+                                               CZubDownKeshData dialog(&frame);
+                                               dialog.SetStock(CurrentStock(frame));
+                                               dialog.DoModal();
+                                           },
+                                       .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
     // The main window passes an ex-rights change on to every page.
-    commands.Add(BarCommand::FinanceData, {.run = [&frame] {
+    commands.Add(Command::FinanceData, {.run = [&frame] {
                      CExRightListDlg dialog(&frame, CExRightListDlg::Mode::WithStockList, &frame);
                      dialog.SetStock(CurrentStock(frame) ? CurrentStock(frame) : GetDefaultStockRecord());
                      dialog.DoModal();
                  }});
-    commands.Add(BarCommand::AdvancedAdjust,
+    commands.Add(Command::AdvancedAdjust,
                  {.run = [&frame] { CExRightListDlg::ShowAdvanced(&frame, &frame, CurrentStock(frame)); },
                   .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
     // The replay is for a page with a K-line chart.
-    commands.Add(BarCommand::HistoryReplay, {.run =
-                                                 [&frame] {
-                                                     CViewCutPage* page = CurrentPage(frame);
-                                                     CReplayDlg(page, page).DoModal();
-                                                 },
-                                             .enabled =
-                                                 [&frame] {
-                                                     const CViewCutPage* page = CurrentPage(frame);
-                                                     return page && page->GetTechAnalysis();
-                                                 }});
+    commands.Add(Command::HistoryReplay, {.run =
+                                              [&frame] {
+                                                  CViewCutPage* page = CurrentPage(frame);
+                                                  CReplayDlg(page, page).DoModal();
+                                              },
+                                          .enabled =
+                                              [&frame] {
+                                                  const CViewCutPage* page = CurrentPage(frame);
+                                                  return page && page->GetTechAnalysis();
+                                              }});
 }
 
 } // namespace kav

@@ -1,6 +1,5 @@
 // The link lists of the information menu: the entries of the information tree and the user's outside links, each
 // item running its own link.
-#include "app/commands.h"
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/commands/service_link.h"
@@ -14,6 +13,7 @@
 #include "datastore/info/info_index.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/service/grade_wizard.h"
@@ -35,18 +35,10 @@
 namespace kav {
 namespace {
 
-constexpr CommandId kFirstInfoLink = 28514;
-constexpr CommandId kLastInfoLink = 28572;
 // Four outside links and four outside trading links, each group after its placeholder; the ids between and after
 // them belong to the single links.
-constexpr CommandId kFirstOutsideLink = 28575;
-constexpr CommandId kLastOutsideLink = 28578;
 constexpr char kOutsideLinkSection[] = "外部超连接设置";
-constexpr CommandId kFirstTradingLink = 28581;
-constexpr CommandId kLastTradingLink = 28584;
 constexpr char kTradingLinkSection[] = "外部委托设置";
-constexpr CommandId kServicePlaceholder = 41122; ///< "请登陆!用户功能限制"
-constexpr CommandId kLastService = 41222;
 constexpr char kServiceFile[] = "ServiceTree.ini";
 
 /// The day's items of every commentary source that the server settings name, as the sources keep them.
@@ -138,16 +130,9 @@ void StartChat(QWidget* owner)
 
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
 {
-    constexpr CommandId kFirstChat = 28503;
-    constexpr CommandId kLastChat = 28505;
     commands.AddRange(
-        kFirstChat, kLastChat,
+        Command::ChatSpirit, Command::LastChatSpirit,
         {.run = [&frame](CommandId) { StartChat(&frame); }, .available = [](CommandId) { return IsChatOffered(); }});
-    constexpr CommandId kSingleLink2 = 28579;
-    constexpr CommandId kProgramSettings = 28585;
-    constexpr CommandId kSingleLink = 28586;
-    constexpr CommandId kOnlineHelp = 30449;
-    constexpr CommandId kForum = 30450;
     // The quick numbers 71-76: the entries of the information tree with these keys.
     commands.AddRange(-76, -71, {.run = [&frame](CommandId id) {
         constexpr const char* kKeys[] = {"上证信息", "深证信息", "券商信息1", "券商信息2", "财经信息", "紧急公告"};
@@ -159,9 +144,9 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
             ExecuteLinkSpec(*page, entry.link, entry.key, entry.section);
     }});
     // The user services, one for each entry of "ServiceTree.ini"; the placeholder does nothing.
-    commands.AddRange(kServicePlaceholder + 1, kLastService, {.run = [&frame](CommandId id) {
+    commands.AddRange(Command::ServiceList + 1, Command::LastService, {.run = [&frame](CommandId id) {
                           const std::vector<LinkEntry> entries = LoadLinkEntries(GetSettingFile(kServiceFile));
-                          const auto index = static_cast<std::size_t>(id - kServicePlaceholder - 1);
+                          const auto index = static_cast<std::size_t>(id - Command::ServiceList - 1);
                           if (index >= entries.size()) {
                               ShowMessageBox(&frame, "无此信息!", "提示", {.icon = MessageIcon::Warning});
                               return;
@@ -170,9 +155,10 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                               ExecuteServiceLink(*page, entries[index].link, entries[index].key,
                                                  entries[index].section);
                       }});
-    commands.Add(kServicePlaceholder, {.run = [] {}});
-    commands.Add(kProgramSettings, {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
-    for (const auto& [command, key] : {std::pair{kSingleLink, "Url"}, {kSingleLink2, "Url2"}}) {
+    commands.Add(Command::ServiceList, {.run = [] {}});
+    commands.Add(Command::ProgramSettings,
+                 {.run = [&frame] { ShowSystemSettings(&frame, CDlgAddExpPro::TemplateId); }});
+    for (const auto& [command, key] : {std::pair{Command::SingleLink, "Url"}, {Command::SingleLink2, "Url2"}}) {
         commands.Add(command, {.run =
                                    [&frame, key] {
                                        const QString link = GetProfileString("单独菜单项连接", key);
@@ -182,7 +168,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.Add(kOnlineHelp, {.run = [&frame] {
+    commands.Add(Command::OnlineHelp, {.run = [&frame] {
                      LinkEntry help = TreeLinkNamed("网上帮助");
                      if (help.link.isEmpty()) {
                          if (const QString key = GetProfileString("system", "网上帮助"); !key.isEmpty())
@@ -194,11 +180,11 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                          ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
                  }});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
-    commands.Add(BarCommand::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
-    commands.Add(BarCommand::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
-    commands.Add(BarCommand::ConnectInfoService, {.run = [&frame] { ShowInfoGradePrompt(&frame, false); }});
+    commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
+    commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
+    commands.Add(Command::ConnectInfoService, {.run = [&frame] { ShowInfoGradePrompt(&frame, false); }});
     // The research reports on the stock in front, or on the stocks that the page lists.
-    commands.Add(BarCommand::ResearchSearch, {.run = [&frame] {
+    commands.Add(Command::ResearchSearch, {.run = [&frame] {
                      CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
                      CViewCutPage* cut = page ? page->GetCurrentCutPage() : nullptr;
                      if (!cut)
@@ -226,8 +212,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                 StartUpdater(&frame);
         }});
     // The save of the information menu: the page in front, while another page is open beside it.
-    constexpr CommandId kSaveActivePage = 42413;
-    commands.Add(kSaveActivePage, {.run = [&frame] {
+    commands.Add(Command::SaveActivePage, {.run = [&frame] {
                      CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
                      if (page && frame.Pages().Frames().size() > 1 && page->IsSavable()) {
                          if (const Status saved = SavePage(*page, page->GetPageEntry()); !saved)
@@ -235,7 +220,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                             {.icon = MessageIcon::Warning});
                      }
                  }});
-    commands.Add(kForum, {.run = [] {
+    commands.Add(Command::Forum, {.run = [] {
                      QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);
                      if (address.isEmpty())
                          address = GetWebHost(WebHost::Forum);
@@ -243,20 +228,20 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (IsWebAddress(QUrl(address)))
                          OpenUrl(address);
                  }});
-    AddChoiceList(commands, {.placeholder = BarCommand::InfoLinkList,
-                             .first = kFirstInfoLink,
-                             .last = kLastInfoLink,
+    AddChoiceList(commands, {.placeholder = Command::InfoLinkList,
+                             .first = Command::FirstInfoLink,
+                             .last = Command::LastInfoLink,
                              .texts = [] { return Titles(TreeLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); },
                              .keepPlaceholder = true});
-    AddChoiceList(commands, {.placeholder = BarCommand::ExternalLinkList,
-                             .first = kFirstOutsideLink,
-                             .last = kLastOutsideLink,
+    AddChoiceList(commands, {.placeholder = Command::ExternalLinkList,
+                             .first = Command::FirstOutsideLink,
+                             .last = Command::LastOutsideLink,
                              .texts = [] { return Keys(OutsideLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); }});
-    AddChoiceList(commands, {.placeholder = BarCommand::ExternalTradingList,
-                             .first = kFirstTradingLink,
-                             .last = kLastTradingLink,
+    AddChoiceList(commands, {.placeholder = Command::ExternalTradingList,
+                             .first = Command::FirstTradingLink,
+                             .last = Command::LastTradingLink,
                              .texts = [] { return Keys(TradingLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); }});
 }

@@ -1,4 +1,3 @@
-#include "app/commands.h"
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
@@ -9,9 +8,9 @@
 #include "bars/status/status_bar.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/pages/view_info.h"
-#include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
@@ -32,11 +31,11 @@ struct GroupReport {
 };
 
 constexpr GroupReport kGroupReports[] = {
-    {BarCommand::ShanghaiShenzhenQuotes, kMarketShanghai},
-    {BarCommand::HongKongQuotes, 0x2100},
-    {BarCommand::FuturesQuotes, 0x4200},
-    {BarCommand::ForeignQuotes, 0x5000},
-    {BarCommand::ForexQuotes, 0x8100},
+    {Command::ShanghaiShenzhenQuotes, kMarketShanghai},
+    {Command::HongKongQuotes, 0x2100},
+    {Command::FuturesQuotes, 0x4200},
+    {Command::ForeignQuotes, 0x5000},
+    {Command::ForexQuotes, 0x8100},
 };
 
 /// The first sub-type after the indices that lists anything, or the only one.
@@ -90,9 +89,8 @@ void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& f
                                     },
                                 .enabled = [market] { return StoredMarketCommand(market()) > 0; }};
     // The big-font quote is ticked while the page shows it.
-    constexpr CommandId kBigFontQuote = 42110;
     constexpr quint32 kBigFontFlag = 0x100000;
-    if (id == kBigFontQuote) {
+    if (id == Command::BigFontQuote) {
         handler.checked = [&frame] {
             const CViewCutPage* page = frame.GetCurrentCutPage();
             return page && (page->GetPageParam().flags & kBigFontFlag) != 0;
@@ -111,17 +109,18 @@ std::optional<MarketType> MarketOfRecord(const char* code, MarketType market)
 void AddStoredMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     constexpr std::pair<CommandId, MarketType> kTables[] = {
-        {42110, kMarketIndexFutures}, // 期货大字报价
-        {42167, 0x2100},              // 港股权证即时行情
-        {42168, 0x2200},              // 港股牛熊证行情
-        {42251, 0x1104},              // 上证基金: the fourth sub-type of Shanghai
-        {42252, 0x1204},              // 深证基金
-        {42253, kMarketOpenFund},     // 开放式基金
+        {Command::BigFontQuote, kMarketIndexFutures}, // 期货大字报价
+        {Command::HongKongWarrants, 0x2100},          // 港股权证即时行情
+        {Command::HongKongBullBear, 0x2200},          // 港股牛熊证行情
+        {Command::ShanghaiFunds, 0x1104},             // 上证基金: the fourth sub-type of Shanghai
+        {Command::ShenzhenFunds, 0x1204},             // 深证基金
+        {Command::OpenEndFunds, kMarketOpenFund},     // 开放式基金
     };
     for (const auto& [id, market] : kTables)
         AddStoredMarketCommand(commands, id, frame, [market] { return std::optional(market); });
 
-    AddStoredMarketCommand(commands, 42201, frame, [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
+    AddStoredMarketCommand(commands, Command::HongKongGrowthBoard, frame,
+                           [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
 }
 
 /// The user's page "我的页面" that 42008 opened; it comes to the front, and goes when it is in front already.
@@ -201,15 +200,15 @@ void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
             texts += index->GetName();
         return texts;
     };
-    AddChoiceList(commands, {.placeholder = BarCommand::HongKongIndexList,
-                             .first = AppCommand::FirstHongKongIndex,
-                             .last = AppCommand::LastHongKongIndex,
+    AddChoiceList(commands, {.placeholder = Command::HongKongIndexList,
+                             .first = Command::FirstHongKongIndex,
+                             .last = Command::LastHongKongIndex,
                              .texts = names,
                              .choose = [&view](int index) { view.Switcher().ShowStock(*HongKongIndices()[index]); }});
 
     const auto hangSeng = [] { return FindStockRecord("HSI", kMarketHongKongIndex); };
-    commands.Add(BarCommand::HangSengIndex,
-                 {.run = [&view, hangSeng] { view.Switcher().SwitchChartPage(hangSeng(), PageCommand::TrendPage); },
+    commands.Add(Command::HangSengIndex,
+                 {.run = [&view, hangSeng] { view.Switcher().SwitchChartPage(hangSeng(), Command::TrendPage); },
                   .enabled = [hangSeng] { return hangSeng() != nullptr; }});
 }
 
@@ -221,23 +220,22 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 
     for (const GroupReport& report : kGroupReports)
         AddReport(commands, report.command, frame, [report] { return FindGroupReport(report.preferredMarket); });
-    AddReport(commands, BarCommand::IndexFuturesQuotes, frame,
+    AddReport(commands, Command::IndexFuturesQuotes, frame,
               [] { return FirstListedSubtype(FindMarketTableExact(kMarketIndexFutures)); });
-    AddReport(commands, BarCommand::GrowthBoardQuotes, frame, [] {
+    AddReport(commands, Command::GrowthBoardQuotes, frame, [] {
         return CollectSubtypeRecords(kMarketShenzhenGrowthBoard).empty() ? std::nullopt
                                                                          : std::optional(kMarketShenzhenGrowthBoard);
     });
 
-    commands.Add(BarCommand::CustomStockQuotes, {.run = [&frame] { ShowCustomStockQuotes(frame.MainFrame()); }});
-    commands.AddRange(BarCommand::FirstChangeRanking, AppCommand::LastChangeRanking, {.run = [&view](CommandId id) {
+    commands.Add(Command::CustomStockQuotes, {.run = [&frame] { ShowCustomStockQuotes(frame.MainFrame()); }});
+    commands.AddRange(Command::FirstChangeRanking, Command::LastChangeRanking, {.run = [&view](CommandId id) {
                           if (const auto page =
-                                  FillQuickPageParam(kFirstRankingNumber + id - BarCommand::FirstChangeRanking))
+                                  FillQuickPageParam(kFirstRankingNumber + id - Command::FirstChangeRanking))
                               view.OpenPage(*page);
                       }});
     AddHongKongIndices(commands, view);
     AddStoredMarketCommands(commands, frame);
-    constexpr CommandId kMyPage = 42008;
-    commands.Add(kMyPage, {.run = [&frame] { ToggleMyPage(frame); }});
+    commands.Add(Command::MyPage, {.run = [&frame] { ToggleMyPage(frame); }});
 
     // The built-in pages of several panes, and that of the A/H comparison: found or opened, and brought up to date.
     const auto openPage = [&frame](int viewId) {
@@ -254,12 +252,12 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                 page->GetCurrentCutPage()->OpenDefaultPage();
         };
     };
-    commands.Add(BarCommand::AHComparison, {.run = openPage(ViewId::ReportAH)});
-    commands.Add(BarCommand::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
-    commands.Add(BarCommand::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
-    commands.Add(BarCommand::DdeMoneyFlow, {.run = openPage(ViewId::Dde)});
+    commands.Add(Command::AHComparison, {.run = openPage(ViewId::ReportAH)});
+    commands.Add(Command::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
+    commands.Add(Command::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
+    commands.Add(Command::DdeMoneyFlow, {.run = openPage(ViewId::Dde)});
     // The theme and viewpoint page, on the tab of the command.
-    for (const int command : {int(BarCommand::TodayThemes), int(BarCommand::StarViewpoints)}) {
+    for (const int command : {int(Command::TodayThemes), int(Command::StarViewpoints)}) {
         commands.Add(command, {.run = [&frame, command, open = openPage(ViewId::Viewpoints)] {
                          open();
                          CQXChildFrame* page = frame.MainFrame().Pages().FindViewById(ViewId::Viewpoints, false);

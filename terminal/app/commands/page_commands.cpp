@@ -1,10 +1,10 @@
-#include "app/commands.h"
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
+#include "foundation/commands/command_id.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
 #include "views/config/new_page_dialog.h"
@@ -50,9 +50,9 @@ void AddUserPageList(CommandMap& commands, CMainFrame& frame)
             lines += QString("%1、%2\t%3").arg(QString::number(lines.size() + 1), page.name, page.hotKey);
         return lines;
     };
-    AddChoiceList(commands, {.placeholder = BarCommand::UserPageList,
-                             .first = AppCommand::FirstUserPage,
-                             .last = AppCommand::LastUserPage,
+    AddChoiceList(commands, {.placeholder = Command::UserPageList,
+                             .first = Command::FirstUserPage,
+                             .last = Command::LastUserPage,
                              .texts = texts,
                              .choose = [&frame](int index) { frame.OpenPage(ListMenuPages().at(index).name); }});
 }
@@ -71,9 +71,9 @@ void AddWindowList(CommandMap& commands, CQXDocManager& pages)
     const auto current = [&pages] {
         return int(std::ranges::find(pages.Frames(), pages.GetActiveChildFrame()) - pages.Frames().begin());
     };
-    AddChoiceList(commands, {.placeholder = BarCommand::WindowList,
-                             .first = AppCommand::FirstWindow,
-                             .last = AppCommand::LastWindow,
+    AddChoiceList(commands, {.placeholder = Command::WindowList,
+                             .first = Command::FirstWindow,
+                             .last = Command::LastWindow,
                              .texts = texts,
                              .choose = [&pages](int index) { pages.SwitchTo(*pages.Frames()[index]); },
                              .current = current});
@@ -210,25 +210,24 @@ void AddRecentFileList(CommandMap& commands, CMainFrame& frame)
         Warn(frame,
              QString("页面文件\"%1\"无法打开，已从最近文件列表中删除。").arg(QFileInfo(files[index]).fileName()));
     };
-    commands.Add(AppCommand::FirstRecentFile,
-                 {.run = [open] { open(0); },
-                  .update =
-                      [](CommandState& state) {
-                          const QStringList files = RecentPageFiles();
-                          if (files.isEmpty()) {
-                              state.enabled = false;
-                              return;
-                          }
-                          MenuItems items;
-                          for (int i = 0; i < files.size(); ++i)
-                              items.push_back({.text = RecentFileMenuText(i, files[i]),
-                                               .command = AppCommand::FirstRecentFile + i});
-                          state.replacement = std::move(items);
-                      }});
+    commands.Add(Command::RecentPageFiles, {.run = [open] { open(0); },
+                                            .update =
+                                                [](CommandState& state) {
+                                                    const QStringList files = RecentPageFiles();
+                                                    if (files.isEmpty()) {
+                                                        state.enabled = false;
+                                                        return;
+                                                    }
+                                                    MenuItems items;
+                                                    for (int i = 0; i < files.size(); ++i)
+                                                        items.push_back({.text = RecentFileMenuText(i, files[i]),
+                                                                         .command = Command::RecentPageFiles + i});
+                                                    state.replacement = std::move(items);
+                                                }});
     commands.AddRange(
-        AppCommand::FirstRecentFile + 1, AppCommand::LastRecentFile,
-        {.run = [open](CommandId id) { open(id - AppCommand::FirstRecentFile); },
-         .available = [](CommandId id) { return id - AppCommand::FirstRecentFile < RecentPageFiles().size(); }});
+        Command::RecentPageFiles + 1, Command::LastRecentFile,
+        {.run = [open](CommandId id) { open(id - Command::RecentPageFiles); },
+         .available = [](CommandId id) { return id - Command::RecentPageFiles < RecentPageFiles().size(); }});
 }
 
 } // namespace
@@ -239,29 +238,29 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     const auto active = [&pages] { return pages.GetActiveChildFrame(); };
     const auto severalPages = [&pages] { return pages.CanClose(); };
 
-    commands.Add(AppCommand::FileNew, {.run = [&pages] { pages.OnFileNew(); }});
-    commands.Add(BarCommand::NewPage, {.run = [&frame] { NewPage(frame); }});
-    commands.Add(AppCommand::NewChartPage, {.run = [&pages] { OpenChartPage(pages); }});
-    commands.Add(AppCommand::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
-    commands.Add(BarCommand::ClosePage,
+    commands.Add(Command::FileNew, {.run = [&pages] { pages.OnFileNew(); }});
+    commands.Add(Command::NewPage, {.run = [&frame] { NewPage(frame); }});
+    commands.Add(Command::NewChartPage, {.run = [&pages] { OpenChartPage(pages); }});
+    commands.Add(Command::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
+    commands.Add(Command::ClosePage,
                  {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
-    commands.Add(BarCommand::SavePage,
+    commands.Add(Command::SavePage,
                  {.run = [&frame, active] { Report(frame, SavePage(*active(), active()->GetPageEntry())); },
                   .enabled = [active] { return active() && active()->IsSavable(); }});
-    commands.Add(BarCommand::SavePageAs,
+    commands.Add(Command::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
-    commands.Add(BarCommand::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
-    commands.Add(BarCommand::OpenPageFile, {.run = [&frame] { OpenPageFile(frame); }});
-    commands.Add(BarCommand::SavePageFileAs,
+    commands.Add(Command::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
+    commands.Add(Command::OpenPageFile, {.run = [&frame] { OpenPageFile(frame); }});
+    commands.Add(Command::SavePageFileAs,
                  {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     // 数据修正 asks for the page's data afresh; the information, browser and download pages have none to mend.
-    commands.Add(BarCommand::CorrectData,
-                 {.run = [active] { active()->RefreshPageData(); },
-                  .enabled =
-                      [active] {
-                          constexpr int kWithoutData[] = {26040, 26041, 28491, 28691, 30121};
-                          return active() && std::ranges::count(kWithoutData, active()->GetFrameViewId()) == 0;
-                      }});
+    commands.Add(Command::CorrectData, {.run = [active] { active()->RefreshPageData(); },
+                                        .enabled =
+                                            [active] {
+                                                constexpr int kWithoutData[] = {26040, 26041, 28491, 28691, 30121};
+                                                return active() && std::ranges::count(kWithoutData,
+                                                                                      active()->GetFrameViewId()) == 0;
+                                            }});
     AddUserPageList(commands, frame);
     AddWindowList(commands, pages);
     AddRecentFileList(commands, frame);

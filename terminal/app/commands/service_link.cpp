@@ -7,11 +7,11 @@
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_index.h"
 #include "formula/language/host_tables.h"
+#include "foundation/commands/command_id.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/links/link_spec.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
-#include "views/commands.h"
 #include "views/page/cut_page.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ void RunExpressLink(CQXChildFrame& frame, const QStringList& fields)
     if (!stock || (stock->stockCode.GetTrimmedCode() != "000001" && stock->name.isEmpty()))
         return;
     if (!page->GetTechAnalysis() && !page->GetStockTrend())
-        page->ExecuteCommand(PageCommand::TechPage);
+        page->ExecuteCommand(Command::TechPage);
     const QString name = fields.value(0).trimmed();
     if (fields.size() == 2) {
         GetCompileDll().OpenCompile(&frame, CompileMode::FormulaManager);

@@ -1,4 +1,3 @@
-#include "app/commands.h"
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
 #include "app/ex_rights_setting.h"
@@ -10,6 +9,7 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
@@ -85,9 +85,9 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         frame.Pages().OnFileNew();
     };
     AddChoiceList(commands,
-                  {.placeholder = BarCommand::PageStyleList,
-                   .first = AppCommand::FirstPageStyle,
-                   .last = AppCommand::LastPageStyle,
+                  {.placeholder = Command::PageStyleList,
+                   .first = Command::FirstPageStyle,
+                   .last = Command::LastPageStyle,
                    .texts = texts,
                    .choose = choose,
                    .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); },
@@ -114,17 +114,16 @@ void RestoreDefaultSchemes(CMainFrame& frame)
 
 void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
 {
-    using namespace AppCommand;
-    AddFontZoom(commands, BarCommand::SmallerFont, -1);
-    AddFontZoom(commands, BarCommand::LargerFont, 1);
-    AddSchemeList(commands, {BarCommand::SchemeList, FirstColorScheme, LastColorScheme}, TemplateKind::Colors,
-                  &StyleTemplates::color);
-    AddSchemeList(commands, {BarCommand::FontSchemeList, FirstFontScheme, LastFontScheme}, TemplateKind::Fonts,
-                  &StyleTemplates::font);
+    AddFontZoom(commands, Command::SmallerFont, -1);
+    AddFontZoom(commands, Command::LargerFont, 1);
+    AddSchemeList(commands, {Command::SchemeList, Command::FirstColorScheme, Command::LastColorScheme},
+                  TemplateKind::Colors, &StyleTemplates::color);
+    AddSchemeList(commands, {Command::FontSchemeList, Command::FirstFontScheme, Command::LastFontScheme},
+                  TemplateKind::Fonts, &StyleTemplates::font);
     AddPageStyleList(commands, frame);
-    commands.Add(RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
-    commands.Add(BarCommand::SystemSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Colors); }});
-    commands.Add(BarCommand::FontSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Fonts); }});
+    commands.Add(Command::RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});
+    commands.Add(Command::SystemSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Colors); }});
+    commands.Add(Command::FontSettings, {.run = [&frame] { ShowSystemSettings(&frame, SettingsPage::Fonts); }});
     AddExternProgramCommands(commands, frame);
 }
 

@@ -3,7 +3,6 @@
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
 
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -15,6 +14,7 @@
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
@@ -69,7 +69,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddCalculatorCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
     AddTemplatePageCommand(m_commands, *this);
-    m_commands.Add(AppCommand::WriteVersionList, {.run = [this] {
+    m_commands.Add(Command::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
                            ShowMessageBox(this, "文件产生成功: " + path, "提示");

@@ -1,10 +1,10 @@
 #include "app/frames/doc_manager.h"
 
-#include "app/commands.h"
 #include "app/frames/child_frame.h"
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
 #include "comm/sender.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
@@ -142,7 +142,7 @@ void CQXDocManager::OnFileNew()
     DeleteProfileKey(kDocumentSection, kLastDocumentKey);
     if (CQXChildFrame* frame = FindViewById(ViewId::Report, true)) {
         Activate(*frame);
-        frame->ExecuteCommand(AppCommand::ShanghaiAReport);
+        frame->ExecuteCommand(Command::ShanghaiAReport);
     }
 }
 

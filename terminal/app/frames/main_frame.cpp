@@ -2,7 +2,6 @@
 
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
-#include "app/commands.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/child_frame.h"
@@ -28,6 +27,7 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "grid/table/grid_table.h"
@@ -126,7 +126,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     auto* openFile = new QAction(this);
     openFile->setShortcut(QKeySequence::Open);
-    connect(openFile, &QAction::triggered, this, [this] { RouteCommand(BarCommand::OpenPageFile); });
+    connect(openFile, &QAction::triggered, this, [this] { RouteCommand(Command::OpenPageFile); });
     addAction(openFile);
 
     // Before any page sees it, since Enter means something to every page.
@@ -134,7 +134,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     auto* versionList = new QAction(this);
     versionList->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F11));
-    connect(versionList, &QAction::triggered, this, [this] { RouteCommand(AppCommand::WriteVersionList); });
+    connect(versionList, &QAction::triggered, this, [this] { RouteCommand(Command::WriteVersionList); });
     addAction(versionList);
 }
 
@@ -185,16 +185,15 @@ void CMainFrame::CreateBars()
 
 void CMainFrame::AddCommands()
 {
-    m_commands.Add(BarCommand::Exit, {.run = [this] { emit ExitRequested(); }});
-    m_commands.Add(AppCommand::CloseMainWindow, {.run = [this] { close(); }});
-    m_commands.Add(AppCommand::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
-    m_commands.Add(BarCommand::FullScreen, {.run = [this] { ToggleFullScreen(); },
-                                            .update =
-                                                [](CommandState& state) {
-                                                    state.text = HasOption(Option::FullScreen)
-                                                                     ? "关闭全屏显示\tALT+ENTER"
-                                                                     : "全屏显示\tALT+ENTER";
-                                                }});
+    m_commands.Add(Command::Exit, {.run = [this] { emit ExitRequested(); }});
+    m_commands.Add(Command::CloseMainWindow, {.run = [this] { close(); }});
+    m_commands.Add(Command::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
+    m_commands.Add(Command::FullScreen, {.run = [this] { ToggleFullScreen(); },
+                                         .update =
+                                             [](CommandState& state) {
+                                                 state.text = HasOption(Option::FullScreen) ? "关闭全屏显示\tALT+ENTER"
+                                                                                            : "全屏显示\tALT+ENTER";
+                                             }});
     AddPageCommands(m_commands, *this);
     AddStyleCommands(m_commands, *this);
     AddConnectionCommands(m_commands, *this, m_dispatcher);
@@ -395,7 +394,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         if (CQXChildFrame* page = m_pages->GetActiveChildFrame())
             page->TogglePageLock();
     } else if (placeOrder) {
-        RouteCommand(BarCommand::PlaceOrder);
+        RouteCommand(Command::PlaceOrder);
     }
     return true;
 }

@@ -1,12 +1,14 @@
 #include "app/frames/tray_icon.h"
 
-#include "app/commands.h"
+#include "foundation/commands/command_id.h"
 #include "platform/gui/commands.h"
 
 #include <QPainter>
 
 namespace kav {
 namespace {
+
+constexpr QColor kIconRed(230, 30, 30);
 
 /// The icon with a red dot in its upper right corner.
 QIcon MarkedIcon(const QIcon& plain)
@@ -20,7 +22,7 @@ QIcon MarkedIcon(const QIcon& plain)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(QColor(230, 30, 30));
+    painter.setBrush(kIconRed);
     painter.drawEllipse(QRect(kSize / 2, 1, kSize / 2 - 2, kSize / 2 - 2));
     return QIcon(picture);
 }
@@ -31,16 +33,14 @@ TrayIcon::TrayIcon(QWidget& window)
     : QSystemTrayIcon(window.windowIcon()), m_plain(window.windowIcon()), m_marked(MarkedIcon(m_plain))
 {
     setToolTip("Kavlo软件");
-    FillMenu(m_menu,
-             {{"显示主窗口", AppCommand::ShowMainWindow},
-              Separator(),
-              {"帮助", BarCommand::About},
-              {"退出", BarCommand::Exit}},
-             &window);
+    FillMenu(
+        m_menu,
+        {{"显示主窗口", Command::ShowMainWindow}, Separator(), {"帮助", Command::HelpAbout}, {"退出", Command::Exit}},
+        &window);
     setContextMenu(&m_menu);
     connect(this, &QSystemTrayIcon::activated, &window, [&window](ActivationReason reason) {
         if (reason == Trigger || reason == DoubleClick)
-            PostCommand(&window, AppCommand::ShowMainWindow);
+            PostCommand(&window, Command::ShowMainWindow);
     });
 }
 

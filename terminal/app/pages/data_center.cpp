@@ -18,6 +18,15 @@
 namespace kav {
 namespace {
 
+// The section bands and the page behind them.
+constexpr QColor kBandTopLine(0x5C, 0x5C, 0x5C);
+constexpr QColor kBandTop(0x37, 0x37, 0x37);
+constexpr QColor kBandBottom(0x20, 0x20, 0x20);
+constexpr QColor kSectionTitle(0x59, 0xAB, 0xD5);
+constexpr QColor kSectionFrame(0x2B, 0x29, 0x28);
+constexpr QColor kSectionFill(0x19, 0x18, 0x17);
+constexpr QColor kPageBackground(0x1F, 0x20, 0x22);
+
 constexpr char kAccessSection[] = "数据中心";
 constexpr int kBandHeight = 30;
 constexpr int kRowGap = 8;
@@ -170,23 +179,23 @@ void CViewDataCenter::DrawSection(QPainter& painter, const QString& title, const
 {
     if (rect.width() < 1 || rect.height() < kBandHeight)
         return;
-    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), QColor(0x5C, 0x5C, 0x5C));
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), kBandTopLine);
     QLinearGradient gradient(0, rect.top() + 1, 0, rect.top() + kBandHeight - 1);
-    gradient.setColorAt(0, QColor(0x37, 0x37, 0x37));
-    gradient.setColorAt(1, QColor(0x20, 0x20, 0x20));
+    gradient.setColorAt(0, kBandTop);
+    gradient.setColorAt(1, kBandBottom);
     painter.fillRect(QRect(rect.left(), rect.top() + 1, rect.width(), kBandHeight - 2), gradient);
     painter.fillRect(QRect(rect.left(), rect.top() + kBandHeight - 1, rect.width(), 1), Qt::black);
     // The section's mark: a small bar in the title colour where a picture would stand.
     const QRect mark(rect.left() + 3, rect.top() + (kBandHeight - 16) / 2, 4, 16);
-    painter.fillRect(mark, QColor(0x59, 0xAB, 0xD5));
-    painter.setPen(QColor(0x59, 0xAB, 0xD5));
+    painter.fillRect(mark, kSectionTitle);
+    painter.setPen(kSectionTitle);
     painter.setFont(m_font);
     painter.drawText(QRect(mark.right() + 4, rect.top(), rect.width(), kBandHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     if (framed) {
         const QRect body(rect.left(), rect.top() + kBandHeight, rect.width() - 1, rect.height() - kBandHeight - 1);
-        painter.setPen(QColor(0x2B, 0x29, 0x28));
-        painter.setBrush(QColor(0x19, 0x18, 0x17));
+        painter.setPen(kSectionFrame);
+        painter.setBrush(kSectionFill);
         painter.drawRoundedRect(body, 5, 5);
         painter.setBrush(Qt::NoBrush);
     }
@@ -196,7 +205,7 @@ void CViewDataCenter::DrawBackground(CQXDC& dc)
 {
     QPainter& painter = dc.Painter();
     const QRect page = rect();
-    painter.fillRect(page, QColor(0x1F, 0x20, 0x22));
+    painter.fillRect(page, kPageBackground);
     const int panelBottom = LastButtonBottom() + kRowGap;
     DrawSection(painter, "数据中心",
                 QRect(QPoint(page.left() + 2, page.top() + 2), QPoint(page.right() - 2, panelBottom)), true);

@@ -1,5 +1,7 @@
 #include "app/pages/quick_pages.h"
 
+#include "foundation/commands/command_id.h"
+
 #include <map>
 
 namespace kav {
@@ -19,7 +21,6 @@ const MarketsByNumber kCompositeRankings = {{80, 0x1141}, {81, 0x1101}, {82, 0x1
 
 constexpr int kFirstInfoNumber = 71;
 constexpr int kLastInfoNumber = 76;
-constexpr quint32 kInfoListCommand = 28513; ///< the sections' commands follow it
 
 constexpr int kFirstLongNumber = 8000;
 constexpr int kLastLongNumber = 8999;
@@ -39,8 +40,9 @@ std::optional<PageParam> Find(const MarketsByNumber& markets, int number, PageKi
 std::optional<PageParam> FillQuickPageParam(int number)
 {
     if (number >= kFirstInfoNumber && number <= kLastInfoNumber) {
-        PageParam page{.kind = PageKind::Information, .flags = kInfoListCommand + 1 + number - kFirstInfoNumber};
-        page.SetStockWord(kInfoListCommand);
+        PageParam page{.kind = PageKind::Information,
+                       .flags = quint32(Command::InfoListCommand + 1 + number - kFirstInfoNumber)};
+        page.SetStockWord(Command::InfoListCommand);
         return page;
     }
     if (number >= kFirstLongNumber && number <= kLastLongNumber && number / 100 != kWithoutLongForm) {

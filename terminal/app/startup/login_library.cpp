@@ -1,6 +1,7 @@
 #include "app/startup/login_library.h"
 
 #include "comm/connection/server_sites.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr char kLoginFile[] = "Kavfrom.ini";
 constexpr char kSection[] = "system";
 constexpr int kBarCommand = 1; ///< the fourth argument of the library's requests
-constexpr int kExitCommand = 1032;
 
 using SetLoginSuccCallbackFunction = LoginListener*(LoginListener*, int (*)());
 using PcLogInFunction = int(LoginListener*, const char*, const char*, int, int, const ProxyRecord*);
@@ -38,7 +38,7 @@ class Forwarder final : public LoginListener {
 public:
     void OnLoginCommand(int command) override
     {
-        if (command == kExitCommand && g_listener)
+        if (command == Command::Exit && g_listener)
             QMetaObject::invokeMethod(g_listener, &LoginLibrary::ExitRequested, Qt::QueuedConnection);
     }
 };

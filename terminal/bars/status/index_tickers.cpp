@@ -1,10 +1,10 @@
 #include "bars/status/index_tickers.h"
 
-#include "bars/commands.h"
 #include "comm/request_batch.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "platform/gui/menu_model.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -239,7 +239,7 @@ void IndexTickers::mouseDoubleClickEvent(QMouseEvent* event)
 void IndexTickers::contextMenuEvent(QContextMenuEvent* event)
 {
     ShowMenu({{.text = "更换指数...", .run = [this, entry = EntryAt(event->pos())] { AskForEntry(entry); }},
-              {"指数条设置...", BarCommand::IndexBarSettings}},
+              {"指数条设置...", Command::IndexBarSettings}},
              this, event->globalPos());
 }
 

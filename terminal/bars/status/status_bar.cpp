@@ -1,6 +1,5 @@
 #include "bars/status/status_bar.h"
 
-#include "bars/commands.h"
 #include "bars/menu_bar.h"
 #include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
@@ -9,6 +8,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/commands.h"
@@ -54,7 +54,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
             ShowMenuAbove(BuildConnectionMenu(*m_manager, window()), this, corner);
     });
     // It opens the list of the hits.
-    m_alarm = MakeButton("预警", [this](QPoint) { PostCommand(window(), BarCommand::AlarmList); });
+    m_alarm = MakeButton("预警", [this](QPoint) { PostCommand(window(), Command::AlarmList); });
     m_alarm->hide();
     m_alarmTimer.setInterval(kAlarmFlash);
     m_alarmTimer.callOnTimeout(this, [this] {

@@ -7,6 +7,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/gui/image_strip.h"
 
@@ -94,10 +95,9 @@ void CCostFigure::Draw(CQXDC& dc, CQXView*)
 bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     // Left of the modes: the settings, which the page's host opens.
-    constexpr CommandId kCostBox = 29858;
     if (GetButtonRect(kSettingsButton).Contains(event.pos)) {
         if (CWekMainHost* host = GetMainHost(view ? view : View()))
-            host->OnHostCommand(kCostBox, {.value = SharedIcon::CostSettings});
+            host->OnHostCommand(Command::SingleDayTrend, {.value = SharedIcon::CostSettings});
         return true;
     }
     for (int button = 0; button < std::ssize(kButtons); ++button) {

@@ -1,7 +1,6 @@
 // The clicks, drags and commands of a K-line figure.
 
 #include "chart/figure/bar_tips.h"
-#include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/indicator_export.h"
@@ -12,6 +11,7 @@
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "uikit/library/compile_library.h"
 
 namespace kav {
@@ -59,7 +59,7 @@ bool CDrawTechKLine::PressBandButton(QPoint pos, CQXView& view)
     case -1: return false;
     case BandButton::Close: return m_set->host && m_set->host->DeleteFigure(GetId());
     case BandButton::BlockOpen: return true;
-    default: return view.OnPanelCommand(FigureMenuCommand::BandButton, {.value = button, .source = this});
+    default: return view.OnPanelCommand(Command::BandButton, {.value = button, .source = this});
     }
 }
 
@@ -99,13 +99,12 @@ bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
     if (!row || !m_indicator->IsMainChart() || !m_set->At(index))
         return false;
     if (row == MarkRow::ExRights && FindMarkedBar(*m_set, index, kBarExRights))
-        return view->RunCommand(FigureMenuCommand::ExRightsTable);
+        return view->RunCommand(Command::FinanceData);
     if (row == MarkRow::Information) {
         const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarInfoItem);
         return marked && m_set->host && m_set->host->OpenInfoItem(*marked);
     }
-    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) &&
-           view->RunCommand(FigureMenuCommand::Memo);
+    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) && view->RunCommand(Command::Memo);
 }
 
 bool CDrawTechKLine::OnMouseMove(const MouseEvent& event, CQXView*)
@@ -161,7 +160,7 @@ bool CDrawTechKLine::OnRangeSelected(QPoint from, QPoint to, ZoomKind kind)
     for (CDrawTechKLine* figure : GetPanelFigures())
         figure->m_markedRange = {first, last};
     if (kind == ZoomKind::None)
-        return OnCommand(FigureMenuCommand::ZoomToRange);
+        return OnCommand(Command::ZoomToRange);
     View()->TrackPopupMenu(BuildRangeMenu(), {to.x(), std::max(from.y(), to.y())});
     return true;
 }
@@ -262,20 +261,20 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
         return true;
     };
     switch (command) {
-    case FigureMenuCommand::ZoomToRange:
+    case Command::ZoomToRange:
         if (!m_set->host || range.Count() < 1)
             return false;
         m_set->host->OnZoomToFit(
             {ZoomKind::FitBars, static_cast<float>(range.Count()), static_cast<float>(range.last)});
         return true;
-    case FigureMenuCommand::CopyRange:
+    case Command::CopyRange:
         return CopyIntervalData(*m_indicator, m_set->records, range.first, range.last, GetPriceUnit(m_set->code),
                                 kav::GetPriceDecimals(m_set->code), window);
-    case FigureMenuCommand::CopyData: return CopyAllData(*m_indicator, m_set->records, window);
-    case FigureMenuCommand::ShowUsage: return openFormula(ExpressKind::UsageNotes);
-    case FigureMenuCommand::EditParameters: return openFormula(ExpressKind::AdjustParameters);
-    case FigureMenuCommand::EditFormula: return openFormula(ExpressKind::EditFormula);
-    case FigureMenuCommand::NewFormula: return openFormula(ExpressKind::NewFormula);
+    case Command::CopyData: return CopyAllData(*m_indicator, m_set->records, window);
+    case Command::ShowUsage: return openFormula(ExpressKind::UsageNotes);
+    case Command::EditParameters: return openFormula(ExpressKind::AdjustParameters);
+    case Command::EditFormula: return openFormula(ExpressKind::EditFormula);
+    case Command::NewFormula: return openFormula(ExpressKind::NewFormula);
     default: return false;
     }
 }

@@ -1,17 +1,14 @@
 #include "chart/figure/figure_menus.h"
 
-#include "chart/figure/commands.h"
 #include "chart/figure/draw_tech_kline.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/line_tool.h"
+#include "foundation/commands/command_id.h"
 
 #include <QPointer>
 
 namespace kav {
 namespace {
-
-using namespace FigureMenuCommand;
 
 MenuItem Choice(const QString& text, CommandId command, bool chosen)
 {
@@ -35,11 +32,11 @@ MenuItems ChartKindItems(ChartKind current, bool withOxColumns)
 CommandId CurrentScaleCommand(const CFigurePainter& painter)
 {
     switch (painter.GetAxisMode()) {
-    case AxisMode::Log10: return KLineCommand::ProportionalScale;
-    case AxisMode::NaturalLog: return KLineCommand::LogarithmicScale;
-    case AxisMode::GoldenSection: return KLineCommand::GoldenSectionScale;
-    case AxisMode::Quarters: return KLineCommand::EqualDivisionScale;
-    default: return painter.TestStyle(PainterStyle::ShowValues) ? KLineCommand::PlainScale : KLineCommand::PercentScale;
+    case AxisMode::Log10: return Command::ProportionalScale;
+    case AxisMode::NaturalLog: return Command::LogarithmicScale;
+    case AxisMode::GoldenSection: return Command::GoldenSectionScale;
+    case AxisMode::Quarters: return Command::EqualDivisionScale;
+    default: return painter.TestStyle(PainterStyle::ShowValues) ? Command::PlainScale : Command::PercentScale;
     }
 }
 
@@ -48,21 +45,20 @@ CommandId CurrentScaleCommand(const CFigurePainter& painter)
 MenuItems BuildScaleMenu(const CDrawTechKLine& figure)
 {
     static constexpr std::pair<const char*, CommandId> kScales[] = {
-        {"普通K线", KLineCommand::PlainScale},        {"百分比线", KLineCommand::PercentScale},
-        {"等比K线", KLineCommand::ProportionalScale}, {"等分K线", KLineCommand::EqualDivisionScale},
-        {"对数K线", KLineCommand::LogarithmicScale},  {"黄金分割K线", KLineCommand::GoldenSectionScale},
+        {"普通K线", Command::PlainScale},        {"百分比线", Command::PercentScale},
+        {"等比K线", Command::ProportionalScale}, {"等分K线", Command::EqualDivisionScale},
+        {"对数K线", Command::LogarithmicScale},  {"黄金分割K线", Command::GoldenSectionScale},
     };
     MenuItems menu;
     for (const auto& [text, command] : kScales)
         menu.push_back(Choice(text, command, command == CurrentScaleCommand(*figure.GetPainter())));
     if (const KLineDataSet& set = figure.GetDataSet(); IsForex(set.code.marketType)) {
         menu.push_back(
-            {.text = "反汇率", .command = KLineCommand::InverseRate, .checked = set.host && set.host->IsInverseRate()});
+            {.text = "反汇率", .command = Command::InverseRate, .checked = set.host && set.host->IsInverseRate()});
     }
     menu.push_back(Separator());
-    menu.push_back({.text = "坐标翻转",
-                    .command = KLineCommand::FlipScale,
-                    .checked = figure.TestFigureFlag(FigureFlag::Flipped)});
+    menu.push_back(
+        {.text = "坐标翻转", .command = Command::FlipScale, .checked = figure.TestFigureFlag(FigureFlag::Flipped)});
     return menu;
 }
 
@@ -71,13 +67,13 @@ MenuItems BuildPeriodMenu()
     // One period at a time: a choice of one.
     const auto of = [](const QString& text, Period period) {
         return MenuItem{.text = text,
-                        .command = FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1),
+                        .command = Command::FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1),
                         .radio = true};
     };
     return {
-        {"分时走势\tF5", Trend},
+        {"分时走势\tF5", Command::TrendPage},
         Separator(),
-        {"TICK图(&0)", TickChart},
+        {"TICK图(&0)", Command::TickChart},
         of("1分钟图(&1)", Period::Minute1),
         of("5分钟图(&5)", Period::Minute5),
         of("15分钟图(&Q)", Period::Minute15),
@@ -95,32 +91,32 @@ MenuItems BuildPeriodMenu()
 MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
 {
     const CTechAnalysisObj& indicator = *figure.GetIndicator();
-    const MenuItem copy{"复制数据", CopyData};
+    const MenuItem copy{"复制数据", Command::CopyData};
     if (figure.TestStyle(FigureStyle::Overlay)) {
-        MenuItems menu{copy, Separator(), {"删除叠加", KLineCommand::DeleteFigure}, Separator()};
+        MenuItems menu{copy, Separator(), {"删除叠加", Command::DeleteFigure}, Separator()};
         std::ranges::copy(ChartKindItems(indicator.GetChartKind(), false), std::back_inserter(menu));
         return menu;
     }
     if (indicator.IsMainChart()) {
         MenuItems menu = ChartKindItems(indicator.GetChartKind(), true);
-        menu.insert(menu.end(),
-                    {{"删除", KLineCommand::ToggleBars}, Separator(), copy, {"修改数据", KLineCommand::ModifyData}});
+        menu.insert(menu.end(), {{"删除", Command::ToggleBars}, Separator(), copy, {"修改数据", Command::ModifyData}});
         return menu;
     }
     return {
         copy,
-        {"删除", KLineCommand::DeleteFigure},
+        {"删除", Command::DeleteFigure},
         Separator(),
-        {"指标用法注释", ShowUsage},
-        {"调整指标参数", EditParameters},
-        {"修改指标公式", EditFormula},
-        {"快速新建公式", NewFormula},
+        {"指标用法注释", Command::ShowUsage},
+        {"调整指标参数", Command::EditParameters},
+        {"修改指标公式", Command::EditFormula},
+        {"快速新建公式", Command::NewFormula},
     };
 }
 
 MenuItems BuildRangeMenu()
 {
-    return {{"放大", ZoomToRange}, {"区间统计", KLineCommand::IntervalStatistics}, {"区间数据复制", CopyRange}};
+    return {
+        {"放大", Command::ZoomToRange}, {"区间统计", Command::PhaseStatistics}, {"区间数据复制", Command::CopyRange}};
 }
 
 MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)
@@ -135,13 +131,13 @@ MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)
     const CLineTool* tool = figure.GetActiveLineTool();
     return {
         {.text = "属性",
-         .command = ToolProperties,
+         .command = Command::DrawingProperties,
          .run = run(FigureCommand::Properties),
          .enabled = tool && tool->HasProperties(),
          .isDefault = true},
         Separator(),
-        {.text = "删除", .command = DeleteTool, .run = run(FigureCommand::Delete)},
-        {.text = "全部删除", .command = DeleteAllTools, .run = run(FigureCommand::DeleteAll)},
+        {.text = "删除", .command = Command::DeleteDrawing, .run = run(FigureCommand::Delete)},
+        {.text = "全部删除", .command = Command::DeleteAllDrawings, .run = run(FigureCommand::DeleteAll)},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "drawbase/view/qx_view.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
 #include "platform/gui/menu_model.h"
 
@@ -166,7 +167,7 @@ bool CCutGannAnalysis::OnKeyboard(const KeyEvent& event, CQXView* view)
 
 bool CCutGannAnalysis::OnCommand(CommandId command, int)
 {
-    if (command != kParameters || !m_figure)
+    if (command != Command::GannParameters || !m_figure)
         return false;
     m_figure->EditParameters();
     return true;
@@ -182,17 +183,17 @@ void CCutGannAnalysis::PrepareContextMenu(MenuItems& menu)
     if (!m_figure)
         return;
     const bool square = m_figure->GetMenuId() == CDrawGannSquare::kMenuId;
-    menu = {{"返回\tEsc", 30009},
-            {"技术分析\tF5", 30012},
-            square ? MenuItem{"江恩六角", FixedId::GannHexagon} : MenuItem{"江恩正方", FixedId::GannSquare},
-            {"个股资料\tF10", 30014},
-            {"备忘录...", 29804},
+    menu = {{"返回\tEsc", Command::Back},
+            {"技术分析\tF5", Command::TechPage},
+            square ? MenuItem{"江恩六角", Command::GannHexagonChart} : MenuItem{"江恩正方", Command::FirstGannChart},
+            {"个股资料\tF10", Command::StockInfo},
+            {"备忘录...", Command::Memo},
             Separator(),
-            {"参数设置...", kParameters},
+            {"参数设置...", Command::GannParameters},
             Separator(),
-            {"所属板块...\tCtrl+R", 30045},
-            {"加入到板块...\tCtrl+Z", 29998},
-            {"全屏显示\tALT+ENTER", 29996}};
+            {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+            {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
+            {"全屏显示\tALT+ENTER", Command::FullScreen}};
 }
 
 void RegisterGannPanel()

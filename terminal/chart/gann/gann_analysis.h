@@ -12,7 +12,6 @@ class CCutGannAnalysis : public CCutBase {
 public:
     static constexpr std::uint8_t kSquare = 112;
     static constexpr std::uint8_t kHexagon = 113;
-    static constexpr CommandId kParameters = 30080;
 
     CCutGannAnalysis(const Rect& rect, CQXView* view);
 

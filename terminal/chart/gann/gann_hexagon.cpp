@@ -11,6 +11,9 @@
 namespace kav {
 namespace {
 
+constexpr Color kHighlightedText = Rgb(255, 0, 0);
+constexpr Color kHexagonSelected = Rgb(255, 0, 0);
+
 constexpr double kDegree = std::numbers::pi / 180;
 const Color kDateCrossColor = Color::Rgb(30, 116, 162);
 const Color kDatePairColor = Color::Rgb(255, 255, 0);
@@ -61,7 +64,7 @@ void GannHexagonCell::Draw(CQXDC& dc, const Rect& clip, QPoint point, QPoint cen
         return;
     const QString label = QString::number(number);
     const Rect box = BoxAwayFrom(point, centre, dc.GetTextExtent(label));
-    const Color previous = dc.SetTextColor((flags & kHighlighted) != 0 ? Color::Rgb(255, 0, 0) : text);
+    const Color previous = dc.SetTextColor((flags & kHighlighted) != 0 ? kHighlightedText : text);
     dc.DrawText(label, box, TextFlag::SingleLine | TextFlag::Bottom | TextFlag::NoClip);
     dc.SetTextColor(previous);
     rect = box.Inflated(1, 1);
@@ -109,7 +112,7 @@ void GannHexagonSide::Draw(CQXDC& dc, const Rect& clip, QPoint offset, QPoint ce
 
 CDrawGannHexagon::CDrawGannHexagon()
 {
-    m_selectedColor = Color::Rgb(255, 0, 0);
+    m_selectedColor = kHexagonSelected;
     SetFixedId(FixedId::GannHexagon, DragMode::Both);
     SetName("[江恩六角]");
 }

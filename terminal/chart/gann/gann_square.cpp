@@ -9,16 +9,24 @@
 #include <cstdlib>
 
 namespace kav {
+namespace {
+
+constexpr Color kCrossLines = Rgb(0, 200, 200);
+constexpr Color kDiagonalLines = Rgb(0, 0, 200);
+constexpr Color kCentre = Rgb(200, 0, 0);
+constexpr Color kSquareSelected = Rgb(200, 100, 255);
+
+} // namespace
 
 int CDrawGannSquare::s_showNumbers = 0;
 int CDrawGannSquare::s_valuesFit = 1;
 
 CDrawGannSquare::CDrawGannSquare()
 {
-    m_crossColor = Color::Rgb(0, 200, 200);
-    m_diagonalColor = Color::Rgb(0, 0, 200);
-    m_centreColor = Color::Rgb(200, 0, 0);
-    m_selectedColor = Color::Rgb(200, 100, 255);
+    m_crossColor = kCrossLines;
+    m_diagonalColor = kDiagonalLines;
+    m_centreColor = kCentre;
+    m_selectedColor = kSquareSelected;
     SetFixedId(FixedId::GannSquare, DragMode::Both);
     SetName("[江恩正方]");
 }

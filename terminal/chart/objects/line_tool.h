@@ -34,9 +34,6 @@ enum class LineToolKind : int {
     DownArrow = 30100,
 };
 
-/// The command that opens the list of a figure's drawings.
-inline constexpr CommandId kLineToolListCommand = 30101;
-
 struct LineToolInfo {
     LineToolKind kind;
     const char* menuText;

@@ -1,5 +1,6 @@
 // The line drawings of a figure: placing, picking, editing and their file.
 #include "chart/objects/minute_figure.h"
+#include "foundation/commands/command_id.h"
 
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -265,7 +266,7 @@ int CQXMinuteFigure::OnFigureCommand(CQXView* view, FigureCommand command, bool 
         return count > 0;
     case FigureCommand::List:
         if (count > 0)
-            view->OnPanelCommand(kLineToolListCommand, {.source = this});
+            view->OnPanelCommand(Command::ListDrawings, {.source = this});
         return count > 0;
     case FigureCommand::HasActive: return 1;
     case FigureCommand::Count: return count;

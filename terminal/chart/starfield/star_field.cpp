@@ -16,6 +16,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
 #include "platform/files.h"
@@ -42,9 +43,6 @@ constexpr int kRightBand = 8;
 constexpr int kXDivisions = 4;
 constexpr int kYDivisions = 10;
 constexpr int kContextMenu = 26039;
-constexpr CommandId kPriceField = 29179;
-constexpr CommandId kChangeField = 29180;
-constexpr CommandId kOptions = 29232;
 
 QString ProfileKey(int command)
 {
@@ -579,9 +577,9 @@ bool CCutStarField::OnCommand(CommandId command, int)
         return true;
     };
     bool handled = current(kStarAxisX, command, m_xColumn) || current(kStarAxisY, command, m_yColumn);
-    if (!handled && (command == kPriceField || command == kChangeField)) {
+    if (!handled && (command == Command::StarFieldPrice || command == Command::StarFieldChange)) {
         m_xColumn = StarColumn::FloatAShares;
-        m_yColumn = command == kPriceField ? StarColumn::Latest : StarColumn::ChangePercent;
+        m_yColumn = command == Command::StarFieldPrice ? StarColumn::Latest : StarColumn::ChangePercent;
         WriteProfileInt(kStarAxisX.section, "Current", m_xColumn);
         WriteProfileInt(kStarAxisY.section, "Current", m_yColumn);
         handled = true;
@@ -600,24 +598,24 @@ std::optional<int> CCutStarField::GetContextMenuId(QPoint pos) const
 
 void CCutStarField::PrepareContextMenu(MenuItems& menu)
 {
-    MenuItem price{"价盘星空图", kPriceField};
+    MenuItem price{"价盘星空图", Command::StarFieldPrice};
     price.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::Latest;
-    MenuItem change{"涨盘星空图", kChangeField};
+    MenuItem change{"涨盘星空图", Command::StarFieldChange};
     change.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::ChangePercent;
-    menu = {{"返回\tEsc", 30009},
-            {"分时走势", 42466},
-            {"技术分析\tF5", 30012},
-            {"个股资料\tF10", 30014},
-            {"备忘录...", 29804},
+    menu = {{"返回\tEsc", Command::Back},
+            {"分时走势", Command::PlainTrend},
+            {"技术分析\tF5", Command::TechPage},
+            {"个股资料\tF10", Command::StockInfo},
+            {"备忘录...", Command::Memo},
             Separator(),
             SubMenu("选择星空", {price, change}),
             SubMenu("选择X轴", AxisMenu(kStarAxisX, m_xColumn)),
             SubMenu("选择Y轴", AxisMenu(kStarAxisY, m_yColumn)),
-            {"参数设置...", kOptions},
+            {"参数设置...", Command::StarFieldOptions},
             Separator(),
-            {"所属板块...\tCtrl+R", 30045},
-            {"加入到板块...\tCtrl+Z", 29998},
-            {"全屏显示\tALT+ENTER", 29996}};
+            {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+            {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
+            {"全屏显示\tALT+ENTER", Command::FullScreen}};
 }
 
 void CCutStarField::DrawOverlay(CQXDC& dc, CQXView*)

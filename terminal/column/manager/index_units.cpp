@@ -9,6 +9,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/records/channels.h"
+#include "foundation/commands/command_id.h"
 #include "trend/trend_kind.h"
 
 #include <QWidget>
@@ -16,7 +17,6 @@
 namespace kav {
 namespace {
 
-constexpr CommandId kMultiStockChart = 29856;
 constexpr int kBottomMargin = 3;
 
 } // namespace
@@ -68,7 +68,7 @@ bool CCutRIndexUnit::OnLButtonDown(const MouseEvent& event, CQXView* view)
     if (!m_titleIsLink || !m_title->IsOverTitle(event.pos))
         return false;
     if (CWekMainHost* host = GetMainHost(view))
-        host->OnHostCommand(kMultiStockChart);
+        host->OnHostCommand(Command::MultiStockChart);
     return true;
 }
 

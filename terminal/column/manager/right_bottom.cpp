@@ -8,6 +8,7 @@
 #include "column/table/special_markets.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 
 #include <algorithm>
 
@@ -231,20 +232,20 @@ bool CCutRBottom::OnCommand(CommandId command, int)
 {
     const bool buySide = m_tab == BuyBrokerNumbers || m_tab == BuyBrokerNames;
     const bool sellSide = m_tab == SellBrokerNumbers || m_tab == SellBrokerNames;
-    if (command == BrokerCommand::SeatNumbers) {
+    if (command == Command::SeatNumbers) {
         if (buySide || sellSide)
             SetActiveTab(buySide ? BuyBrokerNumbers : SellBrokerNumbers);
         return true;
     }
-    if (command != BrokerCommand::ChineseNames && command != BrokerCommand::EnglishNames)
+    if (command != Command::ChineseNames && command != Command::EnglishNames)
         return false;
     if (buySide || sellSide)
         SetActiveTab(buySide ? BuyBrokerNames : SellBrokerNames);
     using Mode = CDrawRHKBrokerQueue::NameMode;
     for (const auto& [tab, panel] : m_tabPanels) {
         if (tab == BuyBrokerNames || tab == SellBrokerNames)
-            static_cast<CDrawRHKBrokerQueue*>(panel)->SetNameMode(
-                command == BrokerCommand::ChineseNames ? Mode::Chinese : Mode::English);
+            static_cast<CDrawRHKBrokerQueue*>(panel)->SetNameMode(command == Command::ChineseNames ? Mode::Chinese
+                                                                                                   : Mode::English);
     }
     return true;
 }

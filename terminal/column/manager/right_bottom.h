@@ -3,6 +3,7 @@
 #include "column/manager/panel_catalogue.h"
 #include "column/manager/panel_set.h"
 #include "drawbase/view/panel_factory.h"
+#include "foundation/commands/command_id.h"
 #include "uikit/tabs/tab_right.h"
 
 #include <map>
@@ -13,11 +14,6 @@ namespace kav {
 class CDrawRTable;
 class CDrawRTitleTable;
 class CDrawRTradeDetail;
-
-/// How the broker queues name their brokers.
-namespace BrokerCommand {
-enum : CommandId { ChineseNames = 29988, EnglishNames = 29989, SeatNumbers = 29990 };
-} // namespace BrokerCommand
 
 /// The right-hand column of a stock's page: the title row, the quote table that fits the stock's market,
 /// and below it the panel of the current tab. Each panel is made on first use and kept.
@@ -46,7 +42,7 @@ public:
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     void MakeDataRequest(RequestCycle& cycle) override;
 
-    /// The commands of BrokerCommand.
+    /// The broker-name commands, Command::ChineseNames to Command::SeatNumbers.
     bool OnCommand(CommandId command, int argument = 0) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     /// A click that no table takes lets the tab's panel cover the quote table, or ends that.

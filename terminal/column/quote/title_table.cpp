@@ -7,6 +7,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "uikit/tips/data_tip.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kInset = 4;
 constexpr int kClickMargin = 10;
 constexpr int kCostTab = 40008;
-constexpr CommandId kMarksBoxCommand = 29858;
 constexpr int kMarksBoxWidth = 16;
 constexpr int kMarksBoxCodes[] = {27, 59, 58, 57};
 
@@ -103,7 +103,7 @@ bool CDrawRTitleTable::OnTitleClick(int tab, QPoint pos, CQXView* view)
         const int right = m_rect.right - kMarksBoxWidth * box;
         if (pos.x() >= right - kMarksBoxWidth && pos.x() < right) {
             if (CWekMainHost* host = GetMainHost(view))
-                host->OnHostCommand(kMarksBoxCommand, {.value = kMarksBoxCodes[box], .source = this});
+                host->OnHostCommand(Command::SingleDayTrend, {.value = kMarksBoxCodes[box], .source = this});
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/records/quote_record.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 namespace kav {
 namespace {
 
-constexpr CommandId kValueClicked = 3344;
 constexpr int kBorder = 2;
 constexpr int kBookGap = 6;
 constexpr int kBookRows = 2 * kBookDepth;
@@ -270,7 +270,7 @@ bool CDrawRTable::OnLButtonUp(const MouseEvent& event, CQXView* view)
     if (cell == kNoCell)
         return false;
     const int recordKind = kind == 2 ? 0 : kind == 3 ? 1 : kind == 4 ? 4 : 5;
-    host->OnHostCommand(kValueClicked,
+    host->OnHostCommand(Command::ValueClicked,
                         {.value = recordKind, .source = this, .stock = GetStockInfo(), .text = PlaceValue(cell).text});
     return true;
 }

@@ -24,6 +24,12 @@
 namespace kav {
 namespace {
 
+// The little keyboard of the page's icon.
+constexpr QColor kKeyboardFrame(0x50, 0x50, 0x50);
+constexpr QColor kKeyboardFill(0xF0, 0xF0, 0xF0);
+constexpr QColor kKeyboardSpace(0x90, 0x90, 0x90);
+constexpr QColor kKeyboardKeys(0x20, 0x40, 0x90);
+
 enum : int {
     kKeySetDialogId = 30852,
     kActionId = 10186,
@@ -43,11 +49,11 @@ QIcon KeyCapImage()
     QPixmap image(16, 16);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setPen(QColor(0x50, 0x50, 0x50));
-    painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter.setPen(kKeyboardFrame);
+    painter.setBrush(kKeyboardFill);
     painter.drawRoundedRect(QRectF(1.5, 2.5, 12, 11), 2, 2);
-    painter.fillRect(QRect(4, 10, 7, 2), QColor(0x90, 0x90, 0x90));
-    painter.setPen(QColor(0x20, 0x40, 0x90));
+    painter.fillRect(QRect(4, 10, 7, 2), kKeyboardSpace);
+    painter.setPen(kKeyboardKeys);
     painter.drawLine(5, 5, 5, 8);
     painter.drawLine(5, 7, 9, 5);
     painter.drawLine(6, 7, 9, 9);

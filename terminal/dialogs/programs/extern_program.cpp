@@ -1,6 +1,7 @@
 #include "dialogs/programs/extern_program.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/process_manager.h"
 #include "platform/ini.h"
@@ -106,7 +107,7 @@ bool IsStorable(const ExternProgramItem& item)
 
 QString ReadExternProgram(const QString& key, ExternProgramItem& item)
 {
-    const QString stored = key == QString::number(kTradingProgramCommand) ? QString(kTradingProgramKey) : key;
+    const QString stored = key == QString::number(Command::PlaceOrder) ? QString(kTradingProgramKey) : key;
     if (!item.FromText(Profile().String(Section(), stored)))
         return {};
     return item.title;
@@ -114,7 +115,7 @@ QString ReadExternProgram(const QString& key, ExternProgramItem& item)
 
 QString ReadExternProgramById(int id, ExternProgramItem& item)
 {
-    if (id < kFirstExternProgramCommand || id > kLastExternProgramCommand)
+    if (id < Command::FirstExternProgram || id > Command::LastExternProgram)
         return {};
     return ReadExternProgram(QString::number(id), item);
 }
@@ -122,9 +123,9 @@ QString ReadExternProgramById(int id, ExternProgramItem& item)
 bool WriteExternProgram(int id, ExternProgramItem item)
 {
     QString key;
-    if (id == kTradingProgramCommand)
+    if (id == Command::PlaceOrder)
         key = kTradingProgramKey;
-    else if (id >= kFirstExternProgramCommand && id <= kLastExternProgramCommand)
+    else if (id >= Command::FirstExternProgram && id <= Command::LastExternProgram)
         key = QString::number(id);
     item.Normalize();
     if (key.isEmpty() || !IsStorable(item))
@@ -147,10 +148,10 @@ bool WriteExternPrograms(const std::vector<ExternProgramItem>& items)
 {
     const auto store = [&](IniDocument& file) {
         file.ClearSection(Section());
-        int command = kFirstExternProgramCommand;
+        int command = Command::FirstExternProgram;
         for (ExternProgramItem item : items) {
             item.Normalize();
-            if (!item.IsComplete() || !IsStorable(item) || command > kLastExternProgramCommand)
+            if (!item.IsComplete() || !IsStorable(item) || command > Command::LastExternProgram)
                 continue;
             file.Set(Section(), QString::number(command++), item.ToText());
         }
@@ -166,7 +167,7 @@ int CountExternProgramKeys()
 std::vector<ExternProgramMenuItem> BuildExternProgramMenu()
 {
     std::vector<ExternProgramMenuItem> menu;
-    for (int command = kFirstExternProgramCommand; command <= kLastExternProgramMenuCommand; ++command) {
+    for (int command = Command::FirstExternProgram; command <= Command::LastExternProgramInMenu; ++command) {
         ExternProgramItem item;
         const QString title = ReadExternProgramById(command, item);
         if (!title.isEmpty() && !(item.flags & ExternProgramItem::Trading))

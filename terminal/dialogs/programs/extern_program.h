@@ -9,12 +9,6 @@
 
 namespace kav {
 
-inline constexpr int kFirstExternProgramCommand = 28902;
-/// The last command that the menu lists; the readers take one more.
-inline constexpr int kLastExternProgramMenuCommand = 28911;
-inline constexpr int kLastExternProgramCommand = 28912;
-/// "委托下单": the trading program.
-inline constexpr int kTradingProgramCommand = 42258;
 inline constexpr int kMaxExternPrograms = 11;
 
 inline constexpr char kNoValue[] = "无";

@@ -1,5 +1,6 @@
 #include "dialogs/programs/extern_program_page.h"
 
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/run_log.h"
 #include "platform/gui/desktop.h"
@@ -400,7 +401,7 @@ void RunTradingCommand(QWidget* owner)
         item.startFolder = FolderOf(choose.GetPath());
         item.title = QFileInfo(QDir::fromNativeSeparators(choose.GetPath())).completeBaseName();
         item.flags = ExternProgramItem::Trading;
-        WriteExternProgram(kTradingProgramCommand, item);
+        WriteExternProgram(Command::PlaceOrder, item);
         item.Normalize();
         if (!RunExternProgram(item))
             ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序", "警告",

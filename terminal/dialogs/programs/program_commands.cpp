@@ -3,13 +3,12 @@
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "foundation/commands/command_id.h"
 #include "platform/gui/commands.h"
 #include "uikit/dialogs/message_box.h"
 
 namespace kav {
 namespace {
-
-enum : int { kExternProgramSettings = 28901, kDefineScreens = 29883 };
 
 MenuItems ExternProgramMenuItems()
 {
@@ -19,7 +18,7 @@ MenuItems ExternProgramMenuItems()
         items.push_back({.text = text.replace('&', "&&"), .command = entry.command});
     }
     if (items.empty())
-        items.push_back({.text = kNoValue, .command = kFirstExternProgramCommand});
+        items.push_back({.text = kNoValue, .command = Command::FirstExternProgram});
     return items;
 }
 
@@ -37,10 +36,11 @@ bool HasMenuEntry(int command)
 void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
 {
     QWidget* window = &owner;
-    commands.Add(kTradingProgramCommand, {.run = [window] { RunTradingCommand(window); }});
-    commands.Add(kDefineScreens, {.run = [window] { ShowSystemSettings(window, CTechUnionDlg::TemplateId); }});
-    commands.Add(kExternProgramSettings, {.run = [window] { ShowSystemSettings(window, CDlgAddExpPro::TemplateId); }});
-    commands.AddRange(kFirstExternProgramCommand, kLastExternProgramMenuCommand,
+    commands.Add(Command::PlaceOrder, {.run = [window] { RunTradingCommand(window); }});
+    commands.Add(Command::DefineScreens, {.run = [window] { ShowSystemSettings(window, CTechUnionDlg::TemplateId); }});
+    commands.Add(Command::ExternalPrograms,
+                 {.run = [window] { ShowSystemSettings(window, CDlgAddExpPro::TemplateId); }});
+    commands.AddRange(Command::FirstExternProgram, Command::LastExternProgramInMenu,
                       {.run =
                            [window](CommandId id) {
                                ExternProgramItem item;
@@ -53,7 +53,7 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
                        .enabled = [](CommandId id) { return HasMenuEntry(id); },
                        .update =
                            [](CommandState& state) {
-                               if (state.id == kFirstExternProgramCommand)
+                               if (state.id == Command::FirstExternProgram)
                                    state.replacement = ExternProgramMenuItems();
                            }});
 }

@@ -17,23 +17,63 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace kav {
 namespace {
 
-enum ControlRange : int {
-    kFirstEdit = 26165,
-    kLastEdit = 26185,
-    kFirstCombo = 26186,
-    kLastCombo = 26206,
-    kFirstCheck = 26207,
-    kLastCheck = 26227,
-    kFirstHotKey = 26228,
-    kLastHotKey = 26238,
+/// The kind of a setting's control, which decides how its text is put in and read back.
+enum class ControlKind { Edit, Combo, Check, HotKey };
+
+/// Each control-bound setting and the kind of its control: the edits take the numbers 26165-26185, the combo boxes
+/// 26186-26206, the check boxes 26207-26227 and the hot-key controls 26228-26238.
+constexpr std::pair<SettingKey, ControlKind> kControlKinds[] = {
+    {SettingKey::AutoPageSeconds, ControlKind::Edit},
+    {SettingKey::RiseSpeedMinutes, ControlKind::Edit},
+    {SettingKey::NewsKeepDays, ControlKind::Edit},
+    {SettingKey::BuyFeeRate, ControlKind::Edit},
+    {SettingKey::SellFeeRate, ControlKind::Edit},
+    {SettingKey::MultiDayCount, ControlKind::Edit},
+    {SettingKey::AlarmInterval, ControlKind::Edit},
+    {SettingKey::MultiMinuteCount, ControlKind::Edit},
+    {SettingKey::DayDataKeep, ControlKind::Edit},
+    {SettingKey::TickDataKeep, ControlKind::Edit},
+    {SettingKey::TipMaxLines, ControlKind::Edit},
+    {SettingKey::TipDelay, ControlKind::Edit},
+    {SettingKey::BigOrderThreshold, ControlKind::Edit},
+    {SettingKey::FastestSiteWait, ControlKind::Edit},
+    {SettingKey::DefaultMainChart, ControlKind::Combo},
+    {SettingKey::MultiChartGrid, ControlKind::Combo},
+    {SettingKey::QuoteGridLines, ControlKind::Combo},
+    {SettingKey::ReportGridLines, ControlKind::Combo},
+    {SettingKey::FinanceGridLines, ControlKind::Combo},
+    {SettingKey::UnfinishedProfitTest, ControlKind::Combo},
+    {SettingKey::MultiTrendCount, ControlKind::Combo},
+    {SettingKey::MidPriceMethod, ControlKind::Combo},
+    {SettingKey::WindowStyle, ControlKind::Combo},
+    {SettingKey::ExRightsInScreening, ControlKind::Check},
+    {SettingKey::ExRightsAdjustsVolume, ControlKind::Check},
+    {SettingKey::ReadLocalData, ControlKind::Check},
+    {SettingKey::StartAlarmAtLaunch, ControlKind::Check},
+    {SettingKey::PromptOnExit, ControlKind::Check},
+    {SettingKey::UpdateAfterLogin, ControlKind::Check},
+    {SettingKey::PromptOnHide, ControlKind::Check},
+    {SettingKey::PlainStatusBar, ControlKind::Check},
+    {SettingKey::MultiTrendIgnoresGrid, ControlKind::Check},
+    {SettingKey::PromptCloseMode, ControlKind::Check},
+    {SettingKey::CloseToTray, ControlKind::Check},
+    {SettingKey::HideHotKey, ControlKind::HotKey},
 };
 
-bool InRange(int id, int first, int last)
+/// The kind of the control of a setting; none for a number that no control-bound setting has.
+std::optional<ControlKind> KindOf(int key)
 {
-    return id >= first && id <= last;
+    for (const auto& [setting, kind] : kControlKinds) {
+        if (int(setting) == key)
+            return kind;
+    }
+    return std::nullopt;
 }
 
 struct NumberRule {
@@ -100,22 +140,22 @@ void ForEachValueSetting(Visit visit)
     }
 }
 
-QString ReadControl(QWidget* control, int id)
+QString ReadControl(QWidget* control, ControlKind kind)
 {
-    if (InRange(id, kFirstEdit, kLastEdit))
-        return static_cast<QLineEdit*>(control)->text();
-    if (InRange(id, kFirstCombo, kLastCombo))
-        return static_cast<QComboBox*>(control)->currentText();
-    if (InRange(id, kFirstCheck, kLastCheck))
-        return QString::number(static_cast<QCheckBox*>(control)->isChecked() ? 1 : 0);
+    switch (kind) {
+    case ControlKind::Edit: return static_cast<QLineEdit*>(control)->text();
+    case ControlKind::Combo: return static_cast<QComboBox*>(control)->currentText();
+    case ControlKind::Check: return QString::number(static_cast<QCheckBox*>(control)->isChecked() ? 1 : 0);
+    case ControlKind::HotKey: break;
+    }
     return QString::number(static_cast<CHotKeyEdit*>(control)->GetHotKey());
 }
 
-void WriteControl(QWidget* control, int id, const QString& text)
+void WriteControl(QWidget* control, ControlKind kind, const QString& text)
 {
-    if (InRange(id, kFirstEdit, kLastEdit)) {
-        static_cast<QLineEdit*>(control)->setText(text);
-    } else if (InRange(id, kFirstCombo, kLastCombo)) {
+    switch (kind) {
+    case ControlKind::Edit: static_cast<QLineEdit*>(control)->setText(text); break;
+    case ControlKind::Combo: {
         auto* combo = static_cast<QComboBox*>(control);
         int index = combo->findText(text);
         if (index < 0) {
@@ -126,10 +166,10 @@ void WriteControl(QWidget* control, int id, const QString& text)
             }
         }
         combo->setCurrentIndex(index);
-    } else if (InRange(id, kFirstCheck, kLastCheck)) {
-        static_cast<QCheckBox*>(control)->setChecked(text.trimmed().toInt() != 0);
-    } else {
-        static_cast<CHotKeyEdit*>(control)->SetHotKey(text.trimmed().toInt());
+        break;
+    }
+    case ControlKind::Check: static_cast<QCheckBox*>(control)->setChecked(text.trimmed().toInt() != 0); break;
+    case ControlKind::HotKey: static_cast<CHotKeyEdit*>(control)->SetHotKey(text.trimmed().toInt()); break;
     }
 }
 
@@ -219,10 +259,7 @@ void CSystemSetPage::BuildAdvanced()
 
 QWidget* CSystemSetPage::ControlOf(const SettingItem& setting) const
 {
-    const int id = setting.key;
-    if (!InRange(id, kFirstEdit, kLastHotKey))
-        return nullptr;
-    return FindControl(this, id);
+    return KindOf(setting.key) ? FindControl(this, setting.key) : nullptr;
 }
 
 void CSystemSetPage::LoadControls()
@@ -230,7 +267,7 @@ void CSystemSetPage::LoadControls()
     QWidget* focus = nullptr;
     ForEachValueSetting([&](SettingItem& setting) {
         if (QWidget* control = ControlOf(setting)) {
-            WriteControl(control, setting.key, setting.text);
+            WriteControl(control, *KindOf(setting.key), setting.text);
             if (m_focusKey != 0 && setting.key == m_focusKey)
                 focus = control;
         }
@@ -259,7 +296,7 @@ void CSystemSetPage::OnOK()
         QWidget* control = ControlOf(setting);
         if (!control)
             return;
-        QString text = ReadControl(control, setting.key);
+        QString text = ReadControl(control, *KindOf(setting.key));
         const int number = text.trimmed().toInt();
         if (setting.key == int(SettingKey::MultiMinuteCount) && number % 5 != 0)
             text = QString::number(number / 5);

@@ -24,6 +24,13 @@
 namespace kav {
 namespace {
 
+// The icons of the tree: a card for a tab, a folder for a group.
+constexpr QColor kCardChosen(0xF0, 0xC0, 0x40);
+constexpr QColor kCard(0xC8, 0x90, 0x20);
+constexpr QColor kCardEdge(0x70, 0x48, 0x00);
+constexpr QColor kFolder(0x40, 0x80, 0xC0);
+constexpr QColor kFolderEdge(0x10, 0x30, 0x60);
+
 enum : int {
     kManageDialogId = 30863,
     kTreeId = 10305,
@@ -134,14 +141,14 @@ QIcon TreeImage(bool systemBlock)
     if (systemBlock) {
         for (int card = 0; card < 3; ++card) {
             const QRect rect(1 + card * 2, 7 - card * 3, 10, 7);
-            painter.fillRect(rect, card == 2 ? QColor(0xF0, 0xC0, 0x40) : QColor(0xC8, 0x90, 0x20));
-            painter.setPen(QColor(0x70, 0x48, 0x00));
+            painter.fillRect(rect, card == 2 ? kCardChosen : kCard);
+            painter.setPen(kCardEdge);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
     } else {
-        painter.fillRect(QRect(2, 5, 12, 9), QColor(0x40, 0x80, 0xC0));
-        painter.fillRect(QRect(2, 2, 6, 4), QColor(0x40, 0x80, 0xC0));
-        painter.setPen(QColor(0x10, 0x30, 0x60));
+        painter.fillRect(QRect(2, 5, 12, 9), kFolder);
+        painter.fillRect(QRect(2, 2, 6, 4), kFolder);
+        painter.setPen(kFolderEdge);
         painter.drawRect(QRect(2, 5, 11, 8));
     }
     return QIcon(image);

@@ -26,6 +26,13 @@
 namespace kav {
 namespace {
 
+constexpr QColor kShadeTop(255, 255, 231);
+constexpr QColor kShadeBottom(246, 238, 196);
+constexpr QColor kShadeFrame(128, 128, 128);
+constexpr QColor kMarkEdge(70, 110, 170);
+constexpr QColor kMarkFill(214, 230, 250);
+constexpr QColor kHintText(147, 147, 147);
+
 enum : int {
     kDialogId = 9,
     kTip = 10036,
@@ -85,17 +92,17 @@ QPixmap TipBackground()
     QPixmap card(kTipWidth, kTipHeight);
     QPainter painter(&card);
     QLinearGradient shade(0, 0, 0, kTipHeight);
-    shade.setColorAt(0, QColor(255, 255, 231));
-    shade.setColorAt(1, QColor(246, 238, 196));
+    shade.setColorAt(0, kShadeTop);
+    shade.setColorAt(1, kShadeBottom);
     painter.fillRect(card.rect(), shade);
-    painter.setPen(QColor(128, 128, 128));
+    painter.setPen(kShadeFrame);
     painter.drawRect(card.rect().adjusted(0, 0, -1, -1));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(70, 110, 170), 2));
-    painter.setBrush(QColor(214, 230, 250));
+    painter.setPen(QPen(kMarkEdge, 2));
+    painter.setBrush(kMarkFill);
     painter.drawEllipse(QRectF(10, 8, 18, 18));
     painter.drawLine(QPointF(26, 24), QPointF(34, 32));
-    painter.setPen(QPen(QColor(70, 110, 170), 1));
+    painter.setPen(QPen(kMarkEdge, 1));
     painter.drawLine(QPointF(40, 18), QPointF(kTipWidth - 12, 18));
     return card;
 }
@@ -458,7 +465,7 @@ void CCatchScreenDlg::paintEvent(QPaintEvent*)
     if (box.top() < 0)
         box.moveTop(m_cursor.y() + 20);
     painter.fillRect(box, Qt::white);
-    painter.setPen(QColor(147, 147, 147));
+    painter.setPen(kHintText);
     for (int i = 0; i < int(lines.size()); ++i)
         painter.drawText(QRect(box.left() + 2, box.top() + 2 + i * lineHeight, boxWidth, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);

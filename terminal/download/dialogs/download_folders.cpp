@@ -2,6 +2,7 @@
 
 #include "download/dialogs/data_download.h"
 #include "download/forwarding/data_to_srv.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/commands.h"
 #include "uikit/trees/folder_dialog.h"
@@ -63,7 +64,8 @@ CDataDownload* StartConditionDownloadThread(QWidget* mainWindow)
 {
     CDataDownload* dialog = StartDownloadThread(true, mainWindow);
     if (QWidget* main = FindMainWindow(mainWindow))
-        QObject::connect(dialog, &QObject::destroyed, main, [main] { PostCommand(main, kScreeningDownloadEnded); });
+        QObject::connect(dialog, &QObject::destroyed, main,
+                         [main] { PostCommand(main, Command::ServiceConditionPicking); });
     return dialog;
 }
 

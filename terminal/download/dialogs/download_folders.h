@@ -16,8 +16,6 @@ CDataDownload* StartDownloadThread(bool autoClose = false, QWidget* mainWindow =
 /// The download before a screening: a dialog that closes itself when its run ends; when it goes, however it ends, the
 /// main window gets the command that opens the condition picking.
 CDataDownload* StartConditionDownloadThread(QWidget* mainWindow = nullptr);
-/// What the main window gets when the download of a screening has gone.
-inline constexpr int kScreeningDownloadEnded = 42441;
 
 /// "数据路径": where the day's market files and the after-close K-lines go, and the download's switches.
 class CDataDownPath : public CWekBaseDialog {

@@ -1,6 +1,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
@@ -115,18 +116,16 @@ CWekMainHost::CostSettingsOpener CWekMainHost::SetCostSettingsOpener(CostSetting
 
 bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
 {
-    constexpr CommandId kValueClicked = 3344;
-    constexpr CommandId kCostBox = 29858;
-    if (command == kValueClicked)
+    if (command == Command::ValueClicked)
         return false; // taken, and nothing is done with it
     constexpr int kCostSettingsBox = 27;
-    if (command == kCostBox && data.value == kCostSettingsBox) {
+    if (command == Command::SingleDayTrend && data.value == kCostSettingsBox) {
         // The plain distribution has nothing to set.
         if (CostSettingsOpenerHook() && !GetPublicData()->HasOption(Option::CostPlain))
             CostSettingsOpenerHook()(GetFrameWindow());
         return true;
     }
-    if (command == kCostBox) {
+    if (command == Command::SingleDayTrend) {
         // The boxes of the title row of the cost-distribution tab: the way the cost distribution is drawn.
         static constexpr std::pair<int, Option> kModes[] = {
             {57, Option::CostPlain}, {58, Option::CostFlame}, {59, Option::CostActivity}};

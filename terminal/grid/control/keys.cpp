@@ -1,3 +1,4 @@
+#include "foundation/commands/command_id.h"
 #include "grid/control/grid_ctrl.h"
 
 #include <QClipboard>
@@ -45,7 +46,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
         }
     } else if (key == Qt::Key_Escape) {
         if (!CancelSort() && GetChildFrame())
-            GetChildFrame()->RunGridCommand(GridFrame::kEscapeCommand);
+            GetChildFrame()->RunGridCommand(Command::Back);
     } else if (key == Qt::Key_Delete && IsCellWritable(m_focus.row, m_focus.column)) {
         SetItemText(m_focus.row, m_focus.column, {}, CellWrite::Redraw);
         m_flags |= GridFlag::Modified;

@@ -1,4 +1,5 @@
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
 #include "uikit/tips/data_tip.h"
@@ -110,7 +111,7 @@ void CQXGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (HasOption(Option::HelpMode)) {
         if (event->button() == Qt::RightButton && GetChildFrame())
-            return GetChildFrame()->RunGridCommand(GridFrame::kContextHelpCommand);
+            return GetChildFrame()->RunGridCommand(Command::ContextHelp);
         if (event->button() == Qt::LeftButton)
             ShowHelpTip(objectName());
         GetPublicData()->ClearOption(Option::HelpMode);

@@ -12,6 +12,10 @@
 namespace kav {
 namespace {
 
+constexpr QColor kScrollShadeTop(0x16, 0x17, 0x18);
+constexpr QColor kScrollShadeBottom(0x12, 0x13, 0x14);
+constexpr QColor kScrollBottomLine(0x1E, 0x1F, 0x21);
+
 constexpr QColor kHeaderTop(0x1D, 0x20, 0x22);
 constexpr QColor kHeaderBottom(0x0F, 0x10, 0x11);
 constexpr QColor kFrameDark(0x00, 0x00, 0x00);
@@ -92,8 +96,8 @@ void CQXGridCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Scheme(ColorId::Background));
-    FillGradient(painter, {0, height() - 7, width(), 5}, QColor(0x16, 0x17, 0x18), QColor(0x12, 0x13, 0x14));
-    painter.fillRect(0, height() - 1, width(), 1, QColor(0x1E, 0x1F, 0x21));
+    FillGradient(painter, {0, height() - 7, width(), 5}, kScrollShadeTop, kScrollShadeBottom);
+    painter.fillRect(0, height() - 1, width(), 1, kScrollBottomLine);
     if (!HasFlag(GridFlag::Drawing) || m_rows.empty())
         return;
     for (int block = 0; block < m_view.blockCount; ++block) {

@@ -1,5 +1,6 @@
 #include "grid/dialogs/rank_items.h"
 
+#include "foundation/commands/command_id.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 
@@ -9,8 +10,6 @@
 namespace kav {
 namespace {
 
-constexpr int kFirstCommand = 27221;
-constexpr int kCommandLimit = 27280;
 constexpr std::array kUnrankable{10047, 10058, 10073, 10075, 10074, 11080, 11081, 10152, 10153, 10125};
 
 } // namespace
@@ -43,8 +42,8 @@ std::vector<RankItemRecord> NumberRankItems(const std::vector<RankChoice>& chose
                                             const std::map<int, RankItemRecord>& names)
 {
     std::vector<RankItemRecord> records;
-    int command = kFirstCommand;
-    for (std::size_t position = 0; command < kCommandLimit; ++position, ++command) {
+    int command = Command::FirstRanking;
+    for (std::size_t position = 0; command < Command::LastRanking; ++position, ++command) {
         if (position >= chosen.size())
             continue;
         const RankChoice& choice = chosen[position];

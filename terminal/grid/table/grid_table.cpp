@@ -2,7 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "grid/commands.h"
+#include "foundation/commands/command_id.h"
 #include "grid/dialogs/column_format_dialog.h"
 #include "grid/dialogs/field_group_dialog.h"
 

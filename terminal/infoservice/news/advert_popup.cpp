@@ -25,6 +25,9 @@
 namespace kav {
 namespace {
 
+constexpr QColor kPopupBackground(30, 30, 30);
+constexpr QColor kStripTop(114, 114, 114);
+
 constexpr char kTitle[] = "Kavlo";
 constexpr char kFolder[] = "PopupInfo/advert";
 constexpr qint64 kLargestPicture = 4 * 1024 * 1024;
@@ -182,10 +185,10 @@ QRect CAdvertPopupDlg::CloseBox() const
 void CAdvertPopupDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(30, 30, 30));
+    painter.fillRect(rect(), kPopupBackground);
     QLinearGradient strip(0, 0, 0, kTitleHeight);
-    strip.setColorAt(0, QColor(114, 114, 114));
-    strip.setColorAt(1, QColor(30, 30, 30));
+    strip.setColorAt(0, kStripTop);
+    strip.setColorAt(1, kPopupBackground);
     painter.fillRect(QRect(0, 0, width(), kTitleHeight), strip);
     painter.setPen(Qt::white);
     painter.setFont(TitleFont());

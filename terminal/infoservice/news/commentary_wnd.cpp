@@ -17,6 +17,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kCommentaryBackground(40, 70, 150);
+
 constexpr char kSection[] = "UserData";
 constexpr QSize kSize{200, 220};
 constexpr QMargins kListMargins{6, CQXFloatWnd::kCaptionHeight, 0, 0};
@@ -217,7 +219,7 @@ void CQXFloatWnd::OpenSource()
 void CQXFloatWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(40, 70, 150));
+    painter.fillRect(rect(), kCommentaryBackground);
     painter.setPen(Qt::white);
     painter.drawText(QRect(6, 0, width() - 96, kCaptionHeight), Qt::AlignVCenter | Qt::AlignLeft, m_source);
     const std::pair<QRect, const char*> buttons[] = {

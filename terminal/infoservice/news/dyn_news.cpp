@@ -37,6 +37,12 @@
 namespace kav {
 namespace {
 
+// The marks before the items (an announcement, a stock, news) and the mark by which a floating ticker is dragged.
+constexpr QColor kAnnouncementMark(255, 160, 0);
+constexpr QColor kStockMark(220, 60, 60);
+constexpr QColor kNewsMark(80, 160, 255);
+constexpr QColor kDragMark(255, 200, 0);
+
 constexpr char kSection[] = "WekDynNews";
 constexpr char kNewsFile[] = "dynnews.ini";
 constexpr char kAnnouncements[] = "当前实时公告";
@@ -668,12 +674,12 @@ void CWekDynNews::DrawItem(QPainter& painter, const DynNewsItem& item) const
         const QRect mark(item.rect.left() + 4, item.rect.center().y() - 4, 8, 8);
         painter.setPen(Qt::NoPen);
         if (item.announcement) {
-            painter.setBrush(QColor(255, 160, 0));
+            painter.setBrush(kAnnouncementMark);
             painter.drawPolygon(
                 QPolygon({QPoint(mark.center().x(), mark.top()), QPoint(mark.right(), mark.center().y()),
                           QPoint(mark.center().x(), mark.bottom()), QPoint(mark.left(), mark.center().y())}));
         } else {
-            painter.setBrush(item.IsQuote() ? QColor(220, 60, 60) : QColor(80, 160, 255));
+            painter.setBrush(item.IsQuote() ? kStockMark : kNewsMark);
             painter.drawRect(item.IsQuote() ? mark.adjusted(2, 0, -2, 0) : mark);
         }
         text.setLeft(text.left() + 17);
@@ -915,7 +921,7 @@ void CWekDynNews::paintEvent(QPaintEvent*)
         if (Floats()) {
             // The ticker's own mark in the corner by which a floating line is dragged.
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 200, 0));
+            painter.setBrush(kDragMark);
             painter.drawEllipse(QRect(origin + QPoint(3, 3), QSize(10, 10)));
         }
     }

@@ -17,6 +17,11 @@
 namespace kav {
 namespace {
 
+constexpr QColor kPromptTop(214, 232, 252);
+constexpr QColor kPromptBottom(255, 255, 255);
+constexpr QColor kPromptTitle(78, 128, 196);
+constexpr QColor kPromptFrame(60, 100, 160);
+
 constexpr char kListFile[] = "PrompList.dat";
 constexpr char kListSection[] = "PROMP";
 constexpr char kSystemInfo[] = "_系统信息_";
@@ -241,11 +246,11 @@ void CDlgAutoInfoPrompt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, QColor(214, 232, 252));
-    background.setColorAt(1, QColor(255, 255, 255));
+    background.setColorAt(0, kPromptTop);
+    background.setColorAt(1, kPromptBottom);
     painter.fillRect(rect(), background);
-    painter.fillRect(QRect(0, 0, width(), 30), QColor(78, 128, 196));
-    painter.setPen(QColor(60, 100, 160));
+    painter.fillRect(QRect(0, 0, width(), 30), kPromptTitle);
+    painter.setPen(kPromptFrame);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect close = CloseArea();
     painter.setPen(QPen(Qt::white, 2));

@@ -173,7 +173,7 @@ void CDlgPrompt::ShowText(const QString& text)
     setWindowTitle("信息提示");
     m_box->Clear();
     m_box->setStyleSheet("background: white;");
-    m_box->AppendLine(text, Color::Rgb(0, 0, 0));
+    m_box->AppendLine(text, kBlack);
     m_box->moveCursor(QTextCursor::Start);
     m_close->setFocus();
 }

@@ -16,6 +16,10 @@
 namespace kav {
 namespace {
 
+constexpr QColor kBandTop(56, 61, 81);
+constexpr QColor kBandBottom(40, 44, 61);
+constexpr QColor kTitleText(255, 102, 0);
+
 constexpr char kSection[] = "StenvikConfig";
 constexpr char kTitle[] = "策略速报提示";
 
@@ -159,13 +163,13 @@ void CDlgStrategyTip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QLinearGradient band(0, 0, 0, kTitleHeight);
-    band.setColorAt(0, QColor(56, 61, 81));
-    band.setColorAt(1, QColor(40, 44, 61));
+    band.setColorAt(0, kBandTop);
+    band.setColorAt(1, kBandBottom);
     painter.fillRect(QRect(0, 0, width(), kTitleHeight), band);
     QFont font("宋体");
     font.setPointSize(9);
     painter.setFont(font);
-    painter.setPen(QColor(255, 102, 0));
+    painter.setPen(kTitleText);
     painter.drawText(QRect(4, 0, width() - 30, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      kTitle);
     DrawCloseBox(painter, CloseBox(), m_hover);

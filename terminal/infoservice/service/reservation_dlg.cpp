@@ -21,6 +21,9 @@
 namespace kav {
 namespace {
 
+constexpr QColor kBusyText(0, 0, 255);
+constexpr QColor kFailedText(255, 0, 0);
+
 constexpr char kHelpSection[] = "KV_ZXINFO_HELP";
 constexpr char kHelpPrefix[] = "YYKH";
 constexpr int kMinimumPhoneLength = 7;
@@ -204,12 +207,12 @@ void CDlgKVZiXunInfo::OnRefresh()
     QPalette palette = m_tree->palette();
     palette.setColor(QPalette::Base, kLightBackground);
     if (IsKindServed(ConnectionKind::Quote)) {
-        palette.setColor(QPalette::Text, QColor(0, 0, 255));
-        SetStatus("正在更新数据...", QColor(0, 0, 255));
+        palette.setColor(QPalette::Text, kBusyText);
+        SetStatus("正在更新数据...", kBusyText);
         SendInfoBody(BuildInfoRequestBody(MakeInfoReservationListRequest(0), info_function::ReservationList, Owner()));
     } else {
-        palette.setColor(QPalette::Text, QColor(255, 0, 0));
-        SetStatus("无法连接到服务器...", QColor(255, 0, 0));
+        palette.setColor(QPalette::Text, kFailedText);
+        SetStatus("无法连接到服务器...", kFailedText);
     }
     m_tree->setPalette(palette);
 }

@@ -11,6 +11,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
@@ -36,6 +37,8 @@
 
 namespace kav {
 namespace {
+
+constexpr QColor kPageText(0xC8, 0xC8, 0xC8);
 
 using namespace std::chrono_literals;
 
@@ -96,7 +99,7 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
     const QColor background = SchemeColor(ColorId::Background).ToQColor();
     list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: none; }"
                                 "QHeaderView::section { background: %1; color: %2; border: 1px solid #3C3C3C; }")
-                            .arg(background.name(), QColor(0xC8, 0xC8, 0xC8).name()));
+                            .arg(background.name(), kPageText.name()));
     return list;
 }
 
@@ -348,7 +351,7 @@ int CViewPyrNews::CurrentTab() const
 
 void CViewPyrNews::SelectTab(int command)
 {
-    const int index = command == 42561 ? 1 : 0;
+    const int index = command == Command::StarViewpoints ? 1 : 0;
     if (m_tabs && m_tabs->currentIndex() != index)
         m_tabs->setCurrentIndex(index);
 }

@@ -9,6 +9,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kLinkText(80, 160, 255);
+
 /// The link runs from its marker, with the "&" just before it, up to the next blank.
 qsizetype LinkEnd(const QString& text, qsizetype from)
 {
@@ -54,7 +56,7 @@ void CInfoTextCtrl::ShowText(const QString& shown)
     QTextCursor cursor(document());
     const QTextCharFormat plain = cursor.charFormat();
     QTextCharFormat link = plain;
-    link.setForeground(QColor(80, 160, 255));
+    link.setForeground(kLinkText);
     link.setFontUnderline(true);
     qsizetype done = 0;
     for (qsizetype at = text.indexOf(kInfoAttachLinkMarker); at >= 0; at = text.indexOf(kInfoAttachLinkMarker, done)) {

@@ -1,9 +1,9 @@
 #include "infoview/pages/html_view.h"
 
+#include "foundation/commands/command_id.h"
 #include "infoview/html/html_views.h"
 #include "infoview/html/page_command.h"
 #include "infoview/web/web_settings.h"
-#include "views/commands.h"
 #include "views/view_id.h"
 
 namespace kav {
@@ -11,7 +11,7 @@ namespace {
 
 bool IsPrintCommand(CommandId id)
 {
-    return id >= PageCommand::PrintSetup && id <= PageCommand::PrintPreview;
+    return id >= Command::PrintSetup && id <= Command::PrintPreview;
 }
 
 } // namespace

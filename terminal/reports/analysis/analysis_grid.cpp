@@ -1,5 +1,6 @@
 #include "reports/analysis/analysis_grid.h"
 
+#include "foundation/commands/command_id.h"
 #include "reports/analysis/date_dialog.h"
 
 #include "drawbase/channels/block_channel.h"
@@ -390,19 +391,18 @@ void CGridReportAnalysisBase::StartRun(int command)
 
 void CGridReportAnalysisBase::OpenFormulaWindow(int command)
 {
-    using namespace analysis_command;
     ExpressRequest request{.owner = window()};
     ExpressKind kind;
     switch (command) {
-    case kConditionPicking: kind = ExpressKind::ConditionPicking; break;
-    case kCustomPicking: kind = ExpressKind::CustomPicking; break;
-    case kIndicatorPicking: kind = ExpressKind::IndicatorPicking; break;
-    case kIntelligentPicking: kind = ExpressKind::IntelligentPicking; break;
-    case kChooseIndicator:
+    case Command::ConditionPicking: kind = ExpressKind::ConditionPicking; break;
+    case Command::CustomPicking: kind = ExpressKind::CustomPicking; break;
+    case Command::IndicatorPicking: kind = ExpressKind::IndicatorPicking; break;
+    case Command::IntelligentPicking: kind = ExpressKind::IntelligentPicking; break;
+    case Command::IndicatorSortReport:
         kind = ExpressKind::ChooseRankingIndicator;
         request.text = "请选择技术指标";
         break;
-    case kAddIndicator:
+    case Command::AddIndicator:
         kind = ExpressKind::AddRankingIndicator;
         request.text = "请选择添加技术指标";
         break;
@@ -418,9 +418,9 @@ int CGridReportAnalysisBase::OnTitleCommand(int commandId)
     switch (commandId) {
     case kRange: ChooseRange(); return 0;
     case kDates: ChooseDates(); return 0;
-    case kAddIndicator: OpenFormulaWindow(analysis_command::kAddIndicator); return 0;
-    case kChooseIndicator: OpenFormulaWindow(analysis_command::kChooseIndicator); return 0;
-    case kStockPicking: OpenFormulaWindow(analysis_command::kConditionPicking); return 0;
+    case Command::AddIndicator: OpenFormulaWindow(Command::AddIndicator); return 0;
+    case Command::IndicatorSortReport: OpenFormulaWindow(Command::IndicatorSortReport); return 0;
+    case kStockPicking: OpenFormulaWindow(Command::ConditionPicking); return 0;
     case kCategory: ChooseCategory(); return 0;
     default: OpenFormulaWindow(commandId); return 0;
     }

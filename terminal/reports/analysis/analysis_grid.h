@@ -11,28 +11,6 @@
 
 namespace kav {
 
-/// The commands of the analysis reports, as the menus and the calculation channel know them.
-namespace analysis_command {
-inline constexpr int kConditionPicking = 29864;
-inline constexpr int kCustomPicking = 29865;
-inline constexpr int kIndicatorPicking = 29866;
-inline constexpr int kIntelligentPicking = 29867;
-inline constexpr int kPluginPicking = 29868;
-inline constexpr int kChooseIndicator = 29870;
-inline constexpr int kAddIndicator = 29871;
-inline constexpr int kSystemTest = 29876;
-inline constexpr int kStrength = 29897;
-inline constexpr int kIntervalRise = 29923;
-inline constexpr int kIntervalTurnover = 29924;
-inline constexpr int kIntervalVolumeRatio = 29925;
-inline constexpr int kIntervalOscillation = 29926;
-inline constexpr int kIntervalIndicator = 29927;
-inline constexpr int kIntervalSettings = 29928;
-inline constexpr int kAddAnalysisIndicator = 29929;
-inline constexpr int kTimeAndRange = 29930;
-inline constexpr int kChangeSettings = 29931;
-} // namespace analysis_command
-
 /// The commands of an analysis page's title strip.
 namespace analysis_title {
 inline constexpr int kRange = 10220;

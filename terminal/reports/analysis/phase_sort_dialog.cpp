@@ -3,6 +3,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
@@ -17,8 +18,6 @@
 
 namespace kav {
 namespace {
-
-using namespace analysis_command;
 
 constexpr const char* kKindNames[] = {"涨跌幅度", "振荡幅度", "换手率", "量比幅度", "成交额", "用户自定义"};
 
@@ -90,11 +89,11 @@ CPhaseSortDlg::CPhaseSortDlg(int beginDate, int endDate, QWidget* parent, Sender
 int CPhaseSortDlg::KindCode(int kind)
 {
     switch (kind) {
-    case Oscillation: return kIntervalOscillation;
-    case Turnover: return kIntervalTurnover;
-    case VolumeRatio: return kIntervalVolumeRatio;
-    case UserDefined: return kIntervalIndicator;
-    default: return kIntervalRise;
+    case Oscillation: return Command::IntervalOscillation;
+    case Turnover: return Command::IntervalTurnover;
+    case VolumeRatio: return Command::IntervalVolumeRatio;
+    case UserDefined: return Command::IntervalIndicator;
+    default: return Command::IntervalRise;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reports/analysis/reports.h"
 
+#include "foundation/commands/command_id.h"
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/blocks/block_report.h"
 
@@ -19,8 +20,6 @@
 
 namespace kav {
 namespace {
-
-using namespace analysis_command;
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 constexpr int kIntervalSpanDays = 2592000 / kSecondsPerDay;
@@ -81,7 +80,7 @@ void CGridIntensityReport::BuildDataItems()
 
 std::optional<CalcRequest> CGridIntensityReport::PrepareRun(int command, const CalcRequest& /*asked*/)
 {
-    if (command != kStrength)
+    if (command != Command::StrengthReport)
         return std::nullopt;
     return MakeRankingRequest(kCalcTechSort, false);
 }
@@ -89,20 +88,20 @@ std::optional<CalcRequest> CGridIntensityReport::PrepareRun(int command, const C
 void CGridIntensityReport::Recalculate()
 {
     CGridReportAnalysisBase::Recalculate();
-    StartRun(kStrength);
+    StartRun(Command::StrengthReport);
 }
 
 int CGridIntensityReport::OnAnalysisCommand(int commandId)
 {
     if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
         return -1;
-    if (commandId == kChangeSettings) {
+    if (commandId == Command::ChooseCategory) {
         CTableParamSetting dialog(m_intervals, this);
         if (dialog.DoModal() == DialogResult::Ok) {
             BuildDataItems();
             Recalculate();
         }
-    } else if (commandId == kTimeAndRange) {
+    } else if (commandId == Command::TimeAndRange) {
         ChooseDates();
     }
     return 1;
@@ -200,7 +199,7 @@ void CTableParamSetting::OnOK()
 CGridPhaseReport::CGridPhaseReport(QWidget* parent) : CGridReportAnalysisBase(parent)
 {
     setObjectName("[区间分析报表]");
-    m_analysisKind = kIntervalRise;
+    m_analysisKind = Command::IntervalRise;
     // A ranking shows its highest first, until a click on a header turns it round.
     ViewState().sortDirection = false;
     BuildDataItems();
@@ -212,7 +211,7 @@ void CGridPhaseReport::SetPageParam(const PageParam& page)
 {
     CQXGridTable::SetPageParam(page);
     const int kind = int(page.stock.marketType);
-    if (kind >= kIntervalRise && kind <= kIntervalIndicator)
+    if (kind >= Command::IntervalRise && kind <= Command::IntervalIndicator)
         m_analysisKind = kind;
 }
 
@@ -276,7 +275,7 @@ int CGridPhaseReport::ApplySettings(const Settings& settings)
 {
     const int endDate = settings.endDate == -1 ? DefaultEndDate() : settings.endDate;
     SetDates(settings.startDate, endDate);
-    if (settings.kind >= kIntervalRise && settings.kind <= kIntervalIndicator)
+    if (settings.kind >= Command::IntervalRise && settings.kind <= Command::IntervalIndicator)
         m_analysisKind = settings.kind;
     SetRange(settings.range.value_or(std::vector<NamedValue>()));
     SetPreciseExRights(settings.preciseExRights);
@@ -289,10 +288,10 @@ int CGridPhaseReport::ApplySettings(const Settings& settings)
 
 std::optional<CalcRequest> CGridPhaseReport::PrepareRun(int command, const CalcRequest& asked)
 {
-    if (command < kIntervalRise || command > kIntervalIndicator)
+    if (command < Command::IntervalRise || command > Command::IntervalIndicator)
         return std::nullopt;
     m_analysisKind = command;
-    if (asked.condition && command == kIntervalIndicator) {
+    if (asked.condition && command == Command::IntervalIndicator) {
         ClearCalcItems();
         AddCalcItem(*asked.condition);
     }
@@ -310,9 +309,9 @@ int CGridPhaseReport::OnAnalysisCommand(int commandId)
 {
     if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
         return -1;
-    if (commandId == kTimeAndRange)
+    if (commandId == Command::TimeAndRange)
         ChooseDates();
-    if (commandId == kIntervalSettings) {
+    if (commandId == Command::IntervalReport) {
         // The period ranking over this report, with its range.
         CPhaseSortDlg::SharedRange() = Range();
         CPhaseSortDlg dialog(StartDate(), EndDate(), this,
@@ -325,11 +324,11 @@ int CGridPhaseReport::OnAnalysisCommand(int commandId)
 int CGridPhaseReport::GetKindColumn() const
 {
     switch (m_analysisKind) {
-    case kIntervalRise: return FindColumnByName("涨跌(%)");
-    case kIntervalTurnover: return FindColumnByName("换手(%)");
-    case kIntervalVolumeRatio: return FindColumnByName("量比幅度");
-    case kIntervalOscillation: return FindColumnByName("震荡幅度(%)");
-    case kIntervalIndicator:
+    case Command::IntervalRise: return FindColumnByName("涨跌(%)");
+    case Command::IntervalTurnover: return FindColumnByName("换手(%)");
+    case Command::IntervalVolumeRatio: return FindColumnByName("量比幅度");
+    case Command::IntervalOscillation: return FindColumnByName("震荡幅度(%)");
+    case Command::IntervalIndicator:
         // The first column of the indicator: its heading begins with the indicator's name.
         for (const CalcColumnItem& item : CalcItems()) {
             for (const ResultColumn& column : ResultColumns()) {
@@ -344,7 +343,7 @@ int CGridPhaseReport::GetKindColumn() const
 
 void CGridPhaseReport::ShowKind(int kind)
 {
-    if (kind < kIntervalRise || kind > kIntervalIndicator)
+    if (kind < Command::IntervalRise || kind > Command::IntervalIndicator)
         return;
     m_analysisKind = kind;
     if (!IsRunning())
@@ -382,12 +381,12 @@ void CGridPhaseReport::SortByLastColumn()
     for (const ResultColumn& column : ResultColumns()) {
         if (column.id == sortColumn)
             ordered.insert(ordered.begin(), column);
-        else if (!isItem(column.id) && m_analysisKind == kIntervalIndicator)
+        else if (!isItem(column.id) && m_analysisKind == Command::IntervalIndicator)
             ordered.push_back(column);
         else if (isItem(column.id))
             others.push_back(column);
     }
-    if (m_analysisKind != kIntervalIndicator)
+    if (m_analysisKind != Command::IntervalIndicator)
         ClearCalcItems();
     ordered.insert(ordered.end(), others.begin(), others.end());
     SetResultColumns(std::move(ordered));
@@ -405,9 +404,9 @@ CGridTechSortResult::CGridTechSortResult(QWidget* parent) : CGridReportAnalysisB
 
 std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const CalcRequest& asked)
 {
-    if (command != kChooseIndicator && command != kAddIndicator)
+    if (command != Command::IndicatorSortReport && command != Command::AddIndicator)
         return std::nullopt;
-    if (command == kChooseIndicator && asked.condition)
+    if (command == Command::IndicatorSortReport && asked.condition)
         ClearCalcItems();
     if (asked.condition)
         AddCalcItem(*asked.condition);
@@ -424,7 +423,7 @@ std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const Ca
 void CGridTechSortResult::Recalculate()
 {
     CGridReportAnalysisBase::Recalculate();
-    StartRun(kChooseIndicator);
+    StartRun(Command::IndicatorSortReport);
 }
 
 void CGridTechSortResult::ShowSummary()
@@ -439,11 +438,11 @@ int CGridTechSortResult::OnAnalysisCommand(int commandId)
 {
     if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
         return -1;
-    if (commandId == kAddAnalysisIndicator)
-        OpenFormulaWindow(kAddIndicator);
-    else if (commandId == kChangeSettings)
-        OpenFormulaWindow(kChooseIndicator);
-    else if (commandId == kTimeAndRange)
+    if (commandId == Command::AddAnalysisIndicator)
+        OpenFormulaWindow(Command::AddIndicator);
+    else if (commandId == Command::ChooseCategory)
+        OpenFormulaWindow(Command::IndicatorSortReport);
+    else if (commandId == Command::TimeAndRange)
         ChooseDates();
     return 0;
 }
@@ -452,12 +451,12 @@ int CGridTechSortResult::OnAnalysisCommand(int commandId)
 
 CGridStockPickResult::CGridStockPickResult(QWidget* parent) : CGridReportAnalysisBase(parent)
 {
-    m_analysisKind = kConditionPicking;
+    m_analysisKind = Command::ConditionPicking;
 }
 
 std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const CalcRequest& asked)
 {
-    if (command < kConditionPicking || command > kPluginPicking)
+    if (command < Command::ConditionPicking || command > Command::PluginPicking)
         return std::nullopt;
     m_analysisKind = command;
     DeleteNonFixedRows();
@@ -489,7 +488,7 @@ bool CGridStockPickResult::OnBlockChosen(const QString& block)
 
 void CGridStockPickResult::Recalculate()
 {
-    OpenFormulaWindow(kConditionPicking);
+    OpenFormulaWindow(Command::ConditionPicking);
 }
 
 void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
@@ -505,11 +504,11 @@ void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
 void CGridStockPickResult::ShowSummary()
 {
     static const std::pair<int, const char*> kFormats[] = {
-        {kConditionPicking, "条件选股,共选中 %i 个，选中率 %i%s。 "},
-        {kCustomPicking, "定制选股,共选中 %i 个，选中率 %i%s。 "},
-        {kIndicatorPicking, "指标选股,共选中 %i 个，选中率 %i%s。 "},
-        {kIntelligentPicking, "智能选股,共选中 %i 个，选中率 %i%s。 "},
-        {kPluginPicking, "插件选股,共选中 %i 个，选中率 %i%s。 "}};
+        {Command::ConditionPicking, "条件选股,共选中 %i 个，选中率 %i%s。 "},
+        {Command::CustomPicking, "定制选股,共选中 %i 个，选中率 %i%s。 "},
+        {Command::IndicatorPicking, "指标选股,共选中 %i 个，选中率 %i%s。 "},
+        {Command::IntelligentPicking, "智能选股,共选中 %i 个，选中率 %i%s。 "},
+        {Command::PluginPicking, "插件选股,共选中 %i 个，选中率 %i%s。 "}};
     const auto format = std::ranges::find(kFormats, m_analysisKind, &std::pair<int, const char*>::first);
     if (format == std::end(kFormats))
         return SetSummaryText({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/commands/command_id.h"
 #include "reports/analysis/analysis_grid.h"
 #include "uikit/dialogs/base_dialog.h"
 
@@ -38,7 +39,7 @@ protected:
     void MarkColumnKinds() override {}
     std::vector<std::pair<int, QString>> AnalysisMenu() const override
     {
-        return {{analysis_command::kTimeAndRange, "时间股票设置"}, {analysis_command::kChangeSettings, "设定强度参数"}};
+        return {{Command::TimeAndRange, "时间股票设置"}, {Command::ChooseCategory, "设定强度参数"}};
     }
 
 private:
@@ -80,7 +81,7 @@ public:
     struct Settings {
         int endDate = -1;
         int startDate = 0;
-        int kind = analysis_command::kIntervalRise;
+        int kind = Command::IntervalRise;
         bool preciseExRights = false;
         std::optional<std::vector<NamedValue>> range{};
         std::optional<CalcColumnItem> indicator{};
@@ -108,7 +109,7 @@ protected:
     int GetColourIdByName(const QString& name) const override;
     std::vector<std::pair<int, QString>> AnalysisMenu() const override
     {
-        return {{analysis_command::kIntervalSettings, "更改参数设置"}};
+        return {{Command::IntervalReport, "更改参数设置"}};
     }
     /// Ordered by its measure, the columns are four characters wider than their headings.
     int HeadingRoomChars() const override { return GetKindColumn() >= 0 ? 4 : 1; }
@@ -129,9 +130,9 @@ protected:
     void ShowSummary() override;
     std::vector<std::pair<int, QString>> AnalysisMenu() const override
     {
-        return {{analysis_command::kAddAnalysisIndicator, "添加分析指标"},
-                {analysis_command::kChangeSettings, "更改分析指标"},
-                {analysis_command::kTimeAndRange, "时间股票设置"}};
+        return {{Command::AddAnalysisIndicator, "添加分析指标"},
+                {Command::ChooseCategory, "更改分析指标"},
+                {Command::TimeAndRange, "时间股票设置"}};
     }
 };
 

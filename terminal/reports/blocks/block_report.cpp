@@ -5,6 +5,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/language/scanner.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "grid/columns/column_registry.h"
@@ -20,8 +21,6 @@
 
 namespace kav {
 namespace {
-
-using namespace block_report_command;
 
 constexpr char kSource[] = "GridBlockReport";
 constexpr char kCaption[] = "报表分析提示";
@@ -101,7 +100,7 @@ void CGridBlockReport::SetCategoryName(const QString& name)
 
 void CGridBlockReport::Start(int command)
 {
-    if (command != kOpen && command != kRecalculate)
+    if (command != Command::Open && command != Command::HotBlockReport)
         return;
     m_analysisKind = command;
     StartBlockUpdate();
@@ -183,18 +182,18 @@ void CGridBlockReport::Recalculate()
 void CGridBlockReport::RefreshBlockReport()
 {
     const bool online = IsOnline();
-    if (m_analysisKind == kRecalculate && !online) {
+    if (m_analysisKind == Command::HotBlockReport && !online) {
         Stop();
         Warn(this, "对不起，只有在线的情况下才能运行此功能！");
         return ShowStore();
     }
-    if (m_analysisKind != kRecalculate) {
+    if (m_analysisKind != Command::HotBlockReport) {
         if (!m_loaded)
             OpenFrom();
         if (m_store.IsValid() || !online)
             return ShowStore();
     }
-    m_analysisKind = kOpen;
+    m_analysisKind = Command::Open;
     if (GetExclusiveStock(GetBlockData().blocks).empty())
         return ShowStore();
     m_waitingForQuotes = true;
@@ -248,7 +247,7 @@ void CGridBlockReport::OnNowData(const Answer& answer)
         Log("打开热门板块行情日志文件错误");
     GetBlockData().nowData = std::move(*quotes);
     ClearResults(true, true);
-    StartRun(kOpen);
+    StartRun(Command::Open);
 }
 
 void CGridBlockReport::OnQuoteTimeout()
@@ -262,7 +261,7 @@ void CGridBlockReport::OnQuoteTimeout()
 std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcRequest& /*asked*/)
 {
     const BlockData& data = GetBlockData();
-    if ((command != kOpen && command != kRecalculate) || data.blocks.empty() || data.nowData.empty())
+    if ((command != Command::Open && command != Command::HotBlockReport) || data.blocks.empty() || data.nowData.empty())
         return std::nullopt;
     CalcRequest request{.flags = quint16((m_kindWord & kCalcLocalReadOption) | kCalcBlockReport)};
     CalcColumns columns;
@@ -379,7 +378,7 @@ void CGridBlockReport::RecalculateWithoutCategory()
     // Posted, so that a run that the caller starts right after the page opened goes first.
     QTimer::singleShot(0, this, [this] {
         if (!HasCurrentCategory() && !IsUpdating() && !m_waitingForQuotes && !IsRunning() && IsOnline())
-            Start(kRecalculate);
+            Start(Command::HotBlockReport);
     });
 }
 
@@ -493,10 +492,10 @@ void CGridBlockReport::SortByColumnId(int columnId)
 
 std::vector<std::pair<int, QString>> CGridBlockReport::AnalysisMenu() const
 {
-    return {{kRecalculate, "重新计算"},
-            {kChooseCategory, "选择股票分类"},
-            {kOpenLeadingRiser, "打开领涨股票"},
-            {kOpenLeadingFaller, "打开领跌股票"}};
+    return {{Command::HotBlockReport, "重新计算"},
+            {Command::ChooseCategory, "选择股票分类"},
+            {Command::OpenLeadingRiser, "打开领涨股票"},
+            {Command::OpenLeadingFaller, "打开领跌股票"}};
 }
 
 const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const
@@ -510,23 +509,23 @@ const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const
 
 int CGridBlockReport::OnAnalysisCommand(int commandId)
 {
-    if (commandId == kOpenLeadingRiser || commandId == kOpenLeadingFaller) {
-        if (const StockRecord* stock = FindLeadingStock(commandId == kOpenLeadingRiser))
+    if (commandId == Command::OpenLeadingRiser || commandId == Command::OpenLeadingFaller) {
+        if (const StockRecord* stock = FindLeadingStock(commandId == Command::OpenLeadingRiser))
             emit StockActivated(*stock);
         return 1;
     }
     if (CGridReportAnalysisBase::OnAnalysisCommand(commandId) < 0)
         return -1;
-    if (commandId == kChooseCategory)
+    if (commandId == Command::ChooseCategory)
         ChooseCategory();
-    else if (commandId == kRecalculate)
-        Start(kRecalculate);
+    else if (commandId == Command::HotBlockReport)
+        Start(Command::HotBlockReport);
     return 1;
 }
 
 void CGridBlockReport::ChooseCategory()
 {
-    if (!ChooserHook() || CGridReportAnalysisBase::OnAnalysisCommand(kChooseCategory) < 0)
+    if (!ChooserHook() || CGridReportAnalysisBase::OnAnalysisCommand(Command::ChooseCategory) < 0)
         return;
     QStringList categories{kAllSystemBlocks};
     categories << GetBlockData().categories;

@@ -12,15 +12,6 @@
 
 namespace kav {
 
-/// The commands of the hot-block report.
-namespace block_report_command {
-inline constexpr int kRecalculate = 29872;       ///< "重新计算": always asks for fresh quotes, online only
-inline constexpr int kOpen = 29896;              ///< shows the stored result when it is fresh, else asks
-inline constexpr int kChooseCategory = 29931;    ///< "选择股票分类"
-inline constexpr int kOpenLeadingRiser = 29945;  ///< "打开领涨股票"
-inline constexpr int kOpenLeadingFaller = 29946; ///< "打开领跌股票"
-} // namespace block_report_command
-
 /// The hot-block report ("热门板块分析"): the blocks of a category ranked by ten figures of their members' quotes.
 /// A run reads the blocks anew, then shows the stored result of the last hour, or asks for the quotes of every member
 /// in one request and has the calculation thread compute the figures; a complete run is stored.

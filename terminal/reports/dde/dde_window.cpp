@@ -9,6 +9,8 @@
 namespace kav {
 namespace {
 
+constexpr QColor kStripBackground(0x20, 0x20, 0x20);
+
 enum Family { kNone = 0, kAHFamily, kDdeFamily, kBlockIndexFamily, kBlockStockFamily };
 
 CQXGridTable* MakeGrid(int family)
@@ -68,7 +70,7 @@ CDdeTableWnd::CDdeTableWnd(QWidget* parent, CQXGridTable* grid)
     layout->addWidget(m_days);
     layout->addStretch(1);
     m_strip->setAutoFillBackground(true);
-    m_strip->setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+    m_strip->setPalette(QPalette(kStripBackground));
     for (QToolButton* button : {m_chart, m_days}) {
         button->setAutoRaise(true);
         button->setStyleSheet("QToolButton { color: #FFFFFF; } QToolButton:hover { color: #FFFF00; }");

@@ -3,10 +3,10 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
 #include "foundation/time/dates.h"
 #include "grid/control/cell_text.h"
-#include "reports/commands.h"
 #include "uikit/dialogs/date_dialog.h"
 
 #include <QContextMenuEvent>
@@ -228,7 +228,7 @@ void CGridHisBuySellOrder::contextMenuEvent(QContextMenuEvent* event)
 void CGridHisBuySellOrder::Leave()
 {
     if (!CancelSort() && GetChildFrame())
-        GetChildFrame()->RunGridCommand(GridFrame::kEscapeCommand);
+        GetChildFrame()->RunGridCommand(Command::Back);
 }
 
 void CGridHisBuySellOrder::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/hongkong/hk_static.h"
 #include "foundation/system/run_log.h"
 #include "platform/gui/commands.h"
@@ -281,8 +282,7 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
 
 void CGridBuySellOrder::mouseDoubleClickEvent(QMouseEvent*)
 {
-    constexpr CommandId kOrderBookDetail = 26233;
-    PostCommand(this, kOrderBookDetail);
+    PostCommand(this, Command::OrderBookDetail);
 }
 
 std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)

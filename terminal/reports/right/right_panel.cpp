@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "foundation/commands/command_id.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,8 +10,6 @@
 namespace kav {
 namespace {
 
-constexpr int kFirstTabCommand = 40040;
-constexpr int kLastTabCommand = 40046;
 constexpr int kGridTop = 2;
 
 } // namespace
@@ -123,7 +122,7 @@ void CDefRightBase::SetStock(const StockRecord& stock)
 
 bool CDefRightBase::OnPanelCommand(int command, const StockRecord* stock)
 {
-    if (command < kFirstTabCommand || command > kLastTabCommand || !stock)
+    if (command < Command::FirstRightPanelTab || command > Command::LastRightPanelTab || !stock)
         return false;
     SetStock(*stock);
     return true;

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/commands/command_id.h"
 #include "trend/figures/line_figures.h"
 #include "trend/figures/price_figures.h"
 #include "trend/figures/volume_figure.h"
@@ -113,10 +114,10 @@ void CCutMajorIndexTrend::ShowDays(int extraDays)
 
 bool CCutMajorIndexTrend::OnCommand(CommandId command, int)
 {
-    const bool dayCount = command >= TrendCommand::TwoDays && command <= TrendCommand::TwelveDays;
-    if (!dayCount && command != TrendCommand::TodayOnly)
+    const bool dayCount = command >= Command::FirstMultiDayTrend && command <= Command::LastMultiDayTrend;
+    if (!dayCount && command != Command::SingleDayTrend)
         return false;
-    ShowDays(dayCount ? command - TrendCommand::TwoDays + 1 : 0);
+    ShowDays(dayCount ? command - Command::FirstMultiDayTrend + 1 : 0);
     return true;
 }
 

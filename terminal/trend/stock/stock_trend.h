@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/commands/command_id.h"
 #include "foundation/pages/page_param.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
@@ -69,7 +70,7 @@ public:
     /// A right drag over today's minutes marks a range, for which "阶段统计" is offered.
     bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnRButtonUp(const MouseEvent& event, CQXView* view) override;
-    /// An argument equal to TrendCommand::FixedPercentScale only asks whether that scale is on.
+    /// An argument equal to Command::FixedPercentScale only asks whether that scale is on.
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
     void PrepareContextMenu(MenuItems& menu) override;

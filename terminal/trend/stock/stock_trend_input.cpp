@@ -1,4 +1,5 @@
 // Keys, commands and menus of the stock's intraday panel.
+#include "foundation/commands/command_id.h"
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/view/main_host.h"
@@ -71,8 +72,7 @@ bool CCutStockTrend::OnPagingKey(const KeyEvent& event)
 {
     if (TestStyle(PanelStyle::History)) {
         CWekMainHost* host = GetMainHost(View());
-        return host &&
-               host->OnHostCommand(event.key == VirtualKey::PageUp ? TrendCommand::PreviousDay : TrendCommand::NextDay);
+        return host && host->OnHostCommand(event.key == VirtualKey::PageUp ? Command::PreviousDay : Command::NextDay);
     }
     const StockRecord* stock = StockForPagingKey(event);
     if (!stock)
@@ -137,9 +137,9 @@ void CCutStockTrend::OpenDetailPage(PageKind kind)
 
 bool CCutStockTrend::OnCommand(CommandId command, int argument)
 {
-    const bool dayCount = command >= TrendCommand::TwoDays && command <= TrendCommand::TwelveDays;
-    if (dayCount || command == TrendCommand::TodayOnly) {
-        ShowDays(dayCount ? command - TrendCommand::TwoDays + 1 : 0);
+    const bool dayCount = command >= Command::FirstMultiDayTrend && command <= Command::LastMultiDayTrend;
+    if (dayCount || command == Command::SingleDayTrend) {
+        ShowDays(dayCount ? command - Command::FirstMultiDayTrend + 1 : 0);
         return true;
     }
     for (const auto& [kindCommand, kind] : kKindCommands) {
@@ -149,21 +149,21 @@ bool CCutStockTrend::OnCommand(CommandId command, int argument)
         }
     }
     switch (command) {
-    case TrendCommand::FixedPercentScale:
+    case Command::FixedPercentScale:
         if (argument == command)
             return m_scale.GetMode() == TrendScale::Mode::FixedPercent;
         m_scale.SetTrendScaleMode(TrendScale::Mode::FixedPercent);
         UpdateFigures();
         return true;
-    case TrendCommand::RemoveOverlays: RemoveOverlays(true); return true;
-    case TrendCommand::RemoveSelectedOverlay:
+    case Command::DeleteOverlays: RemoveOverlays(true); return true;
+    case Command::DeleteFigure:
         if (const auto selected = std::ranges::find_if(m_overlays, &CDrawTOverlayTrend::IsSelectedOverlay);
             selected != m_overlays.end()) {
             RemoveOverlay(*selected);
             RequestData();
         }
         return true;
-    case TrendCommand::IntervalStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
+    case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
     default: return false;
     }
 }
@@ -187,7 +187,7 @@ bool CCutStockTrend::OfferRange(int firstSlot, int lastSlot, QPoint at)
     if (!View() || TestStyle(kOtherThanToday))
         return false;
     m_selectedSlots = {firstSlot, lastSlot};
-    View()->TrackPopupMenu({{"阶段统计", TrendCommand::IntervalStatistics}}, at);
+    View()->TrackPopupMenu({{"阶段统计", Command::PhaseStatistics}}, at);
     return true;
 }
 
@@ -214,7 +214,7 @@ bool CCutStockTrend::OnRButtonUp(const MouseEvent& event, CQXView* view)
         return false;
     const auto remove = [self = QPointer(this)] {
         if (self)
-            self->OnCommand(TrendCommand::RemoveSelectedOverlay);
+            self->OnCommand(Command::DeleteFigure);
     };
     view->TrackPopupMenu({{.text = "删除叠加\t(Del键删除所有叠加)", .run = remove}}, event.pos);
     return true;
@@ -238,7 +238,7 @@ MenuItems CCutStockTrend::FundItemMenu()
             items.push_back(item(side + level, id++));
         return SubMenu(title, std::move(items));
     };
-    return {{"返回\tESC", TrendCommand::GoBack},    levels("股份买盘价走势", "买盘价", 12),
+    return {{"返回\tESC", Command::Back},           levels("股份买盘价走势", "买盘价", 12),
             levels("股份卖盘价走势", "卖盘价", 17), levels("ETF 买盘价走势", "买盘价", 2),
             levels("ETF 卖盘价走势", "卖盘价", 7),  SubMenu("IOPV", {item("IOPV曲线", TrendDataItemMap::kIopv)})};
 }
@@ -255,13 +255,13 @@ std::optional<int> CCutStockTrend::GetContextMenuId(QPoint) const
 void CCutStockTrend::PrepareContextMenu(MenuItems& menu)
 {
     if (!IsFutures(m_data.Market()))
-        RemoveMenuItem(menu, TrendCommand::ShowOpenInterest);
+        RemoveMenuItem(menu, Command::OpenInterestTrend);
     for (const auto& [command, kind] : kKindCommands)
         CheckChoice(menu, command, kind == m_kind);
-    CheckChoice(menu, TrendCommand::TodayOnly, m_extraDays == 0);
-    for (CommandId command = TrendCommand::TwoDays; command <= TrendCommand::TwelveDays; ++command)
-        CheckChoice(menu, command, command - TrendCommand::TwoDays + 1 == m_extraDays);
-    if (MenuItem* item = FindMenuItem(menu, TrendCommand::FixedPercentScale))
+    CheckChoice(menu, Command::SingleDayTrend, m_extraDays == 0);
+    for (CommandId command = Command::FirstMultiDayTrend; command <= Command::LastMultiDayTrend; ++command)
+        CheckChoice(menu, command, command - Command::FirstMultiDayTrend + 1 == m_extraDays);
+    if (MenuItem* item = FindMenuItem(menu, Command::FixedPercentScale))
         item->checked = m_scale.GetMode() == TrendScale::Mode::FixedPercent;
 }
 

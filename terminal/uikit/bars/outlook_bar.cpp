@@ -1,5 +1,6 @@
 #include "uikit/bars/outlook_bar.h"
 
+#include "foundation/commands/command_id.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/support/menu.h"
 
@@ -271,13 +272,13 @@ void COrvinCoolOutBarCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     const int index = HitFolder(event->pos());
     CWekMenu menu(this);
-    QAction* open = menu.AppendMenu(OpenFolder, "打开");
+    QAction* open = menu.AppendMenu(Command::OpenFolder, "打开");
     open->setEnabled(index >= 0 && index != m_selected && m_allShown);
-    menu.AppendMenu(ToggleMaximized, m_allShown ? "最大化" : "还原");
+    menu.AppendMenu(Command::ToggleMaximized, m_allShown ? "最大化" : "还原");
     const int chosen = menu.TrackPopupMenu(event->globalPos());
-    if (chosen == OpenFolder)
+    if (chosen == Command::OpenFolder)
         SetSelFolder(index);
-    else if (chosen == ToggleMaximized)
+    else if (chosen == Command::ToggleMaximized)
         ToggleMaximize(index);
 }
 

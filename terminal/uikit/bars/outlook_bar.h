@@ -18,8 +18,6 @@ class COrvinCoolOutBarCtrl : public QWidget {
 public:
     /// The codes of `Notify`.
     enum NotifyCode { ItemClicked = 1, FolderSelected = 5 };
-    /// The commands of the context menu.
-    enum Command { OpenFolder = 65296, ToggleMaximized = 65297 };
     static constexpr int kHeaderHeight = 22;
 
     explicit COrvinCoolOutBarCtrl(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "uikit/buttons/drop_menu_button.h"
 
+#include "foundation/commands/command_id.h"
 #include "uikit/support/color_adjust.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/support/menu.h"
@@ -11,6 +12,10 @@
 
 namespace kav {
 namespace {
+
+constexpr Color kHighlightedCaption = Rgb(255, 0, 0);
+constexpr Color kHoverCaption{0xF0F0F0};
+constexpr QColor kArrowPressed(0xB4, 0xB4, 0xB4);
 
 CDropMenuButton::MenuBuilder& Builder()
 {
@@ -66,12 +71,12 @@ void CDropMenuButton::paintEvent(QPaintEvent*)
     const bool lit = isEnabled() && (m_hover || pressed);
     const Color pen = lit ? gdi.selection : AdjustColor(gdi.face, 20, 0);
     const Color fill = !lit ? pen : pressed ? AdjustColor(gdi.selection, 50, -50) : AdjustColor(gdi.selection, 80, -66);
-    Color caption = m_command == Highlighted ? Rgb(255, 0, 0) : gdi.buttonText;
+    Color caption = m_command == Command::Browser ? kHighlightedCaption : gdi.buttonText;
     if (!isEnabled())
         caption = gdi.greyText;
     else if (pressed)
-        caption = Color(0xF0F0F0);
-    else if (m_hover && m_command != Highlighted)
+        caption = kHoverCaption;
+    else if (m_hover && m_command != Command::Browser)
         caption = kBlack;
 
     QPainter painter(this);
@@ -87,7 +92,7 @@ void CDropMenuButton::paintEvent(QPaintEvent*)
         area.setLeft(picture.right() + 1);
     }
     if (m_hover) {
-        painter.setPen(QColor(0xB4, 0xB4, 0xB4));
+        painter.setPen(kArrowPressed);
         painter.drawText(area.translated(1, 1), kCentred, text());
         painter.setPen(caption.ToQColor());
         painter.drawText(area.translated(-1, -1), kCentred, text());

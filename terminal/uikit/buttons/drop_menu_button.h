@@ -14,17 +14,6 @@ class CDropMenuButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    /// The commands whose buttons drop a menu.
-    enum Command {
-        TrendIndicators = 28775,
-        SwingIndicators = 28776,
-        VolumeIndicators = 28777,
-        AnalysisPeriods = 28778,
-        HongKongRanking = 30049,
-        /// Its caption is red.
-        Highlighted = 28490,
-    };
-
     /// Fills the menu of a command; the frame of the program sets it. A menu left empty is not shown.
     using MenuBuilder = std::function<void(int command, CWekMenu& menu)>;
     static MenuBuilder SetMenuBuilder(MenuBuilder builder);

@@ -1,5 +1,6 @@
 #include "uikit/print/print_frame.h"
 
+#include "foundation/commands/command_id.h"
 #include "uikit/print/print_margins.h"
 
 #include <QCloseEvent>
@@ -47,12 +48,12 @@ CWekPrintWnd::CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> pai
         QAction* item = actions->addAction(text, this, [this, command] { RunCommand(command); });
         item->setData(command);
     };
-    button("打印", Print);
-    button("下一页", NextPage);
-    button("前一页", PreviousPage);
-    button("放大", ZoomIn);
-    button("缩小", ZoomOut);
-    button("关闭", Close);
+    button("打印", Command::PreviewPrint);
+    button("下一页", Command::PreviewNextPage);
+    button("前一页", Command::PreviewPreviousPage);
+    button("放大", Command::PreviewZoomIn);
+    button("缩小", Command::PreviewZoomOut);
+    button("关闭", Command::PreviewClose);
     const int digits = fontMetrics().horizontalAdvance("00000") + 12;
     auto* fields = new QHBoxLayout;
     for (auto [label, field] : {std::pair{"左边距:", m_left}, std::pair{"上边距:", m_top}}) {
@@ -105,15 +106,15 @@ void CWekPrintWnd::StoreFields()
 void CWekPrintWnd::RunCommand(int command)
 {
     switch (command) {
-    case Print:
+    case Command::PreviewPrint:
         emit PrintRequested();
         close();
         break;
-    case NextPage: m_preview->setCurrentPage(m_preview->currentPage() + 1); break;
-    case PreviousPage: m_preview->setCurrentPage(m_preview->currentPage() - 1); break;
-    case ZoomIn: m_preview->zoomIn(); break;
-    case ZoomOut: m_preview->zoomOut(); break;
-    case Close: close(); break;
+    case Command::PreviewNextPage: m_preview->setCurrentPage(m_preview->currentPage() + 1); break;
+    case Command::PreviewPreviousPage: m_preview->setCurrentPage(m_preview->currentPage() - 1); break;
+    case Command::PreviewZoomIn: m_preview->zoomIn(); break;
+    case Command::PreviewZoomOut: m_preview->zoomOut(); break;
+    case Command::PreviewClose: close(); break;
     default: break;
     }
 }

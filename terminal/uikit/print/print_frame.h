@@ -17,16 +17,6 @@ class CWekPrintWnd : public QWidget {
     Q_OBJECT
 
 public:
-    /// The command numbers of the bar, as the menu of the window also has them.
-    enum Command {
-        Close = 58112,
-        NextPage = 58114,
-        PreviousPage = 58115,
-        Print = 58116,
-        ZoomIn = 58117,
-        ZoomOut = 58118,
-    };
-
     /// `paint` draws the pages on the printer. Without `marginsEditable` the margin and title fields are
     /// greyed (information pages print as they are).
     CWekPrintWnd(QPrinter* printer, std::function<void(QPrinter*)> paint, bool marginsEditable = true,

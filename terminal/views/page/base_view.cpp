@@ -4,6 +4,7 @@
 #include "chart/objects/minute_figure.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "platform/gui/printing.h"
 #include "platform/numbers.h"
@@ -11,7 +12,6 @@
 #include "uikit/print/print_frame.h"
 #include "uikit/print/print_margins.h"
 #include "uikit/tabs/cool_tab.h"
-#include "views/commands.h"
 #include "views/page_frame.h"
 
 #include <QBuffer>
@@ -35,11 +35,9 @@ struct DrawingCommand {
 };
 
 constexpr DrawingCommand kDrawingCommands[] = {
-    {PageCommand::ListDrawings, FigureCommand::List},
-    {PageCommand::DrawingProperties, FigureCommand::Properties},
-    {PageCommand::DuplicateDrawing, FigureCommand::Duplicate},
-    {PageCommand::DeleteDrawing, FigureCommand::Delete},
-    {PageCommand::DeleteAllDrawings, FigureCommand::DeleteAll},
+    {Command::ListDrawings, FigureCommand::List},           {Command::DrawingProperties, FigureCommand::Properties},
+    {Command::DuplicateDrawing, FigureCommand::Duplicate},  {Command::DeleteDrawing, FigureCommand::Delete},
+    {Command::DeleteAllDrawings, FigureCommand::DeleteAll},
 };
 
 /// The one figure whose drawings are kept in a file.
@@ -57,9 +55,9 @@ bool IsShown(const QWidget* bar)
 
 CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
 {
-    m_commands.AddRange(PageCommand::Print, PageCommand::PrintDirect, {.run = [this](CommandId) { OnFilePrint(); }});
-    m_commands.Add(PageCommand::PrintPreview, {.run = [this] { OnFilePrintPreview(); }});
-    m_commands.AddRange(PageCommand::FirstLineTool, PageCommand::LastLineTool,
+    m_commands.AddRange(Command::Print, Command::PrintDirect, {.run = [this](CommandId) { OnFilePrint(); }});
+    m_commands.Add(Command::PrintPreview, {.run = [this] { OnFilePrintPreview(); }});
+    m_commands.AddRange(Command::FirstLineTool, Command::LastLineTool,
                         {.run = [this](CommandId tool) { SelectDrawTool(tool); },
                          .enabled = [this](CommandId) { return GetCurrentPanel() != nullptr; },
                          .available = [](CommandId) { return HasLineToolFactory(); }});
@@ -69,20 +67,20 @@ CQXBaseView::CQXBaseView(QWidget* parent) : ChartWidget(parent)
                                     .available = HasLineToolFactory});
     }
     const auto useDrawingFile = [this](CommandId command) {
-        const bool save = command == PageCommand::SaveDrawings;
+        const bool save = command == Command::SaveDrawings;
         if (!save)
             RunFigureCommand(FigureCommand::DeleteAll);
         CQXMinuteFigure* figure = FindMainFigure(GetCurrentPanel());
         if (figure && !figure->SaveDrawings(GetCurrentStock(), save) && save)
             ShowMessage("画线未能保存。");
     };
-    m_commands.AddRange(PageCommand::SaveDrawings, PageCommand::RevertDrawings,
+    m_commands.AddRange(Command::SaveDrawings, Command::RevertDrawings,
                         {.run = useDrawingFile,
                          .enabled = [this](CommandId) { return FindMainFigure(GetCurrentPanel()) != nullptr; },
                          .available = [](CommandId) { return HasLineToolFactory(); }});
     // Drawings are kept only by saving them: the save button tells that a change of stock would lose some.
-    m_commands.Add(PageCommand::SaveDrawings,
-                   {.run = [useDrawingFile] { useDrawingFile(PageCommand::SaveDrawings); },
+    m_commands.Add(Command::SaveDrawings,
+                   {.run = [useDrawingFile] { useDrawingFile(Command::SaveDrawings); },
                     .enabled = [this] { return FindMainFigure(GetCurrentPanel()) != nullptr; },
                     .update =
                         [this](CommandState& state) {
@@ -185,7 +183,7 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         // The title and the footer are drawn for the paper already: black stays black.
         CQXDC dc(painter);
         const CanvasState state(dc);
-        dc.SetTextColor(Rgb(0, 0, 0));
+        dc.SetTextColor(kBlack);
         dc.SelectFont(SchemeFont(FontId::PrintTitle));
         const int line = dc.GetTextExtent("页").height();
         const Rect header{area.left, area.top, area.right, area.top + 2 * line};
@@ -193,8 +191,8 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
         // A line of the printer's own resolution would be lost in the small picture of the preview.
         const int rule = std::max(1, line / 16);
-        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, Rgb(0, 0, 0));
-        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, Rgb(0, 0, 0));
+        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, kBlack);
+        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, kBlack);
         dc.SelectFont(SchemeFont(FontId::PrintFooter));
         dc.DrawText(GetPrintFooter(1, 1), footer, kTextLeft);
         dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);

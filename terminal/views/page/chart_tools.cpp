@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
+#include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
@@ -103,7 +104,7 @@ ExportChooser& ExportChooserHook()
 
 CCutTechAnalysis::ScrollCode ScrollCodeOf(CommandId command)
 {
-    return CCutTechAnalysis::ScrollCode(command - ChartToolCommand::FirstPan);
+    return CCutTechAnalysis::ScrollCode(command - Command::PanLeft);
 }
 
 } // namespace
@@ -164,20 +165,19 @@ ExportChooser SetExportChooser(ExportChooser chooser)
 
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
 {
-    using namespace ChartToolCommand;
-    commands.AddRange(FirstPan, LastPan,
+    commands.AddRange(Command::PanLeft, Command::LastPan,
                       {.run = [&page](CommandId id) { page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id)); },
                        .enabled = [&page](CommandId) { return page.GetTechAnalysis() != nullptr; }});
-    commands.Add(ToggleMagnifier, {.run =
-                                       [&page] {
-                                           MagnifierEnabled() = !MagnifierEnabled();
-                                           page.update();
-                                       },
-                                   .checked = [] { return MagnifierEnabled(); }});
-    commands.Add(OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
-                                .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
-    commands.Add(ExportChart, {.run = [&page] { ExportToChosenFile(page); },
-                               .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
+    commands.Add(Command::ToggleMagnifier, {.run =
+                                                [&page] {
+                                                    MagnifierEnabled() = !MagnifierEnabled();
+                                                    page.update();
+                                                },
+                                            .checked = [] { return MagnifierEnabled(); }});
+    commands.Add(Command::OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
+                                         .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
+    commands.Add(Command::ExportChart, {.run = [&page] { ExportToChosenFile(page); },
+                                        .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
 }
 
 } // namespace kav

@@ -12,16 +12,6 @@ class CommandMap;
 class CViewCutPage;
 struct StockRecord;
 
-namespace ChartToolCommand {
-enum : CommandId {
-    ToggleMagnifier = 27193,
-    FirstPan = 28782, ///< in the order of CCutTechAnalysis::ScrollCode
-    LastPan = 28789,
-    OverlayStock = 29879,
-    ExportChart = 30040,
-};
-} // namespace ChartToolCommand
-
 /// The commands that pan and stretch the page's chart, lay a stock over it and export it.
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page);
 

@@ -35,7 +35,7 @@ struct PageRecord {
 /// the other pages. The work is divided among PageSwitcher, PageKeys, PageMenus and ReportHosts.
 ///
 /// A frame calls OnInitialUpdate once, then ShowPage or OpenDefaultPage; RequestData when the user comes
-/// back to the page; OnCommData with every answer. It offers commands (see PageCommand), the keyboard
+/// back to the page; OnCommData with every answer. It offers commands (see Command), the keyboard
 /// wizard's choices and formula updates to the page before it acts on them itself.
 class CViewCutPage : public CQXBaseView,
                      public GridPage,

@@ -3,17 +3,16 @@
 #include "views/page/cut_page.h"
 #include "views/pages/history_window.h"
 
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_properties.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
 #include "reports/detail/detail_window.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
-#include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
@@ -30,8 +29,6 @@
 
 namespace kav {
 namespace {
-
-constexpr CommandId kLastChartKind = 28731;
 
 CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
 {
@@ -53,12 +50,12 @@ CViewCutPage::CustomStockRemover& CustomStockRemoverHook()
 
 Period PeriodOfCommand(CommandId id)
 {
-    return static_cast<Period>(id - PageCommand::FirstPeriod + 1);
+    return static_cast<Period>(id - Command::FirstPeriod + 1);
 }
 
 PageKind IndexViewOfCommand(CommandId id)
 {
-    return static_cast<PageKind>(static_cast<int>(PageKind::IndexTrend) + id - PageCommand::FirstIndexView);
+    return static_cast<PageKind>(static_cast<int>(PageKind::IndexTrend) + id - Command::FirstIndexView);
 }
 
 std::optional<PageParam> MarketPageOf(const CViewCutPage& view, CommandId command)
@@ -111,20 +108,20 @@ bool CViewCutPage::UpdateCommand(CommandState& state)
 
 bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
-    if (command == KLineCommand::SwitchToTrend)
-        return RunCommand(PageCommand::TrendPage);
-    if (command == KLineCommand::HistoryTrend)
+    if (command == Command::SwitchToTrend)
+        return RunCommand(Command::TrendPage);
+    if (command == Command::HistoryTrend)
         return data.stock && ShowHistoryDay(*data.stock, data.value);
-    if (command == KLineCommand::IntervalStatistics) {
+    if (command == Command::PhaseStatistics) {
         if (IntervalStatsOpenerHook())
             IntervalStatsOpenerHook()(*this);
         return true;
     }
     // What a panel asks of its page must not come back to the panel as a command.
-    const bool isPanelsOwn = command >= PageCommand::FirstFigureCommand && command <= PageCommand::LastFigureCommand;
-    if (command == PageCommand::ListDrawings)
+    const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
+    if (command == Command::ListDrawings)
         return ShowLineToolList(data.source, this);
-    if (command == KLineCommand::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
+    if (command == Command::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
         DataMaintainOpenerHook()(*this);
         return true;
     }
@@ -145,42 +142,42 @@ void CViewCutPage::HideHistoryWindow()
 
 void CViewCutPage::AddSwitchCommands()
 {
-    using namespace PageCommand;
     CommandMap& commands = Commands();
     const auto hasStock = [this] { return GetCurrentStock() != nullptr; };
     const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPage(nullptr, id); };
 
-    commands.Add(TechPage, {.run = [this] { m_switcher->ShowTechPage(); }, .enabled = hasStock});
-    for (const CommandId id : {TrendPage, TickChart, SingleDayTrend})
+    commands.Add(Command::TechPage, {.run = [this] { m_switcher->ShowTechPage(); }, .enabled = hasStock});
+    for (const CommandId id : {Command::TrendPage, Command::TickChart, Command::SingleDayTrend})
         commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
-    commands.AddRange(FirstMultiDayTrend, LastMultiDayTrend, {.run = showTrend});
+    commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend});
     // Shown once the program has the star field and the Gann charts to draw them.
-    commands.Add(StarField, {.run = [this] { m_switcher->ShowSpecialChart(StarField); },
-                             .enabled = hasStock,
-                             .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
+    commands.Add(Command::StarField, {.run = [this] { m_switcher->ShowSpecialChart(Command::StarField); },
+                                      .enabled = hasStock,
+                                      .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     commands.AddRange(
-        FirstStarFieldCommand, LastStarFieldCommand,
+        Command::StarFieldPrice, Command::LastStarFieldCommand,
         {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
          .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
-    commands.AddRange(FirstGannChart, LastGannChart,
+    commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
-    commands.Add(FinanceFigures, {.run = [this] { ShowFinanceFigurePage(); },
-                                  .enabled =
-                                      [this] {
-                                          const StockRecord* stock = GetCurrentStock();
-                                          return stock && IsDomestic(stock->stockCode.marketType) &&
-                                                 !stock->stockCode.IsIndex();
-                                      },
-                                  .available = [] { return !GetViewClassName(ViewId::FinanceFigures).isEmpty(); }});
-    commands.Add(GannParameters,
-                 {.run = [this] { GetCurrentPanel()->OnCommand(GannParameters); },
+    commands.Add(Command::FinanceFigures,
+                 {.run = [this] { ShowFinanceFigurePage(); },
+                  .enabled =
+                      [this] {
+                          const StockRecord* stock = GetCurrentStock();
+                          return stock && IsDomestic(stock->stockCode.marketType) && !stock->stockCode.IsIndex();
+                      },
+                  .available = [] { return !GetViewClassName(ViewId::FinanceFigures).isEmpty(); }});
+    commands.Add(Command::GannParameters,
+                 {.run = [this] { GetCurrentPanel()->OnCommand(Command::GannParameters); },
                   .available = [this] { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::Gann); }});
-    commands.AddRange(FirstPeriod, LastPeriod,
+    commands.AddRange(Command::FirstPeriod, Command::LastPeriod,
                       {.run =
                            [this](CommandId id) {
-                               if (id == MultiPeriod && MultiPeriodPromptHook() && !MultiPeriodPromptHook()(this))
+                               if (id == Command::MultiPeriod && MultiPeriodPromptHook() &&
+                                   !MultiPeriodPromptHook()(this))
                                    return;
                                m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id));
                            },
@@ -188,10 +185,10 @@ void CViewCutPage::AddSwitchCommands()
                            [this](CommandId id) {
                                return GetTechAnalysis() && GetTechAnalysis()->GetPeriod() == PeriodOfCommand(id);
                            }});
-    commands.AddRange(FirstIndexView, LastIndexView,
+    commands.AddRange(Command::FirstIndexView, Command::LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    for (const auto& [id, key] : {std::pair(TradeDetail, Qt::Key_F1), {PriceTable, Qt::Key_F2}}) {
+    for (const auto& [id, key] : {std::pair(Command::TradeDetail, Qt::Key_F1), {Command::PriceTable, Qt::Key_F2}}) {
         commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
                           .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
     }
@@ -202,15 +199,18 @@ void CViewCutPage::AddSwitchCommands()
             return std::nullopt;
         return page;
     };
-    commands.Add(OrderBookDetail, {.run =
-                                       [this, orderBookPage] {
-                                           if (const std::optional<PageParam> page = orderBookPage())
-                                               m_switcher->Open(*page);
-                                       },
-                                   .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
-    commands.Add(MultiStockChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
-    commands.Add(MultiPeriodChart, {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
-    commands.Add(Back, {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
+    commands.Add(Command::OrderBookDetail, {.run =
+                                                [this, orderBookPage] {
+                                                    if (const std::optional<PageParam> page = orderBookPage())
+                                                        m_switcher->Open(*page);
+                                                },
+                                            .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
+    commands.Add(Command::MultiStockChart,
+                 {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+    commands.Add(Command::MultiPeriodChart,
+                 {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+    commands.Add(Command::Back,
+                 {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
 
 void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
@@ -222,49 +222,48 @@ void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
 
 void CViewCutPage::AddPanelCommands()
 {
-    using namespace PageCommand;
     CommandMap& commands = Commands();
     const auto hasColumn = [this] { return GetPartnerView() != nullptr; };
-    for (const CommandId id : {ToggleRightPanel, ToggleTrendLink}) {
+    for (const CommandId id : {Command::ToggleRightPanel, Command::ToggleTrendLink}) {
         commands.Add(id, {.run = [this] { ToggleRightColumn(); },
                           .checked = [this] { return !GetPartnerView()->isHidden(); },
                           .available = hasColumn});
     }
-    commands.AddRange(FirstRightTab, LastRightTab,
+    commands.AddRange(Command::FirstRightTab, Command::LastRightTab,
                       {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
                        .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
                        .available = [=](CommandId) { return hasColumn(); }});
-    commands.Add(AutoPageDown, {.run = [this] { EnableAutoPageTimer(!m_autoPageTimer.isActive()); },
-                                .checked = [this] { return m_autoPageTimer.isActive(); },
-                                .available = [this] { return GetCurrentPanel() != nullptr; }});
+    commands.Add(Command::AutoPageDown, {.run = [this] { EnableAutoPageTimer(!m_autoPageTimer.isActive()); },
+                                         .checked = [this] { return m_autoPageTimer.isActive(); },
+                                         .available = [this] { return GetCurrentPanel() != nullptr; }});
 
-    commands.AddRange(CandleChart, kLastChartKind,
+    commands.AddRange(Command::CandleChart, Command::LastChartKind,
                       {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
                        // Deleting the bars and editing them are plain commands within the range: only the kinds
                        // of the chart carry a mark.
                        .update =
                            [this](CommandState& state) {
-                               if (state.id != KLineCommand::ModifyData && state.id != KLineCommand::ToggleBars)
+                               if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
-    commands.AddRange(FirstCommonIndicator, LastCommonIndicator, {.run = [this](CommandId id) {
+    commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
                           if (CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis())
                               chart->OnCommand(id);
                       }});
-    commands.AddRange(FirstIndicatorLayout, LastIndicatorLayout, {.run = [this](CommandId id) {
+    commands.AddRange(Command::FirstIndicatorLayout, Command::LastIndicatorLayout, {.run = [this](CommandId id) {
                           OnDragTechUnion(
-                              ReadIndicatorLayout(GetIndicatorLayoutNames().value(id - FirstIndicatorLayout)));
+                              ReadIndicatorLayout(GetIndicatorLayoutNames().value(id - Command::FirstIndicatorLayout)));
                       }});
     commands.AddRange(
-        FirstMaGroup, LastMaGroup,
-        {.run = [this](CommandId id) { OnDragFormula(DragKind::Formula, *FindMaGroup(id - FirstMaGroup)); },
+        Command::FirstMaGroup, Command::LastMaGroup,
+        {.run = [this](CommandId id) { OnDragFormula(DragKind::Formula, *FindMaGroup(id - Command::FirstMaGroup)); },
          .checked =
              [this](CommandId id) {
                  return GetTechAnalysis() &&
-                        GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - FirstMaGroup)->name);
+                        GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - Command::FirstMaGroup)->name);
              },
-         .available = [](CommandId id) { return FindMaGroup(id - FirstMaGroup) != nullptr; }});
+         .available = [](CommandId id) { return FindMaGroup(id - Command::FirstMaGroup) != nullptr; }});
 
     const auto setTrendDisplay = [this](CommandId id) {
         if (TestPanelStyle(PanelStyle::TickChart))
@@ -272,26 +271,27 @@ void CViewCutPage::AddPanelCommands()
         else
             GetCurrentPanel()->OnCommand(id);
     };
-    commands.AddRange(PlainTrend, OpenInterestTrend, {.run = setTrendDisplay, .available = [this](CommandId) {
-                                                          return GetCurrentPanel() && !GetTechAnalysis();
-                                                      }});
-    commands.AddRange(BigOrderVolumeTrend, RetailCountTrend,
+    commands.AddRange(
+        Command::PlainTrend, Command::OpenInterestTrend,
+        {.run = setTrendDisplay, .available = [this](CommandId) { return GetCurrentPanel() && !GetTechAnalysis(); }});
+    commands.AddRange(Command::BigOrderVolumeTrend, Command::RetailCountTrend,
                       {.run = setTrendDisplay, .available = [this](CommandId) { return GetStockTrend() != nullptr; }});
-    commands.Add(BigOrderBbdTrend, {.run = [this] { GetCurrentPanel()->OnCommand(BigOrderBbdTrend); },
-                                    .available = [this] { return IsCurrentPanel(GetPanel(PanelSlot::Level2Trend)); }});
-    commands.Add(TrendCommand::FixedPercentScale,
-                 {.run = [this] { GetStockTrend()->OnCommand(TrendCommand::FixedPercentScale); },
+    commands.Add(Command::BigOrderBbdTrend,
+                 {.run = [this] { GetCurrentPanel()->OnCommand(Command::BigOrderBbdTrend); },
+                  .available = [this] { return IsCurrentPanel(GetPanel(PanelSlot::Level2Trend)); }});
+    commands.Add(Command::FixedPercentScale,
+                 {.run = [this] { GetStockTrend()->OnCommand(Command::FixedPercentScale); },
                   .checked = [this] { return GetStockTrend()->GetScale().GetMode() == TrendScale::Mode::FixedPercent; },
                   .available = [this] { return GetStockTrend() != nullptr; }});
-    commands.Add(TrendCommand::RemoveOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
-                                                .enabled = [this] { return GetStockTrend()->HasOverlays(); },
-                                                .available = [this] { return GetStockTrend() != nullptr; }});
-    commands.Add(PanChart, {.run = [this] { TogglePan(); },
-                            .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
-                            .available = [this] { return GetTechAnalysis() != nullptr; }});
-    AddPanelRange(FirstPanelCommand, LastPanelCommand);
-    AddPanelRange(FirstFigureCommand, LastFigureCommand);
-    AddPanelRange(ZoomIn, ZoomOut);
+    commands.Add(Command::DeleteOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
+                                           .enabled = [this] { return GetStockTrend()->HasOverlays(); },
+                                           .available = [this] { return GetStockTrend() != nullptr; }});
+    commands.Add(Command::PanChart, {.run = [this] { TogglePan(); },
+                                     .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
+                                     .available = [this] { return GetTechAnalysis() != nullptr; }});
+    AddPanelRange(Command::FirstPanelCommand, Command::LastPanelCommand);
+    AddPanelRange(Command::FirstFigureCommand, Command::ToggleIndicators);
+    AddPanelRange(Command::ZoomIn, Command::ZoomOut);
     AddChartToolCommands(commands, *this);
 }
 
@@ -319,20 +319,20 @@ void CViewCutPage::ToggleRightColumn()
 
 void CViewCutPage::AddReportCommands()
 {
-    using namespace PageCommand;
     CommandMap& commands = Commands();
-    commands.AddRange(FirstMarket, LastMarket,
+    commands.AddRange(Command::FirstMarket, Command::LastMarket,
                       {.run = [this](CommandId id) { OnMarketCommand(id); },
                        .available =
                            [this](CommandId id) {
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
-    commands.Add(WorldIndexReport, {.run = [this] { ShowWorldIndexes(); }});
-    commands.Add(AllHongKongReport, {.run = [this] { ShowAllHongKongStocks(); }});
-    commands.Add(DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
-    commands.Add(RemoveFromBlock, {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
-                                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
+    commands.Add(Command::WorldIndexes, {.run = [this] { ShowWorldIndexes(); }});
+    commands.Add(Command::AllHongKongStocks, {.run = [this] { ShowAllHongKongStocks(); }});
+    commands.Add(Command::DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
+    commands.Add(Command::RemoveFromBlock,
+                 {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
+                  .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
 }
 
 bool CViewCutPage::OnMarketCommand(CommandId command)
@@ -343,12 +343,12 @@ bool CViewCutPage::OnMarketCommand(CommandId command)
 
 bool CViewCutPage::ShowWorldIndexes()
 {
-    return OnMarketCommand(PageCommand::WorldIndexReport);
+    return OnMarketCommand(Command::WorldIndexes);
 }
 
 bool CViewCutPage::ShowAllHongKongStocks()
 {
-    return OnMarketCommand(PageCommand::AllHongKongReport);
+    return OnMarketCommand(Command::AllHongKongStocks);
 }
 
 void CViewCutPage::RemoveStockFromBlock(const QString& block)

@@ -4,9 +4,9 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
-#include "views/commands.h"
 #include "views/page/page_params.h"
 
 #include <algorithm>
@@ -25,12 +25,12 @@ struct CommandRange {
 
 constexpr CommandRange kAllMarkets{26221, 26226};
 constexpr CommandRange kMarketTabs{26229, 26232};
-constexpr CommandRange kUserBlocks{PageCommand::FirstUserBlock, 26256};
-constexpr CommandRange kSystemBlocks{PageCommand::FirstSystemBlock, 26564};
+constexpr CommandRange kUserBlocks{Command::FirstUserBlock, 26256};
+constexpr CommandRange kSystemBlocks{Command::FirstSystemBlock, 26564};
 constexpr CommandRange kSubtypes{26576, 27037};
 constexpr CommandRange kSpecialClasses{27038, 27107};
-constexpr CommandRange kBlockIndexTypes{PageCommand::FirstBlockIndexType, 27219};
-constexpr CommandRange kRankings{27321, PageCommand::CompositeRanking};
+constexpr CommandRange kBlockIndexTypes{Command::FirstBlockIndexType, 27219};
+constexpr CommandRange kRankings{27321, Command::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;
 constexpr quint32 kCompositeReportFlags = 0x804A;
@@ -45,7 +45,6 @@ constexpr Alias kSecondSet[] = {
     {{27475, 27495}, 26236}, {{27496, 27796}, 26264}, {{27797, 27817}, 26576}, {{27818, 27868}, 26637}};
 /// The composite rankings of the sub-types.
 constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, 27933}, 26717}};
-constexpr CommandId kShenzhenComposite = 27124;
 
 const std::map<CommandId, MarketType> kFixedMarkets{{26202, 0x1100}, {26203, 0x1101}, {26204, 0x1102}, {26205, 0x1104},
                                                     {26206, 0x1105}, {26207, 0x1103}, {26211, 0x1200}, {26212, 0x1201},
@@ -109,8 +108,9 @@ std::optional<PageParam> BlockPage(const QString& name, const PageParam& current
 
 std::optional<PageParam> CompositePage(CommandId command, CommandId subtypeCommand)
 {
-    const std::optional<MarketType> market =
-        command == kShenzhenComposite ? kMarketShenzhen | kSubtypeAShare : FindSubtypeTypeByIdAll(subtypeCommand);
+    const std::optional<MarketType> market = command == Command::ShenzhenComposite
+                                                 ? kMarketShenzhen | kSubtypeAShare
+                                                 : FindSubtypeTypeByIdAll(subtypeCommand);
     if (!market)
         return std::nullopt;
     return PageParam{PageKind::Ranking, kCompositeReportFlags, StockCode(*market, "")};
@@ -142,9 +142,9 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
         return PageParam{PageKind::Ranking, page_flags::kChangeRanking, StockCode(found->second, "")};
     if (const std::optional<CommandId> subtype = Unalias(kComposites, command))
         return CompositePage(command, *subtype);
-    if (command == PageCommand::WorldIndexReport)
+    if (command == Command::WorldIndexes)
         return MarketListPage(0x5191, {0x5110, 0x5181});
-    if (command == PageCommand::AllHongKongReport)
+    if (command == Command::AllHongKongStocks)
         return MarketListPage(0x230A,
                               {0x2100, 0x2101, 0x2102, 0x2103, 0x2104, 0x2105, 0x2106, 0x2107, 0x2108, 0x2109, 0x2200});
     if (kAllMarkets.Contains(command))

@@ -3,8 +3,8 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "trend/stock/stock_trend.h"
-#include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/info_addresses.h"
 #include "views/page/page_params.h"
@@ -128,15 +128,15 @@ bool PageKeys::RunKeyTable(const KeyEvent& key)
         return RunAction(found->second);
     switch (key.key) {
     case Escape:
-        return m_page.TestPanelStyle(PanelStyle::Pan) ? m_page.ExecuteCommand(PageCommand::PanChart) : m_page.GoBack();
-    case Insert: return m_page.RunCommand(PageCommand::RemoveCustomStock);
+        return m_page.TestPanelStyle(PanelStyle::Pan) ? m_page.ExecuteCommand(Command::PanChart) : m_page.GoBack();
+    case Insert: return m_page.RunCommand(Command::RemoveCustomStock);
     case Delete:
     case NumpadMultiply:
     case Period: return !m_page.TestViewStyle(ViewStyle::KeepIndexKind) && StepIndexView(false);
     case NumpadDivide:
     case Slash: return StepIndexView(true);
     case F9: return ShowF10Page(m_page);
-    case F12: return m_page.RunCommand(PageCommand::Trade);
+    case F12: return m_page.RunCommand(Command::LastExternProgram);
     default: return false;
     }
 }
@@ -157,7 +157,7 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
     case HotKeyAction::CompanyInfo:
-        return !HasNoCompanyPage(m_page.GetCurrentStock()) && m_page.RunCommand(PageCommand::StockInfoPage);
+        return !HasNoCompanyPage(m_page.GetCurrentStock()) && m_page.RunCommand(Command::StockInfoPage);
     default: return false;
     }
 }
@@ -200,12 +200,12 @@ bool PageKeys::OnKeyRecord(const DragDataInfo& record)
 
 bool PageKeys::OnInformationStock(const StockRecord& stock)
 {
-    constexpr quint32 kBrowserFlags = 28490;
+    constexpr quint32 kBrowserFlags = Command::Browser;
     constexpr quint32 kCompanyFlags = 96;
     // The browser page shows a stock where its page can, else the stock's chart comes up.
     if (m_page.GetPageParam().flags == kBrowserFlags) {
         if (!m_page.SetPageStock(stock))
-            m_page.Switcher().SwitchChartPage(&stock, PageCommand::TrendPage);
+            m_page.Switcher().SwitchChartPage(&stock, Command::TrendPage);
         return true;
     }
     // Any other information page turns to the stock's company information, which comes to the front unless the
@@ -270,7 +270,7 @@ bool PageKeys::OnPeriodText(const QString& text)
     const int unit = static_cast<int>(QString("DMS").indexOf(word.left(1)));
     const int count = word.mid(1).toInt();
     if (word == "M0")
-        m_page.Switcher().SwitchChartPage(nullptr, PageCommand::TickChart);
+        m_page.Switcher().SwitchChartPage(nullptr, Command::TickChart);
     else if (const auto found = kPeriodWords.find(word); found != kPeriodWords.end())
         m_page.Switcher().ShowTechPage(nullptr, found->second);
     else if (unit >= 0 && count > 0 && SetMultiPeriod(static_cast<MultiPeriodUnit>(unit), count))

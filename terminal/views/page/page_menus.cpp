@@ -1,16 +1,13 @@
 #include "views/page/page_menus.h"
 
-#include "chart/figure/commands.h"
 #include "chart/indicator/common_indicators.h"
-#include "chart/kline/commands.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
-#include "grid/commands.h"
+#include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "reports/ranking_menu.h"
 #include "trend/trend_kind.h"
-#include "views/commands.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/page/indicator_lists.h"
@@ -20,8 +17,6 @@
 
 namespace kav {
 namespace {
-
-using namespace PageCommand;
 
 constexpr int kMaxBlockItems = 20;
 /// What a chart answers for a place without a menu.
@@ -45,76 +40,78 @@ MenuItems AsChoices(MenuItems items)
 
 MenuItems KLineMenu()
 {
-    const MenuItems periods = NumberedItems(
-        {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多日线图"}, FirstPeriod, MultiPeriod);
-    const MenuItems chartKinds =
-        NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"}, CandleChart, LastFigureCommand);
-    return {
-        {"返回\tEsc", Back},
-        {"分时走势\tF5", TrendPage},
-        Separator(),
-        SubMenu("常用指标", BuildCommonIndicatorMenu()),
-        SubMenu("均线组切换", BuildMaGroupMenu()),
-        SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
-        {"选择其他指标...", ChooseIndicator},
-        Separator(),
-        SubMenu("分析周期", AsChoices(periods)),
-        SubMenu("主图类型", AsChoices(chartKinds)),
-        SubMenu("主图坐标", {{"普通坐标", KLineCommand::PlainScale},
-                             {"百分比坐标", KLineCommand::PercentScale},
-                             {"对数坐标", KLineCommand::LogarithmicScale},
-                             {"翻转坐标", KLineCommand::FlipScale}}),
-        SubMenu("复权处理", AsChoices({{"前复权", AdjustForward}, {"后复权", AdjustBackward}, {"除权", AdjustNone}})),
-        {"叠加股票", ChartToolCommand::OverlayStock},
-        {"修改数据", KLineCommand::ModifyData},
-        {"放大镜", ChartToolCommand::ToggleMagnifier},
-        {"平移画面", PanChart},
-        {"放大\t↑", ZoomIn},
-        {"缩小\t↓", ZoomOut}};
+    const MenuItems periods =
+        NumberedItems({"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多日线图"},
+                      Command::FirstPeriod, Command::MultiPeriod);
+    const MenuItems chartKinds = NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"},
+                                               Command::CandleChart, Command::ToggleIndicators);
+    return {{"返回\tEsc", Command::Back},
+            {"分时走势\tF5", Command::TrendPage},
+            Separator(),
+            SubMenu("常用指标", BuildCommonIndicatorMenu()),
+            SubMenu("均线组切换", BuildMaGroupMenu()),
+            SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
+            {"选择其他指标...", Command::ChooseIndicator},
+            Separator(),
+            SubMenu("分析周期", AsChoices(periods)),
+            SubMenu("主图类型", AsChoices(chartKinds)),
+            SubMenu("主图坐标", {{"普通坐标", Command::PlainScale},
+                                 {"百分比坐标", Command::PercentScale},
+                                 {"对数坐标", Command::LogarithmicScale},
+                                 {"翻转坐标", Command::FlipScale}}),
+            SubMenu("复权处理", AsChoices({{"前复权", Command::AdjustForward},
+                                           {"后复权", Command::AdjustBackward},
+                                           {"除权", Command::AdjustNone}})),
+            {"叠加股票", Command::OverlayStock},
+            {"修改数据", Command::ModifyData},
+            {"放大镜", Command::ToggleMagnifier},
+            {"平移画面", Command::PanChart},
+            {"放大\t↑", Command::ZoomIn},
+            {"缩小\t↓", Command::ZoomOut}};
 }
 
 /// The intraday chart's menu: the stock's own items come with it.
 MenuItems TrendMenu(const StockCode& code)
 {
     const bool isCustom = IsStockInBlock(code, kSelfBlockName);
-    MenuItems menu{isCustom ? MenuItem{"删除自选股", DeleteCustomStock}
-                            : MenuItem{"加入到自选股\tCtrl+Z", AddCustomStock},
+    MenuItems menu{isCustom ? MenuItem{"删除自选股", Command::DeleteCustomStock}
+                            : MenuItem{"加入到自选股\tCtrl+Z", Command::AddCustomStock},
                    Separator(),
-                   {"返回\tEsc", Back},
-                   {"技术分析\tF5", TechPage},
-                   {"10%分时图坐标", TrendCommand::FixedPercentScale},
+                   {"返回\tEsc", Command::Back},
+                   {"技术分析\tF5", Command::TechPage},
+                   {"10%分时图坐标", Command::FixedPercentScale},
                    Separator()};
     if (!code.IsIndex())
-        menu.push_back({"个股资料\tF10", StockInfo});
-    menu.insert(menu.end(), {{"备忘录...", FigureMenuCommand::Memo},
+        menu.push_back({"个股资料\tF10", Command::StockInfo});
+    menu.insert(menu.end(), {{"备忘录...", Command::Memo},
                              Separator(),
-                             {"多股票组合\tCtrl+M", MultiStockChart},
-                             {"多周期组合", MultiPeriodChart},
+                             {"多股票组合\tCtrl+M", Command::MultiStockChart},
+                             {"多周期组合", Command::MultiPeriodChart},
                              SubMenu("多日分时组合", BuildMultiDayTrendMenu()),
-                             {"区间统计", IntervalStatistics},
+                             {"区间统计", Command::IntervalStatistics},
                              Separator(),
-                             {"加入到板块...", AddToBlock},
-                             {"所属板块...\tCtrl+R", BlocksOfStock},
+                             {"加入到板块...", Command::AddToBlock},
+                             {"所属板块...\tCtrl+R", Command::BlocksOfStock},
                              Separator(),
-                             {"叠加股票\t键盘精灵+Ctrl", ChartToolCommand::OverlayStock},
-                             {"删除叠加\tDel", TrendCommand::RemoveOverlays},
+                             {"叠加股票\t键盘精灵+Ctrl", Command::OverlayStock},
+                             {"删除叠加\tDel", Command::DeleteOverlays},
                              Separator(),
-                             SubMenu("查看", AsChoices({{"分时走势", PlainTrend},
-                                                        {"量比指标", VolumeRatioTrend},
-                                                        {"买卖力道", BuySellForceTrend},
-                                                        {"总持指标", OpenInterestTrend}}))});
+                             SubMenu("查看", AsChoices({{"分时走势", Command::PlainTrend},
+                                                        {"量比指标", Command::VolumeRatioTrend},
+                                                        {"买卖力道", Command::BuySellForceTrend},
+                                                        {"总持指标", Command::OpenInterestTrend}}))});
     return menu;
 }
 
 MenuItems IndexMenu()
 {
-    return {{"返回\tEsc", Back},
-            {"技术分析\tF5", TechPage},
+    return {{"返回\tEsc", Command::Back},
+            {"技术分析\tF5", Command::TechPage},
             Separator(),
-            {.text = "上证指数走势", .command = ShanghaiLeadView - 1, .radio = true},
-            {.text = "上证领先指标\tF3", .command = ShanghaiLeadView, .radio = true},
-            {.text = "深证成指走势", .command = ShenzhenLeadView - 1, .radio = true},
-            {.text = "深证领先指标\tF4", .command = ShenzhenLeadView, .radio = true}};
+            {.text = "上证指数走势", .command = Command::ShanghaiLeadView - 1, .radio = true},
+            {.text = "上证领先指标\tF3", .command = Command::ShanghaiLeadView, .radio = true},
+            {.text = "深证成指走势", .command = Command::ShenzhenLeadView - 1, .radio = true},
+            {.text = "深证领先指标\tF4", .command = Command::ShenzhenLeadView, .radio = true}};
 }
 
 MenuItems AddToBlockMenu(const StockCode& stock)
@@ -126,7 +123,7 @@ MenuItems AddToBlockMenu(const StockCode& stock)
             if (IsStockInBlock(stock, block))
                 items.push_back({.text = block, .run = [] {}, .enabled = false});
             else
-                items.push_back({.text = block, .command = AddCustomStock});
+                items.push_back({.text = block, .command = Command::AddCustomStock});
             continue;
         }
         const auto add = [block, stock] {
@@ -147,7 +144,7 @@ MenuItems BuildCommonIndicatorMenu()
         const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
         texts << (formula ? name + ' ' + formula->description : name);
     }
-    return NumberedItems(texts, FirstCommonIndicator, LastCommonIndicator);
+    return NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator);
 }
 
 MenuItems BuildMaGroupMenu()
@@ -158,24 +155,24 @@ MenuItems BuildMaGroupMenu()
         // One group at a time: the items are a choice of one.
         if (FindMaGroup(index))
             items.push_back({.text = index == 0 ? "均线组" : QString("均线组%1").arg(index),
-                             .command = FirstMaGroup + index,
+                             .command = Command::FirstMaGroup + index,
                              .radio = true});
     }
     if (items.empty())
-        items.push_back({.text = "无均线", .command = NoMaGroup, .run = [] {}, .enabled = false});
+        items.push_back({.text = "无均线", .command = Command::NoMaGroup, .run = [] {}, .enabled = false});
     return items;
 }
 
 MenuItems BuildIndicatorLayoutMenu()
 {
-    return NumberedItems(GetIndicatorLayoutNames(), FirstIndicatorLayout, LastIndicatorLayout);
+    return NumberedItems(GetIndicatorLayoutNames(), Command::FirstIndicatorLayout, Command::LastIndicatorLayout);
 }
 
 MenuItems BuildMultiDayTrendMenu()
 {
-    MenuItems items{{"当日分时\tAlt+1", SingleDayTrend}};
+    MenuItems items{{"当日分时\tAlt+1", Command::SingleDayTrend}};
     for (int days = 2; days <= kMostTrendDays; ++days)
-        items.push_back({QString("最近%1日\tAlt+%2").arg(days).arg(days % 10), FirstMultiDayTrend + days - 2});
+        items.push_back({QString("最近%1日\tAlt+%2").arg(days).arg(days % 10), Command::FirstMultiDayTrend + days - 2});
     return items;
 }
 
@@ -185,16 +182,18 @@ void PageMenus::AddStockItems(MenuItems& menu) const
     if (!stock)
         return;
     const StockCode& code = stock->stockCode;
-    menu.insert(menu.end(), {Separator(), {"成交明细\tF1", TradeDetail}, {"分价表\tF2", PriceTable}});
+    menu.insert(menu.end(), {Separator(), {"成交明细\tF1", Command::TradeDetail}, {"分价表\tF2", Command::PriceTable}});
     if (!code.IsIndex())
-        menu.push_back({"个股资料\tF10", StockInfo});
-    menu.insert(menu.end(), {{"多股同列\tCtrl+M", MultiStockChart}, {"多周期同列", MultiPeriodChart}, Separator()});
+        menu.push_back({"个股资料\tF10", Command::StockInfo});
+    menu.insert(
+        menu.end(),
+        {{"多股同列\tCtrl+M", Command::MultiStockChart}, {"多周期同列", Command::MultiPeriodChart}, Separator()});
     if (IsStockInBlock(code, kSelfBlockName))
-        menu.insert(menu.begin(), {{"删除自选股", DeleteCustomStock}, Separator()});
+        menu.insert(menu.begin(), {{"删除自选股", Command::DeleteCustomStock}, Separator()});
     else
-        menu.push_back({"加入到自选股\tCtrl+Z", AddCustomStock});
+        menu.push_back({"加入到自选股\tCtrl+Z", Command::AddCustomStock});
     menu.push_back(SubMenu("加入到板块", AddToBlockMenu(code)));
-    menu.push_back({"所属板块...\tCtrl+R", BlocksOfStock});
+    menu.push_back({"所属板块...\tCtrl+R", Command::BlocksOfStock});
 }
 
 MenuItems PageMenus::BuildChartMenu(QPoint pos) const
@@ -215,7 +214,7 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos) const
         menu = IndexMenu();
         AddStockItems(menu);
     }
-    menu.insert(menu.end(), {Separator(), {"右侧信息栏", ToggleRightPanel}});
+    menu.insert(menu.end(), {Separator(), {"右侧信息栏", Command::ToggleRightPanel}});
     panel->PrepareContextMenu(menu);
     return menu;
 }
@@ -224,32 +223,33 @@ MenuItems PageMenus::BuildReportMenu() const
 {
     const PageParam& page = m_page.GetPageParam();
     const QString shownBlock = NamesBlock(page) ? page.keyText : QString();
-    MenuItems menu{{"返回\tEsc", Back}, {"分时走势", TrendPage}, {"技术分析", TechPage}};
+    MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}};
     AddStockItems(menu);
     if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
-        menu.insert(menu.begin(), {"从当前板块删除", RemoveFromBlock});
+        menu.insert(menu.begin(), {"从当前板块删除", Command::RemoveFromBlock});
     const bool rows = m_page.HasReportHost() && m_page.GetCurrentStock();
     if (!shownBlock.isEmpty())
-        menu.insert(menu.end(),
-                    {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", ImportBlock}});
+        menu.insert(
+            menu.end(),
+            {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", Command::ImportBlock}});
     else if (!rows)
-        menu.insert(menu.end(), {Separator(), {"从文件导入...", ImportBlock}});
+        menu.insert(menu.end(), {Separator(), {"从文件导入...", Command::ImportBlock}});
     if (rows)
-        menu.push_back({"批量加入板块...", BatchAddToBlock});
+        menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
                              SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),
                              SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
-                             {"打印...", Print}});
+                             {"打印...", Command::Print}});
     return menu;
 }
 
 MenuItems PageMenus::BuildColumnMenu() const
 {
-    MenuItems menu{{"返回\tEsc", Back}, {"分时走势", TrendPage}, {"技术分析", TechPage}};
+    MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}};
     AddStockItems(menu);
-    menu.insert(menu.end(), {Separator(), {"右侧信息栏", ToggleRightPanel}});
+    menu.insert(menu.end(), {Separator(), {"右侧信息栏", Command::ToggleRightPanel}});
     return menu;
 }
 

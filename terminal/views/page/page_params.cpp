@@ -4,7 +4,7 @@
 #include "drawbase/view/page_routes.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
-#include "views/commands.h"
+#include "foundation/commands/command_id.h"
 #include "views/view_id.h"
 
 #include <algorithm>
@@ -37,17 +37,17 @@ struct PageTitles {
 
 constexpr PageTitles kPageTitles[] = {
     {ViewId::Report, {"报价图"}, {"报价页"}, {"报价"}},
-    {PageCommand::TechPage,
+    {Command::TechPage,
      {"技术分析图"},
      {"股票技术页", "股证技术页", "港股指数", "港股技术页", "期货技术页", "外汇技术页"},
      {"股票技术", "港股技术", "港股技术", "港股技术", "期货技术", "外汇技术"}},
-    {PageCommand::TrendPage,
+    {Command::TrendPage,
      {"股票大利市", "股证大利市", "港股指数", "港股大利市", "期货大利市", "外汇大利市"},
      {"股票分时页", "股证分时页", "港股指数", "港股分时页", "期货分时页", "外汇分时页"},
      {"股票分时", "股证实时", "港股指数", "港股实时", "期货分时", "外汇分时"}},
-    {PageCommand::StockInfo, {"个股资料图"}, {"个股资料页"}, {"资料"}},
-    {PageCommand::TradeDetail, {"成交明细图"}, {"成交明细页"}, {"成交明细"}},
-    {PageCommand::PriceTable, {"分价图"}, {"分价页"}, {"分价"}},
+    {Command::StockInfo, {"个股资料图"}, {"个股资料页"}, {"资料"}},
+    {Command::TradeDetail, {"成交明细图"}, {"成交明细页"}, {"成交明细"}},
+    {Command::PriceTable, {"分价图"}, {"分价页"}, {"分价"}},
 };
 
 TitleMarket TitleMarketOf(MarketType type)
@@ -187,7 +187,7 @@ QString GetPageTitleByCommand(MarketType market, CommandId command)
     const auto* row = std::ranges::find(kPageTitles, command, &PageTitles::command);
     if (row == std::end(kPageTitles) || IsIndexType(market))
         return {};
-    if (command == PageCommand::TrendPage && IsHongKong(market) && HongKongTrend())
+    if (command == Command::TrendPage && IsHongKong(market) && HongKongTrend())
         HongKongTrend()();
     const auto hasStyle = [](std::uint32_t flag) { return GetPublicData()->TestStyleFlags(flag); };
     const Titles* titles = hasStyle(PageStyleFlag::Compact)         ? &row->compact

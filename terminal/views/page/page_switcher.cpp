@@ -1,8 +1,8 @@
 #include "views/page/page_switcher.h"
 
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "reports/detail/detail_window.h"
-#include "views/commands.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_cut.h"
@@ -27,7 +27,7 @@ bool IsHongKongChart(PageKind kind)
 
 bool IsMultiDayCommand(CommandId command)
 {
-    return command >= PageCommand::FirstMultiDayTrend && command <= PageCommand::LastMultiDayTrend;
+    return command >= Command::FirstMultiDayTrend && command <= Command::LastMultiDayTrend;
 }
 
 } // namespace
@@ -117,9 +117,9 @@ CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period
         return nullptr;
     const PageParam page =
         MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
-    CViewCutPage* shown = OpenChart(page, PageCommand::TechPage);
+    CViewCutPage* shown = OpenChart(page, Command::TechPage);
     if (shown && GetMarketKey(page.stock.marketType) == kLineChartMarket)
-        shown->ExecuteCommand(PageCommand::CloseLineChart);
+        shown->ExecuteCommand(Command::CloseLineChart);
     return shown;
 }
 
@@ -133,40 +133,40 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
 {
     stock = StockOrCurrent(stock);
     if (!stock) {
-        m_page.RunCommand(PageCommand::ChooseStock);
+        m_page.RunCommand(Command::ChooseStock);
         return;
     }
     const PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
-    CViewCutPage* shown = OpenChart(page, PageCommand::TrendPage);
+    CViewCutPage* shown = OpenChart(page, Command::TrendPage);
     CQXBase* panel = shown ? shown->GetCurrentPanel() : nullptr;
     if (!panel)
         return;
     if (IsMultiDayCommand(command))
         panel->OnCommand(command);
-    else if (command == PageCommand::TickChart && !panel->TestStyle(PanelStyle::TickChart))
+    else if (command == Command::TickChart && !panel->TestStyle(PanelStyle::TickChart))
         panel->OnKeyDown({VirtualKey::Tab});
-    else if (command != PageCommand::TickChart && panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
-        panel->OnCommand(PageCommand::SingleDayTrend);
+    else if (command != Command::TickChart && panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
+        panel->OnCommand(Command::SingleDayTrend);
 }
 
 void PageSwitcher::ShowSpecialChart(CommandId command)
 {
     const StockRecord* stock = StockOrCurrent(nullptr);
     if (!stock) {
-        m_page.RunCommand(PageCommand::ChooseStock);
+        m_page.RunCommand(Command::ChooseStock);
         return;
     }
     // The layout byte and the high byte of the flags stay; the period word gives way to the chart's own.
     const quint32 flags = m_page.GetPageParam().flags;
     const quint32 kept = flags & page_flags::kHighByteMask;
     PageParam page;
-    if (command == PageCommand::StarField) {
+    if (command == Command::StarField) {
         const bool ownMarket = IsDomestic(stock->stockCode.marketType) && !stock->stockCode.IsIndex();
         if (const StockRecord* fallback = ownMarket ? stock : FindStockRecord("000001", kAnyMarket, SearchBy::Code))
             stock = fallback;
         page = {PageKind::StarField, kept | (flags & page_flags::kSecondByteMask), stock->stockCode};
     } else {
-        page = {PageKind::Gann, kept | (kFirstGannFlags + quint32(command - PageCommand::FirstGannChart)),
+        page = {PageKind::Gann, kept | (kFirstGannFlags + quint32(command - Command::FirstGannChart)),
                 stock->stockCode};
     }
     Open(page);
@@ -181,7 +181,7 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
         m_page.FreePageStockList();
         m_page.SetPageStock(stock);
     } else {
-        SwitchChartPage(&stock, PageCommand::TrendPage);
+        SwitchChartPage(&stock, Command::TrendPage);
     }
 }
 
@@ -194,8 +194,8 @@ bool PageSwitcher::ToggleKLine()
     if (PageFrame* own = m_page.GetChildFrame(); own && own->GetPageEntry().IsBuiltIn()) {
         constexpr int kKLineGroup = 1;
         const CommandId command = from.kind == PageKind::StockTrend || own->GetPageEntry().group == kKLineGroup
-                                      ? PageCommand::TechPage
-                                      : PageCommand::TrendPage;
+                                      ? Command::TechPage
+                                      : Command::TrendPage;
         const QString title = GetPageTitleByCommand(from.stock.marketType, command);
         PageFrame* frame = title.isEmpty() ? own->GetViewById(ViewId::TechAnalysis, true) : own->OpenUserPage(title);
         if (!frame && !title.isEmpty())
@@ -205,7 +205,7 @@ bool PageSwitcher::ToggleKLine()
         return true;
     }
     if (from.kind == PageKind::Ranking) {
-        SwitchChartPage(nullptr, PageCommand::TrendPage);
+        SwitchChartPage(nullptr, Command::TrendPage);
         return true;
     }
     const std::optional<PageParam> page =

@@ -1,7 +1,7 @@
 #include "views/page/report_hosts.h"
 
+#include "foundation/commands/command_id.h"
 #include "reports/table_window.h"
-#include "views/commands.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_switcher.h"
@@ -29,7 +29,7 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
         if (IsLongNameMarket(stock.stockCode.marketType))
             page->Switcher().ShowStock(stock);
         else
-            page->Switcher().SwitchChartPage(&stock, PageCommand::TrendPage);
+            page->Switcher().SwitchChartPage(&stock, Command::TrendPage);
     });
     QObject::connect(host, &CTableBaseWnd::MenuRequested, page, [page, host](const QPoint& position) {
         ShowMenu(page->Menus().BuildReportMenu(), host->GetActiveGrid(), position);

@@ -6,6 +6,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "reports/blocks/block_grids.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
@@ -475,10 +476,10 @@ void CViewTrader::BuildBottomTabs()
     const std::pair filledFor{TabLayoutOf(*stock), GetPanelKind()};
     if (m_tabsFilledFor != filledFor) {
         m_tabsFilledFor = filledFor;
-        static const std::map<TabLayout, std::vector<std::pair<Command, const char*>>> kTabsOf = {
-            {TabLayout::Block, {{BlockTrend, "板块分时"}, {BlockKLine, "板块K线"}}},
-            {TabLayout::Share, {{StockTrend, "个股分时"}, {StockKLine, "个股K线"}}},
-            {TabLayout::Plain, {{Trend, "分时走势"}, {KLine, "技术分析"}}},
+        static const std::map<TabLayout, std::vector<std::pair<CommandId, const char*>>> kTabsOf = {
+            {TabLayout::Block, {{Command::BlockTrendTab, "板块分时"}, {Command::BlockKLineTab, "板块K线"}}},
+            {TabLayout::Share, {{Command::StockTrendTab, "个股分时"}, {Command::StockKLineTab, "个股K线"}}},
+            {TabLayout::Plain, {{Command::TrendTab, "分时走势"}, {Command::KLineTab, "技术分析"}}},
         };
         m_tabCommands.clear();
         m_tabs->DeleteAllItems();
@@ -569,11 +570,11 @@ void CViewTrader::OnContextMenu(QPoint pos)
 {
     const StockRecord* stock = GetCurrentStock();
     const bool block = stock && TabLayoutOf(*stock) == TabLayout::Block;
-    const std::pair<Command, const char*> kTabs[] = {
-        {block ? BlockTrend : StockTrend, block ? "板块分时" : "个股分时"},
-        {block ? BlockKLine : StockKLine, block ? "板块K线" : "个股K线"},
-        {Trend, "分时走势"},
-        {KLine, "技术分析"},
+    const std::pair<CommandId, const char*> kTabs[] = {
+        {block ? Command::BlockTrendTab : Command::StockTrendTab, block ? "板块分时" : "个股分时"},
+        {block ? Command::BlockKLineTab : Command::StockKLineTab, block ? "板块K线" : "个股K线"},
+        {Command::TrendTab, "分时走势"},
+        {Command::KLineTab, "技术分析"},
     };
     MenuItems menu;
     for (const auto& [command, text] : kTabs)
@@ -583,13 +584,13 @@ void CViewTrader::OnContextMenu(QPoint pos)
 
 bool CViewTrader::ExecuteCommand(CommandId id)
 {
-    if (id < BlockTrend || id > KLine)
+    if (id < Command::BlockTrendTab || id > Command::KLineTab)
         return CViewCutPage::ExecuteCommand(id);
     const StockRecord* stock = GetCurrentStock();
     if (!stock)
         return true;
     // The odd commands show the intraday chart, the even ones the K-lines; the page that is shown stays.
-    const bool kLine = (id - BlockTrend) % 2 == 1;
+    const bool kLine = (id - Command::BlockTrendTab) % 2 == 1;
     if (kLine == IsKLinePage(GetPageParam().kind))
         return true;
     ShowPage(kLine ? MakeKLinePage(GetPageParam(), stock->stockCode) : MakeTrendPage(GetPageParam(), stock->stockCode));
@@ -598,9 +599,9 @@ bool CViewTrader::ExecuteCommand(CommandId id)
 
 bool CViewTrader::UpdateCommand(CommandState& state)
 {
-    if (state.id < BlockTrend || state.id > KLine)
+    if (state.id < Command::BlockTrendTab || state.id > Command::KLineTab)
         return CViewCutPage::UpdateCommand(state);
-    state.checked = ((state.id - BlockTrend) % 2 == 1) == IsKLinePage(GetPageParam().kind);
+    state.checked = ((state.id - Command::BlockTrendTab) % 2 == 1) == IsKLinePage(GetPageParam().kind);
     return true;
 }
 

@@ -143,16 +143,6 @@ class CViewTrader : public CViewCutPage {
     Q_OBJECT
 
 public:
-    /// The commands of its tab menus.
-    enum Command : int {
-        BlockTrend = 33411,
-        BlockKLine = 33412,
-        StockTrend = 33413,
-        StockKLine = 33414,
-        Trend = 33415,
-        KLine = 33416,
-    };
-
     /// Which pair of tabs the first strip under the chart offers: those of a block, of a share, or plain ones.
     enum class TabLayout : int {
         Block = 164, ///< "板块分时" and "板块K线"
@@ -201,7 +191,7 @@ private:
 
     CWekCoolTab* m_tabs;
     CWekCoolTab* m_figureTabs;
-    std::vector<Command> m_tabCommands;
+    std::vector<CommandId> m_tabCommands;
     MenuItems m_figureItems; ///< one for each tab of the second strip; one without a command is an indicator
     std::optional<std::pair<TabLayout, PanelKind>> m_tabsFilledFor;
     QPointer<CViewCutPage> m_report;

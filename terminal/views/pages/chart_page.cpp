@@ -4,10 +4,10 @@
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
+#include "foundation/commands/command_id.h"
 #include "trend/trend_kind.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/tabs/cool_tab.h"
-#include "views/commands.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
@@ -33,9 +33,9 @@ bool IsColumnKey(const KeyEvent& key)
 MenuItems BottomTabsOf(PanelKind kind, MarketType market)
 {
     if (kind == PanelKind::Trend && (IsForex(market) || IsFuturesOrForeign(market))) {
-        MenuItems tabs{{"分时走势", PageCommand::PlainTrend}};
+        MenuItems tabs{{"分时走势", Command::PlainTrend}};
         if (IsFutures(market))
-            tabs.push_back({"总持指标", PageCommand::OpenInterestTrend});
+            tabs.push_back({"总持指标", Command::OpenInterestTrend});
         return tabs;
     }
     MenuItems tabs;
@@ -44,17 +44,17 @@ MenuItems BottomTabsOf(PanelKind kind, MarketType market)
             if (GetHostTables().FindFormula(FormulaKind::Tech, name))
                 tabs.push_back({name});
         }
-        tabs.push_back({"更多...", PageCommand::ChooseIndicator});
+        tabs.push_back({"更多...", Command::ChooseIndicator});
     } else if (kind == PanelKind::Trend || kind == PanelKind::IndexTrend || kind == PanelKind::IndexLead) {
-        tabs = {{"分时走势", PageCommand::PlainTrend},
-                {"量比指标", PageCommand::VolumeRatioTrend},
-                {"买卖力道", PageCommand::BuySellForceTrend}};
+        tabs = {{"分时走势", Command::PlainTrend},
+                {"量比指标", Command::VolumeRatioTrend},
+                {"买卖力道", Command::BuySellForceTrend}};
         if (kind == PanelKind::Trend) {
-            tabs.insert(tabs.end(), {{"大单净量", PageCommand::BigOrderVolumeTrend},
-                                     {"大单金额", PageCommand::BigOrderAmountTrend},
-                                     {"散户数量", PageCommand::RetailCountTrend}});
+            tabs.insert(tabs.end(), {{"大单净量", Command::BigOrderVolumeTrend},
+                                     {"大单金额", Command::BigOrderAmountTrend},
+                                     {"散户数量", Command::RetailCountTrend}});
         } else {
-            tabs.push_back({"大单BBD", PageCommand::BigOrderBbdTrend});
+            tabs.push_back({"大单BBD", Command::BigOrderBbdTrend});
         }
     }
     return tabs;
@@ -77,15 +77,15 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     SetNewsWindows(m_news, m_newsButton);
 
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CDiroDodir::OnTabClick);
-    connect(m_newsButton, &CWekButton::clicked, this, [this] { ExecuteCommand(PageCommand::ToggleNews); });
-    Commands().Add(PageCommand::ToggleNews, {.run =
-                                                 [this] {
-                                                     m_newsShown = !m_newsShown;
-                                                     ShowNewsPanel();
-                                                     RelayoutAll();
-                                                 },
-                                             .enabled = [this] { return IsNewsOffered(); },
-                                             .checked = [this] { return m_newsShown; }});
+    connect(m_newsButton, &CWekButton::clicked, this, [this] { ExecuteCommand(Command::ToggleNews); });
+    Commands().Add(Command::ToggleNews, {.run =
+                                             [this] {
+                                                 m_newsShown = !m_newsShown;
+                                                 ShowNewsPanel();
+                                                 RelayoutAll();
+                                             },
+                                         .enabled = [this] { return IsNewsOffered(); },
+                                         .checked = [this] { return m_newsShown; }});
 }
 
 bool CDiroDodir::ShowsInPlace(const PageParam& page) const
@@ -115,9 +115,9 @@ void CDiroDodir::UpdateFigureButton()
         return;
     CFigureButtonList& buttons = panel->GetButtons();
     if (buttons.Count() == 0)
-        buttons.AddButton(this, PageCommand::ToggleTrendLink, kDarkButton, "常用", Rgb(255, 255, 255));
+        buttons.AddButton(this, Command::ToggleTrendLink, kDarkButton, "常用", kWhite);
     const bool lit = !GetPartnerView()->isHidden();
-    buttons.SetButtonBitmaps(0, lit ? kLitButton : kDarkButton, lit ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
+    buttons.SetButtonBitmaps(0, lit ? kLitButton : kDarkButton, lit ? kBlack : kWhite);
 }
 
 void CDiroDodir::RelayoutAll()

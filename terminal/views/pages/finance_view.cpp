@@ -10,6 +10,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_keys.h"
@@ -68,7 +69,7 @@ CQXGraphicFinanceView::CQXGraphicFinanceView(QWidget* parent)
         CreateFigure();
     SyncScrollBar();
     // The page exports its picture only.
-    Commands().Add(ChartToolCommand::ExportChart, {.run = [this] { ExportToChosenFile(*this, true); }});
+    Commands().Add(Command::ExportChart, {.run = [this] { ExportToChosenFile(*this, true); }});
 }
 
 CQXGraphicFinanceView::~CQXGraphicFinanceView()

@@ -6,6 +6,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/time/dates.h"
@@ -127,7 +128,7 @@ bool CHisFrameWnd::OnHostCommand(CommandId command, const ReqParamBlock& data)
         record.date = data.value;
         return ShowDay(record);
     }
-    if (command == HistoryCommand::PreviousDay || command == HistoryCommand::NextDay)
+    if (command == Command::PreviousDay || command == Command::NextDay)
         return m_window.RunCommand(command);
     return false;
 }
@@ -286,8 +287,8 @@ bool CHisFrameWnd::OnFrameKey(const QKeyEvent& event)
         if (!m_quoteView || !m_quoteView->HandleKey({VirtualKey::Escape}))
             m_window.hide();
         return true;
-    case Qt::Key_PageUp: return m_window.RunCommand(HistoryCommand::PreviousDay);
-    case Qt::Key_PageDown: return m_window.RunCommand(HistoryCommand::NextDay);
+    case Qt::Key_PageUp: return m_window.RunCommand(Command::PreviousDay);
+    case Qt::Key_PageDown: return m_window.RunCommand(Command::NextDay);
     case Qt::Key_Up:
     case Qt::Key_Down: return ctrl && m_rightView && m_rightView->RouteKeyToFocusPage(ChartWidget::ToKeyEvent(event));
     case Qt::Key_Plus: return keypad && m_rightView && m_rightView->RouteKeyToFocusPage({VirtualKey::NumpadAdd});
@@ -313,9 +314,8 @@ void CHisFrameWnd::keyPressEvent(QKeyEvent* event)
 CHisMainWnd::CHisMainWnd(QWidget* owner)
     : QWidget(owner, Qt::Window), m_menu(new QMenuBar(this)), m_frame(new CHisFrameWnd(*this))
 {
-    for (const auto& [text, id] : {std::pair{"前一日", HistoryCommand::PreviousDay},
-                                   {"后一日", HistoryCommand::NextDay},
-                                   {"自定义", HistoryCommand::ChooseDay}})
+    for (const auto& [text, id] :
+         {std::pair{"前一日", Command::PreviousDay}, {"后一日", Command::NextDay}, {"自定义", Command::ChooseDay}})
         m_menu->addAction(text, this, [this, id = id] { RunCommand(id); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
@@ -345,9 +345,9 @@ bool CHisMainWnd::RunCommand(CommandId id)
     if (!m_frame->GetDayRecord())
         return false;
     switch (id) {
-    case HistoryCommand::PreviousDay:
-    case HistoryCommand::NextDay: m_frame->StepDay(id == HistoryCommand::NextDay); break;
-    case HistoryCommand::ChooseDay: m_frame->ChangeHistoryDay(0); break;
+    case Command::PreviousDay:
+    case Command::NextDay: m_frame->StepDay(id == Command::NextDay); break;
+    case Command::ChooseDay: m_frame->ChangeHistoryDay(0); break;
     default: return false;
     }
     m_frame->setFocus();

@@ -24,16 +24,6 @@ class CViewRight;
 std::optional<QRect> ReadHistoryPlacement(bool* maximised = nullptr);
 void WriteHistoryPlacement(const QRect& normal, bool maximised);
 
-/// The commands of the history window's menu.
-namespace HistoryCommand {
-enum : CommandId {
-    PreviousDay = 10085,
-    NextDay = 10086,
-    ChooseDay = 33409,
-    ShowDay = 40003,
-};
-} // namespace HistoryCommand
-
 /// The day that the history window shows, and the chart that it was opened from.
 struct HistoryDayRecord {
     int date = 0; ///< yyyymmdd

@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "views/page_frame.h"
 #include "views/view_id.h"
 
@@ -19,14 +20,9 @@ MenuPagePicker& Picker()
     return picker;
 }
 
-constexpr CommandId kFirstFrameCommand = 28795;
-constexpr CommandId kLastFrameCommand = 28825;
-constexpr CommandId kFirstTechCommand = 28464;
-constexpr CommandId kLastTechCommand = 28489;
-constexpr CommandId kMenuCommand = 30122; ///< an entry that carries its own page command
 constexpr int kTitleTop = 10;
 
-MenuPageEntry Item(const QString& text, CommandId id = kMenuCommand)
+MenuPageEntry Item(const QString& text, CommandId id = Command::MenuCommand)
 {
     return {.text = text, .id = id};
 }
@@ -48,7 +44,7 @@ MenuPageEntry BuildMainMenu()
                      {Item("1.沪深A股?132;321"), Item("2.选择市场报价?130"), Item("3.选择市场多股?256"),
                       Item("4.多股同列?272")}),
                Item("3.技术分析?105"), Item("4.个股资料?80;1"), Item("5.选择股票?36"),
-               Item("6.退出系统", CViewMenuPage::kExit)});
+               Item("6.退出系统", Command::CloseMainWindow)});
     return root;
 }
 
@@ -181,11 +177,11 @@ bool CViewMenuPage::RunSelectedEntry()
     }
     QString command;
     SplitMenuText(entry.text, &command);
-    if (entry.id >= kFirstFrameCommand && entry.id <= kLastFrameCommand)
+    if (entry.id >= Command::FirstFrameCommand && entry.id <= Command::LastUserLink)
         return RunCommand(entry.id);
     if (!command.isEmpty())
         return RunMenuPageCommand(command);
-    if (entry.id == kExit)
+    if (entry.id == Command::CloseMainWindow)
         return RunCommand(entry.id);
     return SendToTechPage(entry.id);
 }
@@ -310,7 +306,7 @@ bool CViewMenuPage::RouteKeyToFocusPage(const KeyEvent& key)
 bool CViewMenuPage::HandleChar(const KeyEvent& key)
 {
     if (key.text == "{")
-        return RunCommand(28912);
+        return RunCommand(Command::LastExternProgram);
     if (key.text != "r" && key.text != "s" && key.text != "u")
         return false;
     // The letters go on to the chart page, whose table takes them.
@@ -322,7 +318,7 @@ bool CViewMenuPage::HandleChar(const KeyEvent& key)
 
 bool CViewMenuPage::ExecuteCommand(CommandId id)
 {
-    if (id >= kFirstTechCommand && id <= kLastTechCommand)
+    if (id >= Command::FirstTechCommand && id <= Command::LastTechCommand)
         return SendToTechPage(id);
     return CViewCutPage::ExecuteCommand(id);
 }

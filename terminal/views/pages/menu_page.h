@@ -40,8 +40,6 @@ class CViewMenuPage : public CViewCutPage {
     Q_OBJECT
 
 public:
-    static constexpr CommandId kExit = 57665;
-
     explicit CViewMenuPage(QWidget* parent = nullptr);
     ~CViewMenuPage() override;
 

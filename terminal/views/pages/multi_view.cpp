@@ -3,10 +3,10 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
 #include "reports/composite_ranking.h"
-#include "views/commands.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
@@ -30,7 +30,7 @@ constexpr quint32 kUnitLayout = 0x10000;
 
 bool IsPrintCommand(CommandId id)
 {
-    return id >= PageCommand::PrintSetup && id <= PageCommand::PrintPreview;
+    return id >= Command::PrintSetup && id <= Command::PrintPreview;
 }
 
 QSize ReadStockGrid()
@@ -356,7 +356,7 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
         if (pane.GetTechAnalysis())
             Switcher().ShowTechPage(nullptr, static_cast<kav::Period>(pane.GetPeriod()));
         else
-            Switcher().SwitchChartPage(nullptr, PageCommand::TrendPage);
+            Switcher().SwitchChartPage(nullptr, Command::TrendPage);
         return true;
     }
     default: return CViewCutPage::RouteKeyToFocusPage(key);

@@ -18,6 +18,8 @@ namespace kav {
 
 namespace {
 
+constexpr Color kMissingText = Rgb(255, 0, 0);
+
 constexpr int kTextTop = 20;
 constexpr int kStoredNameChars = 256;
 #ifdef Q_OS_WIN
@@ -188,7 +190,7 @@ void CViewExternDllPage::DrawBackground(CQXDC& dc)
     Rect area = GetPageRect();
     area.top += kTextTop;
     dc.SetBkMode(BackgroundMode::Transparent);
-    dc.SetTextColor(Rgb(255, 0, 0));
+    dc.SetTextColor(kMissingText);
     dc.DrawText(GetInvalidText(), area, TextFlag::Center | TextFlag::VCenter);
 }
 

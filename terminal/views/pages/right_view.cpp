@@ -3,8 +3,8 @@
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
-#include "views/commands.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -33,11 +33,11 @@ CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabR
             ShowPanelType(*tab);
     });
     m_tabCommands.AddRange(
-        PageCommand::FirstRightTab, PageCommand::LastRightTab,
+        Command::FirstRightTab, Command::LastRightTab,
         {.run = [this](CommandId id) { ShowPanelType(RightTab(id)); },
          .enabled = [this](CommandId id) { return !m_tabs->isHidden() && m_tabs->FindTabById(RightTab(id)) >= 0; },
          .checked = [this](CommandId id) { return GetPanelType() == RightTab(id); }});
-    m_tabCommands.AddRange(BrokerCommand::ChineseNames, BrokerCommand::SeatNumbers, {.run = [this](CommandId id) {
+    m_tabCommands.AddRange(Command::ChineseNames, Command::SeatNumbers, {.run = [this](CommandId id) {
                                if (Column())
                                    Column()->OnCommand(id);
                            }});
@@ -204,7 +204,7 @@ bool CViewRight::UpdateCommand(CommandState& state)
 
 bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
-    if (command < PageCommand::FirstRightTab || command > PageCommand::LastRightTab)
+    if (command < Command::FirstRightTab || command > Command::LastRightTab)
         return CViewCutPage::OnPanelCommand(command, data);
     SelectTab(RightTab(command));
     return true;
@@ -214,9 +214,7 @@ void CViewRight::OnContextMenu(QPoint pos)
 {
     const CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
     if (bottom && bottom->ShowsBrokers() && bottom->GetTabPanel()->GetRect().Contains(pos)) {
-        ShowMenu({{"中文", BrokerCommand::ChineseNames},
-                  {"English", BrokerCommand::EnglishNames},
-                  {"代码", BrokerCommand::SeatNumbers}},
+        ShowMenu({{"中文", Command::ChineseNames}, {"English", Command::EnglishNames}, {"代码", Command::SeatNumbers}},
                  this, mapToGlobal(pos));
     } else if (CViewCutPage* chart = ChartPage()) {
         ShowMenu(chart->Menus().BuildColumnMenu(), chart, mapToGlobal(pos));

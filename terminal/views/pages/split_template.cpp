@@ -6,6 +6,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/tabs/tab_right.h"
@@ -53,7 +54,7 @@ void CopyEntries(const std::vector<SplitMenuEntry>& from, std::vector<Entry>& to
 
 void AddTemplatePageCommand(CommandMap& commands, PageFrame& frame)
 {
-    commands.Add(kOpenTemplatePage, {.run = [&frame] {
+    commands.Add(Command::OpenTemplatePage, {.run = [&frame] {
                      const StockRecord* stock =
                          frame.GetCurrentCutPage() ? frame.GetCurrentCutPage()->GetCurrentStock() : nullptr;
                      const StockRecord shown = stock ? *stock : StockRecord{};
@@ -479,7 +480,7 @@ void CChildFrameSplit::SetBackgroundColor(Color color)
 
 bool CChildFrameSplit::ExecuteCommand(CommandId id)
 {
-    if (id == kColorCommand) {
+    if (id == Command::TemplateColour) {
         const QColor chosen = QColorDialog::getColor(m_background.color.ToQColor(), this, "颜色设置");
         if (chosen.isValid())
             SetBackgroundColor(Color(chosen));
@@ -490,7 +491,7 @@ bool CChildFrameSplit::ExecuteCommand(CommandId id)
 
 bool CChildFrameSplit::UpdateCommand(CommandState& state)
 {
-    if (state.id == kColorCommand)
+    if (state.id == Command::TemplateColour)
         return true;
     return CViewCutPage::UpdateCommand(state);
 }
@@ -517,21 +518,21 @@ MenuItems CChildFrameSplit::BuildWindowContentMenu()
 
 MenuItems CChildFrameSplit::BuildFrameMenu()
 {
-    return {{.text = "返回\tEsc", .command = 30009},
+    return {{.text = "返回\tEsc", .command = Command::Back},
             Separator(),
             SubMenu("增加窗口", BuildWindowContentMenu()),
             Separator(),
-            SubMenu("模板操作", {{.text = "新建模板(&N)", .command = 40502},
+            SubMenu("模板操作", {{.text = "新建模板(&N)", .command = Command::NewPage},
                                  Separator(),
-                                 {.text = "打开模板(&O)...", .command = 40506},
-                                 {.text = "保存模板(&S)", .command = 40504},
-                                 {.text = "另存模板为(&A)...", .command = 40505},
+                                 {.text = "打开模板(&O)...", .command = Command::OpenOrDeletePage},
+                                 {.text = "保存模板(&S)", .command = Command::SavePage},
+                                 {.text = "另存模板为(&A)...", .command = Command::SavePageAs},
                                  Separator(),
                                  {.text = "还原默认模板", .command = 40501},
                                  Separator(),
-                                 {.text = "关闭模板", .command = 40507}}),
+                                 {.text = "关闭模板", .command = Command::ClosePage}}),
             Separator(),
-            {.text = "颜色设置", .command = kColorCommand}};
+            {.text = "颜色设置", .command = Command::TemplateColour}};
 }
 
 void CChildFrameSplit::OnContextMenu(QPoint pos)

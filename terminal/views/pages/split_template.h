@@ -14,8 +14,6 @@ class CChildFrameSplit;
 class CSuperTitle;
 class PageFrame;
 
-/// Opens the template page with the stock of the frame's page.
-inline constexpr CommandId kOpenTemplatePage = 28497;
 void AddTemplatePageCommand(CommandMap& commands, PageFrame& frame);
 
 /// One entry of the template frame's "增加窗口" menu. Ids are numbered from 1 in the order of the table.
@@ -92,7 +90,6 @@ public:
     static constexpr int kButtonStep = 153;
     static constexpr int kRowStep = 23;
     static constexpr char kPlaceholderName[] = "!@#$%^&*()";
-    static constexpr int kColorCommand = 999999;
 
     /// What fills the frame where no window is; the colour is black until the user sets one.
     struct Background {

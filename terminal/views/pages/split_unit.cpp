@@ -6,6 +6,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
@@ -32,7 +33,7 @@ constexpr int kMaxContents = 64;
 constexpr char kContentIdProperty[] = "contentId";
 constexpr quint32 kDayPeriod = 6;
 constexpr quint32 kTrendFlags = 48;
-constexpr quint32 kBrowserFlags = 28490;
+constexpr quint32 kBrowserFlags = Command::Browser;
 constexpr quint32 kStockInfoFlags = 96;
 constexpr PageKind kTrendKind = PageKind(96);
 constexpr PageKind kMultiDayKind = PageKind(115);
@@ -240,12 +241,10 @@ SplitContentTable::SplitContentTable()
 
     // The page plug-ins of the plug-in folder, each by the name it gives itself; the page keeps the file name. Their
     // ids lie past those of the page styles, which follow the unit commands.
-    constexpr CommandId kFirstPluginId = 40700;
-    constexpr CommandId kLastPluginId = 40799;
     SplitMenuEntry plugins{.text = "外部插件"};
-    CommandId pluginId = kFirstPluginId;
+    CommandId pluginId = Command::FirstPluginId;
     for (const auto& [file, name] : ListPagePlugins()) {
-        if (pluginId > kLastPluginId)
+        if (pluginId > Command::LastPluginId)
             break;
         PageParam page;
         page.SetKeyText(file);
@@ -307,24 +306,24 @@ MenuItems BuildUnitOperations(CQXSplitViewBase& unit)
                         .enabled = state.enabled,
                         .checked = state.checked};
     };
-    return {command("左插入", SplitCommand::InsertLeft),
-            command("右插入", SplitCommand::InsertRight),
-            command("上插入", SplitCommand::InsertAbove),
-            command("下插入", SplitCommand::InsertBelow),
+    return {command("左插入", Command::InsertLeft),
+            command("右插入", Command::InsertRight),
+            command("上插入", Command::InsertAbove),
+            command("下插入", Command::InsertBelow),
             Separator(),
-            command("删除单元", SplitCommand::DeleteUnit),
+            command("删除单元", Command::DeleteUnit),
             Separator(),
-            command("放大/缩小单元", SplitCommand::ZoomUnit),
-            command("锁定宽度", SplitCommand::LockWidth),
-            command("锁定高度", SplitCommand::LockHeight),
+            command("放大/缩小单元", Command::ZoomUnit),
+            command("锁定宽度", Command::LockWidth),
+            command("锁定高度", Command::LockHeight),
             Separator(),
-            command("关联设置...", SplitCommand::LinkSettings),
-            command("锁定单元", SplitCommand::LockUnit)};
+            command("关联设置...", Command::LinkSettings),
+            command("锁定单元", Command::LockUnit)};
 }
 
 MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit)
 {
-    return {{.text = "返回\tEsc", .command = 30009},
+    return {{.text = "返回\tEsc", .command = Command::Back},
             Separator(),
             SubMenu("单元操作", BuildUnitOperations(unit)),
             SubMenu("插入内容", BuildInsertContentMenu(unit))};
@@ -470,8 +469,8 @@ void CQXSplitViewBase::RefreshFrame()
 
 bool CQXSplitViewBase::InsertUnit(CommandId side)
 {
-    const bool rows = side == SplitCommand::InsertAbove || side == SplitCommand::InsertBelow;
-    const bool newFirst = side == SplitCommand::InsertLeft || side == SplitCommand::InsertAbove;
+    const bool rows = side == Command::InsertAbove || side == Command::InsertBelow;
+    const bool newFirst = side == Command::InsertLeft || side == Command::InsertAbove;
     const std::uint32_t style = m_unitStyle;
     // A page file keeps only so many cuts within cuts; a deeper one could be saved but never opened again.
     if (CutDepth() >= PageCut::kMaxDepth || !CutPage(rows ? CutMode::Rows : CutMode::Columns))
@@ -706,24 +705,24 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     if (IsCut())
         return false;
     switch (id) {
-    case SplitCommand::InsertLeft:
-    case SplitCommand::InsertRight:
-    case SplitCommand::InsertAbove:
-    case SplitCommand::InsertBelow: return InsertUnit(id);
-    case SplitCommand::DeleteUnit: return DeleteUnit();
-    case SplitCommand::ZoomUnit: return ToggleZoom();
-    case SplitCommand::LinkSettings: return EditLinks();
-    case SplitCommand::CloseContent:
+    case Command::InsertLeft:
+    case Command::InsertRight:
+    case Command::InsertAbove:
+    case Command::InsertBelow: return InsertUnit(id);
+    case Command::DeleteUnit: return DeleteUnit();
+    case Command::ZoomUnit: return ToggleZoom();
+    case Command::LinkSettings: return EditLinks();
+    case Command::CloseTab:
         SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
         ApplySplitterLocks();
         CloseContent();
         return true;
-    case SplitCommand::LockUnit: SetUnitStyle(UnitStyle::Locked, !TestUnitStyle(UnitStyle::Locked)); return true;
-    case SplitCommand::LockWidth:
+    case Command::LockUnit: SetUnitStyle(UnitStyle::Locked, !TestUnitStyle(UnitStyle::Locked)); return true;
+    case Command::LockWidth:
         SetUnitStyle(UnitStyle::WidthLocked, !TestUnitStyle(UnitStyle::WidthLocked));
         ApplySplitterLocks();
         return true;
-    case SplitCommand::LockHeight:
+    case Command::LockHeight:
         SetUnitStyle(UnitStyle::HeightLocked, !TestUnitStyle(UnitStyle::HeightLocked));
         ApplySplitterLocks();
         return true;
@@ -749,16 +748,16 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
     if (IsCut())
         return CViewCutPage::UpdateCommand(state);
     switch (state.id) {
-    case SplitCommand::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
-    case SplitCommand::LockWidth: state.checked = IsWidthLocked(); return true;
-    case SplitCommand::LockHeight: state.checked = IsHeightLocked(); return true;
-    case SplitCommand::CloseContent: state.enabled = GetInnerView() != nullptr; return true;
-    case SplitCommand::DeleteUnit:
-    case SplitCommand::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
-    case SplitCommand::InsertLeft:
-    case SplitCommand::InsertRight:
-    case SplitCommand::InsertAbove:
-    case SplitCommand::InsertBelow: state.enabled = CutDepth() < PageCut::kMaxDepth; return true;
+    case Command::LockUnit: state.checked = TestUnitStyle(UnitStyle::Locked); return true;
+    case Command::LockWidth: state.checked = IsWidthLocked(); return true;
+    case Command::LockHeight: state.checked = IsHeightLocked(); return true;
+    case Command::CloseTab: state.enabled = GetInnerView() != nullptr; return true;
+    case Command::DeleteUnit:
+    case Command::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
+    case Command::InsertLeft:
+    case Command::InsertRight:
+    case Command::InsertAbove:
+    case Command::InsertBelow: state.enabled = CutDepth() < PageCut::kMaxDepth; return true;
     default: break;
     }
     if (GetSplitContentItem(state.id))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/commands/command_id.h"
 #include "views/pages/tab_manager.h"
 
 #include <QPointer>
@@ -30,8 +31,6 @@ struct SplitMenuEntry {
 /// The process-wide table of the split page's content and its menus, built once.
 class SplitContentTable {
 public:
-    /// The first generated id; the fixed items' ids are never handed out.
-    static constexpr CommandId kFirstGeneratedId = 40591;
     /// A menu column holds this many entries before the next begins.
     static constexpr int kEntriesPerColumn = 15;
 
@@ -50,7 +49,7 @@ private:
 
     std::map<CommandId, SplitContentItem> m_items;
     std::vector<SplitMenuEntry> m_menu;
-    CommandId m_nextId = kFirstGeneratedId;
+    CommandId m_nextId = Command::FirstGeneratedId;
 };
 
 const SplitContentItem* GetSplitContentItem(CommandId id);
@@ -65,23 +64,6 @@ MenuItems BuildUnitOperations(CQXSplitViewBase& unit);
 MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit);
 /// A content view's own menu gains "窗口操作" and "插入内容" of its unit.
 void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu);
-
-/// The unit commands of a split page.
-namespace SplitCommand {
-enum : CommandId {
-    InsertLeft = 29982,
-    InsertAbove = 29983,
-    InsertRight = 29984,
-    InsertBelow = 29985,
-    DeleteUnit = 29986,
-    ZoomUnit = 29987,
-    CloseContent = 40508,
-    LinkSettings = 40509,
-    LockUnit = 40510,
-    LockWidth = 40511,
-    LockHeight = 40512,
-};
-} // namespace SplitCommand
 
 /// The bits of a unit's style word.
 namespace UnitStyle {

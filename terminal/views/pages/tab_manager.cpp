@@ -1,5 +1,6 @@
 #include "views/pages/tab_manager.h"
 
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/archive.h"
 #include "uikit/tabs/cool_tab.h"
@@ -353,7 +354,7 @@ bool CQXTabManagerView::OnTabMenu(int index, QPoint globalPos)
         OnTabSelected(index, false);
     if (!frame || frame->GetFrameViewId() != ViewId::SplitPage)
         return false;
-    MenuItems menu{{.text = "返回\tEsc", .command = TabCommand::GoBack},
+    MenuItems menu{{.text = "返回\tEsc", .command = Command::Back},
                    {.text = "标签顶部显示",
                     .run =
                         [target = QPointer(this)] {
@@ -361,7 +362,7 @@ bool CQXTabManagerView::OnTabMenu(int index, QPoint globalPos)
                                 target->GetActiveView()->update();
                         },
                     .checked = IsStripOnTop()},
-                   {.text = "关闭当前页面", .command = TabCommand::CloseTab}};
+                   {.text = "关闭当前页面", .command = Command::CloseTab}};
     menu.insert(menu.begin() + 2, SubMenu("插入内容", InsertContentMenu()));
     ShowMenu(menu, this, globalPos);
     return true;

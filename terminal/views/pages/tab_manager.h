@@ -9,15 +9,6 @@
 
 namespace kav {
 
-/// The commands of a tabbed view's strip menu.
-namespace TabCommand {
-enum : CommandId {
-    GoBack = 30009,
-    StripOnTop = 40520,
-    CloseTab = 40508,
-};
-} // namespace TabCommand
-
 /// A page that holds several page views as tabs and shows one of them, with its tab strip above or below them.
 /// Tabs that share a title are numbered; numeric-keypad + and - step through them.
 class CQXTabManagerView : public CViewCutPage {

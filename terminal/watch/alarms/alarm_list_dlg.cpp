@@ -21,6 +21,9 @@
 namespace kav {
 namespace {
 
+constexpr QColor kNewAlarm(230, 40, 30);
+constexpr QColor kSeenAlarm(150, 150, 150);
+
 constexpr int kHelpId = 10064;
 constexpr int kBottomBand = 40;
 constexpr int kGap = 8;
@@ -38,7 +41,7 @@ QIcon PaintRowIcon(bool isNew)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isNew ? QColor(230, 40, 30) : QColor(150, 150, 150));
+    painter.setBrush(isNew ? kNewAlarm : kSeenAlarm);
     painter.drawEllipse(QRectF(4, 4, 8, 8));
     return pixmap;
 }

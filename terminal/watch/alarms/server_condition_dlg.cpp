@@ -27,6 +27,9 @@
 namespace kav {
 namespace {
 
+constexpr QColor kRisingText(230, 60, 50);
+constexpr QColor kFallingText(40, 170, 70);
+
 constexpr int kHelpId = 30866;
 constexpr char kFileName[] = "condition.ini";
 constexpr char kNotesSection[] = "说明";
@@ -57,9 +60,9 @@ void SetSignedText(QTreeWidgetItem* item, int column, const QString& text, bool 
     const bool signed_ = sign == '+' || sign == '-' || sign == ' ';
     item->setText(column, signed_ && !keepSign ? text.mid(1) : text);
     if (sign == '+')
-        item->setForeground(column, QColor(230, 60, 50));
+        item->setForeground(column, kRisingText);
     else if (sign == '-')
-        item->setForeground(column, QColor(40, 170, 70));
+        item->setForeground(column, kFallingText);
     else
         item->setData(column, Qt::ForegroundRole, QVariant());
 }

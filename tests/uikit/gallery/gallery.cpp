@@ -5,6 +5,7 @@
 // With --screenshot the window is saved as soon as it is shown and the program ends. What the controls
 // report to their holders is written to the log pane at the bottom, and to the standard output.
 
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "uikit/bars/command_tool_bar.h"
 #include "uikit/bars/dialog_bar.h"
@@ -122,8 +123,8 @@ QWidget* Buttons()
     label->SetTextColor(Rgb(200, 0, 0));
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
-    row->addWidget(new CDropMenuButton(CDropMenuButton::TrendIndicators, "趋势指标"));
-    row->addWidget(new CDropMenuButton(CDropMenuButton::Highlighted, "分析周期"));
+    row->addWidget(new CDropMenuButton(Command::TrendIndicators, "趋势指标"));
+    row->addWidget(new CDropMenuButton(Command::Browser, "分析周期"));
     layout->addLayout(row);
     auto* dark = new CXButton("数据中心");
     layout->addWidget(dark);

@@ -3,7 +3,6 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/indicator/common_indicators.h"
 #include "chart/indicator/tech_analysis_obj.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
@@ -12,6 +11,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 
 #include <QWidget>
 
@@ -21,10 +21,10 @@ namespace kav {
 namespace {
 
 constexpr std::pair<CommandId, int> kAxisCommands[] = {
-    {KLineCommand::ProportionalScale, AxisMode::Log10},
-    {KLineCommand::EqualDivisionScale, AxisMode::Quarters},
-    {KLineCommand::LogarithmicScale, AxisMode::NaturalLog},
-    {KLineCommand::GoldenSectionScale, AxisMode::GoldenSection},
+    {Command::ProportionalScale, AxisMode::Log10},
+    {Command::EqualDivisionScale, AxisMode::Quarters},
+    {Command::LogarithmicScale, AxisMode::NaturalLog},
+    {Command::GoldenSectionScale, AxisMode::GoldenSection},
 };
 
 constexpr ChartKind kChartKindCommands[] = {ChartKind::Candles, ChartKind::CloseLine,  ChartKind::Bars,
@@ -85,7 +85,7 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
         [[fallthrough]];
     case VirtualKey::Left:
     case VirtualKey::Right: MoveCursorByKey(event); return true;
-    case VirtualKey::Delete: return m_compact || OnCommand(KLineCommand::DeleteOverlays);
+    case VirtualKey::Delete: return m_compact || OnCommand(Command::DeleteIndications);
     case VirtualKey::NumpadMultiply:
     case VirtualKey::Period: return CycleIndicator(1);
     case VirtualKey::NumpadDivide:
@@ -110,7 +110,7 @@ bool CCutTechAnalysis::OnEnter(const KeyEvent& event)
     if (!View())
         return false;
     if (event.Shift())
-        return View()->RunCommand(KLineCommand::ShiftEnter);
+        return View()->RunCommand(Command::ShiftEnter);
     const KLineRecord* bar = IsCursorShown() ? m_feed.Main().At(m_cursorIndex) : nullptr;
     return bar && int(bar->date) != GetMarketDate(m_feed.Main().code.marketType) && OpenHistoryDay(m_cursorIndex);
 }
@@ -125,16 +125,16 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
     if (axis != std::end(kAxisCommands)) {
         main.SetMemberPainterFlags(PainterStyle::ShowValues);
         main.SetMemberAxisMode(axis->second);
-    } else if (command == KLineCommand::PlainScale) {
+    } else if (command == Command::PlainScale) {
         main.SetMemberAxisMode(AxisMode::Linear);
         target.SetMemberPainterFlags(PainterStyle::ShowValues);
-    } else if (command == KLineCommand::PercentScale) {
+    } else if (command == Command::PercentScale) {
         main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
-    } else if (command == KLineCommand::FlipScale) {
+    } else if (command == Command::FlipScale) {
         target.FlipMemberAxes();
-    } else if (command == KLineCommand::ScaleOnLeft || command == KLineCommand::ScaleOnRight) {
-        GetPublicData()->SetOption(Option::ScaleOnRight, command == KLineCommand::ScaleOnRight);
+    } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
+        GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
     } else {
         return false;
     }
@@ -154,20 +154,20 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         SetMainChartKind(ChartKind(command));
         return true;
     }
-    if (command >= KLineCommand::FirstCommonIndicator && command <= KLineCommand::LastCommonIndicator) {
-        ApplyIndicator(GetCommonIndicators().value(command - KLineCommand::FirstCommonIndicator));
+    if (command >= Command::FirstCommonIndicator && command <= Command::LastCommonIndicator) {
+        ApplyIndicator(GetCommonIndicators().value(command - Command::FirstCommonIndicator));
         return true;
     }
 
     const CDrawTechKLine& main = *m_stack->Main();
     DisplayOptions options = m_feed.GetOptions();
     switch (command) {
-    case KLineCommand::DeleteFigure:
+    case Command::DeleteFigure:
         if (!m_hitFigure || !DeleteFigure(m_hitFigure->GetId()))
             DeletePickedFigure();
         return true;
-    case KLineCommand::IntervalStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
-    case KLineCommand::ModifyData:
+    case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
+    case Command::ModifyData:
         // The window that edits the bars is the view's to make; one that is open only comes to the front.
         if (auto* window = qobject_cast<QWidget*>(GetDataWindowObject())) {
             window->raise();
@@ -175,38 +175,38 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
             return true;
         }
         return View() && View()->OnPanelCommand(command, {.source = this});
-    case KLineCommand::ToggleBars:
+    case Command::ToggleBars:
         if (barsHidden)
             return false;
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
-    case KLineCommand::InverseRate:
+    case Command::InverseRate:
         options.inverseRate = !options.inverseRate;
         SetDisplayOptions(options);
         return true;
-    case KLineCommand::PlainSeries:
-    case KLineCommand::CompressedSeries:
-        options.compressed = command == KLineCommand::CompressedSeries;
+    case Command::PlainSeries:
+    case Command::CompressedSeries:
+        options.compressed = command == Command::CompressedSeries;
         SetDisplayOptions(options);
         return true;
-    case KLineCommand::MoveLeft: ScrollTo(main.GetFirstVisible() - main.GetVisibleCount() / 4); return true;
-    case KLineCommand::MoveRight:
+    case Command::MoveLeft: ScrollTo(main.GetFirstVisible() - main.GetVisibleCount() / 4); return true;
+    case Command::MoveRight:
         ScrollTo(std::min(main.GetFirstVisible() + main.GetVisibleCount() / 4,
                           main.GetDataCount() - main.GetVisibleCount()));
         return true;
-    case KLineCommand::DeleteOverlays:
+    case Command::DeleteIndications:
         DeleteOverlayFigures();
         DeleteIndications(IndicatorKind::Special);
         DeletePickedFigure();
         return true;
-    case KLineCommand::DeleteIndications:
+    case Command::DeleteSystemIndication:
         DeleteIndications(IndicatorKind::Indication);
         DeletePickedFigure();
         return true;
-    case KLineCommand::ToggleIndicators: ToggleMainIndicators(); return true;
-    case KLineCommand::ZoomIn: return OnKeyDown({VirtualKey::Up});
-    case KLineCommand::ZoomOut: return OnKeyDown({VirtualKey::Down});
+    case Command::ToggleIndicators: ToggleMainIndicators(); return true;
+    case Command::ZoomIn: return OnKeyDown({VirtualKey::Up});
+    case Command::ZoomOut: return OnKeyDown({VirtualKey::Down});
     default: break;
     }
 

@@ -2,7 +2,6 @@
 
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/indicator/tech_analysis_obj.h"
-#include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/daily_big_orders.h"
 #include "chart/kline/panel/figure_stack.h"
@@ -11,6 +10,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/expression.h"
+#include "foundation/commands/command_id.h"
 
 namespace kav {
 namespace {
@@ -157,7 +157,7 @@ bool CCutTechAnalysis::OpenHistoryDay(int index)
     if (m_feed.GetKeyForm() != KeyForm::Day || GetPeriod() == Period::Multi || index < 0 || index >= set.Count() - 1 ||
         !View() || View()->HasSpecialStyle())
         return false;
-    return View()->OnPanelCommand(KLineCommand::HistoryTrend,
+    return View()->OnPanelCommand(Command::HistoryTrend,
                                   {.value = int(set.records[index].date), .source = this, .stock = GetStockInfo()});
 }
 
@@ -228,7 +228,7 @@ std::optional<int> CCutTechAnalysis::GetContextMenuId(QPoint pos) const
 
 void CCutTechAnalysis::PrepareContextMenu(MenuItems& menu)
 {
-    if (MenuItem* back = FindMenuItem(menu, KLineCommand::Back))
+    if (MenuItem* back = FindMenuItem(menu, Command::Back))
         back->text = HasZoomHistory() ? "取消放大(&B)\tEsc" : "返回(&B)\tEsc";
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kav {
+
+/// The number of a command: what a menu item, a tool bar button or a key sends. Their names are in
+/// terminal/foundation/commands/command_id.h.
+using CommandId = int;
+
+} // namespace kav
