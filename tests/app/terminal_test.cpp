@@ -998,17 +998,17 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
         CommandId command;
         bool onTheCustomReport; ///< else on the chart of the stock
     } cases[] = {
-        {PageCommand::RemoveCustomStock, false},
-        {PageCommand::RemoveCustomStock, true},
-        {PageCommand::DeleteCustomStock, false},
-        {PageCommand::DeleteCustomStock, true},
+        {Command::RemoveCustomStock, false},
+        {Command::RemoveCustomStock, true},
+        {Command::DeleteCustomStock, false},
+        {Command::DeleteCustomStock, true},
     };
     for (const auto& [command, onTheCustomReport] : cases) {
         SCOPED_TRACE(testing::Message() << command << (onTheCustomReport ? " on the custom report" : " on a chart"));
         ASSERT_EQ(custom.Replace({pufa, other}), CustomStockOutcome::Changed);
         custom.WaitForService();
         if (onTheCustomReport) {
-            Window().RouteCommand(BarCommand::CustomStockQuotes);
+            Window().RouteCommand(Command::CustomStockQuotes);
             ASSERT_EQ(StockShown(), "600000") << "the focus row";
         } else {
             Window().OpenStockByCode("600000");
@@ -1047,7 +1047,7 @@ TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
     for (const auto& [command, stock, kind] : cases) {
         SCOPED_TRACE(command);
         Window().OpenStockByCode("600000");
-        Window().RouteCommand(PageCommand::TrendPage);
+        Window().RouteCommand(Command::TrendPage);
         ASSERT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
         EXPECT_EQ(StateOf(command).enabled, !stock.isEmpty());
         Window().RouteCommand(command);
@@ -1227,7 +1227,7 @@ TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForI
 
 TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
 {
-    Window().RouteCommand(AppCommand::FirstUserPage);
+    Window().RouteCommand(Command::FirstUserPage);
     EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
     EXPECT_EQ(StockShown(), "600000");
     EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
@@ -1778,7 +1778,7 @@ TEST_F(Terminal, ADamagedRadarFileIsSetAsideAndTheStatusBarNamesIt)
     const QString path = CHQAlarmData::DefaultPath();
     ASSERT_TRUE(SaveFile(path, damaged));
 
-    ASSERT_TRUE(Window().RouteCommand(BarCommand::AlarmList));
+    ASSERT_TRUE(Window().RouteCommand(Command::AlarmList));
     CDlgHQAlarmList* list = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
     ASSERT_TRUE(list && list->isVisible());
     EXPECT_EQ(list->Radar().Stocks().size(), 2u);
