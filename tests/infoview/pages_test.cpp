@@ -592,11 +592,13 @@ TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
     CommandMap commands;
     AddInfoPageCommands(commands, *chart.GetChildFrame());
-    {
-        test::ModalAnswerer user(DialogResult::Ok);
-        EXPECT_TRUE(commands.ExecuteCommand(28490));
-        EXPECT_EQ(user.Texts(), QStringList{"没有设置这个网页所在的网站地址。"});
-    }
+    const auto addressBar = [&] {
+        auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        return browser ? browser->findChild<QLineEdit*>() : nullptr;
+    };
+    EXPECT_TRUE(commands.ExecuteCommand(28490));
+    ASSERT_TRUE(addressBar());
+    EXPECT_EQ(addressBar()->placeholderText(), "没有设置这个网页所在的网站地址。");
     WriteProfileString("网站地址", "主站", "home.example");
     const auto shown = [&] {
         EXPECT_TRUE(commands.ExecuteCommand(28490));
@@ -605,6 +607,7 @@ TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
         return address ? address->text() : QString();
     };
     EXPECT_EQ(shown(), "http://home.example/");
+    EXPECT_EQ(addressBar()->placeholderText(), "");
     WriteProfileString("默认浏览器地址", "地址", "http://mine.example/start");
     EXPECT_EQ(shown(), "http://mine.example/start");
 }

@@ -301,6 +301,11 @@ bool CQXHtmlManView::IsAddressBarShown() const
     return !m_addressBar->isHidden();
 }
 
+void CQXHtmlManView::SetAddressHint(const QString& hint)
+{
+    m_address->setPlaceholderText(hint);
+}
+
 void CQXHtmlManView::OnCurrentChanged(int index)
 {
     if (index < 0 || index >= m_stack->count())

@@ -94,6 +94,8 @@ public:
     CQXIEView* GetCurrentView() const;
     void ShowAddressBar(bool show);
     bool IsAddressBarShown() const;
+    /// What the empty address bar says.
+    void SetAddressHint(const QString& hint);
     void SetPageCommandRunner(PageCommandRunner runner);
     /// With it on, a tab that a page opens comes to the front.
     void SetActivateNewTabs(bool on) { m_activateNewTabs = on; }
