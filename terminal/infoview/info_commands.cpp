@@ -1,5 +1,7 @@
 #include "infoview/info_commands.h"
 
+#include "infoview/html/html_views.h"
+
 #include "datastore/info/info_config.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
@@ -186,10 +188,11 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                      QString home = GetWebAddress(WebAddress::BrowserHome);
                      if (home.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
                          home = GetWebHost(WebHost::Main) + '/';
+                     // Without one the page stays empty, and its address bar says why.
+                     if (CQXHtmlManView* browser = view->GetBrowser())
+                         browser->SetAddressHint(home.isEmpty() ? "没有设置这个网页所在的网站地址。" : QString());
                      if (!home.isEmpty())
                          view->OpenURL(home);
-                     else
-                         view->GetBrowser()->GetCurrentView()->ShowNotice("没有设置这个网页所在的网站地址。");
                  }});
 }
 

@@ -192,6 +192,22 @@ TEST_F(Terminal, AFundLinkShowsTheMarketThroughTheCommandItsTableKeeps)
     EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1104);
 }
 
+// 系统工具 -> 通讯设置 opens the communication module's window for servers, account and proxy.
+TEST_F(Terminal, TheCommunicationSettingsOpenFromTheToolsMenu)
+{
+    QString title;
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.reject();
+        });
+        EXPECT_TRUE(StateOf(Command::CommSettings).enabled);
+        Window().RouteCommand(Command::CommSettings);
+    }
+    EXPECT_EQ(title, "通讯设置");
+}
+
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
 {
     IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");

@@ -81,6 +81,8 @@ struct SessionOptions {
     int nextDayAfter = -1;
     /// More of the terminal's environment.
     QProcessEnvironment environment{};
+    /// More arguments of the server.
+    QStringList serverArguments{};
 };
 
 class TerminalTest : public testing::Test {
@@ -128,6 +130,7 @@ protected:
         QStringList arguments{"--home", Folder("server"), "--port", onPort, "--fault", m_options.fault};
         if (m_options.nextDayAfter >= 0)
             arguments << "--next-day-after" << QString::number(m_options.nextDayAfter);
+        arguments << m_options.serverArguments;
         server.start(ProgramFolder() + "kav-quotesim", arguments);
         const QString listening = server.FirstLine();
         ASSERT_TRUE(listening.startsWith("Listening on port ")) << qPrintable(listening);

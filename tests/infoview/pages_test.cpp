@@ -590,18 +590,13 @@ TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
     CommandMap commands;
     AddInfoPageCommands(commands, *chart.GetChildFrame());
-    {
-        // On the page itself: a box would stop whatever runs the command until someone answers it.
-        EXPECT_TRUE(commands.ExecuteCommand(28490));
-        auto* page = dynamic_cast<CViewInfo*>(&m_desk.Active());
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->GetMode(), CViewInfo::Mode::Browser);
-        QStringList shown;
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            if (label->isVisibleTo(page))
-                shown << label->text();
-        EXPECT_TRUE(shown.contains("没有设置这个网页所在的网站地址。")) << shown.join('|').toStdString();
-    }
+    const auto addressBar = [&] {
+        auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        return browser ? browser->findChild<QLineEdit*>() : nullptr;
+    };
+    EXPECT_TRUE(commands.ExecuteCommand(28490));
+    ASSERT_TRUE(addressBar());
+    EXPECT_EQ(addressBar()->placeholderText(), "没有设置这个网页所在的网站地址。");
     WriteProfileString("网站地址", "主站", "home.example");
     const auto shown = [&] {
         EXPECT_TRUE(commands.ExecuteCommand(28490));
@@ -610,6 +605,7 @@ TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
         return address ? address->text() : QString();
     };
     EXPECT_EQ(shown(), "http://home.example/");
+    EXPECT_EQ(addressBar()->placeholderText(), "");
     WriteProfileString("默认浏览器地址", "地址", "http://mine.example/start");
     EXPECT_EQ(shown(), "http://mine.example/start");
 }

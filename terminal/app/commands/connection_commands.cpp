@@ -55,7 +55,7 @@ void Connect(CMainFrame& frame)
     if (HasServer())
         GetCommDataManager().ReconnectAll();
     else
-        ChangeCommSettings(GetCommDataManager(), &frame);
+        RefreshCommOptions(GetCommDataManager(), &frame);
 }
 
 /// The stored code tables go only when a server can send new ones.
@@ -86,7 +86,7 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
     commands.Add(Command::DisconnectInformation, {.run = DisconnectInformation,
                                                   .enabled = IsInformationConnected,
                                                   .available = [] { return InformationConnection() != nullptr; }});
-    commands.Add(Command::CommSettings, {.run = [&frame] { ChangeCommSettings(GetCommDataManager(), &frame); }});
+    commands.Add(Command::CommSettings, {.run = [&frame] { RefreshCommOptions(GetCommDataManager(), &frame); }});
     commands.Add(Command::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
 }
 

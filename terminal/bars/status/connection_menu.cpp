@@ -42,12 +42,12 @@ MenuItems BuildConnectionMenu(CCommDataManager& manager, QWidget* owner)
         items.push_back(Separator());
     if (manager.CountConnected() > 1)
         items.push_back({.text = "断开所有", .run = [&manager] { manager.DisconnectAll(); }});
-    items.push_back({.text = "通讯设置...", .run = [&manager, owner] { ChangeCommSettings(manager, owner); }});
+    items.push_back({.text = "通讯设置...", .run = [&manager, owner] { RefreshCommOptions(manager, owner); }});
     items.push_back({.text = "全部重新连接...", .run = [&manager] { manager.ReconnectAll(); }});
     return items;
 }
 
-void ChangeCommSettings(CCommDataManager& manager, QWidget* owner)
+void RefreshCommOptions(CCommDataManager& manager, QWidget* owner)
 {
     if (!EditCommSettings(owner))
         return;

@@ -10,6 +10,6 @@ class CCommDataManager;
 MenuItems BuildConnectionMenu(CCommDataManager& manager, QWidget* owner);
 
 /// Opens the window for servers, account and proxy, and connects anew when the user saved.
-void ChangeCommSettings(CCommDataManager& manager, QWidget* owner);
+void RefreshCommOptions(CCommDataManager& manager, QWidget* owner);
 
 } // namespace kav

@@ -14,8 +14,6 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace kav {
 
 QUrl ToWebAddress(const QString& text)
@@ -86,15 +84,6 @@ bool CQXIEView::EnsureFace()
     return true;
 }
 
-void CQXIEView::ShowNotice(const QString& text)
-{
-    m_reasonShown = true;
-    m_notice->setText(text);
-    m_notice->setGeometry(rect());
-    m_notice->show();
-    m_notice->raise();
-}
-
 bool CQXIEView::AcceptNavigation(const QUrl& url)
 {
     // A file that the page links to is fetched by a window of its own, which opens it with the desktop's program.
@@ -117,8 +106,6 @@ void CQXIEView::Navigate(const QUrl& url)
 {
     if (!IsWebAddress(url))
         return;
-    if (std::exchange(m_reasonShown, false))
-        m_notice->hide();
     if (EnsureFace())
         m_face->Navigate(url);
 }
@@ -312,6 +299,11 @@ void CQXHtmlManView::ShowAddressBar(bool show)
 bool CQXHtmlManView::IsAddressBarShown() const
 {
     return !m_addressBar->isHidden();
+}
+
+void CQXHtmlManView::SetAddressHint(const QString& hint)
+{
+    m_address->setPlaceholderText(hint);
 }
 
 void CQXHtmlManView::OnCurrentChanged(int index)

@@ -28,8 +28,6 @@ public:
     ~CQXIEView() override;
 
     void Navigate(const QUrl& url);
-    /// Why the view shows no page, in place of the page until the next address is opened.
-    void ShowNotice(const QString& text);
     void SetHtml(const QString& html);
     /// The address shown; empty before the first.
     QUrl GetCurrentURL() const;
@@ -61,8 +59,6 @@ private:
     WebPageFace* m_face = nullptr; ///< owned through its widget, a child of this view
     QPointer<QWidget> m_faceWidget;
     QLabel* m_notice;
-    /// The notice is a reason given by `ShowNotice`, not the missing web component.
-    bool m_reasonShown = false;
     PageCommandRunner m_runner;
     std::function<CQXIEView*()> m_newWindow;
     QString m_title;
@@ -98,6 +94,8 @@ public:
     CQXIEView* GetCurrentView() const;
     void ShowAddressBar(bool show);
     bool IsAddressBarShown() const;
+    /// What the empty address bar says.
+    void SetAddressHint(const QString& hint);
     void SetPageCommandRunner(PageCommandRunner runner);
 
 signals:

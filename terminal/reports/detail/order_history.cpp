@@ -168,7 +168,7 @@ QString CGridHisBuySellOrder::FormatCell(int record, int, ColumnId id) const
     const BookLevel& ask = book.asks.at(id - Column::FirstBookLevel);
     const BookLevel& bid = book.bids.at(id - Column::FirstBookLevel);
     // A futures book has its best level only.
-    if (ask.price == 0 && bid.price == 0 && id != Column::FirstBookLevel)
+    if (IsFuturesOrForeign(Market()) && id != Column::FirstBookLevel)
         return {};
     return QStringList{price(ask.price), LotsText(ask.volume, book), price(bid.price), LotsText(bid.volume, book)}.join(
         kLineBreak);
