@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -29,6 +30,33 @@ constexpr QPoint kCloseManager{870, 512};
 constexpr QPoint kWindowMenu{35, 9};
 // The first row of the custom stocks' report.
 constexpr QRect kFirstCode{60, 112, 76, 18};
+// A report row's context menu: "加入到板块" and, in its submenu, the user's block "我的" below "自选板块".
+constexpr QPoint kFirstRow{300, 117};
+constexpr QPoint kAddToBlock{360, 316};
+constexpr QPoint kIntoSubmenu{540, 316};
+constexpr QPoint kOwnBlock{547, 339};
+// The menu "预警系统" of the menu bar; its second item opens the market radar's settings, whose OK saves them.
+constexpr QPoint kAlarmMenu{340, 9};
+
+QStringList ClickAt(QPoint point, const char* button = "1")
+{
+    return {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", button};
+}
+
+/// On a report: the row's stock into the block "我的", and the market radar's settings saved as they are.
+const std::vector<QStringList>& SaveBlockAndAlarms()
+{
+    static const std::vector<QStringList> steps{
+        ClickAt(kFirstRow, "3"),
+        ClickAt(kAddToBlock),
+        QStringList{"mousemove", QString::number(kIntoSubmenu.x()), QString::number(kIntoSubmenu.y())} +
+            ClickAt(kOwnBlock),
+        ClickAt(kAlarmMenu),
+        {"key", "Down", "Down", "Return"},
+        {"key", "Return"},
+    };
+    return steps;
+}
 
 /// The middle of each picture of a column of buttons on a light bar, from the top: runs of rows with coloured or dark
 /// pixels, at least 8 rows high.
@@ -59,6 +87,27 @@ std::vector<QPoint> ButtonsOfColumn(const QImage& image, const QRect& column)
 
 class UserFiles : public TerminalTest {
 protected:
+    /// The user has a block of their own, "我的".
+    void PrepareTerminal() override
+    {
+        QFile definitions(Folder("terminal/Block/UsrDefblock.def"));
+        ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
+        QByteArray content = definitions.readAll();
+        definitions.close();
+        const QByteArray section = ToGbk(u"[自定义板块]\r\n");
+        ASSERT_TRUE(content.contains(section));
+        content.replace(section, section + ToGbk(u"我的=\r\n"));
+        ASSERT_TRUE(definitions.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        definitions.write(content);
+    }
+    QString OwnBlock() const { return Folder("terminal/Block/我的.blk"); }
+    QString AlarmFile() const { return Folder("terminal/User/HqAlarm.Dat"); }
+    /// A block file is its head and whole records of eight bytes.
+    bool BlockIsWhole(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.size() >= 4 && (file.size() - 4) % 8 == 0;
+    }
     QString DrawingFile() const { return Folder("terminal/SaveDrawInfo/600000.drawset"); }
     QString FormulaFile() const { return Folder("terminal/Formula/User/技术指标-MYAVG.txt"); }
     QString CustomStocks() const
@@ -98,6 +147,15 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     Press("F6");
     EXPECT_TRUE(TitleHas("自选板块")) << qPrintable(Title());
     ShotWhen("files-custom", [](const QImage& now) { return DrawnPixels(now, kFirstCode) > 150; });
+
+    // The stock goes into a block of the user's from the row's menu, and the alarms' settings are saved.
+    for (const QStringList& step : SaveBlockAndAlarms()) {
+        ASSERT_TRUE(desktop.Run(step));
+        QTest::qWait(600);
+    }
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(OwnBlock()).size() == 12; })) << "the block is not saved";
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(AlarmFile()); })) << "the alarm settings are not saved";
+    desktop.Shot("files-block-and-alarms");
 
     // A line drawn on the K-line, saved with the drawing bar's button.
     Type("600000");
@@ -174,8 +232,8 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     StartTerminal();
     ExpectTheDayIsKept("files-offline");
 
-    // Killed at random moments of its start and while it saves custom stocks, downloaded history and drawings, with
-    // the server back, it loses nothing either.
+    // Killed at random moments of its start and while it saves custom stocks, blocks, alarms, downloaded history and
+    // drawings, with the server back, it loses nothing either.
     ExitTerminal();
     StartServer(port);
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -186,7 +244,7 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
         LaunchTerminal();
         ASSERT_TRUE(terminal.waitForStarted());
         const qint64 process = terminal.processId();
-        const int moment = 300 + dice.bounded(4'000);
+        const int moment = 300 + dice.bounded(7'000);
         std::thread killer([process, moment] {
             std::this_thread::sleep_for(std::chrono::milliseconds(moment));
             ::kill(pid_t(process), SIGKILL);
@@ -196,13 +254,16 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
         (void)WaitFor(
             [&] { return terminal.state() != QProcess::Running || !(main = desktop.FindWindow(kTitle)).isEmpty(); },
             10s);
-        const QStringList steps[] = {
-            {"windowfocus", main},
-            {"key", "Escape", "Escape", "Down", "ctrl+z"}, // a stock more among the custom ones
-            {"type", "--delay", "20", "600000\n"},
-            {"key", "F5"}, // the day history, which comes from the server
-            {"mousemove", QString::number(save.x()), QString::number(save.y()), "click", "1"}, // the drawing
+        std::vector<QStringList> steps{
+            {"windowfocus", main}, {"key", "Escape", "Escape", "Down", "ctrl+z"}, // a stock more among the custom ones
         };
+        steps.insert(steps.end(), SaveBlockAndAlarms().begin(), SaveBlockAndAlarms().end());
+        steps.insert(steps.end(), {
+                                      {"type", "--delay", "20", "600000\n"},
+                                      {"key", "F5"}, // the day history, which comes from the server
+                                      {"mousemove", QString::number(save.x()), QString::number(save.y()), "click",
+                                       "1"}, // the drawing
+                                  });
         for (const QStringList& step : steps) {
             if (main.isEmpty() || terminal.state() != QProcess::Running)
                 break;
@@ -216,6 +277,15 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     StartTerminal();
     ExpectTheDayIsKept("files-killed");
     EXPECT_EQ(terminal.state(), QProcess::Running);
+    // The block and the alarm settings are whole: none was named as damaged or set aside.
+    EXPECT_TRUE(BlockIsWhole(OwnBlock()));
+    EXPECT_GE(QFileInfo(OwnBlock()).size(), 12);
+    EXPECT_TRUE(QFileInfo::exists(AlarmFile()));
+    for (const QString& name : {QString("我的.blk"), QString("HqAlarm.Dat"), QString("UsrDefblock.def")})
+        EXPECT_FALSE(ReadSetting("runlog.dat").contains(name)) << qPrintable(name);
+    EXPECT_TRUE(QDir(Folder("terminal")).entryList({"*.damaged*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Folder("terminal/Block")).entryList({"*.damaged*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Folder("terminal/User")).entryList({"*.damaged*"}, QDir::Files).isEmpty());
     // The scratch files of the saves that the kills cut short are gone.
     const auto scratchFiles = [&] {
         QStringList found;
