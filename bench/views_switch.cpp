@@ -1,5 +1,7 @@
 #include "bench/support/comparison.h"
 #include "comm/answer.h"
+#include "comm/request_head.h"
+#include "platform/bytes.h"
 #include "tests/views/support/test_desk.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
@@ -10,6 +12,8 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 
 namespace kav {
 namespace {
@@ -34,6 +38,8 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     page.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
     const std::vector<KLineRecord> bars = SampleDayBars(2000);
 
+    // The server's answers are made once for each stock; only their request ids change.
+    std::map<StockCode, QByteArray> answers;
     const auto showNextStock = [&] {
         page.RouteKeyToFocusPage({VirtualKey::PageDown});
         page.RequestData();
@@ -41,7 +47,13 @@ KAV_BENCHMARK("page.switch", PageSwitch)
                                .requestId = NextRequestId(0),
                                .owner = page.GetTechAnalysis()->GetOwnerValue(),
                                .stock = page.GetCurrentStock()->stockCode};
-        page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+        QByteArray& answer = answers[head.stock];
+        if (answer.isEmpty())
+            answer = BuildKLineAnswer(head, bars);
+        ByteWriter echoed;
+        head.Write(echoed);
+        std::memcpy(answer.data(), echoed.Data().constData(), RequestHead::kEchoedSize);
+        page.GetTechAnalysis()->OnAnswer(Answer(answer));
         // What the event loop of the program does between two keys: the deferred requests go out, and the page and
         // the right column are painted.
         QCoreApplication::processEvents();
@@ -50,7 +62,7 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         page.InvalidateArea();
         QCoreApplication::processEvents();
     };
-    const Comparison result{.ours = MeasureSeconds(showNextStock), .reference = MeasureSeconds(repaint)};
+    const Comparison result = MeasureInTurns(showNextStock, repaint);
 
     // Memory must stay flat while the user holds PageDown: what 2,000 more stocks add, after the first 200.
     constexpr int kWarmUp = 200;
@@ -67,7 +79,8 @@ KAV_BENCHMARK("page.switch", PageSwitch)
 
 KAV_BENCHMARK("page.split", PageSplit)
 {
-    // Nine units in three columns of three, each with a K-line chart, against the K-line page alone.
+    // Nine units in three columns of three, each with a K-line chart, against the K-line page alone; every chart has
+    // the same 2,000 bars, and every unit's page is painted again, as the single page is.
     TestDesk desk;
     auto& split = static_cast<CQXSplitViewBase&>(desk.Show(ViewId::SplitPage));
     split.resize(1920, 1080);
@@ -93,17 +106,41 @@ KAV_BENCHMARK("page.split", PageSplit)
     single.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
     QCoreApplication::processEvents();
 
+    const std::vector<KLineRecord> bars = SampleDayBars(2000);
+    const auto feed = [&](CViewCutPage& page) {
+        page.RequestData();
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = NextRequestId(0),
+                               .owner = page.GetTechAnalysis()->GetOwnerValue(),
+                               .stock = page.GetCurrentStock()->stockCode};
+        page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+        QCoreApplication::processEvents();
+        return page.GetTechAnalysis()->GetMainData().Count() == std::ssize(bars);
+    };
+    std::vector<CViewCutPage*> units;
+    for (CQXSplitViewBase* unit : split.findChildren<CQXSplitViewBase*>()) {
+        if (CViewCutPage* page = unit->GetInnerView(); page && page->GetTechAnalysis())
+            units.push_back(page);
+    }
+    if (units.size() != 9)
+        qFatal("the split page has %d K-line units", int(units.size()));
+    for (CViewCutPage* page : units) {
+        if (!feed(*page))
+            qFatal("a unit of the split page shows no bars");
+    }
+    if (!feed(single))
+        qFatal("the single page shows no bars");
+
     const auto repaintSplit = [&] {
-        for (QWidget* widget : split.findChildren<QWidget*>())
-            widget->update();
-        split.update();
+        for (CViewCutPage* page : units)
+            page->InvalidateArea();
         QCoreApplication::processEvents();
     };
     const auto repaintSingle = [&] {
         single.InvalidateArea();
         QCoreApplication::processEvents();
     };
-    return Comparison{.ours = MeasureSeconds(repaintSplit), .reference = MeasureSeconds(repaintSingle)};
+    return MeasureInTurns(repaintSplit, repaintSingle);
 }
 
 } // namespace kav
