@@ -164,6 +164,7 @@ CustomPlotChart::CustomPlotChart()
 } // namespace
 } // namespace kav
 
+// A repaint of candles, averages and volume may cost at most a tenth of QCustomPlot's for the same picture.
 KAV_BENCHMARK("chart.repaint", ChartRepaint)
 {
     const kav::ChartFormulas formulas;

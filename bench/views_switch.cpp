@@ -30,6 +30,7 @@ qint64 ResidentKiB()
 
 } // namespace
 
+// The next stock on a K-line page, with its answer and its paint, may cost at most 1.2 times a repaint of the page.
 KAV_BENCHMARK("page.switch", PageSwitch)
 {
     TestDesk desk;
@@ -77,6 +78,7 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     return result;
 }
 
+// A split page of nine K-line units may cost at most nine times one K-line page of the same size.
 KAV_BENCHMARK("page.split", PageSplit)
 {
     // Nine units in three columns of three, each with a K-line chart, against the K-line page alone; every chart has
