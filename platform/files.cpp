@@ -80,9 +80,11 @@ Result<QByteArray> ReadFileBehind(const QString& path, qsizetype headroom, qint6
     content.truncate(headroom + read);
     // A file of the kernel's tells no size, and has its content all the same.
     if (size == 0)
-        content += file.read(sizeLimit);
+        content += file.readAll();
     if (file.error() != QFile::NoError)
         return FailureOf(path, file.errorString());
+    if (content.size() - headroom > sizeLimit)
+        return FailureOf(path, "the file is too large");
     return content;
 }
 

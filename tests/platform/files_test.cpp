@@ -165,6 +165,7 @@ TEST(Files, AFileReadBehindRoomForItsHead)
     EXPECT_FALSE(ReadFileBehind(home.Path("missing"), 4));
     // A file of the kernel's, which tells no size.
     EXPECT_TRUE(ReadFileBehind("/proc/self/status", 2).ValueOr({}).sliced(2).startsWith("Name:"));
+    EXPECT_FALSE(ReadFileBehind("/proc/self/status", 2, 10));
 }
 
 TEST(Files, RemovingATreeFollowsNoLink)
