@@ -70,15 +70,14 @@ struct StartUp {
         ready = true;
     }
 
-    /// The time until the terminal painted its report.
-    double Terminal()
+    /// Starts the terminal and waits until it painted its report.
+    void Terminal()
     {
         const auto reportPainted = [](const QImage& shot) {
             return CountPixels(shot, kReportBackground, kCodeColumn) > kCodeColumn.width() * kCodeColumn.height() / 2 &&
                    DrawnPixels(shot, kCodeColumn) > 5'000;
         };
-        return MeasureSeconds(
-            [&] { StartUntilPainted(desktop, ExecutableFolder() + "kav", environment, reportPainted, &resident); });
+        StartUntilPainted(desktop, ExecutableFolder() + "kav", environment, reportPainted, &resident);
     }
 
     Desktop desktop;
@@ -92,7 +91,7 @@ struct StartUp {
 
 // From starting the terminal on a market of 5,000 stocks, without a server, to the first picture of the report's
 // codes, against a Qt program that shows an empty main window. Both are judged by their pictures on a screen of
-// their own.
+// their own. It may take at most three times as long.
 KAV_BENCHMARK("app.start", AppStart)
 {
     StartUp start(kStocks);
@@ -101,16 +100,18 @@ KAV_BENCHMARK("app.start", AppStart)
     const auto windowPainted = [](const QImage& shot) {
         return !shot.isNull() && shot.pixelColor(shot.rect().center()) == kEmptyWindow;
     };
-    const Comparison result{.ours = start.Terminal(), .reference = MeasureSeconds([&] {
-                                                          StartUntilPainted(start.desktop,
-                                                                            ExecutableFolder() + "bench-empty-window",
-                                                                            start.environment, windowPainted);
-                                                      })};
+    // By turns, so that a load on the machine weighs on both alike.
+    const Comparison result =
+        MeasureInTurns([&] { start.Terminal(); },
+                       [&] {
+                           StartUntilPainted(start.desktop, ExecutableFolder() + "bench-empty-window",
+                                             start.environment, windowPainted);
+                       });
     std::fprintf(stderr, "app.start: %lld MB resident at the first report\n", start.resident / 1024);
     return result;
 }
 
-// The same start on a market of 20,000 stocks, against that on 5,000: a larger market may slow it by half at most.
+// The same start on a market of 20,000 stocks, against that on 5,000: a larger market may slow it by 15 % at most.
 KAV_BENCHMARK("app.start.large", AppStartLarge)
 {
     constexpr int kLargeStocks = 20'000;
@@ -118,7 +119,7 @@ KAV_BENCHMARK("app.start.large", AppStartLarge)
     StartUp usual(kStocks);
     if (!large.ready || !usual.ready)
         return {};
-    const Comparison result{.ours = large.Terminal(), .reference = usual.Terminal()};
+    const Comparison result = MeasureInTurns([&] { large.Terminal(); }, [&] { usual.Terminal(); });
     std::fprintf(stderr, "app.start.large: %lld MB resident at the first report, against %lld MB\n",
                  large.resident / 1024, usual.resident / 1024);
     return result;

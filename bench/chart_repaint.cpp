@@ -121,10 +121,20 @@ private:
     CCutStarField* m_panel;
 };
 
-double MeasureCustomPlot()
+/// The same picture in QCustomPlot.
+class CustomPlotChart {
+public:
+    CustomPlotChart();
+    void Repaint() { m_plot.replot(QCustomPlot::rpImmediateRefresh); }
+
+private:
+    QCustomPlot m_plot;
+};
+
+CustomPlotChart::CustomPlotChart()
 {
     const std::vector<KLineRecord> bars = SampleDayBars(1000);
-    QCustomPlot plot;
+    QCustomPlot& plot = m_plot;
     plot.setNotAntialiasedElements(QCP::aeAll);
     auto* volumeRect = new QCPAxisRect(&plot);
     plot.plotLayout()->addElement(1, 0, volumeRect);
@@ -149,20 +159,18 @@ double MeasureCustomPlot()
     plot.setFixedSize(kScreen);
     plot.show();
     QApplication::processEvents();
-    return MeasureSeconds([&] { plot.replot(QCustomPlot::rpImmediateRefresh); });
 }
 
 } // namespace
 } // namespace kav
 
+// A repaint of candles, averages and volume may cost at most a tenth of QCustomPlot's for the same picture.
 KAV_BENCHMARK("chart.repaint", ChartRepaint)
 {
     const kav::ChartFormulas formulas;
-    const double ours = [] {
-        kav::Chart chart(1000);
-        return kav::MeasureSeconds([&] { chart.Repaint(); });
-    }();
-    return {.ours = ours, .reference = kav::MeasureCustomPlot()};
+    kav::Chart chart(1000);
+    kav::CustomPlotChart plot;
+    return kav::MeasureInTurns([&] { chart.Repaint(); }, [&] { plot.Repaint(); });
 }
 
 KAV_BENCHMARK("chart.crosshair", ChartCrosshair)

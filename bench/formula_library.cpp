@@ -91,6 +91,23 @@ void FusedRsi(std::span<const double> closes, std::array<std::span<double>, 3> l
     }
 }
 
+/// RSI(14) as one line, in the same arithmetic as FusedRsi.
+void RsiLine(std::span<const double> closes, std::span<double> line)
+{
+    constexpr double kWeight = 1 / 14.0;
+    double rises = 0;
+    double moves = 0;
+    line[0] = kFormulaNoData;
+    for (size_t i = 1; i < closes.size(); ++i) {
+        const double step = closes[i] - closes[i - 1];
+        const double rise = std::max(step, 0.0);
+        const double move = std::abs(step);
+        rises = i == 1 ? rise : kWeight * rise + (1 - kWeight) * rises;
+        moves = i == 1 ? move : kWeight * move + (1 - kWeight) * moves;
+        line[i] = moves != 0 ? rises / moves * 100 : kFormulaNoData;
+    }
+}
+
 /// Evaluates every output of the stock formula, and tells on the error output where its lines differ from the loop's.
 template <size_t kLines>
 std::function<void()> StockLines(const CQXDataSource& source, const QString& name,
@@ -137,6 +154,28 @@ Comparison StockLinesAgainstLoop(const QString& name,
     return MeasureInTurns(formula, reference);
 }
 
+/// A formula of one line, written as a user would, over 6,000 day bars against its loop.
+Comparison OneLineAgainstLoop(const QString& name, const QString& text,
+                              void (*loop)(std::span<const double>, std::span<double>))
+{
+    if (!LoadFormulaLibrary())
+        return {};
+    GetHostTables().AddFormula({.name = name, .kind = FormulaKind::Tech, .text = text});
+    const std::vector<KLineRecord> bars = WavyBars(6000);
+    CQXDataSource source;
+    source.LoadDayRecords(bars, {.price = kPriceUnit});
+    const std::span<const double> closes = source.GetSeries(DayField::Close)->Values();
+    std::array<std::vector<double>, 1> lines{std::vector<double>(bars.size())};
+    const auto reference = [&] { loop(closes, lines[0]); };
+    reference();
+    if (!CompileStock(FormulaKind::Tech, name)) {
+        std::fprintf(stderr, "%s: the formula does not compile\n", qPrintable(name));
+        return {};
+    }
+    const std::function<void()> formula = StockLines(source, name, lines);
+    return MeasureInTurns(formula, reference);
+}
+
 } // namespace
 
 // The stock formula may cost at most one and a half times the loop that computes the same three lines in one pass.
@@ -149,6 +188,13 @@ KAV_BENCHMARK("formula.macd", FormulaMacd)
 KAV_BENCHMARK("formula.rsi", FormulaRsi)
 {
     return StockLinesAgainstLoop("RSI", FusedRsi);
+}
+
+// RSI(14) written as one formula line may cost at most one and a half times its loop.
+KAV_BENCHMARK("formula.rsi.line", FormulaRsiLine)
+{
+    return OneLineAgainstLoop(
+        "RSILINE", "RSI:SMA(MAX(CLOSE-REF(CLOSE,1),0),14,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),14,1)*100;", RsiLine);
 }
 
 // Screening may cost at most three times reading the same files into memory. How long the stock bars take to come

@@ -1,6 +1,8 @@
 #include "bench/support/comparison.h"
 #include "comm/answer.h"
+#include "comm/request_head.h"
 #include "foundation/commands/command_id.h"
+#include "platform/bytes.h"
 #include "tests/views/support/test_desk.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
@@ -11,6 +13,8 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 
 namespace kav {
 namespace {
@@ -27,6 +31,7 @@ qint64 ResidentKiB()
 
 } // namespace
 
+// The next stock on a K-line page, with its answer and its paint, may cost at most 1.2 times a repaint of the page.
 KAV_BENCHMARK("page.switch", PageSwitch)
 {
     TestDesk desk;
@@ -35,6 +40,8 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     page.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
     const std::vector<KLineRecord> bars = SampleDayBars(2000);
 
+    // The server's answers are made once for each stock; only their request ids change.
+    std::map<StockCode, QByteArray> answers;
     const auto showNextStock = [&] {
         page.RouteKeyToFocusPage({VirtualKey::PageDown});
         page.RequestData();
@@ -42,7 +49,13 @@ KAV_BENCHMARK("page.switch", PageSwitch)
                                .requestId = NextRequestId(0),
                                .owner = page.GetTechAnalysis()->GetOwnerValue(),
                                .stock = page.GetCurrentStock()->stockCode};
-        page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+        QByteArray& answer = answers[head.stock];
+        if (answer.isEmpty())
+            answer = BuildKLineAnswer(head, bars);
+        ByteWriter echoed;
+        head.Write(echoed);
+        std::memcpy(answer.data(), echoed.Data().constData(), RequestHead::kEchoedSize);
+        page.GetTechAnalysis()->OnAnswer(Answer(answer));
         // What the event loop of the program does between two keys: the deferred requests go out, and the page and
         // the right column are painted.
         QCoreApplication::processEvents();
@@ -51,7 +64,7 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         page.InvalidateArea();
         QCoreApplication::processEvents();
     };
-    const Comparison result{.ours = MeasureSeconds(showNextStock), .reference = MeasureSeconds(repaint)};
+    const Comparison result = MeasureInTurns(showNextStock, repaint);
 
     // Memory must stay flat while the user holds PageDown: what 2,000 more stocks add, after the first 200.
     constexpr int kWarmUp = 200;
@@ -66,9 +79,11 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     return result;
 }
 
+// A split page of nine K-line units may cost at most nine times one K-line page of the same size.
 KAV_BENCHMARK("page.split", PageSplit)
 {
-    // Nine units in three columns of three, each with a K-line chart, against the K-line page alone.
+    // Nine units in three columns of three, each with a K-line chart, against the K-line page alone; every chart has
+    // the same 2,000 bars, and every unit's page is painted again, as the single page is.
     TestDesk desk;
     auto& split = static_cast<CQXSplitViewBase&>(desk.Show(ViewId::SplitPage));
     split.resize(1920, 1080);
@@ -94,17 +109,41 @@ KAV_BENCHMARK("page.split", PageSplit)
     single.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
     QCoreApplication::processEvents();
 
+    const std::vector<KLineRecord> bars = SampleDayBars(2000);
+    const auto feed = [&](CViewCutPage& page) {
+        page.RequestData();
+        const RequestHead head{.type = RequestType::KLineHistory,
+                               .requestId = NextRequestId(0),
+                               .owner = page.GetTechAnalysis()->GetOwnerValue(),
+                               .stock = page.GetCurrentStock()->stockCode};
+        page.GetTechAnalysis()->OnAnswer(Answer(BuildKLineAnswer(head, bars)));
+        QCoreApplication::processEvents();
+        return page.GetTechAnalysis()->GetMainData().Count() == std::ssize(bars);
+    };
+    std::vector<CViewCutPage*> units;
+    for (CQXSplitViewBase* unit : split.findChildren<CQXSplitViewBase*>()) {
+        if (CViewCutPage* page = unit->GetInnerView(); page && page->GetTechAnalysis())
+            units.push_back(page);
+    }
+    if (units.size() != 9)
+        qFatal("the split page has %d K-line units", int(units.size()));
+    for (CViewCutPage* page : units) {
+        if (!feed(*page))
+            qFatal("a unit of the split page shows no bars");
+    }
+    if (!feed(single))
+        qFatal("the single page shows no bars");
+
     const auto repaintSplit = [&] {
-        for (QWidget* widget : split.findChildren<QWidget*>())
-            widget->update();
-        split.update();
+        for (CViewCutPage* page : units)
+            page->InvalidateArea();
         QCoreApplication::processEvents();
     };
     const auto repaintSingle = [&] {
         single.InvalidateArea();
         QCoreApplication::processEvents();
     };
-    return Comparison{.ours = MeasureSeconds(repaintSplit), .reference = MeasureSeconds(repaintSingle)};
+    return MeasureInTurns(repaintSplit, repaintSingle);
 }
 
 } // namespace kav

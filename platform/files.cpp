@@ -61,6 +61,33 @@ Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
     return content;
 }
 
+Result<QByteArray> ReadFileBehind(const QString& path, qsizetype headroom, qint64 sizeLimit)
+{
+    QFile file(ResolvePath(path));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FailureOf(path, file.errorString());
+    const qint64 size = file.size();
+    if (size > sizeLimit)
+        return FailureOf(path, "the file is too large");
+    QByteArray content(headroom + size, Qt::Uninitialized);
+    qint64 read = 0;
+    while (read < size) {
+        const qint64 got = file.read(content.data() + headroom + read, size - read);
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    content.truncate(headroom + read);
+    // A file of the kernel's tells no size, and has its content all the same.
+    if (size == 0)
+        content += file.readAll();
+    if (file.error() != QFile::NoError)
+        return FailureOf(path, file.errorString());
+    if (content.size() - headroom > sizeLimit)
+        return FailureOf(path, "the file is too large");
+    return content;
+}
+
 // Not QSaveFile, which always waits for the disk and cannot restrict who reads the new file.
 Status SaveFile(const QString& path, QByteArrayView content, SaveOptions options)
 {

@@ -12,6 +12,9 @@ inline constexpr qint64 kDefaultReadLimit = 256 * 1024 * 1024;
 
 /// The whole file. One that is larger than the limit is refused.
 Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit = kDefaultReadLimit);
+/// The same, behind `headroom` bytes left for the caller to fill, so that a file can become part of a larger whole
+/// without being copied there. The bytes of the file as it was when opened.
+Result<QByteArray> ReadFileBehind(const QString& path, qsizetype headroom, qint64 sizeLimit = kDefaultReadLimit);
 
 struct SaveOptions {
     /// Readable by its owner alone, from the first byte on.

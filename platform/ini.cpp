@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <atomic>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
@@ -74,6 +75,7 @@ public:
         const auto document = std::make_shared<const IniDocument>(IniDocument::Parse(*bytes));
         const std::scoped_lock lock(m_mutex);
         m_files.insert(path, {*stamp, document});
+        m_changes.fetch_add(1, std::memory_order_release);
         return document;
     }
 
@@ -102,8 +104,11 @@ public:
         const Status saved = SaveFile(path, bytes, options);
         const std::scoped_lock lock(m_mutex);
         m_files.remove(path);
+        m_changes.fetch_add(1, std::memory_order_release);
         return saved;
     }
+
+    quint64 Changes() const { return m_changes.load(std::memory_order_acquire); }
 
 private:
     struct CachedFile {
@@ -114,6 +119,7 @@ private:
     std::recursive_mutex m_editMutex;
     std::mutex m_mutex;
     QHash<QString, CachedFile> m_files;
+    std::atomic<quint64> m_changes{0};
 };
 
 } // namespace
@@ -160,6 +166,11 @@ QStringList IniFile::Keys(const QString& section) const
 std::vector<IniDocument::Entry> IniFile::Entries(const QString& section) const
 {
     return Snapshot()->Entries(section);
+}
+
+quint64 IniFile::ChangeCount()
+{
+    return IniCache::Instance().Changes();
 }
 
 Status IniFile::Edit(const std::function<void(IniDocument&)>& change) const

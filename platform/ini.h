@@ -43,6 +43,10 @@ public:
     bool RemoveKey(const QString& section, const QString& key) const;
     bool RemoveSection(const QString& section) const;
 
+    /// Moves on whenever this process saves an ini file, or reads one that it had not read as it is now, so that what
+    /// is worked out from settings can be kept until then.
+    static quint64 ChangeCount();
+
 private:
     QString m_path;
     SaveOptions m_options;

@@ -12,6 +12,15 @@
 namespace kav {
 namespace {
 
+/// The program file that the process runs; empty for another user's process.
+QString ExecutableOf(const QString& folder)
+{
+    QString path = QFile::symLinkTarget(folder + "exe");
+    if (const QString replaced = " (deleted)"; path.endsWith(replaced))
+        path.chop(replaced.size());
+    return path;
+}
+
 std::optional<ProcessInfo> ReadProcess(qint64 id)
 {
     // "id (name) state parent ...", where the name may hold blanks and brackets.
@@ -23,9 +32,7 @@ std::optional<ProcessInfo> ReadProcess(qint64 id)
     if (open < 0 || close < open || fields.size() < 2 || fields[0] == "Z")
         return std::nullopt;
 
-    QString path = QFile::symLinkTarget(folder + "exe");
-    if (const QString replaced = " (deleted)"; path.endsWith(replaced))
-        path.chop(replaced.size());
+    const QString path = ExecutableOf(folder);
     const QString name = path.isEmpty() ? status.sliced(open + 1, close - open - 1) : QFileInfo(path).fileName();
     return ProcessInfo{id, fields[1].toLongLong(), name, path};
 }
@@ -43,6 +50,21 @@ std::vector<ProcessInfo> ListProcesses()
     for (const QString& entry : ListFolders("/proc")) {
         const qint64 id = entry.toLongLong();
         if (const auto process = id > 0 ? ReadProcess(id) : std::nullopt)
+            processes.push_back(*process);
+    }
+    return processes;
+}
+
+std::vector<ProcessInfo> ListProcessesOf(const QString& executablePath)
+{
+    std::vector<ProcessInfo> processes;
+    if (executablePath.isEmpty())
+        return processes;
+    for (const QString& entry : ListFolders("/proc")) {
+        const qint64 id = entry.toLongLong();
+        if (id <= 0 || ExecutableOf(QString("/proc/%1/").arg(id)) != executablePath)
+            continue;
+        if (const auto process = ReadProcess(id); process && process->executablePath == executablePath)
             processes.push_back(*process);
     }
     return processes;

@@ -15,6 +15,8 @@ struct ProcessInfo {
 };
 
 std::vector<ProcessInfo> ListProcesses();
+/// Those of `ListProcesses` that run this program file, found without reading the others' state.
+std::vector<ProcessInfo> ListProcessesOf(const QString& executablePath);
 
 /// False also for a process that has ended but was not yet collected by its parent.
 bool IsProcessRunning(qint64 id);

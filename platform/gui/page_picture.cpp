@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kav {
@@ -41,10 +43,28 @@ const QImage& PagePicture::Update(QSize size, qreal devicePixelRatio, const Draw
 void PagePicture::Paint(QPainter& painter, QSize size, const QRegion& exposed, const DrawPage& draw)
 {
     Update(size, painter.device()->devicePixelRatio(), draw);
-    painter.save();
-    painter.setClipRegion(exposed, Qt::IntersectClip);
-    painter.drawImage(QPoint(), m_image);
-    painter.restore();
+    // Only what was exposed, and in bands: a clip does not keep the paint engine from going over the whole picture,
+    // and a large copy is handed to a pool of threads, whose waking costs more than the copy itself.
+    const qreal ratio = m_image.devicePixelRatio();
+    if (ratio != std::floor(ratio)) {
+        // Pieces would not fall on whole pixels.
+        painter.save();
+        painter.setClipRegion(exposed, Qt::IntersectClip);
+        painter.drawImage(QPoint(), m_image);
+        painter.restore();
+        return;
+    }
+    const int scale = int(ratio);
+    constexpr int kBandPixels = 64 * 1920;
+    constexpr int kMostBandRows = 64;
+    const int bandRows =
+        std::clamp(kBandPixels / std::max(size.width() * scale * scale, 1), 1, std::max(kMostBandRows / scale, 1));
+    for (const QRect& area : exposed& QRect(QPoint(), size)) {
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), m_image, QRect(band.topLeft() * scale, band.size() * scale));
+        }
+    }
 }
 
 } // namespace kav

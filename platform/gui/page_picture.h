@@ -25,7 +25,7 @@ public:
     /// Brings the picture up to date for a page of this size and returns it. What is invalidated
     /// while `draw` runs stays out of date for the next time.
     const QImage& Update(QSize size, qreal devicePixelRatio, const DrawPage& draw);
-    /// Updates the picture and copies its `exposed` part to the painter.
+    /// Updates the picture and copies its `exposed` part to the painter, and nothing else.
     void Paint(QPainter& painter, QSize size, const QRegion& exposed, const DrawPage& draw);
 
     /// The picture as last drawn, without any overlay.

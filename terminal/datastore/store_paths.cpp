@@ -3,12 +3,14 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace kav {
@@ -67,16 +69,57 @@ QString RootFromProfile(const char* key, const char* standardFolder)
 
 thread_local const StoreRootsSnapshot* t_roots = nullptr;
 
+/// The two roots as the settings last gave them. Every request names a file under them, so they are read again only
+/// when an ini file was written or found changed, or the program folder moved.
+class KeptRoots {
+public:
+    struct Roots {
+        QString data;
+        QString intraday;
+    };
+
+    Roots Get()
+    {
+        const QString folder = ProgramFolder();
+        const quint64 changes = IniFile::ChangeCount();
+        {
+            const std::scoped_lock lock(m_mutex);
+            if (m_valid && m_changes == changes && m_folder == folder)
+                return m_roots;
+        }
+        Roots roots{RootFromProfile(kDataRootKey, "data/"), RootFromProfile(kIntradayRootKey, "LOND/dat/")};
+        const std::scoped_lock lock(m_mutex);
+        m_roots = roots;
+        m_folder = folder;
+        m_changes = changes;
+        m_valid = true;
+        return roots;
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_valid = false;
+    quint64 m_changes = 0;
+    QString m_folder;
+    Roots m_roots;
+};
+
+KeptRoots& Kept()
+{
+    static KeptRoots roots;
+    return roots;
+}
+
 } // namespace
 
 QString GetDataRoot()
 {
-    return t_roots ? t_roots->dataRoot : RootFromProfile(kDataRootKey, "data/");
+    return t_roots ? t_roots->dataRoot : Kept().Get().data;
 }
 
 QString GetIntradayRoot()
 {
-    return t_roots ? t_roots->intradayRoot : RootFromProfile(kIntradayRootKey, "LOND/dat/");
+    return t_roots ? t_roots->intradayRoot : Kept().Get().intraday;
 }
 
 StoreRootsSnapshot::StoreRootsSnapshot()

@@ -186,6 +186,30 @@ TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)
     }
 }
 
+TEST(BarStyles, AVolumeBoxIsTheCandleOfItsBodyWithoutItsWick)
+{
+    // A volume bar's candle had its wick from zero to zero, a pixel of the body.
+    const auto paint = [](const std::function<void(CQXDC&)>& draw) {
+        QImage image(40, 80, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        draw(dc);
+        return image;
+    };
+    const BarColors hollow{Rgb(255, 60, 60), Rgb(0, 0, 0)};
+    const BarColors solid{Rgb(0, 255, 230), Rgb(0, 255, 230)};
+    for (const Rect& body : {Rect{10, 10, 11, 11}, Rect{10, 10, 13, 60}, Rect{10, 58, 17, 60}, Rect{8, 3, 19, 70}}) {
+        for (const BarColors& colors : {hollow, solid}) {
+            const int x = (body.left + body.right - 1) / 2;
+            const int zero = body.bottom - 1;
+            EXPECT_EQ(paint([&](CQXDC& dc) { DrawBox(dc, body, colors); }),
+                      paint([&](CQXDC& dc) { DrawCandle(dc, x, zero, zero, body, colors); }))
+                << body.left << ',' << body.top << ' ' << body.right << ',' << body.bottom;
+        }
+    }
+}
+
 TEST(Regression, FitsTheClosesAndSpansTheExtremes)
 {
     const std::vector<KLineRecord> bars{{1, 10, 10, 10, 10}, {2, 20, 25, 18, 20}, {3, 30, 30, 30, 30}};

@@ -9,6 +9,7 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
@@ -263,6 +264,25 @@ TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
         page.InvalidateArea();
         EXPECT_EQ(pushed, page.Shot()) << price;
     }
+}
+
+TEST_F(TechPanelTest, ThePageLeavesItsBackgroundToTheFiguresAsIfItWereFilledFirst)
+{
+    // The page is not filled where a figure fills its plot: nothing of what was there before may show.
+    ASSERT_TRUE(panel.FindFigureByName("VOL"));
+    const auto draw = [&](bool filledFirst) {
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        if (filledFirst)
+            page.EraseBackground(dc, page.GetPageRect());
+        page.DrawPage(dc);
+        return image;
+    };
+    const QImage painted = draw(false);
+    EXPECT_EQ(painted, draw(true));
+    EXPECT_EQ(painted, page.Shot());
 }
 
 TEST_F(TechPanelTest, TheMarketsNextDayAppendsADailyBarThatItsQuotesGoOnWith)

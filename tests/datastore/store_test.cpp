@@ -473,6 +473,47 @@ TEST_F(Store, AWriteOverTheEndCutShortLosesOnlyTheRecordItWasWriting)
     EXPECT_TRUE(AnswerLocalRequest(request).isEmpty());
 }
 
+TEST_F(Store, AWholeFileIsAnsweredAsItsBarsAreSent)
+{
+    // The records move up in place, over one another for the first few.
+    const KLineRequestBlock block{.barCount = 0xFFFF, .code = kPufa};
+    for (const int count : {1, 2, 3, 4, 5, 9, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<KLineRecord> bars;
+        for (int i = 0; i < count; ++i)
+            bars.push_back(Bar(quint32(ToYyyymmdd(QDate(2020, 1, 1).addDays(i))), 1'000 + i * 7, quint32(i)));
+        ASSERT_TRUE(SaveKLineFile(block, bars));
+        EXPECT_EQ(AnswerLocalRequest(BuildKLineRequest(Head(RequestType::DayKLine), block)),
+                  BuildKLineAnswer(Head(RequestType::KLineHistory), bars));
+    }
+}
+
+TEST_F(Store, TheRootsFollowTheirSettings)
+{
+    const QString standard = home.Path("data/");
+    EXPECT_EQ(GetDataRoot(), standard);
+    ASSERT_TRUE(WriteProfileString("数据读取路径", "盘后数据", home.Path("elsewhere")));
+    EXPECT_EQ(GetDataRoot(), home.Path("elsewhere/"));
+    EXPECT_EQ(GetMarketDataFolder(0x1101), home.Path("elsewhere/国内股票-上证证券/"));
+    ASSERT_TRUE(WriteProfileString("数据读取路径", "盘中数据", "D:\\lond"));
+    EXPECT_EQ(GetIntradayRoot(), "D:/lond/");
+    {
+        const StoreRootsSnapshot snapshot;
+        ASSERT_TRUE(WriteProfileString("数据读取路径", "盘后数据", {}));
+        EXPECT_EQ(GetDataRoot(), home.Path("elsewhere/"));
+    }
+    EXPECT_EQ(GetDataRoot(), standard);
+
+    // A profile written by another program counts once it has been read again.
+    ASSERT_TRUE(SaveFile(GetAppProfilePath(), ToGbk("[数据读取路径]\r\n盘后数据=" + home.Path("third") + "\r\n")));
+    EXPECT_EQ(GetProfileString("数据读取路径", "盘后数据"), home.Path("third"));
+    EXPECT_EQ(GetDataRoot(), home.Path("third/"));
+
+    // Another program folder has roots of its own.
+    const TempHome other;
+    EXPECT_EQ(GetDataRoot(), other.Path("data/"));
+}
+
 TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
 {
     const KLineRequestBlock block{.barCount = 100, .code = kPufa};

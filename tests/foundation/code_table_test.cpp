@@ -162,6 +162,17 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket(c), 1);
     EXPECT_EQ(table->GetStockAt(2)->pinyin, MakePinyinInitials(u"新名"));
     EXPECT_EQ(table->GetStockAt(0)->pinyin, MakePinyinInitials(u"甲乙"));
+
+    // At their places: the closes alone change, which keeps the indexes, and then a name, which does not.
+    table = import({S::Stock(a, "甲乙", 5), S::Stock(c, "戊己", 6), S::Stock(b, "新名", 7)});
+    EXPECT_EQ(GetStockRecord(b)->prevClose, 7);
+    EXPECT_EQ(table->FindInMarket("新名", SearchBy::Name), 2);
+    EXPECT_EQ(table->FindInMarket(c), 1);
+    table = import({S::Stock(a, "甲乙", 5), S::Stock(c, "庚辛", 6), S::Stock(b, "新名", 7)});
+    EXPECT_EQ(table->FindInMarket("庚辛", SearchBy::Name), 1);
+    EXPECT_EQ(table->FindInMarket("戊己", SearchBy::Name), std::nullopt);
+    EXPECT_EQ(table->FindInMarket("GX", SearchBy::Pinyin), 1);
+    EXPECT_EQ(table->FindInMarket("WJ", SearchBy::Pinyin), std::nullopt);
 }
 
 TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)

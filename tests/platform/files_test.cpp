@@ -161,6 +161,24 @@ TEST(Files, LimitsAndPermissions)
     EXPECT_FALSE(SaveFile(home.Path("secret/below"), "x"));
 }
 
+TEST(Files, AFileReadBehindRoomForItsHead)
+{
+    const TempHome home;
+    const QString path = home.Write("file", "content");
+    for (const qsizetype headroom : {0, 1, 20}) {
+        const Result<QByteArray> read = ReadFileBehind(path, headroom);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), headroom + 7);
+        EXPECT_EQ(read->sliced(headroom), "content");
+    }
+    EXPECT_EQ(ReadFileBehind(home.Write("empty", ""), 4).ValueOr({"x"}).size(), 4);
+    EXPECT_FALSE(ReadFileBehind(path, 4, 6));
+    EXPECT_FALSE(ReadFileBehind(home.Path("missing"), 4));
+    // A file of the kernel's, which tells no size.
+    EXPECT_TRUE(ReadFileBehind("/proc/self/status", 2).ValueOr({}).sliced(2).startsWith("Name:"));
+    EXPECT_FALSE(ReadFileBehind("/proc/self/status", 2, 10));
+}
+
 TEST(Files, RemovingATreeFollowsNoLink)
 {
     const TempHome home;

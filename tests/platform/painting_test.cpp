@@ -152,6 +152,41 @@ TEST(Painting, ThePagePictureRedrawsOnlyWhatIsStale)
     EXPECT_EQ(drawn, (std::vector<QRect>{{0, 0, 100, 50}, {90, 10, 10, 10}, {0, 0, 80, 50}}));
 }
 
+TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
+{
+    // The picture is a gradient, so that a piece copied to the wrong place shows; the screen starts out white.
+    const auto paintPicture = [](QPainter& painter) {
+        for (int y = 0; y < 300; ++y)
+            painter.fillRect(QRect(0, y, 640, 1), QColor(y % 256, (y * 7) % 256, y / 2));
+        for (int x = 0; x < 640; x += 5)
+            painter.fillRect(QRect(x, 0, 1, 300), QColor(x % 256, 0, 255));
+    };
+    for (const int ratio : {1, 2, 3}) {
+        SCOPED_TRACE(ratio);
+        const QSize size(640, 300);
+        PagePicture picture;
+        QImage screen(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        screen.setDevicePixelRatio(ratio);
+        screen.fill(Qt::white);
+        const QRegion exposed = QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7);
+        {
+            QPainter painter(&screen);
+            picture.Paint(painter, size, exposed, paintPicture);
+        }
+        const QImage& kept = picture.Image();
+        ASSERT_EQ(kept.size(), screen.size());
+        int differing = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const bool inside = exposed.contains(QPoint(x / ratio, y / ratio));
+                const QRgb wanted = inside ? kept.pixel(x, y) : QColor(Qt::white).rgb();
+                differing += screen.pixel(x, y) != wanted;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Painting, PaperIsMeasuredInHundredthsOfAnInch)
 {
     const TempHome home;

@@ -93,6 +93,20 @@ TEST(Processes, TheListHoldsThisOne)
     const auto self = std::ranges::find(processes, QCoreApplication::applicationPid(), &ProcessInfo::id);
     ASSERT_NE(self, processes.end());
     EXPECT_EQ(self->executablePath, QCoreApplication::applicationFilePath());
+
+    // Those of one program file are those of the whole list that run it.
+    const QString program = QCoreApplication::applicationFilePath();
+    std::vector<qint64> running;
+    for (const ProcessInfo& process : ListProcesses()) {
+        if (process.executablePath == program)
+            running.push_back(process.id);
+    }
+    std::vector<qint64> found;
+    for (const ProcessInfo& process : ListProcessesOf(program))
+        found.push_back(process.id);
+    EXPECT_EQ(found, running);
+    EXPECT_TRUE(ListProcessesOf("/nowhere/kav").empty());
+    EXPECT_TRUE(ListProcessesOf({}).empty());
 }
 
 TEST(ProgramChannel, CarriesCommandsWithinOneProgramFolder)

@@ -35,6 +35,8 @@ public:
     bool HasIndicatorKind(std::uint32_t mask) const override { return m_indicator->HasKind(mask); }
     /// Whether another figure leads its region.
     bool IsOverlayFigure() const override;
+    /// The plot and its title rows, which Draw fills before all else.
+    Rect GetOpaqueRect() const override;
     void SetSelected(bool selected);
     bool IsSelected() const { return m_indicator->IsSelected() && IsVisible(); }
     /// For a main chart; without a text, its stock's name.

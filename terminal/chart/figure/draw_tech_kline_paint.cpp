@@ -57,6 +57,14 @@ int TitleIconOf(const CDrawTechKLine& figure)
 
 } // namespace
 
+Rect CDrawTechKLine::GetOpaqueRect() const
+{
+    const CFigurePainter* painter = GetPainter();
+    if (!painter || painter->GetPlotRect().IsEmpty() || IsOverlayFigure())
+        return {};
+    return painter->GetPlotBackgroundRect().Intersected(GetRect());
+}
+
 void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
 {
     CFigurePainter& painter = *GetPainter();

@@ -138,6 +138,11 @@ BarColors BarColors::Down()
 void DrawCandle(CQXDC& dc, int x, int high, int low, const Rect& body, const BarColors& colors)
 {
     DrawVertical(dc, x, high, low, colors.line);
+    DrawBox(dc, body, colors);
+}
+
+void DrawBox(CQXDC& dc, const Rect& body, const BarColors& colors)
+{
     dc.FillSolidRect(body, colors.line);
     if (const Rect inside = body.Deflated(1, 1); !inside.IsEmpty() && colors.fill != colors.line)
         dc.FillSolidRect(inside, colors.fill);

@@ -24,6 +24,8 @@ using BarRecolor = std::function<std::optional<BarColors>(int index, bool up)>;
 
 /// A wick from `high` to `low` at x, and the body over it.
 void DrawCandle(CQXDC& dc, int x, int high, int low, const Rect& body, const BarColors& colors);
+/// A body without a wick, such as a volume bar.
+void DrawBox(CQXDC& dc, const Rect& body, const BarColors& colors);
 
 /// The bars of the window, in the manner of `kind`.
 void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set, ChartKind kind,

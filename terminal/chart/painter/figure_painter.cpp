@@ -88,9 +88,14 @@ int CFigurePainter::DrawOwnerTitle()
     return GetTitleRect().left + m_dc->GetTextExtent(property.name).width();
 }
 
+Rect CFigurePainter::GetPlotBackgroundRect() const
+{
+    return {m_plot.left, m_rect.top, m_plot.right, m_plot.bottom};
+}
+
 void CFigurePainter::DrawPlotBackground()
 {
-    m_dc->FillSolidRect({m_plot.left, m_rect.top, m_plot.right, m_plot.bottom}, SchemeColor(ColorId::FigureBackground));
+    m_dc->FillSolidRect(GetPlotBackgroundRect(), SchemeColor(ColorId::FigureBackground));
 }
 
 void CFigurePainter::DrawPlotFrame()

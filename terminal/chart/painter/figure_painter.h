@@ -121,6 +121,8 @@ public:
     void BeginDraw(CQXDC& dc) override { m_dc = &dc; }
     void EndDraw() override { m_dc = nullptr; }
     int DrawOwnerTitle() override;
+    /// What DrawPlotBackground fills: the plot and the title rows above it.
+    Rect GetPlotBackgroundRect() const;
     void DrawPlotBackground();
     void DrawPlotFrame();
     /// The grid and the scale labels. `fixedValues`, if there are any, are the levels that the right-hand scale

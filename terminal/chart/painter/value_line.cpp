@@ -42,8 +42,8 @@ void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line,
     const Color color = dc.GetPen().color;
 
     if (line.TestStyle(LineShape::VolumeStick)) {
-        DrawCandle(dc, point.x() + window.bodyShift, zero, zero, window.Body(index, point.y(), zero),
-                   upBar ? BarColors::Up() : BarColors::Down());
+        // The wick of a candle from zero to zero would be a pixel of the body.
+        DrawBox(dc, window.Body(index, point.y(), zero), upBar ? BarColors::Up() : BarColors::Down());
     } else if (line.TestStyle(LineShape::ColorStick)) {
         dc.FillSolidRect(stick, (value >= 0 ? BarColors::Up() : BarColors::Down()).line);
     } else if (line.TestStyle(LineShape::SolidBar)) {

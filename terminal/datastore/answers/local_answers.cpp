@@ -211,18 +211,20 @@ QByteArray AnswerChartValues(const Request& request)
     return BuildChartValues(request.head, {});
 }
 
-/// The answer's records are the files' records without their last eight bytes, so a whole file is copied as it is.
-QByteArray CopyKLineFile(QByteArrayView head, const QByteArray& stored)
+/// The answer's records are the files' records without their last eight bytes: the file is read behind the answer's
+/// head and its records moved up in place.
+QByteArray AnswerFromKLineFile(QByteArrayView head, QByteArray stored)
 {
-    const qsizetype count = stored.size() / KLineRecord::kFileSize;
-    QByteArray answer(kBodyOffset + count * KLineRecord::kWireSize, Qt::Uninitialized);
-    std::memcpy(answer.data(), head.data(), kEchoedHeadSize);
-    qToLittleEndian(quint16(RequestType::KLineHistory), answer.data());
-    qToLittleEndian(qint32(count), answer.data() + kEchoedHeadSize);
-    for (qsizetype i = 0; i < count; ++i)
-        std::memcpy(answer.data() + kBodyOffset + i * KLineRecord::kWireSize,
-                    stored.constData() + i * KLineRecord::kFileSize, KLineRecord::kWireSize);
-    return answer;
+    const qsizetype count = (stored.size() - kBodyOffset) / KLineRecord::kFileSize;
+    char* data = stored.data();
+    std::memcpy(data, head.data(), kEchoedHeadSize);
+    qToLittleEndian(quint16(RequestType::KLineHistory), data);
+    qToLittleEndian(qint32(count), data + kEchoedHeadSize);
+    for (qsizetype i = 1; i < count; ++i)
+        std::memmove(data + kBodyOffset + i * KLineRecord::kWireSize, data + kBodyOffset + i * KLineRecord::kFileSize,
+                     KLineRecord::kWireSize);
+    stored.truncate(kBodyOffset + count * KLineRecord::kWireSize);
+    return stored;
 }
 
 QByteArray AnswerFullKLine(const Request& request)
@@ -230,9 +232,10 @@ QByteArray AnswerFullKLine(const Request& request)
     const auto block = ParseKLineRequest(request.packet);
     if (!block || block->barCount == 0 || block->localCount != 0)
         return {};
-    if (const Result<QByteArray> stored = ReadFile(GetKLineFilePath(*block))) {
-        const bool whole = !stored->isEmpty() && stored->size() % KLineRecord::kFileSize == 0;
-        return whole ? CopyKLineFile(request.packet, *stored) : QByteArray();
+    if (Result<QByteArray> stored = ReadFileBehind(GetKLineFilePath(*block), kBodyOffset)) {
+        const qsizetype size = stored->size() - kBodyOffset;
+        const bool whole = size > 0 && size % KLineRecord::kFileSize == 0;
+        return whole ? AnswerFromKLineFile(request.packet, std::move(*stored)) : QByteArray();
     }
     // A period without a file of its own is merged from the base file.
     const auto bars = ReadLocalData(*block, KLineReadMode::Whole);

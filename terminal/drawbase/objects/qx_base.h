@@ -152,6 +152,9 @@ public:
     /// Paints into the page picture; dc.GetClipBox() tells what is needed.
     virtual void Draw(CQXDC&, CQXView*) {}
     virtual void DrawBackground(CQXDC&) {}
+    /// What of its rectangle Draw fills whole, on screen, whatever was there: the page need not be filled there
+    /// first. Empty by default.
+    virtual Rect GetOpaqueRect() const { return {}; }
     /// Paints over the page picture. Keep it cheap.
     virtual void DrawOverlay(CQXDC&, CQXView*) {}
     /// The selection marks.

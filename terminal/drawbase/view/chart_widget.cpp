@@ -124,7 +124,14 @@ void ChartWidget::AfterOpenStock()
 
 void ChartWidget::DrawPicture(CQXDC& dc)
 {
-    EraseBackground(dc, Rect::From(rect()));
+    QRegion covered;
+    if (!dc.IsPrinting()) {
+        GetDrawList().ForEach([&](const CQXBase& object) {
+            if (object.IsVisible())
+                covered += object.GetOpaqueRect().Normalized().ToQRect();
+        });
+    }
+    EraseBackground(dc, Rect::From(rect()), covered);
     DrawBackground(dc);
     GetDrawList().ForEach([&](CQXBase& object) {
         if (object.IsVisible()) {

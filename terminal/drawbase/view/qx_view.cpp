@@ -12,16 +12,26 @@
 namespace kav {
 namespace {
 
-/// The page's lower edge fades out over six lines, and ends in a lighter one.
-void DrawBottomEdge(CQXDC& dc, const Rect& rect)
+constexpr int kEdgeMinHeight = 10;
+constexpr int kEdgeFadeLines = 6;
+
+/// Fills what of the rectangle `covered` leaves.
+void FillUncovered(CQXDC& dc, const Rect& rect, const QRegion& covered, Color color)
 {
-    constexpr int kMinHeight = 10;
-    constexpr int kFadeLines = 6;
-    if (rect.Height() < kMinHeight)
+    if (covered.isEmpty() || !covered.intersects(rect.ToQRect())) {
+        dc.FillSolidRect(rect, color);
         return;
-    const auto line = [&](int y, Color color) { dc.FillSolidRect({rect.left, y, rect.right, y + 1}, color); };
-    for (int step = 0; step < kFadeLines; ++step)
-        line(rect.bottom - 1 - kFadeLines + step, Rgb(30 - step, 31 - step, 34 - step));
+    }
+    for (const QRect& piece : QRegion(rect.ToQRect()) - covered)
+        dc.FillSolidRect(Rect::From(piece), color);
+}
+
+/// The page's lower edge fades out over six lines, and ends in a lighter one.
+void DrawBottomEdge(CQXDC& dc, const Rect& rect, const QRegion& covered)
+{
+    const auto line = [&](int y, Color color) { FillUncovered(dc, {rect.left, y, rect.right, y + 1}, covered, color); };
+    for (int step = 0; step < kEdgeFadeLines; ++step)
+        line(rect.bottom - 1 - kEdgeFadeLines + step, Rgb(30 - step, 31 - step, 34 - step));
     line(rect.bottom - 1, Rgb(30, 31, 33));
 }
 
@@ -68,14 +78,17 @@ QImage CQXView::RenderPicture()
     return {};
 }
 
-void CQXView::EraseBackground(CQXDC& dc, const Rect& rect) const
+void CQXView::EraseBackground(CQXDC& dc, const Rect& rect, const QRegion& covered) const
 {
     if (dc.IsPrinting())
         return;
     const Rect area = rect.IsEmpty() ? GetPageRect() : rect;
-    dc.FillSolidRect(area, SchemeColor(IsSplitPart() ? ColorId::Background : ColorId::OuterFrameBackground));
-    if (!IsSplitPart())
-        DrawBottomEdge(dc, area);
+    const Color color = SchemeColor(IsSplitPart() ? ColorId::Background : ColorId::OuterFrameBackground);
+    // Each pixel is filled once: the edge's lines are not filled first.
+    const bool edge = !IsSplitPart() && area.Height() >= kEdgeMinHeight;
+    FillUncovered(dc, edge ? area.Adjusted(0, 0, 0, -kEdgeFadeLines - 1) : area, covered, color);
+    if (edge)
+        DrawBottomEdge(dc, area, covered);
 }
 
 bool CQXView::RunCommand(CommandId command)

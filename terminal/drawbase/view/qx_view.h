@@ -9,6 +9,7 @@
 #include "drawbase/view/request_cycle.h"
 
 #include <QPointer>
+#include <QRegion>
 
 #include <cstdint>
 #include <memory>
@@ -93,8 +94,9 @@ public:
     virtual void SetMouseCursor(const QCursor&) {}
     /// The page as it is shown.
     virtual QImage RenderPicture();
-    /// Fills the rectangle, or the page when it is empty. Nothing on paper.
-    void EraseBackground(CQXDC& dc, const Rect& rect = {}) const;
+    /// Fills the rectangle, or the page when it is empty, but for what `covered` leaves to the objects that fill it.
+    /// Nothing on paper.
+    void EraseBackground(CQXDC& dc, const Rect& rect = {}, const QRegion& covered = {}) const;
     /// For views that scroll: the size of their contents, and an area to bring into sight.
     virtual void SetPageExtent(QSize) {}
     virtual void ScrollIntoView(const Rect&) {}

@@ -192,7 +192,16 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
                     lanes[g] = there ? weighted + kept : lanes[g];
                 }
             }
-            if constexpr (kQuotients) {
+            if constexpr (kQuotients && kPairs == 1) {
+                // One pair divides in the narrow registers: a division of the wider ones takes the divider for
+                // longer than the averages take to move on.
+                const double numerator = lanes[0][0];
+                const double divisor = lanes[0][1];
+                const double quotient = numerator / divisor;
+                const bool there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
+                                   (quotient != kFormulaNoData);
+                quotientOut[0][bar] = there ? quotient * factor[0] : kFormulaNoData;
+            } else if constexpr (kQuotients) {
                 // The first of each pair by the second, in one division for all pairs, which takes the divider while
                 // the averages wait for their last values.
                 constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};

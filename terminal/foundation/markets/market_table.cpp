@@ -171,7 +171,7 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
     const std::vector<const StockRecord*> before = std::exchange(m_records, {});
     m_records.reserve(records.size());
     m_storage.Reserve(records.size());
-    bool renewed = false;
+    bool rekeyed = false;
     // A stock at the position it had is its own stored record: the index is asked only for the others.
     const auto listedAt = [&](std::size_t i) {
         return i < before.size() && StorageKey(before[i]->stockCode) == StorageKey(records[i].stockCode) ? before[i]
@@ -181,12 +181,13 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
         if (i + kPrefetchDistance < records.size() && !listedAt(i + kPrefetchDistance))
             m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));
         if (const StockRecord* listed = listedAt(i))
-            m_records.push_back(Renew(const_cast<StockRecord&>(*listed), std::move(records[i]), &renewed));
+            m_records.push_back(Renew(const_cast<StockRecord&>(*listed), std::move(records[i]), &rekeyed));
         else
-            m_records.push_back(Store(std::move(records[i]), &renewed));
+            m_records.push_back(Store(std::move(records[i]), &rekeyed));
     }
-    // A list that comes again as it was, as at every log-in of a day, keeps its indexes.
-    if (renewed || m_records != before)
+    // A list that comes again with the stocks where they were, under their names, as at every log-in and on most
+    // days, keeps its indexes: only its figures may have changed.
+    if (rekeyed || m_records != before)
         RebuildIndexes();
 }
 
@@ -234,23 +235,24 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
     return GetDataFile(DataPathKind::FenshiDat, QString::number(m_marketType) + '.' + extension);
 }
 
-const StockRecord* MarketTable::Store(StockRecord record, bool* renewed)
+const StockRecord* MarketTable::Store(StockRecord record, bool* rekeyed)
 {
     const std::uint64_t key = StorageKey(record.stockCode);
     if (const std::int32_t index = m_storage.Find(key); index >= 0)
-        return Renew(m_pool[index], std::move(record), renewed);
-    if (renewed)
-        *renewed = true;
+        return Renew(m_pool[index], std::move(record), rekeyed);
+    if (rekeyed)
+        *rekeyed = true;
     m_storage.Insert(key, static_cast<std::int32_t>(m_pool.size()));
     return &m_pool.emplace_back(std::move(record));
 }
 
-const StockRecord* MarketTable::Renew(StockRecord& stored, StockRecord record, bool* renewed)
+const StockRecord* MarketTable::Renew(StockRecord& stored, StockRecord record, bool* rekeyed)
 {
     if (stored != record) {
+        if (rekeyed && (stored.stockCode != record.stockCode || stored.GetName() != record.GetName() ||
+                        stored.pinyin != record.pinyin))
+            *rekeyed = true;
         stored = std::move(record);
-        if (renewed)
-            *renewed = true;
     }
     return &stored;
 }

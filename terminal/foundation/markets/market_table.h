@@ -84,10 +84,10 @@ public:
     QString GetDataFilePath(const QString& extension) const;
 
 private:
-    /// `renewed` becomes true when the stored record is new or changed.
-    const StockRecord* Store(StockRecord record, bool* renewed = nullptr);
+    /// `rekeyed` becomes true when the stored record is new, or the indexes file it under another key.
+    const StockRecord* Store(StockRecord record, bool* rekeyed = nullptr);
     /// Makes `stored`, a record of m_pool, `record`.
-    static const StockRecord* Renew(StockRecord& stored, StockRecord record, bool* renewed);
+    static const StockRecord* Renew(StockRecord& stored, StockRecord record, bool* rekeyed);
     /// What the indexes file a stock under.
     struct IndexKeys {
         std::uint64_t code = 0; ///< 0: none

@@ -25,8 +25,8 @@ std::optional<qint64> CProcessManager::FindOtherProcess(const QString& programPa
 {
     // Only the letter case of the look-up is forgiven: two files whose names differ in case are two programs here.
     const QString wanted = QFileInfo(ResolvePath(programPath)).canonicalFilePath();
-    for (const ProcessInfo& process : ListProcesses()) {
-        if (!wanted.isEmpty() && process.executablePath == wanted && process.id != QCoreApplication::applicationPid())
+    for (const ProcessInfo& process : ListProcessesOf(wanted)) {
+        if (process.id != QCoreApplication::applicationPid())
             return process.id;
     }
     return std::nullopt;
