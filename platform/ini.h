@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/files.h"
 #include "platform/ini_document.h"
 
 #include <functional>
 #include <memory>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// An ini file on disk. Cheap to make and safe on any thread: all objects share one parsed copy of each file, which
@@ -47,3 +50,4 @@ private:
 IniFile Registry();
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QMenu;
 class QPoint;
 class QWidget;
@@ -64,3 +67,4 @@ void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin);
 QMenu* ShowMenu(const MenuItems& items, QWidget* origin, const QPoint& globalPosition);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

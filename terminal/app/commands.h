@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "bars/commands.h"
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// The commands of the application and its frames that neither the bars (BarCommand) nor the page views (PageCommand)
@@ -53,3 +56,4 @@ enum : CommandId {
 } // namespace AppCommand
 
 } // namespace kav
+KAV_APP_END_EXPORTS

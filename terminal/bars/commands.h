@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// The commands of the main menu and the tool bars that no page view names; see also PageCommand.
@@ -157,3 +160,4 @@ enum : CommandId {
 } // namespace BarCommand
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav::Command {
 
 enum : CommandId {
@@ -23,3 +26,4 @@ enum : CommandId {
 };
 
 } // namespace kav::Command
+KAV_GRID_END_EXPORTS

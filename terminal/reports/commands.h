@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav::Command {
 
 enum : CommandId {
@@ -14,3 +17,4 @@ enum : CommandId {
 };
 
 } // namespace kav::Command
+KAV_REPORTS_END_EXPORTS

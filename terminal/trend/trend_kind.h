@@ -1,10 +1,13 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "platform/gui/menu_model.h"
 
 #include <cstdint>
 #include <utility>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The sub-chart below an intraday price figure. Pages store the number as their period.
@@ -75,3 +78,4 @@ constexpr CommandId CommandOfKind(TrendKind wanted)
 }
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

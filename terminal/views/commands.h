@@ -1,7 +1,10 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// The commands that the page views carry out or put into their menus. A range is named by its two ends.
@@ -120,3 +123,4 @@ enum : CommandId {
 } // namespace PageCommand
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

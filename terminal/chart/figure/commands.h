@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/menu_model.h"
 
 /// The commands of a K-line figure's menus that are not the panel's (KLineCommand).
+KAV_CHART_BEGIN_EXPORTS
 namespace kav::FigureMenuCommand {
 enum : CommandId {
     ZoomToRange = 28714,
@@ -23,3 +26,4 @@ enum : CommandId {
     DeleteTool = 30105,
 };
 } // namespace kav::FigureMenuCommand
+KAV_CHART_END_EXPORTS

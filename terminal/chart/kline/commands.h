@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/menu_model.h"
 
 /// The commands of the technical-analysis panel. Those that choose the kind of the main chart are ChartKind.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav::KLineCommand {
 enum : CommandId {
     IntervalStatistics = 28716,
@@ -36,3 +39,4 @@ enum : CommandId {
     HistoryTrend = 40003, ///< its value is the day to show
 };
 } // namespace kav::KLineCommand
+KAV_CHART_END_EXPORTS

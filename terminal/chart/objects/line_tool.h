@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <functional>
 #include <memory>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXMinuteFigure;
@@ -69,3 +72,4 @@ bool HasLineToolFactory();
 std::unique_ptr<CLineTool> MakeLineTool(int command, const Rect& rect, CQXMinuteFigure& figure);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include <QString>
 
 #include <vector>
@@ -7,6 +9,7 @@
 // The outside programs that the terminal starts from its menus: the broker's trading client and up to eleven
 // further programs. Each is one value of the profile section "外部程序".
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr int kFirstExternProgramCommand = 28902;
@@ -17,7 +20,7 @@ inline constexpr int kLastExternProgramCommand = 28912;
 inline constexpr int kTradingProgramCommand = 42258;
 inline constexpr int kMaxExternPrograms = 11;
 
-inline constexpr char kNoValue[] = "无";
+inline constexpr char kNoneText[] = "无";
 inline constexpr char kUntitled[] = "[无标题]";
 /// The key of the trading program chosen when the section was empty.
 inline constexpr char kTradingProgramKey[] = "委托交易程序";
@@ -83,3 +86,4 @@ std::vector<ExternProgramMenuItem> BuildExternProgramMenu();
 bool RunExternProgram(const ExternProgramItem& item);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

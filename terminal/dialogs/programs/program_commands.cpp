@@ -19,7 +19,7 @@ MenuItems ExternProgramMenuItems()
         items.push_back({.text = text.replace('&', "&&"), .command = entry.command});
     }
     if (items.empty())
-        items.push_back({.text = kNoValue, .command = kFirstExternProgramCommand});
+        items.push_back({.text = kNoneText, .command = kFirstExternProgramCommand});
     return items;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "comm/answer.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/stock_record.h"
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QDateEdit;
 class QLineEdit;
 class QProgressBar;
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

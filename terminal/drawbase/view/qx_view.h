@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/hotkeys/hot_key_target.h"
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/objects/watched.h"
@@ -15,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QImage;
 class QWidget;
 
@@ -341,3 +344,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
@@ -10,6 +12,7 @@
 
 #include <map>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTOverlayTrend;
@@ -142,3 +145,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/pages/tab_manager.h"
 
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CNestedSplitterWnd;
@@ -192,3 +195,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
 
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// The commands of a tabbed view's strip menu.
@@ -116,3 +119,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "watch/alarms/alarm_records.h"
 
 #include <QByteArrayView>
@@ -10,6 +12,7 @@
 
 // The condition alarm: each watched stock's up-break and down-break prices, tested on the main thread for every
 // real-time record, and the formula "XQ-信号参照", which the condition worker evaluates over the stock's stored bars.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of the condition engine's flag word.
@@ -101,3 +104,4 @@ struct ConditionFile {
 std::optional<ConditionFile> LoadConditionFile(const QString& path);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS
