@@ -26,7 +26,8 @@ TYPE_KEYS = {"class", "struct", "union", "enum"}
 SKIPPED = {"static", "friend", "extern", "operator", "typedef", "using", "namespace", "return", "static_assert"}
 # What braces that are no namespace hold is out of scope; the kind says how the statement around them goes on.
 NESTED = None
-INITIALISER = False
+INITIALISER = object()
+INNER = object()  # braces within the parentheses of a statement, such as an initialiser list passed to a call
 WORDS_BEFORE_NAME = {"final", "alignas", "__attribute__"}
 
 
@@ -70,8 +71,8 @@ def strip_front(words):
             words = words[skip_balanced(words, 1, "(", ")"):]
         elif words[0] == "[" and len(words) > 1 and words[1] == "[":
             words = words[skip_balanced(words, 0, "[", "]"):]
-        elif MACRO.fullmatch(words[0]) and words[0].endswith("EXPORT"):
-            words = words[1:]
+        elif MACRO.fullmatch(words[0]):
+            words = words[1:]  # such as the export pair of a header, or an export macro
         else:
             break
     return words, specialisation
@@ -104,8 +105,8 @@ def type_name(words):
 def declared_name(words, ends_with_brace):
     """(kind, name) of what a statement at namespace scope defines, or None."""
     words, specialisation = strip_front(words)
-    if not words or specialisation:
-        return None
+    if not words or specialisation or words[0] in (",", ":"):
+        return None  # a specialisation, or the initialisers of a constructor
     first = words[0]
     if first == "using" and len(words) > 2 and words[2] == "=":
         return "alias", words[1]
@@ -152,6 +153,20 @@ def declared_name(words, ends_with_brace):
     return None
 
 
+def in_kav(scopes):
+    return bool(scopes) and scopes[0].split("::")[0] == "kav"
+
+
+def ends_at_semicolon(words):
+    """Whether the braces that follow these words are those of a type or an initialiser, not of a function."""
+    if not words:
+        return False  # the body of a constructor after its initialisers
+    if words[0] in TYPE_KEYS:
+        return True
+    paren, equals = top_level(words, {"("}), top_level(words, {"="})
+    return paren is None or (equals is not None and equals < paren)
+
+
 def definitions(text):
     """(qualified name, kind, line) of each definition at namespace scope in namespace kav."""
     scopes = []  # the names of the namespaces; None or INITIALISER for an anonymous namespace or any other braces
@@ -166,11 +181,11 @@ def definitions(text):
                 scopes.append(NESTED)
             elif word == "}":
                 closed = scopes.pop()
-                if all(isinstance(scope, str) for scope in scopes):
+                if all(isinstance(scope, str) for scope in scopes) and closed is not INNER:
                     statement, skipping = [], closed is INITIALISER
             continue
         if word == ";":
-            if not skipping and statement and scopes and scopes[0] == "kav":
+            if not skipping and statement and in_kav(scopes):
                 if what := declared_name(statement, False):
                     found.append(("::".join([*filter(None, scopes), what[1]]), what[0], first_line))
             statement, skipping = [], False
@@ -180,25 +195,29 @@ def definitions(text):
                 scopes.pop()
             statement, skipping = [], False
             continue
+        if word == "{" and statement.count("(") > statement.count(")"):
+            scopes.append(INNER)
+            continue
         if word == "{":
-            words = [w for w in statement if not (MACRO.fullmatch(w) and w.endswith("EXPORT"))]
+            words, _ = strip_front(statement)
             if words and words[0] == "inline":
                 words = words[1:]
             if words and words[0] == "namespace":
                 names = [w for w in words[1:] if re.fullmatch(r"[A-Za-z_]\w*", w) and w != "inline"
                          and not w.startswith("__")]
                 if names:
-                    scopes.extend(names)
+                    scopes.append("::".join(names))
                 else:
                     scopes.append(None)
             elif words and words[0] == "extern" and len(words) == 1:
                 scopes.append("")  # extern "C" { ... }
             else:
                 what = declared_name(statement, True) if not skipping and words else None
-                if what and scopes and scopes[0] == "kav":
+                if what and in_kav(scopes):
                     found.append(("::".join([*filter(None, scopes), what[1]]), what[0], first_line))
-                # After a body of a function or a type a new statement starts; after an initialiser, its end.
-                scopes.append(None if what and what[0] == "function" else INITIALISER)
+                # After the body of a function a new statement starts; after that of a type or an initialiser, the
+                # statement ends at its semicolon.
+                scopes.append(INITIALISER if skipping or ends_at_semicolon(words) else NESTED)
             statement = []
             continue
         if skipping:

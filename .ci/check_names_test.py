@@ -35,6 +35,7 @@ class WhatCountsAsADefinition(unittest.TestCase):
             ("namespace kav {\nnamespace {\n}\ntemplate <typename T>\nT Twice(T t)\n{\n    return t;\n}\n}\n",
              ("kav::Twice", "function")),
             ('namespace kav {\nstruct KAV_X_EXPORT Item {\n};\n}\n', ("kav::Item", "type")),
+            ("KAV_X_BEGIN_EXPORTS\nnamespace kav {\nstruct Item {};\n}\nKAV_X_END_EXPORTS\n", ("kav::Item", "type")),
         ]
         for text, expected in cases:
             with self.subTest(expected[0]):
@@ -56,6 +57,12 @@ class WhatCountsAsADefinition(unittest.TestCase):
         for text in cases:
             with self.subTest(text):
                 self.assertEqual(self.names(text), [])
+
+    def test_what_follows_a_member_an_operator_or_a_constructor_is_still_read(self):
+        text = ("namespace kav {\nvoid CItem::Run()\n{\n}\nItem operator|(Item a, Item b)\n{\n    return a;\n}\n"
+                "CItem::CItem() : m_a{0}, m_b(1), m_c{2}\n{\n}\nCTool::CTool() : m_r(Load({0.5, 0.3}))\n{}\nint Free()\n{\n    return 0;\n}\n}\n"
+                "namespace kav::inner {\n}\nstruct Outside {};\n")
+        self.assertEqual(self.names(text), [("kav::Free", "function")])
 
     def test_bodies_and_initialisers_end_where_they_should(self):
         text = ("namespace kav {\nint First()\n{\n    if (a) {\n    }\n    return 0;\n}\n"

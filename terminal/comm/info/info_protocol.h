@@ -62,7 +62,7 @@ struct InfoReply {
 /// Empty for a packet that is damaged, of another type or meant for another owner.
 InfoReply AcceptInfoAnswer(QByteArrayView packet, quint32 owner);
 /// The server's side of `AcceptInfoAnswer`.
-QByteArray BuildInfoAnswer(InfoBodyHead head, const QString& text, quint32 sequence = 0);
+QByteArray BuildInfoServiceAnswer(InfoBodyHead head, const QString& text, quint32 sequence = 0);
 
 /// Empty pieces stay, but a separator at the end adds none.
 QStringList SplitByText(const QString& text, const QString& separator);

@@ -28,11 +28,11 @@ QString FormatPercent(double value, double reference, int decimals);
 std::int64_t ValueAtPercent(double percent, double reference);
 
 /// An amount in thousands of yuan for the eye, with its unit ("千亿", "亿", "万" or "千"; none for futures).
-struct AmountText {
+struct ForecastAmount {
     QString text;
     QString unit;
 };
-AmountText FormatForecastAmount(std::int64_t amount, bool plain, int decimals);
+ForecastAmount FormatForecastAmount(std::int64_t amount, bool plain, int decimals);
 /// Thousands of yuan for a number shown in that unit.
 double AmountUnitFactor(const QString& unit, bool plain);
 

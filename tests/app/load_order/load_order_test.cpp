@@ -66,10 +66,10 @@ TEST(LoadOrder, TheInformationWebItemsKeepTheirNamesAndAddresses)
     const QByteArray packet = StockPacket();
     const std::vector<DownloadFileItem> items = build(packet, url);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].name, "600000");
-    EXPECT_EQ(items[1].name, "000001");
+    // Compared without printing them: items that another library's code built hold no texts that could be shown.
+    EXPECT_TRUE(items[0].name == "600000" && items[1].name == "000001") << "the names of the stocks";
     for (const DownloadFileItem& item : items)
-        EXPECT_TRUE(item.url.startsWith(url) && item.url.size() > url.size()) << item.url.toStdString();
+        EXPECT_TRUE(item.url.startsWith(url) && item.url.size() > url.size()) << "the address with the packet";
 }
 
 } // namespace
