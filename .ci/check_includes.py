@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a library that its own library does not link, directly or through
-others, or when a library that links no widgets names a widget (a forward declaration counts).
+others, when a library that links no widgets names a widget (a forward declaration counts), or when a target links a
+library of the tree of which none of its files includes anything.
 
 The libraries and what they link are read from the CMake lists: the calls of kav_add_library, kav_add_module,
 kav_add_program, add_library and add_executable, with their LINK lists and target_link_libraries.
@@ -12,7 +13,7 @@ import sys
 from dataclasses import dataclass, field
 from pathlib import Path
 
-TREES = ("platform", "terminal", "libs", "tools", "login", "updater")
+TREES = ("platform", "terminal", "libs", "tools", "login", "updater", "installer")
 # Their code may include anything; they are checked by building them.
 UNCHECKED = ("tests", "bench")
 # Headers are named from the top of the tree or from the top of terminal/.
@@ -35,6 +36,7 @@ class Target:
     files: list = field(default_factory=list)  # its SOURCES, when it names them instead of a folder
     exclude: str = ""
     links: set = field(default_factory=set)
+    cmake_list: Path = None  # where it is added
 
 
 def cmake_words(text):
@@ -65,7 +67,7 @@ def read_targets(root):
                 if name in targets:
                     targets[name].links.update(w for w in rest if w not in KEYWORDS)
                 continue
-            target = targets.setdefault(name, Target(name, here))
+            target = targets.setdefault(name, Target(name, here, cmake_list=cmake_list))
             key = None
             for word in rest:
                 if word in ("DIR", "EXCLUDE", "LINK", "SOURCES"):
@@ -150,6 +152,7 @@ def check(root):
     widgets = widget_names()
     widget_use = re.compile(r"\b(" + "|".join(sorted(widgets)) + r")\b")
     problems = []
+    included = {name: set() for name in targets}  # the targets whose headers a target's files include
     for path, name in sorted(owner.items()):
         text = path.read_text(encoding="utf-8")
         shown = path.relative_to(root)
@@ -164,6 +167,8 @@ def check(root):
             if found is None:
                 continue
             theirs = owner.get(found)
+            if theirs is not None:
+                included[name].add(theirs)
             if theirs is None:
                 problems.append(f"{shown}: includes {header}: it belongs to no library of the program")
             elif theirs not in closure[name]:
@@ -173,6 +178,14 @@ def check(root):
             for line_number, line in enumerate(code.splitlines(), 1):
                 if match := widget_use.search(line):
                     problems.append(f"{shown}:{line_number}: names {match.group(1)}: {name} links no widgets")
+    # A link says what a target includes: one of the tree's targets that it links but never includes only drags
+    # that target's own links along, and hides what it really needs.
+    for name, target in sorted(targets.items()):
+        if not any(owner_name == name for owner_name in owner.values()):
+            continue
+        for link in sorted(target.links & targets.keys()):
+            if link not in included[name] and any(t == link for t in owner.values()):
+                problems.append(f"{target.cmake_list.relative_to(root)}: {name} links {link} but includes nothing of it")
     return problems
 
 

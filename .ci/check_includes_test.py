@@ -73,6 +73,16 @@ class CopyOfTheTree(unittest.TestCase):
         lists.write_text(text.replace("DIR chart LINK kav_uikit", "DIR chart LINK kav_grid"), encoding="utf-8")
         self.assertEqual(self.problems(), [])
 
+    def test_a_link_that_no_include_uses(self):
+        lists = self.root / "terminal/CMakeLists.txt"
+        text = lists.read_text(encoding="utf-8")
+        lists.write_text(text.replace("DIR chart LINK kav_uikit", "DIR chart LINK kav_uikit kav_grid"), encoding="utf-8")
+        self.assertEqual(self.problems(), ["terminal/CMakeLists.txt: kav_chart links kav_grid but includes nothing of it"])
+        # One include of it is enough.
+        grid = self.library_header("grid").relative_to("terminal")
+        self.plant("terminal/chart/planted.cpp", f'#include "{grid}"\n')
+        self.assertEqual(self.problems(), [])
+
     def test_widgets_in_a_library_that_links_none(self):
         cases = [
             ("terminal/comm/planted.h", "class QWidget;\n"),

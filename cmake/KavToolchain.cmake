@@ -14,7 +14,11 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN;$ORIGIN/../lib") # an update puts its libraries beside the programs
 
 add_compile_options(-fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-unused-parameter
-                    -ffile-compilation-dir=. -fvisibility-inlines-hidden)
+                    -ffile-compilation-dir=.)
+# A library shows only what its headers declare between its export macros (docs/architecture.md); the rest is hidden,
+# so that two libraries never hand out each other's functions.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 # std::stable_sort of libstdc++ 12 calls a function that the same library marks as deprecated.
 add_compile_options(-Wno-deprecated-declarations)
 include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/terminal)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "installer/export.h"
+
 #include "platform/result.h"
 
 #include <QStringList>
 
 // The installer of the update that the terminal fetched over its quote connection: once the terminal has gone, the
 // programs and modules that wait in "SelfTemp" replace those of the installation, each only with a valid signature.
+KAV_INSTALLER_BEGIN_EXPORTS
 namespace kav {
 
 struct SelfInstallFolders {
@@ -31,3 +34,4 @@ SelfInstallReport InstallSelfTempFiles(const SelfInstallFolders& folders);
 bool WaitForProcessEnd(qint64 pid, int seconds);
 
 } // namespace kav
+KAV_INSTALLER_END_EXPORTS

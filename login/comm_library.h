@@ -6,19 +6,19 @@
 
 namespace kav {
 
-using CommHandle = quint32;
+using CommLibraryHandle = quint32;
 
 /// The five exports that the login library binds. Each is null when the module or the export is missing.
 struct CommLibrary {
     /// Address, port, options, listener, whether to take the desktop's proxy, then the proxy's user, password,
     /// host, port and type, the log path and its size with the terminating zero.
-    using Connect = CommHandle(const char*, int, int, RawStreamListener*, int, const char*, const char*, const char*,
-                               int, int, const char*, int);
+    using Connect = CommLibraryHandle(const char*, int, int, RawStreamListener*, int, const char*, const char*,
+                                      const char*, int, int, const char*, int);
     /// Bytes copied; 0 or less is a failure.
-    using Read = int(CommHandle, char*, int);
-    using Send = bool(CommHandle, const char*, qsizetype);
-    using IsConnected = bool(CommHandle);
-    using Disconnect = bool(CommHandle);
+    using Read = int(CommLibraryHandle, char*, int);
+    using Send = bool(CommLibraryHandle, const char*, qsizetype);
+    using IsConnected = bool(CommLibraryHandle);
+    using Disconnect = bool(CommLibraryHandle);
 
     Connect* connect = nullptr;
     Read* read = nullptr;

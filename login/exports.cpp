@@ -1,6 +1,7 @@
 #include "login/velmir.h"
 #include "login/velmir_app.h"
 #include "platform/gbk.h"
+#include "platform/module.h"
 #include "platform/module_version_block.h"
 
 #include <QCoreApplication>
@@ -30,53 +31,54 @@ int Send(RequestKind kind, LoginListener* notify, const char* server, int system
 
 } // namespace
 
-int CheckUser(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
-              const ProxyRecord* proxy)
+KAV_EXPORT int CheckUser(LoginListener* notify, const char* user, const char* password, const char* server, int,
+                         int systemProxy, const ProxyRecord* proxy)
 {
     return App().SetAccount(FromGbk(user ? user : ""), FromGbk(password ? password : "")) &&
            Send(RequestKind::LogIn, notify, server, systemProxy, proxy, true);
 }
 
-int PcLogOut(LoginListener* notify, const char* user, const char* password, const char* server, int, int systemProxy,
-             const ProxyRecord* proxy)
+KAV_EXPORT int PcLogOut(LoginListener* notify, const char* user, const char* password, const char* server, int,
+                        int systemProxy, const ProxyRecord* proxy)
 {
     return App().SetAccount(FromGbk(user ? user : ""), FromGbk(password ? password : "")) &&
            Send(RequestKind::LogOut, notify, server, systemProxy, proxy);
 }
 
-int PcLogIn(LoginListener* notify, const char*, const char* server, int, int systemProxy, const ProxyRecord* proxy)
+KAV_EXPORT int PcLogIn(LoginListener* notify, const char*, const char* server, int, int systemProxy,
+                       const ProxyRecord* proxy)
 {
     return Send(RequestKind::Heartbeat, notify, server, systemProxy, proxy);
 }
 
-int GetInfoFromServer(LoginListener* notify, const char*, const char* server, int, int systemProxy,
-                      const ProxyRecord* proxy)
+KAV_EXPORT int GetInfoFromServer(LoginListener* notify, const char*, const char* server, int, int systemProxy,
+                                 const ProxyRecord* proxy)
 {
     return Send(RequestKind::Information, notify, server, systemProxy, proxy);
 }
 
-int ReqAnalystsNews(const AnalystsNewsRequest* request)
+KAV_EXPORT int ReqAnalystsNews(const AnalystsNewsRequest* request)
 {
     return request && App().RequestAnalystsNews(*request);
 }
 
-const Grid0Item* KavGetInfo(int list)
+KAV_EXPORT const Grid0Item* KavGetInfo(int list)
 {
     return App().Items().First(list);
 }
 
-int KavDeleteInfo(int list, const Grid0Item* item)
+KAV_EXPORT int KavDeleteInfo(int list, const Grid0Item* item)
 {
     return App().Items().Delete(list, item);
 }
 
-LoginListener* SetLoginSuccCallback(LoginListener* mainWindow, int (*callback)())
+KAV_EXPORT LoginListener* SetLoginSuccCallback(LoginListener* mainWindow, int (*callback)())
 {
     App().SetMainWindow(mainWindow, callback);
     return mainWindow;
 }
 
-int LoginSucc()
+KAV_EXPORT int LoginSucc()
 {
     return App().RunSuccessCallback();
 }

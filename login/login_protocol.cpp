@@ -62,7 +62,7 @@ LoginFrame TakeLoginFrame(QByteArray& buffer)
     return frame;
 }
 
-std::optional<int> LeadingNumber(const QString& text)
+std::optional<int> LeadingInteger(const QString& text)
 {
     const QString trimmed = text.trimmed();
     qsizetype end = trimmed.startsWith('-') || trimmed.startsWith('+') ? 1 : 0;

@@ -28,7 +28,7 @@ struct LoginFrame {
 LoginFrame TakeLoginFrame(QByteArray& buffer);
 
 /// The leading digits after an optional sign, as the service's numbers are read; nothing without a digit.
-std::optional<int> LeadingNumber(const QString& text);
+std::optional<int> LeadingInteger(const QString& text);
 
 /// The markers are found in any case; without the second the rest of the text is taken.
 QString ExtractBetween(const QString& text, const QString& start, const QString& end);

@@ -75,7 +75,7 @@ bool CKavTcpClient::SendText(const QString& text)
     return sent;
 }
 
-void CKavTcpClient::OnRawStreamEvent(CommHandle handle, RawStreamEvent event)
+void CKavTcpClient::OnRawStreamEvent(CommLibraryHandle handle, RawStreamEvent event)
 {
     if (handle != m_handle)
         return; // of a connection that has been dropped

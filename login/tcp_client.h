@@ -43,7 +43,7 @@ public:
     bool Connect(const QString& server, quint16 port, bool systemProxy, const std::optional<LoginProxy>& proxy);
     bool SendText(const QString& text);
 
-    void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) override;
+    void OnRawStreamEvent(CommLibraryHandle handle, RawStreamEvent event) override;
 
 private:
     void ReadAnswers();
@@ -51,7 +51,7 @@ private:
 
     LoginTransportOwner& m_owner;
     CommLibrary m_library;
-    CommHandle m_handle = 0;
+    CommLibraryHandle m_handle = 0;
     int m_requestCount = 0;
     QByteArray m_received;
     /// An error after the answer has come is not the request's failure.

@@ -182,7 +182,7 @@ void CVelmirApp::RouteError(const QString& text, bool withPendingKind)
 void CVelmirApp::HandleAnswer(int kind, const QString& answer)
 {
     if (IsNewsKind(kind)) {
-        if (const int error = LeadingNumber(AnswerValue(answer, "ErrorNO")).value_or(0);
+        if (const int error = LeadingInteger(AnswerValue(answer, "ErrorNO")).value_or(0);
             m_newsListener && (error >= 0 || error == kNewsRefused))
             m_newsListener->OnAnalystsNews(kind, ToGbk(answer).constData());
         return;
@@ -205,7 +205,7 @@ void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
     const QString errorText = AnswerValue(answer, "ErrorNo");
     const QString message = AnswerValue(answer, "ErrorMessage");
     // Without a number the answer is no success.
-    const std::optional<int> number = LeadingNumber(errorText);
+    const std::optional<int> number = LeadingInteger(errorText);
     const int error = number.value_or(0);
     const bool succeeded = number && error >= 0;
     const QByteArray summary =

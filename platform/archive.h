@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/bytes.h"
 
 #include <QStringList>
@@ -8,6 +10,7 @@
 
 // The form in which pages, drawings and formulas are stored: packed values, as in any record, and besides them
 // strings, counts and class tags of variable length.
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader : public ByteReader {
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

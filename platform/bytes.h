@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <bit>
 #include <cstring>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 static_assert(std::endian::native == std::endian::little, "records are copied in the machine's byte order");
@@ -169,3 +172,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

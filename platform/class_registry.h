@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Creates objects from the class names that stored files hold. Filled at start-up, read-only afterwards.
@@ -36,3 +39,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QDateTime>
 
 #include <functional>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// The local date and time. Whatever depends on the time of day asks here, so that tests can choose it.
@@ -22,3 +25,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

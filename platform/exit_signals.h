@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QObject>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// While it lives, the system's requests to end the process (SIGTERM, SIGINT, SIGHUP) arrive in the event loop, so that
@@ -18,3 +21,4 @@ signals:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

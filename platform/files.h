@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/result.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 // Every path given here goes through `ResolvePath`.
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr qint64 kDefaultReadLimit = 256 * 1024 * 1024;
@@ -62,3 +65,4 @@ QStringList ListFiles(const QString& folder, const QString& pattern = "*");
 QStringList ListFolders(const QString& folder);
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

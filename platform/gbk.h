@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QByteArray>
 #include <QString>
 
 // Files and packets hold GBK. The second byte of a character can be '|', '\', '[' or '@', so decode a text before
 // searching or splitting it.
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Bytes that form no character become U+FFFD; half a character at the end is dropped.
@@ -35,3 +38,4 @@ constexpr bool IsGbkLeadByte(quint8 byte)
 }
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

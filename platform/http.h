@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/result.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <stop_token>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 class QObject;
 
 namespace kav {
@@ -39,3 +42,4 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
 Result<QByteArray> HttpGetBlocking(const QUrl& url, std::stop_token stop = {}, HttpLimits limits = {});
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/files.h"
 #include "platform/ini_document.h"
 
 #include <functional>
 #include <memory>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Called before a change is written over a settings file with lines that no settings text has (`HasDamagedLines`):
@@ -57,3 +60,4 @@ private:
 IniFile Registry();
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

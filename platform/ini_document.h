@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// The content of a GBK ini file. Names are compared without case, the first of two equal names counts, and every
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

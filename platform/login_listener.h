@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/export.h"
+
 // What the login library and the programs that bind it share: the listener that it calls back and the proxy record
 // that its requests take, and the items that it hands out. The order of the listener's functions is part of the
 // library's face.
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 enum class LoginReport { Success = 0, Failure = 100 };
@@ -52,3 +55,4 @@ struct Grid1Item : Grid0Item {
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QString>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Of the last disk that tells one, at most 20 characters; empty when none does.
 QString GetDiskSerialNumber();
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

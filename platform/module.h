@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/result.h"
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// A library loaded by name. It stays loaded until the process ends, so its functions and objects never dangle.
@@ -34,3 +37,4 @@ private:
 
 /// Marks a function that a module offers by name.
 #define KAV_EXPORT extern "C" __attribute__((visibility("default")))
+KAV_PLATFORM_END_EXPORTS

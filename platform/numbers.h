@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/gbk.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// The nearest value that `To` can hold.
@@ -89,3 +92,4 @@ QString Sprintf(const char* format, const Arguments&... arguments)
 }
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

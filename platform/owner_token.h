@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QtGlobal>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Stands for the sender in the 32-bit owner field of a request, which the server echoes in its answer. Each object
@@ -19,3 +22,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

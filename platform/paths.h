@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QString>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Where settings and data live, with a trailing slash: $KAV_HOME, else the executable's folder if it is writable,
@@ -40,3 +43,4 @@ bool InstallDefaultFiles();
 QByteArray DefaultFileContent(const QString& relativePath);
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

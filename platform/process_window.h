@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// A top-level window of the desktop, as far as the choice of one to bring forward needs it.
@@ -25,3 +28,4 @@ const DesktopWindow* ChooseProcessWindow(const std::vector<DesktopWindow>& windo
 bool ActivateDesktopWindow(qint64 processId);
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QStringList>
 
 #include <optional>
 #include <vector>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 struct ProcessInfo {
@@ -35,3 +38,4 @@ bool IsRunningAsRoot();
 bool StartProgram(const QString& path, const QStringList& arguments = {}, const QString& workingFolder = {});
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QObject>
 
 #include <optional>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 class QLocalServer;
 class QLocalSocket;
 
@@ -45,3 +48,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QtGlobal>
 
 // The raw stream of the module "Communicate", the one that the login library uses: bytes without framing of the
 // module's own, with events in place of a window's messages. Both sides of the module boundary see this header.
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// The numbers are the offsets of the events in "WEK Comm Data".
@@ -20,3 +23,4 @@ protected:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

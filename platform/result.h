@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QString>
 
 #include <optional>
 #include <utility>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Why something could not be done, in words fit for the log.
@@ -48,3 +51,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

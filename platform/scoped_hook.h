@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QtGlobal>
 
 #include <type_traits>
@@ -9,6 +11,7 @@
 // Each setter gives back the hook that it replaces, so that a test can put in its own for a while:
 //
 //     const ScopedHook delayed(SetHongKongDelayQuery, [] { return true; });
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// Sets a process-wide hook while it lives, and then puts back the one before.
@@ -30,3 +33,4 @@ template <typename Hook>
 ScopedHook(Hook (*)(Hook), std::type_identity_t<Hook>) -> ScopedHook<Hook>;
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,6 +13,7 @@
 #include <stop_token>
 #include <thread>
 
+KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
 /// An owned thread that runs jobs in the order they were posted. It starts with the first job, and again with the
@@ -64,3 +67,4 @@ void PostToMainThread(QPointer<QObject> receiver, std::function<void()> call);
 bool CallOnMainThread(const std::function<void()>& call, std::stop_token stop);
 
 } // namespace kav
+KAV_PLATFORM_END_EXPORTS

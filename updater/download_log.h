@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QString>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// Appends the time and the text to "UpdateLog/DBLog.dat", if the user has made that folder. No line end is added:
@@ -9,3 +12,4 @@ namespace kav {
 void WriteDownloadLog(const QString& text);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/install/installation.h"
 #include "updater/net/connector.h"
 
 #include <QStringList>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// What an update needs of the user. Called on the update's threads; a stop has to end every wait.
@@ -45,3 +48,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

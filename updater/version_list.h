@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QStringList>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class IniDocument;
@@ -20,3 +23,4 @@ QStringList BuildNewVersionList(const IniDocument& list, const QString& installe
 QString FormatNotice(const QString& notice);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

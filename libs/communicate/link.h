@@ -1,11 +1,14 @@
 #pragma once
 
+#include "libs/communicate/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "comm/connection/frames.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
+KAV_COMMUNICATE_BEGIN_EXPORTS
 namespace kav {
 
 /// What the user is told of a failed connection.
@@ -57,3 +60,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMMUNICATE_END_EXPORTS

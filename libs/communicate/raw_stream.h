@@ -1,11 +1,14 @@
 #pragma once
 
+#include "libs/communicate/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "platform/raw_stream.h"
 
 #include <QHostInfo>
 #include <QTcpSocket>
 
+KAV_COMMUNICATE_BEGIN_EXPORTS
 namespace kav {
 
 /// The proxy of a raw stream, in the order in which the caller gives its words.
@@ -63,3 +66,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMMUNICATE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "libs/communicate/export.h"
+
 #include "comm/connection/server_sites.h"
 
 #include <QColor>
 #include <QDialog>
 
+KAV_COMMUNICATE_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -48,3 +51,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMMUNICATE_END_EXPORTS

@@ -62,12 +62,12 @@ KAV_EXPORT int OperatorA(const DownloadRequest* request)
     if (!request)
         return 0;
     switch (request->operation) {
-    case DownloadOperation::RegisterSite:
+    case DownloadLibraryOperation::RegisterSite:
         if (request->siteName.isEmpty())
             return 0;
         Fetcher().RegisterSite(request->siteName);
         return 1;
-    case DownloadOperation::FetchList: return Fetcher().Fetch(*request);
+    case DownloadLibraryOperation::FetchList: return Fetcher().Fetch(*request);
     default: return 0;
     }
 }

@@ -12,7 +12,7 @@ int InfoFetcher::Fetch(const DownloadRequest& request)
     if (!m_sites.contains(request.siteName) || request.targetFolder.isEmpty())
         return 0;
     int taken = 0;
-    for (const DownloadItem& item : request.items) {
+    for (const DownloadFileItem& item : request.items) {
         if (!IsSafeName(item.name) || !IsWebUrl(QUrl(item.url)))
             continue;
         // The request is the caller's: each transfer keeps what it needs.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libs/download/export.h"
+
 #include "comm/web/download_library.h"
 #include "platform/http.h"
 
@@ -8,6 +10,7 @@
 
 #include <deque>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 namespace kav {
 
 /// Fetches the items of a list over HTTP, one transfer for each, and keeps each file under its name in the target
@@ -33,7 +36,7 @@ private:
     /// What one transfer keeps of the request that named it.
     struct Job {
         DownloadRequest request;
-        DownloadItem item;
+        DownloadFileItem item;
     };
 
     void StartWaiting();
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
 #include "platform/gui/pen.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <span>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -155,3 +158,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

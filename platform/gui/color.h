@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QColor>
 
 #include <cstdint>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// An opaque colour in the form that files and formulas store it: 0x00BBGGRR.
@@ -44,3 +47,4 @@ inline constexpr Color kBlack{0x000000};
 inline constexpr Color kWhite{0xFFFFFF};
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

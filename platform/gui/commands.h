@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/menu_model.h"
 
 #include <unordered_map>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// How a command shows in a menu or tool bar; filled in by its handler.
@@ -78,3 +81,4 @@ void PostCommand(QWidget* origin, CommandId id);
 bool QueryCommand(QWidget* origin, CommandState& state);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

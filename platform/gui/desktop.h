@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QString>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// Opens an http or https address in the user's browser, and refuses anything else.
@@ -12,3 +15,4 @@ bool PlaySound(const QString& path, bool loop = false);
 void StopSound();
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

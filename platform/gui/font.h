@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/rect.h"
 #include "platform/gui/text_format.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// The fourteen fields by which font schemes describe a font, in stored order.
@@ -98,3 +101,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

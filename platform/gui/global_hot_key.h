@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QKeyCombination>
 #include <QObject>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// A key combination that reaches the program whichever program has the keyboard. It works on X11; elsewhere, or when
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

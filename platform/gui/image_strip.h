@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/color.h"
 #include "platform/gui/rect.h"
 
@@ -10,6 +12,7 @@
 #include <map>
 #include <optional>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

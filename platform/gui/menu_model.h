@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/command_id.h"
+#include "platform/gui/export.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QMenu;
 class QPoint;
 class QWidget;
@@ -62,3 +64,4 @@ void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin);
 QMenu* ShowMenu(const MenuItems& items, QWidget* origin, const QPoint& globalPosition);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QImage>
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QPainter;
 
 namespace kav {
@@ -38,3 +41,4 @@ private:
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/color.h"
 
 #include <qnamespace.h>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// Line styles, numbered as colour schemes, formulas and drawing files store them.
@@ -48,3 +51,4 @@ struct Brush {
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

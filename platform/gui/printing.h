@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QString>
 
 #include <functional>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QPagedPaintDevice;
 class QPainter;
 
@@ -27,3 +30,4 @@ bool PrintPages(QPagedPaintDevice& device, int pageCount, const DrawPrintPage& d
 bool PrintToPdf(const QString& path, int pageCount, const DrawPrintPage& draw, bool landscape = true);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <algorithm>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// A rectangle given by its four edges; `right` and `bottom` lie just outside it.
@@ -78,3 +81,4 @@ struct Rect {
 };
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QFlags>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 namespace kav {
 
 /// How a text is placed in a rectangle. Grid cells and column files store these bits.
@@ -33,3 +36,4 @@ inline constexpr TextFormat kTextRight = kTextLeft | TextFlag::Right;
 int ToQtTextFlags(TextFormat format);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QKeySequence>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QKeyEvent;
 
 namespace kav {
@@ -115,3 +118,4 @@ VirtualKey ToVirtualKey(const QKeyEvent& event);
 QKeyCombination ToQtKey(VirtualKey key);
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

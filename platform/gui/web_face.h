@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/gui/export.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
+KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QWidget;
 
 // The face of the web engine's page, as the web module gives it. The module is loaded by name the first time a page
@@ -51,3 +54,4 @@ inline constexpr char kWebModuleName[] = "Webview";
 inline constexpr char kCreateWebPageExport[] = "CreateWebPage";
 
 } // namespace kav
+KAV_PLATFORM_GUI_END_EXPORTS

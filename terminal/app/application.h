@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "app/startup/command_line.h"
 #include "platform/program_channel.h"
 #include "platform/worker.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CAdvertPopupDlg;
@@ -69,3 +72,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "foundation/finance/ex_rights.h"
 
 // How all charts adjust prices. The mode lives in the option word and is kept in the profile between runs.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 ExRightsMode GetExRightsSetting();
@@ -11,3 +14,4 @@ void LoadExRightsSetting();
 void SaveExRightsSetting();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

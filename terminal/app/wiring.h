@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QByteArray>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class AnswerDispatcher;
@@ -27,3 +30,4 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store);
 void UnwireMainFrame();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "platform/gui/commands.h"
 
 #include <QPointer>
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+KAV_BARS_BEGIN_EXPORTS
 class QMainWindow;
 
 namespace kav {
@@ -71,3 +74,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

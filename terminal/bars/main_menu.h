@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "foundation/markets/market_type.h"
 #include "platform/gui/menu_model.h"
 
 #include <QKeyCombination>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// The main menu for a user who works in that market group. Every group has the same top-level entries.
@@ -24,3 +27,4 @@ struct Accelerator {
 std::vector<Accelerator> GetAccelerators();
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

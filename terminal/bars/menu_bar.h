@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "foundation/markets/market_type.h"
 #include "platform/gui/menu_model.h"
 
 #include <QMenuBar>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// Gives the widget at which a command starts its way up to the main window; never null.
@@ -37,3 +40,4 @@ private:
 QMenu* ShowMenuAbove(const MenuItems& items, QWidget* origin, QPoint lowerLeft);
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include <QStringList>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// The page-tab groups of "WindowTab.ini": each section is a group, whose keys 1, 2, ... name its pages in order.
@@ -17,3 +20,4 @@ bool AddPageToTabGroup(const QString& page);
 bool RemovePageFromTabGroups(const QString& page);
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

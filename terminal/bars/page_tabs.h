@@ -1,8 +1,11 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include <QPointer>
 #include <QTabBar>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// The strip with a tab for each open page. A tab goes when its page's frame is destroyed.
@@ -73,3 +76,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

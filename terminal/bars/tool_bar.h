@@ -1,11 +1,14 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "bars/menu_bar.h"
 
 #include "uikit/bars/command_tool_bar.h"
 
 #include <QPointer>
 
+KAV_BARS_BEGIN_EXPORTS
 class QToolButton;
 
 namespace kav {
@@ -81,3 +84,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_BARS_BEGIN_EXPORTS
 class QComboBox;
 class QListWidget;
 class QListWidgetItem;
@@ -60,3 +63,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

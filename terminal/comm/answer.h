@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 
 #include <optional>
 #include <vector>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// One whole, unpacked answer. It does not own its bytes: a receiver copies what it keeps.
@@ -48,3 +51,4 @@ void UnregisterAnswerWindow(AnswerReceiver* window);
 void SendToAnswerWindows(const Answer& answer);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

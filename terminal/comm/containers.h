@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 // The two packets that hold other packets: the batch and the compressed answer.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Requesters keep a packet's length in a signed 16-bit word.
@@ -32,3 +35,4 @@ QByteArray CompressAnswer(QByteArrayView answer, Packing packing = Packing::Smal
 std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes = kMaxAnswerSize);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/sender.h"
 
 #include <span>
 #include <vector>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Whole packets, each beginning with a `RequestHead`.
@@ -29,3 +32,4 @@ void SendPushCancel();
 bool& BatchTimingSwitch();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

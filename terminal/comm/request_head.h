@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_type.h"
 #include "foundation/markets/stock_code.h"
 #include "platform/bytes.h"
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The server connection that carries a packet.
@@ -56,3 +59,4 @@ std::uint8_t NextRequestId(int step = 1);
 void ReleaseRequestId(int step = 1);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <cstdint>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The first word of every packet. An answer has the type of its request unless said otherwise.
@@ -120,3 +123,4 @@ constexpr bool IsPushFamily(RequestType type)
 }
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 using SendFlags = std::uint32_t;
@@ -61,3 +64,4 @@ bool CacheAnswer(QByteArrayView answer);
 int GetLocalQuoteDate();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/answers/local_answers.h"
 #include "platform/worker.h"
 
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// The store's background writer. Its thread runs only once it has been given work.
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/kline.h"
 #include "foundation/finance/ex_rights.h"
 
 // The K-line history of each stock on disk. Safe on any thread; every result belongs to its caller.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 enum class KLineReadMode {
@@ -35,3 +38,4 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
 bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

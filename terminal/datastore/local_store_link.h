@@ -1,8 +1,11 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/dispatch/answer_dispatcher.h"
 #include "datastore/disk_comm.h"
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// The store as the road of requests and answers takes it, once the program has set it as the local store.
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/kline.h"
 #include "foundation/finance/ex_rights.h"
 
 // Longer bars out of base bars. Safe on any thread.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// Whether the server sends the bars of longer periods ready-made.
@@ -21,3 +24,4 @@ std::vector<KLineRecord> MergeKLineRecords(std::vector<KLineRecord> bars, const 
                                            ExRightsMode exRights = ExRightsMode::None);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

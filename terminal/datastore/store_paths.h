@@ -1,11 +1,14 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/time/periods.h"
 
 #include <memory>
 #include <optional>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 class QFile;
 
 // Where the local data store keeps its files. Safe on any thread.
@@ -96,3 +99,4 @@ enum class DataFileMode { Create, Existing };
 std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <QObject>
 
 // What a grid needs of the windows around it. It finds each among its ancestors.
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 class CNotifyScrollBar;
@@ -56,3 +59,4 @@ Host* FindGridHost(const QObject& grid)
 }
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "infoview/export.h"
+
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CommandMap;
@@ -13,3 +16,4 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame);
 bool ShowStockInfoPage(PageFrame& frame);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "infoview/export.h"
+
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 /// Gives the lower folders the information views: the page classes of 28491, 28691 and 30121, the right-hand
@@ -34,3 +37,4 @@ CViewInfo* OpenInfoInPage(PageFrame& frame, std::vector<InfoIndexRecord> records
                           const QString& title = {});
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

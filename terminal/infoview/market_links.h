@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "foundation/markets/market_type.h"
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CommandMap;
@@ -17,3 +20,4 @@ const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, Ma
 void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

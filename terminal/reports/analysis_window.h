@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "formula/calc/calc_request.h"
 #include "reports/table_window.h"
 
 #include <functional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// Whether the page is an analysis: indicator ranking, strength report, interval analysis, screening results or hot
@@ -48,3 +51,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

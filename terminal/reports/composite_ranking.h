@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/table_window.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 bool IsCompositeRankingPage(const PageParam& page);
@@ -85,3 +88,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

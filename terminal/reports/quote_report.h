@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "grid/table/grid_table.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The quote report: every stock of a market or block, by code or ranked by a quote field.
@@ -43,3 +46,4 @@ std::vector<const StockRecord*> CollectPageStocks(const PageParam& page);
 QHash<ColumnId, QString> LoadColumnMap(const PageParam& page);
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

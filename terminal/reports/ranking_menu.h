@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "grid/columns/column_id.h"
 #include "platform/gui/menu_model.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// One of the user's rankings, kept in the application profile. A command of 0 means no item for that direction.
@@ -36,3 +39,4 @@ MenuItems BuildBuiltInRankingMenu();
 MenuItems BuildRankingMenu();
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "foundation/pages/page_param.h"
 
 #include <vector>
 
 // The tabs under a report. Each set is a section of "ReportTab.ini"; one of "ReportTabUsr.ini" takes its place.
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 struct ReportTabItem {
@@ -53,3 +56,4 @@ public:
 QString GetPageTabName(const PageParam& page);
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "grid/grid_host.h"
 #include "reports/quote_report.h"
 #include "reports/report_tabs.h"
@@ -9,6 +11,7 @@
 #include <list>
 #include <optional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QFrame;
 
 namespace kav {
@@ -136,3 +139,4 @@ bool IsTablePage(const PageParam& page);
 CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent);
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

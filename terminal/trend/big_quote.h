@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "foundation/records/quote_record.h"
 #include "platform/gui/font.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// One stock's quote in large type, for the small floating quote view. It keeps itself current.
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

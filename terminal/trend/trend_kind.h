@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/commands/command_id.h"
+#include "trend/export.h"
+
 #include "platform/gui/menu_model.h"
 
 #include <cstdint>
 #include <utility>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The sub-chart below an intraday price figure. Pages store the number as their period.
@@ -51,3 +54,4 @@ constexpr CommandId CommandOfKind(TrendKind wanted)
 }
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

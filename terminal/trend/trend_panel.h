@@ -1,10 +1,13 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/objects/cut_base.h"
 #include "comm/answer.h"
 #include "trend/data/trend_data.h"
 #include "trend/trend_kind.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class TrendFigure;
@@ -135,3 +138,4 @@ private:
 std::optional<int> StepTrendCursor(const KeyEvent& event, int cursor, int count, int first, int visible);
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/view/main_host.h"
 #include "views/view_id.h"
 
 #include <optional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
@@ -43,3 +46,4 @@ public:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

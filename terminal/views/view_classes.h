@@ -1,9 +1,12 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "platform/class_registry.h"
 
 #include <functional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -24,3 +27,4 @@ void SetViewClassOfId(int viewId, const QString& className);
 void SetViewClassChooser(int viewId, std::function<QString()> chooser);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

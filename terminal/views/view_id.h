@@ -1,5 +1,8 @@
 #pragma once
 
+#include "views/export.h"
+
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// The ids under which the page templates are registered. The page configuration stores them.
@@ -30,3 +33,4 @@ enum : int {
 } // namespace ViewId
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

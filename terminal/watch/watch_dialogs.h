@@ -1,8 +1,11 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "watch/picker/stock_picker_dlg.h"
 
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
@@ -25,3 +28,4 @@ void RegisterWatchWindows();
 void ShowStockPicker(CViewCutPage& page, CStockPickerDlg::Mode mode);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

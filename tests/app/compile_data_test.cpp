@@ -67,7 +67,7 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     constexpr int kStored = 5;
     QByteArray file;
     for (int i = 0; i < kStored; ++i)
-        file += QByteArray(BigOrderRecord::kSize, char('a' + i));
+        file += QByteArray(BigOrderFileRecord::kSize, char('a' + i));
     const QString path = GetBigOrderFilePath(SampleMarkets::kPufa);
     ASSERT_TRUE(path.endsWith("/大单数据/600000.HIS")) << path.toStdString();
     ASSERT_TRUE(m_home.Write(QDir(m_home.Path()).relativeFilePath(path), file).size() > 0);
@@ -78,13 +78,13 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     };
     for (const Case& item : {Case{0, "abcde"}, Case{-2, "de"}, Case{-4, "bcde"}, Case{-5, "abcde"}, Case{-9, "abcde"},
                              Case{5, "abcde"}, Case{7, "abcde"}, Case{2, std::nullopt}, Case{4, std::nullopt}}) {
-        const std::optional<std::vector<BigOrderRecord>> records =
+        const std::optional<std::vector<BigOrderFileRecord>> records =
             CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
         ASSERT_EQ(records.has_value(), item.firstBytes.has_value()) << item.count;
         if (!records)
             continue;
         QByteArray firsts;
-        for (const BigOrderRecord& record : *records)
+        for (const BigOrderFileRecord& record : *records)
             firsts += record.bytes.front();
         EXPECT_EQ(firsts, *item.firstBytes) << item.count;
     }
@@ -611,9 +611,9 @@ TEST_F(CompileDataInTheProgram, APickingOverASpanShowsItsDatesAndThePickedStocks
     ASSERT_TRUE(WaitFor([&] { return !grid->IsRunning(); }));
     EXPECT_EQ(grid->DateText(), FormatSpanText(ToYyyymmdd(last.addDays(-60)), ToYyyymmdd(last)));
     // Both A-share markets, named as the reports name them.
-    EXPECT_EQ(grid->GetRangeText(), "股票:" + GetMarketSubName(kMarketShanghai | kSubtypeAShare) + "," +
-                                        GetMarketSubName(kMarketShenzhen | kSubtypeAShare));
-    EXPECT_FALSE(GetMarketSubName(kMarketShanghai | kSubtypeAShare).isEmpty());
+    EXPECT_EQ(grid->GetRangeText(), "股票:" + MarketSubtypeName(kMarketShanghai | kSubtypeAShare) + "," +
+                                        MarketSubtypeName(kMarketShenzhen | kSubtypeAShare));
+    EXPECT_FALSE(MarketSubtypeName(kMarketShanghai | kSubtypeAShare).isEmpty());
     ASSERT_GT(grid->ResultCount(), 0);
     std::vector<StockCode> picked;
     for (const StockRecord* stock : grid->ResultOrder())

@@ -46,7 +46,8 @@ void ChannelRoom(int room)
 
 int Operator(const DownloadRequest* request)
 {
-    return request->operation == DownloadOperation::RegisterSite ? int(g_calls.size()) + 1 + request->listFlag : 0;
+    return request->operation == DownloadLibraryOperation::RegisterSite ? int(g_calls.size()) + 1 + request->listFlag
+                                                                        : 0;
 }
 
 QWidget* CreateWindow(QWidget* parent, int value)
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(ToolLibraries, MissingLibrariesDoNothing)
 {
-    DownloadRequest request{.operation = DownloadOperation::RegisterSite};
+    DownloadRequest request{.operation = DownloadLibraryOperation::RegisterSite};
     CDownloadDll download;
     EXPECT_EQ(download.OperatorA(&request), 0) << "before it is loaded";
 
@@ -98,7 +99,7 @@ TEST_F(ToolLibraries, MissingLibrariesDoNothing)
 
 TEST_F(ToolLibraries, BoundLibrariesGetWhatTheCallerPasses)
 {
-    DownloadRequest request{.operation = DownloadOperation::RegisterSite};
+    DownloadRequest request{.operation = DownloadLibraryOperation::RegisterSite};
     CDownloadDll download;
     download.Bind(Exports({{"OperatorA", reinterpret_cast<void*>(Operator)}}));
     EXPECT_EQ(download.OperatorA(&request), 1);

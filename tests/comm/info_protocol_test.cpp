@@ -19,7 +19,7 @@ QString Items(QString commaText)
 
 QByteArray AnswerOf(const QString& commaText, qint32 error = 0)
 {
-    return BuildInfoAnswer({.function = kFunction, .owner = kOwner, .error = error}, Items(commaText), 77);
+    return BuildInfoServiceAnswer({.function = kFunction, .owner = kOwner, .error = error}, Items(commaText), 77);
 }
 
 TEST(InfoProtocol, BuildsRequestsByteForByte)

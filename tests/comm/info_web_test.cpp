@@ -83,11 +83,11 @@ TEST(InfoWeb, APacketBecomesOneItemForEachThingItAsksFor)
 {
     const QString url = "http://h/info/Info.dll?WekInfoCommand&";
     const QByteArray stocks = StockPacket(0x0102, {"600000", "000001", "600036"});
-    const std::vector<DownloadItem> items = BuildInfoWebItems(stocks, url);
+    const std::vector<DownloadFileItem> items = BuildInfoWebItems(stocks, url);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].name, "600000");
     EXPECT_EQ(items[2].name, "600036");
-    for (const DownloadItem& item : items)
+    for (const DownloadFileItem& item : items)
         EXPECT_EQ(item.url, url + EncodeRequestText(stocks)) << "each item carries the whole packet";
     EXPECT_EQ(EncodeRequestText({"\x00\x01\x10\x7F", 4}), "?A?A?A?AAABAABPH") << "behind the prefix 0xFEFEFEFE";
     EXPECT_EQ(EncodeRequestText(stocks).size(), 2 * (4 + stocks.size()));
@@ -99,7 +99,7 @@ TEST(InfoWeb, APacketBecomesOneItemForEachThingItAsksFor)
         return ByteWriter().U16(type).Zeros(keyAt - 2).FullText(u"KEY0123456789ABC", 16).Take();
     };
     EXPECT_EQ(BuildInfoWebItems(keyed(0x0A05, 16), url),
-              (std::vector<DownloadItem>{{"KEY0123456789ABC", url + EncodeRequestText(keyed(0x0A05, 16))}}));
+              (std::vector<DownloadFileItem>{{"KEY0123456789ABC", url + EncodeRequestText(keyed(0x0A05, 16))}}));
     EXPECT_EQ(BuildInfoWebItems(keyed(0x0B01, 21), url).at(0).name, "KEY0123456789ABC");
     EXPECT_EQ(BuildInfoWebItems(ByteWriter().U16(0x0309).Zeros(18).Take(), url).at(0).name, "下载公式");
     const QByteArray single = ByteWriter().U16(0x0202).Zeros(14).Bytes(StockPacket(0, {"000002"}).sliced(22)).Take();
@@ -127,7 +127,7 @@ TEST(InfoWeb, TheDownloadLibraryFetchesEachItemIntoTheTemporaryFolder)
     // A name that is no bare file name and an address of another scheme are not fetched.
     DownloadRequest request{.targetFolder = home.Path("t"),
                             .siteName = kInfoSiteName,
-                            .operation = DownloadOperation::FetchList,
+                            .operation = DownloadLibraryOperation::FetchList,
                             .items = {{"../x", "http://" + server.Address() + "/"}, {"y", "file:///etc/passwd"}}};
     EXPECT_EQ(GetInfoDownloader().OperatorA(&request), 0);
     request.siteName = "another site";
@@ -153,7 +153,7 @@ TEST(InfoWeb, AListOfManyItemsIsFetchedWhole)
     TinyWebServer server("page");
     ASSERT_TRUE(GetInfoDownloader().LoadDll());
     DownloadRequest request{
-        .targetFolder = home.Path("many"), .siteName = kInfoSiteName, .operation = DownloadOperation::FetchList};
+        .targetFolder = home.Path("many"), .siteName = kInfoSiteName, .operation = DownloadLibraryOperation::FetchList};
     constexpr int kItems = 60;
     for (int item = 0; item < kItems; ++item)
         request.items.push_back({QString::number(600000 + item), "http://" + server.Address() + "/"});

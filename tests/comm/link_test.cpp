@@ -468,7 +468,7 @@ TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
             return QByteArray();
         const QString text =
             QStringList{"3", "1", "l_service_no", "vc_service_name", "l_sum_tb", "7", "个股", "42", ""}.join(QChar(1));
-        return BuildInfoAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
+        return BuildInfoServiceAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
     };
     const QSignalSpy changed(&dispatcher, &AnswerDispatcher::InfoTreeChanged);
     AddServer("行情一", server);

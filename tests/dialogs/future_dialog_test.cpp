@@ -45,7 +45,7 @@ TEST(FutureKLine, PercentagesAgainstTheBarBefore)
     EXPECT_EQ(ValueAtPercent(10, 12000), 13200);
     EXPECT_EQ(ValueAtPercent(-5, 12000), 11400);
 
-    const AmountText big = FormatForecastAmount(123456789, false, 2);
+    const ForecastAmount big = FormatForecastAmount(123456789, false, 2);
     EXPECT_EQ(big.text, "1.23");
     EXPECT_EQ(big.unit, "千亿");
     EXPECT_EQ(FormatForecastAmount(250000, false, 2).unit, "亿");

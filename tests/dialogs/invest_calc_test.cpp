@@ -82,11 +82,11 @@ TEST(InvestCalc, TradeFiguresFollowTheFeesAndTheirMinimum)
 
 TEST(InvestCalc, BreakEvenIsZeroOnlyWithoutQuantityOrWithARateOfOneOrMore)
 {
-    EXPECT_EQ(BreakEvenPrice(0, 10, 0.0055F, 10), 0);
-    EXPECT_EQ(BreakEvenPrice(100, 10, 1.0F, 10), 0) << "nothing is left of a sale";
-    EXPECT_EQ(BreakEvenPrice(100, 10, 1.5F, 10), 0);
+    EXPECT_EQ(InvestBreakEvenPrice(0, 10, 0.0055F, 10), 0);
+    EXPECT_EQ(InvestBreakEvenPrice(100, 10, 1.0F, 10), 0) << "nothing is left of a sale";
+    EXPECT_EQ(InvestBreakEvenPrice(100, 10, 1.5F, 10), 0);
     // Ten per mille is an ordinary rate: (1.01 x 10) / 0.99.
-    EXPECT_NEAR(BreakEvenPrice(1000, 10, 0.01F, 5), 10.20202, 1e-4);
+    EXPECT_NEAR(InvestBreakEvenPrice(1000, 10, 0.01F, 5), 10.20202, 1e-4);
     EXPECT_DOUBLE_EQ(FeeRateFromText(" 5.5 "), 0.0055);
 }
 

@@ -136,7 +136,7 @@ TEST(DownloadFiles, MergeKeepsTheOldBarsOutsideTheNewRange)
     const auto merge = [](std::initializer_list<std::uint32_t> old, std::initializer_list<std::uint32_t> fresh) {
         const QByteArray a = Bars(old);
         const QByteArray b = Bars(fresh);
-        const std::optional<std::vector<QByteArrayView>> merged = MergeKLineRecords(a, b);
+        const std::optional<std::vector<QByteArrayView>> merged = MergeDownloadedRecords(a, b);
         std::vector<std::uint32_t> dates;
         for (QByteArrayView record : merged.value_or(std::vector<QByteArrayView>()))
             dates.push_back(ByteReader(record).U32());

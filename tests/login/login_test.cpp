@@ -512,11 +512,11 @@ TEST(LoginTransport, ReportsWhatTheStreamCannotDo)
     ASSERT_TRUE(idle.IsBound());
     EXPECT_FALSE(idle.SendText("Action=x"));
 
-    CommLibrary failing{.connect = [](auto...) { return CommHandle(7); },
-                        .read = [](CommHandle, char*, int) { return -1; },
-                        .send = [](CommHandle, const char*, qsizetype) { return true; },
-                        .isConnected = [](CommHandle) { return true; },
-                        .disconnect = [](CommHandle) { return true; }};
+    CommLibrary failing{.connect = [](auto...) { return CommLibraryHandle(7); },
+                        .read = [](CommLibraryHandle, char*, int) { return -1; },
+                        .send = [](CommLibraryHandle, const char*, qsizetype) { return true; },
+                        .isConnected = [](CommLibraryHandle) { return true; },
+                        .disconnect = [](CommLibraryHandle) { return true; }};
     CKavTcpClient broken(owner, failing);
     ASSERT_TRUE(broken.Connect("127.0.0.1", 1, false, std::nullopt));
     broken.OnRawStreamEvent(7, RawStreamEvent::DataReady);
@@ -532,7 +532,7 @@ TEST(LoginTransport, ReportsWhatTheStreamCannotDo)
 /// Reads a little of each data event, and the rest once the event has passed.
 class PartReader : public RawStreamListener {
 public:
-    void OnRawStreamEvent(CommHandle handle, RawStreamEvent event) override
+    void OnRawStreamEvent(CommLibraryHandle handle, RawStreamEvent event) override
     {
         events << int(event);
         if (event != RawStreamEvent::DataReady)
@@ -559,7 +559,7 @@ TEST(LoginTransport, IsToldOfDataOnlyWhileThereIsSome)
     ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
     PartReader reader;
     ASSERT_TRUE(reader.library.IsBound());
-    const CommHandle handle =
+    const CommLibraryHandle handle =
         reader.library.connect("127.0.0.1", service.serverPort(), 0, &reader, 0, "", "", "", 0, 0, "", 0);
     ASSERT_TRUE(WaitFor([&] { return service.hasPendingConnections(); }));
     QTcpSocket* peer = service.nextPendingConnection();
@@ -601,11 +601,11 @@ TEST(LoginItems, KeepTheirHighestIdsAsUnsigned)
 
 TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
 {
-    EXPECT_EQ(LeadingNumber("-6 refused"), -6);
-    EXPECT_EQ(LeadingNumber("00"), 0);
-    EXPECT_EQ(LeadingNumber(" 12x"), 12);
-    EXPECT_EQ(LeadingNumber("-"), std::nullopt);
-    EXPECT_EQ(LeadingNumber(""), std::nullopt);
+    EXPECT_EQ(LeadingInteger("-6 refused"), -6);
+    EXPECT_EQ(LeadingInteger("00"), 0);
+    EXPECT_EQ(LeadingInteger(" 12x"), 12);
+    EXPECT_EQ(LeadingInteger("-"), std::nullopt);
+    EXPECT_EQ(LeadingInteger(""), std::nullopt);
 }
 
 TEST(LoginNibbleText, KeepsItsSignedBytes)

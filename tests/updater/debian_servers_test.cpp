@@ -58,7 +58,7 @@ protected:
 
     bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
 
-    static Connector Through(ProxyKind kind, quint16 port, const char* password, QStringList* told = nullptr)
+    static Connector Through(ProxyProtocol kind, quint16 port, const char* password, QStringList* told = nullptr)
     {
         return Connector({ProxyRoute::Mode::Configured, {{kind, "127.0.0.1", port, "u", password}}},
                          {[told](const QString& text, std::stop_token) {
@@ -159,7 +159,7 @@ TEST_F(DebianServers, TinyproxyAndMicrosocksCarryDownloads)
     const QString overHttp = QString("http://127.0.0.1:%1/f.bin").arg(http.Port());
     const QString overFtp = QString("ftp://127.0.0.1:%1/f.bin").arg(ftp.Port());
     for (const auto& [kind, port] :
-         {std::pair(ProxyKind::HttpTunnel, tunnel.Port()), {ProxyKind::Socks5, socks.Port()}}) {
+         {std::pair(ProxyProtocol::HttpTunnel, tunnel.Port()), {ProxyProtocol::Socks5, socks.Port()}}) {
         for (const QString& address : {overHttp, overFtp}) {
             SCOPED_TRACE(address.toStdString() + " through " + std::to_string(port));
             EXPECT_EQ(Fetch(address, Through(kind, port, "p")), DownloadStatus::Done);

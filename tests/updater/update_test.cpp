@@ -89,7 +89,7 @@ TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
 
 TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
-    for (const ProxyKind kind : {ProxyKind::HttpTunnel, ProxyKind::Socks4, ProxyKind::Socks5}) {
+    for (const ProxyProtocol kind : {ProxyProtocol::HttpTunnel, ProxyProtocol::Socks4, ProxyProtocol::Socks5}) {
         for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
             EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})),
                       DownloadStatus::Done);
@@ -103,7 +103,7 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
     QStringList told;
     const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
                                [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
-    const std::vector wrong{Proxy(ProxyKind::Socks5, "wrong")};
+    const std::vector wrong{Proxy(ProxyProtocol::Socks5, "wrong")};
     EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
               DownloadStatus::Failed);
     EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
@@ -264,7 +264,7 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
                                   {1470, number(1080)},
                                   {1474, number(2)}});
     ASSERT_EQ(newLayout.mode, ProxyRoute::Mode::Configured);
-    EXPECT_EQ(newLayout.servers.at(0).kind, ProxyKind::Socks5);
+    EXPECT_EQ(newLayout.servers.at(0).kind, ProxyProtocol::Socks5);
     EXPECT_EQ(newLayout.servers[0].host, "proxy.example");
     EXPECT_EQ(newLayout.servers[0].port, 1080);
     EXPECT_EQ(newLayout.servers[0].user + '/' + newLayout.servers[0].password, "u/p");
@@ -272,7 +272,7 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
     // An address that fills its 17 bytes ends there, and types 0 and 5 are SOCKS 4.
     ProxyRoute oldLayout = route(
         {{914, "\1"}, {915, "v"}, {979, "q"}, {1043, "10.200.300.400.5xy"}, {1060, number(3128)}, {1064, number(5)}});
-    EXPECT_EQ(oldLayout.servers.at(0).kind, ProxyKind::Socks4);
+    EXPECT_EQ(oldLayout.servers.at(0).kind, ProxyProtocol::Socks4);
     EXPECT_EQ(oldLayout.servers[0].host, "10.200.300.400.5x");
     EXPECT_EQ(oldLayout.servers[0].port, 3128);
     EXPECT_EQ(oldLayout.servers[0].user + '/' + oldLayout.servers[0].password, "v/q");
@@ -281,7 +281,7 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
     ProxyRoute browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
     qunsetenv("http_proxy");
     ASSERT_EQ(browser.mode, ProxyRoute::Mode::Environment);
-    EXPECT_EQ(browser.servers.at(0).kind, ProxyKind::HttpTunnel);
+    EXPECT_EQ(browser.servers.at(0).kind, ProxyProtocol::HttpTunnel);
     EXPECT_EQ(browser.servers[0].port, 3128);
     EXPECT_EQ(browser.servers[0].user, "w");
 }

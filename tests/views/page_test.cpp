@@ -423,7 +423,7 @@ TEST_F(PageTest, MovingAverageGroupsAndPeriodsAreChoicesOfOne)
     // Drawn, each item of a choice of one is a checkable action of an exclusive group: a round mark, not a check box.
     // The periods come in the page's menu and in that of the date axis.
     MenuItems axisPeriods;
-    for (const MenuItem& item : ResolveMenu(BuildPeriodMenu(), &Page()))
+    for (const MenuItem& item : ResolveMenu(BuildFigurePeriodMenu(), &Page()))
         if (item.text.contains("线图"))
             axisPeriods.push_back(item);
     for (const auto& [name, items] : std::vector<std::pair<QString, MenuItems>>{

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "platform/result.h"
 #include "tools/market/instruments.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// Reads "codes.csv" (exchange, code, kind, name) and, where they exist, each share's "<code>-day.csv" (date, open,
@@ -11,3 +14,4 @@ namespace kav {
 Result<std::vector<Instrument>> ImportCsvFolder(const QString& folder);
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <cmath>
 #include <random>
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// Random numbers that are the same with every standard library, whose own distributions differ.
@@ -24,3 +27,4 @@ private:
 };
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "tools/market/instruments.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// Makes up the day bars up to `lastDate`, and the ex-rights days among them: runs of trend, gaps, price limits,
@@ -9,3 +12,4 @@ namespace kav {
 void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 seed);
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "comm/records/quotes.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/records/kline_record.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// A security of the sample market. `record.prevClose` is where its made-up history starts.
@@ -38,3 +41,4 @@ inline constexpr MarketType kSectorIndexes = kMarketShenzhen | kSubtypeOtherInde
 inline constexpr const char* kBlockTrades[] = {"银行", "科技", "医药", "电力"};
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

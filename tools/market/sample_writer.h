@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "platform/result.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr quint16 kSamplePort = 17709;
@@ -24,3 +27,4 @@ bool WriteLoopbackServers(quint16 port);
 Status WriteSampleMarket(const SampleOptions& options);
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

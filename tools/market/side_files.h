@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "tools/market/instruments.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// The Hong Kong side files of the settings folder: "hkstatic.dat", with the static data of the shares and warrants
@@ -17,3 +20,4 @@ bool WriteInfoPathFile();
 bool WriteSystemBlocks(const QStringList& blocks);
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tools/market/export.h"
+
 #include "comm/records/ticks.h"
 #include "comm/records/trend.h"
 #include "foundation/markets/market_subtype.h"
 #include "foundation/records/kline_record.h"
 #include "tools/market/dice.h"
 
+KAV_MARKET_BEGIN_EXPORTS
 namespace kav {
 
 /// The turnover, in per cent of a made-up float of two hundred usual days, and the volume ratio, both in price units,
@@ -77,3 +80,4 @@ private:
 };
 
 } // namespace kav
+KAV_MARKET_END_EXPORTS

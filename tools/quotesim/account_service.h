@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include <QStringList>
 #include <QTcpServer>
 
 #include <vector>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The account service of the login library on the loopback interface. It deciphers each request, keeps it, and
@@ -52,3 +55,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/request_head.h"
 #include "tools/quotesim/live_market.h"
 
@@ -8,6 +10,7 @@
 // The short-term alerts of the signal service: snapshots of all stocks or of one, pushes of the latest, and the
 // word that the day's alerts are gone; and the capital flow of a stock by order size.
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// Sub-types of the registrations (0x0F02) that ask for alerts, and the masks of their pushes.
@@ -36,3 +39,4 @@ inline constexpr int kMaxBigTrades = 400;
 QByteArray BuildMassData(const LiveMarket& market, const RequestHead& head);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

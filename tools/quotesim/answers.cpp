@@ -698,8 +698,8 @@ QByteArray InfoServiceColumns(const Request& request)
     items += columns;
     for (const QStringList& row : rows)
         items += row;
-    return BuildInfoAnswer(InfoBodyHead{.function = asked.function, .owner = request.head.owner},
-                           items.join(kInfoSeparator));
+    return BuildInfoServiceAnswer(InfoBodyHead{.function = asked.function, .owner = request.head.owner},
+                                  items.join(kInfoSeparator));
 }
 
 using enum RequestType;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "tools/quotesim/live_market.h"
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The answer to one request that is not a subscription; empty when there is none. `group` is the market group of the
@@ -40,3 +43,4 @@ QByteArray BuildFileAnswer(RequestHead head, const QString& name);
 QByteArray BuildPush(const RequestHead& subscription, std::span<const TradingDay* const> stocks);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/request_head.h"
 #include "tools/market/trading_day.h"
 
 #include <span>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 class LiveMarket;
@@ -38,3 +41,4 @@ QByteArray BuildBigOrderDays(const LiveMarket& market, const RequestHead& head, 
 std::vector<QByteArray> BuildBigOrderDayPushes(const RequestHead& head, std::span<const TradingDay* const> stocks);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "tools/market/trading_day.h"
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// A terminal lists the blocks of its block list as the stocks "BK0001"... of its block market, numbered in the
@@ -28,3 +31,4 @@ struct BlockValues {
 QByteArray BuildBlockValues(const RequestHead& head, std::span<const BlockValues> blocks);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/records/dde.h"
 #include "tools/quotesim/live_market.h"
 
@@ -7,6 +9,7 @@
 // big orders, one that falls has sold, in proportion to its change and its amount. No real money flow stands behind
 // them.
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The made-up DDE record of the stock as it trades now.
@@ -20,3 +23,4 @@ QByteArray BuildDdeSortedPage(const LiveMarket& market, const RequestHead& head,
 QByteArray BuildDdePush(const RequestHead& head, std::span<const TradingDay* const> days);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

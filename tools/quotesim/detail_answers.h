@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/records/big_orders.h"
 #include "comm/request_head.h"
 #include "tools/quotesim/live_market.h"
@@ -7,6 +9,7 @@
 // Answers that no terminal library builds, because only a server sends them: the Hong Kong and futures books of the
 // day, the price statistics of a stock, the broker queue, the block indices and the pushed big orders.
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// 0x0606 values, 0x0609 Hong Kong figures and 0x060A price statistics, all of the stock of the head.
@@ -47,3 +50,4 @@ std::vector<BigOrderMinute> BigOrderSeries(const TradingDay& day);
 std::vector<QByteArray> BuildBigOrderPushes(const RequestHead& head, std::span<const TradingDay* const> stocks);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "platform/bytes.h"
 #include "tools/quotesim/live_market.h"
 
@@ -9,6 +11,7 @@
 
 // The data download of 0x0403: a request for many stocks is answered one stock (or one file) at a time, then once
 // more at the end of the run, so the answers are made as the client takes them.
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The notice that the server tells a client of the download after its list: the text of "Setting/DownloadNotice.txt"
@@ -57,3 +60,4 @@ private:
 bool IsSinkRequest(QByteArrayView request);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

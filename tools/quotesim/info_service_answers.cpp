@@ -165,14 +165,14 @@ QByteArray AnswerInfoServiceFunction(QByteArrayView packet)
     default: return {};
     }
     static quint32 sequence = 0;
-    return BuildInfoAnswer({.function = asked.function, .owner = request.owner, .error = reply.error}, reply.text,
-                           ++sequence);
+    return BuildInfoServiceAnswer({.function = asked.function, .owner = request.owner, .error = reply.error},
+                                  reply.text, ++sequence);
 }
 
 QByteArray BuildInfoNotice(quint32 owner, const QString& text)
 {
     InfoBodyHead head{.function = InfoBodyHead::kNoticeFunction, .owner = owner, .error = -1};
-    return BuildInfoAnswer(head, QString(kNoticeGap, QChar(' ')) + text);
+    return BuildInfoServiceAnswer(head, QString(kNoticeGap, QChar(' ')) + text);
 }
 
 } // namespace kav

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -7,6 +9,7 @@
 // The sample server's information service: reservations, grades and the user record, answered as tables behind the
 // frame and check word.
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The answer to a 0x0C0A request of one of these functions; empty for another function or a damaged request.
@@ -15,3 +18,4 @@ QByteArray AnswerInfoServiceFunction(QByteArrayView packet);
 QByteArray BuildInfoNotice(quint32 owner, const QString& text);
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

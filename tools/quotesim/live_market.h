@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/records/kline.h"
 #include "comm/records/quotes.h"
 #include "tools/market/trading_day.h"
@@ -7,6 +9,7 @@
 
 #include <map>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The market of a program folder, with its last trading day going on in memory, and the days after it once the
@@ -97,3 +100,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "tools/quotesim/live_market.h"
 
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 class Session;
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

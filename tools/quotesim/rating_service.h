@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include <QTcpServer>
 
 #include <chrono>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The sample web service on the loopback interface: "/rating/data.aspx" answers a stock's five periods of
@@ -36,3 +39,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include <QTcpServer>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 namespace kav {
 
 /// The columns of the sample's information service: their numbers and names.
@@ -43,3 +46,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quotesim/export.h"
+
 #include "comm/connection/frames.h"
 #include "comm/request_head.h"
 #include "tools/quotesim/download_answers.h"
@@ -11,6 +13,7 @@
 
 #include <set>
 
+KAV_QUOTESIM_BEGIN_EXPORTS
 class QTcpSocket;
 
 namespace kav {
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_QUOTESIM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QDateTime>
 #include <QUrl>
 
@@ -8,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class Connector;
@@ -54,3 +57,4 @@ std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& co
                                                   int index = -1);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

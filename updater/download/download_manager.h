@@ -1,9 +1,12 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/download/down_object.h"
 
 #include <chrono>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class PartFile;
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

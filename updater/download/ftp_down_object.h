@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/download/down_object.h"
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class CFtpDownObject : public CDownObjectBase {
@@ -20,3 +23,4 @@ private:
 std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

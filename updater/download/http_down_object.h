@@ -1,9 +1,12 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/download/down_object.h"
 
 #include <QHash>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class CHttpDownObject : public CDownObjectBase {
@@ -28,3 +31,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/download/down_object.h"
 
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 struct DownloadTask {
@@ -61,3 +64,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

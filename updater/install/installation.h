@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "platform/result.h"
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// Checks a detached Ed25519 signature of 64 bytes. The key is given as 64 hexadecimal digits.
@@ -24,3 +27,4 @@ Status InstallFiles(const QString& unpackFolder, const InstallFolders& folders);
 void ClearUnfinishedInstallation(const InstallFolders& folders);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/net/proxy.h"
 
 #include <QSet>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 struct ProxyLogin {
@@ -49,3 +52,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

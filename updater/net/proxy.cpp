@@ -30,11 +30,11 @@ constexpr ProxyFields kNewLayout{1214, 1278, 1342, 128, 1470, 1474};
 constexpr int kLongestSocksField = 255;
 constexpr int kMostHeaderLines = 100;
 
-ProxyKind KindOfType(int type)
+ProxyProtocol KindOfType(int type)
 {
     if (type == 0 || type == 5)
-        return ProxyKind::Socks4;
-    return type == 1 ? ProxyKind::HttpTunnel : type == 2 ? ProxyKind::Socks5 : ProxyKind::Unknown;
+        return ProxyProtocol::Socks4;
+    return type == 1 ? ProxyProtocol::HttpTunnel : type == 2 ? ProxyProtocol::Socks5 : ProxyProtocol::Unknown;
 }
 
 std::vector<ProxyServer> ReadBrowserProxyList()
@@ -46,11 +46,11 @@ std::vector<ProxyServer> ReadBrowserProxyList()
         if (url.host().isEmpty())
             continue;
         const bool socks = url.scheme().startsWith("socks");
-        servers.push_back({socks ? ProxyKind::Socks5 : ProxyKind::HttpTunnel, url.host(),
+        servers.push_back({socks ? ProxyProtocol::Socks5 : ProxyProtocol::HttpTunnel, url.host(),
                            quint16(url.port(socks ? 1080 : 80)), url.userName().toUtf8(), url.password().toUtf8()});
         if (socks) {
             servers.push_back(servers.back());
-            servers.back().kind = ProxyKind::Socks4;
+            servers.back().kind = ProxyProtocol::Socks4;
         }
     }
     return servers;
@@ -166,14 +166,14 @@ ProxyRoute ReadSiteRecord(const QString& iniPath)
 
 ConnectResult ConnectThroughProxy(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port)
 {
-    if (proxy.kind == ProxyKind::Unknown || !socket.ConnectDirect(proxy.host, proxy.port)) {
+    if (proxy.kind == ProxyProtocol::Unknown || !socket.ConnectDirect(proxy.host, proxy.port)) {
         WriteDownloadLog("Cann't connect to the proxy server!\n");
         return ConnectResult::Failed;
     }
-    if (proxy.kind == ProxyKind::HttpTunnel)
+    if (proxy.kind == ProxyProtocol::HttpTunnel)
         return HttpTunnel(socket, proxy, host, port);
-    return proxy.kind == ProxyKind::Socks4 ? Socks4Request(socket, host, port)
-                                           : Socks5Handshake(socket, proxy, host, port);
+    return proxy.kind == ProxyProtocol::Socks4 ? Socks4Request(socket, host, port)
+                                               : Socks5Handshake(socket, proxy, host, port);
 }
 
 } // namespace kav

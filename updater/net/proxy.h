@@ -1,17 +1,20 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QString>
 
 #include <vector>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 class CTimeoutSocket;
 
-enum class ProxyKind { Unknown, Socks4, HttpTunnel, Socks5 };
+enum class ProxyProtocol { Unknown, Socks4, HttpTunnel, Socks5 };
 
 struct ProxyServer {
-    ProxyKind kind = ProxyKind::Unknown;
+    ProxyProtocol kind = ProxyProtocol::Unknown;
     QString host = {};
     quint16 port = 0;
     QByteArray user = {};
@@ -35,3 +38,4 @@ enum class ConnectResult { Connected, Failed, LoginRefused };
 ConnectResult ConnectThroughProxy(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port);
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QTcpSocket>
 
 #include <optional>
 #include <stop_token>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// A connection for a worker thread. Its calls block, and fail on a stop or when the peer stays silent for too long.
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

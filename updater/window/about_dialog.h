@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QDialog>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// Names the updater, its build and the installed version.
@@ -14,3 +17,4 @@ public:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include <QWidget>
 
+KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
 /// A progress bar that deepens from grey to blue, with its percentage in the middle.
@@ -20,3 +23,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "updater/net/connector.h"
 
 #include <QDialog>
 
+KAV_UPDATER_BEGIN_EXPORTS
 class QCheckBox;
 class QLineEdit;
 
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

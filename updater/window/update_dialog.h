@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/export.h"
+
 #include "platform/worker.h"
 #include "updater/update_sequence.h"
 
@@ -8,6 +10,7 @@
 
 #include <atomic>
 
+KAV_UPDATER_BEGIN_EXPORTS
 class QLabel;
 
 namespace kav {
@@ -50,3 +53,4 @@ private:
 };
 
 } // namespace kav
+KAV_UPDATER_END_EXPORTS

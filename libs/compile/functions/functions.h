@@ -1,10 +1,13 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "formula/data/data_source.h"
 #include "formula/language/host_tables.h"
 
 #include <algorithm>
 
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 /// Enters every function and named constant.
@@ -79,3 +82,4 @@ FormulaSeries ForEachWindow(const FunctionCall& call, const Bars& values, int le
 }
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "formula/language/compiled_formula.h"
 #include "formula/language/expression.h"
 #include "platform/result.h"
 
 // The stock formulas lie in "Formula/". Each formula that the user wrote or changed is a file of its own in
 // "Formula/User/", and stands in for the stock formula of its name. What is stored here is also in the host tables.
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 /// Replaces the formulas of the host tables. A file that cannot be read is logged and left alone.
@@ -30,3 +33,4 @@ QString DescribeFormulaError(const FormulaError& error);
 Result<QStringList> InstallFormulaFile(const QString& path);
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

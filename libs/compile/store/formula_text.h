@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "formula/language/expression.h"
 #include "platform/result.h"
 
@@ -11,6 +13,7 @@
 //     选项: 常用
 //     公式:
 //     DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr FormulaKind kEditableKinds[] = {FormulaKind::Tech, FormulaKind::Explorer, FormulaKind::System,
@@ -25,3 +28,4 @@ std::optional<std::vector<CNumericValue>> ParseParameters(const QString& text);
 QString FormatParameters(const std::vector<CNumericValue>& parameters);
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

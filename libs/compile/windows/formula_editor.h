@@ -1,8 +1,11 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "formula/language/expression.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_COMPILE_BEGIN_EXPORTS
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -56,3 +59,4 @@ private:
 void AnnounceFormulaChange(QWidget* window, const CExpression& formula);
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "formula/language/expression.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <functional>
 
+KAV_COMPILE_BEGIN_EXPORTS
 class QLineEdit;
 class QTreeWidget;
 
@@ -41,3 +44,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include <QWidget>
 
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 /// The window, or its nearest parent, that listens to the channel; null when none does.
@@ -14,3 +17,4 @@ QWidget* FindReceiver(QWidget* window)
 }
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "formula/calc/calc_request.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -8,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+KAV_COMPILE_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -119,3 +122,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

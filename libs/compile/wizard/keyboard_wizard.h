@@ -1,10 +1,13 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "libs/compile/wizard/wizard_search.h"
 
 #include <QFrame>
 #include <QPointer>
 
+KAV_COMPILE_BEGIN_EXPORTS
 class QLineEdit;
 class QTreeWidget;
 
@@ -37,3 +40,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

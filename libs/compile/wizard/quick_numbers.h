@@ -1,7 +1,10 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "libs/compile/wizard/wizard_search.h"
 
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 /// The numbers and period words that open a page or switch a chart.
@@ -14,3 +17,4 @@ std::optional<WizardChoice> FindTimedRanking(const QString& typed);
 std::optional<WizardChoice> FindPeriod(const QString& typed);
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

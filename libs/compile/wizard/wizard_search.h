@@ -1,9 +1,12 @@
 #pragma once
 
+#include "libs/compile/export.h"
+
 #include "foundation/pages/drag_data.h"
 
 #include <map>
 
+KAV_COMPILE_BEGIN_EXPORTS
 namespace kav {
 
 /// One line of the wizard's list, and what choosing it sends.
@@ -41,3 +44,4 @@ private:
 WizardSearch& GetWizardSearch();
 
 } // namespace kav
+KAV_COMPILE_END_EXPORTS

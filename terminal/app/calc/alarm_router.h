@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "comm/request_batch.h"
 #include "drawbase/channels/alarm_channel.h"
 
@@ -9,6 +11,7 @@
 // "Compile Data", the alarms, as the program answers them. The condition monitor (slot B of the calculation threads)
 // reports here: the judge of the formula library weighs each hit, which may sound, be shown as a notice and keep its
 // plan on.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class ChannelHost;
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

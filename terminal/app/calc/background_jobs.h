@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "datastore/exchange/install.h"
 #include "platform/worker.h"
 #include "uikit/dialogs/progress_dialog.h"
@@ -9,6 +11,7 @@
 
 // Data download, data building and report calculations run as background jobs of the program, one at a time, and
 // report through one progress dialog, whose "终止" asks the running job to stop.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class BackgroundJobs : public QObject {
@@ -71,3 +74,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

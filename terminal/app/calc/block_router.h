@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "drawbase/channels/block_channel.h"
 
 #include <QPointer>
 
 // "Compile Data", the blocks, as the program answers them: the block windows' dialogs over the right parent, and the
 // block names to the windows that asked.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class ChannelHost;
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

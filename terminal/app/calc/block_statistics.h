@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "drawbase/channels/calc_channel.h"
 
 #include <QObject>
@@ -8,6 +10,7 @@
 // The block statistics of the formula library: the categories of blocks, and for one of them a calculation over the
 // stocks of its blocks whose values per stock the library's window then sums up by block. The calculation reports
 // here, and its progress shows in the job progress window.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class BackgroundJobs;
@@ -52,3 +55,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

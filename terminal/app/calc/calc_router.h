@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "app/calc/block_statistics.h"
 #include "drawbase/channels/calc_channel.h"
 #include "foundation/pages/page_param.h"
@@ -11,6 +13,7 @@
 // "Compile Data", the calculations and the stock picking, as the program answers them: each runs in slot A of the
 // calculation threads, with the calculation dialog over the main window, and reports here first; the reports go on to
 // the window that asked.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class BackgroundJobs;
@@ -70,3 +73,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

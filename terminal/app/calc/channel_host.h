@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <functional>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 // What the parts of the "Compile Data" channel share: the main window, over which their dialogs and messages go, and
@@ -31,3 +34,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

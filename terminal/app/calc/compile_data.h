@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "app/calc/alarm_router.h"
 #include "app/calc/block_router.h"
 #include "app/calc/calc_router.h"
@@ -15,6 +17,7 @@
 // the alarm windows ask of the page in front. Every page answers alike, from the program's tables; the state is the
 // program's, not a page's. It comes in one channel for each meaning (drawbase/channels), which this joins to the main
 // window; the look-ups that need no page are `CompileLookups`.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class BackgroundJobs;
@@ -54,3 +57,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "app/calc/big_orders.h"
 #include "formula/records/named_value.h"
 #include "foundation/records/formula_quote.h"
@@ -13,6 +15,7 @@
 
 // "Compile Data", the look-ups: what the formula library and its threads ask of the program's tables and files, the
 // same whatever page is in front. The numbers are those of the requests.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDiskComm;
@@ -36,7 +39,7 @@ struct CompileLookups {
     /// (all for 0). Nothing while the local store is closed.
     static std::optional<std::vector<KLineRecord>> ReadLocalData(const CQXDiskComm* store, QByteArrayView request);
     /// 0x10009
-    static std::optional<std::vector<BigOrderRecord>> BigOrders(QByteArrayView request)
+    static std::optional<std::vector<BigOrderFileRecord>> BigOrders(QByteArrayView request)
     {
         return ReadBigOrders(request);
     }
@@ -53,3 +56,4 @@ struct CompileLookups {
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

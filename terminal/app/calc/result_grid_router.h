@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "drawbase/channels/result_grid_channel.h"
 #include "grid/control/grid_ctrl.h"
 
@@ -7,6 +9,7 @@
 
 // "Compile Data", the result grid, as the program makes it until the picking windows bring their own: a plain report
 // grid over the formula manager.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class ResultGridRouter final : public ResultGridChannel {
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "comm/request_batch.h"
 
 // The stocks that stay watched whatever page is in front: those of the alarm lists and of the news ticker.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class WatchedStockSource;
@@ -12,3 +15,4 @@ class WatchedStockSource;
 RequestList BuildWatchedStockRequests(const std::vector<const WatchedStockSource*>& sources);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

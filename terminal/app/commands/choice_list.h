@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "platform/gui/commands.h"
 
 #include <QStringList>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// A list that is read each time its menu opens, with one command for each entry.
@@ -28,3 +31,4 @@ struct ChoiceList {
 void AddChoiceList(CommandMap& commands, const ChoiceList& list);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 // The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
 // together with its state; a command that nothing registers is not shown.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class AnswerDispatcher;
@@ -43,3 +46,4 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame);
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

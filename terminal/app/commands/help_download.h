@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QtGlobal>
 
 #include <chrono>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -22,3 +25,4 @@ void WaitForHelpFile(QWidget& owner, CProgressDlg& dialog);
 void ShowHelpTopics(QWidget& owner);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QString>
 
 // The entries of the user-service menu: each is a link text "target;kind;..." of "ServiceTree.ini".
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXChildFrame;
@@ -18,3 +21,4 @@ int ParseLinkKind(const QString& word);
 void ExecuteServiceLink(CQXChildFrame& frame, const QString& link, const QString& title, const QString& section);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QString>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -35,3 +38,4 @@ std::vector<CaptionButton> LoadCaptionButtons();
 QWidget* CreateCaptionButtons(QWidget* parent, const std::function<void(int command)>& runCommand);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
 #include "platform/owner_token.h"
@@ -8,6 +10,7 @@
 
 #include <QWidget>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CMainFrame;
@@ -87,3 +90,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "platform/result.h"
 
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+KAV_APP_BEGIN_EXPORTS
 class QStackedWidget;
 
 namespace kav {
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "foundation/pages/drag_data.h"
 
 #include <QByteArray>
 #include <QString>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXChildFrame;
@@ -31,3 +34,4 @@ QString GetClientId(int bufferSize = 11);
 QString ClientIdFileName(quint32 machineNumber);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QKeyCombination>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// The key that hides the program and brings it back, from its setting: Shift, Control and Alt in bits 16, 17 and 18,
@@ -10,3 +13,4 @@ namespace kav {
 QKeyCombination DecodeHotKey(int stored);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "app/frames/doc_manager.h"
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+KAV_APP_BEGIN_EXPORTS
 class QTimer;
 
 namespace kav {
@@ -111,3 +114,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// Stands in the notification area for the main window while that is hidden.
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

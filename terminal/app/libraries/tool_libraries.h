@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "comm/web/download_library.h"
 #include "foundation/system/system_settings.h"
 
@@ -8,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 // The download, chat and trading-window libraries are outside the terminal and may well be missing. Each binder
@@ -78,3 +81,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "views/page/cut_page.h"
 
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <map>
 #include <vector>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CInnerOpenHtmlView;
@@ -66,3 +69,4 @@ private:
 std::vector<std::pair<QString, QString>> DataCenterLinks();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

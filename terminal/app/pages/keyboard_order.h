@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <vector>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// The markets that the keyboard wizard offers, in the order of the current style's section of "KeyboardOrder.ini".
@@ -14,3 +17,4 @@ std::vector<MarketType> BuildKeyboardOrder();
 void LoadKeyboardOrder();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "platform/result.h"
 
 #include <QByteArrayView>
@@ -7,6 +9,7 @@
 // A page file (".qte") holds the layout of one page: the number of its views and the format as 16-bit words, each
 // view's own record (the page, then the right-hand column of a chart page), and the frame's placement as eleven 32-bit
 // integers. It has no magic number.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXChildFrame;
@@ -28,3 +31,4 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content);
 Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* column = nullptr);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "foundation/pages/page_param.h"
 
 #include <optional>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// The page that a number typed into the keyboard wizard stands for: 1-9 quote reports, 60-69 rankings by change,
@@ -11,3 +14,4 @@ namespace kav {
 std::optional<PageParam> FillQuickPageParam(int number);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QStringList>
 
 // The page files opened last, newest first, in the profile section "Recent File List" as "File1" and on.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr int kRecentFileCount = 4;
@@ -16,3 +19,4 @@ void RemoveRecentPageFile(const QString& path);
 QString RecentFileMenuText(int index, const QString& path);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QStringList>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// What the program was started with.
@@ -17,3 +20,4 @@ struct CommandLine {
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QString>
 #include <QUrl>
 
+KAV_APP_BEGIN_EXPORTS
 class QObject;
 
 // The picture of the log-in window, which the maker's advert page names and the log-in program shows from the
@@ -26,3 +29,4 @@ QUrl LoginImageRequest();
 void DownloadLoginImage(QObject* receiver);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QObject>
 #include <QUrl>
 
@@ -8,6 +10,7 @@
 
 // The login library "Velmir", bound by name. It answers through the listener that each call names; the program reads
 // the user, the password and the server of a login from the shared file "Kavfrom.ini" that the library writes.
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// What "Kavfrom.ini" holds of the last login; empty before one.
@@ -64,3 +67,4 @@ QUrl WebLogoutAddress();
 int InfoRequestInterval();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QString>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 // What the program leaves in the registry for other programs.
@@ -19,3 +22,4 @@ void RegisterProgramPath();
 bool PublishMainWindowInfo(const QWidget& mainWindow, const QString& pageText);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

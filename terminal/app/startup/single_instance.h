@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QtGlobal>
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// Ends a copy of this program and returns once it is gone. With 0 it is the other copy that works on this program
@@ -14,3 +17,4 @@ bool TerminateProgramProcess(qint64 processId = 0);
 void CloseRunningUpdater();
 
 } // namespace kav
+KAV_APP_END_EXPORTS

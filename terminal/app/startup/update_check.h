@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/export.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 // The program's files against the version list "clientversion.ini" that the server side leaves in the settings
@@ -67,3 +70,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// The About box of the menu: the program's name, its version (the "sysver" of "Kavfrom.ini", else the build's
@@ -14,3 +17,4 @@ public:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_APP_BEGIN_EXPORTS
 class QCheckBox;
 class QRadioButton;
 
@@ -33,3 +36,4 @@ enum class CloseAction { Stay, HideToTray, Exit };
 CloseAction ChooseCloseAction(QWidget* parent, bool hasTray);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_APP_BEGIN_EXPORTS
 class QCheckBox;
 
 namespace kav {
@@ -22,3 +25,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

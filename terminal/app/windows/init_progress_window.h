@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/export.h"
+
+KAV_APP_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -11,3 +14,4 @@ class InitProgress;
 void FollowInitProgress(InitProgress& progress, QWidget* parent);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "infoservice/news/prompt_dlg.h"
+#include "app/export.h"
 
+#include "infoview/html/prompt_dlg.h"
+
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// Shows the servers' notices, one after the other, without holding up the pages.
@@ -21,3 +24,4 @@ private:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 /// Shows "Splash.bmp" of the settings folder for a moment; nothing without that file.
@@ -19,3 +22,4 @@ protected:
 };
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_APP_BEGIN_EXPORTS
 class QCheckBox;
 class QLabel;
 
@@ -54,3 +57,4 @@ void ShowTipOfTheDay(QWidget* owner);
 void ShowTipAtStartup(QWidget* owner);
 
 } // namespace kav
+KAV_APP_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 class CCommDataManager;
@@ -13,3 +16,4 @@ MenuItems BuildConnectionMenu(CCommDataManager& manager, QWidget* owner);
 void RefreshCommOptions(CCommDataManager& manager, QWidget* owner);
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

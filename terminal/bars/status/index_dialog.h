@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "bars/status/index_set.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <array>
 
+KAV_BARS_BEGIN_EXPORTS
 class QCheckBox;
 class QLineEdit;
 
@@ -64,3 +67,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <map>
 #include <vector>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// The four indices that the status bar shows for one market group. An empty entry has the market type 0.
@@ -51,3 +54,4 @@ inline constexpr MarketType kIndexGroups[] = {kGroupDomestic, kGroupFutures, kGr
                                               kGroupForeign};
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "bars/status/index_set.h"
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
@@ -7,6 +9,7 @@
 
 #include <QWidget>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 /// What one ticker shows, most important first; what does not fit is left out from the end.
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "comm/answer.h"
 #include "drawbase/view/main_host.h"
 
 #include <QWidget>
 
+KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewSimpIndexTrend;
@@ -36,3 +39,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "bars/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
+KAV_BARS_BEGIN_EXPORTS
 class QLabel;
 class QToolButton;
 
@@ -98,3 +101,4 @@ private:
 };
 
 } // namespace kav
+KAV_BARS_END_EXPORTS

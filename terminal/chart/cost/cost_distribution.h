@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/cost/cost_settings.h"
 #include "foundation/records/kline_record.h"
 #include "platform/gui/color.h"
@@ -9,6 +11,7 @@
 
 // The cost distribution estimates at which prices the shares of a stock were bought: each day's volume is spread
 // between its high and its low, back to the day at which all shares had changed hands once.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -67,3 +70,4 @@ void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bo
 void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, double circulatingShares);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

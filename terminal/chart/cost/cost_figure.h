@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CCutTechAnalysis;
@@ -28,3 +31,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// How a day's volume is spread over the prices between its high and its low.
@@ -49,3 +52,4 @@ bool LoadMoveCostData();
 bool SaveMoveCostData();
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -42,7 +42,7 @@ QString TradeSignalText(const CTechAnalysisObj& system, int index)
 
 } // namespace
 
-QString FormatBarTip(const KLineDataSet& set, int index, PriceFormat format)
+QString FormatBarTip(const KLineDataSet& set, int index, TipPriceFormat format)
 {
     const KLineRecord* bar = set.At(index);
     if (!bar)

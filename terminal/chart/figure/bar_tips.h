@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "drawbase/objects/object_types.h"
 
 #include <optional>
 
 // The texts that a K-line figure shows when the mouse rests on a bar, a line or a mark.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CTechAnalysisObj;
@@ -12,13 +15,13 @@ struct ExRightsRecord;
 struct FormulaLine;
 struct KLineDataSet;
 
-struct PriceFormat {
+struct TipPriceFormat {
     int divisor = 1000;
     int decimals = 2;
 };
 
 /// The prices, the turnover and the change of one bar; empty for an index without a bar.
-QString FormatBarTip(const KLineDataSet& set, int index, PriceFormat format);
+QString FormatBarTip(const KLineDataSet& set, int index, TipPriceFormat format);
 /// The tip of the line that was hit, at a bar of that date.
 DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLine& line, int index, std::uint32_t date,
                               int decimals);
@@ -35,3 +38,4 @@ std::optional<MarkRow> FindMarkRow(const Rect& plot, float barX, QPoint pos);
 std::optional<int> FindMarkedBar(const KLineDataSet& set, int index, std::uint16_t flags);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

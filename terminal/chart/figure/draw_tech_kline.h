@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/figure/interval_statistics.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/objects/minute_figure.h"
@@ -7,6 +9,7 @@
 
 #include <memory>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class KLineHost;
@@ -180,3 +183,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

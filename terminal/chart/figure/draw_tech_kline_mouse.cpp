@@ -46,7 +46,7 @@ bool CDrawTechKLine::ClickScale(const MouseEvent& event, CQXView& view)
         return true;
     const bool onPeriod = m_set->host && m_set->host->GetPeriodBoxRect().Contains(event.pos);
     if (onPeriod)
-        view.TrackPopupMenu(BuildPeriodMenu(), event.pos);
+        view.TrackPopupMenu(BuildFigurePeriodMenu(), event.pos);
     else if (event.button == Qt::RightButton)
         view.TrackPopupMenu(BuildScaleMenu(*this), event.pos);
     return true;

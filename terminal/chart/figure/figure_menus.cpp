@@ -62,7 +62,7 @@ MenuItems BuildScaleMenu(const CDrawTechKLine& figure)
     return menu;
 }
 
-MenuItems BuildPeriodMenu()
+MenuItems BuildFigurePeriodMenu()
 {
     // One period at a time: a choice of one.
     const auto of = [](const QString& text, Period period) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/menu_model.h"
 
 // The context menus of a K-line figure.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTechKLine;
@@ -10,7 +13,7 @@ class CQXMinuteFigure;
 
 /// The ways to divide the value scale, with the present one checked.
 MenuItems BuildScaleMenu(const CDrawTechKLine& figure);
-MenuItems BuildPeriodMenu();
+MenuItems BuildFigurePeriodMenu();
 /// For the title or a line of a main chart, an overlaid stock or an indicator.
 MenuItems BuildFigureMenu(const CDrawTechKLine& figure);
 /// For the bars that a drag has marked.
@@ -19,3 +22,4 @@ MenuItems BuildRangeMenu();
 MenuItems BuildLineToolMenu(CQXMinuteFigure& figure);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

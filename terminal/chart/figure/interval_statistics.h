@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 
 #include <optional>
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// A run of bars by its first and its last index.
@@ -48,3 +51,4 @@ BarRange FindDateRange(std::span<const KLineRecord> records, std::uint32_t from,
 std::optional<IntervalStats> ComputeIntervalStats(std::span<const KLineRecord> records, BarRange range);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/gui/color.h"
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The unit in which a finance field is given: a base divisor and its name ("千元", "万股", "元", "％").
@@ -102,3 +105,4 @@ private:
 QString FormatFinanceValue(double value, int decimalMode, int divisor, bool percent);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

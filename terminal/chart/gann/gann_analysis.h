@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/gann/gann_base.h"
 #include "chart/objects/cut_base.h"
 #include "foundation/pages/page_param.h"
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The Gann unit of a stock page: it shows the Gann square (figure byte 112 of the page's flags) or the
@@ -44,3 +47,4 @@ private:
 void RegisterGannPanel();
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
@@ -9,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -132,3 +135,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

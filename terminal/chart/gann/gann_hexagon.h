@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/gann/gann_base.h"
 
 #include <array>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// A number written along a side of the hexagon.
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

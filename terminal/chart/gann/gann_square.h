@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/gann/gann_base.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// One number of the square with its price level.
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "drawbase/settings/bottom_indicators.h"
 
 #include <QStringList>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The common indicators (常用指标) in the order of the bottom-indicator list: the order of the menu commands and of
@@ -13,3 +16,4 @@ QStringList GetCommonIndicators();
 QStringList GetBottomIndicators();
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

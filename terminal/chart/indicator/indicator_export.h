@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "foundation/records/kline_record.h"
 
 #include <QString>
 
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 class QWidget;
 
 // An indicator's data as a table for the clipboard: columns end in a tab, rows in CR LF.
@@ -26,3 +29,4 @@ bool CopyIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRe
                       int priceUnit, int decimals, QWidget* owner);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/indicator/tech_analysis_obj.h"
 
 #include <array>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The built-in MIKE indicator, reckoned in whole price units from the highs, lows and closes of the N bars before
@@ -43,3 +46,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "formula/language/evaluator.h"
 #include "formula/records/line_style.h"
 #include "formula/values/formula_line.h"
@@ -10,6 +12,7 @@
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct CExpression;
@@ -181,3 +184,4 @@ private:
 std::unique_ptr<CTechAnalysisObj> CreateIndicator(const QString& name, bool mainOnly = false);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/kline/data/kline_feed.h"
 #include "chart/kline/kline_host.h"
 #include "chart/objects/cut_base.h"
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class BigOrderFeed;
@@ -309,3 +312,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/kline/kline_host.h"
 #include "formula/data/data_source.h"
 #include "foundation/finance/ex_rights.h"
@@ -10,6 +12,7 @@
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The date key of a record that only keeps the place of a bar which an overlaid stock lacks.
@@ -67,3 +70,4 @@ struct KLineDataSet {
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/zoom_command.h"
 #include "foundation/time/periods.h"
 #include "platform/gui/rect.h"
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 enum class KLineMode : std::uint8_t {
@@ -60,3 +63,4 @@ protected:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

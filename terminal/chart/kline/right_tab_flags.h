@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include <array>
 #include <cstdint>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXView;
@@ -24,3 +27,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/hover_tip.h"
 #include "chart/objects/qx_draw_obj.h"
 #include "chart/objects/split_bar.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXMinuteFigure;
@@ -207,3 +210,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

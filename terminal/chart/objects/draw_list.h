@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "drawbase/settings/color_id.h"
 #include "drawbase/settings/font_id.h"
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The styles of a CDrawList, with the letters by which a menu page asks for them.
@@ -80,3 +83,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

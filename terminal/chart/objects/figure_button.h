@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
 #include "platform/gui/menu_model.h"
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -87,3 +90,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/zoom_command.h"
 #include "drawbase/objects/mouse_tracker.h"
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXMinuteFigure;
@@ -42,3 +45,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

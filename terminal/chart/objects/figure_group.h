@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/zoom_command.h"
 #include "drawbase/objects/qx_base.h"
 
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct CExpression;
@@ -64,3 +67,4 @@ private:
 std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

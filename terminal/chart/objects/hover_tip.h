@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <QTimer>
 
 #include <chrono>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 namespace TipStyle {
@@ -50,3 +53,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXMinuteFigure;
@@ -78,3 +81,4 @@ bool HasLineToolFactory();
 std::unique_ptr<CLineTool> MakeLineTool(int command, const Rect& rect, CQXMinuteFigure& figure);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/line_tool.h"
 #include "chart/objects/painter_port.h"
 #include "chart/objects/qx_draw_obj.h"
@@ -12,6 +14,7 @@
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CCutBase;
@@ -257,3 +260,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

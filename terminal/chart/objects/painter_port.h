@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -35,3 +38,4 @@ public:
 using PainterFactory = std::function<std::unique_ptr<PainterPort>(CQXMinuteFigure& owner)>;
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

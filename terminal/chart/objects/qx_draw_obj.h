@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/figure_button.h"
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/view/object_list.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The eight handles of a rectangle, clockwise.
@@ -104,3 +107,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "foundation/records/kline_record.h"
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The two marks of a missing value in a series. They are also the empty minimum and maximum.
@@ -52,3 +55,4 @@ double MaxSpread(const ValueRange& range, double base);
 double MaxDistanceFrom(std::span<const std::int32_t> series, int from, int to, double base);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

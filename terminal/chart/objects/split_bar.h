@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <cstdint>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// A bar between figures of one panel that the user drags to share the room differently. It names
@@ -64,3 +67,4 @@ public:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

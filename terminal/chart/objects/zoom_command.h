@@ -1,7 +1,10 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include <cstdint>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// What a zoom, a scroll or a drag asks of the figures of a panel.
@@ -31,3 +34,4 @@ struct ZoomCommand {
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

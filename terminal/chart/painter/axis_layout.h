@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 // Where the grid lines and the scale labels of a figure stand, and what the labels say: worked out from the
 // painter's geometry alone, so that the K-line painter and the intraday plots share one set of rules and both can
 // be tested without a window.
@@ -17,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The painter style bits that the grid and the labels read (the band and side bits are in PainterStyle).
@@ -184,3 +187,4 @@ QString GetUnitText(std::int64_t factor);
 Rect PlaceAxisText(const AxisText& text, QSize size);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

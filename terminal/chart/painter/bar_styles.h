@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/painter/series_window.h"
 
 #include <functional>
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -38,3 +41,4 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
 void DrawExtremeLabel(CQXDC& dc, const SeriesWindow& window, const MinMaxValue& extreme);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

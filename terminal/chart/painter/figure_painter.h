@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/painter_port.h"
 #include "chart/painter/axis_layout.h"
 #include "platform/gui/canvas.h"
@@ -12,6 +14,7 @@
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct StarItem;
@@ -164,3 +167,4 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing);
 int SchemeTextWidth(FontId font, const QString& text);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

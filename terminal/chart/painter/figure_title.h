@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QString>
 
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -28,3 +31,4 @@ struct TitleOptions {
 int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, const TitleOptions& options);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/pen.h"
 #include "platform/gui/rect.h"
 
 #include <functional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -33,3 +36,4 @@ void DrawFormulaItems(Canvas& dc, const ItemGeometry& geometry, const FormulaLin
 int GetStickWidth(double factor, int barWidth);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

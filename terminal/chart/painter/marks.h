@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/pen.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <optional>
 
 // The marks of legends, signals and formula drawings, and texts placed by an anchor point.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -57,3 +60,4 @@ QPoint AnchoredTextStart(QPoint anchor, QSize text, const AnchoredText& how);
 void DrawAnchoredText(Canvas& dc, QPoint anchor, const QString& text, const AnchoredText& how = {});
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

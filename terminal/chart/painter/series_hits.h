@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/painter/series_window.h"
 
 #include <optional>
 
 // What lies under the mouse, and the marks of what was picked. The tests answer the index of a record.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -22,3 +25,4 @@ std::optional<int> HitTestSignals(const SeriesWindow& window, const FormulaLine&
 void DrawSelectionMarks(CQXDC& dc, const SeriesWindow& window, const std::function<double(int index)>& valueAt);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/minute_figure.h"
 #include "chart/painter/figure_painter.h"
 #include "formula/records/line_style.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// Where the bars in a figure's window stand. Indexes are those of the records.
@@ -57,3 +60,4 @@ inline Pen MakePen(const LineStyle& style)
 }
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/painter/series_window.h"
 
 #include <cstdint>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -32,3 +35,4 @@ enum : std::uint32_t {
 void DrawValueLine(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, const KLineDataSet& set);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/starfield/star_items.h"
@@ -10,6 +12,7 @@
 
 #include <array>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CCutStarField;
@@ -113,3 +116,4 @@ private:
 void RegisterStarFieldPanel();
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct PageParam;
@@ -110,3 +113,4 @@ struct StarExportInfo {
 QString StarExportText(std::span<const StarItem> items, const StarExportInfo& info);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

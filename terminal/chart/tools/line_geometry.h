@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QLine>
 
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The part of the line that lies in the rectangle; an open end runs on to its edge.
@@ -15,3 +18,4 @@ std::optional<QLine> ClipLine(QLine line, const Rect& rect, bool openStart, bool
 bool IsNearSegment(QLine segment, QPoint point);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

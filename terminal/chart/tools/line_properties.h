@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/tools/line_tool_base.h"
 #include "uikit/dialogs/property_sheet.h"
 
@@ -8,6 +10,7 @@
 
 #include <array>
 
+KAV_CHART_BEGIN_EXPORTS
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -130,3 +133,4 @@ private:
 bool ShowLineToolList(CQXBase* figure, CQXView* view);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

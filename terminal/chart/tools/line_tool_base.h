@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/objects/line_tool.h"
 #include "chart/objects/minute_figure.h"
 #include "platform/gui/pen.h"
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// Style bits of a drawing: its lines run on beyond the first, or the second point.
@@ -132,3 +135,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

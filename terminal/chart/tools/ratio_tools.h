@@ -1,7 +1,10 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/tools/line_tool_base.h"
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// A family of lines that is derived from the two anchors and a table of ratios.
@@ -85,3 +88,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/tools/line_tool_base.h"
 
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct KLineRecord;
@@ -42,3 +45,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

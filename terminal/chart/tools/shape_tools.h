@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/tools/line_tool_base.h"
 
 #include <QPointer>
 
+KAV_CHART_BEGIN_EXPORTS
 class QLineEdit;
 
 namespace kav {
@@ -107,3 +110,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

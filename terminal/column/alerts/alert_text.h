@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+KAV_COLUMN_BEGIN_EXPORTS
 class QByteArrayView;
 
 namespace kav {
@@ -56,3 +59,4 @@ enum class AlertTone { Up, Down, Plain };
 AlertTone ShortTermAlertTone(std::uint32_t kinds);
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "column/alerts/alert_text.h"
 
 #include <deque>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -80,3 +83,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

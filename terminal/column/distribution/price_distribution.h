@@ -1,8 +1,11 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "column/distribution/price_levels.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The day's volume at each price as a ladder of bars around the previous close: what was traded at the
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "comm/records/ticks.h"
 
 #include <span>
 #include <vector>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The shares traded at one price.
@@ -34,3 +37,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
 #include <QByteArrayView>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 enum class HKVariant { Warrant = 0, Share = 1 };
@@ -76,3 +79,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "drawbase/settings/font_id.h"
 
 #include <QStringList>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 struct BrokerRecord;
@@ -103,3 +106,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

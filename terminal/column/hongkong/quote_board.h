@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The quote table of a Hong Kong security. Its quote carries the best prices only, so the five levels
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

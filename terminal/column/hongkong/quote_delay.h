@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include <functional>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// While Hong Kong quotes are delayed, the panels show neither their trades nor their queues.
@@ -9,3 +12,4 @@ bool IsHongKongDelayed();
 std::function<bool()> SetHongKongDelayQuery(std::function<bool()> isDelayed);
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

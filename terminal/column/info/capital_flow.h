@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <array>
 #include <optional>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -76,3 +79,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <array>
 #include <memory>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// How the institutions rated a stock within one period.
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/manager/window_panel.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The strip above the window of the tab "互动": the captions "我的首页" and "高手排名", the current one raised. A
@@ -37,3 +40,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/cut_base.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawCapitalFlow;
@@ -43,3 +46,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

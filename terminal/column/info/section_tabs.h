@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "drawbase/settings/font_id.h"
 
 #include <span>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// A caption of a bar of the right column, and where painting puts it.
@@ -60,3 +63,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

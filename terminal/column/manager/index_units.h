@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/manager/panel_set.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawRIndexInfo;
@@ -75,3 +78,4 @@ public:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

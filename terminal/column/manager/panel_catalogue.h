@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "foundation/markets/market_type.h"
 #include "uikit/tabs/tab_right.h"
 
@@ -7,6 +9,7 @@
 
 // Which table goes with which market, and which panel with which tab.
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawRTable;
@@ -30,3 +33,4 @@ std::unique_ptr<CQXDrawObj> MakeSmallTrend(const StockRecord& stock, CQXView* vi
                                            std::uint32_t style = 0);
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/cut_base.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// What the right-hand column shows for one kind of page: panels stacked one above the other.
@@ -37,3 +40,4 @@ protected:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

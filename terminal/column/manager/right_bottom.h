@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/manager/panel_catalogue.h"
 #include "column/manager/panel_set.h"
 #include "drawbase/view/panel_factory.h"
@@ -9,6 +11,7 @@
 #include <map>
 #include <set>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawRTable;
@@ -70,3 +73,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

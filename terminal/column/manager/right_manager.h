@@ -1,11 +1,14 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/manager/panel_set.h"
 #include "drawbase/view/panel_factory.h"
 #include "uikit/tabs/tab_right.h"
 
 #include <map>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class CCutRBottom;
@@ -71,3 +74,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "uikit/tabs/tab_right.h"
 
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// Makes the window of a tab whose panel is a window of a higher folder, such as the web page of 40035, and tells it
@@ -48,3 +51,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

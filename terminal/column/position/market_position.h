@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+KAV_COLUMN_BEGIN_EXPORTS
 class QObject;
 
 namespace kav {
@@ -50,3 +53,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

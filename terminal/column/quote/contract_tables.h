@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The twelve figures of the markets 0x466x, whose quotes put their own values into the futures record.
@@ -35,3 +38,4 @@ public:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

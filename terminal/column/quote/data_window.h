@@ -1,9 +1,12 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/cut_base.h"
 #include "column/table/table_item.h"
 #include "foundation/markets/market_type.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The narrow table over a chart that shows the figures under the crosshair, each below its caption.
@@ -34,3 +37,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

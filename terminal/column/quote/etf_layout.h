@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/table_item.h"
 #include "foundation/records/quote_record.h"
 
@@ -9,6 +11,7 @@
 
 // The layout of the basic quote table for an ETF: its own order book beside that of its stock basket.
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -38,3 +41,4 @@ std::optional<QStringList> EtfTableValues(const StockRecord& stock, const EtfQuo
                                           std::int64_t reference);
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The day's figures of a currency pair. An incomplete quote leaves them as they are.
@@ -14,3 +17,4 @@ protected:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The day's figures of a futures or foreign-market contract, against its previous settlement.
@@ -28,3 +31,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/quote_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The order book and the day's figures of a Shanghai or Shenzhen security.
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

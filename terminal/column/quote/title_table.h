@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/side_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// The top row of the right-hand column: the stock's code and name.
@@ -36,3 +39,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/side_table.h"
 #include "comm/records/ticks.h"
 
 #include <span>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -73,3 +76,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/side_table.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// An empty side table that a view makes for itself when it has none to reuse: it has no rows until its
@@ -15,3 +18,4 @@ public:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

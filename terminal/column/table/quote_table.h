@@ -1,8 +1,11 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "column/table/side_table.h"
 #include "foundation/records/quote_record.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// A quote as some answer carries it.
@@ -61,3 +64,4 @@ QString LargeCountText(std::int64_t count, int tenThousandsDecimals = 2);
 QString AmountText(double yuan);
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

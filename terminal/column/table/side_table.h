@@ -1,8 +1,11 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "column/table/table_item.h"
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 class Font;
@@ -120,3 +123,4 @@ private:
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "foundation/markets/market_type.h"
 
 // The markets for which the side panels have layouts of their own.
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr MarketType kCompactQuoteMarket = kMarketBlockIndex;
@@ -12,3 +15,4 @@ inline constexpr MarketType kWorldIndexMarket = kMarketWorldIndex;
 inline constexpr MarketType kTimedQuoteMarket = kMarketForeignGold;
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "column/export.h"
+
 #include "drawbase/settings/color_id.h"
 #include "drawbase/settings/font_id.h"
 #include "platform/gui/text_format.h"
@@ -10,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 /// How the cells of a column or row are sized and drawn.
@@ -72,3 +75,4 @@ struct TableSetupParams {
 };
 
 } // namespace kav
+KAV_COLUMN_END_EXPORTS

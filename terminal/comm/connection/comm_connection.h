@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/connection/server_sites.h"
 
 #include <functional>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Names a link of the module "Communicate"; 0 is none.
@@ -100,3 +103,4 @@ Function* FindCommExport(const char* exportName)
 bool TestCommLibrary();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "comm/sender.h"
 
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// One kind's connection, with the timer that keeps it alive and, when it is lost, tries the kind's next server.
@@ -99,3 +102,4 @@ private:
 CCommDataManager& GetCommDataManager();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

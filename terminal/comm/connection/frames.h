@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArray>
 
 #include <optional>
 
 // What travels over a server connection; docs/protocol.md describes it.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 enum class FrameKind : quint8 {
@@ -53,3 +56,4 @@ struct LogInFrame {
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 #include "foundation/system/system_settings.h"
 
@@ -8,6 +10,7 @@
 #include <map>
 
 // Servers, accounts and the proxy, as "Communication.ini" keeps them.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// What belongs to one kind of server connection.
@@ -138,3 +141,4 @@ std::optional<AccountEntry> ReadAccount(const QString& section, int index,
 int CountEnabledServerKinds();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/answer.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/dispatch/answer_unpack.h"
@@ -12,6 +14,7 @@
 #include <functional>
 #include <map>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 struct MarketBlock;
@@ -112,3 +115,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArray>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <vector>
 
 // Taking a packet apart into the answers it holds, within bounds that a server cannot push the program past.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// What one packet held.
@@ -54,3 +57,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

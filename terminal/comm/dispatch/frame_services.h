@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 
 #include <QString>
 
 // What the page frames offer around the connections: the server-manager mode, the account texts that the status bar
 // shows and the servers of the connections.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 class CCommDataManager;
@@ -37,3 +40,4 @@ QString GetServerAddress(const CCommDataManager& manager, ConnectionKind kind = 
 qint16 GetConnectionCount(const CCommDataManager& manager);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

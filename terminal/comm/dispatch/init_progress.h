@@ -1,8 +1,11 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QObject>
 #include <QString>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// What the window that follows the initialisation of the connections shows. The window is somebody else's: it opens
@@ -31,3 +34,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

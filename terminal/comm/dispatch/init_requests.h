@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/connection/server_sites.h"
 #include "comm/request_batch.h"
 
 #include <functional>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 enum class InitMode { Changes, FullReload };
@@ -55,3 +58,4 @@ bool IsLastInitStep(ConnectionKind kind);
 RequestList BuildInitRequests(const KindInfo& kind, quint8 requestId, quint32 owner, InitMode mode);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

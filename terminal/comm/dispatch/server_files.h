@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "foundation/system/block_convert.h"
 
 #include <QByteArrayView>
@@ -9,6 +11,7 @@
 
 // Answers that are files for the terminal to keep. One that is cut short, or whose name is not a bare file name, is
 // ignored.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// 0x0408: gives the name of the block that was written.
@@ -51,3 +54,4 @@ BlockConversion SystemBlockConversion();
 QString ReadWelcomeText(QByteArrayView answer);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

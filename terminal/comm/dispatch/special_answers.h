@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <optional>
 
 // Answers that change the program's own tables and files. Each ignores an answer that is cut short.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Remembers that the data file with this profile key came from a server today.
@@ -35,3 +38,4 @@ struct ServerRedirectRecord {
 bool ApplyServerConfig(QByteArrayView answer);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 // The version list of the program's own files, which the update server is given, and answers kept as files.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kVersionListFile[] = "HqVersion.dat";
@@ -36,3 +39,4 @@ QStringList ProgramFileFolders();
 QString SaveAnswerToFile(QByteArrayView data, const QString& path = {});
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -120,7 +120,7 @@ InfoReply AcceptInfoAnswer(QByteArrayView packet, quint32 owner)
     return reply;
 }
 
-QByteArray BuildInfoAnswer(InfoBodyHead head, const QString& text, quint32 sequence)
+QByteArray BuildInfoServiceAnswer(InfoBodyHead head, const QString& text, quint32 sequence)
 {
     const QByteArray bytes = ToGbk(text);
     head.isAnswer = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "platform/bytes.h"
 
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <optional>
 
 // The information service: small tables in text form, carried by packets of type 0x0C0A.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Separates the items of a table text: column count, row count, column names, values.
@@ -59,9 +62,10 @@ struct InfoReply {
 /// Empty for a packet that is damaged, of another type or meant for another owner.
 InfoReply AcceptInfoAnswer(QByteArrayView packet, quint32 owner);
 /// The server's side of `AcceptInfoAnswer`.
-QByteArray BuildInfoAnswer(InfoBodyHead head, const QString& text, quint32 sequence = 0);
+QByteArray BuildInfoServiceAnswer(InfoBodyHead head, const QString& text, quint32 sequence = 0);
 
 /// Empty pieces stay, but a separator at the end adds none.
 QStringList SplitByText(const QString& text, const QString& separator);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

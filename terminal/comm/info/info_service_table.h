@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/info/info_protocol.h"
 
 #include <vector>
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The answer table of one function of the information service. Columns are counted as the answer has them;
@@ -49,3 +52,4 @@ private:
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/info/string_table.h"
 
 #include <vector>
 
 // The information tree: the list of the information service's columns that the user may read becomes the left-hand
 // page "leftinfo.htm" and the section "_系统信息_" of "InfoTree.ini".
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The function of the information service that lists the columns.
@@ -48,3 +51,4 @@ QString ExpandInfoItemTemplates(const std::vector<InfoServiceItem>& items, const
 bool BuildInfoTreePages(const StringTableAnswer& table);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QStringList>
 
 // The information service's tables for callers that declare no columns.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// A whole 0x0C0A packet from a template such as "2,1,\r\nvc_account,l_sum_tb,\r\n%s,%d,\r\n". Empty when the values
@@ -22,3 +25,4 @@ struct StringTableAnswer {
 StringTableAnswer CheckStringTableAnswer(QByteArrayView payload);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

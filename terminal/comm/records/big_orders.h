@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 
 #include <optional>
@@ -8,6 +10,7 @@
 
 // The big-order streams of an intraday chart (0x0F02).
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 enum class BigOrderStream : std::uint16_t {
@@ -77,3 +80,4 @@ protected:
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

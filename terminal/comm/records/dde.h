@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
 
@@ -8,6 +10,7 @@
 // The decision data of big-order money flow (DDE): one 626-byte record a stock, asked for, sorted by and pushed
 // through registrations (0x0F02).
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The kinds of a DDE registration, and the mask under which its records are pushed.
@@ -74,3 +77,4 @@ QByteArray BuildDdeSortedRequest(const RequestHead& head, const SortedPageReques
 std::optional<SortedPageRequest> ParseDdeSortedRequest(QByteArrayView packet);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/request_head.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 
 // What a server sends when a connection begins.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 struct ConnectionAnswer {
@@ -52,3 +55,4 @@ struct StockExRights {
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

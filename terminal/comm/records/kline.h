@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/records/packet_body.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/time/periods.h"
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// Which bars are meant: the body of a K-line request (0x04xx, 0x1402), and the key of the local K-line files.
@@ -32,3 +35,4 @@ std::optional<KLineAnswer> ParseKLineAnswer(QByteArrayView packet);
 QByteArray BuildKLineAnswer(const RequestHead& head, std::span<const KLineRecord> bars, qint32 newStart = 0);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

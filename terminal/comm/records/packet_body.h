@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "platform/bytes.h"
 
@@ -10,6 +12,7 @@
 // What the parsers and builders of this folder share. A parser takes the whole packet and gives nothing when it is cut
 // short. A builder takes the head, of which it uses the first 16 bytes, and gives the whole packet.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 struct RequestHead;
@@ -80,3 +83,4 @@ std::optional<std::vector<StockCode>> ParseStockRequest(QByteArrayView packet);
 std::optional<StockCode> ParseRequestStock(QByteArrayView packet);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/records/packet_body.h"
 #include "foundation/records/quote_fields.h"
 #include "foundation/records/quote_record.h"
 
 // Real-time quotes, rankings and their pushes.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The entries of a real-time answer (0x0201), a sorted page (0x0203) or a push (0x0A01, 0x0A03), up to the first one
@@ -149,3 +152,4 @@ struct ShortQuote {
 };
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/records/packet_body.h"
 #include "foundation/records/quote_record.h"
 
 // Single trades and other detail of a day. Where a record names answer types, they are plain lists: see
 // `ParseRecordList` and `BuildRecordList`.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// One trade; the record of 0x0601 (today), 0x0603 (the latest few) and 0x0604 (any day).
@@ -162,3 +165,4 @@ std::optional<MassDataAnswer> ParseMassDataAnswer(QByteArrayView packet);
 QByteArray BuildMassDataAnswer(const RequestHead& head, const MassDataAnswer& answer);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

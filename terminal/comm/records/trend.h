@@ -1,10 +1,13 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/records/packet_body.h"
 #include "foundation/records/quote_record.h"
 
 // The course of a trading day, minute by minute. Today's series are asked for with `BuildStockRequest`.
 
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// All that can be known of one minute. Each kind of answer carries some of the fields.
@@ -101,3 +104,4 @@ std::optional<std::vector<PreOpenPoint>> ParsePreOpenPoints(QByteArrayView packe
 QByteArray BuildPreOpenPoints(const RequestHead& head, std::span<const PreOpenPoint> points);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

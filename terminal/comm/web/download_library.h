@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
+KAV_COMM_BEGIN_EXPORTS
 class QObject;
 
 // The download library fetches files in the background for the information pages, the attachments and the
@@ -13,7 +16,7 @@ class QObject;
 namespace kav {
 
 /// What a request asks the library to do.
-enum class DownloadOperation : quint32 {
+enum class DownloadLibraryOperation : quint32 {
     None = 0,
     FrameList = 2,          ///< a list of texts that the page frame built
     FetchList = 0x10000,    ///< fetch every item from the information web server
@@ -22,11 +25,11 @@ enum class DownloadOperation : quint32 {
 };
 
 /// One file to fetch: the name that it is kept under, and its address.
-struct DownloadItem {
+struct DownloadFileItem {
     QString name;
     QString url;
 
-    bool operator==(const DownloadItem&) const = default;
+    bool operator==(const DownloadFileItem&) const = default;
 };
 
 /// How one item went; an empty path with the error text when it failed.
@@ -49,9 +52,9 @@ struct DownloadRequest {
     int listFlag2 = 0;
     QString programFolder{};
     QString secondFolder{};
-    DownloadOperation operation = DownloadOperation::None;
+    DownloadLibraryOperation operation = DownloadLibraryOperation::None;
     /// Only with `FetchList`.
-    std::vector<DownloadItem> items{};
+    std::vector<DownloadFileItem> items{};
 };
 
 /// The binder of "Download.dll". Main thread only.
@@ -84,3 +87,4 @@ private:
 CDownloadDll& GetDownloadDll();
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -74,7 +74,7 @@ CDownloadDll& GetInfoDownloader()
         const DownloadRequest request{.text = QCoreApplication::applicationName(),
                                       .siteName = kInfoSiteName,
                                       .siteGroup = kInfoSiteGroup,
-                                      .operation = DownloadOperation::RegisterSite};
+                                      .operation = DownloadLibraryOperation::RegisterSite};
         return binder.OperatorA(&request) != 0;
     }();
     Q_UNUSED(registered);
@@ -101,9 +101,9 @@ QString EncodeRequestText(QByteArrayView packet)
     return QString::fromLatin1(EncodeNibbleText(QByteArray("\xFE\xFE\xFE\xFE").append(packet)));
 }
 
-std::vector<DownloadItem> BuildInfoWebItems(QByteArrayView packet, const QString& url)
+std::vector<DownloadFileItem> BuildInfoWebItems(QByteArrayView packet, const QString& url)
 {
-    std::vector<DownloadItem> items;
+    std::vector<DownloadFileItem> items;
     if (packet.isEmpty())
         return items;
     const QString address = url + EncodeRequestText(packet);
@@ -114,7 +114,7 @@ std::vector<DownloadItem> BuildInfoWebItems(QByteArrayView packet, const QString
     return items;
 }
 
-bool SubmitInfoRequest(std::vector<DownloadItem> items, const QString& url)
+bool SubmitInfoRequest(std::vector<DownloadFileItem> items, const QString& url)
 {
     const QString temporary = GetDataPath(DataPathKind::DownloadDataTemp);
     const DownloadRequest request{.text = url,
@@ -124,7 +124,7 @@ bool SubmitInfoRequest(std::vector<DownloadItem> items, const QString& url)
                                   .listFlag2 = 1,
                                   .programFolder = ProgramFolder(),
                                   .secondFolder = temporary,
-                                  .operation = DownloadOperation::FetchList,
+                                  .operation = DownloadLibraryOperation::FetchList,
                                   .items = std::move(items)};
     return GetInfoDownloader().OperatorA(&request) != 0;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comm/export.h"
+
 #include "comm/web/download_library.h"
 
 #include <QByteArrayView>
 
 // Information requests over the information web server: a finished request packet travels in the query of an
 // address on the information site, and the download library fetches it.
+KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
 /// The entry of the server list that names the information web server, and its group.
@@ -28,12 +31,13 @@ QString EncodeRequestText(QByteArrayView packet);
 
 /// One item for each thing that the packet asks for, each fetching the whole packet from `url`; none for a family
 /// that goes no such way.
-std::vector<DownloadItem> BuildInfoWebItems(QByteArrayView packet, const QString& url);
+std::vector<DownloadFileItem> BuildInfoWebItems(QByteArrayView packet, const QString& url);
 
 /// Hands the items to the library for the information site; false when it did not take them.
-bool SubmitInfoRequest(std::vector<DownloadItem> items, const QString& url);
+bool SubmitInfoRequest(std::vector<DownloadFileItem> items, const QString& url);
 
 /// Sends the packet over the information web server. Nothing for an empty packet.
 void RequestInfoByWeb(QByteArrayView packet);
 
 } // namespace kav
+KAV_COMM_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include <QByteArray>
 
 #include <functional>
 
 // Answers requests from local files as the quote server would. Main thread only.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 enum class LocalReadMode { InformationOnly = 0, Everything = 1 };
@@ -19,3 +22,4 @@ bool DispatchLocalRequest(QByteArrayView packet, LocalReadMode mode,
                           const std::function<void(const QByteArray&)>& deliver);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

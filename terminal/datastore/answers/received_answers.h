@@ -1,7 +1,10 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include <QString>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// Keeps a server's answer so that the same request can be answered offline. Answers that are cut short or about an
@@ -10,3 +13,4 @@ namespace kav {
 QString SaveReceivedAnswer(QByteArrayView answer);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include <QString>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// Takes a received "curfinance.fin" or "exright.dat" into its table and saves that; data without a whole record
@@ -9,3 +12,4 @@ namespace kav {
 bool ApplyReceivedSideFile(QByteArrayView data, const QString& fileName);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/quotes.h"
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// The stored quotes of the selected stocks; a stock without an entry is left out.
@@ -13,3 +16,4 @@ std::vector<RealTimeEntry> RankStoredQuotes(const SortedPageRequest& request);
 std::vector<RealTimeEntry> RankQuotes(const std::vector<RealTimeEntry>& rows, const SortedPageRequest& request);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

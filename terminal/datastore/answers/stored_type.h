@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/packet_body.h"
 #include "comm/request_type.h"
 
 // The families of packets that the store treats alike.
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 inline RequestType TypeOfPacket(QByteArrayView packet)
@@ -22,3 +25,4 @@ constexpr bool IsInformation(RequestType type)
 }
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

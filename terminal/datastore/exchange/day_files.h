@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 
@@ -12,6 +14,7 @@
 
 // Readers of the packages from which history is installed.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// Called on the working thread.
@@ -99,3 +102,4 @@ private:
 bool HasExtension(const QString& path, const QString& extension);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

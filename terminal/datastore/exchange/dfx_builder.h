@@ -1,7 +1,10 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/exchange/day_files.h"
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 struct DfxBuildParams {
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

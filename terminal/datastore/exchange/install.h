@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/exchange/dfx_builder.h"
 
 #include <variant>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// A ".dad" or ".dfx" file, a zip archive of such files, or a folder of ".day" files.
@@ -24,3 +27,4 @@ QString InstallDataPackage(const DataJob& job, const TransferProgress& progress 
 bool IsZipFile(const QString& path);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

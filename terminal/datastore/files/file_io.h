@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include <QByteArray>
 
 #include <optional>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 class QFile;
 
 namespace kav {
@@ -17,3 +20,4 @@ bool SaveCacheFile(const QString& path, QByteArrayView content);
 void LogStoreError(const QString& description);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/ticks.h"
 
 #include <QString>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 class QFile;
 
 namespace kav {
@@ -60,3 +63,4 @@ private:
 };
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

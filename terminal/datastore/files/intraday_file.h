@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/ticks.h"
 #include "comm/records/trend.h"
 #include "foundation/records/formula_quote.h"
@@ -7,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 class QFile;
 
 // Today's picture of every stock, in one ".fen" file for each market. Main thread only.
@@ -78,3 +81,4 @@ std::optional<RealTimeEntry> ReadStoredQuote(const StockCode& code);
 std::optional<FormulaQuote> GetCurrentQuoteRecord(const StockCode& code);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

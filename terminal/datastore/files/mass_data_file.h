@@ -1,10 +1,13 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/ticks.h"
 #include "datastore/store_paths.h"
 
 // The whole-market files in each market's "OTHER" folder.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// For `DataFileKind::MassData` the file of big trades; for `Rankings` the name that the minute span is added to.
@@ -17,3 +20,4 @@ std::vector<MassTrade> ReadMassDataFile(MarketType type);
 bool WriteMassDataItems(std::span<const MassTrade> trades);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

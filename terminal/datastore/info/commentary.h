@@ -1,11 +1,14 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/info/info_records.h"
 
 #include <QStringList>
 
 // Real-time commentary as the server pushes it, kept for one day in a folder and an index file for each source.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kCommentaryName[] = "实时解盘";
@@ -43,3 +46,4 @@ QString GetCommentaryIndexPath(const QString& folderName);
 bool SaveCommentaryItem(const CommentaryItem& item, const CommentaryFolder& folder);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/info/info_records.h"
 
 // Which provider's information is used, and where it lies on the server and here. Main thread only.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// On first use, the provider last chosen for the current quote server, else the first one of "infopath.ini".
@@ -41,3 +44,4 @@ QString GetInfoSearchPath();
 bool IsInfoMenuCommand(const QString& text);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/request_type.h"
 #include "datastore/info/info_records.h"
 
@@ -7,6 +9,7 @@
 
 // Information requests, and the local copies of their answers. Main thread only.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// What a request of the information family asks for.
@@ -45,3 +48,4 @@ std::optional<QByteArray> ReadInfoFile(RequestType type, const StockCode& stock,
 QString SaveInfoFile(RequestType type, const StockCode& stock, const InfoAnswer& answer);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "datastore/info/info_records.h"
 
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 // Index files: favourites, search results and commentary lists. Safe on any thread.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 /// None for a file that is not made of whole records. An empty file is deleted.
@@ -42,3 +45,4 @@ enum class Removal { Empty, Delete };
 bool RemoveFileWithLog(const QString& path, Removal removal);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "comm/records/packet_body.h"
 
 #include <QString>
 
 // The records in which information titles and texts travel and are kept.
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kInfoPathFile[] = "infopath.ini";
@@ -96,3 +99,4 @@ QString FileNamePart(const QString& path);
 QString GetInfoCacheFileName(const InfoRequest& request);
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "datastore/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <optional>
 
+KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
 struct PageStyleSettings {
@@ -35,3 +38,4 @@ inline CPageStyleFile GetPageStyleFile()
 }
 
 } // namespace kav
+KAV_DATASTORE_END_EXPORTS

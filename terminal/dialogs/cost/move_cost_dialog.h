@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "chart/cost/cost_settings.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QRadioButton;
 class QTabBar;
 
@@ -46,3 +49,4 @@ void RefreshCostDistribution();
 void ShowMoveCostDialog(QWidget* owner);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "chart/gann/gann_base.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <optional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -77,3 +80,4 @@ bool EditGannSquareParams(QWidget* parent, GannSquareParams& params);
 bool EditGannHexagonParams(QWidget* parent, GannHexagonParams& params);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/settings/property_page.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -57,3 +60,4 @@ private:
 QString IndicatorText(const CExpression& formula);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/settings/property_page.h"
 #include "formula/records/channels.h"
 
 #include <functional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -76,3 +79,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/settings/property_page.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -67,3 +70,4 @@ private:
 QStringList ListHotKeyTemplates();
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,3 +38,4 @@ private:
 bool AskMultiPeriod(QWidget* owner);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

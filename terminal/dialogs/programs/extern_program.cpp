@@ -26,12 +26,12 @@ IniFile Profile()
 
 QString OrNoValue(const QString& text)
 {
-    return text.isEmpty() ? QString(kNoValue) : text;
+    return text.isEmpty() ? QString(kNoneText) : text;
 }
 
 bool IsSet(const QString& text)
 {
-    return !text.isEmpty() && text != kNoValue;
+    return !text.isEmpty() && text != kNoneText;
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void ExternProgramItem::Normalize()
         if (IsSet(commandLine) && QDir::isAbsolutePath(path) && slash >= 0)
             startFolder = QDir::toNativeSeparators(path.left(slash + 1));
         else
-            startFolder = kNoValue;
+            startFolder = kNoneText;
     }
 }
 

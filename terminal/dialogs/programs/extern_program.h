@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include <QString>
 
 #include <vector>
@@ -7,11 +9,12 @@
 // The outside programs that the terminal starts from its menus: the broker's trading client and up to eleven
 // further programs. Each is one value of the profile section "外部程序".
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr int kMaxExternPrograms = 11;
 
-inline constexpr char kNoValue[] = "无";
+inline constexpr char kNoneText[] = "无";
 inline constexpr char kUntitled[] = "[无标题]";
 /// The key of the trading program chosen when the section was empty.
 inline constexpr char kTradingProgramKey[] = "委托交易程序";
@@ -77,3 +80,4 @@ std::vector<ExternProgramMenuItem> BuildExternProgramMenu();
 bool RunExternProgram(const ExternProgramItem& item);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

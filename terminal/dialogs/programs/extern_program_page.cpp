@@ -73,7 +73,7 @@ QString FileNameOf(const QString& path)
 
 bool IsPlaceholder(const QString& text)
 {
-    return text.isEmpty() || text == kUntitled || text == kNoValue;
+    return text.isEmpty() || text == kUntitled || text == kNoneText;
 }
 
 } // namespace
@@ -245,7 +245,7 @@ void CDlgAddExpPro::ApplyChosenFile(const QString& path)
         m_title->setText(FileNameOf(path));
         m_title->setFocus();
     }
-    if (m_folder->text().isEmpty() || m_folder->text() == kNoValue)
+    if (m_folder->text().isEmpty() || m_folder->text() == kNoneText)
         m_folder->setText(FolderOf(path));
     OnFieldEdited();
 }
@@ -360,7 +360,7 @@ void CDlgseldealPro::AddTradingProgram(const QString& path)
     ExternProgramItem item;
     item.commandLine = NativePath(path);
     item.startFolder = FolderOf(path);
-    item.identifier = kNoValue;
+    item.identifier = kNoneText;
     item.title = QFileInfo(QDir::fromNativeSeparators(path)).completeBaseName();
     item.flags = ExternProgramItem::Trading;
     item.Normalize();

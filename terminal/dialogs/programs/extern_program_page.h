@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/settings/property_page.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -97,3 +100,4 @@ bool StartTradingProgram(QWidget* owner, const ExternProgramItem& item);
 void RunTradingCommand(QWidget* owner);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

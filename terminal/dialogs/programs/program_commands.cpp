@@ -18,7 +18,7 @@ MenuItems ExternProgramMenuItems()
         items.push_back({.text = text.replace('&', "&&"), .command = entry.command});
     }
     if (items.empty())
-        items.push_back({.text = kNoValue, .command = Command::FirstExternProgram});
+        items.push_back({.text = kNoneText, .command = Command::FirstExternProgram});
     return items;
 }
 

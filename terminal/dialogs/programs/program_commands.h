@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dialogs/export.h"
+
+KAV_DIALOGS_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -10,3 +13,4 @@ class CommandMap;
 void AddExternProgramCommands(CommandMap& commands, QWidget& owner);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

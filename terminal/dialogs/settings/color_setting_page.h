@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/settings/property_page.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QPushButton;
 
@@ -61,3 +64,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include <QLineEdit>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// An edit that takes the key combination pressed in it. Its value is what settings store of a hot key:
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "chart/tools/line_properties.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 struct ColorProperty;
@@ -28,3 +31,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/property_sheet.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// A page of a settings sheet. Its number is the one by which commands ask the sheet to open it.
@@ -20,3 +23,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/palette/color_palette.h"
 
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// What a row of the settings list stands for. The numbers are those of the scheme files' records.
@@ -100,3 +103,4 @@ private:
 QString FontRowText(const QString& name, const QString& faceName, int height);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/property_sheet.h"
 
 #include <functional>
 #include <vector>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 class CQXPropertyPageBase;
@@ -34,3 +37,4 @@ void AddSystemSettingsPages(CSystemSetProSheet& sheet);
 DialogResult ShowSystemSettings(QWidget* parent, int pageId);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

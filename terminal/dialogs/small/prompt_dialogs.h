@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QBasicTimer>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -91,3 +94,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

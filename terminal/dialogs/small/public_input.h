@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QStringList>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QLabel;
 class QLineEdit;
 
@@ -42,3 +45,4 @@ QString PromptForText(QWidget* parent, const QString& caption, const QString& pr
                       const QStringList& names = {}, unsigned kind = CDlgPublicInput::Text);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QStringList>
 
 #include <optional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -124,3 +127,4 @@ bool EditReportTabSet(QWidget* owner, const QString& setName);
 std::optional<QStringList> EditTabLines(QWidget* owner, const QStringList& lines);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

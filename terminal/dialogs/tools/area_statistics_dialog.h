@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "comm/answer.h"
 #include "dialogs/tools/interval_stats.h"
 #include "foundation/records/stock_record.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -112,3 +115,4 @@ void ShowIntervalStatistics(CViewCutPage& page, bool withSelection);
 bool UseIntervalDatePickers(int periodCode);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

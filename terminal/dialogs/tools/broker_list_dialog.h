@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "comm/answer.h"
 #include "foundation/markets/stock_code.h"
 #include "platform/owner_token.h"
@@ -10,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -90,3 +93,4 @@ private:
 CDlgBrokerList* ShowBrokerList(QWidget* parent, const QString& seat = {});
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

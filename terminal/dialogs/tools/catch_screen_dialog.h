@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QImage>
 
 #include <functional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -82,3 +85,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

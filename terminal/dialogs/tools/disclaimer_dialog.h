@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QCheckBox;
 class QTextBrowser;
 
@@ -32,3 +35,4 @@ private:
 void ShowDisclaimerOnce();
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

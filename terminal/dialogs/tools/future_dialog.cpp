@@ -220,7 +220,7 @@ double CFutureDlg::Scale(Field field) const
 void CFutureDlg::ShowRecords()
 {
     m_date->setText(FormatPeriodDate(m_period, m_current.date));
-    const AmountText amount =
+    const ForecastAmount amount =
         FormatForecastAmount(m_current.amount, IsPlainAmountMarket(m_stock.stockCode.marketType), m_decimals);
     m_amountUnit->setText(amount.unit);
     for (int i = 0; i < FieldCount; ++i) {

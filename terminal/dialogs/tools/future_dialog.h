@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "foundation/records/kline_record.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -8,6 +10,7 @@
 
 #include <array>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -77,3 +80,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

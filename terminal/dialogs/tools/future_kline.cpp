@@ -91,7 +91,7 @@ std::int64_t ValueAtPercent(double percent, double reference)
     return std::int64_t(std::floor((percent * 0.01 + 1) * reference + 0.5));
 }
 
-AmountText FormatForecastAmount(std::int64_t amount, bool plain, int decimals)
+ForecastAmount FormatForecastAmount(std::int64_t amount, bool plain, int decimals)
 {
     if (plain)
         return {QString::number(amount), {}};

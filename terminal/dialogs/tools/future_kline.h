@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "foundation/records/kline_record.h"
 
 #include <QDateTime>
@@ -9,6 +11,7 @@
 
 // The dates and the figures of a forecast bar, without a window.
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// A bar's date in the form of the period code: minute keys for 1-5, yyyymmdd for 6-9; other codes give the code.
@@ -25,12 +28,13 @@ QString FormatPercent(double value, double reference, int decimals);
 std::int64_t ValueAtPercent(double percent, double reference);
 
 /// An amount in thousands of yuan for the eye, with its unit ("千亿", "亿", "万" or "千"; none for futures).
-struct AmountText {
+struct ForecastAmount {
     QString text;
     QString unit;
 };
-AmountText FormatForecastAmount(std::int64_t amount, bool plain, int decimals);
+ForecastAmount FormatForecastAmount(std::int64_t amount, bool plain, int decimals);
 /// Thousands of yuan for a number shown in that unit.
 double AmountUnitFactor(const QString& unit, bool plain);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/tools/futures_settings.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QHash>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -83,3 +86,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// One contract of the futures calculator, a line of section "futures" of "FuturesCalc.ini".
@@ -71,3 +74,4 @@ QString TrimmedNumber(float value, int decimals = 3);
 std::optional<float> ParseSettingNumber(const QString& text);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "comm/records/ticks.h"
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
@@ -15,6 +17,7 @@
 
 // The figures of the interval statistics, worked out without a window.
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// What a chart's selected interval says: dates for K-lines, hhmm clocks for a day's ticks.
@@ -111,3 +114,4 @@ QByteArray BuildIntervalTickRequest(std::uint32_t owner, std::uint8_t requestId,
 std::optional<std::vector<TickRecord>> ParseIntervalTicks(QByteArrayView packet);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

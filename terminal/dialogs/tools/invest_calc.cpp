@@ -28,7 +28,7 @@ double TradeFee(int quantity, double price, double rate, double minimumFee)
     return Fixed(fee) < Fixed(minimumFee) ? minimumFee : fee;
 }
 
-double BreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee)
+double InvestBreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee)
 {
     const double r = rate;
     if (quantity == 0 || r >= 1)
@@ -47,7 +47,8 @@ InvestResult CalculateInvest(const InvestInput& input)
     const double moneyIn = q * input.buyPrice + buyFee;
     const double moneyOut = q * input.sellPrice - sellFee;
     InvestResult result;
-    result.breakEven = Money(BreakEvenPrice(q, input.buyPrice, static_cast<float>(input.feeRate), input.minimumFee));
+    result.breakEven =
+        Money(InvestBreakEvenPrice(q, input.buyPrice, static_cast<float>(input.feeRate), input.minimumFee));
     result.totalFee = Money(buyFee + sellFee);
     result.moneyIn = Money(moneyIn);
     result.moneyOut = Money(moneyOut);

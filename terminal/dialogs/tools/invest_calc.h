@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include <QString>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 /// What the stock calculator works from: a trade of Q shares bought at B and sold at S, and the ex-rights inputs.
@@ -32,7 +35,7 @@ struct InvestResult {
 
 /// The price at which a sale of `quantity` shares bought at `buyPrice` covers both fees; 0 when there is no
 /// quantity or the rate leaves nothing of a sale (a rate of 1 or more).
-double BreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee);
+double InvestBreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee);
 
 /// The fee of one side at `price`: the rate of the amount, but at least the minimum fee.
 double TradeFee(int quantity, double price, double rate, double minimumFee);
@@ -43,3 +46,4 @@ InvestResult CalculateInvest(const InvestInput& input);
 double FeeRateFromText(const QString& text);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "dialogs/tools/invest_calc.h"
 #include "formula/records/channels.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QHash>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 
@@ -49,3 +52,4 @@ private:
 CDlgInvestCalc* ShowInvestCalculator(QWidget* parent);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "formula/records/channels.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QLineEdit;
 
 namespace kav {
@@ -54,3 +57,4 @@ private:
 CDlgMassData* ShowMassData(QWidget* parent, const StockRecord& stock);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "formula/records/channels.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -87,3 +90,4 @@ private:
 CRukQZReportDlg* ShowOptionBoard(QWidget* origin);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 
 // The trades of the floating profit / loss calculator, their figures and their history file, without a window.
 
+KAV_DIALOGS_BEGIN_EXPORTS
 namespace kav {
 
 struct TradeLeg {
@@ -88,3 +91,4 @@ private:
 QString TradeOutcomeText(TradeOutcome outcome);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "comm/answer.h"
 #include "dialogs/tools/profit_calc.h"
 #include "formula/records/channels.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -99,3 +102,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "formula/records/channels.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -7,6 +9,7 @@
 #include <array>
 #include <optional>
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -76,3 +79,4 @@ private:
 };
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

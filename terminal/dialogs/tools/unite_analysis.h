@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dialogs/export.h"
+
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DIALOGS_BEGIN_EXPORTS
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -83,3 +86,4 @@ private:
 CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent);
 
 } // namespace kav
+KAV_DIALOGS_END_EXPORTS

@@ -759,12 +759,12 @@ void CDataDownload::StartRun()
         m_tree->setFocus();
         return;
     }
-    DownloadRequest asked{.owner = m_owner.Value(),
-                          .operation = request->operation,
-                          .period = request->period == DownloadPeriod::None ? m_period : request->period,
-                          .start = std::uint32_t(start),
-                          .end = std::uint32_t(end),
-                          .noToday = m_noToday};
+    DataDownloadRequest asked{.owner = m_owner.Value(),
+                              .operation = request->operation,
+                              .period = request->period == DownloadPeriod::None ? m_period : request->period,
+                              .start = std::uint32_t(start),
+                              .end = std::uint32_t(end),
+                              .noToday = m_noToday};
     std::vector<MarketType> markets;
     int total = 0;
     for (int i = 0; i < m_root->childCount(); ++i) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "download/protocol/download_packets.h"
 #include "formula/records/channels.h"
-#include "infoservice/news/prompt_dlg.h"
+#include "infoview/html/prompt_dlg.h"
 #include "platform/owner_token.h"
 #include "platform/worker.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -17,6 +19,7 @@
 #include <stop_token>
 #include <vector>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -224,3 +227,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QCheckBox;
 class QLineEdit;
 
@@ -46,3 +49,4 @@ private:
 bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog);
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

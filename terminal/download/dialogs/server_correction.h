@@ -1,10 +1,13 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "download/dialogs/data_download.h"
 #include "foundation/records/stock_record.h"
 
 #include <array>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QLineEdit;
 
 namespace kav {
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QLineEdit;
 class QTabBar;
 
@@ -41,3 +44,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

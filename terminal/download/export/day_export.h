@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "comm/answer.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/stock_record.h"
@@ -10,6 +12,7 @@
 
 #include <chrono>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QDateEdit;
 class QLineEdit;
 class QProgressBar;
@@ -83,3 +86,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

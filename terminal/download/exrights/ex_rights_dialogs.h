@@ -1,10 +1,13 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "formula/records/channels.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -92,3 +95,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

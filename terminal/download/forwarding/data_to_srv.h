@@ -1,11 +1,14 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "download/dialogs/data_download.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <memory>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QTreeWidget;
 
 namespace kav {
@@ -79,3 +82,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

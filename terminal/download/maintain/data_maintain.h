@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "foundation/records/kline_record.h"
 #include "foundation/time/periods.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -8,6 +10,7 @@
 
 #include <array>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,3 +72,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 namespace kav {
 
 /// "后台系统管理/操作": the panel of the server-manager mode. Its back-office operations belong to the servers'
@@ -18,3 +21,4 @@ public:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -103,7 +103,7 @@ void SwapKLineRecordBytes(QByteArray& records)
     }
 }
 
-std::optional<std::vector<QByteArrayView>> MergeKLineRecords(QByteArrayView oldRecords, QByteArrayView newRecords)
+std::optional<std::vector<QByteArrayView>> MergeDownloadedRecords(QByteArrayView oldRecords, QByteArrayView newRecords)
 {
     const std::vector<QByteArrayView> old = SplitRecords(oldRecords);
     const std::vector<QByteArrayView> fresh = SplitRecords(newRecords);
@@ -175,7 +175,7 @@ SaveOutcome SaveMergedKLine(const KLineDownload& answer, const KLineSaveOptions&
     // A file that is not made of whole records is replaced, and none of its old tail stays.
     if (old->isEmpty() || old->size() % kRecordSize != 0)
         return Saved(path, SaveFile(path, fresh, {.flushToDisk = false}));
-    const std::optional<std::vector<QByteArrayView>> merged = MergeKLineRecords(*old, fresh);
+    const std::optional<std::vector<QByteArrayView>> merged = MergeDownloadedRecords(*old, fresh);
     if (!merged)
         return {.path = path};
     QByteArray content;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "download/protocol/download_packets.h"
 
 #include <QStringList>
 
 // What a download writes: K-line files, merged or replaced, and the day's market files with their installation.
 // Meant for the download's worker; every file is replaced whole by write-and-rename.
+KAV_DOWNLOAD_BEGIN_EXPORTS
 namespace kav {
 
 /// Reverses the byte order of each of the first eight 32-bit words of every whole 40-byte record; the last eight
@@ -14,7 +17,7 @@ void SwapKLineRecordBytes(QByteArray& records);
 
 /// Old and new records by their dates (the first field, unsigned): the new ones replace the old ones of their date
 /// range. Nothing when either list is empty or the new ones end before they begin.
-std::optional<std::vector<QByteArrayView>> MergeKLineRecords(QByteArrayView oldRecords, QByteArrayView newRecords);
+std::optional<std::vector<QByteArrayView>> MergeDownloadedRecords(QByteArrayView oldRecords, QByteArrayView newRecords);
 
 struct SaveOutcome {
     bool written = false;
@@ -61,3 +64,4 @@ struct InstallOutcome {
 InstallOutcome InstallTodayFiles(const QString& temporaryFolder, const QString& todayFolder, MarketType market);
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -103,7 +103,7 @@ QByteArray BuildDownloadListRequest(quint32 owner)
     return out.PadTo(kRequestSize).Take();
 }
 
-QByteArray BuildDownloadRequest(const DownloadRequest& request)
+QByteArray BuildDownloadRequest(const DataDownloadRequest& request)
 {
     const auto count = std::uint32_t(request.items.size());
     ByteWriter out = BeginDownloadPacket(request.owner, std::uint16_t(count + 5), request.operation);

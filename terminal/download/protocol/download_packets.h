@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 
@@ -14,6 +16,7 @@
 
 // The data download of the quote server (request type 0x0403): the requests that ask for it and the answers that
 // bring it, one for each stock or file and one at the end of a run.
+KAV_DOWNLOAD_BEGIN_EXPORTS
 namespace kav {
 
 /// The operation word of a download request and of its answers (offset 20 of a request, 16 of an answer).
@@ -61,7 +64,7 @@ struct DownloadItem {
 };
 
 /// The head fields of the requests.
-struct DownloadRequest {
+struct DataDownloadRequest {
     quint32 owner = 0;
     DownloadOperation operation = DownloadOperation::Download;
     DownloadPeriod period = DownloadPeriod::Day;
@@ -74,7 +77,7 @@ struct DownloadRequest {
 /// 62 bytes: the list of downloadable markets.
 QByteArray BuildDownloadListRequest(quint32 owner);
 /// 62 + 8 n bytes: download, today's files or delete.
-QByteArray BuildDownloadRequest(const DownloadRequest& request);
+QByteArray BuildDownloadRequest(const DataDownloadRequest& request);
 /// 325 + 40 m bytes: the bars of one stock to be changed on the server.
 QByteArray BuildModifyRequest(quint32 owner, DownloadPeriod period, const StockCode& stock,
                               std::span<const KLineRecord> bars);
@@ -126,3 +129,4 @@ std::optional<QString> ParseNoticeAnswer(QByteArrayView answer);
 bool IsPlainCode(const StockCode& code);
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

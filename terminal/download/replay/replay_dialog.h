@@ -1,9 +1,12 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QTimer>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -75,3 +78,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

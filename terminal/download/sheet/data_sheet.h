@@ -1,11 +1,14 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "datastore/exchange/install.h"
 #include "formula/records/channels.h"
 #include "uikit/dialogs/property_sheet.h"
 
 #include <functional>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -125,3 +128,4 @@ private:
 };
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 // What the program-update prompt asks the quote server for and does with what comes: the files named by the
 // version list, fetched into "SelfTemp", settings files merged into "Setting", programs left for the installer.
+KAV_DOWNLOAD_BEGIN_EXPORTS
 namespace kav {
 
 struct VersionEntry {
@@ -65,3 +68,4 @@ QStringList FindUnsignedFiles(const QString& folder, const QStringList& names);
 QString FindInstallerProgram();
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

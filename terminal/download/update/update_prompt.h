@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/export.h"
+
 #include "comm/connection/comm_connection.h"
 #include "download/update/update_files.h"
 #include "platform/owner_token.h"
@@ -8,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+KAV_DOWNLOAD_BEGIN_EXPORTS
 class QComboBox;
 class QPlainTextEdit;
 class QProgressBar;
@@ -71,3 +74,4 @@ private:
 CDlgAutoUpdatePrompt* StartProgramUpdateThread(QWidget* mainWindow = nullptr);
 
 } // namespace kav
+KAV_DOWNLOAD_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "formula/calc/calc_request.h"
 
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QObject;
 class QWidget;
 
@@ -124,3 +127,4 @@ AlarmChannel* GetAlarmChannel();
 AlarmChannel* SetAlarmChannel(AlarmChannel* channel);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

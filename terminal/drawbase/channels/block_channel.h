@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "formula/records/named_value.h"
 #include "foundation/records/stock_record.h"
 
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QObject;
 class QWidget;
 
@@ -102,3 +105,4 @@ BlockChannel* GetBlockChannel();
 BlockChannel* SetBlockChannel(BlockChannel* channel);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

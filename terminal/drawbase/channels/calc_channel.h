@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "formula/calc/calc_request.h"
 #include "formula/calc/formula_calc.h"
 
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QObject;
 
 // "Compile Data", the calculations and the stock picking: what the formula library, its picking windows and the
@@ -132,3 +135,4 @@ CalcChannel* GetCalcChannel();
 CalcChannel* SetCalcChannel(CalcChannel* channel);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

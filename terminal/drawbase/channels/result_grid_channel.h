@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawbase/export.h"
+
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QWidget;
 
 // "Compile Data", the result grid: the report grid that sits over the formula manager or the picking window and shows
@@ -30,3 +33,4 @@ ResultGridChannel* GetResultGridChannel();
 ResultGridChannel* SetResultGridChannel(ResultGridChannel* channel);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

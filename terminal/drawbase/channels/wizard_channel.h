@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawbase/export.h"
+
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QKeyEvent;
 class QWidget;
 
@@ -23,3 +26,4 @@ WizardChannel* GetWizardChannel();
 WizardChannel* SetWizardChannel(WizardChannel* channel);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "platform/gui/canvas.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The small markers beside changing figures. The low half of a value is non-zero for the upward
@@ -50,3 +53,4 @@ int DrawAlignedText(Canvas& dc, const QString& text, const Rect& rect, TextForma
                     const Font* decimalFont = nullptr, bool unclipped = false);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

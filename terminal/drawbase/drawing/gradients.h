@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "platform/gui/canvas.h"
 
 // Shaded fills. `direction` is the axis along which the colour changes. None of these changes the
 // canvas's pen, brush or text colour.
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes.
@@ -39,3 +42,4 @@ enum class BarStyle {
 void DrawSolidBar(Canvas& dc, const Rect& rect, BarStyle style, Color color);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QByteArray>
 #include <QString>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QImage;
 class QMenu;
 class QWidget;
@@ -29,3 +32,4 @@ bool SaveDibToFile(const QString& path, const QByteArray& dib);
 bool SaveWindowImage(const QString& path, QWidget* window);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

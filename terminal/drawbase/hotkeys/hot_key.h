@@ -1,11 +1,14 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/input_events.h"
 
 #include <QString>
 
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// A key with its modifiers, as hot-key templates store it.
@@ -33,3 +36,4 @@ struct HotKeyKey {
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

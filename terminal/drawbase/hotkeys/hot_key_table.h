@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/hotkeys/hot_key.h"
 #include "drawbase/hotkeys/hot_key_target.h"
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -66,3 +69,4 @@ bool LoadHotKeyTemplate(const QString& name = {});
 bool SaveHotKeyTemplate(const QString& name);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

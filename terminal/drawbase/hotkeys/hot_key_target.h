@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/input_events.h"
 
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// What a hot key can do. Templates store the numbers; 9 to 15 are valid there but have no name.
@@ -33,3 +36,4 @@ protected:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "platform/gui/virtual_keys.h"
 
 #include <QPoint>
 #include <QString>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// A mouse event in the coordinates of the view.
@@ -40,3 +43,4 @@ struct KeyEvent {
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

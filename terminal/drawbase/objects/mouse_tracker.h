@@ -1,11 +1,14 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/input_events.h"
 #include "platform/gui/rect.h"
 
 #include <functional>
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class CQXDC;
@@ -62,3 +65,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

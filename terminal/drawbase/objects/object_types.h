@@ -1,11 +1,14 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QString>
 
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 struct CExpression;
@@ -116,3 +119,4 @@ struct ReqParamBlock {
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

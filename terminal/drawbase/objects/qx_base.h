@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/input_events.h"
 #include "drawbase/objects/mouse_tracker.h"
 #include "drawbase/objects/object_types.h"
@@ -18,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -271,3 +274,4 @@ constexpr int GetChartOptionFlags()
 }
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <memory>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// A pointer that turns null when its object dies; QPointer for classes that are mixed into a
@@ -38,3 +41,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <cstdint>
 #include <span>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 struct QuoteCommonBlock;
@@ -49,3 +52,4 @@ double GetQuoteFieldValue(const QuoteRecord* quote, const QuoteCommonBlock* extr
                           int priceUnit, int fieldId);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

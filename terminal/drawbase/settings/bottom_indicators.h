@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 struct CExpression;
@@ -55,3 +58,4 @@ QString GetAdjacentBottomIndexName(const QString& name, bool forward);
 QStringList ReadRecentBottomIndicators();
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

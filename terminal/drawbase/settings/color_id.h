@@ -1,7 +1,10 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The colour items. The numbers are stored in colour schemes and column definitions.
@@ -173,3 +176,4 @@ inline constexpr int kColorIdLimit = 161;
 inline constexpr int kLineColorCount = 23;
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

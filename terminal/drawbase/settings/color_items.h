@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/color.h"
 #include "platform/gui/pen.h"
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// One colour item. Drawing objects may keep a pointer to a live item: it never moves.
@@ -32,3 +35,4 @@ struct ColorProperty {
 std::vector<ColorProperty> DefaultColorItems();
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The font items. The numbers up to ReportRowCompact are stored in font schemes.
@@ -49,3 +52,4 @@ inline constexpr int kFirstFontId = static_cast<int>(FontId::MenuPageText);
 inline constexpr int kFontCount = static_cast<int>(FontId::PrintText) - kFirstFontId + 1;
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/settings/font_id.h"
 #include "platform/gui/font.h"
 
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// One font item. Drawing objects may keep a pointer to a live item: it never moves.
@@ -37,3 +40,4 @@ const Font& GetDefaultChartFont();
 StoredFont MakeLinkFont(StoredFont font);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawbase/export.h"
+
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The factor by which the sizes of a font scheme are scaled. It survives a restart.
@@ -26,3 +29,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

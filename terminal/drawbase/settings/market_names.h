@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QString>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 struct StockRecord;
@@ -17,3 +20,4 @@ QString GetMarketSubName(MarketType group, int kind);
 QString GetMarketGroupName(const StockRecord* stock);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of a page style's id that panels and grids test.
@@ -62,3 +65,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/settings/color_items.h"
 #include "drawbase/settings/font_items.h"
 #include "drawbase/settings/font_zoom.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QCursor;
 
 namespace kav {
@@ -162,3 +165,4 @@ inline Color GetChartBackgroundColor()
 }
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

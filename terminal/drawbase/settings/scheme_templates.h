@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 // Named copies of the colours, fonts and settings, called schemes. Each is one section of a small ini
 // file in the Setting folder. Column groups and the list of outside programs are kept the same way.
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 struct SettingItem;
@@ -70,3 +73,4 @@ bool SaveColumnGroup(const QString& name, const std::vector<int>& columnIds);
 std::vector<int> LoadColumnGroup(const QString& name);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

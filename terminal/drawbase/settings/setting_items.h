@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of the first option word. Those that have a setting item are stored with the colour
@@ -117,3 +120,4 @@ const std::vector<SettingItem>& DefaultSettingItems();
 bool SameFirstChar(const SettingItem& setting, const QString& text);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

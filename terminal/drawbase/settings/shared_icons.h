@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawbase/export.h"
+
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// Positions in the shared strip of 16-pixel images (CPublicData::GetImageList).
@@ -51,3 +54,4 @@ enum class CursorId {
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The stretch of a stock's history that a web page asks the charts to mark.
@@ -34,3 +37,4 @@ void AppendErrorDump(QByteArrayView bytes);
 bool LoadFormerStockNames(bool force);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// Flags of the number formatters; combine them with `|`.
@@ -48,3 +51,4 @@ QChar GetRowMarkChar(int index);
 QDateTime DateNumberToTime(std::int64_t number);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

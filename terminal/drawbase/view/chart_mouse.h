@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/qx_base.h"
 
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class CQXView;
@@ -56,3 +59,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/view/qx_view.h"
 #include "platform/gui/page_picture.h"
 
@@ -8,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class ChartMouse;
@@ -81,3 +84,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

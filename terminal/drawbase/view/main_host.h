@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/object_types.h"
 #include "drawbase/objects/watched.h"
 #include "foundation/pages/page_param.h"
@@ -12,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -83,3 +86,4 @@ void CopyCurrentStock(StockRecord& record);
 void RequestRestrictedMarket(const StockCode* code, std::int32_t value);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

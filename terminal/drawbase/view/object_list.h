@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/qx_base.h"
 
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// Objects in order, each at most once. It owns none, and one that dies drops out.
@@ -44,3 +47,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

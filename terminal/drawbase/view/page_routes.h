@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/view/panel_factory.h"
 
 #include <optional>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The windows other than charts that a page can open; the page views provide them.
@@ -34,3 +37,4 @@ bool PageNeedsStock(PageKind kind);
 void FitPageToStock(PageParam& page, const StockRecord& stock, bool keepIndexOnTrend);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "foundation/pages/page_param.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class CQXBase;
@@ -94,3 +97,4 @@ protected:
 void ApplyIndicatorSet(IndicatorPanel& panel, const IndicatorSet& set);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

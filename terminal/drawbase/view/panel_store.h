@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/view/panel_factory.h"
 #include "foundation/records/stock_record.h"
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// One panel as it was opened.
@@ -72,3 +75,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "platform/gui/canvas.h"
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The canvas of all charts, panels and grids. They are drawn light on dark, so on paper white
@@ -18,3 +21,4 @@ protected:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/hotkeys/hot_key_target.h"
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/objects/watched.h"
@@ -16,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 class QImage;
 class QWidget;
 
@@ -339,3 +342,4 @@ private:
 };
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

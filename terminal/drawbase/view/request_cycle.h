@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The requests of one cycle while they are being collected from the objects of a page.
@@ -47,3 +50,4 @@ using InfoRequestBuilder = std::function<QByteArray(const StockCode& code, const
 InfoRequestBuilder SetInfoRequestBuilder(InfoRequestBuilder builder);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

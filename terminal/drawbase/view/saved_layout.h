@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawbase/export.h"
+
 #include "drawbase/view/panel_factory.h"
 
 #include <QByteArray>
@@ -8,6 +10,7 @@
 
 // Pieces of the records that pages save about their panels.
 
+KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -49,3 +52,4 @@ QByteArray JoinTabNames(const QStringList& names);
 QStringList SplitTabNames(QByteArrayView area);
 
 } // namespace kav
+KAV_DRAWBASE_END_EXPORTS

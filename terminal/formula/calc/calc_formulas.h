@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/calc_request.h"
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// A formula of a run, compiled before the run starts.
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

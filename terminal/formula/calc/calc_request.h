@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/result_table.h"
 #include "formula/conditions/calc_items.h"
 #include "formula/records/named_value.h"
@@ -9,6 +11,7 @@
 
 // What a report or dialog asks of the calculation threads, and what comes back.
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of `CalcRequest::flags`.
@@ -163,3 +166,4 @@ struct MonitorPlan {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/formula_calc.h"
 
 #include <source_location>
 
 // What the families of the calculation threads share while they run.
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The run's view of the data: the local store or the caller's provider, with the quote values taken on the main
@@ -112,3 +115,4 @@ void RunTechSort(CalcRun& run);
 void RunConditionStats(CalcRun& run);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/calc_request.h"
 
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The state of a calculation slot. The numbers are those that callers have always seen.
@@ -100,3 +103,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

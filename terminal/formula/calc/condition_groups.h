@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/condition_state.h"
 
 // How the conditions of a request form groups, how their hits combine, and what a run leaves behind.
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 struct ConditionGroup {
@@ -48,3 +51,4 @@ void ClearStockHitMap();
 bool WriteIntelligentSelectSection(const QString& section, const QStringList& codes);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

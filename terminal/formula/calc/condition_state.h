@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/calc_formulas.h"
 #include "formula/language/evaluator.h"
 
@@ -7,6 +9,7 @@
 
 // One condition of a run: its formula prepared once, evaluated for each stock, and tested.
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// Where a condition held: the bar's date and index, or (-1, -1) for a condition without dates.
@@ -92,3 +95,4 @@ int FindRecordByDate(int date, std::span<const KLineRecord> records, int mode);
 int LowerBoundByDate(int date, std::span<const KLineRecord> records);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/calc/calc_slot.h"
 #include "formula/calc/condition_groups.h"
 
@@ -8,6 +10,7 @@
 // request and the stocks and on formulas compiled when it starts, and reports to its window by queued calls
 // (`CalcReport`).
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// What a calculation needs besides its request.
@@ -94,3 +97,4 @@ FormulaCalc& GetFormulaCalc();
 ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvider* provider = nullptr);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/language/host_tables.h"
 
 #include <map>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 struct StockRecord;
@@ -47,3 +50,4 @@ struct FormulaCalcItem {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

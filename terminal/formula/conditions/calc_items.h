@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/records/formula_kind.h"
 
 #include <optional>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -76,3 +79,4 @@ struct CalcItemGroup {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

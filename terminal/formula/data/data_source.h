@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/values/eval_series.h"
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
@@ -7,6 +9,7 @@
 
 #include <QRect>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// "Compile Data": what a data source asks beyond the bars that it is given. Called on the evaluating thread.
@@ -96,3 +99,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

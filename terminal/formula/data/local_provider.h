@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/data/data_source.h"
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// Answers a data source from the code table, the finance table and the local store. Safe on any thread,
@@ -9,3 +12,4 @@ namespace kav {
 FormulaDataProvider& GetLocalFormulaData();
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "foundation/time/periods.h"
 
 #include <QString>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 struct CompiledFormula;
@@ -123,3 +126,4 @@ struct CompiledFormula {
 using CalcLineSet = CompiledFormula;
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/data/data_source.h"
 #include "formula/language/compiled_formula.h"
 #include "formula/values/formula_line.h"
@@ -8,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// One owner's evaluation of a formula over its data source, which must outlive it. Values are kept until the source
@@ -67,3 +70,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/language/compiled_formula.h"
 #include "formula/records/formula_kind.h"
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -72,3 +75,4 @@ struct CExpression {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

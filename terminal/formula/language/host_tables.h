@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/data/data_source.h"
 #include "formula/language/expression.h"
 
 #include <functional>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// What a column function of a report may answer in `FunctionCall::resultCode`.
@@ -59,3 +62,4 @@ struct HostTables {
 HostTables& GetHostTables();
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

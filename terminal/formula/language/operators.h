@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/language/compiled_formula.h"
 #include "formula/values/eval_series.h"
 
 #include <span>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// One pass over the bars. A missing operand gives no-data, except that tests on plain numbers give 0.
@@ -38,3 +41,4 @@ struct BarwiseStep {
 EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const EvalSeries> values);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

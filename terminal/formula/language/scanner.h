@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QString>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The ASCII token that a full-width character stands for; any other character as it is.
@@ -41,3 +44,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <span>
 
 // Running averages, `weight * value + (1 - weight) * previous`, which EMA and SMA are made of.
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The values of an average that are those of averages before it in the same call of `RunSmoothings`, bar by bar:
@@ -49,3 +52,4 @@ struct SmoothingQuotient {
 void RunSmoothingQuotients(std::span<const SmoothingRun> runs, std::span<const SmoothingQuotient> quotients);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

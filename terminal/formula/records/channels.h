@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/records/formula_kind.h"
 #include "foundation/pages/drag_data.h"
 
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 class QObject;
 
 // The channels by which windows hand each other stocks, pages and formulas. A receiver is a QObject that also derives
@@ -72,3 +75,4 @@ protected:
 void SendUpdateData(QObject* target, const CompileUpdate& update);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

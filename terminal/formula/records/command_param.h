@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 struct CExpression;
@@ -50,3 +53,4 @@ struct KeyWizardRequest {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

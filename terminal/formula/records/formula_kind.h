@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QString>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// What a formula is for. The first four are single bits, which charts also test as masks.
@@ -23,3 +26,4 @@ QString FormulaKey(FormulaKind kind, const QString& name);
 QString FormulaKindName(FormulaKind kind);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/records/formula_kind.h"
 
 #include <QString>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// The colour and pen of one line.
@@ -49,3 +52,4 @@ struct LineProperty {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QString>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// A name with a number. In a stock range the number is a market type, or `kBlock` when the name is that of a block.
@@ -15,3 +18,4 @@ struct NamedValue {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

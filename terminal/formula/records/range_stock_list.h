@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/records/named_value.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 struct StockRecord;
@@ -36,3 +39,4 @@ const std::vector<const StockRecord*>& BuildRangeStockList(const std::vector<Nam
 int RangeBucketOf(QByteArrayView code);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

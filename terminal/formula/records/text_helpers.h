@@ -1,8 +1,11 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QByteArrayView>
 #include <QStringList>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// Drops the zeros that end a fraction, and a point left at the end: "1.2300" gives "1.23". Zero itself ("0.000")
@@ -31,3 +34,4 @@ QString MakeUniqueFileName(const QString& name, const QString& folder = {});
 QString EncodeBytesAsText(QByteArrayView bytes);
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

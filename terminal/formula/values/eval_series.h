@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/values/formula_series.h"
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 using SharedSeries = std::shared_ptr<const FormulaSeries>;
@@ -61,3 +64,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/records/line_style.h"
 #include "formula/values/formula_series.h"
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// One calculated line of a formula, with what its owner needs to show it.
@@ -48,3 +51,4 @@ struct FormulaLine {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include <QString>
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// A missing value of a formula. It is an ordinary number, never NaN.
@@ -78,3 +81,4 @@ struct TypedValue {
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formula/export.h"
+
 #include "formula/values/formula_number.h"
 
 #include <map>
 #include <span>
 
+KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
 /// One value for each bar, in one block, with the rare attachments beside it.
@@ -57,3 +60,4 @@ private:
 };
 
 } // namespace kav
+KAV_FORMULA_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QString>
@@ -11,6 +13,7 @@
 // A block is a named group of stocks. Two definition files list the block names by group, and one
 // ".blk" file per block lists its members: the 32-bit value 888, then one StockCode each.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 struct StockRecord;
@@ -96,3 +99,4 @@ void MergeBlockDefinitions(const QString& folder);
 bool IsBlockDefinitionMergedFrom(const QString& path, QByteArrayView received);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

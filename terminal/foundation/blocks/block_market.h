@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 // The hot-block report lists blocks as if they were stocks: market 0x1400 of the code table holds one
 // record per block, with the code "BK" and four digits and the block's name.
 
 #include "foundation/markets/stock_code.h"
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class MarketTable;
@@ -21,3 +24,4 @@ bool InitUserBlocks(bool force);
 bool RegisterUserBlocks(MarketTable& table);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,7 @@
 // second, so that a caller can merge two files or let the second override the first. A file that is
 // not named or does not exist is passed over; when neither is named, the main settings file is used.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The key names of `section`, first file first; a name that both files hold is listed twice. A section
@@ -46,3 +49,4 @@ bool ProfileKeyOp(const QString& key, const QString& section, const QString& fil
                   const QString& newKey = {});
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

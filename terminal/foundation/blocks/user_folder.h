@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The name of the logged-in user from the shared login file; empty when nobody has logged in.
@@ -15,3 +18,4 @@ QString GetUserDir();
 QString GetOwnUserDir();
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

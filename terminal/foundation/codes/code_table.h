@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_table.h"
 
 #include <functional>
@@ -10,6 +12,7 @@
 // stays valid; but an import renews records in place, so a worker takes CopyStockRecord.
 // Searches over all markets go in one fixed order, Shanghai before Shenzhen.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// What a look-up answers for an unknown stock. Never fall back when storing or matching data.
@@ -106,3 +109,4 @@ const StockRecord* GetIndexStockRecord(int kind);
 int GetStockPageKind(const StockCode& code);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Positions by a 64-bit key, kept in one block of memory (open addressing, linear probing).
@@ -115,3 +118,4 @@ private:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_table.h"
 
 #include <QByteArrayView>
@@ -8,6 +10,7 @@
 
 // Filling the code table: from the server's market blocks and from the files of the last run.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// One market's code list, apart from the code table.
@@ -48,3 +51,4 @@ bool AddCategorySubtypes();
 void InitStockManager();
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

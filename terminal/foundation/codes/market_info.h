@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_subtype.h"
 #include "foundation/records/stock_record.h"
 
@@ -10,6 +12,7 @@
 // Price scales, trading hours, lots and menu commands by market type. Safe on any thread,
 // except AssignSubtypeIds.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 // ---- Sub-types
@@ -85,3 +88,4 @@ int FindSubtypeValueByType(MarketType type);
 std::optional<MarketType> FindSubtypeTypeByIdAll(int commandId);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

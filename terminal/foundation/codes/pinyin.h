@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/records/stock_record.h"
 
 // Pinyin initials of stock names, from "pyjc.dat" in the settings folder. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Reads the table anew and returns the file's path. It is also read on first use.
@@ -16,3 +19,4 @@ QByteArray GetCharInitials(QChar character);
 PinyinField MakePinyinInitials(QStringView name);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

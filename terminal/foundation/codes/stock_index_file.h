@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QByteArray>
 
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr int kStockIndexRecordSize = 335;
@@ -16,3 +19,4 @@ QString GetStockIndexFilePath(const StockCode& code);
 std::vector<QByteArray> LoadStockIndexFile(const StockCode& code);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

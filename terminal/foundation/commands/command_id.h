@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "platform/command_id.h"
 
 /// Every command number of the program, each under one name. Menus, tool bars, keys, page files and the other
 /// programs rely on the numbers; a number stands here only, and the gate refuses one defined anywhere else.
 /// A range is named by its two ends; where one number serves several windows, its comment says so.
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav::Command {
 
 enum : CommandId {
@@ -449,3 +452,4 @@ enum : CommandId {
 };
 
 } // namespace kav::Command
+KAV_FOUNDATION_END_EXPORTS

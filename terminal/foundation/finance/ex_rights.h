@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 
@@ -12,6 +14,7 @@
 // Ex-rights (除权) events of every stock, kept by code text alone, and the adjustment of bars by
 // them. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// One event; all quantities are per share.
@@ -86,3 +89,4 @@ void ApplyExRights(KLineRecord& bar, std::span<const ExRightsRecord> events, ExR
 bool ApplyExRightsToKLine(std::span<KLineRecord> bars, const StockCode& code, ExRightsMode mode);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

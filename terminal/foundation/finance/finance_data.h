@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/no_data.h"
 
@@ -7,6 +9,7 @@
 
 // The current finance figures of every stock, kept by code text alone. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Field ids with a meaning of their own here; capital is in units of 10,000 shares.
@@ -50,3 +53,4 @@ std::optional<FinanceRecord> GetFinanceRecord(const StockCode& code);
 void SetFinanceRecord(const StockCode& code, const FinanceRecord& record);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Values by code text that live in one file of the settings folder: what finance and ex-rights data share.
@@ -77,3 +80,4 @@ private:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <stop_token>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -53,3 +56,4 @@ public:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

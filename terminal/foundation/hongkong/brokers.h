@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QHash>
 #include <QStringList>
 
 #include <deque>
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// A Hong Kong broker.
@@ -40,3 +43,4 @@ const BrokerRecord* FindBroker(const QString& key);
 void FreeBrokerTable();
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

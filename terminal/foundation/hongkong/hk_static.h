@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The static data of one Hong Kong security. Fields behind the end of a short record are zero.
@@ -56,3 +59,4 @@ int GetHKStaticAttribute(const StockCode& code);
 void AddStockAttribute(const StockCode& code, int value);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <span>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 struct InfoAttachment {
@@ -34,3 +37,4 @@ std::uint32_t GetTopGrade(std::uint32_t rights = 0);
 QString GetTopGradeName(std::uint32_t rights, const QMap<std::uint32_t, QString>& gradeNames);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

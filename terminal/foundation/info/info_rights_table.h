@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// What the logged-in user may read of the information services. The services fill it; the
@@ -38,3 +41,4 @@ private:
 InfoRightsTable& GetInfoRightsTable();
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

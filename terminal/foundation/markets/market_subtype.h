@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -70,3 +73,4 @@ std::optional<ClockMinute> MinuteIndexToClock(const MarketSubtype& subtype, int 
 std::optional<int> ClockToMinuteIndex(const MarketSubtype& subtype, int minute);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

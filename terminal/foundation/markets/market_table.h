@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/codes/flat_index.h"
 #include "foundation/markets/market_subtype.h"
 #include "foundation/records/stock_record.h"
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// What a text names a stock by.
@@ -110,3 +113,4 @@ private:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <cstdint>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Where a security trades and what it is. Bits 12-15: market group; 8-11: exchange;
@@ -177,3 +180,4 @@ constexpr bool IsSameMarket(MarketType a, MarketType b)
 }
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QHashFunctions>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <string_view>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -73,3 +76,4 @@ struct std::hash<kav::StockCode> {
 };
 
 Q_DECLARE_METATYPE(kav::StockCode)
+KAV_FOUNDATION_END_EXPORTS

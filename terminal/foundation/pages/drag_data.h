@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/pages/page_param.h"
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// What a "Compile Drag Data" request asks for. The channel itself is in formula/records/channels.h.
@@ -55,3 +58,4 @@ struct DragDataInfo {
 } // namespace kav
 
 Q_DECLARE_METATYPE(kav::DragDataInfo)
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/time/periods.h"
 
@@ -8,6 +10,7 @@
 
 #include <array>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -164,3 +167,4 @@ inline void ClearPageParam(PageParam& page)
 } // namespace kav
 
 Q_DECLARE_METATYPE(kav::PageParam)
+KAV_FOUNDATION_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <array>
 #include <cstdint>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// All that formulas can ask about a stock's current quote. Prices are in price units, volumes in shares.
@@ -37,3 +40,4 @@ struct FormulaQuote {
 double GetFormulaQuoteValue(const FormulaQuote& quote, int fieldId, int priceUnit);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QByteArrayView>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ByteReader;
@@ -65,3 +68,4 @@ struct DataBuffer {
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <cstdint>
 #include <limits>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The terminal's mark for a missing figure.
@@ -15,3 +18,4 @@ constexpr bool IsNoData(double value)
 }
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

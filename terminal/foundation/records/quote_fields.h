@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <array>
 #include <bit>
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Which 32-bit field of the real-time record a report column shows; nothing for a computed column.
@@ -37,3 +40,4 @@ std::uint16_t GetDataOptionWord();
 bool IsDataKindEnabled(int kind);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

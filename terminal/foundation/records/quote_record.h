@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <array>
@@ -10,6 +12,7 @@
 // The real-time quote of a security. Each kind of market has its own record; the structs below mirror them field for
 // field. Prices are in the security's price unit.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 struct BookLevel {
@@ -233,3 +236,4 @@ struct RealTimeEntry {
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +10,7 @@
 // Sorting and searching arrays of packed records, as files hold them, by one field.
 // For records in memory, use the standard algorithms.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// A positive value is a text of that many bytes (TextKey).
@@ -46,3 +49,4 @@ void QuickSortRecordsDesc(const SortDescriptor& records);
 std::optional<int> BinarySearchRecords(const SortDescriptor& records, const void* key, bool ascending = true);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

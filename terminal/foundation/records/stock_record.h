@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QStringList>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -51,3 +54,4 @@ using StockItem = StockRecord;
 } // namespace kav
 
 Q_DECLARE_METATYPE(kav::StockRecord)
+KAV_FOUNDATION_END_EXPORTS

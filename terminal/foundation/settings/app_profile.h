@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 // The application profile: "SollenStar.ini" in the settings folder. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 QString GetAppProfilePath();
@@ -17,3 +20,4 @@ bool DeleteProfileKey(const QString& section, const QString& key);
 bool DeleteProfileSection(const QString& section);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QString>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The folders below the program folder.
@@ -57,3 +60,4 @@ bool DeleteDirectoryTree(const QString& path);
 QString MakeValidFileName(const QString& path);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "platform/ini_document.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 // Settings that only the user sets. A server may send settings files (the configuration answer, the update
 // prompt, the information server's files), but never the ones that say where the user's data goes, what the
 // program opens or starts, or which key checks the programs it installs.
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The settings files that no server may write, whole or in part: the log-in settings "Kavfrom.ini" (which also
@@ -34,3 +37,4 @@ void KeepGuardedKeys(IniDocument& incoming, const IniDocument& local, std::span<
 bool IsNeverUpdatedFile(const QString& name);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

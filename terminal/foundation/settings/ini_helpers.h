@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 // One value of an ini file at a time. Names ignore case, a missing file reads as empty, and a write
 // keeps every other line. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// `fallback` when the value is absent or empty.
@@ -53,3 +56,4 @@ std::optional<QByteArray> ReadPathValue16(const QString& folder, const QString& 
 QString ReadHelpText(const QString& path, const QString& key);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <utility>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// Ini-shaped text from a server. Unlike in ini files, names are compared with their case, and
@@ -30,3 +33,4 @@ struct IniText {
 IniText ParseIniText(const QString& text);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

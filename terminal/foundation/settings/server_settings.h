@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QByteArrayView>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// One address of a pushed server list.
@@ -52,3 +55,4 @@ QStringList GetKeysOfSections(const QStringList& sections);
 bool HasOnlineStockInfo();
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 #include <stop_token>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The system block list in the two-file form that servers send.
@@ -18,3 +21,4 @@ struct BlockConversion {
 bool ConvertSystemBlocks(const BlockConversion& job, std::stop_token stop = {});
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "platform/result.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 // Files of the user's or of the store that cannot be read, or only in part. Such a file is left as it is, and named
 // once a run: in the run log and in one line of the status bar. A file that a save would overwrite is set aside
 // first. Files that could not be saved are named the same way. Safe on any thread.
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// `what` says what was done instead, for example that the bars that could be read are shown.
@@ -32,3 +35,4 @@ void ReportUnsavedFile(const QString& path, const QString& reason);
 std::function<void(const QString& text)> SetDamagedFileListener(std::function<void(const QString& text)> listener);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

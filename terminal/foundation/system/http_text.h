@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <stop_token>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 enum class PageEncoding { Gbk = 0, Utf8 = 2 };
@@ -17,3 +20,4 @@ void HttpGetText(const QString& url, PageEncoding encoding, QObject* receiver, s
 QByteArray Utf8ToAnsi(QByteArrayView utf8);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

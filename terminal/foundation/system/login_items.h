@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include "platform/login_listener.h"
 
 #include <QString>
@@ -8,6 +10,7 @@
 
 // What the login library "Velmir" fetches for the windows: adverts, information items and the analysts' news. The
 // library is bound by name at each use; without it, or without a login, there is nothing.
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 enum class LoginItemList { Adverts = 1, Information = 2 };
@@ -37,3 +40,4 @@ QString LoggedInUser();
 bool RequestAnalystsNews(const AnalystsNewsRequest& request);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

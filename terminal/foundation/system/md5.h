@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QByteArray>
 #include <QString>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// An MD5 digest whose stream can go on after a digest has been taken.
@@ -22,3 +25,4 @@ private:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,7 @@
 #include <map>
 #include <memory>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// A new zero-filled buffer of `size` bytes for an outside library; null for a size below 1 or a kind other than 0.
@@ -62,3 +65,4 @@ OutDllMap& ProgramOutDlls();
 int CallOutDll(const QString& path, const QStringList& parameters, const QString& kindText);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 class CProcessManager {
@@ -58,3 +61,4 @@ void ShowSystemError(int errorCode, const QString& prefix);
 std::function<void(const QString& text)> SetSystemErrorHook(std::function<void(const QString& text)> show);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 // The main icon of a program file in PE format.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 enum class IconResult : int {
@@ -28,3 +31,4 @@ bool ExportIconImage(const QString& iconPath, QByteArrayView png, int side);
 IconResult ReplaceProgramIcon(const QString& programPath, const QString& iconPath);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

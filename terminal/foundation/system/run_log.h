@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 #include <source_location>
 
 // "runlog.dat" in the settings folder: what failed without the user being told. Safe on any thread.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The module words of error entries.
@@ -31,3 +34,4 @@ void LogError(const char* module, const char* source, const QString& description
               std::source_location where = std::source_location::current());
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 #include <optional>
 
 // What the terminal reads from the desktop it runs on.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 enum class ProxyKind : int {
@@ -30,3 +33,4 @@ bool UseSystemProxySettings();
 bool HasRegisteredOpenCommand(const QString& name);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

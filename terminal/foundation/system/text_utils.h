@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 #include <QStringList>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The non-empty pieces between any of the delimiter characters.
@@ -13,3 +16,4 @@ QStringList SplitString(const QString& text, const QString& delimiters);
 QString ExtractBetweenMarkers(const QString& text, const QString& startMarker, const QString& endMarker);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

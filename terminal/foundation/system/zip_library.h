@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The zip module "Maskra", loaded by name on first use. Each call is false (or empty) when the module or its export
@@ -42,3 +45,4 @@ private:
 };
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -10,6 +12,7 @@
 // key ((year - 1990) * 10^8 + MMDDhhmm). A time value counts seconds since 1970; 0 is "no time".
 // All conversions use local time.
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 using TimeValue = std::int64_t;
@@ -69,3 +72,4 @@ constexpr int HhmmOfBarKey(std::uint32_t key)
 }
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/export.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
+KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
 /// The bar period of a chart, grid or formula.
@@ -50,3 +53,4 @@ int GetMultiPeriodCount(MultiPeriodUnit unit);
 bool SetMultiPeriod(MultiPeriodUnit unit, int count);
 
 } // namespace kav
+KAV_FOUNDATION_END_EXPORTS

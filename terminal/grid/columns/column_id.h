@@ -1,5 +1,8 @@
 #pragma once
 
+#include "grid/export.h"
+
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// A report column, as packets, files and menus name it.
@@ -178,3 +181,4 @@ enum : int {
 inline constexpr int kDefaultItemMask = 0x75;
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

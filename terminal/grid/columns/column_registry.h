@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/columns/column_id.h"
 
 #include <QString>
@@ -11,6 +13,7 @@
 // Every column that a grid can show, with the user's changes from "ColProperty.cfg". The registry
 // builds itself on first use. Main thread only.
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 struct GridColumnDef {
@@ -73,3 +76,4 @@ int GetColumnValueKind(ColumnId id);
 QString GetFinanceFieldName(int index);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

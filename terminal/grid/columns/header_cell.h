@@ -1,11 +1,14 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/columns/column_registry.h"
 
 #include <QColor>
 
 #include <optional>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// The header of one grid column. Flags, formats and width are those of the column's definition, which
@@ -45,3 +48,4 @@ private:
 int GetTextChars(QStringView text);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

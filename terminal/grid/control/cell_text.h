@@ -1,8 +1,11 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/control/grid_types.h"
 #include "platform/gui/font.h"
 
+KAV_GRID_BEGIN_EXPORTS
 class QPainter;
 
 namespace kav {
@@ -22,3 +25,4 @@ int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QR
                    const Font& font);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/control/grid_types.h"
 #include "grid/control/page_table.h"
 #include "grid/grid_host.h"
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+KAV_GRID_BEGIN_EXPORTS
 class QPagedPaintDevice;
 
 namespace kav {
@@ -281,3 +284,4 @@ void RefreshSelfBlockNameSet();
 bool IsSelfBlockStockCode(const QString& text);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

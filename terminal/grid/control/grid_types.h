@@ -1,9 +1,12 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/columns/header_cell.h"
 
 #include <QRect>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 struct StockRecord;
@@ -95,3 +98,4 @@ struct GridSortState {
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include <optional>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// Rows of the whole list, header rows counted, both ends included.
@@ -45,3 +48,4 @@ private:
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

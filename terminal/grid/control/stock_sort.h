@@ -1,9 +1,12 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/control/grid_types.h"
 
 #include <span>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// A field of the stock's finance record; 0 when it is missing.
@@ -13,3 +16,4 @@ double GetFinanceValue(const StockRecord& stock, ColumnId id);
 void SortStockRows(GridSortState& state, std::span<const StockRecord*> stocks, ColumnId id, bool ascending);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

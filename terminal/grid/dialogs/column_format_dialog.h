@@ -1,8 +1,11 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/columns/column_registry.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_GRID_BEGIN_EXPORTS
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -80,3 +83,4 @@ private:
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/columns/column_id.h"
 #include "uikit/dialogs/base_dialog.h"
 
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_GRID_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -107,3 +110,4 @@ private:
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

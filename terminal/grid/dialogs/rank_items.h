@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// One item of the user's ranking menu, as "排名菜单项目" keeps it under its column id.
@@ -44,3 +47,4 @@ bool IsUnrankableColumn(int columnId);
 inline constexpr int kMaxRankItems = 59;
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
 #include "grid/table/quote_cells.h"
 
 // The indices of stock blocks have requests, answers and values of their own.
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 constexpr bool IsBlockIndex(MarketType type)
@@ -48,3 +51,4 @@ std::optional<BlockIndexAnswer> ParseBlockIndexAnswer(const Answer& answer);
 std::optional<CellValue> FormatBlockIndexCell(const StockRecord& stock, const BlockIndexEntry& entry, ColumnId id);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "formula/data/data_source.h"
 #include "formula/language/expression.h"
 #include "formula/values/formula_line.h"
@@ -14,6 +16,7 @@
 // The formula calculator of a report: it runs the output lines of one indicator for a list of stocks, and hands
 // every line to the grid, which shows it as a column.
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// The stock of one calculation, and a name that a run over names gives it.
@@ -121,3 +124,4 @@ private:
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "grid/table/quote_cells.h"
 
 #include <QHash>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 constexpr bool IsOpenFund(MarketType type)
@@ -18,3 +21,4 @@ bool IsNegativeIndex(const QString& section, MarketType market);
 QHash<ColumnId, QString> FormatFundCells(const StockRecord& stock, const OpenFundQuoteRecord& quote);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

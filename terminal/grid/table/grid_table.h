@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
@@ -12,6 +14,7 @@
 
 #include <unordered_map>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 struct BlockIndexAnswer;
@@ -203,3 +206,4 @@ private:
 };
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

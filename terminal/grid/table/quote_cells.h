@@ -1,11 +1,14 @@
 #pragma once
 
+#include "grid/export.h"
+
 #include "foundation/records/quote_record.h"
 #include "foundation/records/stock_record.h"
 #include "grid/columns/column_id.h"
 
 #include <optional>
 
+KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 /// A cell's text, whose first character is its rise or fall mark, and the `CellWrite` bits that it needs.
@@ -49,3 +52,4 @@ private:
 std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id);
 
 } // namespace kav
+KAV_GRID_END_EXPORTS

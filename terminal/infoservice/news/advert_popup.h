@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 
 namespace kav {
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

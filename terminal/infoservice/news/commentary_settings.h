@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "uikit/dialogs/property_sheet.h"
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QCheckBox;
 
 namespace kav {
@@ -31,3 +34,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

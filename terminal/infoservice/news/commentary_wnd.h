@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "datastore/info/info_records.h"
 
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QListWidget;
 class QListWidgetItem;
 
@@ -93,3 +96,4 @@ private:
 QString CommentaryHeading(qint32 date, qint32 time);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/answer.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/channels/alarm_channel.h"
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QMenu;
 class QPainter;
 class QToolButton;
@@ -251,3 +254,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

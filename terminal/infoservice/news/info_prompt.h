@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 // The pushed information prompts ("信息速递", answer 0x0906): the pop-up that shows one, and the ring of the last
 // prompts in "PrompList.dat".
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 namespace kav {
 
 /// A pushed prompt, 340 bytes, kept whole; the fields that the terminal reads are taken out of it.
@@ -116,3 +119,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

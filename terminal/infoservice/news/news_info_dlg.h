@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "foundation/system/login_items.h"
 
 #include <QTimer>
@@ -7,6 +9,7 @@
 
 #include <deque>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 
 namespace kav {
@@ -47,3 +50,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

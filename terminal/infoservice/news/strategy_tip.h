@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "infoview/html/html_dialogs.h"
 
 #include <QTimer>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 namespace kav {
 
 /// The tip "策略速报提示" at the bottom right of the screen. It asks the strategy service's status page at an interval
@@ -70,3 +73,4 @@ private:
 std::optional<QString> StatusField(const QString& page, const QString& name);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/answer.h"
 #include "datastore/info/info_files.h"
 #include "platform/owner_token.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -84,3 +87,4 @@ CDlgInfoAttachment* OpenInfoAttachment(const QString& fileName, const InfoTitleR
                                        const InfoProviderEntry& provider, QWidget* parent = nullptr);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

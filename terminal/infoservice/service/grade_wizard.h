@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/answer.h"
 #include "infoservice/service/info_functions.h"
 #include "platform/owner_token.h"
@@ -7,6 +9,7 @@
 
 #include <map>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -148,3 +151,4 @@ private:
 void ShowInfoGradePrompt(QWidget* parent, bool checkSetting);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/info/info_service_table.h"
 
 // The functions of the information service: the request text of each and the table its answer fills.
+KAV_INFOSERVICE_BEGIN_EXPORTS
 namespace kav {
 
 namespace info_function {
@@ -102,3 +105,4 @@ using InfoAssetGradeTable = InfoFunctionTable<info_function::AssetGrade>;
 QStringList InfoDeclaredColumns(int function);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include <QString>
 
 // The account that the information service reports for the user.
+KAV_INFOSERVICE_BEGIN_EXPORTS
 namespace kav {
 
 struct InfoUserState {
@@ -26,3 +29,4 @@ InfoUserState& GetInfoUserState();
 QString GetConnectionUserName();
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

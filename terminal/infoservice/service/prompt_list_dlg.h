@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <functional>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QTreeWidgetItem;
 
 // "信息列表": the stored pushed prompts, newest first, each opened by a double click.
@@ -47,3 +50,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 class QPushButton;
 
@@ -107,3 +110,4 @@ CZubStockYjbg* OpenResearchWindow(QWidget* parent, bool create);
 void LoadResearchServerSettings();
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

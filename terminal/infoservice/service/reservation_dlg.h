@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/answer.h"
 #include "infoservice/service/info_functions.h"
 #include "platform/owner_token.h"
@@ -7,6 +9,7 @@
 
 #include <QHash>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 class QGroupBox;
 class QLineEdit;
@@ -106,3 +109,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

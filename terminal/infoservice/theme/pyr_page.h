@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "comm/answer.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/owner_token.h"
@@ -11,6 +13,7 @@
 
 #include <functional>
 
+KAV_INFOSERVICE_BEGIN_EXPORTS
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
@@ -133,3 +136,4 @@ void RegisterThemeViews();
 std::function<bool()> SetCodeTableQuery(std::function<bool()> ready);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoservice/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 
 // The theme and viewpoint service that the quote server relays: its 36-byte requests (0x0F02) and the records of its
 // answers.
+KAV_INFOSERVICE_BEGIN_EXPORTS
 namespace kav {
 
 /// The sub-functions of the service.
@@ -96,3 +99,4 @@ struct ViewpointCells {
 ViewpointCells FormatViewpointCells(const ViewpointRecord& record);
 
 } // namespace kav
+KAV_INFOSERVICE_END_EXPORTS

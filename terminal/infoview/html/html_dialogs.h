@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QDialog>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CInfoTextCtrl;
@@ -47,3 +50,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

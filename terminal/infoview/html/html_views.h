@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "platform/gui/web_face.h"
 
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -126,3 +129,4 @@ void HideInAddressBar(const QString& value);
 QString DisplayAddress(const QUrl& url);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "foundation/pages/page_param.h"
 
 #include <QUrl>
 
 #include <optional>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
@@ -22,3 +25,4 @@ bool RunPageCommand(CViewCutPage& from, const QString& text);
 bool IsWebAddress(const QUrl& url);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

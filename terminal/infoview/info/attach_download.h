@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "comm/answer.h"
 #include "datastore/info/info_records.h"
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -118,3 +121,4 @@ public:
 CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent = nullptr);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "datastore/info/info_files.h"
 #include "infoview/info/info_requester.h"
 
@@ -7,6 +9,7 @@
 
 #include <memory>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QListWidget;
 
 namespace kav {
@@ -51,3 +54,4 @@ CDlgQXInfoDataBrowse* ShowInfoDataBrowse(QWidget* parent, const QString& pathKey
 CDlgQXInfoDataBrowse* GetInfoDataBrowse();
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

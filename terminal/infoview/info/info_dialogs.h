@@ -1,11 +1,14 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "datastore/info/info_records.h"
 
 #include <QDialog>
 
 #include <thread>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -77,3 +80,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

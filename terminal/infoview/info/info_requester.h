@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "comm/answer.h"
 #include "datastore/info/info_files.h"
 #include "platform/owner_token.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 /// Asks for one information list or text at a time, and hands on the answer of the latest question alone: a late
@@ -50,3 +53,4 @@ quint8 NextInfoBrowserRequestId();
 QString DecodeInfoText(const QByteArray& data);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QPlainTextEdit>
 
 #include <vector>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 /// An information text: read-only, in the page's colours and the information font. The only links in it are those
@@ -49,3 +52,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

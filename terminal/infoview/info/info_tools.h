@@ -1,11 +1,14 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "platform/result.h"
 
 #include <QString>
 
 #include <functional>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QObject;
 
 namespace kav {
@@ -26,3 +29,4 @@ void DownloadUrlText(const QString& address, const QString& targetPath, QObject*
                      std::function<void(const QString& text)> done);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

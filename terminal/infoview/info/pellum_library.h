@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 // The business-container library: a library of the broker's that keeps a window of its own, which the information
 // services ask it for. It is bound once per process.
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kPellumLibraryName[] = "Pellum.dll";
@@ -27,3 +30,4 @@ public:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

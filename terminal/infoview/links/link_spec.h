@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "foundation/system/process_manager.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 
 // The link texts of the information menus and the information tree: "target;kind;...".
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class PageFrame;
@@ -62,3 +65,4 @@ QString LoadWebLinks(const QString& fileName, int index, const QString& keyName 
 bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <QDialog>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -48,3 +51,4 @@ private:
 CDlgMemo* ShowMemoDlg(QWidget* frame, const StockRecord* stock);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

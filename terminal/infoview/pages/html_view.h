@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "views/page/cut_page.h"
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CQXIEView;
@@ -33,3 +36,4 @@ private:
 QString BuildMainMenuHtml();
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

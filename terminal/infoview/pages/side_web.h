@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <QWidget>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QLabel;
 
 namespace kav {
@@ -42,3 +45,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "datastore/info/info_files.h"
 #include "views/page/cut_page.h"
 
 #include <memory>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CInfoTextCtrl;
@@ -82,3 +85,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

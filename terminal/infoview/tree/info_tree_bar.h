@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QWidget>
 
 #include <functional>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -47,3 +50,4 @@ void ToggleInfoTreeBar(QWidget* mainWindow);
 void RebuildInfoTreeBar();
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,6 +10,7 @@
 
 // The web pages of the menus: the maker's sites and the outside services, each host a setting.
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 class CommandMap;
@@ -77,3 +80,4 @@ bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const Q
 void AddWebLinkCommands(CommandMap& commands, PageFrame& frame);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

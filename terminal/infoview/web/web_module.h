@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "platform/gui/web_face.h"
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 /// A page of the web module, child of `parent`; null when no page can be made, which is said once in the run log and,
@@ -28,3 +31,4 @@ RunningAsRootQuery SetRunningAsRootQuery(RunningAsRootQuery query);
 void SetWebPageMaker(std::function<WebPageFace*(QWidget*)> maker);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

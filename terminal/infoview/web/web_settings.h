@@ -1,10 +1,13 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include <QString>
 
 // The web addresses that the information views open. Every one is a setting of the profile; with a setting left
 // empty, nothing touches the network and the view says so.
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
 
 enum class WebAddress {
@@ -28,3 +31,4 @@ WebAddressKey GetWebAddressKey(WebAddress which);
 QString FillAddressTemplate(QString pattern, const QString& value);
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

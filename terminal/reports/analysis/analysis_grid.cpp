@@ -47,7 +47,7 @@ constexpr UnitStep kUnits[] = {{1e8, "亿", 1e9}, {1e4, "万", 1e5}, {1e3, "千"
 
 } // namespace
 
-QString GetMarketSubName(MarketType type)
+QString MarketSubtypeName(MarketType type)
 {
     const MarketTable* table = FindMarketTable(type & 0xFFF0);
     const MarketSubtype* subtype = table ? table->GetSubtype(type) : nullptr;
@@ -131,7 +131,7 @@ CGridReportAnalysisBase::CGridReportAnalysisBase(QWidget* parent) : CQXGridTable
     m_endDate = DefaultEndDate();
     if (m_endDate > 0) {
         for (const MarketType market : kDefaultRange)
-            m_range.push_back({GetMarketSubName(market), std::int32_t(market)});
+            m_range.push_back({MarketSubtypeName(market), std::int32_t(market)});
     }
     BuildDataItems();
 }
@@ -275,9 +275,9 @@ bool CGridReportAnalysisBase::SetRangeFromPage(const PageParam& page)
         std::vector<NamedValue> range;
         if (market & 0x40) {
             for (const MarketType exchange : {kMarketShanghai, kMarketShenzhen})
-                range.push_back({GetMarketSubName(exchange | nibble), std::int32_t(exchange | nibble)});
+                range.push_back({MarketSubtypeName(exchange | nibble), std::int32_t(exchange | nibble)});
         } else {
-            range.push_back({GetMarketSubName(market), std::int32_t(market)});
+            range.push_back({MarketSubtypeName(market), std::int32_t(market)});
         }
         SetRange(std::move(range));
         return true;

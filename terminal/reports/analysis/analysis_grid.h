@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/calc_channel.h"
 #include "grid/table/grid_table.h"
@@ -9,6 +11,7 @@
 
 // The analysis reports: grids whose rows come from a calculation over a range of stocks rather than from quotes.
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The commands of an analysis page's title strip.
@@ -47,7 +50,7 @@ enum class ValueKind { None = 0, Price = 1, Percentage = 2, Plain = 3 };
 AnalysisCell FormatAnalysisNumber(double value, ValueKind kind, double prevClose);
 
 /// The name of a market's sub-type in the code table, such as "上海A股"; empty for a market it lacks.
-QString GetMarketSubName(MarketType type);
+QString MarketSubtypeName(MarketType type);
 /// The working day before the date: Sunday and Monday give the Friday before. 0 for an invalid date.
 int WorkingDayBefore(int yyyymmdd);
 /// "时间：2012年12月27日", or "时间：从2012年11月7日 到 2012年12月07日" with a start date.
@@ -228,3 +231,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -52,3 +55,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -149,7 +149,7 @@ void CPhaseSortDlg::OnInitDialog()
     }
     for (NamedValue& entry : range) {
         if (entry.value != NamedValue::kBlock)
-            entry.name = GetMarketSubName(MarketType(entry.value));
+            entry.name = MarketSubtypeName(MarketType(entry.value));
     }
     CheckKind(Rise);
     m_previousKind = Rise;

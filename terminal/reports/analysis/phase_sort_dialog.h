@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "reports/analysis/reports.h"
 
 #include <functional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
@@ -64,3 +67,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

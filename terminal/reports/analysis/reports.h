@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/commands/command_id.h"
+#include "reports/export.h"
+
 #include "reports/analysis/analysis_grid.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <array>
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QLineEdit;
 
 // The reports of the analysis page: strength, intervals, indicator ranking and the stock-picking results.
@@ -181,3 +184,4 @@ private:
 CQXGridTable* CreateAnalysisGrid(const PageParam& page);
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

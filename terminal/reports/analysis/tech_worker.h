@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "foundation/records/stock_record.h"
 
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 struct CompiledFormula;
@@ -62,3 +65,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "formula/calc/calc_request.h"
 
 #include <QStringList>
@@ -11,6 +13,7 @@
 // the latest quotes of the members. The update reads the blocks on a worker and hands them over on the main thread;
 // the calculation gets copies.
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kAllSystemBlocks[] = "全部系统板块";
@@ -49,3 +52,4 @@ std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView an
 QString FormatNowDataLog(const std::map<StockCode, BlockNowRecord>& quotes);
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

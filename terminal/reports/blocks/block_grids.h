@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/dde/split_report.h"
 
 // The two grids of the block page: the block indices, and the stocks of the chosen block. The page follows each: the
 // stock of the focused row is handed to it a moment after the focus moved by a key, a click or scrolling.
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The stocks of a block with their quotes and DDE figures (page kind 277).
@@ -46,3 +49,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

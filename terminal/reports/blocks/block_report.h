@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/analysis/analysis_grid.h"
 #include "reports/blocks/block_data.h"
 #include "reports/blocks/block_store.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The hot-block report ("热门板块分析"): the blocks of a category ranked by ten figures of their members' quotes.
@@ -107,3 +110,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "platform/files.h"
 #include "reports/analysis/analysis_grid.h"
 
@@ -8,6 +10,7 @@
 // The result of the hot-block report's last run, kept in "BlockReport.dat" so that the report shows it again within
 // the hour instead of asking for every block's quotes anew.
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// One block's result: its record in the block market and its cells.
@@ -65,3 +68,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/quote_report.h"
 
 #include <functional>
 #include <memory>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// A company listed as an A share and as an H share, with the prices that the report last received.
@@ -73,3 +76,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/table_window.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QToolButton;
 
 namespace kav {
@@ -68,3 +71,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/dde.h"
 #include "reports/quote_report.h"
 
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// Passes the focused row's stock on 80 ms after the last move, with whether the grid turned its page.
@@ -83,3 +86,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/kline.h"
 #include "reports/detail/detail_grid.h"
 
 #include <map>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The bars of a K-line page as a table (F1). Paging to the start fetches older bars.
@@ -41,3 +44,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "grid/table/grid_table.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The base of the tables that show the inside of one stock's day, in pages of blocks side by side. A table keeps its
@@ -79,3 +82,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "reports/table_window.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 bool IsDetailPage(const PageParam& page);
@@ -24,3 +27,4 @@ public:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/ticks.h"
 #include "reports/detail/detail_grid.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// An index minute by minute (F1), or every fifth minute (F2).
@@ -35,3 +38,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

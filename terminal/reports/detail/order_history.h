@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/ticks.h"
 #include "reports/detail/detail_grid.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The order book at each trade of a chosen day. Every cell has four lines.
@@ -45,3 +48,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/ticks.h"
 #include "reports/detail/detail_grid.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The day's volume at each price (F2), with bars for what was bought and what was sold.
@@ -50,3 +53,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/records/ticks.h"
 #include "reports/detail/detail_grid.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The stock's trades in a push.
@@ -41,3 +44,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

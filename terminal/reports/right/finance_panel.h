@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/answer.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/owner_token.h"
@@ -7,6 +9,7 @@
 
 #include <array>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The text of a finance figure in its unit, and the unit that goes with the field.
@@ -121,3 +124,4 @@ protected:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/answer.h"
 #include "platform/owner_token.h"
 #include "reports/right/right_panel.h"
@@ -9,6 +11,7 @@
 #include <array>
 #include <optional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 class QSpinBox;
 class QToolButton;
 
@@ -132,3 +135,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

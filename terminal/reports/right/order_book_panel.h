@@ -1,9 +1,12 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "comm/answer.h"
 #include "platform/owner_token.h"
 #include "reports/right/right_panel.h"
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The trades of the page's stock today, one row a trade with the order book after it: time, price, volume and
@@ -69,3 +72,4 @@ protected:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/export.h"
+
 #include "foundation/records/stock_record.h"
 #include "grid/control/grid_ctrl.h"
 
@@ -8,6 +10,7 @@
 
 #include <optional>
 
+KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
 /// The small grid of a panel beside a chart: the side-table font, no grid lines, columns stretched to the width,
@@ -69,3 +72,4 @@ private:
 };
 
 } // namespace kav
+KAV_REPORTS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "comm/records/big_orders.h"
 #include "trend/data/trend_data.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The intraday data of one index, and the rules by which answers and pushes are merged into it.
@@ -31,3 +34,4 @@ private:
 StockCode MapLeadIndexCode(const StockCode& code);
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "comm/request_head.h"
 #include "drawbase/settings/color_items.h"
 #include "trend/data/trend_slots.h"
 
 #include <map>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The extra minute lines of a fund, such as its order-book prices and its IOPV, by item id.
@@ -60,3 +63,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "comm/records/big_orders.h"
 #include "comm/records/ticks.h"
 #include "trend/data/trend_data.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The intraday data of one stock, and the rules by which answers and pushes are merged into it.
@@ -68,3 +71,4 @@ constexpr bool IsFundLikeFutures(MarketType type)
 }
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

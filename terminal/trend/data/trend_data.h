@@ -1,11 +1,14 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "comm/records/trend.h"
 #include "foundation/records/stock_record.h"
 #include "trend/data/trend_slots.h"
 
 #include <QDateTime>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// A news item that belongs to a minute of the chart.
@@ -94,3 +97,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

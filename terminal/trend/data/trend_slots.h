@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 using TrendValues = std::vector<std::int32_t>;
@@ -61,3 +64,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "trend/data/stock_trend_data.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// What the interval-statistics dialog shows of a range of slots. Prices are in the stock's price unit.
@@ -30,3 +33,4 @@ std::optional<TrendIntervalStats> FillIntervalStats(const TrendData& data, int f
 QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet);
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

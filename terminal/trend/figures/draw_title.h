@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/objects/qx_draw_obj.h"
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/text_format.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// One line of text, as the caption of a panel.
@@ -27,3 +30,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

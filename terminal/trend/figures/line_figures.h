@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "trend/figures/trend_figure.h"
 
 // The sub-charts that show an indicator of the day as a line.
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// One series as a line, on a scale that spans its values and 0.
@@ -126,3 +129,4 @@ protected:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "trend/data/stock_trend_data.h"
 #include "trend/figures/trend_figure.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class TrendDataItemMap;
@@ -77,3 +80,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

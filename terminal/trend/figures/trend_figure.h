@@ -1,9 +1,12 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/objects/minute_figure.h"
 #include "trend/data/trend_data.h"
 #include "trend/figures/trend_plot.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// One entry of an intraday figure's legend row.
@@ -113,3 +116,4 @@ private:
 int GetDefaultTimeStep(MarketType type);
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/painter/axis_layout.h"
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/canvas.h"
@@ -9,6 +11,7 @@
 #include <optional>
 #include <span>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// Which of the bands around an intraday plot are there, and what they show.
@@ -87,3 +90,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "trend/export.h"
+
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// How the price figures of one panel share their scale.
@@ -32,3 +35,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

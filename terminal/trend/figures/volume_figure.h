@@ -1,7 +1,10 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "trend/figures/trend_figure.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// The volume of each slot as a stick, which has the down colour where the price fell.
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

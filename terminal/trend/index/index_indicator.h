@@ -1,8 +1,11 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "trend/index/index_trend.h"
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 /// An index over its volume and one indicator of the market's breadth: the advance-decline line,
@@ -33,3 +36,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "trend/data/index_trend_data.h"
 #include "trend/trend_panel.h"
 
 #include <map>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTMajorIndexTrend;
@@ -66,3 +69,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

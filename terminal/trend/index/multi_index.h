@@ -1,11 +1,14 @@
 #pragma once
 
+#include "trend/export.h"
+
 #include "chart/objects/cut_base.h"
 #include "comm/answer.h"
 #include "trend/data/index_trend_data.h"
 
 #include <deque>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTMajorIndexTrend;
@@ -74,3 +77,4 @@ public:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

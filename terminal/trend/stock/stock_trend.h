@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/commands/command_id.h"
+#include "trend/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
@@ -11,6 +13,7 @@
 
 #include <map>
 
+KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTOverlayTrend;
@@ -143,3 +146,4 @@ private:
 };
 
 } // namespace kav
+KAV_TREND_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QToolBar>
 
 #include <map>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A tool bar made from a list of commands and one strip of pictures; a click on a button sends its command once.
@@ -45,3 +48,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

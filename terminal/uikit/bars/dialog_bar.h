@@ -1,8 +1,11 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QPointer>
 #include <QToolBar>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The base of the dockable bars that hold a dialog's controls: the tool-bar base, the colour bar and the address
@@ -28,3 +31,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QPointer>
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A stack of folder headers; the space under the selected one shows that folder's window. A box on each
@@ -90,3 +93,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 #include "platform/gui/rect.h"
 #include "uikit/buttons/glyph_strip.h"
@@ -9,6 +11,7 @@
 
 #include <optional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// Pictures of the kit for CWekButton::SetBitmaps.
@@ -68,3 +71,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QAbstractButton>
 
 #include <functional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 class CWekMenu;
@@ -38,3 +41,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QPoint>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -15,3 +18,4 @@ inline constexpr int kGlyphSize = 9;
 void DrawGlyph(Canvas& dc, Glyph glyph, QPoint topLeft);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QPushButton>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The flat, black-framed push button that lightens under the mouse and turns pale yellow with the
@@ -24,3 +27,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

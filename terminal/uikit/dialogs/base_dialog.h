@@ -1,8 +1,11 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QDialog>
 #include <QPointer>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QBoxLayout;
 class QPushButton;
 
@@ -108,3 +111,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

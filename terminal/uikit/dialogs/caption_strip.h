@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QPainter;
 
 #include <functional>
@@ -67,3 +70,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

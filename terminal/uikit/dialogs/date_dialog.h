@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QDate>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QDateEdit;
 
 namespace kav {
@@ -23,3 +26,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

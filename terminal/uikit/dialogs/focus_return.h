@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uikit/export.h"
+
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// Once a dialog or message box has gone, the window that it was shown over takes the keys again, with the widget
@@ -8,3 +11,4 @@ namespace kav {
 void ReturnFocusAfterDialogs();
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <functional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QCheckBox;
 
 class QInputDialog;
@@ -87,3 +90,4 @@ ErrorPromptSink SetErrorPromptSink(ErrorPromptSink sink);
 QInputDialog* CreateTextPrompt(QWidget* owner, const QString& caption, const QString& label, const QString& value = {});
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The name and version that a program file declares in its version block.
@@ -40,3 +43,4 @@ bool CollectModuleVersionTexts(const QString& wildcardPath, QStringList& texts, 
 bool CollectModuleVersions(const QString& wildcardPath, std::vector<ModuleVersionEntry>& entries);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <cstdint>
 #include <functional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -74,3 +77,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

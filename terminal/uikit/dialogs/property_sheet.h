@@ -1,11 +1,14 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QWidget>
 
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QTabWidget;
 
 namespace kav {
@@ -71,3 +74,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

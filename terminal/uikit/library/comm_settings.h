@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uikit/export.h"
+
+KAV_UIKIT_BEGIN_EXPORTS
 class QWidget;
 
 // The window of the module "Communicate" for servers, account and proxy. The connections themselves are in
@@ -16,3 +19,4 @@ using WekSetCommOptionsFunction = bool(int code, const CommOptions*, QWidget* ow
 bool EditCommSettings(QWidget* owner);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "formula/language/expression.h"
 #include "foundation/markets/market_type.h"
 
 #include <QRect>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QWidget;
 
 // The formula library is the module "Compile": functions, stock formulas, the user's formulas with their windows, and
@@ -132,3 +135,4 @@ bool LoadFormulaLibrary();
 QWidget* OpenKeyboardWizard(QWidget* owner, const QString& typed, const QRect& screenArea);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

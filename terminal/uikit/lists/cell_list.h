@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A flat header in the desktop's button colours whose column widths can be locked.
@@ -70,3 +73,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

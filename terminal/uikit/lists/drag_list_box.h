@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QListWidget>
 
 #include <cstdint>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// What a click or a double click of a drag list asks of the dialog that holds it.
@@ -53,3 +56,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

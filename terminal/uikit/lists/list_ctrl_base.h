@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "formula/records/named_value.h"
 
 #include <QTreeWidget>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// What a row list does with clicks, keys and its check marks. The numbers are stored by the dialogs that set them.
@@ -97,3 +100,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

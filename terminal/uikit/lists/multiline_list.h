@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QFont>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// One line of a multi-line cell.
@@ -66,3 +69,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

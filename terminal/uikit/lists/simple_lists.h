@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/lists/list_ctrl_base.h"
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A row list in two fixed colours: black on white, and the first selected row white on blue.
@@ -29,3 +32,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

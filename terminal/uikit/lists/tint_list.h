@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A header painted as a vertical colour gradient, with its own font, text colour and frame.
@@ -95,3 +98,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QWidget>
 
 #include <array>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The 48 standard colours, 8 hues of 6 shades, in grid order (row by row, lightest row first).
@@ -67,3 +70,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

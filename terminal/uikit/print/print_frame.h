@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QWidget>
 
 #include <functional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QLineEdit;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -50,3 +53,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

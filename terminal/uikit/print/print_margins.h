@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QString>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// What the user typed into the print preview; pages and grids read it while they print.
@@ -16,3 +19,4 @@ struct PrintMargins {
 PrintMargins& GetPrintMargins();
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

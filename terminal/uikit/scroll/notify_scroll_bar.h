@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QScrollBar>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// What the user did with a scroll bar.
@@ -53,3 +56,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

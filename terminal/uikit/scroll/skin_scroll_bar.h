@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/scroll/notify_scroll_bar.h"
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QAbstractScrollArea;
 
 namespace kav {
@@ -32,3 +35,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QWidget>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QSplitter;
 
 namespace kav {
@@ -134,3 +137,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

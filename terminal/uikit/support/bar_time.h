@@ -1,8 +1,11 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <cstdint>
 #include <initializer_list>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QDateTime;
 
 namespace kav {
@@ -30,3 +33,4 @@ constexpr bool IsBarRecordInvalid(std::uint32_t time, int open, int high, int lo
 }
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

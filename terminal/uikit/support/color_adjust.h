@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <cstdint>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// Hue (0 to 255 for the full circle), luminance and saturation.
@@ -22,3 +25,4 @@ Color HLSToRGB(Hls hls);
 Color AdjustColor(Color color, int luminancePercent, int saturationPercent);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

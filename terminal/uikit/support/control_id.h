@@ -1,8 +1,11 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QVariant>
 #include <QWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kControlIdProperty[] = "kavControlId";
@@ -33,3 +36,4 @@ Control* FindControl(const QWidget* parent, int id)
 }
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QBrush>
@@ -7,6 +9,7 @@
 
 #include <array>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The desktop's colours and fonts that the kit's buttons, tabs and lists draw with. Main thread only.
@@ -42,3 +45,4 @@ public:
 GlobalGdiSet& GetGdiSet();
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/canvas.h"
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The canvas of a paint event: `CMemDC dc(this);`. Qt keeps the off-screen picture and shows it in
@@ -9,3 +12,4 @@ namespace kav {
 using CMemDC = Canvas;
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QMenu>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A menu whose items are known by their command id. Items without a command have the id 0.
@@ -30,3 +33,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QScrollArea>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// Holds a window's contents. It asks for their whole size, so a window that fits the screen looks as if they stood
@@ -18,3 +21,4 @@ public:
 void FitWindowToScreen(QWidget* window);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

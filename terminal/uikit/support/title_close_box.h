@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uikit/export.h"
+
+KAV_UIKIT_BEGIN_EXPORTS
 class QPainter;
 class QRect;
 
@@ -9,3 +12,4 @@ namespace kav {
 void DrawCloseBox(QPainter& painter, const QRect& box, bool raised);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 #include "platform/gui/rect.h"
 
 #include <QPalette>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -42,3 +45,4 @@ bool DrawImageListItem(const ImageStrip& images, Canvas& dc, int index, QPoint a
                        Rect focus = {});
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

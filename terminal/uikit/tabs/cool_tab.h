@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "drawbase/settings/font_id.h"
 #include "foundation/markets/stock_code.h"
 #include "uikit/tabs/tab_item.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QListWidget;
 
 namespace kav {
@@ -183,3 +186,4 @@ private:
 CWekCoolTab* CreateCoolTab(QWidget* parent, std::uint32_t style);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "foundation/markets/market_type.h"
 #include "uikit/tabs/tab_item.h"
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The menu that a click on a tab of the left group asks for.
@@ -39,3 +42,4 @@ void ShowMarketTabMenu(const CoolTabItem& tab, QPoint screenPoint);
 QString GetTabSetName(const QString& reportTitle);
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

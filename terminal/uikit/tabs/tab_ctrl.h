@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QTabBar>
@@ -7,6 +9,7 @@
 
 #include <optional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The tab control of the settings and download dialogs, on the kit's face colour.
@@ -41,3 +44,4 @@ protected:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

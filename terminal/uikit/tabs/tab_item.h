@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of a tab strip's style word.
@@ -81,3 +84,4 @@ inline QVariant TabData(const void* pointer)
 }
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/tabs/tab_item.h"
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -32,3 +35,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "drawbase/view/panel_factory.h"
 #include "uikit/tabs/cool_tab.h"
 
 #include <optional>
 #include <span>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The panels of the right-hand column. Page files store these numbers.
@@ -96,3 +99,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

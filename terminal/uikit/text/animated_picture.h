@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QLabel>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QMovie;
 
 namespace kav {
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

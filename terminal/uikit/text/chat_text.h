@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QStringList>
 #include <QTextBrowser>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A read-only box of coloured lines, each stamped with the time, that drops its oldest text as it grows.
@@ -38,3 +41,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

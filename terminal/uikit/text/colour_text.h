@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 #include "uikit/text/edit.h"
 
 #include <QLabel>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// An edit field in colours of its own.
@@ -71,3 +74,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

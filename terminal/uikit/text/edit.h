@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QLineEdit>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The kit's one-line edit field and the base of in-place editors. It takes its parent's colours.
@@ -13,3 +16,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QLabel>
 
 #include <functional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A label that is a web link: drawn in link colours, a hand over it, its target as tip, and a click opens
@@ -55,3 +58,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A bar that uncovers a red-to-blue gradient and shows the percentage.
@@ -60,3 +63,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

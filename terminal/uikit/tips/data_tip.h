@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "platform/gui/color.h"
 
 #include <QFlags>
@@ -8,6 +10,7 @@
 
 #include <optional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QPlainTextEdit;
 
 namespace kav {
@@ -110,3 +113,4 @@ void CloseDataTip();
 void ShowHelpTip(const QString& key, const QString& title = {});
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 class Canvas;
@@ -56,3 +59,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

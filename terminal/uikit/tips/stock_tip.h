@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QPainterPath>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// The dark balloon of the pages: a bold title, an engraved line and a wrapped text in a rounded frame
@@ -51,3 +54,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QTreeWidget>
 
+KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
 /// A tree with check boxes in which a mark set or cleared on a row goes to its whole subtree. A mark that
@@ -34,3 +37,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

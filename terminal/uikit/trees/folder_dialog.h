@@ -1,9 +1,12 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QFileDialog>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QLineEdit;
 
 namespace kav {
@@ -51,3 +54,4 @@ public:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

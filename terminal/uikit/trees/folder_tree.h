@@ -1,7 +1,10 @@
 #pragma once
 
+#include "uikit/export.h"
+
 #include <QTreeView>
 
+KAV_UIKIT_BEGIN_EXPORTS
 class QFileSystemModel;
 
 namespace kav {
@@ -37,3 +40,4 @@ private:
 };
 
 } // namespace kav
+KAV_UIKIT_END_EXPORTS

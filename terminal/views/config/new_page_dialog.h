@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 #include "views/config/page_config.h"
 
 #include <functional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -83,3 +86,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "platform/ini.h"
 #include "views/view_id.h"
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr char kPageFileExtension[] = ".qte";
@@ -94,3 +97,4 @@ bool IsSystemPageName(const QString& name);
 QString GetSystemPageNameList();
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

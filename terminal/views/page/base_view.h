@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/view/chart_widget.h"
 #include "platform/gui/commands.h"
 #include "uikit/print/print_frame.h"
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -73,3 +76,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

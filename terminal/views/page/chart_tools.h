@@ -1,11 +1,14 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/objects/object_types.h"
 #include "platform/gui/menu_model.h"
 
 #include <functional>
 #include <optional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CommandMap;
@@ -35,3 +38,4 @@ ExportChooser SetExportChooser(ExportChooser chooser);
 void ExportToChosenFile(CViewCutPage& page, bool pictureOnly = false);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

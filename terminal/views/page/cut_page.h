@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "formula/records/channels.h"
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CCutStockTrend;
@@ -244,3 +247,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

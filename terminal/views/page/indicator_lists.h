@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/view/panel_factory.h"
 #include "formula/records/channels.h"
 
 // The lists of indicators that the profile keeps.
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// The names of the indicator layouts; the default one is stored first if it is missing.
@@ -19,3 +22,4 @@ QStringList GetBottomIndicatorNames();
 const CExpression* FindMaGroup(int index);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "views/export.h"
+
 #include <QString>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
@@ -14,3 +17,4 @@ QString BuildF10Address(const StockRecord& stock);
 bool ShowF10Page(CViewCutPage& page);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

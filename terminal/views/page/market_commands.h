@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "platform/gui/menu_model.h"
 
 #include <optional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// The report that a market, block or ranking command opens from the page `current`; nothing for a
@@ -17,3 +20,4 @@ MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
 MenuItems BuildSystemBlockMenu(const QString& checkedBlock = {});
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "platform/gui/menu_model.h"
 #include "uikit/tabs/market_tabs.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 struct PageParam;
@@ -14,3 +17,4 @@ MenuItems BuildMarketTabMenu(const MarketTabMenu& tab, const PageParam& shown);
 void PopupMarketMenu(const MarketTabMenu& tab, QPoint screenPoint);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/view/qx_view.h"
 
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <array>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class ArchiveReader;
@@ -70,3 +73,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

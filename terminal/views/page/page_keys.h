@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "drawbase/hotkeys/hot_key_target.h"
 #include "foundation/pages/drag_data.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -43,3 +46,4 @@ QWidget* GetFloatingStockWindow();
 const StockRecord* FindTypedStock(const DragDataInfo& record);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

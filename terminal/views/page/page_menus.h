@@ -1,7 +1,10 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "platform/gui/menu_model.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
@@ -33,3 +36,4 @@ MenuItems BuildMultiDayTrendMenu();
 inline constexpr int kMostTrendDays = 10;
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "foundation/time/periods.h"
 #include "platform/gui/menu_model.h"
@@ -8,6 +10,7 @@
 
 // Which page a command, key or typed number names. None of this needs a window.
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// In the low byte of an intraday page's flags: the volume below the price.
@@ -46,3 +49,4 @@ HongKongTrendHook SetHongKongTrendHook(HongKongTrendHook hook);
 int GetViewIdOfPage(const PageParam& page);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

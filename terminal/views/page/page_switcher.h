@@ -1,11 +1,14 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/pages/page_param.h"
 #include "foundation/time/periods.h"
 #include "platform/gui/menu_model.h"
 
 #include <optional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CCutTechAnalysis;
@@ -65,3 +68,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

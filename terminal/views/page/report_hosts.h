@@ -1,9 +1,12 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/pages/page_param.h"
 
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CTableBaseWnd;
@@ -33,3 +36,4 @@ std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host);
 bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

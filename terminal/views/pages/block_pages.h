@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
 
@@ -9,6 +11,7 @@
 // The pages made of several page views side by side: the block page (热点板块), the sector hot-spot page
 // (板块热点追踪) and the DDE page (DDE框架).
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CGridTableSplitReport;
@@ -226,3 +229,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

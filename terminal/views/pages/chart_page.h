@@ -1,7 +1,10 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/page/cut_page.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewStockNews;
@@ -62,3 +65,4 @@ public:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/finance/finance_data.h"
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
@@ -10,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QScrollBar;
 
 namespace kav {
@@ -104,3 +107,4 @@ private:
 void RegisterFinanceView();
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "comm/answer.h"
 #include "foundation/records/stock_record.h"
 #include "views/config/page_config.h"
@@ -10,6 +12,7 @@
 
 #include <optional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 class QMenuBar;
 
 namespace kav {
@@ -122,3 +125,4 @@ void HideHisMainWnd();
 bool OpenHistoryDay(CViewCutPage& chart, const StockRecord& stock, int date);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/page/cut_page.h"
 
 #include <functional>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawList;
@@ -80,3 +83,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

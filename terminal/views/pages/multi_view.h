@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "foundation/time/periods.h"
 #include "views/page/cut_page.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// What the panes of a multi-chart page show. Page files store the number.
@@ -87,3 +90,4 @@ bool OpenMultiChartGrid(CViewCutPage& from, int side, std::optional<Period> peri
 bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vector<StockCode> second);
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

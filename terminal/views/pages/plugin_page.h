@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/page/cut_page.h"
 
 #include <QLibrary>
@@ -7,6 +9,7 @@
 
 #include <memory>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// What a page plug-in exports, by these names, with C linkage.
@@ -82,3 +85,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/page/cut_page.h"
 
 #include <QPointer>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CSuperTitle;
@@ -97,3 +100,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

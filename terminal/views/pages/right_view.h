@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "uikit/tabs/tab_right.h"
 #include "views/page/cut_page.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CCutRMainManager;
@@ -58,3 +61,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

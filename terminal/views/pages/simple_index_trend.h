@@ -1,7 +1,10 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "views/page/cut_page.h"
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// A compact intraday trend of one index, for a small window of its own. It takes no keys.
@@ -27,3 +30,4 @@ protected:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "platform/gui/color.h"
 #include "views/page/cut_page.h"
 
@@ -8,6 +10,7 @@
 #include <map>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CChildFrameSplit;
@@ -160,3 +163,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/commands/command_id.h"
+#include "views/export.h"
+
 #include "views/pages/tab_manager.h"
 
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CNestedSplitterWnd;
@@ -173,3 +176,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

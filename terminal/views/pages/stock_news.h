@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "datastore/info/info_records.h"
 #include "foundation/markets/stock_code.h"
 
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// An A or B share of Shanghai or Shenzhen, on any of their boards.
@@ -40,3 +43,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/export.h"
+
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
 
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 /// A page that holds several page views as tabs and shows one of them, with its tab strip above or below them.
@@ -105,3 +108,4 @@ private:
 };
 
 } // namespace kav
+KAV_VIEWS_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "comm/answer.h"
 #include "drawbase/channels/alarm_channel.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "watch/alarms/con_hq_alarm_sys.h"
 #include "watch/alarms/hq_alarm_data.h"
 
+KAV_WATCH_BEGIN_EXPORTS
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -93,3 +96,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

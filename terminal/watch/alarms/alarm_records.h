@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <vector>
 
 // The records that both alarm engines share: one hit, one watched stock, and the price and time helpers.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 /// One alarm hit.
@@ -88,3 +91,4 @@ double PriceScale(const StockCode& code);
 int ClockTimeHHMM(const StockCode& code, int minutesSinceOpen);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

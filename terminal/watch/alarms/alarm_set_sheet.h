@@ -1,11 +1,14 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "formula/records/channels.h"
 #include "uikit/dialogs/property_sheet.h"
 #include "watch/alarms/hq_alarm_data.h"
 
 #include <array>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -111,3 +114,4 @@ private:
 std::optional<double> ParseAlarmNumber(QString text);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

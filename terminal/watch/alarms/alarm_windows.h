@@ -1,8 +1,11 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "drawbase/channels/alarm_channel.h"
 
 // The alarm windows as the program's "Compile Data" channel opens them.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 class CDlgHQAlarmList;
@@ -35,3 +38,4 @@ private:
 AlarmWindowSet& GetAlarmWindows();
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

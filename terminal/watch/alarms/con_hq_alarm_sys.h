@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/result.h"
+#include "watch/export.h"
+
 #include "watch/alarms/alarm_records.h"
 
 #include <QByteArrayView>
@@ -11,6 +13,7 @@
 
 // The condition alarm: each watched stock's up-break and down-break prices, tested on the main thread for every
 // real-time record, and the formula "XQ-信号参照", which the condition worker evaluates over the stock's stored bars.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 /// The bits of the condition engine's flag word.
@@ -102,3 +105,4 @@ struct ConditionFile {
 std::optional<ConditionFile> LoadConditionFile(const QString& path);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/records/kline_record.h"
 #include "platform/worker.h"
 #include "watch/alarms/alarm_records.h"
@@ -17,6 +19,7 @@
 // The condition alarm's worker: it keeps the stored bars of the listed stocks, appends a bar made from each queued
 // real-time record and evaluates the formula "XQ-信号参照" over them. A buy or sell point becomes a hit, which goes to
 // the list window on the main thread.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 struct CompiledFormula;
@@ -114,3 +117,4 @@ private:
 ConditionAlarmThread& GetConditionAlarmThread();
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

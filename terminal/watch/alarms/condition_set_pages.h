@@ -1,9 +1,12 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "formula/records/channels.h"
 #include "uikit/dialogs/property_sheet.h"
 #include "watch/alarms/con_hq_alarm_sys.h"
 
+KAV_WATCH_BEGIN_EXPORTS
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -95,3 +98,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

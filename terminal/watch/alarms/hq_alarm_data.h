@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/records/stock_record.h"
 #include "platform/result.h"
 #include "watch/alarms/alarm_records.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 // The market radar: eleven tests over the real-time quotes of the watched stocks, with the hits they raise.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 /// Bits of the radar's test switch word.
@@ -110,3 +113,4 @@ private:
 QString ReadAlarmString(class ArchiveReader& in);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "comm/answer.h"
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -90,3 +93,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "column/alerts/alert_text.h"
 #include "comm/answer.h"
 #include "platform/owner_token.h"
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QLabel;
 class QTreeWidget;
 
@@ -106,3 +109,4 @@ void ShowShortWizard(QWidget* frame);
 void AddShortWizardRegistration(RequestCycle& cycle);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

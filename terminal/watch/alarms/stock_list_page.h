@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/pages/drag_data.h"
 
 #include <QString>
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QKeyEvent;
 class QTreeWidget;
 class QWidget;
@@ -37,3 +40,4 @@ bool AskClearAllStocks(QWidget* owner);
 bool OpenWizardWithKey(QWidget* owner, const QKeyEvent& event);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "drawbase/channels/block_channel.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -100,3 +103,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 
 #include <functional>
 #include <optional>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QTreeWidget;
 
 namespace kav {
@@ -69,3 +72,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

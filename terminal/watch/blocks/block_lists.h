@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/markets/market_type.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QWidget;
 
 // What the block windows share: the stocks of a block or market as the active page's frame gives them, the check of a
@@ -47,3 +50,4 @@ bool OpenBlockInFrame(const QString& block);
 QWidget* ActiveFrameWindow();
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "formula/records/channels.h"
 #include "uikit/dialogs/base_dialog.h"
 
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -115,3 +118,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

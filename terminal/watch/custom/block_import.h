@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/markets/stock_code.h"
 
 #include <QByteArrayView>
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QWidget;
 
 namespace kav {
@@ -20,3 +23,4 @@ std::vector<StockCode> ParseBlockImport(QByteArrayView text);
 bool ImportBlockFromText(QWidget* owner, const QString& block, const QString& fileName);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

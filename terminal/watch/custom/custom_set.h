@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 /// Where the custom-stock service is: the profile's [CustomStockSync] "Host" ("host" or "host:port") and "Access", the
@@ -80,3 +83,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

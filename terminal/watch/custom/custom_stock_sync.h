@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "platform/worker.h"
 
@@ -13,6 +15,7 @@
 // The user's custom stocks are kept twice: in the block "自选板块" of the user's folder and, for a user who has logged
 // in, on the broker's web service, so that the same list follows the user to other computers. The list, the block
 // file and the message boxes belong to the main thread; only the calls to the service run on a worker.
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 inline constexpr int kMaxCustomStocks = 280;
@@ -117,3 +120,4 @@ CustomStockSync* GetCustomStocks();
 void SetCustomStocks(CustomStockSync* stocks);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

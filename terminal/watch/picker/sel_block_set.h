@@ -1,7 +1,10 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 class ZUBBlockPPageT;
@@ -26,3 +29,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "formula/records/channels.h"
 #include "foundation/markets/market_type.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -7,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -100,3 +103,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

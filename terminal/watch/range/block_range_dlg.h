@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "formula/records/named_value.h"
 #include "formula/records/range_stock_list.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -8,6 +10,7 @@
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 namespace kav {
 
 class CWekListCtrlBase;
@@ -54,3 +57,4 @@ private:
 };
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "watch/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <vector>
 
+KAV_WATCH_BEGIN_EXPORTS
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -163,3 +166,4 @@ bool StoreBlockStocks(QWidget* owner, const QString& block, const QString& secti
                       const std::vector<const StockRecord*>& stocks);
 
 } // namespace kav
+KAV_WATCH_END_EXPORTS

@@ -36,7 +36,7 @@ protected:
 
     QString Http(const QString& path) const { return "http://127.0.0.1:" + m_ports[0] + '/' + path; }
     QString Ftp(const QString& path) const { return "ftp://127.0.0.1:" + m_ports[1] + '/' + path; }
-    ProxyServer Proxy(ProxyKind kind, const char* password) const
+    ProxyServer Proxy(ProxyProtocol kind, const char* password) const
     {
         return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "foundation/markets/stock_code.h"
 #include "foundation/time/periods.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <map>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class BarMarkStore;
@@ -38,3 +41,4 @@ struct BarInfoItems {
 QString GetMemoTitle(QByteArrayView record);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "comm/records/kline.h"
 #include "formula/data/data_source.h"
 
 #include <map>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -36,3 +39,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "comm/records/big_orders.h"
 
 #include <optional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -30,3 +33,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

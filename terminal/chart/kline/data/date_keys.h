@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/kline/kline_host.h"
 #include "foundation/records/kline_record.h"
 
@@ -9,6 +11,7 @@
 
 // A bar is identified by an unsigned key: yyyymmdd, a minute key (foundation/dates.h), or MMDDhhmmss for bars of
 // seconds. Minute keys overflow in 2033; servers and files rely on their form.
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 enum class KeyForm { Day, Minute, Second };
@@ -35,3 +38,4 @@ QDate AddTradingDays(QDate date, int days);
 QDateTime NextMinuteSlot(const QDateTime& time, Period period);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

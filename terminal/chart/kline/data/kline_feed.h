@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/data/date_keys.h"
 #include "chart/kline/kline_data_set.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
@@ -113,3 +116,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

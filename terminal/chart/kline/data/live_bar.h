@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "chart/kline/kline_data_set.h"
 #include "foundation/records/quote_record.h"
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The length of the raw bars that quotes are merged into.
@@ -19,3 +22,4 @@ std::optional<KLineRecord> BuildLiveBar(const KLineRecord& last, const RealTimeE
                                         BarLength length, int priceUnit);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

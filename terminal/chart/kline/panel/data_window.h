@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include <QStringList>
 
 #include <cstdint>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct KLineDataSet;
@@ -34,3 +37,4 @@ inline constexpr char kNetValueIndicator[] = "净值";
 bool IsNetValueStock(std::uint16_t marketType);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

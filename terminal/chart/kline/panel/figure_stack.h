@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "drawbase/view/panel_factory.h"
 #include "formula/records/formula_kind.h"
 #include "platform/gui/rect.h"
@@ -7,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CCutBase;
@@ -83,3 +86,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

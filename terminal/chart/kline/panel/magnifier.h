@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CDrawTechKLine;
@@ -21,3 +24,4 @@ void DrawMagnifier(CQXDC& dc, const Rect& page, std::span<CDrawTechKLine* const>
                    int centre);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

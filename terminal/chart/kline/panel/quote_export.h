@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include <QString>
 
 #include <span>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CTechAnalysisObj;
@@ -16,3 +19,4 @@ QString FormatQuoteExport(const QString& mainName, std::span<KLineDataSet* const
                           const QString& separator);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

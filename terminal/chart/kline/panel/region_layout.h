@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "platform/gui/rect.h"
 
 #include <span>
 #include <vector>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// Shares the area among the regions, top to bottom. Regions that all have a height keep their proportions;
@@ -12,3 +15,4 @@ namespace kav {
 std::vector<Rect> LayOutRegions(const Rect& area, std::span<const double> shares);
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

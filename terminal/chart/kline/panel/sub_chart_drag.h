@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "drawbase/objects/mouse_tracker.h"
 
 #include <cstdint>
 #include <functional>
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 class CQXView;
@@ -42,3 +45,4 @@ private:
 };
 
 } // namespace kav
+KAV_CHART_END_EXPORTS

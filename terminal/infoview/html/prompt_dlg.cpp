@@ -1,4 +1,4 @@
-#include "infoservice/news/prompt_dlg.h"
+#include "infoview/html/prompt_dlg.h"
 
 #include "foundation/settings/data_paths.h"
 #include "infoview/html/html_views.h"

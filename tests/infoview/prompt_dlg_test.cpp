@@ -1,4 +1,4 @@
-#include "infoservice/news/prompt_dlg.h"
+#include "infoview/html/prompt_dlg.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "uikit/text/chat_text.h"

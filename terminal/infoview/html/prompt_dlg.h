@@ -1,9 +1,12 @@
 #pragma once
 
+#include "infoview/export.h"
+
 #include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
 
+KAV_INFOVIEW_BEGIN_EXPORTS
 class QPushButton;
 class QTextBrowser;
 
@@ -65,3 +68,4 @@ private:
 };
 
 } // namespace kav
+KAV_INFOVIEW_END_EXPORTS

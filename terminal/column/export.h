@@ -1,0 +1,7 @@
+#pragma once
+
+// What kav_column shows to the libraries and programs that link it: everything that its headers declare
+// between these two macros. The rest, and everything that only its .cpp files declare, stays inside it.
+// .ci/check_exports.py sees that each header of kav_column has them.
+#define KAV_COLUMN_BEGIN_EXPORTS _Pragma("GCC visibility push(default)")
+#define KAV_COLUMN_END_EXPORTS _Pragma("GCC visibility pop")

@@ -1,0 +1,7 @@
+#pragma once
+
+// What kav_market shows to the libraries and programs that link it: everything that its headers declare
+// between these two macros. The rest, and everything that only its .cpp files declare, stays inside it.
+// .ci/check_exports.py sees that each header of kav_market has them.
+#define KAV_MARKET_BEGIN_EXPORTS _Pragma("GCC visibility push(default)")
+#define KAV_MARKET_END_EXPORTS _Pragma("GCC visibility pop")
