@@ -93,11 +93,11 @@ enum : CommandId {
     ToolBarLink = 28707,
     FirstFigureCommand = 28713,
     ZoomToRange = 28714,
-    PhaseStatistics = 28716,
+    PhaseStatistics = 28716, ///< "阶段统计"
     CopyData = 28719,
     ShowUsage = 28720,
     EditParameters = 28721,
-    DeleteFigure = 28722,
+    DeleteFigure = 28722, ///< also the trend chart's removal of the chosen overlay
     EditFormula = 28723,
     CandleChart = 28724,
     CloseLineChart = 28725,
@@ -193,11 +193,11 @@ enum : CommandId {
     FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow
     MultiPeriod = 29852,
     LastPeriod = 29853,
-    MultiStockChart = 29856,
+    MultiStockChart = 29856, ///< also what an index panel sends its page host when its title is clicked
     MultiPeriodChart = 29857,
-    SingleDayTrend = 29858,
+    SingleDayTrend = 29858, ///< "当日分时"; also a title table's stock-marks box to its page host, with a code
     ChooseIndicator = 29862,
-    DeleteIndications = 29863,
+    DeleteIndications = 29863, ///< "删除系统指示及股票叠加"
     ConditionPicking = 29864,
     CustomPicking = 29865,
     IndicatorPicking = 29866,
@@ -212,7 +212,7 @@ enum : CommandId {
     ChooseStock = 29878,
     OverlayStock = 29879,
     FixedPercentScale = 29881,
-    DeleteOverlays = 29882,
+    DeleteOverlays = 29882, ///< "删除叠加"
     DefineScreens = 29883,
     FindFormula = 29886,
     CommonBlocks = 29890,
@@ -295,8 +295,8 @@ enum : CommandId {
     ProfitCalculator = 30059,
     OptionBoard = 30060,
     RestoreDefaults = 30063,
-    ExportBlockList = 30064, ///< the stocks of the block shown, into a text file
-    IntervalStatistics = 30065,
+    ExportBlockList = 30064,    ///< the stocks of the block shown, into a text file
+    IntervalStatistics = 30065, ///< "区间统计"
     ImportBlock = 30066,
     Reservation = 30067,
     WriteVersionList = 30068, ///< Ctrl+Shift+Alt+F11
@@ -406,7 +406,7 @@ enum : CommandId {
     ConditionAlarmSettings = 42435,
     ConditionAlarmList = 42436,
     StrategyScreening = 42440,
-    ServiceConditionPicking = 42441,
+    ServiceConditionPicking = 42441, ///< also what the download dialog of a server screening sends when it closes
     SpecialInfo = 42442,
     PublishTradingPlan = 42443,
     HotBlockPage = 42463,
