@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <latch>
@@ -94,17 +95,24 @@ TEST(Processes, TheListHoldsThisOne)
     ASSERT_NE(self, processes.end());
     EXPECT_EQ(self->executablePath, QCoreApplication::applicationFilePath());
 
-    // Those of one program file are those of the whole list that run it.
+    // Those of one program file are those of the whole list that run it. Other copies of this test program may
+    // start or end between the two lists, so each found one runs the program, and this one is found.
     const QString program = QCoreApplication::applicationFilePath();
-    std::vector<qint64> running;
-    for (const ProcessInfo& process : ListProcesses()) {
-        if (process.executablePath == program)
-            running.push_back(process.id);
+    const std::vector<ProcessInfo> found = ListProcessesOf(program);
+    EXPECT_NE(std::ranges::find(found, QCoreApplication::applicationPid(), &ProcessInfo::id), found.end());
+    for (const ProcessInfo& process : found) {
+        const auto listed = std::ranges::find(processes, process.id, &ProcessInfo::id);
+        if (listed != processes.end())
+            EXPECT_EQ(listed->executablePath, program) << process.id;
     }
-    std::vector<qint64> found;
-    for (const ProcessInfo& process : ListProcessesOf(program))
-        found.push_back(process.id);
-    EXPECT_EQ(found, running);
+    for (const ProcessInfo& process : processes) {
+        if (process.executablePath != program || process.id == QCoreApplication::applicationPid())
+            continue;
+        // Listed first: found too, unless it has ended since.
+        const bool stillThere = QFileInfo::exists(QString("/proc/%1").arg(process.id));
+        if (stillThere && std::ranges::find(found, process.id, &ProcessInfo::id) == found.end())
+            ADD_FAILURE() << "not found: " << process.id;
+    }
     EXPECT_TRUE(ListProcessesOf("/nowhere/kav").empty());
     EXPECT_TRUE(ListProcessesOf({}).empty());
 }
