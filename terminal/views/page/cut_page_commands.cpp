@@ -3,8 +3,10 @@
 #include "views/page/cut_page.h"
 #include "views/pages/history_window.h"
 
+#include "chart/figure/commands.h"
 #include "chart/kline/commands.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "chart/tools/line_properties.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
@@ -42,6 +44,12 @@ CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
 CViewCutPage::IntervalStatsOpener& IntervalStatsOpenerHook()
 {
     static CViewCutPage::IntervalStatsOpener opener;
+    return opener;
+}
+
+CViewCutPage::FloatingListOpener& FloatingListOpenerHook()
+{
+    static CViewCutPage::FloatingListOpener opener;
     return opener;
 }
 
@@ -90,6 +98,11 @@ CViewCutPage::IntervalStatsOpener CViewCutPage::SetIntervalStatsOpener(IntervalS
     return std::exchange(IntervalStatsOpenerHook(), std::move(opener));
 }
 
+CViewCutPage::FloatingListOpener CViewCutPage::SetFloatingListOpener(FloatingListOpener opener)
+{
+    return std::exchange(FloatingListOpenerHook(), std::move(opener));
+}
+
 CViewCutPage::CustomStockRemover CViewCutPage::SetCustomStockRemover(CustomStockRemover remover)
 {
     return std::exchange(CustomStockRemoverHook(), std::move(remover));
@@ -118,6 +131,11 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     if (command == KLineCommand::IntervalStatistics) {
         if (IntervalStatsOpenerHook())
             IntervalStatsOpenerHook()(*this);
+        return true;
+    }
+    if (command == FigureMenuCommand::BandButton && data.value == BandButton::Block) {
+        if (FloatingListOpenerHook())
+            FloatingListOpenerHook()(*this);
         return true;
     }
     // What a panel asks of its page must not come back to the panel as a command.
