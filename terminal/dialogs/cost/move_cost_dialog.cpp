@@ -10,7 +10,9 @@
 #include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -29,6 +31,12 @@ enum : int {
     kListId = 1005,
     kAddId = 1306,
     kDeleteId = 1016,
+    kDecayId = 1241,
+    kConcentrationId = 1932,
+    kBoldId = 1934,
+    kFineId = 1935,
+    kApplyId = 1936,
+    kOkId = 1,
 };
 
 /// The used periods first, ascending; the rest empty.
@@ -81,6 +89,19 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 32, m_list->fontMetrics().height() * 10);
+    // The controls of the chart's other settings, which this dialog keeps out of sight; "应用" does nothing.
+    for (const auto& [id, text] : {std::pair(kDecayId, "历史换手衰减系数"),
+                                   {kConcentrationId, "90%成本集中度小于"},
+                                   {kBoldId, "则线条加粗显示"},
+                                   {kFineId, "精细计算成本分布(计算速度较慢)"},
+                                   {kApplyId, "应用"},
+                                   {kOkId, "确定"}}) {
+        QWidget* control = id == kFineId                   ? static_cast<QWidget*>(new QCheckBox(text))
+                           : id == kApplyId || id == kOkId ? static_cast<QWidget*>(new QPushButton(text))
+                                                           : static_cast<QWidget*>(new QLabel(text));
+        SetControlId(control, id)->setParent(this);
+        control->hide();
+    }
 
     RefreshCostDistribution();
     m_pages->setCurrentIndex(HasOption(Option::CostFlame) || HasOption(Option::CostPlain) ? 0 : 1);
