@@ -187,6 +187,10 @@ private:
             painter.drawPixmap(box.topLeft(), SettingSwitchImage(SwitchIsOn(row)));
         } else if (row.type == SettingRowType::Font || row.type == SettingRowType::Option) {
             painter.fillRect(box, brush);
+            // A push-button face under the label, so that it reads on a dark background as well.
+            const QRect face = box.adjusted(1, 1, -1, -1);
+            painter.fillRect(face, m_list.palette().color(QPalette::Button));
+            DrawRaisedEdge(painter, face, m_list.palette());
             painter.setPen(m_list.palette().color(QPalette::ButtonText));
             painter.setFont(m_list.font());
             painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
