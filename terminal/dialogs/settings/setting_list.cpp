@@ -124,9 +124,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QFontMetrics metrics(m_list.RowFont());
         const int width = QStyledItemDelegate::sizeHint(option, index).width() + kColorBoxWidth;
-        return {width, metrics.height() + metrics.leading()};
+        return {width, m_list.MeasureItem()};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -140,7 +139,7 @@ public:
         if (!row)
             return; // a row without a record is not drawn
         painter->save();
-        PaintRow(*painter, option.rect, *row, option.state & QStyle::State_Selected);
+        DrawItem(*painter, option.rect, *row, option.state & QStyle::State_Selected);
         painter->restore();
     }
 
@@ -159,7 +158,7 @@ private:
         painter.drawText(QRectF(option.rect.adjusted(2, 0, 0, 0)), text, layout);
     }
 
-    void PaintRow(QPainter& painter, const QRect& rect, const SettingListItem& row, bool selected) const
+    void DrawItem(QPainter& painter, const QRect& rect, const SettingListItem& row, bool selected) const
     {
         const QFont font = m_list.RowFont();
         const QFontMetrics metrics(font);
@@ -258,7 +257,7 @@ void CSettingListBox::AddItem(int index, const SettingListItem& row)
     item->setText(row.text);
     if (m_style & SettingListStyle::Sort) {
         index = 0;
-        while (index < count() && RowOf(QListWidget::item(index)).value <= row.value)
+        while (index < count() && CompareItem(RowOf(QListWidget::item(index)), row) <= 0)
             ++index;
     }
     insertItem(index < 0 ? count() : index, item);
@@ -317,6 +316,17 @@ QRect CSettingListBox::BoxRect(int row) const
     const QRect rect = visualItemRect(found);
     const int width = BoxWidth(*record, QFontMetrics(RowFont()).horizontalAdvance('A'), true);
     return QRect(rect.left(), rect.top(), width, rect.height()).adjusted(1, 1, -1, -1);
+}
+
+int CSettingListBox::CompareItem(const SettingListItem& a, const SettingListItem& b)
+{
+    return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+}
+
+int CSettingListBox::MeasureItem() const
+{
+    const QFontMetrics metrics(RowFont());
+    return metrics.height() + metrics.leading();
 }
 
 QFont CSettingListBox::RowFont() const
@@ -614,7 +624,7 @@ void CSettingListBox::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-void CSettingListBox::ClosePopup()
+void CSettingListBox::PostNcDestroy()
 {
     if (!m_slot)
         return;
@@ -628,14 +638,14 @@ void CSettingListBox::focusOutEvent(QFocusEvent* event)
 {
     QListWidget::focusOutEvent(event);
     if (m_slot && event->reason() != Qt::PopupFocusReason)
-        ClosePopup();
+        PostNcDestroy();
 }
 
 void CSettingListBox::hideEvent(QHideEvent* event)
 {
     QListWidget::hideEvent(event);
     // A pick list that the click of another window has closed has lost the focus as well.
-    ClosePopup();
+    PostNcDestroy();
 }
 
 void ShowFloatingList(QWidget* owner, QPoint at, const QStringList& texts)

@@ -108,6 +108,11 @@ public:
     /// The drop-down palette of the colour row being edited; null when none is open.
     CWekDropColorPalettePopup* OpenPalette() const { return m_palette; }
 
+    /// The order of the rows of a sorted list: by their values.
+    static int CompareItem(const SettingListItem& a, const SettingListItem& b);
+    /// The height of a row: that of a line of the row font.
+    int MeasureItem() const;
+
     /// The box at the left of a row that a press edits, in viewport coordinates.
     QRect BoxRect(int row) const;
 
@@ -138,7 +143,8 @@ private:
     void ToggleSwitch(int row);
     void OpenColorPalette(int row);
     void ClosePalette();
-    void ClosePopup();
+    /// A pick list's end: clears the owner's variable and deletes the list.
+    void PostNcDestroy();
     /// The list's own font, or for the information list that of the information browser.
     QFont RowFont() const;
     /// Whether the information lists' background colour fills this list.
