@@ -1,13 +1,14 @@
 #include "dialogs/cost/move_cost_dialog.h"
 
 #include "chart/cost/cost_distribution.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/small/public_input.h"
-#include "drawbase/objects/qx_base.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "views/page/cut_page.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -57,10 +58,11 @@ void Compact(CostAgeList& list)
 
 void RefreshCostDistribution()
 {
-    if (CWekMainHost* host = GetMainHost(nullptr)) {
-        if (CQXBase* cost = host->GetCostFigure())
-            cost->Invalidate();
-    }
+    // The active page's technical-analysis chart; without one there is nothing to work out.
+    CWekMainHost* host = GetMainHost(nullptr);
+    auto* page = host ? dynamic_cast<CViewCutPage*>(host->GetCurrentView()) : nullptr;
+    if (CCutTechAnalysis* chart = page ? page->GetTechAnalysis() : nullptr)
+        chart->UpdateCostDistribution(nullptr, -1);
 }
 
 CMoveCostDlg::CMoveCostDlg(QWidget* parent)
