@@ -27,8 +27,10 @@
 #include "datastore/local_store_link.h"
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/gann/gann_dialogs.h"
+#include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/keyboard/multi_period_dialog.h"
 #include "dialogs/settings/property_page.h"
+#include "dialogs/settings/setting_list.h"
 #include "dialogs/settings/system_settings.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/area_statistics_dialog.h"
@@ -86,6 +88,7 @@
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -185,6 +188,8 @@ void WireFolders()
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
+    CViewCutPage::SetFloatingListOpener(
+        [](CViewCutPage& page) { ShowFloatingList(&page, QCursor::pos(), ReadTechUnionNames()); });
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);
     SetHongKongTrendHook(ShowDisclaimerOnce);
     // One window edits the bars of the chart that the user double-clicks last.

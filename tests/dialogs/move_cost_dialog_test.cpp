@@ -1,3 +1,4 @@
+#include "chart/cost/cost_distribution.h"
 #include "chart/cost/cost_settings.h"
 #include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/settings/setting_list.h"
@@ -5,9 +6,12 @@
 #include "foundation/settings/app_profile.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/support/control_id.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,33 @@ TEST_F(MoveCost, PeriodsAreListedInOrderKeptOnceAndSaved)
 
     dialog.EvenButton().click();
     EXPECT_EQ(GetCostDistributionSettings().spreading, CostSpreading::Even);
+}
+
+TEST_F(MoveCost, EachLineShowsTheColourOfItsCurve)
+{
+    CMoveCostDlg dialog;
+    for (int days : {5, 3, 20})
+        ASSERT_TRUE(dialog.AddPeriod(days));
+    CSettingListBox& list = dialog.List();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const bool flame : {true, false}) {
+        dialog.Pages().setCurrentIndex(flame ? 0 : 1);
+        QCoreApplication::processEvents();
+        const QImage image = list.viewport()->grab().toImage();
+        ASSERT_GT(list.GetItemCount(), 1);
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            SCOPED_TRACE(row);
+            // Counted from 1 while the flame mountain is drawn.
+            const Color expected = GetCostLayerColor(flame ? CostMode::Flame : CostMode::Activity, row + 1);
+            const QRect box = list.BoxRect(row);
+            ASSERT_EQ(box.width(), 58);
+            EXPECT_EQ(image.pixelColor(box.center()), expected.ToQColor());
+            EXPECT_EQ(image.pixelColor(box.left() + 3, box.top() + 3), expected.ToQColor());
+        }
+        EXPECT_NE(image.pixelColor(list.BoxRect(0).center()), image.pixelColor(list.BoxRect(1).center()));
+    }
+    EXPECT_FALSE(FindControl<QPushButton>(&dialog, 1936)->isVisible());
 }
 
 TEST_F(MoveCost, ThePlainModeOpensNoDialog)

@@ -160,12 +160,14 @@ TEST_F(SettingsPages, AColourRowOpensThePaletteUnderItself)
         const Color before = data.GetColorItem(example.id)->color;
         test::ModalAnswerer user;
         QTest::keyClick(&list, Qt::Key_Return);
+        EXPECT_EQ(list.OpenPalette(), nullptr) << "Enter on a colour row is the list's own";
+        const QRect box = list.BoxRect(list.currentRow());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+        ASSERT_TRUE(WaitFor([&] { return list.OpenPalette() != nullptr; }));
         CWekDropColorPalettePopup* palette = list.OpenPalette();
-        ASSERT_NE(palette, nullptr);
         EXPECT_TRUE(palette->isVisible());
         EXPECT_EQ(palette->size(), QSize(300, 200));
-        const QRect row = list.visualItemRect(list.currentItem());
-        EXPECT_EQ(palette->geometry().top(), list.viewport()->mapToGlobal(row.bottomLeft()).y() + 1);
+        EXPECT_EQ(palette->geometry().top(), list.viewport()->mapToGlobal(box.bottomLeft()).y() + 1);
         EXPECT_EQ(palette->LineStyleRect().isEmpty(), !example.lineButton);
         QSignalSpy changed(&list, &CSettingListBox::RowChanged);
         example.answer(*palette, user);
@@ -327,10 +329,19 @@ TEST_F(SettingsPages, TheListRemovesTheRowsOwnRecordAndHandsOnlyValuesOn)
 
     list.AddItem(-1, {.type = SettingRowType::ValueText, .value = 7, .text = "七"});
     QSignalSpy chosen(&list, &CSettingListBox::ValueChosen);
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        emit list.itemActivated(list.item(row));
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        list.setCurrentRow(row);
+        QTest::keyClick(&list, Qt::Key_Return);
+    }
     ASSERT_EQ(chosen.count(), 1) << "a value of 0 and a plain text row do nothing";
     EXPECT_EQ(chosen.at(0).at(0).value<std::uint32_t>(), 7U);
+    // A double click acts as Enter.
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QRect last = list.visualItemRect(list.item(list.GetItemCount() - 1));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, last.center());
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).value<std::uint32_t>(), 7U);
     list.FreeItems();
     EXPECT_EQ(list.GetItemCount(), 0);
 }

@@ -1,6 +1,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "drawbase/view/saved_layout.h"
@@ -293,6 +294,21 @@ TEST_F(PageTest, KeysThatAPageRefusesOrPassesUp)
     EXPECT_TRUE(floating.isVisible());
     Press(Qt::Key_Escape);
     EXPECT_FALSE(floating.isVisible());
+}
+
+TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
+{
+    ShowKLine(M::kPufa);
+    int opened = 0;
+    const ScopedHook<CViewCutPage::FloatingListOpener> opener(CViewCutPage::SetFloatingListOpener,
+                                                              [&](CViewCutPage& page) {
+                                                                  EXPECT_EQ(&page, &Page());
+                                                                  ++opened;
+                                                              });
+    EXPECT_TRUE(Page().OnPanelCommand(Command::BandButton, {.value = BandButton::Block}));
+    EXPECT_EQ(opened, 1);
+    Page().OnPanelCommand(Command::BandButton, {.value = BandButton::RightPanel});
+    EXPECT_EQ(opened, 1) << "another button of the band";
 }
 
 TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)

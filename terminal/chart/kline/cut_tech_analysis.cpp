@@ -246,4 +246,11 @@ void CCutTechAnalysis::Deserialize(ArchiveReader& in)
         ApplyZoomLevel(zoomLevel);
 }
 
+void CCutTechAnalysis::UpdateCostDistribution(const KLineRecord* /*bars*/, int /*index*/)
+{
+    const CWekMainHost* host = GetMainHost(View());
+    if (CQXBase* figure = host ? host->GetCostFigure() : nullptr)
+        figure->Invalidate();
+}
+
 } // namespace kav

@@ -128,6 +128,9 @@ public:
     CQXMinuteFigure* GetMainFigure() const override;
     CDrawTechKLine* FindFigureByName(const QString& text) const;
     ChartKind GetMainChartKind() const;
+    /// Has the cost distribution of the side column worked out again for the cursor day (-1) or a bar, as after
+    /// a change of its settings; the figure takes the chart's bars when it draws.
+    void UpdateCostDistribution(const KLineRecord* bars = nullptr, int index = -1);
     void SetMainChartKind(ChartKind kind);
     int GetRegionCount() const;
     /// True when the count matched or regions were added; false when it was refused or regions were removed.

@@ -1,16 +1,19 @@
 #include "dialogs/cost/move_cost_dialog.h"
 
 #include "chart/cost/cost_distribution.h"
+#include "chart/kline/cut_tech_analysis.h"
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/small/public_input.h"
-#include "drawbase/objects/qx_base.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "views/page/cut_page.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -29,6 +32,12 @@ enum : int {
     kListId = 1005,
     kAddId = 1306,
     kDeleteId = 1016,
+    kDecayId = 1241,
+    kConcentrationId = 1932,
+    kBoldId = 1934,
+    kFineId = 1935,
+    kApplyId = 1936,
+    kOkId = 1,
 };
 
 /// The used periods first, ascending; the rest empty.
@@ -49,10 +58,11 @@ void Compact(CostAgeList& list)
 
 void RefreshCostDistribution()
 {
-    if (CWekMainHost* host = GetMainHost(nullptr)) {
-        if (CQXBase* cost = host->GetCostFigure())
-            cost->Invalidate();
-    }
+    // The active page's technical-analysis chart; without one there is nothing to work out.
+    CWekMainHost* host = GetMainHost(nullptr);
+    auto* page = host ? dynamic_cast<CViewCutPage*>(host->GetCurrentView()) : nullptr;
+    if (CCutTechAnalysis* chart = page ? page->GetTechAnalysis() : nullptr)
+        chart->UpdateCostDistribution(nullptr, -1);
 }
 
 CMoveCostDlg::CMoveCostDlg(QWidget* parent)
@@ -81,6 +91,19 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 32, m_list->fontMetrics().height() * 10);
+    // The controls of the chart's other settings, which this dialog keeps out of sight; "应用" does nothing.
+    for (const auto& [id, text] : {std::pair(kDecayId, "历史换手衰减系数"),
+                                   {kConcentrationId, "90%成本集中度小于"},
+                                   {kBoldId, "则线条加粗显示"},
+                                   {kFineId, "精细计算成本分布(计算速度较慢)"},
+                                   {kApplyId, "应用"},
+                                   {kOkId, "确定"}}) {
+        QWidget* control = id == kFineId                   ? static_cast<QWidget*>(new QCheckBox(text))
+                           : id == kApplyId || id == kOkId ? static_cast<QWidget*>(new QPushButton(text))
+                                                           : static_cast<QWidget*>(new QLabel(text));
+        SetControlId(control, id)->setParent(this);
+        control->hide();
+    }
 
     RefreshCostDistribution();
     m_pages->setCurrentIndex(HasOption(Option::CostFlame) || HasOption(Option::CostPlain) ? 0 : 1);

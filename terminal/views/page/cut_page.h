@@ -59,6 +59,10 @@ public:
     /// folders.
     using IntervalStatsOpener = std::function<void(CViewCutPage& page)>;
     static IntervalStatsOpener SetIntervalStatsOpener(IntervalStatsOpener opener);
+    /// Shows the floating pick list of the indicator layouts at the cursor, for the list button of a chart's
+    /// band; set where the program joins its folders.
+    using FloatingListOpener = std::function<void(CViewCutPage& page)>;
+    static FloatingListOpener SetFloatingListOpener(FloatingListOpener opener);
     /// Takes a stock off the program's custom-stock list, which keeps the block "自选板块", the reports that show it
     /// and the custom-stock service in step. Set where the program joins its folders; without one a page changes the
     /// block file alone.

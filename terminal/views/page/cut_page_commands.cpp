@@ -4,6 +4,7 @@
 #include "views/pages/history_window.h"
 
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "chart/tools/line_properties.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
@@ -39,6 +40,12 @@ CViewCutPage::MultiPeriodPrompt& MultiPeriodPromptHook()
 CViewCutPage::IntervalStatsOpener& IntervalStatsOpenerHook()
 {
     static CViewCutPage::IntervalStatsOpener opener;
+    return opener;
+}
+
+CViewCutPage::FloatingListOpener& FloatingListOpenerHook()
+{
+    static CViewCutPage::FloatingListOpener opener;
     return opener;
 }
 
@@ -87,6 +94,11 @@ CViewCutPage::IntervalStatsOpener CViewCutPage::SetIntervalStatsOpener(IntervalS
     return std::exchange(IntervalStatsOpenerHook(), std::move(opener));
 }
 
+CViewCutPage::FloatingListOpener CViewCutPage::SetFloatingListOpener(FloatingListOpener opener)
+{
+    return std::exchange(FloatingListOpenerHook(), std::move(opener));
+}
+
 CViewCutPage::CustomStockRemover CViewCutPage::SetCustomStockRemover(CustomStockRemover remover)
 {
     return std::exchange(CustomStockRemoverHook(), std::move(remover));
@@ -115,6 +127,11 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     if (command == Command::PhaseStatistics) {
         if (IntervalStatsOpenerHook())
             IntervalStatsOpenerHook()(*this);
+        return true;
+    }
+    if (command == Command::BandButton && data.value == BandButton::Block) {
+        if (FloatingListOpenerHook())
+            FloatingListOpenerHook()(*this);
         return true;
     }
     // What a panel asks of its page must not come back to the panel as a command.
