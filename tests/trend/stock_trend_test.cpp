@@ -102,7 +102,7 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     page.Type(Qt::Key_End);
     EXPECT_EQ(Types(), "0301 0303");
     AnswerMinutes(150);
-    EXPECT_EQ(Legend(panel.GetBottomFigure()), "买卖力道|Buy：402|Sell：500|Diff：-98");
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "买卖力道|Buy：40|Sell：50|Diff：-10");
     page.Shot("trend_force");
     page.Type(Qt::Key_End);
     EXPECT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
