@@ -172,6 +172,9 @@ void TrendPlot::DrawScales(Canvas& dc) const
     AxisFrame frame = GetAxisFrame();
     // The time axis comes apart, with the owner's texts.
     frame.m_style &= ~(AxisStyle::BottomLabels | AxisStyle::TimeAxis);
+    // A scale that only the right band labels (a figure laid over another's) has the labels of a chart's right scale.
+    if (!axis.reference && !frame.TestStyle(AxisStyle::LeftLabels) && frame.TestStyle(AxisStyle::RightLabels))
+        frame.kline = true;
     AxisDrawing labels;
     if (axis.maximum > axis.minimum || axis.reference)
         DrawAxes(labels, frame, axis.textColor, {}, SchemeTextWidth);
