@@ -155,6 +155,11 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     const QImage shot = page.Shot("star_field");
     for (int index = 0; index < 3; ++index)
         EXPECT_NE(Color(shot.pixelColor(where(index))), SchemeColor(ColorId::Background)) << index;
+    // The plot's frame is the outer frame edge of the chart figures, not a figure border.
+    ASSERT_NE(SchemeColor(ColorId::OuterFrameEdge), SchemeColor(ColorId::FigureBorder));
+    const Rect plot = figure.GetPlotRect();
+    EXPECT_EQ(Color(shot.pixelColor(plot.left, plot.Center().y())), SchemeColor(ColorId::OuterFrameEdge));
+    EXPECT_EQ(Color(shot.pixelColor(plot.Center().x(), plot.top)), SchemeColor(ColorId::OuterFrameEdge));
     page.Click(where(2));
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
     // The kept picture of the stars is painted anew: the chosen star now wears its ring.

@@ -33,6 +33,7 @@ namespace kav {
 namespace {
 
 constexpr int kMarkHalf = 8;
+constexpr QSize kFrameCorner{15, 15};
 constexpr int kShiftStep = 80;
 /// The room of a crosshair value label along its margin.
 constexpr int kLabelLength = 100;
@@ -196,7 +197,10 @@ void CDrawTStarField::Paint(CQXDC& dc)
     const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
     const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
     dc.FillSolidRect(GetRect(), SchemeColor(ColorId::Background));
-    dc.FrameRect(m_plot, SchemeColor(ColorId::FigureBorder));
+    // The rounded frame of the chart figures.
+    dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
+    dc.SelectBrush({SchemeColor(ColorId::Background)});
+    dc.RoundRect(m_plot, kFrameCorner);
     const Font previousFont = dc.SelectFont(SchemeFont(FontId::FixedText));
     // The grid and its labels.
     const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Solid});
