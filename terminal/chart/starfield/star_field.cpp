@@ -108,9 +108,17 @@ Rect CDrawTStarField::GetStarPlot() const
 void CDrawTStarField::RecalAxisScalePos()
 {
     m_pictureValid = false;
-    const auto [x, y] = m_owner.GetAxisColumns();
-    m_ranges = ComputeStarRanges(m_owner.GetStarItems(), x, y, m_decimals);
+    m_ranges = ComputeRanges(0, static_cast<int>(m_owner.GetStarItems().size()) - 1);
     Layout();
+}
+
+StarRanges CDrawTStarField::ComputeRanges(int first, int last) const
+{
+    const auto [x, y] = m_owner.GetAxisColumns();
+    const std::span<const StarItem> items = m_owner.GetStarItems();
+    first = std::clamp(first, 0, static_cast<int>(items.size()));
+    last = std::clamp(last, first - 1, static_cast<int>(items.size()) - 1);
+    return ComputeStarRanges(items.subspan(first, last - first + 1), x, y, m_decimals);
 }
 
 std::pair<double, double> CDrawTStarField::PointToValues(QPoint point) const

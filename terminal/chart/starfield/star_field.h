@@ -47,6 +47,8 @@ public:
     bool OnClick(QPoint point);
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     const StarRanges& GetRanges() const { return m_ranges; }
+    /// The ranges of the unit's stars from `first` to `last`, both included.
+    StarRanges ComputeRanges(int first, int last) const;
 
 private:
     void Layout();

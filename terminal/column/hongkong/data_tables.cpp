@@ -145,7 +145,7 @@ void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote
     SetValues(values);
 }
 
-void CDrawRHKStaticTable::MakeDataRequest(RequestCycle& cycle)
+void CDrawRHKStaticTable::MakeStaticDataRequest(RequestCycle& cycle)
 {
     AddStockRequest(cycle, RequestType::HKStaticData);
 }

@@ -46,7 +46,9 @@ private:
 /// A table that asks for the static data of its Hong Kong security, and also follows its quotes.
 class CDrawRHKStaticTable : public CDrawRQuoteTable {
 public:
-    void MakeDataRequest(RequestCycle& cycle) override;
+    /// Asks for the static data.
+    void MakeDataRequest(RequestCycle& cycle) override { MakeStaticDataRequest(cycle); }
+    void MakeStaticDataRequest(RequestCycle& cycle);
     void OnData(const CommEvent& event, CQXView* view) override;
 
 protected:

@@ -239,13 +239,13 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
     }
     DrawLineTools(dc, view);
     if (dc.IsPrinting())
-        DrawLegend(dc);
+        DrawLegendRow(dc);
 }
 
 void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
 {
     if (IsVisible() && !dc.IsPrinting())
-        DrawLegend(dc);
+        DrawLegendRow(dc);
 }
 
 std::vector<TrendCaption> TrendFigure::GetLegend() const
@@ -280,7 +280,7 @@ int TrendFigure::LegendItemAt(QPoint pos) const
     return found == places.end() ? -1 : static_cast<int>(found - places.begin());
 }
 
-void TrendFigure::DrawLegend(Canvas& dc) const
+void TrendFigure::DrawLegendRow(Canvas& dc) const
 {
     const std::vector<TrendCaption> items = GetLegend();
     const CanvasState state(dc);

@@ -110,7 +110,7 @@ private:
     std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
     /// Places the window of a zoomed figure so that it holds the slot.
     void ShowSlot(int slot);
-    void DrawLegend(Canvas& dc) const;
+    void DrawLegendRow(Canvas& dc) const;
 
     const TrendData* m_data = nullptr;
     TrendSeries m_mainSeries;
