@@ -152,11 +152,12 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
         return *StarToPoint(panel.GetStarItems()[std::size_t(index)], figure.GetRanges(), figure.GetPlotRect());
     };
     // The ranges of a part of the stars: one star alone spans a range of 1 on each axis.
-    EXPECT_EQ(figure.ComputeRanges(0, 2).xMax, figure.GetRanges().xMax);
+    EXPECT_EQ(figure.ComputeRanges(0, 3).xMax, figure.GetRanges().xMax);
+    EXPECT_EQ(figure.ComputeRanges(2, 1).xMax, figure.GetRanges().xMax);
     const StarRanges moutai = figure.ComputeRanges(2, 2);
     EXPECT_EQ(moutai.xMin, 1'750);
     EXPECT_EQ(moutai.xMax - moutai.xMin, 1);
-    EXPECT_LT(figure.ComputeRanges(0, 1).xMax, moutai.xMin);
+    EXPECT_LT(figure.ComputeRanges(0, 2).xMax, moutai.xMin);
     // Each star is drawn as its icon, away from the background.
     const QImage shot = page.Shot("star_field");
     for (int index = 0; index < 3; ++index)

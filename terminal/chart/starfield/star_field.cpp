@@ -108,7 +108,7 @@ Rect CDrawTStarField::GetStarPlot() const
 void CDrawTStarField::RecalAxisScalePos()
 {
     m_pictureValid = false;
-    m_ranges = ComputeRanges(0, static_cast<int>(m_owner.GetStarItems().size()) - 1);
+    m_ranges = ComputeRanges(0, static_cast<int>(m_owner.GetStarItems().size()));
     Layout();
 }
 
@@ -116,9 +116,16 @@ StarRanges CDrawTStarField::ComputeRanges(int first, int last) const
 {
     const auto [x, y] = m_owner.GetAxisColumns();
     const std::span<const StarItem> items = m_owner.GetStarItems();
-    first = std::clamp(first, 0, static_cast<int>(items.size()));
-    last = std::clamp(last, first - 1, static_cast<int>(items.size()) - 1);
-    return ComputeStarRanges(items.subspan(first, last - first + 1), x, y, m_decimals);
+    const int count = static_cast<int>(items.size());
+    if (first < 0 || last < 0 || last < first) {
+        first = 0;
+        last = count;
+    }
+    if (first >= count)
+        return ComputeStarRanges({}, x, y, m_decimals);
+    // The first item always counts, the last is not included.
+    const int end = std::clamp(last, first + 1, count);
+    return ComputeStarRanges(items.subspan(first, end - first), x, y, m_decimals);
 }
 
 std::pair<double, double> CDrawTStarField::PointToValues(QPoint point) const
