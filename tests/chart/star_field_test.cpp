@@ -151,10 +151,22 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     const auto where = [&](int index) {
         return *StarToPoint(panel.GetStarItems()[std::size_t(index)], figure.GetRanges(), figure.GetPlotRect());
     };
+    // The ranges of a part of the stars: one star alone spans a range of 1 on each axis.
+    EXPECT_EQ(figure.ComputeRanges(0, 3).xMax, figure.GetRanges().xMax);
+    EXPECT_EQ(figure.ComputeRanges(2, 1).xMax, figure.GetRanges().xMax);
+    const StarRanges moutai = figure.ComputeRanges(2, 2);
+    EXPECT_EQ(moutai.xMin, 1'750);
+    EXPECT_EQ(moutai.xMax - moutai.xMin, 1);
+    EXPECT_LT(figure.ComputeRanges(0, 2).xMax, moutai.xMin);
     // Each star is drawn as its icon, away from the background.
     const QImage shot = page.Shot("star_field");
     for (int index = 0; index < 3; ++index)
         EXPECT_NE(Color(shot.pixelColor(where(index))), SchemeColor(ColorId::Background)) << index;
+    // The plot's frame is the outer frame edge of the chart figures, not a figure border.
+    ASSERT_NE(SchemeColor(ColorId::OuterFrameEdge), SchemeColor(ColorId::FigureBorder));
+    const Rect plot = figure.GetPlotRect();
+    EXPECT_EQ(Color(shot.pixelColor(plot.left, plot.Center().y())), SchemeColor(ColorId::OuterFrameEdge));
+    EXPECT_EQ(Color(shot.pixelColor(plot.Center().x(), plot.top)), SchemeColor(ColorId::OuterFrameEdge));
     page.Click(where(2));
     EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kMoutai);
     // The kept picture of the stars is painted anew: the chosen star now wears its ring.

@@ -62,12 +62,66 @@ TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
     EXPECT_EQ(Value(warrant, "溢价 %"), "-0.300");
 }
 
-TEST_F(HongKongTest, TheTwoGroupSheetHasTenRowsInEach)
+TEST_F(HongKongTest, TheTwoGroupSheetFollowsItsHeightAndScrollsByGroups)
 {
     IniFile(GetStyleFilePath()).SetInt("港股风格", "风格ID", PageStyleFlag::HongKongLayout);
     ASSERT_TRUE(GetPublicData()->Style().SelectStyle("港股风格"));
-    const CDrawRHKDataSheet sheet{HKVariant::Share};
-    EXPECT_EQ(sheet.GetRowsPerGroup(), 10);
+    CDrawRHKDataSheet sheet{HKVariant::Share};
+    constexpr int kLastRow = 20; // "52周最低"
+    ASSERT_EQ(sheet.GetRowsInUse(), kLastRow + 1);
+    const auto shown = [&](int row) { return !sheet.GetCellRect(row).IsEmpty(); };
+
+    // Tall enough for eleven rows a group: all 21 are in sight, the last at the foot of the second group.
+    sheet.MoveRect({0, 0, 400, 11 * sheet.RowHeight()}, nullptr);
+    EXPECT_EQ(sheet.GetRowsPerGroup(), 11);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(kLastRow));
+    EXPECT_EQ(sheet.GetCellRect(11).left, sheet.GetCellRect(kLastRow).left);
+    EXPECT_GT(sheet.GetCellRect(11).left, sheet.GetCellRect(0).left);
+
+    // Six rows a group show rows 0-11; the keys bring the rest into sight.
+    sheet.MoveRect({0, 0, 400, 6 * sheet.RowHeight()}, nullptr);
+    ASSERT_EQ(sheet.GetRowsPerGroup(), 6);
+    EXPECT_TRUE(shown(11));
+    EXPECT_FALSE(shown(12));
+    struct Step {
+        VirtualKey key;
+        int firstRow;
+    };
+    const Step steps[] = {
+        {VirtualKey::Up, 0},   // nothing above the first row
+        {VirtualKey::Left, 0}, // a group back would go above it
+        {VirtualKey::Right, 6},  {VirtualKey::Right, 12},
+        {VirtualKey::Right, 18}, {VirtualKey::Right, 0}, // 24 passes the last row: 24 modulo 6
+        {VirtualKey::Down, 1},   {VirtualKey::Right, 7},
+        {VirtualKey::Left, 1},   {VirtualKey::Up, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(step.key));
+        EXPECT_TRUE(sheet.OnKeyScroll(step.key));
+        EXPECT_EQ(sheet.GetFirstVisibleRow(), step.firstRow);
+    }
+    sheet.OnKeyScroll(VirtualKey::Right);
+    sheet.OnKeyScroll(VirtualKey::Right);
+    EXPECT_TRUE(shown(kLastRow));
+    EXPECT_FALSE(shown(11));
+    // Down stops with the last row first in sight.
+    for (int press = 0; press < 30; ++press)
+        sheet.OnKeyScroll(VirtualKey::Down);
+    EXPECT_EQ(sheet.GetFirstVisibleRow(), kLastRow);
+    EXPECT_FALSE(sheet.OnKeyScroll(VirtualKey::PageDown));
+}
+
+TEST_F(HongKongTest, TheOneGroupSheetScrollsByRowsOnly)
+{
+    CDrawRHKDataSheet sheet{HKVariant::Share};
+    sheet.MoveRect({0, 0, 400, 8 * sheet.RowHeight()}, nullptr);
+    EXPECT_EQ(sheet.GetRowsPerGroup(), 8);
+    EXPECT_FALSE(sheet.OnKeyScroll(VirtualKey::Right));
+    EXPECT_FALSE(sheet.OnKeyScroll(VirtualKey::Left));
+    EXPECT_TRUE(sheet.OnKeyScroll(VirtualKey::Down));
+    EXPECT_EQ(sheet.GetFirstVisibleRow(), 1);
+    EXPECT_TRUE(!sheet.GetCellRect(8).IsEmpty() && sheet.GetCellRect(9).IsEmpty());
 }
 
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)

@@ -47,7 +47,7 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
     const std::tuple<PageKind, QString, QString> cases[] = {
         {PageKind::ShanghaiIndicator1, "0704", "ＡＤＬ指标|ＡＤＬ：19"},
         {PageKind::ShanghaiIndicator2, "0705", "多空指标|多空：1"},
-        {PageKind::ShanghaiIndicator3, "0706", "买卖力道|Buy：513|Sell：500|Diff：13"}};
+        {PageKind::ShanghaiIndicator3, "0706", "买卖力道|Buy：51|Sell：50|Diff：1"}};
     for (const auto& [kind, request, legend] : cases) {
         const auto& panel = Show<CCutMajorIndexADLBBI>(kind, kIndex);
         EXPECT_EQ(Types(), request);

@@ -102,7 +102,7 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     page.Type(Qt::Key_End);
     EXPECT_EQ(Types(), "0301 0303");
     AnswerMinutes(150);
-    EXPECT_EQ(Legend(panel.GetBottomFigure()), "买卖力道|Buy：402|Sell：500|Diff：-98");
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "买卖力道|Buy：40|Sell：50|Diff：-10");
     page.Shot("trend_force");
     page.Type(Qt::Key_End);
     EXPECT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
@@ -121,6 +121,26 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
+{
+    const CCutStockTrend& panel = Open(Markets::kFuture);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::OpenInterest);
+    const TrendFigure* openInterest = nullptr;
+    for (CQXBase* child : panel.GetChildren())
+        if (child->GetName() == "[总持指标]")
+            openInterest = dynamic_cast<const TrendFigure*>(child);
+    ASSERT_NE(openInterest, nullptr);
+    ASSERT_TRUE(openInterest->IsVisible());
+    const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
+    const TrendPlot over = openInterest->GetPlot();
+    // The volume keeps the left band, the open interest takes the right one, 20 pixels lower at the top.
+    EXPECT_TRUE(volume.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
+    EXPECT_FALSE(volume.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
+    EXPECT_FALSE(over.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
+    EXPECT_TRUE(over.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
+    EXPECT_EQ(over.Box().top, volume.Box().top + 20);
+    page.Shot("trend_open_interest");
+}
 TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)
 {
     ASSERT_TRUE(page.OpenStock({.kind = PageKind::StockTrend, .flags = 52, .stock = Markets::kPufa}));

@@ -99,6 +99,31 @@ TEST(FundItems, RequestNamesTheChosenItemsAfterTheFixedOnes)
     EXPECT_EQ(items.BuildDefaultRequest({}).size(), 44);
 }
 
+TEST(FundItems, EveryItemLineIsASolidThinPenOfItsOwnColour)
+{
+    const std::pair<const char*, std::uint32_t> lines[] = {
+        {"成交价", 0xFFFFFF},     {"成交量", 0xFFFF00},     {"ETF买1", 0xFF00FF},    {"ETF买2", 0x00EAEA},
+        {"ETF买3", 0xAE00AE},     {"ETF买4", 0xFFFF00},     {"ETF买5", 0xFF0000},    {"ETF卖1", 0x808080},
+        {"ETF卖2", 0x008080},     {"ETF卖3", 0x000080},     {"ETF卖4", 0x808000},    {"ETF卖5", 0x800000},
+        {"股份买1", 0xFF0000},    {"股份买2", 0xC07B7B},    {"股份买3", 0x666666},   {"股份买4", 0x0000FF},
+        {"股份买5", 0x5BADFF},    {"股份卖1", 0x71B33C},    {"股份卖2", 0x00FFFF},   {"股份卖3", 0x00FF00},
+        {"股份卖4", 0x8B8368},    {"股份卖5", 0xFFFFFF},    {"ETF卖自动", 0x008000}, {"ETF买自动", 0x00FF00},
+        {"股份买自动", 0x32CD32}, {"股份卖自动", 0x6C6C6C}, {"IOPV", 0xD0C800},      {"成本线1", 0x6A6A6A},
+        {"成本线2", 0x6E6E6E},
+    };
+    for (TrendDataItemMap::Id id = 0; id < TrendDataItemMap::kItemCount; ++id) {
+        SCOPED_TRACE(id);
+        const ColorProperty* line = TrendDataItemMap::GetLine(id);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->id, ColorId{0});
+        EXPECT_EQ(line->penStyle, int(PenStyle::Solid));
+        EXPECT_EQ(line->penWidth, 1);
+        EXPECT_EQ(line->name, lines[id].first);
+        EXPECT_EQ(line->color, Color(lines[id].second));
+    }
+    EXPECT_EQ(TrendDataItemMap::GetLine(TrendDataItemMap::kItemCount), nullptr);
+}
+
 TEST(FundItems, AnswersFillTheHeldItemsWithinTheirSlots)
 {
     // Items 26 and 40 (unknown), three minutes each, after the head.

@@ -33,6 +33,7 @@ namespace kav {
 namespace {
 
 constexpr int kMarkHalf = 8;
+constexpr QSize kFrameCorner{15, 15};
 constexpr int kShiftStep = 80;
 /// The room of a crosshair value label along its margin.
 constexpr int kLabelLength = 100;
@@ -107,9 +108,24 @@ Rect CDrawTStarField::GetStarPlot() const
 void CDrawTStarField::RecalAxisScalePos()
 {
     m_pictureValid = false;
-    const auto [x, y] = m_owner.GetAxisColumns();
-    m_ranges = ComputeStarRanges(m_owner.GetStarItems(), x, y, m_decimals);
+    m_ranges = ComputeRanges(0, static_cast<int>(m_owner.GetStarItems().size()));
     Layout();
+}
+
+StarRanges CDrawTStarField::ComputeRanges(int first, int last) const
+{
+    const auto [x, y] = m_owner.GetAxisColumns();
+    const std::span<const StarItem> items = m_owner.GetStarItems();
+    const int count = static_cast<int>(items.size());
+    if (first < 0 || last < 0 || last < first) {
+        first = 0;
+        last = count;
+    }
+    if (first >= count)
+        return ComputeStarRanges({}, x, y, m_decimals);
+    // The first item always counts, the last is not included.
+    const int end = std::clamp(last, first + 1, count);
+    return ComputeStarRanges(items.subspan(first, end - first), x, y, m_decimals);
 }
 
 std::pair<double, double> CDrawTStarField::PointToValues(QPoint point) const
@@ -196,7 +212,10 @@ void CDrawTStarField::Paint(CQXDC& dc)
     const int xDecimals = StarAxisDecimals(xColumn, m_decimals);
     const int yDecimals = StarAxisDecimals(yColumn, m_decimals);
     dc.FillSolidRect(GetRect(), SchemeColor(ColorId::Background));
-    dc.FrameRect(m_plot, SchemeColor(ColorId::FigureBorder));
+    // The rounded frame of the chart figures.
+    dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
+    dc.SelectBrush({SchemeColor(ColorId::Background)});
+    dc.RoundRect(m_plot, kFrameCorner);
     const Font previousFont = dc.SelectFont(SchemeFont(FontId::FixedText));
     // The grid and its labels.
     const Pen previousPen = dc.SelectPen(Pen{SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Solid});

@@ -47,6 +47,9 @@ public:
     bool OnClick(QPoint point);
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     const StarRanges& GetRanges() const { return m_ranges; }
+    /// The ranges of the unit's stars from `first` up to `last`, which is not included unless it is `first`; all
+    /// of them for a negative or reversed pair.
+    StarRanges ComputeRanges(int first, int last) const;
 
 private:
     void Layout();

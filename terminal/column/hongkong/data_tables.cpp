@@ -145,7 +145,7 @@ void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote
     SetValues(values);
 }
 
-void CDrawRHKStaticTable::MakeDataRequest(RequestCycle& cycle)
+void CDrawRHKStaticTable::MakeStaticDataRequest(RequestCycle& cycle)
 {
     AddStockRequest(cycle, RequestType::HKStaticData);
 }
@@ -197,12 +197,12 @@ void CDrawRHKStaticData::ShowStaticData(const StockRecord& stock, const HKStatic
               StaticRow::Average20);
 }
 
-CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant)
+CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant), m_groups(IsHongKongLayout() ? 2 : 1)
 {
     const bool share = variant == HKVariant::Share;
-    const int groups = IsHongKongLayout() ? 2 : 1;
-    if (groups == 1)
-        AddStyle(TableStyle::Scrolls);
+    const int groups = m_groups;
+    // As many rows as the height holds, in each group, so that a short panel scrolls to the last rows.
+    AddStyle(TableStyle::RowsFollowHeight);
     SetupTable({.rows = {{"交易单位"},
                          {"交易币种"},
                          {"买卖差价"},
@@ -226,6 +226,33 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant)
                          {"52周最低"}},
                 .rowsPerGroup = SheetRow::Count / groups,
                 .groups = groups});
+}
+
+bool CDrawRHKDataSheet::OnKeyScroll(VirtualKey key)
+{
+    const int rows = GetRowsInUse();
+    const int first = GetFirstVisibleRow();
+    const int perGroup = GetRowsPerGroup();
+    int row = first;
+    switch (key) {
+    case VirtualKey::Up: row = std::max(first - 1, 0); break;
+    case VirtualKey::Down: row = first + 1 < rows ? first + 1 : first; break;
+    case VirtualKey::Left:
+        if (m_groups < 2)
+            return false;
+        row = first - perGroup >= 0 ? first - perGroup : first;
+        break;
+    case VirtualKey::Right:
+        if (m_groups < 2)
+            return false;
+        row = first + perGroup < rows ? first + perGroup : (first + perGroup) % perGroup;
+        break;
+    default: return false;
+    }
+    if (rows == 0)
+        return false;
+    SetScrollOrigin(row);
+    return true;
 }
 
 void CDrawRHKDataSheet::ShowTotals(const StockRecord& stock, double turnover, double volume, int trades, int minutes)

@@ -46,7 +46,9 @@ private:
 /// A table that asks for the static data of its Hong Kong security, and also follows its quotes.
 class CDrawRHKStaticTable : public CDrawRQuoteTable {
 public:
-    void MakeDataRequest(RequestCycle& cycle) override;
+    /// Asks for the static data.
+    void MakeDataRequest(RequestCycle& cycle) override { MakeStaticDataRequest(cycle); }
+    void MakeStaticDataRequest(RequestCycle& cycle);
     void OnData(const CommEvent& event, CQXView* view) override;
 
 protected:
@@ -68,6 +70,11 @@ class CDrawRHKDataSheet : public CDrawRHKStaticTable {
 public:
     explicit CDrawRHKDataSheet(HKVariant variant);
 
+    /// Up and Down move the first row in sight by one row, Left and Right (with two groups) by one group's
+    /// rows; Right passes the last row back to the top. Answers whether the key was the sheet's.
+    bool OnKeyScroll(VirtualKey key);
+    bool OnKeyDown(const KeyEvent& event) override { return OnKeyScroll(event.key); }
+
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
     void ShowStaticData(const StockRecord& stock, const HKStaticDataAnswer& data) override;
@@ -76,6 +83,7 @@ private:
     void ShowTotals(const StockRecord& stock, double turnover, double volume, int trades, int minutes);
 
     HKVariant m_variant;
+    int m_groups;
 };
 
 } // namespace kav

@@ -157,11 +157,20 @@ bool CDrawRTable::IsBesideBook(int row) const
     return TestStyle(TableStyle::OrderBook) && row / m_setup.rowsPerGroup == 2;
 }
 
+std::pair<int, int> CDrawRTable::SheetPlace(int row) const
+{
+    if (TestStyle(TableStyle::RowsFollowHeight)) {
+        const int perGroup = GetRowsPerGroup();
+        const int shown = std::max(row - m_firstRow, 0);
+        return {shown / perGroup, shown % perGroup};
+    }
+    return {row / m_setup.rowsPerGroup, row % m_setup.rowsPerGroup};
+}
+
 Rect CDrawRTable::SheetRowRect(int row) const
 {
     const Rect inner = InnerRect();
-    const int group = row / m_setup.rowsPerGroup;
-    const int position = row % m_setup.rowsPerGroup;
+    const auto [group, position] = SheetPlace(row);
     const bool threeGroupBook = TestStyle(TableStyle::OrderBook) && m_setup.groups == 3;
 
     const auto edge = [&](int index) {
@@ -176,7 +185,9 @@ Rect CDrawRTable::SheetRowRect(int row) const
         return {edge(group), inner.top + position * bookHeight / count, edge(group + 1),
                 inner.top + (position + 1) * bookHeight / count};
     }
-    const int top = inner.top + (position - m_firstRow) * RowHeight() + BookGaps(position);
+    // The rows of a sheet that follows its height are placed from the first in sight.
+    const int line = TestStyle(TableStyle::RowsFollowHeight) ? position : position - m_firstRow;
+    const int top = inner.top + line * RowHeight() + BookGaps(position);
     return {edge(group), top, edge(group + 1), top + RowHeight()};
 }
 
@@ -205,7 +216,8 @@ Rect CDrawRTable::ColumnRect(int column) const
 
 std::pair<int, int> CDrawRTable::VisibleCells() const
 {
-    const int endRow = CanScroll() ? std::min(m_firstRow + GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
+    const int groups = TestStyle(TableStyle::RowsFollowHeight) ? m_setup.groups : 1;
+    const int endRow = CanScroll() ? std::min(m_firstRow + groups * GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
     return {m_firstRow * GetColumnCount(), endRow * GetColumnCount()};
 }
 
@@ -243,7 +255,9 @@ int CDrawRTable::HitTestCell(QPoint pos) const
 
 bool CDrawRTable::SetScrollOrigin(int row)
 {
-    row = std::clamp(row, 0, CanScroll() ? std::max(GetRowsInUse() - GetRowsPerGroup(), 0) : 0);
+    // A sheet whose rows follow its height scrolls until its last row is the first in sight.
+    const int last = TestStyle(TableStyle::RowsFollowHeight) ? GetRowsInUse() - 1 : GetRowsInUse() - GetRowsPerGroup();
+    row = std::clamp(row, 0, CanScroll() ? std::max(last, 0) : 0);
     if (std::exchange(m_firstRow, row) == row)
         return false;
     m_hotCell = kNoCell;

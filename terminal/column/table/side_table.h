@@ -33,7 +33,10 @@ public:
 
     int GetColumnCount() const;
     int GetRowsInUse() const;
-    bool CanScroll() const { return IsList() || TestStyle(TableStyle::Scrolls); }
+    bool CanScroll() const
+    {
+        return IsList() || TestStyle(TableStyle::Scrolls) || TestStyle(TableStyle::RowsFollowHeight);
+    }
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
@@ -102,6 +105,9 @@ private:
     int BookGaps(int position) const;
     Rect InnerRect() const;
     Rect SheetRowRect(int row) const;
+    /// The group of a sheet's row, and its position within the group (from the first row in sight where the
+    /// rows follow the height).
+    std::pair<int, int> SheetPlace(int row) const;
     Rect ColumnRect(int column) const;
     std::pair<int, int> VisibleCells() const;
     ShownValue PlaceValue(int index) const;

@@ -172,8 +172,9 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
             dc.DrawText(def.caption, band.Adjusted(kCaptionInset, 0, 0, 0), kTextLeft);
         }
 
-        const int position = row % m_setup.rowsPerGroup;
-        if ((def.flags & ItemFlag::Line) && position + 1 < m_setup.rowsPerGroup) {
+        const int position = SheetPlace(row).second;
+        const int perGroup = TestStyle(TableStyle::RowsFollowHeight) ? GetRowsPerGroup() : m_setup.rowsPerGroup;
+        if ((def.flags & ItemFlag::Line) && position + 1 < perGroup) {
             const int gap = book && !IsBesideBook(row) ? BookGaps(position + 1) - BookGaps(position) : 0;
             DrawRule(dc, band.left, band.right, band.bottom + gap / 2);
         }

@@ -61,6 +61,9 @@ enum : std::uint32_t {
     BottomBorder = 0x800,
     Scrolls = 0x1000, ///< a sheet of one group shows the rows that fit, as a list does
     RowSelection = 0x20000000,
+    /// A sheet shows the rows that fit its height in each group, filling the groups one after the other from
+    /// the first row in sight; it scrolls by rows and by groups.
+    RowsFollowHeight = 0x40000000,
 };
 } // namespace TableStyle
 

@@ -36,7 +36,11 @@ const ColorProperty* TrendDataItemMap::GetLine(Id id)
     static const std::vector<ColorProperty> lines = [] {
         std::vector<ColorProperty> rows;
         for (const auto& [name, color] : kLines)
-            rows.push_back({.color = Color(color), .penStyle = int(PenStyle::Solid), .penWidth = 1, .name = name});
+            rows.push_back({.id = ColorId{0},
+                            .color = Color(color),
+                            .penStyle = int(PenStyle::Solid),
+                            .penWidth = 1,
+                            .name = name});
         return rows;
     }();
     return id < kItemCount ? &lines[id] : nullptr;

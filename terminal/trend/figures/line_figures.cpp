@@ -20,6 +20,13 @@ TrendCaption BigOrderCaption(const QString& text, double value, ColorId color, c
     return Title(text + QString::number(value, 'f', 2) + suffix, color);
 }
 
+/// The room that each sub-chart adds above its plot.
+constexpr int kBuySellForceTop = 15;
+constexpr int kVolumeRatioTop = 17;
+constexpr int kTotalHoldTop = 20;
+/// The retail-count and big-order charts keep this many horizontal divisions at any height.
+constexpr int kBigOrderRows = 6;
+
 } // namespace
 
 TrendLineFigure::TrendLineFigure(const QString& name, const Look& look) : TrendFigure(name, look.series), m_look(look)
@@ -45,7 +52,9 @@ void TrendLineFigure::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 CDrawTVolumeRatio::CDrawTVolumeRatio()
     : TrendLineFigure("[量比指标]", {VolumeRatio, ColorId::VolumeRatioLine, ColorId::VolumeRatioAxisText, 100, 2})
-{}
+{
+    SetPlotRoom(0, kVolumeRatioTop);
+}
 
 std::vector<TrendCaption> CDrawTVolumeRatio::OwnLegend(int slot) const
 {
@@ -53,21 +62,16 @@ std::vector<TrendCaption> CDrawTVolumeRatio::OwnLegend(int slot) const
             ValueCaption(" 量比：", ShownValue(slot), 2, m_look.line)};
 }
 
-CDrawTBuySellForce::CDrawTBuySellForce(int unit)
-    : TrendLineFigure("[买卖力道]", {BuyVolume, ColorId::BuyPower, ColorId::BuySellPowerAxisText}), m_unit(unit)
-{}
+CDrawTBuySellForce::CDrawTBuySellForce()
+    : TrendLineFigure("[买卖力道]", {BuyVolume, ColorId::BuyPower, ColorId::BuySellPowerAxisText, kUnit})
+{
+    SetPlotRoom(0, kBuySellForceTop);
+}
 
 void CDrawTBuySellForce::FitScale(int firstChanged)
 {
     Span(BuyVolume, firstChanged);
     Span(SellVolume, firstChanged);
-}
-
-TrendAxis CDrawTBuySellForce::Axis() const
-{
-    TrendAxis axis = TrendLineFigure::Axis();
-    axis.unit = Unit();
-    return axis;
 }
 
 void CDrawTBuySellForce::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -93,16 +97,21 @@ void CDrawTBuySellForce::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 std::vector<TrendCaption> CDrawTBuySellForce::OwnLegend(int slot) const
 {
-    const double buying = Data().Slots().Value(BuyVolume, slot) / Unit();
-    const double selling = Data().Slots().Value(SellVolume, slot) / Unit();
+    // Whole units each, so that the difference is that of the two numbers shown.
+    const std::int32_t buying = Data().Slots().Value(BuyVolume, slot) / kUnit;
+    const std::int32_t selling = Data().Slots().Value(SellVolume, slot) / kUnit;
     return {Title("买卖力道   ", m_look.axisText), ValueCaption(" Buy：", buying, 0, ColorId::BuyPower),
             ValueCaption(" Sell：", selling, 0, ColorId::SellPower),
-            ValueCaption(" Diff：", buying - selling, 0, ColorId::BidAskDifference)};
+            ValueCaption(" Diff：", double(buying) - selling, 0, ColorId::BidAskDifference)};
 }
 
 CDrawTTotalHold::CDrawTTotalHold()
     : TrendLineFigure("[总持指标]", {OpenInterest, ColorId::VolumeRatioLine, ColorId::VolumeAxisText})
-{}
+{
+    SetPlotRoom(0, kTotalHoldTop);
+    // Over the volume sticks it still labels its own scale.
+    KeepScalesWhenLaidOver();
+}
 
 void CDrawTTotalHold::FitScale(int)
 {
@@ -119,12 +128,14 @@ void CDrawTTotalHold::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 std::vector<TrendCaption> CDrawTTotalHold::OwnLegend(int slot) const
 {
-    return {Title("总持指标", ColorId::BuySellPowerAxisText), ValueCaption("总持 ", ShownValue(slot), 0, m_look.line)};
+    return {Title("总持指标", ColorId::BuySellPowerAxisText), ValueCaption("总持", ShownValue(slot), 0, m_look.line)};
 }
 
 CDrawTRetailCount::CDrawTRetailCount()
     : TrendLineFigure({}, {RetailCount, ColorId::RetailCountLine, ColorId::RetailCountAxisText, 1000, 2})
-{}
+{
+    SetPlotRoom(kBigOrderRows, 0);
+}
 
 std::vector<TrendCaption> CDrawTRetailCount::OwnLegend(int slot) const
 {
@@ -133,7 +144,9 @@ std::vector<TrendCaption> CDrawTRetailCount::OwnLegend(int slot) const
 
 CDrawTBigAmount::CDrawTBigAmount()
     : TrendLineFigure({}, {BigAmount, ColorId::BigOrderAmountLine, ColorId::BigOrderAmountAxisText, 10000, 2})
-{}
+{
+    SetPlotRoom(kBigOrderRows, 0);
+}
 
 void CDrawTBigAmount::FitScale(int)
 {
@@ -149,7 +162,9 @@ std::vector<TrendCaption> CDrawTBigAmount::OwnLegend(int slot) const
 
 CDrawTBigNetVolume::CDrawTBigNetVolume()
     : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 1000, 2})
-{}
+{
+    SetPlotRoom(kBigOrderRows, 0);
+}
 
 void CDrawTBigNetVolume::FitScale(int)
 {

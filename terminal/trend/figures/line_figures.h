@@ -49,19 +49,15 @@ protected:
 /// The bid and the ask volume as lines, and their difference as sticks.
 class CDrawTBuySellForce : public TrendLineFigure {
 public:
-    /// Without a unit the volumes are shown in the stock's lots.
-    explicit CDrawTBuySellForce(int unit = 0);
+    /// The volumes' unit in the scale and the legend.
+    static constexpr int kUnit = 1000;
+
+    CDrawTBuySellForce();
 
 protected:
     void FitScale(int firstChanged) override;
-    TrendAxis Axis() const override;
     void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
     std::vector<TrendCaption> OwnLegend(int slot) const override;
-
-private:
-    int Unit() const { return m_unit > 0 ? m_unit : Data().LotSize(); }
-
-    int m_unit;
 };
 
 /// The open interest of a futures contract; its scale spans only its own values.

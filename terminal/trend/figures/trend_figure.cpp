@@ -109,6 +109,19 @@ void TrendFigure::SetBands(const TrendBands& bands)
     m_plot.Layout(m_rect, bands);
 }
 
+void TrendFigure::SetPlotRoom(int rows, int extraTop)
+{
+    m_plot.fixedRows = rows;
+    m_plot.extraTop = extraTop;
+    SetBands(m_plot.Bands());
+}
+
+void TrendFigure::SetScaleLabels(bool left, bool right)
+{
+    m_plot.leftLabels = left;
+    m_plot.rightLabels = right;
+}
+
 void TrendFigure::RecalAxisScalePos()
 {
     SetBands(m_plot.Bands());
@@ -208,10 +221,10 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
     dc.IntersectClip(m_rect);
     dc.SetBkMode(BackgroundMode::Transparent);
     const TrendPlot plot = GetPlot();
-    if (!m_laidOver) {
+    if (!m_laidOver)
         plot.DrawFrame(dc);
+    if (!m_laidOver || m_scalesWhenLaidOver)
         plot.DrawScales(dc);
-    }
     if (const CQXBase* panel = GetOwner(); panel && !m_laidOver) {
         const TimeTextKind kind = panel->TestStyle(PanelStyle::TickChart) ? TimeTextKind::Packed : TimeTextKind::Time;
         plot.DrawTimeAxis(dc, [&](int slot, bool last) {
@@ -226,13 +239,13 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
     }
     DrawLineTools(dc, view);
     if (dc.IsPrinting())
-        DrawLegend(dc);
+        DrawLegendRow(dc);
 }
 
 void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
 {
     if (IsVisible() && !dc.IsPrinting())
-        DrawLegend(dc);
+        DrawLegendRow(dc);
 }
 
 std::vector<TrendCaption> TrendFigure::GetLegend() const
@@ -267,7 +280,7 @@ int TrendFigure::LegendItemAt(QPoint pos) const
     return found == places.end() ? -1 : static_cast<int>(found - places.begin());
 }
 
-void TrendFigure::DrawLegend(Canvas& dc) const
+void TrendFigure::DrawLegendRow(Canvas& dc) const
 {
     const std::vector<TrendCaption> items = GetLegend();
     const CanvasState state(dc);

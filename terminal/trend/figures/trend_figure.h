@@ -37,6 +37,8 @@ public:
     void SetBands(const TrendBands& bands);
     /// Takes the place of another figure, and from then on draws only its lines over that one.
     void LayOver(const TrendFigure& below);
+    /// Which of its scale bands the figure labels; a figure laid over another may label the band that one leaves.
+    void SetScaleLabels(bool left, bool right);
     /// In place of the figure's own legend.
     void SetLegend(LegendSource source) { m_legendSource = std::move(source); }
     std::vector<TrendCaption> GetLegend() const;
@@ -83,6 +85,12 @@ public:
 protected:
     TrendFigure(const QString& name, TrendSeries mainSeries);
 
+    /// A fixed number of horizontal divisions (0: as the height allows) and room above the plot beyond the
+    /// legend row's.
+    void SetPlotRoom(int rows, int extraTop);
+    /// Laid over another figure, the figure still draws its own scale labels.
+    void KeepScalesWhenLaidOver() { m_scalesWhenLaidOver = true; }
+
     /// These four are only called once the figure has data.
     virtual void FitScale(int firstChanged) = 0;
     virtual TrendAxis Axis() const = 0;
@@ -102,7 +110,7 @@ private:
     std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
     /// Places the window of a zoomed figure so that it holds the slot.
     void ShowSlot(int slot);
-    void DrawLegend(Canvas& dc) const;
+    void DrawLegendRow(Canvas& dc) const;
 
     const TrendData* m_data = nullptr;
     TrendSeries m_mainSeries;
@@ -110,6 +118,7 @@ private:
     LegendSource m_legendSource;
     RangeHandler m_rangeHandler;
     bool m_laidOver = false;
+    bool m_scalesWhenLaidOver = false;
 };
 
 /// The slots between two labels of the time axis.

@@ -33,7 +33,7 @@ void TrendPlot::Layout(const Rect& outer, const TrendBands& bands)
 {
     const int scale = ScaleTextSize("999999.99").width() + kLabelGap;
     const Rect box = outer.Adjusted(
-        bands.leftScale ? scale : kBareBand, bands.legend ? LineHeight(FontId::FigureTitle) + 4 : 1,
+        bands.leftScale ? scale : kBareBand, (bands.legend ? LineHeight(FontId::FigureTitle) + 4 : 1) + extraTop,
         -(bands.rightScale ? scale : kBareBand), -(bands.timeAxis ? LineHeight(FontId::XAxis) + 2 * kLabelGap : 1));
     m_outer = outer;
     m_bands = bands;
@@ -47,6 +47,8 @@ Rect TrendPlot::LegendBand() const
 
 int TrendPlot::Rows() const
 {
+    if (fixedRows > 0)
+        return fixedRows;
     const int rows = static_cast<int>(m_box.Height() / (kLinesPerRow * std::max(1, LineHeight(FontId::YAxis))));
     if (axis.reference)
         return std::max(2, rows - rows % 2);
@@ -112,9 +114,9 @@ AxisFrame TrendPlot::GetAxisFrame() const
     frame.m_valueDecimals = axis.decimals;
     frame.SetHorzDivisions(Rows());
     frame.m_style = AxisStyle::FirstLabel | AxisStyle::DoubleVerticalGrid;
-    if (m_bands.leftScale)
+    if (m_bands.leftScale && leftLabels)
         frame.m_style |= AxisStyle::LeftLabels;
-    if (m_bands.rightScale)
+    if (m_bands.rightScale && rightLabels)
         frame.m_style |= AxisStyle::RightLabels;
     if (m_bands.timeAxis)
         frame.m_style |= AxisStyle::BottomLabels | AxisStyle::TimeAxis;
@@ -170,6 +172,9 @@ void TrendPlot::DrawScales(Canvas& dc) const
     AxisFrame frame = GetAxisFrame();
     // The time axis comes apart, with the owner's texts.
     frame.m_style &= ~(AxisStyle::BottomLabels | AxisStyle::TimeAxis);
+    // A scale that only the right band labels (a figure laid over another's) has the labels of a chart's right scale.
+    if (!axis.reference && !frame.TestStyle(AxisStyle::LeftLabels) && frame.TestStyle(AxisStyle::RightLabels))
+        frame.kline = true;
     AxisDrawing labels;
     if (axis.maximum > axis.minimum || axis.reference)
         DrawAxes(labels, frame, axis.textColor, {}, SchemeTextWidth);

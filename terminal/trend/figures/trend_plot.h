@@ -47,6 +47,13 @@ public:
     /// The window of slots that the width shows; all of them while `shownSlots` is 0.
     int firstSlot = 0;
     int shownSlots = 0;
+    /// A fixed number of horizontal divisions; 0 lets the height decide.
+    int fixedRows = 0;
+    /// Room above the plot beyond the legend row's.
+    int extraTop = 0;
+    /// Which of the scale bands carry labels: another figure's may stand in one of them.
+    bool leftLabels = true;
+    bool rightLabels = true;
 
     /// How many slots the width shows.
     int Shown() const { return shownSlots > 0 ? std::min(shownSlots, slotCount) : slotCount; }

@@ -11,8 +11,6 @@ namespace kav {
 namespace {
 
 constexpr int kPriceWeight = 2;
-/// The force of a whole market is shown in lots.
-constexpr int kForceUnit = 100;
 
 struct Indicator {
     PageKind shanghai;
@@ -35,7 +33,7 @@ constexpr Indicator kIndicators[] = {
     {PageKind::ShanghaiIndicator2, PageKind::ShenzhenIndicator2, RequestType::IndexLongShort, "多空指标",
      ColorId::BullBearAxisText, Make<CDrawTLongShort>},
     {PageKind::ShanghaiIndicator3, PageKind::ShenzhenIndicator3, RequestType::IndexBuySell, "买卖力道",
-     ColorId::BuySellPowerAxisText, Make<CDrawTBuySellForce, kForceUnit>},
+     ColorId::BuySellPowerAxisText, Make<CDrawTBuySellForce>},
 };
 
 const Indicator* FindIndicator(PageKind kind)

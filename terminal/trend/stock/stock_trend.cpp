@@ -73,7 +73,15 @@ void CCutStockTrend::ShowKind(TrendKind kind)
 
 void CCutStockTrend::PlaceCompanions()
 {
-    m_subCharts[TrendKind::OpenInterest]->LayOver(*m_subCharts[TrendKind::Volume]);
+    TrendFigure& volume = *m_subCharts[TrendKind::Volume];
+    TrendFigure& openInterest = *m_subCharts[TrendKind::OpenInterest];
+    openInterest.LayOver(volume);
+    // The open interest labels the right band with its own scale, the volume keeps the left; with one band
+    // the volume's labels stay, as two scales in one band would overwrite each other.
+    const TrendBands& bands = volume.GetPlot().Bands();
+    const bool shared = openInterest.IsVisible() && bands.leftScale && bands.rightScale;
+    volume.SetScaleLabels(true, !shared);
+    openInterest.SetScaleLabels(false, shared);
     for (CDrawTOverlayTrend* overlay : m_overlays)
         overlay->LayOver(*m_priceFigure);
 }

@@ -1,0 +1,104 @@
+#include "trend/figures/line_figures.h"
+
+#include "trend/data/trend_data.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kav {
+namespace {
+
+using enum TrendSeries;
+
+/// A day whose slots the test fills itself.
+class FilledDay : public TrendData {
+public:
+    FilledDay() { ResetDay(StockRecord{}, 0); }
+    void Fill(TrendSeries series, const std::vector<std::int32_t>& values)
+    {
+        for (std::size_t slot = 0; slot < values.size(); ++slot)
+            m_slots.Set(series, static_cast<int>(slot), values[slot]);
+        m_slots.SetFilled(std::max(m_slots.Filled(), static_cast<int>(values.size())));
+    }
+};
+
+QString LegendText(const TrendFigure& figure)
+{
+    QStringList texts;
+    for (const TrendCaption& item : figure.GetLegend())
+        texts << item.text.trimmed();
+    return texts.join('|');
+}
+
+/// A figure of that size, laid out with a legend row.
+int PlotTop(TrendFigure& figure, int height)
+{
+    figure.MoveRect({0, 0, 800, height}, nullptr);
+    figure.SetBands({});
+    return figure.GetPlot().Box().top;
+}
+
+TEST(SubCharts, EachKeepsItsRoomAboveThePlotAndItsDivisions)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TrendFigure>()> make;
+        int extraTop;
+        int rows; ///< 0: as the height allows
+    };
+    const Case cases[] = {
+        {"retail count", [] { return std::make_unique<CDrawTRetailCount>(); }, 0, 6},
+        {"big amount", [] { return std::make_unique<CDrawTBigAmount>(); }, 0, 6},
+        {"big net volume", [] { return std::make_unique<CDrawTBigNetVolume>(); }, 0, 6},
+        {"buy-sell force", [] { return std::make_unique<CDrawTBuySellForce>(); }, 15, 0},
+        {"volume ratio", [] { return std::make_unique<CDrawTVolumeRatio>(); }, 17, 0},
+        {"open interest", [] { return std::make_unique<CDrawTTotalHold>(); }, 20, 0},
+    };
+    TrendPlot bare;
+    bare.Layout({0, 0, 800, 400}, {});
+    FilledDay day;
+    day.Fill(RetailCount, {1000, 250'000});
+    day.Fill(BigAmount, {1000, 250'000});
+    day.Fill(BigNetVolume, {1000, 250'000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TrendFigure> figure = c.make();
+        figure->SetTrendData(day, 0);
+        EXPECT_EQ(PlotTop(*figure, 400), bare.Box().top + c.extraTop);
+        if (c.rows > 0) {
+            EXPECT_EQ(figure->GetPlot().Rows(), c.rows);
+            PlotTop(*figure, 900);
+            EXPECT_EQ(figure->GetPlot().Rows(), c.rows);
+        }
+    }
+}
+
+TEST(SubCharts, BuySellForceCountsInThousandsOfWholeUnits)
+{
+    struct Case {
+        std::int32_t buying;
+        std::int32_t selling;
+        const char* legend;
+    };
+    // Each volume is divided on its own, so 1999 and 1001 are 1 and 1, and no difference is shown.
+    const Case cases[] = {
+        {1999, 1001, "买卖力道|Buy：1|Sell：1|Diff："},
+        {240'100, 120'000, "买卖力道|Buy：240|Sell：120|Diff：120"},
+        {999, 5000, "买卖力道|Buy：|Sell：5|Diff：-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        FilledDay day;
+        day.Fill(BuyVolume, {c.buying});
+        day.Fill(SellVolume, {c.selling});
+        CDrawTBuySellForce figure;
+        figure.SetTrendData(day, 0);
+        EXPECT_EQ(LegendText(figure), c.legend);
+        EXPECT_EQ(figure.GetPlot().axis.unit, 1000);
+    }
+}
+
+} // namespace
+} // namespace kav
