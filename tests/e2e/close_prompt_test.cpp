@@ -12,19 +12,11 @@ constexpr char kPromptTitle[] = "请选择关闭方式";
 
 class ClosePrompt : public TerminalTest {
 protected:
-    /// Asks the main window to close until the condition holds: while the start's "请等待..." window is up, the main
-    /// window takes no close.
+    /// Asks the main window to close, once, as a user's click on its close button does, and waits for the condition.
     template <typename Condition>
-    bool CloseUntil(Condition condition)
+    bool Close(Condition condition)
     {
-        return WaitFor(
-            [&] {
-                if (condition())
-                    return true;
-                (void)desktop.AskToClose(window);
-                return WaitFor(condition, std::chrono::seconds(2));
-            },
-            std::chrono::seconds(30));
+        return desktop.AskToClose(window) && WaitFor(condition, 30s);
     }
 };
 
@@ -33,7 +25,7 @@ TEST_F(ClosePrompt, ItsAnswerIsKeptAndNotAskedForAgainAfterARestart)
     // Closing asks only where a tray could take the window.
     ASSERT_TRUE(desktop.HoldSystemTray());
     QString prompt;
-    ASSERT_TRUE(CloseUntil([&] { return !(prompt = desktop.FindWindow(kPromptTitle)).isEmpty(); }))
+    ASSERT_TRUE(Close([&] { return !(prompt = desktop.FindWindow(kPromptTitle)).isEmpty(); }))
         << "closing does not ask";
     const QRect box = desktop.WindowGeometry(prompt);
     Click(box.topLeft() + kExitChoice);
@@ -47,7 +39,7 @@ TEST_F(ClosePrompt, ItsAnswerIsKeptAndNotAskedForAgainAfterARestart)
 
     StartTerminal();
     bool asked = false;
-    EXPECT_TRUE(CloseUntil([&] {
+    EXPECT_TRUE(Close([&] {
         asked = asked || !desktop.FindWindow(kPromptTitle).isEmpty();
         return asked || terminal.state() == QProcess::NotRunning;
     })) << "closing does not end the terminal";

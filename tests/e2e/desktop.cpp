@@ -202,8 +202,13 @@ bool Desktop::AskToClose(const QString& window) const
     request.type = InternAtom(connection.get(), "WM_PROTOCOLS");
     request.data.data32[0] = InternAtom(connection.get(), "WM_DELETE_WINDOW");
     request.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection.get(), 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
-    return xcb_flush(connection.get()) > 0;
+    // Checked, so that the server has taken the request before the connection goes: a server that finds the
+    // connection closed before it has read it drops the request with the connection, which on a loaded machine lost
+    // most closes asked for just after a start.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection.get(), 0, target, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&request));
+    const std::unique_ptr<xcb_generic_error_t, decltype(&free)> error(xcb_request_check(connection.get(), sent), &free);
+    return !error;
 }
 
 int ChangedPixels(const QImage& before, const QImage& after, const QRect& area)
