@@ -7,6 +7,7 @@
 #include "grid/columns/header_cell.h"
 #include "grid/control/grid_ctrl.h"
 #include "grid/table/formula_calc.h"
+#include "grid/table/quote_cells.h"
 #include "platform/gui/commands.h"
 #include "platform/owner_token.h"
 
@@ -166,7 +167,15 @@ private:
     void AddCommands();
     void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    /// Picks the writer of the row's market.
     void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);
+    void UpdateStockRow(int row, const QuoteCells& cells, int flags);
+    void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
+    void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
+    void UpdateForexRow(int row, const QuoteCells& cells, int flags);
+    /// Registers the stock attribute word of the quote before the row is written.
+    void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
+    void WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags);
     void IndexRows();
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();

@@ -3,6 +3,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/hongkong/hk_static.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
@@ -292,9 +293,50 @@ void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
 
 void CQXGridTable::WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags)
 {
-    const QuoteCells cells(stock, entry);
+    const QuoteCells cells(stock, entry, [this](ColumnId id) { return HasColumn(id); });
+    const QuoteCells::Writer writer = cells.GetWriter();
+    if (writer == &QuoteCells::IndexRow)
+        UpdateIndexRow(row, cells, flags);
+    else if (writer == &QuoteCells::FuturesRow)
+        UpdateFuturesRow(row, cells, flags);
+    else if (writer == &QuoteCells::ForexRow)
+        UpdateForexRow(row, cells, flags);
+    else if (writer == &QuoteCells::HKRow)
+        UpdateHKRow(row, cells, entry, flags);
+    else if (writer)
+        UpdateStockRow(row, cells, flags);
+}
+
+void CQXGridTable::UpdateStockRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::StockRow, flags);
+}
+
+void CQXGridTable::UpdateIndexRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::IndexRow, flags);
+}
+
+void CQXGridTable::UpdateFuturesRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::FuturesRow, flags);
+}
+
+void CQXGridTable::UpdateForexRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::ForexRow, flags);
+}
+
+void CQXGridTable::UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags)
+{
+    AddStockAttribute(entry.code, entry.quote.As<HKQuoteRecord>().lot);
+    WriteRow(row, cells, &QuoteCells::HKRow, flags);
+}
+
+void CQXGridTable::WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags)
+{
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (const std::optional<CellValue> value = cells.Format(GetColumnId(column)))
+        if (const std::optional<CellValue> value = (cells.*writer)(GetColumnId(column)))
             SetCellText(row, column, value->text, flags | value->flags);
     }
 }
