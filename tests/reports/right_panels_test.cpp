@@ -191,6 +191,15 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     EXPECT_EQ(packets[0].size(), 36);
     EXPECT_EQ(PacketTypeWord(packets[0]), 0x0602);
     EXPECT_GE(ByteReader(packets[0]).At(30).U16(), 5);
+    {
+        // Room for fewer than four rows still asks for five trades.
+        CDefBuySellOrder low;
+        low.resize(300, 150);
+        low.SetStock(*GetStockRecord(M::kPufa));
+        const std::vector<QByteArray> few = low.BuildPageRequest(NextRequestId(0));
+        ASSERT_EQ(few.size(), 1u);
+        EXPECT_EQ(ByteReader(few[0]).At(30).U16(), 5);
+    }
     const std::uint32_t owner = ByteReader(packets[0]).At(4).U32();
 
     auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());

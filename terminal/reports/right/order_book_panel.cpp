@@ -112,8 +112,29 @@ void CGridBuySellOrder::OnAnswer(const Answer& answer)
         return;
     if (IsCodeListAnswer(answer))
         UpdateRowsRealTime(answer);
-    else if (IsMyAnswer(answer, m_owner.Value()))
-        FillRows(answer);
+    else if (!IsMyAnswer(answer, m_owner.Value()))
+        return;
+    else if (answer.head.type == RequestType::LargeOrders)
+        FillStockRows(answer);
+    else if (answer.head.type == RequestType::HKOrders)
+        FillHKRows(answer);
+    else if (answer.head.type == RequestType::FuturesOrders)
+        FillFuturesRows(answer);
+}
+
+void CGridBuySellOrder::FillStockRows(const Answer& answer)
+{
+    FillRows(answer, kStockRecordSize, "右小图\"盘\"收到不合法的BuySellOrderData数据包");
+}
+
+void CGridBuySellOrder::FillHKRows(const Answer& answer)
+{
+    FillRows(answer, kHongKongRecordSize, "右小图\"盘\"收到不合法的HKBuySellOrderData数据包");
+}
+
+void CGridBuySellOrder::FillFuturesRows(const Answer& answer)
+{
+    FillRows(answer, kFuturesRecordSize, "右小图\"盘\"收到不合法的FuturesBuySellOrderData数据包");
 }
 
 QString CGridBuySellOrder::PriceText(std::int32_t price) const
@@ -122,15 +143,9 @@ QString CGridBuySellOrder::PriceText(std::int32_t price) const
                                GetPriceDecimals(m_shown->stockCode));
 }
 
-void CGridBuySellOrder::FillRows(const Answer& answer)
+void CGridBuySellOrder::FillRows(const Answer& answer, int size, const char* damaged)
 {
     const RequestType type = answer.head.type;
-    const int size = type == RequestType::LargeOrders     ? kStockRecordSize
-                     : type == RequestType::HKOrders      ? kHongKongRecordSize
-                     : type == RequestType::FuturesOrders ? kFuturesRecordSize
-                                                          : 0;
-    if (size == 0)
-        return;
     ByteReader in = ByteReader(answer.bytes).At(24);
     const qint64 count = type == RequestType::LargeOrders ? qint64(in.I32()) : qint64(in.I16());
     in.Seek(kRecordsOffset);
@@ -138,10 +153,7 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
         return;
     // A count without a single whole record behind it is a damaged answer.
     if (in.Remaining() < size) {
-        const char* kind = type == RequestType::LargeOrders ? "BuySellOrderData"
-                           : type == RequestType::HKOrders  ? "HKBuySellOrderData"
-                                                            : "FuturesBuySellOrderData";
-        LogError("Corvel", "GridBuySellOrder", QString("右小图\"盘\"收到不合法的%1数据包").arg(kind));
+        LogError("Corvel", "GridBuySellOrder", damaged);
         return;
     }
     const StockCode& code = m_shown->stockCode;

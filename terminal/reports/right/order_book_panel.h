@@ -49,7 +49,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void FillRows(const Answer& answer);
+    /// The trades of a 0x0602, 0x0607 or 0x0608 answer, in place of those shown.
+    void FillStockRows(const Answer& answer);
+    void FillHKRows(const Answer& answer);
+    void FillFuturesRows(const Answer& answer);
+    /// `damaged` is the run log's entry for an answer whose records are cut off.
+    void FillRows(const Answer& answer, int size, const char* damaged);
     void UpdateRowsRealTime(const Answer& answer);
     QString PriceText(std::int32_t price) const;
     /// The first column: time, price, volume and side.
