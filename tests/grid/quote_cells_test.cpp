@@ -2,6 +2,7 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/hongkong/hk_static.h"
+#include "grid/control/grid_types.h"
 #include "grid/table/grid_table.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -34,6 +35,9 @@ public:
         const int column = GetColumnIndexById(id);
         return column < 0 ? std::nullopt : std::optional(GetItemText(1, column));
     }
+
+    using CQXGridTable::SetCellFloat;
+    using CQXGridTable::SetCellNumber;
 
 protected:
     void SetupColumns(const QString&) override
@@ -119,6 +123,22 @@ RealTimeEntry ForexEntry()
     const ForexQuoteRecord quote{
         .open = 7'100, .high = 7'150, .low = 7'050, .latest = 7'120, .bid = 7'119, .ask = 7'121};
     return {.code = {kForex, "USDCNY"}, .quote = QuoteRecord::Of(quote)};
+}
+
+TEST_F(QuoteCellsTest, ANumberCellSaysWhetherItWasSet)
+{
+    CellsTable none({});
+    EXPECT_EQ(none.SetCellNumber(0, 0, 1, 0, 1, 0, 0), -1) << "no columns";
+    CellsTable table({Column::Code, Column::Last});
+    table.SetRowItems({});
+    table.SetRowCount(2);
+    EXPECT_EQ(table.SetCellNumber(1, 2, 1, 0, 1, 0, 0), 0) << "no such column";
+    EXPECT_EQ(table.SetCellNumber(1, 1, 0, 0, 100, 2, CellWrite::Percent), 1);
+    EXPECT_EQ(table.GetItemText(1, 1), "0.00");
+    EXPECT_EQ(table.SetCellNumber(1, 1, -1234, 0, 100, 2, CellWrite::Percent | CellWrite::ShowSign), 1);
+    EXPECT_EQ(table.GetItemText(1, 1), "--12.34");
+    EXPECT_EQ(table.SetCellFloat(1, 1, 1234.5, 0, 100, 2, 0), 1);
+    EXPECT_EQ(table.GetItemText(1, 1), "+12.35");
 }
 
 std::vector<ColumnId> AllQuoteColumns()

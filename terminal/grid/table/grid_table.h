@@ -124,6 +124,11 @@ protected:
     virtual void SizeAllColumns();
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
     void SetCellText(int row, int column, const QString& text, int flags = 0);
+    /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
+    /// column out of range, -1 without columns.
+    int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);
+    /// The same for a float value (`FormatNumberText`).
+    int SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals, int flags);
     /// The head of a request that this grid owns.
     RequestHead MakeRequestHead(RequestType type, quint8 requestId, const StockCode& stock = {}) const;
     bool IsOwnAnswer(const Answer& answer) const { return IsMyAnswer(answer, m_owner.Value()); }

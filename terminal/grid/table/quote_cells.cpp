@@ -20,9 +20,15 @@ namespace {
 constexpr int kSignedPercent = CellWrite::Percent | CellWrite::ShowSign;
 constexpr MarketType kTimedMarket = kMarketForeignGold;
 
+CellValue Number(qint64 value, qint64 reference, int divisor, int decimals, int flags = 0)
+{
+    return {FormatIntNumberText(value, reference, divisor, decimals), flags,
+            CellNumber{double(value), double(reference), divisor, decimals}};
+}
+
 CellValue Scaled(double value, int divisor, int decimals = 2, int flags = 0)
 {
-    return {FormatIntNumberText(Saturate<qint64>(value), 0, divisor, decimals), flags};
+    return Number(Saturate<qint64>(value), 0, divisor, decimals, flags);
 }
 
 CellValue Cleared()
@@ -166,7 +172,8 @@ std::optional<CellValue> QuoteCells::StockRow(ColumnId id) const
     case Column::AskVolume: return Volume(asks[0].volume);
     case Column::InnerVolume: return Volume(common.innerVolume);
     case Column::OuterVolume: return Volume(common.outerVolume);
-    case Column::Amount: return CellValue{FormatNumberText(quote.amount, 0, 10'000, 2)};
+    case Column::Amount:
+        return CellValue{FormatNumberText(quote.amount, 0, 10'000, 2), 0, CellNumber{quote.amount, 0, 10'000, 2, true}};
     case Column::RiseSpeed: return Scaled(double(RiseSpeed(m_entry)), 1000, 2, kSignedPercent);
     case Column::Average:
         return Price(quote.volume != 0 ? Saturate<qint64>(double(quote.amount) * m_unit / quote.volume) : 0);
@@ -241,7 +248,7 @@ std::optional<CellValue> QuoteCells::HKRow(ColumnId id) const
     const auto quote = m_entry.quote.As<HKQuoteRecord>();
     switch (id) {
     case Column::Amount: return Scaled(TruncateToInt(quote.amount), 10'000);
-    case Column::Turnover: return CellValue{FormatIntNumberText(quote.yieldOrPremium, 0, m_unit, m_decimals)};
+    case Column::Turnover: return Number(quote.yieldOrPremium, 0, m_unit, m_decimals);
     case Column::PriceEarnings: return Scaled(m_entry.common.HKPriceEarnings(), 100);
     case Column::NetValue:
     case Column::AccruedInterest: return Cleared();
@@ -254,8 +261,8 @@ std::optional<CellValue> QuoteCells::FuturesRow(ColumnId id) const
 {
     const auto quote = m_entry.quote.As<FuturesQuoteRecord>();
     const QuoteCommonBlock& common = m_entry.common;
-    const auto units = [](qint64 volume) { return CellValue{FormatIntNumberText(volume, 0, 1, 0)}; };
-    const auto contracts = [&](qint64 volume) { return CellValue{FormatIntNumberText(volume, 0, quote.lot, 0)}; };
+    const auto units = [](qint64 volume) { return Number(volume, 0, 1, 0); };
+    const auto contracts = [&](qint64 volume) { return Number(volume, 0, quote.lot, 0); };
     const qint64 settlementChange = quote.settlement != 0 ? qint64(quote.settlement) - quote.prevSettlement : 0;
     switch (id) {
     case Column::Marker: return CellValue{m_last > m_reference ? "+" : m_last < m_reference ? "-" : " "};
@@ -326,7 +333,7 @@ std::optional<CellValue> QuoteCells::ForexRow(ColumnId id) const
             return Price(0);
         const qint64 ratio = m_unit / m_last;
         const int decimals = ratio < 10 ? 4 : ratio < 100 ? 3 : ratio < 1000 ? 2 : ratio < 10'000 ? 1 : 0;
-        return CellValue{FormatIntNumberText(qint64(m_unit) * m_unit / m_last, m_reference, m_unit, decimals)};
+        return Number(qint64(m_unit) * m_unit / m_last, m_reference, m_unit, decimals);
     }
     case Column::Change: return m_reference > 0 ? Change() : Scaled(0, m_unit, m_decimals, CellWrite::Percent);
     case Column::ChangePercent: return m_reference > 0 ? Percent(2) : Scaled(0, 1, 2, kSignedPercent);
@@ -351,12 +358,12 @@ std::optional<CellValue> QuoteCells::ForexRow(ColumnId id) const
 
 CellValue QuoteCells::Price(qint64 price) const
 {
-    return {FormatIntNumberText(price, m_reference, m_unit, m_decimals)};
+    return Number(price, m_reference, m_unit, m_decimals);
 }
 
 CellValue QuoteCells::Volume(qint64 volume) const
 {
-    return {FormatIntNumberText(volume, 0, m_lot, 0)};
+    return Number(volume, 0, m_lot, 0);
 }
 
 CellValue QuoteCells::Change() const

@@ -9,10 +9,21 @@
 
 namespace kav {
 
-/// A cell's text, whose first character is its rise or fall mark, and the `CellWrite` bits that it needs.
+/// What a number cell is formatted from: by `SetCellNumber`, or by `SetCellFloat` for a float.
+struct CellNumber {
+    double value = 0;
+    double reference = 0;
+    int divisor = 1;
+    int decimals = 0;
+    bool isFloat = false;
+};
+
+/// A cell's text, whose first character is its rise or fall mark, and the `CellWrite` bits that it needs; a number
+/// cell also says what it was formatted from.
 struct CellValue {
     QString text{};
     int flags = 0;
+    std::optional<CellNumber> number{};
 };
 
 /// The texts of one quote, column by column, by the rules of its market. Each market has its own writer; a writer

@@ -1,5 +1,6 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
@@ -336,9 +337,40 @@ void CQXGridTable::UpdateHKRow(int row, const QuoteCells& cells, const RealTimeE
 void CQXGridTable::WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags)
 {
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (const std::optional<CellValue> value = (cells.*writer)(GetColumnId(column)))
+        const std::optional<CellValue> value = (cells.*writer)(GetColumnId(column));
+        if (!value)
+            continue;
+        if (const std::optional<CellNumber>& number = value->number; number && number->isFloat)
+            SetCellFloat(row, column, number->value, number->reference, number->divisor, number->decimals,
+                         flags | value->flags);
+        else if (number)
+            SetCellNumber(row, column, qint64(number->value), qint64(number->reference), number->divisor,
+                          number->decimals, flags | value->flags);
+        else
             SetCellText(row, column, value->text, flags | value->flags);
     }
+}
+
+int CQXGridTable::SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals,
+                                int flags)
+{
+    if (GetColumnCount() == 0)
+        return -1;
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags);
+    return 1;
+}
+
+int CQXGridTable::SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals,
+                               int flags)
+{
+    if (GetColumnCount() == 0)
+        return -1;
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags);
+    return 1;
 }
 
 void CQXGridTable::OnRedrawTimer()
