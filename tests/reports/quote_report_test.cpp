@@ -119,10 +119,10 @@ TEST_F(QuoteReport, AMarketWithFurtherMarketsListsThemAll)
         codes << Cell(row, Column::Code).trimmed();
     EXPECT_EQ(codes, (QStringList{"SIMAU", "SIMCN", "SIMPH"})); // by code
     EXPECT_EQ(window.GetTitle(), "全球指数");
-    // The change is marked, and so coloured, as the index stands to the settlement before.
+    // The change is marked, and so coloured, as the index stands to the settlement before, which 现结算 shows.
     for (int row = 1; row < grid.GetRowCount(); ++row) {
         const double change =
-            GetCellNumber(Cell(row, Column::FuturesLast)) - GetCellNumber(Cell(row, Column::PrevSettlement));
+            GetCellNumber(Cell(row, Column::FuturesLast)) - GetCellNumber(Cell(row, Column::Settlement));
         const QString text = Cell(row, Column::FuturesChange);
         ASSERT_FALSE(text.isEmpty()) << row;
         EXPECT_EQ(text.front(), change > 0 ? u'+' : change < 0 ? u'-' : u' ') << qPrintable(text);

@@ -164,19 +164,19 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
 namespace kav {
 namespace {
 
-/// A 0x0602 answer of the grid with trades of one cumulative volume each.
+/// A 0x0602 answer of the grid with trades of one cumulative volume each, a minute apart unless `oneMinute`.
 QByteArray OrderAnswer(const CGridBuySellOrder& grid, std::uint32_t owner, std::vector<std::uint32_t> volumes,
-                       std::optional<int> count = {})
+                       std::optional<int> count = {}, bool oneMinute = false)
 {
     ByteWriter out = BeginPacket(
         {.type = RequestType::LargeOrders, .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
     out.I16(0).U16(quint16(volumes.size())).I32(0).I32(count.value_or(int(volumes.size())));
     for (std::size_t i = 0; i < volumes.size(); ++i) {
-        out.I16(qint16(i)).U16(100).U32(volumes[i]).I32(10'050).Zeros(4);
+        out.I16(qint16(oneMinute ? 0 : i)).U16(100).U32(volumes[i]).I32(10'050).Zeros(4);
         for (int k = 0; k < 5; ++k)
             out.I32(10'050 - 10 * k).U32(1000 * (k + 1));
         for (int k = 0; k < 5; ++k)
-            out.I32(10'060 + 10 * k).U32(2000 * (k + 1));
+            out.I32(10'060 + 10 * k).U32(2000 * (k + 1) + 60);
     }
     return out.Take();
 }
@@ -191,6 +191,15 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     EXPECT_EQ(packets[0].size(), 36);
     EXPECT_EQ(PacketTypeWord(packets[0]), 0x0602);
     EXPECT_GE(ByteReader(packets[0]).At(30).U16(), 5);
+    {
+        // Room for fewer than four rows still asks for five trades.
+        CDefBuySellOrder low;
+        low.resize(300, 150);
+        low.SetStock(*GetStockRecord(M::kPufa));
+        const std::vector<QByteArray> few = low.BuildPageRequest(NextRequestId(0));
+        ASSERT_EQ(few.size(), 1u);
+        EXPECT_EQ(ByteReader(few[0]).At(30).U16(), 5);
+    }
     const std::uint32_t owner = ByteReader(packets[0]).At(4).U32();
 
     auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
@@ -200,10 +209,24 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     ASSERT_EQ(first.size(), 4);
     EXPECT_EQ(first[2], "?50");
     EXPECT_EQ(first[3], "-卖");
-    EXPECT_EQ(grid->GetItemText(1, 0).split("\r\n")[2], "?－") << "no growth, no volume";
+    EXPECT_EQ(grid->GetItemText(1, 0).split("\r\n")[2], "?50") << "no growth: the day's volume itself";
     EXPECT_EQ(grid->GetItemText(2, 0).split("\r\n")[2], "?30");
-    EXPECT_EQ(grid->GetItemText(0, 1).split("\r\n").size(), 4);
-    EXPECT_GT(grid->GetRowHeight(0), 0);
+    // Level 1: ask 10.06 for 2000 shares, bid 10.05 for 1000, in lots.
+    // Level 1: ask 10.06 for 2060 shares, rounded to 21 lots, and bid 10.05 for 1000.
+    const StockRecord& pufa = *GetStockRecord(M::kPufa);
+    const auto price = [&](int value) {
+        return FormatIntNumberText(value, pufa.prevClose, GetPriceUnit(pufa.stockCode),
+                                   GetPriceDecimals(pufa.stockCode));
+    };
+    EXPECT_EQ(grid->GetItemText(0, 1), price(10'060) + "\r\n?21\r\n" + price(10'050) + "\r\n?10");
+    // The rows are as high as their four lines, and so is every row to come.
+    EXPECT_LT(grid->GetRowHeight(0), 86);
+    EXPECT_EQ(grid->GetDefaultRowHeight(), grid->GetRowHeight(0));
+
+    // Three trades at one price in one minute are three rows.
+    grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {5000, 5000, 5000}, {}, true)));
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    EXPECT_EQ(grid->GetItemText(2, 0), grid->GetItemText(0, 0));
 
     // The same stock again: nothing is asked, the rows stay.
     EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
@@ -214,8 +237,14 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
     grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {}, 4)));
     EXPECT_EQ(grid->GetRowCount(), 3);
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("右小图\"盘\"收到不合法的BuySellOrderData数据包"));
+    // Another stock asks for as many trades as rows of four lines fit, more than rows of the first height would.
+    const int rowHeight = grid->GetRowHeight(0);
+    const int room = grid->GetBlockClientRect().height();
     panel.SetStock(*GetStockRecord(M::kVanke));
-    EXPECT_EQ(panel.BuildPageRequest(NextRequestId(0)).size(), 1u);
+    packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(ByteReader(packets[0]).At(30).U16(), std::max(room / rowHeight + 1, 5));
+    EXPECT_GT(ByteReader(packets[0]).At(30).U16(), room / 86 + 1);
     EXPECT_EQ(grid->GetRowCount(), 0);
 }
 
@@ -478,9 +507,12 @@ TEST_F(RightPanelsTest, AFuturesOrderBookShowsTheOpenInterestAndItsChangeInPlace
         grid->OnAnswer(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
         return lines(grid->GetRowCount() - 1, 2);
     };
-    EXPECT_EQ(push(1130, 20).value(1), "?30");
-    EXPECT_EQ(push(1000, 21).value(1), markedNone);
-    EXPECT_EQ(grid->GetRowCount(), 5);
+    // The answer's newest grown interest was 1200; the 1100 after it did not grow and does not count. A new trade
+    // counts from the one before it, grown or not.
+    EXPECT_EQ(push(1130, 20).value(1), markedNone);
+    EXPECT_EQ(push(1250, 21).value(1), "?120");
+    EXPECT_EQ(push(1000, 22).value(1), markedNone);
+    EXPECT_EQ(grid->GetRowCount(), 6);
 }
 
 TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)

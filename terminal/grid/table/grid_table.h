@@ -9,6 +9,7 @@
 #include "grid/columns/header_cell.h"
 #include "grid/control/grid_ctrl.h"
 #include "grid/table/formula_calc.h"
+#include "grid/table/quote_cells.h"
 #include "platform/gui/commands.h"
 #include "platform/owner_token.h"
 
@@ -126,6 +127,11 @@ protected:
     virtual void SizeAllColumns();
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
     void SetCellText(int row, int column, const QString& text, int flags = 0);
+    /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
+    /// column out of range, -1 without columns.
+    int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);
+    /// The same for a float value (`FormatNumberText`).
+    int SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals, int flags);
     /// The head of a request that this grid owns.
     RequestHead MakeRequestHead(RequestType type, quint8 requestId, const StockCode& stock = {}) const;
     bool IsOwnAnswer(const Answer& answer) const { return IsMyAnswer(answer, m_owner.Value()); }
@@ -169,7 +175,15 @@ private:
     void AddCommands();
     void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    /// Picks the writer of the row's market.
     void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);
+    void UpdateStockRow(int row, const QuoteCells& cells, int flags);
+    void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
+    void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
+    void UpdateForexRow(int row, const QuoteCells& cells, int flags);
+    /// Registers the stock attribute word of the quote before the row is written.
+    void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
+    void WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags);
     void IndexRows();
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();

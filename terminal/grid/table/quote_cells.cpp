@@ -4,8 +4,12 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/markets/market_type.h"
+#include "foundation/records/no_data.h"
 #include "grid/control/grid_types.h"
 #include "grid/control/stock_sort.h"
+#include "grid/table/block_index.h"
+#include "grid/table/fund_cells.h"
 #include "platform/numbers.h"
 
 #include <unordered_map>
@@ -16,9 +20,15 @@ namespace {
 constexpr int kSignedPercent = CellWrite::Percent | CellWrite::ShowSign;
 constexpr MarketType kTimedMarket = kMarketForeignGold;
 
+CellValue Number(qint64 value, qint64 reference, int divisor, int decimals, int flags = 0)
+{
+    return {FormatIntNumberText(value, reference, divisor, decimals), flags,
+            CellNumber{double(value), double(reference), divisor, decimals}};
+}
+
 CellValue Scaled(double value, int divisor, int decimals = 2, int flags = 0)
 {
-    return {FormatIntNumberText(Saturate<qint64>(value), 0, divisor, decimals), flags};
+    return Number(Saturate<qint64>(value), 0, divisor, decimals, flags);
 }
 
 CellValue Cleared()
@@ -26,16 +36,11 @@ CellValue Cleared()
     return {GetEmptyValueText()};
 }
 
-CellValue PercentOf(qint64 value, qint64 reference, int decimals, int flags)
-{
-    return Scaled(value != 0 && reference > 0 ? double(value - reference) * 100 : 0, int(reference), decimals, flags);
-}
-
 /// A Hong Kong quote carries only the best prices; the others lie a price step apart.
 BookSide HongKongSide(int best, int direction, const std::array<quint32, kBookDepth>& volumes, int unit,
                       MarketType market)
 {
-    const int step = direction * RoundToInt(GetHKPriceSpread(float(best) / float(unit), market) * float(unit));
+    const int step = direction * TruncateToInt(GetHKPriceSpread(float(best) / float(unit), market) * float(unit));
     BookSide side;
     for (int level = 0; level < kBookDepth; ++level)
         side[level] = {best > 0 ? best + level * step : 0, volumes[level]};
@@ -47,36 +52,55 @@ qint64 RiseSpeed(const RealTimeEntry& entry)
 {
     struct Seen {
         qint64 price;
-        int minute;
+        quint16 minute;
         qint64 speed = 0;
     };
     static std::unordered_map<StockCode, Seen> seenStocks;
-    const Seen now{entry.quote.Latest(), entry.common.minute};
-    Seen& seen = seenStocks.try_emplace(entry.code, now).first->second;
-    if (const int minutes = now.minute - seen.minute; minutes != 0) {
-        const bool comparable = minutes > 0 && seen.price > 0;
-        seen = {now.price, now.minute, comparable ? (now.price - seen.price) * 100'000 / (seen.price * minutes) : 0};
+    const qint64 last = entry.quote.Latest();
+    const auto minute = quint16(entry.common.minute + 1);
+    auto [position, isNew] = seenStocks.try_emplace(entry.code, Seen{last, minute});
+    Seen& seen = position->second;
+    if (isNew)
+        return seen.speed;
+    if (minute == 0) {
+        seen = {last, 0, seen.speed};
+    } else if (minute > seen.minute) {
+        if (const qint64 base = seen.price * (minute - seen.minute); base != 0)
+            seen.speed = (last - seen.price) * 100'000 / base;
+        seen.price = last;
+        seen.minute = minute;
     }
     return seen.speed;
 }
 
-CellValue TimeOfDay(int hhmmss)
+/// Market 0x5F10 puts the time of its quote where the others put the upper limit.
+CellValue TimeOfDay(quint32 hhmmss)
 {
-    const QTime time(hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
-    return time.isValid() ? CellValue{time.toString("HH:mm:ss")} : Cleared();
+    const quint32 hours = hhmmss / 10000;
+    const quint32 minutes = hhmmss / 100 % 100;
+    const quint32 seconds = hhmmss % 100;
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return Cleared();
+    return {QString::asprintf("%02u:%02u:%02u", hours, minutes, seconds)};
+}
+
+bool IsShenzhenBond(MarketType market)
+{
+    return GetMarketExchange(market) == kMarketShenzhen && GetMarketSubtypeIndex(market) == kSubtypeBond;
 }
 
 } // namespace
 
-QuoteCells::QuoteCells(const StockRecord& stock, const RealTimeEntry& entry)
-    : m_stock(stock), m_entry(entry), m_market(stock.stockCode.marketType), m_unit(GetPriceUnit(stock.stockCode)),
-      m_decimals(GetPriceDecimals(stock.stockCode)), m_reference(stock.prevClose), m_last(entry.quote.Latest())
+QuoteCells::QuoteCells(const StockRecord& stock, const RealTimeEntry& entry, std::function<bool(ColumnId)> isShown)
+    : m_stock(stock), m_entry(entry), m_isShown(std::move(isShown)), m_market(stock.stockCode.marketType),
+      m_unit(GetPriceUnit(stock.stockCode)), m_decimals(GetPriceDecimals(stock.stockCode)),
+      m_reference(stock.prevClose), m_last(entry.quote.Latest())
 {
     if (IsIndexType(m_market)) {
         m_lot = std::max(entry.quote.As<IndexQuoteRecord>().lot, 1);
     } else if (IsFuturesOrForeign(m_market)) {
         const auto quote = entry.quote.As<FuturesQuoteRecord>();
-        m_reference = quote.prevSettlement > 0 ? quote.prevSettlement : m_reference;
+        m_reference = quote.prevSettlement >= 1 ? quote.prevSettlement : m_reference;
         m_book = {{quote.bid}, {quote.ask}};
     } else if (IsHongKong(m_market)) {
         const auto quote = entry.quote.As<HKQuoteRecord>();
@@ -88,179 +112,282 @@ QuoteCells::QuoteCells(const StockRecord& stock, const RealTimeEntry& entry)
     } else {
         constexpr int kSharesPerLot = 100;
         const auto quote = entry.quote.As<StockQuoteRecord>();
-        const int factor = m_market == (kMarketShenzhen | kSubtypeBond) ? 10 : 1;
-        m_lot = quote.lot > 0 ? Saturate<int>(qint64(quote.lot) * factor) : kSharesPerLot;
+        const int lot = Saturate<int>(qint64(quote.lot) * (IsShenzhenBond(m_market) ? 10 : 1));
+        m_lot = lot != 0 ? lot : kSharesPerLot;
         m_book = {quote.bids, quote.asks};
     }
 }
 
-std::optional<CellValue> QuoteCells::Format(ColumnId id) const
+QuoteCells::Writer QuoteCells::GetWriter() const
 {
-    if (const auto value = IsFuturesOrForeign(m_market) ? FormatFutures(id) : std::nullopt)
-        return value;
-    for (const auto format :
-         {&QuoteCells::FormatPrices, &QuoteCells::FormatTrading, &QuoteCells::FormatBook, &QuoteCells::FormatShare}) {
-        if (const auto value = (this->*format)(id))
-            return value;
-    }
-    return std::nullopt;
+    if (IsIndexType(m_market))
+        return &QuoteCells::IndexRow;
+    if (IsFuturesOrForeign(m_market))
+        return IsOpenFund(m_market) || IsBlockIndex(m_market) ? nullptr : &QuoteCells::FuturesRow;
+    if (IsForex(m_market))
+        return &QuoteCells::ForexRow;
+    if (IsHongKong(m_market))
+        return &QuoteCells::HKRow;
+    return &QuoteCells::StockRow;
 }
 
-std::optional<CellValue> QuoteCells::FormatPrices(ColumnId id) const
+std::optional<CellValue> QuoteCells::Format(ColumnId id) const
 {
-    const QuoteRecord& quote = m_entry.quote;
-    const bool ownDecimals = IsDomestic(m_market) || IsHongKong(m_market);
+    const Writer writer = GetWriter();
+    return writer ? (this->*writer)(id) : std::nullopt;
+}
+
+std::optional<CellValue> QuoteCells::StockRow(ColumnId id) const
+{
+    const auto quote = m_entry.quote.As<StockQuoteRecord>();
+    const QuoteCommonBlock& common = m_entry.common;
+    const auto& [bids, asks] = m_book;
+    if (id >= Column::FirstBidLevel && id < Column::FirstBidLevel + 4 * kBookDepth)
+        return Book(id);
     switch (id) {
-    case Column::Marker:
-        return CellValue{m_last == 0 || m_last == m_reference ? " " : m_last > m_reference ? "+" : "-"};
-    case Column::Reciprocal: return Reciprocal();
+    case Column::Marker: return CellValue{m_last > m_reference ? "+" : m_last < m_reference ? "-" : " "};
+    case Column::Reciprocal: return Price(m_last != 0 ? qint64(m_unit) * m_unit / m_last : 0);
+    case Column::Open: return Price(quote.open);
+    case Column::Last: return Price(m_last);
+    case Column::High: return Price(quote.high);
+    case Column::Low: return Price(quote.low);
+    case Column::Bid:
+    case Column::BidPrice: return Price(bids[0].price);
+    case Column::Ask:
+    case Column::AskPrice: return Price(asks[0].price);
+    case Column::Change: return Change();
+    case Column::Volume: return Volume(quote.volume);
+    case Column::LastVolume: return Volume(common.currentVolume);
+    case Column::ChangePercent: return Percent(m_decimals);
+    case Column::PrevClose: return Price(m_stock.prevClose);
+    case Column::VolumeRatio: {
+        if (m_stock.avgVolume5 == 0)
+            return std::nullopt;
+        // The five-day figure is a day's volume, so the ratio is scaled to the divisor here.
+        const double ratio =
+            GetDayMinuteCount(m_market) * double(quote.volume) / ((common.minute + 1.0) * m_stock.avgVolume5);
+        return Scaled(std::round(100 * ratio), 100);
+    }
+    case Column::BidVolume: return Volume(bids[0].volume);
+    case Column::AskVolume: return Volume(asks[0].volume);
+    case Column::InnerVolume: return Volume(common.innerVolume);
+    case Column::OuterVolume: return Volume(common.outerVolume);
+    case Column::Amount:
+        return CellValue{FormatNumberText(quote.amount, 0, 10'000, 2), 0, CellNumber{quote.amount, 0, 10'000, 2, true}};
+    case Column::RiseSpeed: return Scaled(double(RiseSpeed(m_entry)), 1000, 2, kSignedPercent);
+    case Column::Average:
+        return Price(quote.volume != 0 ? Saturate<qint64>(double(quote.amount) * m_unit / quote.volume) : 0);
+    case Column::Amplitude: return Amplitude(m_stock.prevClose);
+    case Column::OrderRatio: {
+        const qint64 sum = TotalVolume(bids) + TotalVolume(asks);
+        const qint64 surplus = TotalVolume(bids) - TotalVolume(asks);
+        return Scaled(sum != 0 && surplus != 0 ? std::round(1e4 * double(surplus) / double(sum)) : 0, 100);
+    }
+    case Column::OrderDifference: return Volume(TotalVolume(bids) - TotalVolume(asks));
+    case Column::NetValue: return Scaled(quote.valueOrInterest, 10'000, m_decimals);
+    case Column::AccruedInterest: return Scaled(quote.valueOrInterest, 100, m_decimals);
+    case Column::Turnover: {
+        const auto finance = GetFinanceRecord(m_stock.stockCode);
+        const double capital = finance ? finance->GetCapital(m_stock.stockCode) : 0;
+        if (capital == 0 || capital == kNoData)
+            return Scaled(0, 10'000);
+        return Scaled(std::trunc(quote.volume / (capital > 10'000 ? capital * 0.0001 : capital)), 10'000);
+    }
+    case Column::FiveDayVolume: return Scaled(m_stock.avgVolume5, 1, 0);
+    case Column::PriceEarnings: {
+        const double earnings = GetFinanceValue(m_stock, Column::EarningsPerShare) * m_unit;
+        if (earnings > 0 && m_last != 0)
+            return Scaled(double(m_last) / earnings * m_unit, m_unit);
+        return Scaled(0, 1);
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<CellValue> QuoteCells::IndexRow(ColumnId id) const
+{
+    const auto quote = m_entry.quote.As<IndexQuoteRecord>();
+    // The futures columns stand in for the index's own ones when those are not shown.
+    const auto standIn = [&](ColumnId own, ColumnId standIn) { return id == standIn && m_isShown && m_isShown(own); };
+    if (standIn(Column::Open, Column::FuturesOpen) || standIn(Column::Last, Column::FuturesLast) ||
+        standIn(Column::Change, Column::FuturesChange) || standIn(Column::Volume, Column::FuturesVolume) ||
+        standIn(Column::High, Column::FuturesHigh) || standIn(Column::Low, Column::FuturesLow))
+        return std::nullopt;
+    if (id >= Column::FirstBidLevel && id <= Column::PriceEarnings)
+        return Cleared();
+    switch (id) {
+    case Column::FuturesOpen: return Price(quote.open);
+    case Column::FuturesLast: return Price(m_last);
+    case Column::FuturesHigh: return Price(quote.high);
+    case Column::FuturesLow: return Price(quote.low);
+    case Column::FuturesChange: return m_reference < 1 ? Scaled(0, m_unit, m_decimals, CellWrite::Percent) : Change();
+    case Column::Volume:
+    case Column::FuturesVolume: return Volume(quote.volume);
+    case Column::BidVolume: return Volume(quote.bidVolume);
+    case Column::AskVolume: return Volume(quote.askVolume);
+    case Column::Amount: return Scaled(TruncateToInt(quote.amount), 100);
+    case Column::Bid:
+    case Column::Ask:
+    case Column::VolumeRatio:
+    case Column::BidPrice:
+    case Column::AskPrice:
+    case Column::InnerVolume:
+    case Column::OuterVolume:
+    case Column::OrderRatio:
+    case Column::OrderDifference:
+    case Column::NetValue:
+    case Column::AccruedInterest: return Cleared();
+    case Column::RiseSpeed:
+    case Column::Average: return std::nullopt;
+    default: return StockRow(id);
+    }
+}
+
+std::optional<CellValue> QuoteCells::HKRow(ColumnId id) const
+{
+    const auto quote = m_entry.quote.As<HKQuoteRecord>();
+    switch (id) {
+    case Column::Amount: return Scaled(TruncateToInt(quote.amount), 10'000);
+    case Column::Turnover: return Number(quote.yieldOrPremium, 0, m_unit, m_decimals);
+    case Column::PriceEarnings: return Scaled(m_entry.common.HKPriceEarnings(), 100);
+    case Column::NetValue:
+    case Column::AccruedInterest: return Cleared();
+    case Column::RiseSpeed: return std::nullopt;
+    default: return StockRow(id); // with a lot of 1 and the book of the best prices
+    }
+}
+
+std::optional<CellValue> QuoteCells::FuturesRow(ColumnId id) const
+{
+    const auto quote = m_entry.quote.As<FuturesQuoteRecord>();
+    const QuoteCommonBlock& common = m_entry.common;
+    const auto units = [](qint64 volume) { return Number(volume, 0, 1, 0); };
+    const auto contracts = [&](qint64 volume) { return Number(volume, 0, quote.lot, 0); };
+    const qint64 settlementChange = quote.settlement != 0 ? qint64(quote.settlement) - quote.prevSettlement : 0;
+    switch (id) {
+    case Column::Marker: return CellValue{m_last > m_reference ? "+" : m_last < m_reference ? "-" : " "};
     case Column::Open:
-    case Column::FuturesOpen: return Price(quote.Open());
+    case Column::FuturesOpen: return Price(quote.open);
     case Column::Last:
     case Column::FuturesLast: return Price(m_last);
     case Column::High:
-    case Column::FuturesHigh: return Price(quote.High());
+    case Column::FuturesHigh: return Price(quote.high);
     case Column::Low:
-    case Column::FuturesLow: return Price(quote.Low());
-    case Column::PrevClose: return Price(m_reference);
-    case Column::Change:
-    case Column::FuturesChange: return Difference(m_last, m_reference);
-    case Column::ChangePercent: return PercentOf(m_last, m_reference, ownDecimals ? m_decimals : 2, kSignedPercent);
-    case Column::Amplitude:
-        return Scaled(m_reference > 0 ? (double(quote.High()) - quote.Low()) * 100 : 0, int(m_reference));
-    default: return std::nullopt;
-    }
-}
-
-std::optional<CellValue> QuoteCells::FormatTrading(ColumnId id) const
-{
-    const bool index = IsIndexType(m_market);
-    const double volume = IsForex(m_market) ? 0 : m_entry.quote.Volume();
-    const double amount =
-        IsDomestic(m_market) || IsHongKong(m_market) ? m_entry.quote.As<StockQuoteRecord>().amount : 0;
-    const QuoteCommonBlock common = IsForex(m_market) ? QuoteCommonBlock() : m_entry.common;
-    switch (id) {
-    case Column::Volume:
-    case Column::FuturesVolume: return Volume(qint64(volume));
-    case Column::LastVolume: return Volume(common.currentVolume);
-    case Column::InnerVolume: return Volume(index ? 0 : common.innerVolume);
-    case Column::OuterVolume: return Volume(index ? 0 : common.outerVolume);
-    case Column::Amount: return Scaled(amount, index ? 100 : 10'000);
-    case Column::Average: return Price(volume > 0 && !index ? Saturate<qint64>(amount * m_unit / volume) : 0);
-    case Column::VolumeRatio: {
-        if (index || amount == 0 || m_stock.avgVolume5 == 0)
-            return Cleared();
-        const double ratio = GetDayMinuteCount(m_market) * volume / ((common.minute + 1.0) * m_stock.avgVolume5);
-        return Scaled(std::round(100 * ratio), 100);
-    }
-    default: return std::nullopt;
-    }
-}
-
-std::optional<CellValue> QuoteCells::FormatBook(ColumnId id) const
-{
-    const auto [bids, asks] = m_book.value_or(std::pair<BookSide, BookSide>());
-    if (const int cell = id - Column::FirstBidLevel; cell >= 0 && cell < 4 * kBookDepth) {
-        const BookLevel& level = (cell < 2 * kBookDepth ? bids : asks)[cell / 2 % kBookDepth];
-        return cell % 2 ? Volume(level.volume) : Price(level.price);
-    }
-    const auto index = m_entry.quote.As<IndexQuoteRecord>();
-    const qint64 surplus = TotalVolume(bids) - TotalVolume(asks);
-    switch (id) {
+    case Column::FuturesLow: return Price(quote.low);
     case Column::Bid:
     case Column::BidPrice:
-    case Column::FuturesBid: return Price(bids[0].price);
+    case Column::FuturesBid: return Price(quote.bid.price);
     case Column::Ask:
     case Column::AskPrice:
-    case Column::FuturesAsk: return Price(asks[0].price);
-    case Column::BidVolume: return Volume(m_book ? bids[0].volume : index.bidVolume);
-    case Column::AskVolume: return Volume(m_book ? asks[0].volume : index.askVolume);
-    case Column::OrderDifference: return Volume(surplus);
-    case Column::OrderRatio:
-        return Scaled(surplus ? std::round(1e4 * double(surplus) / double(TotalVolume(bids) + TotalVolume(asks))) : 0,
-                      100);
-    default: return std::nullopt;
-    }
-}
-
-std::optional<CellValue> QuoteCells::FormatShare(ColumnId id) const
-{
-    const bool domestic = IsDomestic(m_market) && !IsIndexType(m_market);
-    const int figure = domestic ? m_entry.quote.As<StockQuoteRecord>().valueOrInterest : 0;
-    switch (id) {
-    case Column::RiseSpeed: return domestic ? Scaled(double(RiseSpeed(m_entry)), 1000, 2, kSignedPercent) : Cleared();
-    case Column::NetValue: return Scaled(figure, 10'000, m_decimals);
-    case Column::AccruedInterest: return Scaled(figure, 100, m_decimals);
-    case Column::FiveDayVolume: return Scaled(domestic || IsHongKong(m_market) ? m_stock.avgVolume5 : 0, 1, 0);
-    case Column::Turnover: {
-        if (IsHongKong(m_market))
-            return Scaled(m_entry.quote.As<HKQuoteRecord>().yieldOrPremium, m_unit, m_decimals);
-        const auto finance = domestic ? GetFinanceRecord(m_stock.stockCode) : std::nullopt;
-        const double lots = finance ? finance->GetCapital(m_stock.stockCode) : 0;
-        return Scaled(lots > 0 ? 1e4 * m_entry.quote.Volume() / lots : 0, 10'000);
-    }
-    case Column::PriceEarnings: {
-        if (IsHongKong(m_market))
-            return Scaled(m_entry.common.HKPriceEarnings(), 100);
-        const double earnings = domestic ? GetFinanceValue(m_stock, Column::EarningsPerShare) : 0;
-        return Scaled(earnings > 0 ? double(m_last) / earnings : 0, m_unit);
-    }
-    default: return std::nullopt;
-    }
-}
-
-std::optional<CellValue> QuoteCells::FormatFutures(ColumnId id) const
-{
-    const auto quote = m_entry.quote.As<FuturesQuoteRecord>();
-    const auto contracts = [&](quint32 volume) { return Scaled(volume, std::max(quote.lot, 1), 0); };
-    switch (id) {
-    case Column::Change:
-    case Column::FuturesChange: return Difference(m_last, quote.prevSettlement);
-    case Column::FuturesChangePercent: return PercentOf(m_last, m_reference, 2, CellWrite::Percent);
+    case Column::FuturesAsk: return Price(quote.ask.price);
     case Column::Average: return Price(quote.averagePrice);
     case Column::HistoricHigh: return Price(quote.historicHigh);
     case Column::HistoricLow: return Price(quote.historicLow);
-    case Column::UpperLimit:
-        return m_market == kTimedMarket ? TimeOfDay(quote.upperLimit / m_unit) : Price(quote.upperLimit);
     case Column::LowerLimit: return Price(quote.lowerLimit);
-    case Column::Settlement: return Price(quote.settlement);
-    case Column::PrevSettlement: return Price(quote.prevSettlement);
+    case Column::PrevSettlement: return Price(quote.settlement);
+    case Column::Settlement: return Price(quote.prevSettlement);
     case Column::FuturesPrevClose: return Price(m_stock.prevClose);
+    case Column::PrevClose: return Price(m_reference);
+    case Column::Change:
+    case Column::FuturesChange:
+        return quote.prevSettlement < 1 ? Scaled(0, m_unit, m_decimals, CellWrite::Percent) : Change();
+    case Column::ChangePercent: return Percent(2);
+    case Column::FuturesChangePercent:
+        // A divisor of 0 would count as 1 and show the price itself as a percentage.
+        return Scaled(m_last != 0 && m_reference != 0 ? double(m_last - m_reference) * 100 : 0, int(m_reference), 2,
+                      CellWrite::Percent);
+    case Column::Volume: return units(quote.volume);
+    case Column::LastVolume: return units(common.currentVolume);
+    case Column::BidVolume: return units(quote.bid.volume);
+    case Column::AskVolume: return units(quote.ask.volume);
+    case Column::InnerVolume: return units(common.innerVolume);
+    case Column::OuterVolume: return units(common.outerVolume);
     case Column::FuturesVolume: return contracts(quote.volume);
-    case Column::FuturesLastVolume: return contracts(m_entry.common.currentVolume);
+    case Column::FuturesLastVolume: return contracts(common.currentVolume);
     case Column::FuturesBidVolume: return contracts(quote.bid.volume);
     case Column::FuturesAskVolume: return contracts(quote.ask.volume);
-    case Column::OpenInterest: return Volume(quote.openInterest);
-    case Column::SettlementChange: return Difference(quote.settlement, quote.prevSettlement);
+    case Column::OpenInterest: return units(quote.openInterest);
+    case Column::Amplitude: return Amplitude(m_reference);
+    case Column::SettlementChange: return Scaled(double(settlementChange), m_unit, m_decimals, CellWrite::Percent);
     case Column::SettlementChangePercent:
-        return PercentOf(quote.settlement, quote.prevSettlement, 2, CellWrite::Percent);
+        return Scaled(quote.prevSettlement != 0 ? double(settlementChange) * 100 : 0, quote.prevSettlement, 2,
+                      CellWrite::Percent);
+    case Column::VolumeRatio:
+    case Column::Amount:
+    case Column::NetValue:
+    case Column::AccruedInterest: return Cleared();
+    case Column::UpperLimit:
+        return m_market == kTimedMarket ? TimeOfDay(quint32(quote.upperLimit / std::max(m_unit, 1)))
+                                        : Price(quote.upperLimit);
     default: return std::nullopt;
+    }
+}
+
+std::optional<CellValue> QuoteCells::ForexRow(ColumnId id) const
+{
+    if (id >= Column::FirstBidLevel && id <= Column::PriceEarnings)
+        return Cleared();
+    switch (id) {
+    case Column::Reciprocal: {
+        if (m_last == 0)
+            return Price(0);
+        const qint64 ratio = m_unit / m_last;
+        const int decimals = ratio < 10 ? 4 : ratio < 100 ? 3 : ratio < 1000 ? 2 : ratio < 10'000 ? 1 : 0;
+        return Number(qint64(m_unit) * m_unit / m_last, m_reference, m_unit, decimals);
+    }
+    case Column::Change: return m_reference > 0 ? Change() : Scaled(0, m_unit, m_decimals, CellWrite::Percent);
+    case Column::ChangePercent: return m_reference > 0 ? Percent(2) : Scaled(0, 1, 2, kSignedPercent);
+    case Column::Amplitude:
+        return m_reference > 0 && m_stock.prevClose > 0 ? Amplitude(m_stock.prevClose) : Amplitude(0);
+    case Column::Volume:
+    case Column::LastVolume:
+    case Column::BidVolume:
+    case Column::AskVolume:
+    case Column::InnerVolume:
+    case Column::OuterVolume:
+    case Column::Amount:
+    case Column::VolumeRatio:
+    case Column::Average:
+    case Column::OrderRatio:
+    case Column::OrderDifference:
+    case Column::NetValue:
+    case Column::AccruedInterest: return Cleared();
+    default: return StockRow(id); // the bid and ask are the book's only level
     }
 }
 
 CellValue QuoteCells::Price(qint64 price) const
 {
-    return {FormatIntNumberText(price, m_reference, m_unit, m_decimals)};
+    return Number(price, m_reference, m_unit, m_decimals);
 }
 
 CellValue QuoteCells::Volume(qint64 volume) const
 {
-    return {FormatIntNumberText(volume, 0, m_lot, 0)};
+    return Number(volume, 0, m_lot, 0);
 }
 
-CellValue QuoteCells::Difference(qint64 value, qint64 reference) const
+CellValue QuoteCells::Change() const
 {
-    return Scaled(value != 0 && reference > 0 ? double(value - reference) : 0, m_unit, m_decimals, CellWrite::Percent);
+    return Scaled(m_last != 0 ? double(m_last - m_reference) : 0, m_unit, m_decimals, CellWrite::Percent);
 }
 
-CellValue QuoteCells::Reciprocal() const
+CellValue QuoteCells::Percent(int decimals) const
 {
-    if (m_last <= 0)
-        return Cleared();
-    const qint64 inverse = qint64(m_unit) * m_unit / m_last;
-    const int digits = TruncateToInt(std::log10(std::max(double(m_unit) / double(m_last), 1.0)));
-    return {
-        FormatIntNumberText(inverse, m_reference, m_unit, IsForex(m_market) ? std::max(4 - digits, 0) : m_decimals)};
+    const bool known = m_reference != 0 && m_last != 0;
+    return Scaled(known ? double(m_last - m_reference) * 100 : 0, Saturate<int>(m_reference), decimals, kSignedPercent);
+}
+
+CellValue QuoteCells::Amplitude(qint64 over) const
+{
+    const auto quote = m_entry.quote;
+    return Scaled(over > 0 ? (double(quote.High()) - quote.Low()) * 100 : 0, Saturate<int>(over));
+}
+
+CellValue QuoteCells::Book(ColumnId id) const
+{
+    const int cell = id - Column::FirstBidLevel;
+    const BookLevel& level = (cell < 2 * kBookDepth ? m_book.first : m_book.second)[cell / 2 % kBookDepth];
+    return cell % 2 ? Volume(level.volume) : Price(level.price);
 }
 
 std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id)

@@ -1,8 +1,10 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/hongkong/hk_static.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
@@ -292,11 +294,83 @@ void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
 
 void CQXGridTable::WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags)
 {
-    const QuoteCells cells(stock, entry);
+    const QuoteCells cells(stock, entry, [this](ColumnId id) { return HasColumn(id); });
+    const QuoteCells::Writer writer = cells.GetWriter();
+    if (writer == &QuoteCells::IndexRow)
+        UpdateIndexRow(row, cells, flags);
+    else if (writer == &QuoteCells::FuturesRow)
+        UpdateFuturesRow(row, cells, flags);
+    else if (writer == &QuoteCells::ForexRow)
+        UpdateForexRow(row, cells, flags);
+    else if (writer == &QuoteCells::HKRow)
+        UpdateHKRow(row, cells, entry, flags);
+    else if (writer)
+        UpdateStockRow(row, cells, flags);
+}
+
+void CQXGridTable::UpdateStockRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::StockRow, flags);
+}
+
+void CQXGridTable::UpdateIndexRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::IndexRow, flags);
+}
+
+void CQXGridTable::UpdateFuturesRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::FuturesRow, flags);
+}
+
+void CQXGridTable::UpdateForexRow(int row, const QuoteCells& cells, int flags)
+{
+    WriteRow(row, cells, &QuoteCells::ForexRow, flags);
+}
+
+void CQXGridTable::UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags)
+{
+    AddStockAttribute(entry.code, entry.quote.As<HKQuoteRecord>().lot);
+    WriteRow(row, cells, &QuoteCells::HKRow, flags);
+}
+
+void CQXGridTable::WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags)
+{
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (const std::optional<CellValue> value = cells.Format(GetColumnId(column)))
+        const std::optional<CellValue> value = (cells.*writer)(GetColumnId(column));
+        if (!value)
+            continue;
+        if (const std::optional<CellNumber>& number = value->number; number && number->isFloat)
+            SetCellFloat(row, column, number->value, number->reference, number->divisor, number->decimals,
+                         flags | value->flags);
+        else if (number)
+            SetCellNumber(row, column, qint64(number->value), qint64(number->reference), number->divisor,
+                          number->decimals, flags | value->flags);
+        else
             SetCellText(row, column, value->text, flags | value->flags);
     }
+}
+
+int CQXGridTable::SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals,
+                                int flags)
+{
+    if (GetColumnCount() == 0)
+        return -1;
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags);
+    return 1;
+}
+
+int CQXGridTable::SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals,
+                               int flags)
+{
+    if (GetColumnCount() == 0)
+        return -1;
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags);
+    return 1;
 }
 
 void CQXGridTable::OnRedrawTimer()

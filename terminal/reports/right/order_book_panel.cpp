@@ -35,16 +35,18 @@ std::optional<RequestType> OrderRequestOf(MarketType market)
     }
 }
 
-/// The price step of a Hong Kong share at that price, in price units, rounded.
+/// The price step of a Hong Kong share at that price, in price units, truncated.
 std::int32_t HongKongStep(std::int32_t price, const StockCode& code)
 {
     const int unit = std::max(1, GetPriceUnit(code));
-    return std::int32_t(std::lround(GetHKPriceSpread(float(price) / unit, code.marketType) * unit));
+    return std::int32_t(GetHKPriceSpread(float(price) / float(unit), code.marketType) * float(unit));
 }
 
-QString VolumeLine(std::uint32_t volume, int lot)
+/// A volume in the volume colour; `whole` rounds to whole lots, else the lots are truncated.
+QString VolumeLine(std::uint32_t volume, int lot, bool whole = false)
 {
-    QString text = FormatUIntNumberText(volume, 0, std::max(lot, 1), 0);
+    QString text = whole ? FormatIntNumberText(volume, 0, std::max(lot, 1), 0)
+                         : FormatUIntNumberText(volume, 0, std::max(lot, 1), 0);
     if (!text.isEmpty())
         text[0] = '?';
     return text;
@@ -111,8 +113,29 @@ void CGridBuySellOrder::OnAnswer(const Answer& answer)
         return;
     if (IsCodeListAnswer(answer))
         UpdateRowsRealTime(answer);
-    else if (IsMyAnswer(answer, m_owner.Value()))
-        FillRows(answer);
+    else if (!IsMyAnswer(answer, m_owner.Value()))
+        return;
+    else if (answer.head.type == RequestType::LargeOrders)
+        FillStockRows(answer);
+    else if (answer.head.type == RequestType::HKOrders)
+        FillHKRows(answer);
+    else if (answer.head.type == RequestType::FuturesOrders)
+        FillFuturesRows(answer);
+}
+
+void CGridBuySellOrder::FillStockRows(const Answer& answer)
+{
+    FillRows(answer, kStockRecordSize, "右小图\"盘\"收到不合法的BuySellOrderData数据包");
+}
+
+void CGridBuySellOrder::FillHKRows(const Answer& answer)
+{
+    FillRows(answer, kHongKongRecordSize, "右小图\"盘\"收到不合法的HKBuySellOrderData数据包");
+}
+
+void CGridBuySellOrder::FillFuturesRows(const Answer& answer)
+{
+    FillRows(answer, kFuturesRecordSize, "右小图\"盘\"收到不合法的FuturesBuySellOrderData数据包");
 }
 
 QString CGridBuySellOrder::PriceText(std::int32_t price) const
@@ -121,15 +144,9 @@ QString CGridBuySellOrder::PriceText(std::int32_t price) const
                                GetPriceDecimals(m_shown->stockCode));
 }
 
-void CGridBuySellOrder::FillRows(const Answer& answer)
+void CGridBuySellOrder::FillRows(const Answer& answer, int size, const char* damaged)
 {
     const RequestType type = answer.head.type;
-    const int size = type == RequestType::LargeOrders     ? kStockRecordSize
-                     : type == RequestType::HKOrders      ? kHongKongRecordSize
-                     : type == RequestType::FuturesOrders ? kFuturesRecordSize
-                                                          : 0;
-    if (size == 0)
-        return;
     ByteReader in = ByteReader(answer.bytes).At(24);
     const qint64 count = type == RequestType::LargeOrders ? qint64(in.I32()) : qint64(in.I16());
     in.Seek(kRecordsOffset);
@@ -137,10 +154,7 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
         return;
     // A count without a single whole record behind it is a damaged answer.
     if (in.Remaining() < size) {
-        const char* kind = type == RequestType::LargeOrders ? "BuySellOrderData"
-                           : type == RequestType::HKOrders  ? "HKBuySellOrderData"
-                                                            : "FuturesBuySellOrderData";
-        LogError("Corvel", "GridBuySellOrder", QString("右小图\"盘\"收到不合法的%1数据包").arg(kind));
+        LogError("Corvel", "GridBuySellOrder", damaged);
         return;
     }
     const StockCode& code = m_shown->stockCode;
@@ -149,6 +163,7 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
     std::int32_t interestBefore = 0;
     bool first = true;
     int lot = 1;
+    int row = GetFixedRowCount();
     for (ByteReader record : in.RecordsUpTo(count, size)) {
         Trade trade;
         trade.minute = record.I16();
@@ -167,7 +182,8 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
             futures.change =
                 std::int32_t(std::int64_t(futures.openInterest) - std::int64_t(grew ? interestBefore : reference));
             interestBefore = futures.openInterest;
-            m_lastOpenInterest = futures.openInterest;
+            if (grew)
+                m_lastOpenInterest = futures.openInterest;
             trade.futures = futures;
         } else {
             const int units = record.U16();
@@ -196,38 +212,54 @@ void CGridBuySellOrder::FillRows(const Answer& answer)
                     level.second = record.U32();
             }
         }
-        // The volume of this trade: the growth of the day's volume; none when it did not grow.
+        // The volume of this trade: the growth of the day's volume; where it did not grow, the day's volume.
         const std::uint32_t cumulative = trade.volume;
-        trade.volume = first ? cumulative : cumulative > before ? cumulative - before : 0;
+        trade.volume = !first && before < cumulative ? cumulative - before : cumulative;
         before = cumulative;
         first = false;
-        AppendTrade(trade, type == RequestType::FuturesOrders ? 1 : lot);
+        // Every record is a trade of its own, even one that looks like the trade before it.
+        row = WriteTrade(row, trade, type == RequestType::FuturesOrders ? 1 : lot, true);
     }
-    ScrollToCell({GetRowCount() - 1, 0});
+    ScrollToCell({row - 1, 0});
+}
+
+QString CGridBuySellOrder::TradeText(const Trade& trade, int lot) const
+{
+    const std::optional<QDateTime> at = MinuteIndexToTime(m_shown->stockCode.marketType, trade.minute);
+    return (at ? at->toString("HH:mm") : QString("--:--")) + "\r\n" + PriceText(trade.price) + "\r\n" +
+           VolumeLine(trade.volume, lot) + "\r\n" + (trade.price == trade.bids[0].first ? "-卖" : "+买");
 }
 
 void CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
 {
-    const std::optional<QDateTime> at = MinuteIndexToTime(m_shown->stockCode.marketType, trade.minute);
-    const QString first = (at ? at->toString("HH:mm") : QString("--:--")) + "\r\n" + PriceText(trade.price) + "\r\n" +
-                          VolumeLine(trade.volume, lot) + "\r\n" + (trade.price == trade.bids[0].first ? "-卖" : "+买");
-    if (GetRowCount() > 0 && GetItemText(GetRowCount() - 1, 0) == first)
+    if (GetRowCount() > GetFixedRowCount() && GetItemText(GetRowCount() - 1, 0) == TradeText(trade, lot))
         return;
-    QStringList cells{first};
+    // A domestic book counts its volumes in lots truncated, the others in units.
+    WriteTrade(GetRowCount(), trade, lot, !IsDomestic(m_shown->stockCode.marketType));
+}
+
+int CGridBuySellOrder::WriteTrade(int row, const Trade& trade, int lot, bool wholeLots)
+{
+    QStringList cells{TradeText(trade, lot)};
     const int levels = trade.futures ? 1 : kLevels;
     for (int k = 0; k < levels; ++k) {
-        cells << PriceText(trade.asks[k].first) + "\r\n" + VolumeLine(trade.asks[k].second, lot) + "\r\n" +
-                     PriceText(trade.bids[k].first) + "\r\n" + VolumeLine(trade.bids[k].second, lot);
+        cells << PriceText(trade.asks[k].first) + "\r\n" + VolumeLine(trade.asks[k].second, lot, wholeLots) + "\r\n" +
+                     PriceText(trade.bids[k].first) + "\r\n" + VolumeLine(trade.bids[k].second, lot, wholeLots);
     }
     if (const std::optional<Trade::Futures>& futures = trade.futures) {
         cells << FuturesCell(futures->openInterest, futures->change, 0, 0)
               << FuturesCell(futures->further[0], futures->further[1], futures->further[2], futures->further[3])
               << FuturesCell(0, 0, 0, 0) << FuturesCell(0, 0, 0, 0);
     }
-    const int row = WriteRow(GetRowCount(), cells) - 1;
-    // The row is as high as its four lines.
-    SetRowHeight(row, 4 * LineHeight() + 4);
+    const int next = WriteRow(row, cells);
+    // The row is as high as its four lines, and so are the rows to come: the next request asks for as many trades
+    // as rows of that height fit.
+    const int height = 4 * LineHeight() + 4;
+    if (GetDefaultRowHeight() != height)
+        SetDefaultRowHeight(height);
+    SetRowHeight(next - 1, height);
     InvalidateGrid();
+    return next;
 }
 
 void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
@@ -251,7 +283,7 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
             lot = GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType));
         } else if (group == kGroupHongKong) {
             const HKQuoteRecord quote = entry.quote.As<HKQuoteRecord>();
-            AddStockAttribute(entry.code, std::max(quote.lot, 1));
+            AddStockAttribute(entry.code, quote.lot);
             trade.price = quote.latest;
             const std::int32_t bidStep = HongKongStep(quote.bid, entry.code);
             const std::int32_t askStep = HongKongStep(quote.ask, entry.code);

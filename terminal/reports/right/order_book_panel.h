@@ -43,15 +43,25 @@ public:
     };
     /// Writes the trade as a row at the end, unless it repeats the last one.
     void AppendTrade(const Trade& trade, int lot);
+    /// Writes the trade into the row, or into a new row at the end when there is none; the row after it.
+    /// `wholeLots` rounds the book's volumes to whole lots.
+    int WriteTrade(int row, const Trade& trade, int lot, bool wholeLots);
 
 protected:
     /// Opens the page of the day's order books ("买卖盘明细").
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void FillRows(const Answer& answer);
+    /// The trades of a 0x0602, 0x0607 or 0x0608 answer, in place of those shown.
+    void FillStockRows(const Answer& answer);
+    void FillHKRows(const Answer& answer);
+    void FillFuturesRows(const Answer& answer);
+    /// `damaged` is the run log's entry for an answer whose records are cut off.
+    void FillRows(const Answer& answer, int size, const char* damaged);
     void UpdateRowsRealTime(const Answer& answer);
     QString PriceText(std::int32_t price) const;
+    /// The first column: time, price, volume and side.
+    QString TradeText(const Trade& trade, int lot) const;
 
     OwnerToken m_owner;
     std::optional<StockRecord> m_shown;
