@@ -57,9 +57,9 @@ struct QuoteCellsTest : testing::Test {
 
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 constexpr MarketType kShanghaiIndex = kMarketShanghai | kSubtypeIndex;
-constexpr MarketType kHongKongShare = 0x2100;
-constexpr MarketType kFuture = 0x4100;
-constexpr MarketType kForex = 0x8100;
+constexpr MarketType kHongKongShare = kMarketHongKongMain;
+constexpr MarketType kFuture = kMarketDalian;
+constexpr MarketType kForex = kMarketForexBasic;
 
 RealTimeEntry StockEntry(MarketType market, std::int32_t latest)
 {
