@@ -153,9 +153,11 @@ enum : CommandId {
     FontSchemeList = 28878, ///< a placeholder, whose handler puts a list in its place; so are the other "List" ones
     SchemeList = 28879,
     FirstColorScheme = 28880,
-    LastColorScheme = 28888,
+    LastColorSchemeInMenu = 28888,
+    LastColorScheme = 28889,
     FirstFontScheme = 28890,
-    LastFontScheme = 28899,
+    LastFontSchemeInMenu = 28899,
+    LastFontScheme = 28900,
     ExternalPrograms = 28901,
     FirstExternProgram = 28902,
     LastExternProgramInMenu = 28911,
