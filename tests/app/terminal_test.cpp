@@ -100,6 +100,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 namespace kav {
 namespace {
@@ -889,6 +890,15 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
         item.parameters = QDir(marks).filePath(QString::number(command));
         (void)WriteExternProgram(command, item); // the number past the range has no key and is refused
     }
+    QStringList userBlocks;
+    for (int index = 0; index < 21; ++index) {
+        userBlocks << QString("自选%1").arg(index);
+        ASSERT_TRUE(BlockFileOp(userBlocks.back(), BlockOp::Create, {.section = kUserBlockSection}));
+    }
+    QString systemBlocks = "[行业]\r\n";
+    for (int index = 0; index < 301; ++index)
+        systemBlocks += QString("行业%1=\r\n").arg(index);
+    m_home.WriteText("Block/block.def", systemBlocks);
     const auto run = [this](CommandId id) {
         // A number past a range may be a command that opens a dialog of its own.
         QTimer::singleShot(100, [] {
@@ -925,11 +935,40 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
                             std::chrono::milliseconds(id > 28912 ? 300 : 3000));
          }},
     };
-    for (const Range& range : ranges) {
-        EXPECT_TRUE(range.reached(range.first)) << range.name << " " << range.first;
-        EXPECT_TRUE(range.reached(range.last)) << range.name << " " << range.last;
-        EXPECT_FALSE(range.reached(range.last + 1)) << range.name << " " << range.last + 1;
-    }
+    // The report that a block command opens, from the Shanghai report. The first number of either range runs the
+    // block manager over the page first; closed, it leaves the block that was selected in it.
+    const auto openedBlock = [&](CommandId id, CommandId manager, quint32 flags, const QStringList& names) {
+        run(Command::ShanghaiAReport);
+        QString selected;
+        std::optional<test::ModalAnswerer> user;
+        if (id == manager)
+            user.emplace().Do<CBlockManagerDlg>([&](CBlockManagerDlg& dialog) {
+                selected = dialog.SelectedBlock();
+                dialog.reject();
+            });
+        run(id);
+        user.reset();
+        const PageParam& page = View().GetPageParam();
+        const QString expected = id == manager ? selected : names.value(id - manager - 1);
+        return page.flags == flags && !expected.isEmpty() && page.keyText == expected;
+    };
+    QStringList industries;
+    for (int index = 0; index < 301; ++index)
+        industries << QString("行业%1").arg(index);
+    const Range blocks[] = {
+        {"user blocks", Command::UserBlockManager, 26256,
+         [&](CommandId id) {
+             return openedBlock(id, Command::UserBlockManager, 0x8300, BlockListOp(BlockListKind::User));
+         }},
+        {"system blocks", Command::SystemBlockManager, 26564,
+         [&](CommandId id) { return openedBlock(id, Command::SystemBlockManager, 0x8200, industries); }},
+    };
+    for (const auto& table : {std::span<const Range>(ranges), std::span<const Range>(blocks)})
+        for (const Range& range : table) {
+            EXPECT_TRUE(range.reached(range.first)) << range.name << " " << range.first;
+            EXPECT_TRUE(range.reached(range.last)) << range.name << " " << range.last;
+            EXPECT_FALSE(range.reached(range.last + 1)) << range.name << " " << range.last + 1;
+        }
 }
 
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)

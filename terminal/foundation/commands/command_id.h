@@ -24,7 +24,9 @@ enum : CommandId {
     OrderBookDetail = 26233, ///< the order books of a day, page kind 104
     PreviousOrderDay = 26234,
     NextOrderDay = 26235,
+    UserBlockManager = 26236, ///< "自定义板块" over the page, then the user block chosen
     FirstUserBlock = 26237,
+    SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,
     ShenzhenComposite = 27124,
     ServerScreening = 27189,

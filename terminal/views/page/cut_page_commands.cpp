@@ -5,6 +5,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/tools/line_properties.h"
+#include "drawbase/channels/block_channel.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
@@ -324,6 +325,8 @@ void CViewCutPage::AddReportCommands()
                       {.run = [this](CommandId id) { OnMarketCommand(id); },
                        .available =
                            [this](CommandId id) {
+                               if (IsBlockManagerCommand(id))
+                                   return GetBlockChannel() != nullptr;
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
@@ -337,6 +340,16 @@ void CViewCutPage::AddReportCommands()
 
 bool CViewCutPage::OnMarketCommand(CommandId command)
 {
+    if (IsBlockManagerCommand(command)) {
+        BlockChannel* blocks = GetBlockChannel();
+        if (!blocks)
+            return false;
+        const BlockManagerMode mode = ResolveMarketAlias(command) == Command::UserBlockManager
+                                          ? BlockManagerMode::UserBlocks
+                                          : BlockManagerMode::ViewSystem;
+        const BlockManagerEnd end = blocks->RunPageBlockManager(this, mode);
+        return OpenPage(BlockManagerPage(command, GetPageParam(), end, HasReportHost()));
+    }
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
 }
