@@ -969,6 +969,14 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
             EXPECT_TRUE(range.reached(range.last)) << range.name << " " << range.last;
             EXPECT_FALSE(range.reached(range.last + 1)) << range.name << " " << range.last + 1;
         }
+
+    // "{" on the main-menu page asks for the last outside program.
+    const QString last = QDir(marks).filePath(QString::number(Command::LastExternProgram));
+    ASSERT_TRUE(RemoveFile(last));
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    Press(Qt::Key_BraceLeft);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(last); }, std::chrono::seconds(3)));
 }
 
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
