@@ -172,8 +172,9 @@ enum : CommandId {
     LastWindow = 29178,
     StarFieldPrice = 29179,
     StarFieldChange = 29180,
-    LastStarFieldCommand = 29231,
     StarFieldOptions = 29232,
+    LastStarFieldCommand =
+        29238, ///< the numbers past the options go to the star field where no average group takes them
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,

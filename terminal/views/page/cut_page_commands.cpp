@@ -155,10 +155,7 @@ void CViewCutPage::AddSwitchCommands()
     commands.Add(Command::StarField, {.run = [this] { m_switcher->ShowSpecialChart(Command::StarField); },
                                       .enabled = hasStock,
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
-    commands.AddRange(
-        Command::StarFieldPrice, Command::LastStarFieldCommand,
-        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
-         .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
+    AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
     commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
@@ -214,6 +211,14 @@ void CViewCutPage::AddSwitchCommands()
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
 
+void CViewCutPage::AddStarFieldRange(CommandId first, CommandId last)
+{
+    Commands().AddRange(
+        first, last,
+        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+         .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
+}
+
 void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
 {
     Commands().AddRange(first, last,
@@ -265,6 +270,7 @@ void CViewCutPage::AddPanelCommands()
                         GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - Command::FirstMaGroup)->name);
              },
          .available = [](CommandId id) { return FindMaGroup(id - Command::FirstMaGroup) != nullptr; }});
+    AddStarFieldRange(Command::StarFieldOptions + 1, Command::LastStarFieldCommand);
 
     const auto setTrendDisplay = [this](CommandId id) {
         if (TestPanelStyle(PanelStyle::TickChart))
