@@ -9,10 +9,11 @@
 
 namespace kav {
 
-void WatchDialogs::RunBlockManager(QWidget* parent, BlockManagerMode mode)
+BlockManagerEnd WatchDialogs::RunBlockManager(QWidget* parent, BlockManagerMode mode)
 {
     CBlockManagerDlg dialog(int(mode), parent);
-    dialog.DoModal();
+    const bool closed = dialog.DoModal() == DialogResult::Cancel;
+    return {.closed = closed, .block = dialog.SelectedBlock()};
 }
 
 void WatchDialogs::RunBlockRange(QWidget* parent)

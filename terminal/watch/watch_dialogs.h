@@ -13,7 +13,7 @@ class CViewCutPage;
 /// The block windows as the "Compile Data" channel opens them: the block manager and the range chooser.
 class WatchDialogs final : public BlockDialogs {
 public:
-    void RunBlockManager(QWidget* parent, BlockManagerMode mode) override;
+    BlockManagerEnd RunBlockManager(QWidget* parent, BlockManagerMode mode) override;
     void RunBlockRange(QWidget* parent) override;
 };
 

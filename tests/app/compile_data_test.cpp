@@ -263,7 +263,11 @@ public:
 /// The block and alarm windows, as their modules register them.
 class WatchWindows : public BlockDialogs, public AlarmWindows {
 public:
-    void RunBlockManager(QWidget*, BlockManagerMode mode) override { managerModes.push_back(mode); }
+    BlockManagerEnd RunBlockManager(QWidget*, BlockManagerMode mode) override
+    {
+        managerModes.push_back(mode);
+        return {};
+    }
     void RunBlockRange(QWidget*) override {}
     AlarmListWindow* AlarmList(AlarmListKind kind) override
     {

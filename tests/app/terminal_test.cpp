@@ -22,6 +22,7 @@
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
 #include "dialogs/indicators/tech_union_page.h"
+#include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
@@ -32,6 +33,7 @@
 #include "dialogs/tools/tlfx_dialog.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -98,6 +100,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 namespace kav {
 namespace {
@@ -864,6 +867,116 @@ TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
     Window().RouteCommand(Command::LastPageStyle);
     EXPECT_EQ(logged(), count + 1);
     EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), before);
+}
+
+// Each range of numbers takes both its ends; the number after it is not this range's. Every list is filled so
+// that each number has an entry to act on.
+TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
+{
+    const auto fillTemplates = [](unsigned kind, const QString& stem, int count) {
+        QString text;
+        for (int index = 0; index < count; ++index)
+            text += QString("[%1%2]\n").arg(stem).arg(index);
+        ASSERT_TRUE(SaveFile(GetTemplateFilePath(kind), ToGbk(text)));
+    };
+    fillTemplates(TemplateKind::Colors, "色彩", 12);
+    fillTemplates(TemplateKind::Fonts, "字体", 12);
+    const QString marks = QDir(m_home.Path()).filePath("started");
+    ASSERT_TRUE(QDir().mkpath(marks));
+    for (int command = Command::FirstExternProgram; command <= Command::LastExternProgram + 1; ++command) {
+        ExternProgramItem item;
+        item.title = QString("程序%1").arg(command);
+        item.commandLine = "/usr/bin/touch";
+        item.parameters = QDir(marks).filePath(QString::number(command));
+        (void)WriteExternProgram(command, item); // the number past the range has no key and is refused
+    }
+    QStringList userBlocks;
+    for (int index = 0; index < 21; ++index) {
+        userBlocks << QString("自选%1").arg(index);
+        ASSERT_TRUE(BlockFileOp(userBlocks.back(), BlockOp::Create, {.section = kUserBlockSection}));
+    }
+    QString systemBlocks = "[行业]\r\n";
+    for (int index = 0; index < 301; ++index)
+        systemBlocks += QString("行业%1=\r\n").arg(index);
+    m_home.WriteText("Block/block.def", systemBlocks);
+    const auto run = [this](CommandId id) {
+        // A number past a range may be a command that opens a dialog of its own.
+        QTimer::singleShot(100, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        Window().RouteCommand(id);
+        ProcessEvents();
+    };
+    const auto chose = [](QString StyleTemplates::* member, const QString& stem, int index) {
+        return GetPublicData()->Style().LoadStyleTemplates().*member == stem + QString::number(index);
+    };
+    struct Range {
+        const char* name;
+        CommandId first;
+        CommandId last;
+        std::function<bool(CommandId)> reached;
+    };
+    const Range ranges[] = {
+        {"colour templates", Command::FirstColorScheme, 28889,
+         [&](CommandId id) {
+             run(id);
+             return chose(&StyleTemplates::color, "色彩", id - Command::FirstColorScheme);
+         }},
+        {"font templates", Command::FirstFontScheme, 28900,
+         [&](CommandId id) {
+             run(id);
+             return chose(&StyleTemplates::font, "字体", id - Command::FirstFontScheme);
+         }},
+        {"outside programs", Command::FirstExternProgram, 28912,
+         [&](CommandId id) {
+             run(id);
+             return WaitFor([&] { return QFileInfo::exists(QDir(marks).filePath(QString::number(id))); },
+                            std::chrono::milliseconds(id > 28912 ? 300 : 3000));
+         }},
+    };
+    // The report that a block command opens, from the Shanghai report. The first number of either range runs the
+    // block manager over the page first; closed, it leaves the block that was selected in it.
+    const auto openedBlock = [&](CommandId id, CommandId manager, quint32 flags, const QStringList& names) {
+        run(Command::ShanghaiAReport);
+        QString selected;
+        std::optional<test::ModalAnswerer> user;
+        if (id == manager)
+            user.emplace().Do<CBlockManagerDlg>([&](CBlockManagerDlg& dialog) {
+                selected = dialog.SelectedBlock();
+                dialog.reject();
+            });
+        run(id);
+        user.reset();
+        const PageParam& page = View().GetPageParam();
+        const QString expected = id == manager ? selected : names.value(id - manager - 1);
+        return page.flags == flags && !expected.isEmpty() && page.keyText == expected;
+    };
+    QStringList industries;
+    for (int index = 0; index < 301; ++index)
+        industries << QString("行业%1").arg(index);
+    const Range blocks[] = {
+        {"user blocks", Command::UserBlockManager, 26256,
+         [&](CommandId id) {
+             return openedBlock(id, Command::UserBlockManager, 0x8300, BlockListOp(BlockListKind::User));
+         }},
+        {"system blocks", Command::SystemBlockManager, 26564,
+         [&](CommandId id) { return openedBlock(id, Command::SystemBlockManager, 0x8200, industries); }},
+    };
+    for (const auto& table : {std::span<const Range>(ranges), std::span<const Range>(blocks)})
+        for (const Range& range : table) {
+            EXPECT_TRUE(range.reached(range.first)) << range.name << " " << range.first;
+            EXPECT_TRUE(range.reached(range.last)) << range.name << " " << range.last;
+            EXPECT_FALSE(range.reached(range.last + 1)) << range.name << " " << range.last + 1;
+        }
+
+    // "{" on the main-menu page asks for the last outside program.
+    const QString last = QDir(marks).filePath(QString::number(Command::LastExternProgram));
+    ASSERT_TRUE(RemoveFile(last));
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    Press(Qt::Key_BraceLeft);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(last); }, std::chrono::seconds(3)));
 }
 
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)

@@ -496,6 +496,7 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
         void RunBlockManager(QWidget*) override {}
         void RunBlockRange(QWidget*) override {}
         void RunResultBlockManager() override {}
+        BlockManagerEnd RunPageBlockManager(QWidget*, BlockManagerMode) override { return {}; }
         QStringList SendBlockNames(QObject*) override { return {}; }
         void SetBlockListWindow(QObject*) override {}
         QStringList SendUserBlockNames() override { return {}; }
@@ -613,6 +614,7 @@ TEST(DateChoice, ListsTheStocksAndLetsTheRangeChooserReplaceThem)
             holder->SetStockRange({{"深圳A股", 0x1201}});
         }
         void RunResultBlockManager() override {}
+        BlockManagerEnd RunPageBlockManager(QWidget*, BlockManagerMode) override { return {}; }
         QStringList SendBlockNames(QObject*) override { return {}; }
         void SetBlockListWindow(QObject*) override {}
         QStringList SendUserBlockNames() override { return {}; }

@@ -662,6 +662,13 @@ public:
     StockOnlyPanel() : CQXBase(Rect{}) {}
     const StockRecord* GetStockInfo() const override { return m_stock; }
     void SetStockInfo(const StockRecord& stock) override { m_stock = &stock; }
+    bool OnCommand(CommandId id, int) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+
+    inline static std::vector<CommandId> commands;
 
 private:
     const StockRecord* m_stock = nullptr;
@@ -692,6 +699,12 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
     Page().ExecuteCommand(Command::StarField);
     EXPECT_EQ(Kind(), PageKind::StarField);
     EXPECT_EQ(Page().GetPageParam().stock, M::kPufa);
+    // The star field takes its numbers up to 29238 but for the options, which are the frame's.
+    StockOnlyPanel::commands.clear();
+    for (const CommandId id :
+         std::vector<CommandId>{Command::StarFieldPrice, 29231, Command::StarFieldOptions, 29238, 29239})
+        Page().ExecuteCommand(id);
+    EXPECT_EQ(StockOnlyPanel::commands, (std::vector<CommandId>{Command::StarFieldPrice, 29231, 29238}));
     // An index has no star field of its own.
     ShowKLine(M::kShanghaiIndex);
     Page().ExecuteCommand(Command::StarField);

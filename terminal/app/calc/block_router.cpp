@@ -27,6 +27,11 @@ void BlockRouter::RunResultBlockManager()
         m_dialogs->RunBlockManager(grid, BlockManagerMode::OverResults);
 }
 
+BlockManagerEnd BlockRouter::RunPageBlockManager(QWidget* page, BlockManagerMode mode)
+{
+    return m_dialogs ? m_dialogs->RunBlockManager(page, mode) : BlockManagerEnd{};
+}
+
 QStringList BlockRouter::SendBlockNames(QObject* requester)
 {
     const QStringList names = BlockListOp(BlockListKind::Files);

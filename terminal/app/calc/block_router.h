@@ -23,6 +23,7 @@ public:
     void RunBlockManager(QWidget* parent) override;
     void RunBlockRange(QWidget* parent) override;
     void RunResultBlockManager() override;
+    BlockManagerEnd RunPageBlockManager(QWidget* page, BlockManagerMode mode) override;
     QStringList SendBlockNames(QObject* requester) override;
     void SetBlockListWindow(QObject* window) override;
     QStringList SendUserBlockNames() override;

@@ -7,7 +7,8 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
     commands.Add(list.placeholder, {.update = [list](CommandState& state) {
                      const int current = list.current ? list.current() : -1;
                      MenuItems items;
-                     for (QString text : list.texts().mid(0, list.last - list.first + 1)) {
+                     const CommandId menuLast = list.lastInMenu ? list.lastInMenu : list.last;
+                     for (QString text : list.texts().mid(0, menuLast - list.first + 1)) {
                          const int index = int(items.size());
                          items.push_back({.text = text.replace('&', "&&"), .command = list.first + index});
                          if (list.current)

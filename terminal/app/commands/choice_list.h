@@ -16,6 +16,8 @@ struct ChoiceList {
     /// Entries for which the range has no command left are not shown.
     CommandId first = 0;
     CommandId last = 0;
+    /// The last command that the menu hands out, where the menu stops short of the range; 0 for `last`.
+    CommandId lastInMenu = 0;
     std::function<QStringList()> texts = {};
     std::function<void(int index)> choose = {};
     /// The entry to check, if the list has one.

@@ -116,9 +116,17 @@ void AddStyleCommands(CommandMap& commands, CMainFrame& frame)
 {
     AddFontZoom(commands, Command::SmallerFont, -1);
     AddFontZoom(commands, Command::LargerFont, 1);
-    AddSchemeList(commands, {Command::SchemeList, Command::FirstColorScheme, Command::LastColorScheme},
+    AddSchemeList(commands,
+                  {.placeholder = Command::SchemeList,
+                   .first = Command::FirstColorScheme,
+                   .last = Command::LastColorScheme,
+                   .lastInMenu = Command::LastColorSchemeInMenu},
                   TemplateKind::Colors, &StyleTemplates::color);
-    AddSchemeList(commands, {Command::FontSchemeList, Command::FirstFontScheme, Command::LastFontScheme},
+    AddSchemeList(commands,
+                  {.placeholder = Command::FontSchemeList,
+                   .first = Command::FirstFontScheme,
+                   .last = Command::LastFontScheme,
+                   .lastInMenu = Command::LastFontSchemeInMenu},
                   TemplateKind::Fonts, &StyleTemplates::font);
     AddPageStyleList(commands, frame);
     commands.Add(Command::RestoreDefaults, {.run = [&frame] { RestoreDefaultSchemes(frame); }});

@@ -40,7 +40,8 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
     commands.Add(Command::DefineScreens, {.run = [window] { ShowSystemSettings(window, CTechUnionDlg::TemplateId); }});
     commands.Add(Command::ExternalPrograms,
                  {.run = [window] { ShowSystemSettings(window, CDlgAddExpPro::TemplateId); }});
-    commands.AddRange(Command::FirstExternProgram, Command::LastExternProgramInMenu,
+    // The last number has no menu item: "{" on the menu page and F12 on a page start its program.
+    commands.AddRange(Command::FirstExternProgram, Command::LastExternProgram,
                       {.run =
                            [window](CommandId id) {
                                ExternProgramItem item;
@@ -50,7 +51,12 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
                                    ShowMessageBox(window, "无法启动程序：" + item.commandLine, "警告",
                                                   {.icon = MessageIcon::Warning});
                            },
-                       .enabled = [](CommandId id) { return HasMenuEntry(id); },
+                       .enabled =
+                           [](CommandId id) {
+                               ExternProgramItem item;
+                               return id > Command::LastExternProgramInMenu ? !ReadExternProgramById(id, item).isEmpty()
+                                                                            : HasMenuEntry(id);
+                           },
                        .update =
                            [](CommandState& state) {
                                if (state.id == Command::FirstExternProgram)

@@ -21,7 +21,15 @@ namespace kav {
 /// The modes of the block manager, as the block windows know them.
 enum class BlockManagerMode : int {
     FromFormulas = 0x40,    ///< code 1: over the window that asks
+    ViewSystem = 4,         ///< "查看系统板块", over a page
+    UserBlocks = 8,         ///< "自定义板块", over a page
     OverResults = 0xF300F3, ///< code 8: over the result grid, whose stocks it can keep as a block
+};
+
+/// How the block manager ended: closed rather than confirmed, and the block that was selected then.
+struct BlockManagerEnd {
+    bool closed = false;
+    QString block = {};
 };
 
 /// The dialogs of the block windows. Their module implements them and registers them with the program's
@@ -29,7 +37,7 @@ enum class BlockManagerMode : int {
 class BlockDialogs {
 public:
     /// Modal over the parent, which hears of the block chosen when it is a `BlockChoiceReceiver`.
-    virtual void RunBlockManager(QWidget* parent, BlockManagerMode mode) = 0;
+    virtual BlockManagerEnd RunBlockManager(QWidget* parent, BlockManagerMode mode) = 0;
     /// The choice of a range, modal, for a parent that is a `StockRangeHolder`.
     virtual void RunBlockRange(QWidget* parent) = 0;
 
@@ -81,6 +89,8 @@ public:
     virtual void RunBlockRange(QWidget* parent) = 0;
     /// 8: the block manager over the result grid, when there is one.
     virtual void RunResultBlockManager() = 0;
+    /// The block manager over a page, in one of the page's modes; nothing closed and no block without the dialogs.
+    virtual BlockManagerEnd RunPageBlockManager(QWidget* page, BlockManagerMode mode) = 0;
 
     /// 24: every block, also to the window that asks when it is a `BlockListReceiver`.
     virtual QStringList SendBlockNames(QObject* requester) = 0;

@@ -24,7 +24,9 @@ enum : CommandId {
     OrderBookDetail = 26233, ///< the order books of a day, page kind 104
     PreviousOrderDay = 26234,
     NextOrderDay = 26235,
+    UserBlockManager = 26236, ///< "自定义板块" over the page, then the user block chosen
     FirstUserBlock = 26237,
+    SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,
     ShenzhenComposite = 27124,
     ServerScreening = 27189,
@@ -153,9 +155,11 @@ enum : CommandId {
     FontSchemeList = 28878, ///< a placeholder, whose handler puts a list in its place; so are the other "List" ones
     SchemeList = 28879,
     FirstColorScheme = 28880,
-    LastColorScheme = 28888,
+    LastColorSchemeInMenu = 28888,
+    LastColorScheme = 28889,
     FirstFontScheme = 28890,
-    LastFontScheme = 28899,
+    LastFontSchemeInMenu = 28899,
+    LastFontScheme = 28900,
     ExternalPrograms = 28901,
     FirstExternProgram = 28902,
     LastExternProgramInMenu = 28911,
@@ -168,8 +172,9 @@ enum : CommandId {
     LastWindow = 29178,
     StarFieldPrice = 29179,
     StarFieldChange = 29180,
-    LastStarFieldCommand = 29231,
     StarFieldOptions = 29232,
+    LastStarFieldCommand =
+        29238, ///< the numbers past the options go to the star field where no average group takes them
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,

@@ -228,6 +228,8 @@ private:
     void AddSwitchCommands();
     void AddPanelCommands();
     void AddReportCommands();
+    /// Commands that the star field takes while it is shown.
+    void AddStarFieldRange(CommandId first, CommandId last);
     void AddPanelRange(CommandId first, CommandId last);
     void TogglePan();
     void ToggleRightColumn();

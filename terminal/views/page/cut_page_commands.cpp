@@ -6,6 +6,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "chart/tools/line_properties.h"
+#include "drawbase/channels/block_channel.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
@@ -171,10 +172,7 @@ void CViewCutPage::AddSwitchCommands()
     commands.Add(Command::StarField, {.run = [this] { m_switcher->ShowSpecialChart(Command::StarField); },
                                       .enabled = hasStock,
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
-    commands.AddRange(
-        Command::StarFieldPrice, Command::LastStarFieldCommand,
-        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
-         .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
+    AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
     commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
                       {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
@@ -230,6 +228,14 @@ void CViewCutPage::AddSwitchCommands()
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
 
+void CViewCutPage::AddStarFieldRange(CommandId first, CommandId last)
+{
+    Commands().AddRange(
+        first, last,
+        {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+         .available = [this](CommandId) { return GetCurrentPanel() != nullptr && IsPanelKind(PanelKind::StarField); }});
+}
+
 void CViewCutPage::AddPanelRange(CommandId first, CommandId last)
 {
     Commands().AddRange(first, last,
@@ -281,6 +287,7 @@ void CViewCutPage::AddPanelCommands()
                         GetTechAnalysis()->HasMainRegionFormula(FindMaGroup(id - Command::FirstMaGroup)->name);
              },
          .available = [](CommandId id) { return FindMaGroup(id - Command::FirstMaGroup) != nullptr; }});
+    AddStarFieldRange(Command::StarFieldOptions + 1, Command::LastStarFieldCommand);
 
     const auto setTrendDisplay = [this](CommandId id) {
         if (TestPanelStyle(PanelStyle::TickChart))
@@ -341,6 +348,8 @@ void CViewCutPage::AddReportCommands()
                       {.run = [this](CommandId id) { OnMarketCommand(id); },
                        .available =
                            [this](CommandId id) {
+                               if (IsBlockManagerCommand(id))
+                                   return GetBlockChannel() != nullptr;
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
@@ -354,6 +363,16 @@ void CViewCutPage::AddReportCommands()
 
 bool CViewCutPage::OnMarketCommand(CommandId command)
 {
+    if (IsBlockManagerCommand(command)) {
+        BlockChannel* blocks = GetBlockChannel();
+        if (!blocks)
+            return false;
+        const BlockManagerMode mode = ResolveMarketAlias(command) == Command::UserBlockManager
+                                          ? BlockManagerMode::UserBlocks
+                                          : BlockManagerMode::ViewSystem;
+        const BlockManagerEnd end = blocks->RunPageBlockManager(this, mode);
+        return OpenPage(BlockManagerPage(command, GetPageParam(), end, HasReportHost()));
+    }
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
 }

@@ -6,6 +6,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "views/page/page_params.h"
 
@@ -41,8 +42,10 @@ struct Alias {
     CommandRange range;
     CommandId target;
 };
-constexpr Alias kSecondSet[] = {
-    {{27475, 27495}, 26236}, {{27496, 27796}, 26264}, {{27797, 27817}, 26576}, {{27818, 27868}, 26637}};
+constexpr Alias kSecondSet[] = {{{27475, 27495}, Command::UserBlockManager},
+                                {{27496, 27796}, Command::SystemBlockManager},
+                                {{27797, 27817}, 26576},
+                                {{27818, 27868}, 26637}};
 /// The composite rankings of the sub-types.
 constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, 27933}, 26717}};
 
@@ -132,6 +135,30 @@ MenuItem BlockItem(const QString& name, CommandId id, const QString& checkedBloc
 }
 
 } // namespace
+
+CommandId ResolveMarketAlias(CommandId command)
+{
+    return Unalias(kSecondSet, command).value_or(command);
+}
+
+bool IsBlockManagerCommand(CommandId command)
+{
+    command = ResolveMarketAlias(command);
+    return command == Command::UserBlockManager || command == Command::SystemBlockManager;
+}
+
+PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport)
+{
+    PageParam page = current;
+    if (end.closed && hasReport)
+        page.SetKeyText(!end.block.isEmpty() && FileExists(GetBlockFilePath(end.block)) ? end.block : QString());
+    const auto kind = qint32(page.kind);
+    if (kind != 145 && (kind < 151 || kind > 153))
+        page.kind = PageKind::QuoteReport;
+    page.flags = ResolveMarketAlias(command) == Command::UserBlockManager ? page_flags::kUserBlockReport
+                                                                          : page_flags::kSystemBlockReport;
+    return page;
+}
 
 std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet)
 {

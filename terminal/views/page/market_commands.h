@@ -2,6 +2,7 @@
 
 #include "views/export.h"
 
+#include "drawbase/channels/block_channel.h"
 #include "foundation/pages/page_param.h"
 #include "platform/gui/menu_model.h"
 
@@ -13,6 +14,14 @@ namespace kav {
 /// The report that a market, block or ranking command opens from the page `current`; nothing for a
 /// command that names none. `tabSet` is the page's fixed tab set, if it has one.
 std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet = {});
+
+/// The command that one of the second set of market commands stands for; any other as it is.
+CommandId ResolveMarketAlias(CommandId command);
+/// The commands, of either set, that run the block manager over the page before they open a block.
+bool IsBlockManagerCommand(CommandId command);
+/// The block report that such a command opens once the manager has ended: when it was closed over a page with a
+/// report, the block selected then if that block has its file, else no block; the key text of `current` otherwise.
+PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport);
 
 /// One item for each user block, as far as there are command ids for them.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});

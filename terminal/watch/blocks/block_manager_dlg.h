@@ -80,6 +80,8 @@ public:
     CWekListCtrlBase* Blocks() const { return m_blocks; }
     CWekListCtrlBase* Stocks() const { return m_stocks; }
     QString GetTitle() const;
+    /// The block selected in the block list; empty when none is.
+    QString SelectedBlock() const;
 
 protected:
     void OnInitDialog() override;
@@ -90,7 +92,6 @@ protected:
 private:
     QString CaptionOfMode() const;
     bool HasBits(int bits) const { return (m_mode & bits) != 0; }
-    QString SelectedBlock() const;
     QStringList SelectedBlocks() const;
     bool InUserCategory() const;
     void FillCategoryList();
