@@ -70,6 +70,7 @@ TEST_F(UpdateSite, FtpLogsItsRepliesAndAsksAgainAfterARefusal)
     for (const QString& line :
          {QString("] (-1) Connect to [127.0.0.1:%1] failed").arg(m_ports[3]),
           QString("] (-1) FTP server response: 421 busy, but come in"), QString("] (0) FTP server response: 230 ok"),
+          QString("] (-1) FTP server response: 226 done"),
           QString("] (-1) Welcome message：--------------------------\r\n\r\n"),
           QString("] (0) Send string : \r\n------------------------>>>\r\nREST 0\r\n"),
           QString(">>>\r\nPASS ******\r\n")})

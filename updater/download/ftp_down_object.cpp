@@ -19,6 +19,7 @@ enum ReplyCode {
     kOpening = 150,
     kOkay = 200,
     kReady = 220,
+    kTransferComplete = 226,
     kPassive = 227,
     kLoggedIn = 230,
     kPasswordWanted = 331,
@@ -141,7 +142,10 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
         return std::nullopt;
 
     QByteArray listing;
+    // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
     if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
+        WriteDownloadLog(QString("(%1) Receive file list info failed").arg(m_index));
+    else if (ReadReply(control).code != kTransferComplete)
         return std::nullopt;
     // An empty listing leaves the size unknown; the download itself tells whether the file is there.
     RemoteFileInfo info;
