@@ -18,6 +18,10 @@ namespace {
 
 constexpr char kSection[] = "工具条";
 constexpr char kLayoutKey[] = "布局";
+constexpr char kMainToolBarKey[] = "主工具条";
+/// The window style that the main tool bar keeps under its key; the visible bit is 0x10000000.
+constexpr int kMainToolBarStyle = 0x50002FB4;
+constexpr int kVisibleStyle = 0x10000000;
 /// Long enough for the command that an input has posted to have run.
 constexpr std::chrono::milliseconds kUpdateDelay{60};
 
@@ -47,10 +51,14 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
     window.setStatusBar(m_statusBar);
     window.restoreState(QByteArray::fromBase64(GetProfileString(kSection, kLayoutKey).toLatin1()));
 
-    AddSwitch(Command::MainToolBar, m_mainToolBar, "主工具条", true);
-    AddSwitch(Command::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
-    AddSwitch(Command::PageTabBar, tabRow, "页面管理条", true);
-    AddSwitch(Command::StatusBar, m_statusBar, "状态条", true);
+    // The main tool bar starts hidden, whatever its style says; its switch keeps the style word up to date.
+    AddSwitch(Command::MainToolBar, m_mainToolBar, false, [](bool shown) {
+        const int style = GetProfileInt(kSection, kMainToolBarKey, kMainToolBarStyle);
+        WriteProfileInt(kSection, kMainToolBarKey, shown ? style | kVisibleStyle : style & ~kVisibleStyle);
+    });
+    AddRememberedSwitch(Command::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
+    AddRememberedSwitch(Command::PageTabBar, tabRow, "页面管理条", true);
+    AddRememberedSwitch(Command::StatusBar, m_statusBar, "状态条", true);
     ApplyVisibility();
     ConnectStatusBar();
     m_pageTabs->ShowTabGroup();
@@ -122,19 +130,25 @@ bool FrameBars::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-void FrameBars::AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst)
+void FrameBars::AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember)
 {
     const std::size_t index = m_bars.size();
-    m_bars.push_back({bar, GetProfileInt(kSection, profileKey, shownAtFirst) != 0});
-    const auto toggle = [this, index, profileKey] {
+    m_bars.push_back({bar, shown});
+    const auto toggle = [this, index, remember = std::move(remember)] {
         m_bars[index].wanted = !m_bars[index].wanted;
-        WriteProfileInt(kSection, profileKey, m_bars[index].wanted);
+        remember(m_bars[index].wanted);
         ApplyVisibility();
     };
     Add(command, {.run = toggle,
                   .enabled = [this] { return !m_fullScreen; },
                   .checked = [this, index] { return m_bars[index].wanted; },
                   .available = [this, bar] { return HasContent(bar); }});
+}
+
+void FrameBars::AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst)
+{
+    AddSwitch(command, bar, GetProfileInt(kSection, profileKey, shownAtFirst) != 0,
+              [profileKey](bool shown) { WriteProfileInt(kSection, profileKey, shown); });
 }
 
 bool FrameBars::HasContent(const QWidget* bar) const

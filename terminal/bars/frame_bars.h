@@ -27,7 +27,8 @@ class CTabManagerWnd;
 class FrameBars : public QObject, public CommandMap {
 public:
     /// `commandOrigin` gives the widget at which commands start their way up: the active page's view.
-    /// The bars come back shown or hidden, and the tool bars docked, as the user left them.
+    /// The bars come back shown or hidden, and the tool bars docked, as the user left them; the main tool bar
+    /// starts hidden.
     FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigin);
 
     /// Feeds the status bar's connection button and data indicator.
@@ -55,7 +56,10 @@ private:
         bool wanted;
     };
 
-    void AddSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
+    /// `remember` stores the bar's new state after each switch.
+    void AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember);
+    /// A bar that comes back as the user left it, 0 or 1 under its key.
+    void AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
     void ConnectStatusBar();
     bool HasContent(const QWidget* bar) const;
     void ApplyVisibility();

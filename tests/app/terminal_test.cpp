@@ -1069,20 +1069,26 @@ TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
     EXPECT_TRUE(WaitFor([&] { return Registry().String(kTradingKey, "Title").contains("技术分析"); }));
 }
 
-TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
+/// The custom stocks of two markets in a window small enough for the report to have many pages.
+const CQXGridCtrl& OpenLongReport(CMainFrame& window)
 {
-    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "0.05";
     std::vector<StockCode> many;
     for (MarketType market : {0x1101, 0x1201})
         for (const StockRecord* stock : CollectSubtypeRecords(market))
             many.push_back(stock->stockCode);
-    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = many}));
-    Window().RouteCommand(Command::CustomStockQuotes);
-    Window().setWindowState(Qt::WindowNoState);
-    Window().setMinimumSize(400, 300);
-    Window().resize(400, 300);
+    EXPECT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = many}));
+    window.RouteCommand(Command::CustomStockQuotes);
+    window.setWindowState(Qt::WindowNoState);
+    window.setMinimumSize(400, 300);
+    window.resize(400, 300);
     ProcessEvents();
-    const CQXGridCtrl& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    return *window.Pages().GetActiveChildFrame()->GetCurrentCutPage()->GetTableBaseWnd()->GetActiveGrid();
+}
+
+TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
+{
+    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "0.05";
+    const CQXGridCtrl& grid = OpenLongReport(Window());
     const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
     const auto first = shown();
     Window().RouteCommand(Command::AutoPageDown);
@@ -1090,6 +1096,21 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
+}
+
+TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages)
+{
+    SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    seconds.text = "600";
+    const CQXGridCtrl& grid = OpenLongReport(Window());
+    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
+    const auto first = shown();
+    Window().RouteCommand(Command::AutoPageDown);
+    // As the settings dialog does after OK.
+    seconds.text = "1";
+    GetPublicData()->NotifyAppearanceChanged();
+    EXPECT_TRUE(WaitFor([&] { return shown() != first; }, std::chrono::seconds(5)));
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
 }
 
 TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)

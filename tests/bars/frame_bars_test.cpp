@@ -7,6 +7,7 @@
 #include "bars/tool_bar.h"
 #include "bars/tool_bar_customize.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -37,9 +38,12 @@ using testing::ElementsAre;
 struct Page : QWidget, CommandMap {};
 
 struct Window : QMainWindow, CommandTarget {
-    Window()
+    /// The main tool bar starts hidden; most tests want its buttons, as a user who has switched it on.
+    explicit Window(bool showMainToolBar = true)
     {
         setCentralWidget(page);
+        if (showMainToolBar)
+            bars.ExecuteCommand(Command::MainToolBar);
         show();
     }
     bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
@@ -262,6 +266,29 @@ TEST_F(Bars, LayoutSurvivesARestart)
     Window window;
     EXPECT_FALSE(window.bars.StatusBar().isVisible());
     EXPECT_EQ(window.toolBarArea(&window.bars.MainToolBar()), Qt::BottomToolBarArea);
+}
+
+TEST_F(Bars, TheMainToolBarStartsHiddenAndItsSwitchKeepsItsStyleWord)
+{
+    const auto style = [] { return GetProfileInt("工具条", "主工具条", -1); };
+    {
+        Window window(false);
+        EXPECT_FALSE(window.bars.MainToolBar().isVisible());
+        EXPECT_TRUE(window.bars.StatusBar().isVisible());
+        for (const int stored : {0x50002FB4, 0x40002FB4, 0x50002FB4}) {
+            SendCommand(window.page, Command::MainToolBar);
+            EXPECT_EQ(window.bars.MainToolBar().isVisible(), stored == 0x50002FB4);
+            EXPECT_EQ(style(), stored);
+        }
+        window.bars.SaveLayout();
+    }
+    // Shown when the terminal closed, and still it starts hidden; a stored style keeps its other bits.
+    ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x50402FB4));
+    Window window(false);
+    EXPECT_FALSE(window.bars.MainToolBar().isVisible());
+    SendCommand(window.page, Command::MainToolBar);
+    SendCommand(window.page, Command::MainToolBar);
+    EXPECT_EQ(style(), 0x40402FB4);
 }
 
 TEST_F(Bars, EveryButtonHasAnIcon)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,17 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }));
         }
         ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
+        ShowMainToolBar();
+    }
+    /// The main tool bar starts hidden; the tests' user switches it on from 窗口页面 > 工具条 > 主工具条, which is
+    /// the seventh item from the menu's end.
+    void ShowMainToolBar() const
+    {
+        const int scale = m_options.scale.isEmpty() ? 1 : m_options.scale.toInt();
+        Click(QPoint(35, 9) * scale);
+        QTest::qWait(500);
+        ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Right", "Return"}));
+        QTest::qWait(500);
     }
     /// Ends the terminal as the system asks a program to end, so that it saves its state.
     void ExitTerminal()

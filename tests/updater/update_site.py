@@ -55,8 +55,10 @@ class Http(Handler):
 
 
 class Ftp(Handler):
+    greeting = ("220-Welcome", "to the test", "220 ready")
+
     def handle(self):
-        self.say("220-Welcome", "to the test", "220 ready")
+        self.say(*self.greeting)
         offset = 0
         for line in iter(self.line, ""):
             verb, _, argument = line.partition(" ")
@@ -75,6 +77,10 @@ class Ftp(Handler):
             else:
                 offset = int(argument) if verb == "REST" else offset
                 self.say({"USER": "331", "PASS": "230", "TYPE": "200", "REST": "350"}[verb] + " ok")
+
+
+class OddFtp(Ftp):
+    greeting = ("421 busy, but come in",)
 
 
 class Proxy(Handler):
@@ -120,7 +126,7 @@ class Server(socketserver.ThreadingTCPServer):
         pass  # a client hangs up once it has its part
 
 
-servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy)]
+servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy, OddFtp)]
 for server in servers:
     threading.Thread(target=server.serve_forever, daemon=True).start()
 print(*(server.server_address[1] for server in servers), flush=True)

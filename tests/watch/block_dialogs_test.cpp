@@ -220,6 +220,21 @@ TEST_F(BlockDialogs, AnImportTakesCrLfAndLfLines)
     EXPECT_EQ(user.Texts(), QStringList{"导入板块失败, 请重试!"});
 }
 
+TEST_F(BlockDialogs, AnImportIntoTheCustomStocksTakesTheWholeFilePastTheLimit)
+{
+    Codes held;
+    for (int index = 0; index < kMaxCustomStocks; ++index)
+        held.push_back({0x1101, QString("61%1").arg(index, 4, 10, QChar('0'))});
+    ASSERT_EQ(custom.Replace(held, false), CustomStockOutcome::Changed);
+    const QString file = home.Write("list.txt", "4353 600000\r\n4353 600519\r\n");
+    const ModalAnswerer user;
+    EXPECT_TRUE(ImportBlockFromText(nullptr, kSelfBlockName, file));
+    const Codes codes = ReadBlockCodes(kSelfBlockName);
+    ASSERT_EQ(codes.size(), std::size_t(kMaxCustomStocks) + 2);
+    EXPECT_EQ(Codes(codes.end() - 2, codes.end()), (Codes{SampleMarkets::kPufa, SampleMarkets::kMoutai}));
+    EXPECT_EQ(user.Texts(), QStringList());
+}
+
 TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)
 {
     ZUBBlockWIZDlg wizard;

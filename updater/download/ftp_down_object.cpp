@@ -18,11 +18,12 @@ enum ReplyCode {
     kAlreadyOpen = 125,
     kOpening = 150,
     kOkay = 200,
+    kReady = 220,
+    kTransferComplete = 226,
     kPassive = 227,
     kLoggedIn = 230,
     kPasswordWanted = 331,
     kRestarting = 350,
-    kNoSuchFile = 550,
 };
 
 struct Reply {
@@ -32,15 +33,26 @@ struct Reply {
     bool StartsTransfer() const { return code == kOpening || code == kAlreadyOpen; }
 };
 
+/// A line of the reply, logged; nothing when the connection failed.
+std::optional<QByteArray> ReadReplyLine(CTimeoutSocket& control)
+{
+    std::optional<QByteArray> line = control.ReceiveLine();
+    if (line)
+        WriteDownloadLog(QString("(%1) FTP server response: %2").arg(control.Index()).arg(QString::fromLatin1(*line)));
+    else
+        WriteDownloadLog(QString("(%1) Receive response data failed").arg(control.Index()));
+    return line;
+}
+
 Reply ReadReply(CTimeoutSocket& control)
 {
-    const std::optional<QByteArray> first = control.ReceiveLine();
+    const std::optional<QByteArray> first = ReadReplyLine(control);
     if (!first)
         return {};
     const QByteArray code = first->left(3);
     std::optional<QByteArray> line = first;
     for (int count = 0; first->mid(3, 1) == "-" && !line->startsWith(code + ' '); ++count) {
-        if (line = control.ReceiveLine(); !line || count == kMostReplyLines)
+        if (line = ReadReplyLine(control); !line || count == kMostReplyLines)
             return {};
     }
     return {code.toInt(), *first};
@@ -48,7 +60,15 @@ Reply ReadReply(CTimeoutSocket& control)
 
 Reply Ask(CTimeoutSocket& control, const QString& command)
 {
-    if (command.contains('\r') || command.contains('\n') || !control.SendAll(command.toUtf8() + "\r\n"))
+    if (command.contains('\r') || command.contains('\n'))
+        return {};
+    // The password stays out of the log.
+    const QString shown = command.startsWith("PASS ") ? QString("PASS ******") : command;
+    WriteDownloadLog(
+        QString("(%1) Send string : \r\n------------------------>>>\r\n%2\r\n------------------------>>>\r\n")
+            .arg(control.Index())
+            .arg(shown));
+    if (!control.SendAll(command.toUtf8() + "\r\n"))
         return {};
     return ReadReply(control);
 }
@@ -70,15 +90,27 @@ std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
 
 bool CFtpDownObject::LogIn(CTimeoutSocket& control)
 {
-    if (!m_connector.Connect(control, m_url.host(), quint16(m_url.port(kDefaultPort)), m_stop))
+    const quint16 port = quint16(m_url.port(kDefaultPort));
+    if (!m_connector.Connect(control, m_url.host(), port, m_stop) || m_stop.stop_requested())
         return false;
-    ReadReply(control);
+    // A server that greets us oddly may still let us in.
+    if (ReadReply(control).code != kReady)
+        WriteDownloadLog(QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(m_url.host()).arg(port));
+    if (m_stop.stop_requested())
+        return false;
     int code = Ask(control, "USER " + (m_url.userName().isEmpty() ? "anonymous" : m_url.userName())).code;
+    if (m_stop.stop_requested())
+        return false;
     if (code == kPasswordWanted)
         code = Ask(control, "PASS " + m_url.password()).code;
-    if (code != kLoggedIn)
+    if (code != kLoggedIn) {
         WriteDownloadLog(QString("(%1) Login failed").arg(m_index));
-    return code == kLoggedIn;
+        return false;
+    }
+    WriteDownloadLog(QString("(%1) Welcome message：--------------------------\r\n%2\r\n")
+                         .arg(m_index)
+                         .arg(QString::fromLatin1(control.TakeArrived())));
+    return true;
 }
 
 bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
@@ -105,13 +137,18 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
         Ask(control, "REST 0");
     if (Ask(control, "TYPE A").code != kOkay || !OpenPassive(control, data))
         return std::nullopt;
-    if (const Reply reply = Ask(control, "LIST " + m_url.path()); !reply.StartsTransfer())
-        return reply.code == kNoSuchFile ? std::optional(RemoteFileInfo{.missing = true}) : std::nullopt;
+    // A refusal is answered like any other failure: the probe asks again.
+    if (!Ask(control, "LIST " + m_url.path()).StartsTransfer())
+        return std::nullopt;
 
     QByteArray listing;
+    // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
     if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
+        WriteDownloadLog(QString("(%1) Receive file list info failed").arg(m_index));
+    else if (ReadReply(control).code != kTransferComplete)
         return std::nullopt;
-    RemoteFileInfo info{.missing = listing.trimmed().isEmpty()};
+    // An empty listing leaves the size unknown; the download itself tells whether the file is there.
+    RemoteFileInfo info;
     for (const QByteArray& line : listing.split('\n'))
         info = ParseListLine(line).value_or(info);
     info.servesRanges = servesRanges;
@@ -123,7 +160,7 @@ bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
     return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
-           (start == 0 || Ask(control, QString("REST %1").arg(start)).code == kRestarting) &&
+           Ask(control, QString("REST %1").arg(start)).code == kRestarting &&
            Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveInto(data, sink);
 }
 

@@ -23,6 +23,8 @@ public:
     std::optional<QByteArray> ReceiveExactly(int count);
     /// Without its line end. Nothing for a line that is cut short or unreasonably long.
     std::optional<QByteArray> ReceiveLine();
+    /// What has arrived and was not read yet, without waiting.
+    QByteArray TakeArrived() { return m_socket.readAll(); }
 
     /// Whether the data ended because the peer closed the connection in order.
     bool WasClosedByPeer() const { return m_socket.error() == QAbstractSocket::RemoteHostClosedError; }

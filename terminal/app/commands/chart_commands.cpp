@@ -116,10 +116,13 @@ int AutoPageInterval()
     return interval > 0 ? interval : kDefaultMs;
 }
 
+constexpr char kReportPagingTimer[] = "ReportPaging";
+
 /// A chart page turns its own pages; on a report the frame turns the grid's pages, while the page is in front.
 void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
 {
     auto* timer = new QTimer(&frame);
+    timer->setObjectName(kReportPagingTimer);
     QObject::connect(timer, &QTimer::timeout, &frame, [&frame, timer] {
         CTableBaseWnd* report = frame.IsActiveFrame() ? frame.GetCurrentCutPage()->GetTableBaseWnd() : nullptr;
         CQXGridCtrl* grid = report ? report->GetActiveGrid() : nullptr;
@@ -189,6 +192,13 @@ void CompareStocks(CQXChildFrame& frame)
 }
 
 } // namespace
+
+void RestartReportPaging(CQXChildFrame& frame)
+{
+    if (auto* timer = frame.findChild<QTimer*>(kReportPagingTimer, Qt::FindDirectChildrenOnly);
+        timer && timer->isActive())
+        timer->start(AutoPageInterval());
+}
 
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
 {

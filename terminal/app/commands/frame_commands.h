@@ -18,6 +18,8 @@ class CQXChildFrame;
 void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
 /// Indicators, ex-rights adjustment, chart keys and the right-hand column.
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
+/// A report that is turning its pages by itself goes on at the interval now set.
+void RestartReportPaging(CQXChildFrame& frame);
 /// Adding the current stock to the custom stocks, and removing it.
 void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
 /// The block windows: choosing a stock, the block manager, block calculations, the blocks of a stock.

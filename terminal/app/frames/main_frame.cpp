@@ -347,6 +347,13 @@ void CMainFrame::ApplyFrameSettings()
     CQXDataTip::SetMaxLines(GetPublicData()->SettingInt(SettingKey::TipMaxLines));
     if (const int delay = GetPublicData()->SettingInt(SettingKey::TipDelay))
         CQXDataTip::SetHoverDelay(delay);
+    // A page that is turning its pages by itself goes on at the new interval.
+    CQXChildFrame* frame = m_pages->GetActiveChildFrame();
+    if (!frame || GetPublicData()->SettingInt(SettingKey::AutoPageSeconds) == 0)
+        return;
+    if (CViewCutPage* page = frame->GetCurrentCutPage(); page && page->GetCommandPage()->IsAutoPageDown())
+        page->GetCommandPage()->EnableAutoPageTimer(true);
+    RestartReportPaging(*frame);
 }
 
 void CMainFrame::RefreshAllAfterColorChange()

@@ -116,6 +116,7 @@ public:
     CViewCutPage* GetCommandPage();
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
+    bool IsAutoPageDown() const { return m_autoPageTimer.isActive(); }
 
     PageSwitcher& Switcher() const { return *m_switcher; }
     PageKeys& Keys() const { return *m_keys; }

@@ -56,10 +56,9 @@ bool ImportBlockFromText(QWidget* owner, const QString& block, const QString& fi
         if (!custom->Contains(stock) && std::ranges::find(list, stock) == list.end())
             list.push_back(stock);
     }
-    if (custom->Replace(list) == CustomStockOutcome::Full)
-        ShowMessageBox(owner, QString("自选股数量超过%1,请删除部分后再添加！").arg(kMaxCustomStocks), "Kavlo",
-                       {.icon = MessageIcon::Warning});
-    return true;
+    // An import is not held to the limit of an added stock: the whole file is taken, and a list that has grown past
+    // the limit is refused by the synchronisation with the service instead.
+    return custom->Replace(list, false) != CustomStockOutcome::NotSaved;
 }
 
 } // namespace kav

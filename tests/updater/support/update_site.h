@@ -36,6 +36,8 @@ protected:
 
     QString Http(const QString& path) const { return "http://127.0.0.1:" + m_ports[0] + '/' + path; }
     QString Ftp(const QString& path) const { return "ftp://127.0.0.1:" + m_ports[1] + '/' + path; }
+    /// The same files from a server whose greeting is not the usual one.
+    QString OddFtp(const QString& path) const { return "ftp://u:secret@127.0.0.1:" + m_ports[3] + '/' + path; }
     ProxyServer Proxy(ProxyProtocol kind, const char* password) const
     {
         return {kind, "127.0.0.1", m_ports[2].toUShort(), "u", password};
