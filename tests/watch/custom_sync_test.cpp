@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/port_hold.h"
 #include "tests/support/stock_list_service.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -241,6 +242,8 @@ TEST_F(CustomSync, AServiceThatIsDownLeavesTheLocalListAndGetsItAtTheNextStart)
         LoopbackService probe;
         port = probe.port; // free again once the probe has gone
     }
+    // No other program is handed the port meanwhile, so the service can come back on it.
+    const PortHold hold(port);
     UseHost(port);
     {
         ModalAnswerer user;
@@ -273,6 +276,8 @@ TEST_F(CustomSync, AnUploadMarkThatCannotBeSavedIsNamedAndTheListStillGoesUpAtTh
         LoopbackService probe;
         port = probe.port; // free again once the probe has gone
     }
+    // No other program is handed the port meanwhile, so the service can come back on it.
+    const PortHold hold(port);
     UseHost(port);
     {
         ModalAnswerer user;
