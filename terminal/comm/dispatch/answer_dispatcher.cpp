@@ -241,8 +241,9 @@ void AnswerDispatcher::Distribute(QByteArrayView packet, ConnectionKind kind)
         HandleSpecialAnswer(answer, kind);
         if (!answer.isLocal && !std::ranges::count(kNeverCached, type))
             CacheAnswer(packet);
-        SendToAnswerWindows(answer);
+        // The active page and the program's own windows first; the registered answer windows last.
         emit AnswerDistributed(answer);
+        SendToAnswerWindows(answer);
     }
 }
 
