@@ -89,7 +89,9 @@ void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
         return;
     ++m_pendingInitSteps;
     if (const CommThreadData* record = m_manager.GetRecord(kind); record && record->showProgress) {
-        m_progress.Show(ServerPrefix(kind) + "正在传输初始化数据...");
+        const CommThreadData* connected = m_manager.FindConnectedConnection(kind);
+        m_progress.Show((connected ? connected->Connection().options.name : QString("未知")) +
+                        ":正在传输初始化数据...");
         m_progress.SetPos(0);
     }
 }
