@@ -812,6 +812,9 @@ TEST_F(Store, AMissingAnswerIsLoggedAsTheWriterOfReceivedAnswers)
     EXPECT_TRUE(log.contains("实时数据保存:数据头错误"));
     EXPECT_TRUE(log.contains("QXDiskLib") && log.contains("QXDiskWriteData")) << log.toStdString();
     EXPECT_EQ(GetAnswerStockRecord(BuildStockRequest(Head(RequestType::RealTime)))->stockCode, kPufa);
+    // The intraday saver keeps only its own kinds.
+    EXPECT_FALSE(SaveIntradayAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 1)})));
+    EXPECT_TRUE(SaveIntradayAnswer(BuildMinuteSeries(Head(RequestType::Trend), {.items = {{8, 8}}})));
 }
 
 } // namespace

@@ -137,18 +137,14 @@ void SaveRawRecords(const StockCode& code, QByteArrayView packet)
             return;
 }
 
+bool IsIntradayAnswer(RequestType type)
+{
+    return IsMinuteSeriesType(quint16(type)) || type == RequestType::LatestTicks;
+}
+
 void SaveStockAnswer(RequestType type, const StockCode& code, QByteArrayView answer)
 {
-    if (IsMinuteSeriesType(quint16(type))) {
-        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
-            SaveMinuteSeries(code, answer, *file);
-        return;
-    }
     switch (type) {
-    case RequestType::LatestTicks:
-        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
-            file->WriteLatestTicks(code, ListOf<TickRecord>(answer));
-        break;
     case RequestType::HistoryTrend:
     case RequestType::DayTrend: return SaveDayTrend(code, answer);
     case RequestType::TickTrend:
@@ -201,6 +197,8 @@ QString SaveAnswerContent(QByteArrayView answer)
         const CommentaryFolder folder = FindCommentaryFolder(commentary.sourceCode);
         for (const CommentaryItem& item : commentary.items)
             SaveCommentaryItem(item, folder);
+    } else if (IsIntradayAnswer(type)) {
+        SaveIntradayAnswer(answer);
     } else if (stock) {
         SaveStockAnswer(type, stock->stockCode, answer);
     }
@@ -217,6 +215,20 @@ const StockRecord* GetAnswerStockRecord(QByteArrayView answer)
     }
     const StockCode headStock = PacketStock(answer);
     return headStock.marketType != kAnyMarket ? GetStockRecord(headStock) : nullptr;
+}
+
+bool SaveIntradayAnswer(QByteArrayView answer)
+{
+    const StockRecord* stock = GetAnswerStockRecord(answer);
+    const auto type = TypeOfPacket(answer);
+    CMarketIntradayFile* file =
+        stock && IsIntradayAnswer(type) ? GetIntradayFile(stock->stockCode.marketType) : nullptr;
+    if (!file)
+        return false;
+    if (type == RequestType::LatestTicks)
+        return file->WriteLatestTicks(stock->stockCode, ListOf<TickRecord>(answer));
+    SaveMinuteSeries(stock->stockCode, answer, *file);
+    return true;
 }
 
 QString SaveReceivedAnswer(QByteArrayView answer)

@@ -16,6 +16,9 @@ QString SaveReceivedAnswer(QByteArrayView answer);
 /// The stock an answer is about, the default stock standing in for a code the table lacks; none when the head
 /// names no market. A missing answer is logged.
 const StockRecord* GetAnswerStockRecord(QByteArrayView answer);
+/// Keeps an answer of the intraday kinds (minute series and the latest trades) in the stock's intraday file;
+/// false for another kind, an unknown stock or a file that cannot be had.
+bool SaveIntradayAnswer(QByteArrayView answer);
 
 } // namespace kav
 KAV_DATASTORE_END_EXPORTS
