@@ -18,6 +18,7 @@
 #include "column/hongkong/quote_delay.h"
 #include "column/manager/window_panel.h"
 #include "column/side_panels.h"
+#include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
@@ -88,6 +89,7 @@
 #include "watch/watch_dialogs.h"
 #include "watch/wizard/block_wizard.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -116,11 +118,12 @@ private:
 
 QByteArray BuildInitInfoPathRequest(quint8 requestId)
 {
-    // The path key is named after a market; without one it is empty, and nothing would be asked.
+    // The path key is named after a market. The request goes out without a path too: the answer brings it.
     return GetInfoFilePath({.type = RequestType::InfoPath,
                             .requestId = requestId,
                             .stock = StockCode(kMarketShanghai, ""),
-                            .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)}});
+                            .provider = {.keyFormat = GetInfoKeyFormat(InfoKind::Report)},
+                            .withoutPath = true});
 }
 
 /// The panels of the right-hand column that are windows with a grid of their own.
@@ -245,6 +248,10 @@ void WireFolders()
 void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 {
     SetLocalStore(&store);
+    // Unpacking may run off the main thread; the message waits for the main thread.
+    SetInflateFailureListener([] {
+        QMetaObject::invokeMethod(qApp, [] { ShowMessageBox(nullptr, "数据解开！", {}); }, Qt::QueuedConnection);
+    });
     // A changed information tree, or a new connection to the quote server, rebuilds the tree's pages.
     QObject::connect(&dispatcher, &AnswerDispatcher::InfoTreeChanged, &dispatcher, &RebuildInfoTreeBar);
     // The research-report links are signed with the terminal's id and the quote server's time.

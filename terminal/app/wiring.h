@@ -12,7 +12,7 @@ class CMainFrame;
 class LocalStoreLink;
 
 /// 0x0502 of the quote connection's init batch: where the current provider keeps the report information of the
-/// Shanghai market. Empty while "infopath.ini" names no such path.
+/// Shanghai market, with the path that "infopath.ini" names for it, if any.
 QByteArray BuildInitInfoPathRequest(quint8 requestId);
 
 /// Gives the lower folders what they need of the higher ones: panel factories, view classes and hooks. Every hook of

@@ -3,6 +3,8 @@
 #include "comm/request_head.h"
 
 #include <chrono>
+#include <mutex>
+#include <new>
 #include <zlib.h>
 
 namespace kav {
@@ -62,6 +64,32 @@ bool Deflate(QByteArrayView answer, QByteArray& packed, Packing packing)
 
 } // namespace
 
+namespace {
+
+struct InflateFailureState {
+    std::mutex mutex;
+    std::function<void()> listener;
+};
+
+InflateFailureState& InflateFailure()
+{
+    static InflateFailureState state;
+    return state;
+}
+
+void ReportInflateFailure()
+{
+    std::function<void()> listener;
+    {
+        const std::scoped_lock lock(InflateFailure().mutex);
+        listener = InflateFailure().listener;
+    }
+    if (listener)
+        listener();
+}
+
+} // namespace
+
 QByteArray CompressAnswer(QByteArrayView answer, Packing packing)
 {
     QByteArray packed(qsizetype(compressBound(uLong(answer.size()))), Qt::Uninitialized);
@@ -84,13 +112,24 @@ std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes)
     if (packed.empty() || unpackedSize <= 0 || unpackedSize > std::min<qint64>(mostBytes, kMaxAnswerSize))
         return std::nullopt;
 
-    QByteArray unpacked(unpackedSize, Qt::Uninitialized);
-    uLongf size = unpackedSize;
-    const int status = uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size,
-                                  reinterpret_cast<const Bytef*>(packed.data()), packed.size());
-    if (status != Z_OK || size != uLongf(unpackedSize))
-        return std::nullopt;
-    return unpacked;
+    try {
+        QByteArray unpacked(unpackedSize, Qt::Uninitialized);
+        uLongf size = unpackedSize;
+        const int status = uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size,
+                                      reinterpret_cast<const Bytef*>(packed.data()), packed.size());
+        if (status != Z_OK || size != uLongf(unpackedSize))
+            return std::nullopt;
+        return unpacked;
+    } catch (const std::bad_alloc&) {
+        ReportInflateFailure();
+    }
+    return std::nullopt;
+}
+
+std::function<void()> SetInflateFailureListener(std::function<void()> listener)
+{
+    const std::scoped_lock lock(InflateFailure().mutex);
+    return std::exchange(InflateFailure().listener, std::move(listener));
 }
 
 } // namespace kav

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -32,7 +33,10 @@ enum class Packing { Small, Fast };
 QByteArray CompressAnswer(QByteArrayView answer, Packing packing = Packing::Small);
 /// The answer unpacked, or a copy of it when it is not compressed; nothing when it is damaged or would unpack to more
 /// than `mostBytes`.
+/// Running out of memory while unpacking gives nothing too, and tells the listener of `SetInflateFailureListener`.
 std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes = kMaxAnswerSize);
+/// Called on the thread that was unpacking; the previous listener is returned.
+std::function<void()> SetInflateFailureListener(std::function<void()> listener);
 
 } // namespace kav
 KAV_COMM_END_EXPORTS

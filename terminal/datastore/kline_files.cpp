@@ -18,9 +18,9 @@ namespace kav {
 
 namespace {
 
-bool Refuse(const QString& reason)
+bool Refuse(const QString& text)
 {
-    WriteRunLog("盘后数据保存:" + reason);
+    WriteRunLog(text);
     return false;
 }
 
@@ -54,12 +54,12 @@ QByteArray EncodeKLineFile(std::span<const KLineRecord> bars)
 
 bool CanSave(const KLineRequestBlock& block, std::span<const KLineRecord> bars, const QString& path)
 {
-    if (bars.empty())
-        return Refuse("数据为空");
     if (!HasOwnFile(block))
-        return Refuse("类型错误");
+        return Refuse("盘后数据保存:类型错误");
     if (path.isEmpty())
-        return Refuse("行情数据没有初始化或代码不存在");
+        return Refuse("盘后数据保存:行情数据没有初始化或代码不存在");
+    if (bars.empty())
+        return Refuse("盘后数据保存:数据为空");
     return true;
 }
 
@@ -249,7 +249,7 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
     if (!CanSave(block, bars, path))
         return false;
     if (!SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}))
-        return Refuse("文件不能打开" + path);
+        return Refuse("盘后数据保存:文件不能打开" + path);
     TailWriteMark(path).Remove();
     return true;
 }
@@ -261,7 +261,7 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
     const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
     const auto storedBars = stored ? ParseKLineFile(path, *stored) : std::nullopt;
     if (!storedBars)
-        return Refuse("文件不能打开" + path);
+        return Refuse("盘后数据保存:文件不能打开" + path);
     const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *storedBars), bars);
     if (!CanSave(block, merged, path))
         return false;
@@ -276,7 +276,7 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
         WriteTail(path, content, same))
         return true;
     if (!SaveFile(path, content, {.flushToDisk = false}))
-        return Refuse("文件不能打开" + path);
+        return Refuse("盘后数据保存:文件不能打开" + path);
     if (!whole)
         TailWriteMark(path).Remove();
     return true;

@@ -14,8 +14,14 @@ namespace {
 TEST(InitBatch, AsksWhereTheReportInformationOfTheMarketLies)
 {
     TempHome home;
-    SetCurrentInfoProvider("资讯商", false);
-    EXPECT_TRUE(BuildInitInfoPathRequest(7).isEmpty()); // no path in the settings yet
+    // Asked on a fresh start too, when no provider is chosen and no settings file names a path yet.
+    for (const char* provider : {"", "资讯商"}) {
+        SetCurrentInfoProvider(provider, false);
+        const QByteArray fresh = BuildInitInfoPathRequest(7);
+        ASSERT_FALSE(fresh.isEmpty()) << provider;
+        EXPECT_EQ(ByteReader(fresh).U16(), quint16(RequestType::InfoPath));
+        EXPECT_FALSE(fresh.contains("report/"));
+    }
 
     WriteIniString("资讯商", "上证报表资讯路径", "report/sh.txt;text", GetSettingFile("infopath.ini"));
     const QByteArray packet = BuildInitInfoPathRequest(7);

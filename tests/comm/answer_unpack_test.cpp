@@ -1,3 +1,4 @@
+#include "comm/answer.h"
 #include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/answer_unpack.h"
@@ -39,6 +40,19 @@ protected:
     std::vector<qsizetype> sizes;
     std::vector<char> fills;
 };
+
+TEST_F(AnswerUnpacking, TheRegisteredWindowsGetAnAnswerAfterThePages)
+{
+    struct Window : AnswerReceiver {
+        std::vector<qsizetype>* seen = nullptr;
+        void OnAnswer(const Answer&) override { seen->push_back(-1); }
+    } window;
+    window.seen = &sizes;
+    RegisterAnswerWindow(&window);
+    dispatcher.OnAnswerData(Notice(30), ConnectionKind::Quote);
+    ASSERT_TRUE(WaitFor([&] { return sizes.size() == 2; }));
+    EXPECT_EQ(sizes, (std::vector<qsizetype>{30, -1}));
+}
 
 TEST_F(AnswerUnpacking, AnswersThatUnpackToAGreatDealLeaveTheEventLoopOnTime)
 {

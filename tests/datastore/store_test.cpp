@@ -14,6 +14,7 @@
 #include "datastore/store_paths.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/records/quote_fields.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
@@ -741,6 +742,79 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
             AnswerLocalRequest(overstated);
         }
     }
+}
+
+TEST_F(Store, BarsThatCannotBeKeptAreLoggedAndWriteNothing)
+{
+    struct Case {
+        const char* what;
+        KLineRequestBlock block;
+        std::vector<KLineRecord> bars;
+        quint16 options;
+        const char* logged;
+    };
+    const std::vector<Case> cases{
+        {"a period without a file of its own",
+         {.multiplier = 5, .code = kPufa},
+         {Bar(20240104, 10)},
+         0x2000,
+         "盘后数据保存:类型错误"},
+        {"seconds are never kept",
+         {.baseKind = BarKind::Second, .code = kPufa},
+         {Bar(20240104, 10)},
+         0,
+         "盘后数据保存:类型错误"},
+        {"a code that names no file",
+         {.code = {0x1101, "6/0000"}},
+         {Bar(20240104, 10)},
+         0,
+         "盘后数据保存:行情数据没有初始化或代码不存在"},
+        {"no bars", {.code = kPufa}, {}, 0, "盘后数据保存:数据为空"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDataOptionWord(c.options);
+        const QString path = GetKLineFilePath(c.block);
+        EXPECT_FALSE(SaveKLineFile(c.block, c.bars));
+        SetDataOptionWord(0);
+        EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains(c.logged));
+        EXPECT_TRUE(path.isEmpty() || !FileExists(path));
+        ASSERT_TRUE(RemoveFile(home.Path("Setting/runlog.dat")));
+    }
+}
+
+TEST_F(Store, RawRecordsAnswerReplacesTheFileByItsSixteenBitCount)
+{
+    const auto answer = [](qint16 count, qint16 spare, int records) {
+        ByteWriter out;
+        kPufa.Write(out.U16(quint16(RequestType::FinanceHistory)).Zeros(6));
+        out.I16(count).I16(spare);
+        for (int i = 0; i < records; ++i)
+            out.Bytes(QByteArray(FinanceRecord::kSize, char('a' + i)));
+        return out.Take();
+    };
+    const QString path = BuildDataFilePath(kPufa, DataFileKind::Finance);
+    // The word after the count is not part of it.
+    SaveReceivedAnswer(answer(2, 1, 2));
+    EXPECT_EQ(ReadFile(path).ValueOr({}), QByteArray(160, 'a') + QByteArray(160, 'b'));
+    SaveReceivedAnswer(answer(0, 0, 0));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FileSize(path), 0);
+    // A count beyond the answer's end reads nothing past it.
+    SaveReceivedAnswer(answer(3, 0, 1));
+    EXPECT_EQ(FileSize(path), 0);
+}
+
+TEST_F(Store, AMissingAnswerIsLoggedAsTheWriterOfReceivedAnswers)
+{
+    EXPECT_EQ(GetAnswerStockRecord(QByteArrayView()), nullptr);
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("实时数据保存:数据头错误"));
+    EXPECT_TRUE(log.contains("QXDiskLib") && log.contains("QXDiskWriteData")) << log.toStdString();
+    EXPECT_EQ(GetAnswerStockRecord(BuildStockRequest(Head(RequestType::RealTime)))->stockCode, kPufa);
+    // The intraday saver keeps only its own kinds.
+    EXPECT_FALSE(SaveIntradayAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 1)})));
+    EXPECT_TRUE(SaveIntradayAnswer(BuildMinuteSeries(Head(RequestType::Trend), {.items = {{8, 8}}})));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "foundation/system/program_icon.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
@@ -111,6 +112,42 @@ TEST(HongKong, EntriesOutOfRangeAreSkipped)
                   home.WriteText("b.ini", "[BROKER]\nNUM=2\n[DETAIL]\nNC0=甲\nCS0=1\nCE0=5\nNC1=乙\nCS1=1\nCE1=201\n")),
               1);
     EXPECT_EQ(brokers.Find("0005"), &brokers.Brokers().front());
+}
+
+TEST(HongKong, AFileThatCannotBeOpenedIsLoggedAndKeepsTheTable)
+{
+    const TempHome home;
+    const auto file = [](int signature, int count, int entries) {
+        ByteWriter out;
+        out.I32(signature).Zeros(8).I32(count);
+        for (int i = 0; i < entries; ++i) {
+            SampleMarkets::kHongKong.Write(out);
+            out.I32(0).I32(0);
+        }
+        return out.Take();
+    };
+    CHKStaticTable table;
+    ASSERT_TRUE(table.Open(home.Write("good", file(12344321, 1, 1))));
+    const struct {
+        const char* what;
+        QByteArray content; // none: no file
+        const char* logged;
+    } cases[] = {
+        {"no file", {}, "打开港股静态文件失败"},
+        {"a short head", file(12344321, 1, 0).first(12), "读港股静态文件头失败"},
+        {"another signature", file(1234, 1, 1), "非法的港股静态文件"},
+        {"a count below 0", file(12344321, -1, 1), "内存分配出错"},
+        {"a short index", file(12344321, 2, 1), "读港股静态文件记录索引失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.content.isEmpty() ? home.Path("missing") : home.Write("bad", c.content);
+        EXPECT_FALSE(table.Open(path));
+        const QString log = home.ReadText("Setting/runlog.dat");
+        EXPECT_TRUE(log.contains(c.logged) && log.contains("StockManager")) << log.toStdString();
+        EXPECT_EQ(table.GetStockCount(), 1);
+        ASSERT_TRUE(RemoveFile(home.Path("Setting/runlog.dat")));
+    }
 }
 
 TEST(ProgramIcon, AnIconThatFitsReplacesTheMainOne)

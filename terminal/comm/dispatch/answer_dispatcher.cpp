@@ -89,7 +89,9 @@ void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
         return;
     ++m_pendingInitSteps;
     if (const CommThreadData* record = m_manager.GetRecord(kind); record && record->showProgress) {
-        m_progress.Show(ServerPrefix(kind) + "正在传输初始化数据...");
+        const CommThreadData* connected = m_manager.FindConnectedConnection(kind);
+        m_progress.Show((connected ? connected->Connection().options.name : QString("未知")) +
+                        ":正在传输初始化数据...");
         m_progress.SetPos(0);
     }
 }
@@ -241,8 +243,9 @@ void AnswerDispatcher::Distribute(QByteArrayView packet, ConnectionKind kind)
         HandleSpecialAnswer(answer, kind);
         if (!answer.isLocal && !std::ranges::count(kNeverCached, type))
             CacheAnswer(packet);
-        SendToAnswerWindows(answer);
+        // The active page and the program's own windows first; the registered answer windows last.
         emit AnswerDistributed(answer);
+        SendToAnswerWindows(answer);
     }
 }
 

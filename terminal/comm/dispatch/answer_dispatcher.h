@@ -50,7 +50,7 @@ public:
     bool IsCodeTableReady(MarketType exchange) const;
 
 signals:
-    /// Every answer, behind the registered windows; for direct connections only.
+    /// Every answer, before the registered windows get it; for direct connections only.
     void AnswerDistributed(const kav::Answer& answer);
     /// A market's list was renewed.
     void MarketImported(kav::MarketType market);

@@ -1,6 +1,7 @@
 #include "datastore/answers/received_answers.h"
 
 #include "comm/records/quotes.h"
+#include "comm/request_head.h"
 #include "datastore/answers/side_files.h"
 #include "datastore/answers/stored_type.h"
 #include "datastore/files/file_io.h"
@@ -12,10 +13,18 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
+#include "platform/files.h"
+
+#include <new>
 
 namespace kav {
 
 namespace {
+
+void LogWriteError(const QString& description, std::source_location where = std::source_location::current())
+{
+    LogStoreError(description, kStoreWriteSource, where);
+}
 
 template <typename Record>
 QByteArray BytesOf(const std::vector<Record>& records)
@@ -69,7 +78,7 @@ void SaveRankings(QByteArrayView packet)
     constexpr int kRowsOffset = 24;
     if (!SaveCacheFile(GetRankingsFilePath(PacketStock(packet).marketType, answer->minutes),
                        packet.first(kRowsOffset + std::ssize(answer->rows) * RankingRow::kSize)))
-        LogStoreError("打开81文件失败");
+        LogWriteError("打开81文件失败");
 }
 
 void SaveMinuteSeries(const StockCode& code, QByteArrayView packet, CMarketIntradayFile& file)
@@ -114,18 +123,28 @@ void SaveOrderHistory(const StockCode& code, QByteArrayView packet)
         file.WriteEntry(day);
 }
 
+/// The file holds the answer's records and nothing else: a count of 0 leaves it empty.
+void SaveRawRecords(const StockCode& code, QByteArrayView packet)
+{
+    ByteReader in(packet);
+    const qint64 size = qint64(std::max<qint16>(in.Seek(16).I16(), 0)) * FinanceRecord::kSize;
+    const QByteArrayView records = in.Seek(RequestHead::kSize).Bytes(size);
+    if (records.size() != size)
+        return;
+    // Asked again whenever it is missing, so a file that cannot be written goes unlogged.
+    if (const QString path = BuildDataFilePath(code, DataFileKind::Finance); !path.isEmpty())
+        if (!SaveFile(path, records, {.flushToDisk = false}))
+            return;
+}
+
+bool IsIntradayAnswer(RequestType type)
+{
+    return IsMinuteSeriesType(quint16(type)) || type == RequestType::LatestTicks;
+}
+
 void SaveStockAnswer(RequestType type, const StockCode& code, QByteArrayView answer)
 {
-    if (IsMinuteSeriesType(quint16(type))) {
-        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
-            SaveMinuteSeries(code, answer, *file);
-        return;
-    }
     switch (type) {
-    case RequestType::LatestTicks:
-        if (CMarketIntradayFile* file = GetIntradayFile(code.marketType))
-            file->WriteLatestTicks(code, ListOf<TickRecord>(answer));
-        break;
     case RequestType::HistoryTrend:
     case RequestType::DayTrend: return SaveDayTrend(code, answer);
     case RequestType::TickTrend:
@@ -140,11 +159,7 @@ void SaveStockAnswer(RequestType type, const StockCode& code, QByteArrayView ans
         return SaveToday(code, DataFileKind::TickSummary, HistoryVersion::TickSummary,
                          BytesOf(ListOf<IndexMinute>(answer)));
     case RequestType::LargeOrders: return SaveOrderHistory(code, answer);
-    case RequestType::FinanceHistory:
-        if (const auto records = ListOf<FinanceRecord>(answer); !records.empty())
-            SaveCacheFile(BuildDataFilePath(code, DataFileKind::Finance), BytesOf(records));
-        break;
-        break;
+    case RequestType::FinanceHistory: return SaveRawRecords(code, answer);
     default: break;
     }
 }
@@ -160,13 +175,12 @@ QString SaveInformation(RequestType type, const StockRecord* stock, QByteArrayVi
     return type == RequestType::FileUpdate ? path : QString();
 }
 
-} // namespace
-
-QString SaveReceivedAnswer(QByteArrayView answer)
+QString SaveAnswerContent(QByteArrayView answer)
 {
+    const StockRecord* stock = GetAnswerStockRecord(answer);
+    if (answer.isEmpty())
+        return {};
     const auto type = TypeOfPacket(answer);
-    const StockCode headStock = PacketStock(answer);
-    const StockRecord* stock = headStock.marketType != kAnyMarket ? GetStockRecord(headStock) : nullptr;
     if (IsInformation(type))
         return SaveInformation(type, stock, answer);
     if (type == RequestType::RealTime || type == RequestType::SortedReport) {
@@ -183,8 +197,46 @@ QString SaveReceivedAnswer(QByteArrayView answer)
         const CommentaryFolder folder = FindCommentaryFolder(commentary.sourceCode);
         for (const CommentaryItem& item : commentary.items)
             SaveCommentaryItem(item, folder);
+    } else if (IsIntradayAnswer(type)) {
+        SaveIntradayAnswer(answer);
     } else if (stock) {
         SaveStockAnswer(type, stock->stockCode, answer);
+    }
+    return {};
+}
+
+} // namespace
+
+const StockRecord* GetAnswerStockRecord(QByteArrayView answer)
+{
+    if (answer.isEmpty()) {
+        LogWriteError("实时数据保存:数据头错误");
+        return nullptr;
+    }
+    const StockCode headStock = PacketStock(answer);
+    return headStock.marketType != kAnyMarket ? GetStockRecord(headStock) : nullptr;
+}
+
+bool SaveIntradayAnswer(QByteArrayView answer)
+{
+    const StockRecord* stock = GetAnswerStockRecord(answer);
+    const auto type = TypeOfPacket(answer);
+    CMarketIntradayFile* file =
+        stock && IsIntradayAnswer(type) ? GetIntradayFile(stock->stockCode.marketType) : nullptr;
+    if (!file)
+        return false;
+    if (type == RequestType::LatestTicks)
+        return file->WriteLatestTicks(stock->stockCode, ListOf<TickRecord>(answer));
+    SaveMinuteSeries(stock->stockCode, answer, *file);
+    return true;
+}
+
+QString SaveReceivedAnswer(QByteArrayView answer)
+{
+    try {
+        return SaveAnswerContent(answer);
+    } catch (const std::bad_alloc&) {
+        LogWriteError("MemoryException");
     }
     return {};
 }

@@ -37,9 +37,9 @@ bool SaveCacheFile(const QString& path, QByteArrayView content)
     return saved.Ok();
 }
 
-void LogStoreError(const QString& description)
+void LogStoreError(const QString& description, const char* source, std::source_location where)
 {
-    LogError(log_module::kDataStore, "QXDisk", description);
+    LogError(log_module::kDataStore, source, description, where);
 }
 
 } // namespace kav

@@ -5,11 +5,16 @@
 #include <QByteArray>
 
 #include <optional>
+#include <source_location>
 
 KAV_DATASTORE_BEGIN_EXPORTS
 class QFile;
 
 namespace kav {
+
+/// The source words of the store's error entries: what answers requests, and what keeps received answers.
+inline constexpr const char* kStoreReadSource = "QXDisk";
+inline constexpr const char* kStoreWriteSource = "QXDiskWriteData";
 
 /// Nothing unless all those bytes lie inside the file.
 std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size);
@@ -17,7 +22,9 @@ std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size);
 bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes);
 /// Replaces a file whose content can be fetched again. A failure goes to the run log.
 bool SaveCacheFile(const QString& path, QByteArrayView content);
-void LogStoreError(const QString& description);
+/// An error entry of the store; `source` names the side of the store that logs it.
+void LogStoreError(const QString& description, const char* source = kStoreReadSource,
+                   std::source_location where = std::source_location::current());
 
 } // namespace kav
 KAV_DATASTORE_END_EXPORTS

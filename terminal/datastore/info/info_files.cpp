@@ -48,6 +48,8 @@ std::optional<InfoRequest> BodyOf(const InfoQuery& query)
     if (query.type == RequestType::InfoIndex || query.type == RequestType::InfoPath) {
         if (const auto location = ResolveInfoPath(query.stock, query.provider))
             return InfoRequest{.provider = query.provider, .path = location->path};
+        if (query.withoutPath && query.type == RequestType::InfoPath)
+            return InfoRequest{.provider = query.provider};
     } else if (query.item && (query.type == RequestType::InfoText || query.type == RequestType::InfoAttachment)) {
         const InfoTitleRecord& item = *query.item;
         if (const auto location = ResolveInfoItemPath(query.stock, item, query.provider))

@@ -20,6 +20,7 @@ struct InfoQuery {
     StockCode stock{};
     InfoProviderEntry provider{};          ///< for 0x0504, `keyFormat` is the path itself
     std::optional<InfoTitleRecord> item{}; ///< from 0x0503 on
+    bool withoutPath = false;              ///< 0x0502: asked with an empty path where the provider names none
 };
 
 /// The request packet; empty when the provider has no path for it.

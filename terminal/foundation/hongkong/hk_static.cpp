@@ -5,6 +5,9 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 
+#include <exception>
+#include <new>
+
 namespace kav {
 
 namespace {
@@ -27,6 +30,15 @@ bool Refuse(const QString& reason)
 
 bool CHKStaticTable::Open(const QString& path)
 {
+    try {
+        return OpenFile(path);
+    } catch (const std::exception&) {
+        return Refuse("读港股静态文件产生异常");
+    }
+}
+
+bool CHKStaticTable::OpenFile(const QString& path)
+{
     const Result<QByteArray> content = ReadFile(path.isEmpty() ? GetSettingFile("hkstatic.dat") : path);
     if (!content)
         return Refuse("打开港股静态文件失败");
@@ -37,12 +49,19 @@ bool CHKStaticTable::Open(const QString& path)
         return Refuse("读港股静态文件头失败");
     if (signature != kSignature)
         return Refuse("非法的港股静态文件");
+    // A count below 0 asks for an index that no memory holds.
+    if (count < 0)
+        return Refuse("内存分配出错");
     decltype(m_records) records;
-    for (ByteReader entry : in.Records(count, kEntrySize)) {
-        const StockCode code = StockCode::Read(entry);
-        ByteReader record = in.At(entry.I32());
-        if (const QByteArrayView bytes = record.Bytes(entry.I32()); record.Ok())
-            records[NormalizedCodeKey(code)] = bytes;
+    try {
+        for (ByteReader entry : in.Records(count, kEntrySize)) {
+            const StockCode code = StockCode::Read(entry);
+            ByteReader record = in.At(entry.I32());
+            if (const QByteArrayView bytes = record.Bytes(entry.I32()); record.Ok())
+                records[NormalizedCodeKey(code)] = bytes;
+        }
+    } catch (const std::bad_alloc&) {
+        return Refuse("内存分配出错");
     }
     if (!in.Ok())
         return Refuse("读港股静态文件记录索引失败");

@@ -45,6 +45,8 @@ public:
 private:
     friend CHKStaticTable& GetHKStaticTable();
 
+    bool OpenFile(const QString& path);
+
     mutable std::mutex m_mutex;
     bool m_tried = false;
     QByteArray m_content;
