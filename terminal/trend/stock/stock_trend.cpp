@@ -78,7 +78,7 @@ void CCutStockTrend::PlaceCompanions()
     openInterest.LayOver(volume);
     // The open interest labels the right band with its own scale, the volume keeps the left; with one band
     // the volume's labels stay, as two scales in one band would overwrite each other.
-    const TrendBands& bands = volume.GetPlot().Bands();
+    const TrendBands bands = volume.GetPlot().Bands(); // the plot is a value made for the call
     const bool shared = openInterest.IsVisible() && bands.leftScale && bands.rightScale;
     volume.SetScaleLabels(true, !shared);
     openInterest.SetScaleLabels(false, shared);
