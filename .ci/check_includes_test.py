@@ -1,37 +1,18 @@
 #!/usr/bin/env python3
 """Plants faults in a copy of the tree's sources and CMake lists, and sees the include check find each one."""
-import shutil
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import check_includes  # noqa: E402
+import tree_copy  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
 
-class CopyOfTheTree(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        shutil.copy(ROOT / "CMakeLists.txt", self.root)
-        for tree in (*check_includes.TREES, *check_includes.UNCHECKED):
-            for path in (ROOT / tree).rglob("*"):
-                if path.is_file() and (path.suffix in (".h", ".cpp") or path.name == "CMakeLists.txt"):
-                    copy = self.root / path.relative_to(ROOT)
-                    copy.parent.mkdir(parents=True, exist_ok=True)
-                    shutil.copy(path, copy)
-
-    def tearDown(self):
-        self.folder.cleanup()
-
-    def plant(self, name, text):
-        path = self.root / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        with path.open("a", encoding="utf-8") as file:
-            file.write(text)
+class CopyOfTheTree(tree_copy.CopyOfTheTree):
+    trees = (*check_includes.TREES, *check_includes.UNCHECKED)
 
     def library_header(self, folder):
         """Some header of a library under terminal/."""

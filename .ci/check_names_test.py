@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
 """Plants names defined twice in a copy of the tree, and sees the name check find each one; and plants headers
 without their export pair for the export check."""
-import shutil
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -11,6 +9,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import check_exports  # noqa: E402
 import check_includes  # noqa: E402
 import check_names  # noqa: E402
+import tree_copy  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
@@ -71,27 +70,9 @@ class WhatCountsAsADefinition(unittest.TestCase):
                                             ("kav::Item", "type"), ("kav::Second", "function")])
 
 
-class CopyOfTheTree(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        shutil.copytree(ROOT / ".ci", self.root / ".ci")
-        shutil.copy(ROOT / "CMakeLists.txt", self.root)
-        for tree in check_includes.TREES:
-            for path in (ROOT / tree).rglob("*"):
-                if path.is_file() and (path.suffix in (".h", ".cpp") or path.name == "CMakeLists.txt"):
-                    copy = self.root / path.relative_to(ROOT)
-                    copy.parent.mkdir(parents=True, exist_ok=True)
-                    shutil.copy(path, copy)
-
-    def tearDown(self):
-        self.folder.cleanup()
-
-    def plant(self, name, text):
-        path = self.root / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        with path.open("a", encoding="utf-8") as file:
-            file.write(text)
+class CopyOfTheTree(tree_copy.CopyOfTheTree):
+    trees = check_includes.TREES
+    with_ci = True
 
     def test_the_tree_passes(self):
         self.assertEqual(check_names.check(ROOT), [])

@@ -28,6 +28,7 @@
 #include <QTcpSocket>
 
 #include <future>
+#include <optional>
 #include <utility>
 
 namespace kav {
@@ -157,8 +158,45 @@ protected:
 
     static std::vector<StockCode> Stored() { return ReadBlockCodes(kSelfBlockName); }
 
+    /// Takes the host of a service that is down: its port is free, and held so that no other program is handed it
+    /// before the service comes back on it.
+    quint16 UseServiceThatIsDown()
+    {
+        quint16 port = 0;
+        {
+            LoopbackService probe;
+            port = probe.port; // free again once the probe has gone
+        }
+        m_heldPort.emplace(port);
+        UseHost(port);
+        return port;
+    }
+
+    /// A change of the list while the service is down; gives the notices of the start and of the failed send.
+    QStringList ReplaceWhileTheServiceIsDown()
+    {
+        ModalAnswerer user;
+        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
+        const std::unique_ptr<CustomStockSync> sync = Start();
+        EXPECT_EQ(sync->Replace({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
+        sync->WaitForService();
+        return user.Texts();
+    }
+
+    /// The service is back with nothing for the user: the local list goes up instead of being emptied.
+    void ExpectTheListGoesUpWhenTheServiceIsBack(quint16 port)
+    {
+        LoopbackService service({"--port", QString::number(port)});
+        ASSERT_EQ(service.port, port);
+        const std::unique_ptr<CustomStockSync> sync = Start();
+        EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
+        EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
+        EXPECT_FALSE(CustomStockSync::IsUploadPending());
+    }
+
     TempHome home;
     SampleMarkets markets;
+    std::optional<PortHold> m_heldPort;
 };
 
 TEST_F(CustomSync, AnswersAreReadAsAddWritesThemAndAnythingElseIsNoList)
@@ -237,32 +275,11 @@ TEST_F(CustomSync, AnErrorPageIsNoListAndLeavesTheLocalOne)
 
 TEST_F(CustomSync, AServiceThatIsDownLeavesTheLocalListAndGetsItAtTheNextStart)
 {
-    quint16 port = 0;
-    {
-        LoopbackService probe;
-        port = probe.port; // free again once the probe has gone
-    }
-    // No other program is handed the port meanwhile, so the service can come back on it.
-    const PortHold hold(port);
-    UseHost(port);
-    {
-        ModalAnswerer user;
-        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
-        const std::unique_ptr<CustomStockSync> sync = Start();
-        EXPECT_EQ(sync->Replace({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
-        sync->WaitForService();
-        EXPECT_EQ(user.Texts(), (QStringList{"请稍后手动同步自选股", "发送超时，请稍后重试"}));
-    }
+    const quint16 port = UseServiceThatIsDown();
+    EXPECT_EQ(ReplaceWhileTheServiceIsDown(), (QStringList{"请稍后手动同步自选股", "发送超时，请稍后重试"}));
     EXPECT_EQ(Stored(), std::vector{SampleMarkets::kBeer});
     EXPECT_TRUE(CustomStockSync::IsUploadPending());
-
-    // The service is back with nothing for the user: the local list goes up instead of being emptied.
-    LoopbackService service({"--port", QString::number(port)});
-    ASSERT_EQ(service.port, port);
-    const std::unique_ptr<CustomStockSync> sync = Start();
-    EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
-    EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
-    EXPECT_FALSE(CustomStockSync::IsUploadPending());
+    ExpectTheListGoesUpWhenTheServiceIsBack(port);
 }
 
 TEST_F(CustomSync, AnUploadMarkThatCannotBeSavedIsNamedAndTheListStillGoesUpAtTheNextLogin)
@@ -271,34 +288,14 @@ TEST_F(CustomSync, AnUploadMarkThatCannotBeSavedIsNamedAndTheListStillGoesUpAtTh
     ASSERT_TRUE(MakeFolder(GetOwnUserDir() + "自选板块.unsent"));
     QStringList told;
     const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
-    quint16 port = 0;
-    {
-        LoopbackService probe;
-        port = probe.port; // free again once the probe has gone
-    }
-    // No other program is handed the port meanwhile, so the service can come back on it.
-    const PortHold hold(port);
-    UseHost(port);
-    {
-        ModalAnswerer user;
-        user.Press(DialogResult::Ok).Press(DialogResult::Ok);
-        const std::unique_ptr<CustomStockSync> sync = Start();
-        EXPECT_EQ(sync->Replace({SampleMarkets::kBeer}), CustomStockOutcome::Changed);
-        sync->WaitForService();
-    }
+    const quint16 port = UseServiceThatIsDown();
+    ReplaceWhileTheServiceIsDown();
     EXPECT_TRUE(CustomStockSync::IsUploadPending());
     ProcessEvents();
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0], "文件未能保存：User/zhang/自选板块.unsent（Is a directory）");
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("自选板块.unsent"), 1);
-
-    // The service is back with nothing for the user: the local list goes up instead of being emptied.
-    LoopbackService service({"--port", QString::number(port)});
-    ASSERT_EQ(service.port, port);
-    const std::unique_ptr<CustomStockSync> sync = Start();
-    EXPECT_EQ(sync->Stocks(), std::vector{SampleMarkets::kBeer});
-    EXPECT_EQ(service.Requests(), (QStringList{"clear zhang ", "add zhang 600132,"}));
-    EXPECT_FALSE(CustomStockSync::IsUploadPending());
+    ExpectTheListGoesUpWhenTheServiceIsBack(port);
 }
 
 TEST_F(CustomSync, TheCustomStockSettingsSendAChangedListOnly)
