@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <latch>
@@ -105,11 +104,14 @@ TEST(Processes, TheListHoldsThisOne)
         if (listed != processes.end())
             EXPECT_EQ(listed->executablePath, program) << process.id;
     }
+    // Listed first: found too, unless it has ended since. One that is ending has lost its program file before
+    // it is gone from the list, so it counts as ended unless a later list still shows it running the program.
+    const std::vector<ProcessInfo> after = ListProcesses();
     for (const ProcessInfo& process : processes) {
         if (process.executablePath != program || process.id == QCoreApplication::applicationPid())
             continue;
-        // Listed first: found too, unless it has ended since.
-        const bool stillThere = QFileInfo::exists(QString("/proc/%1").arg(process.id));
+        const auto later = std::ranges::find(after, process.id, &ProcessInfo::id);
+        const bool stillThere = later != after.end() && later->executablePath == program;
         if (stillThere && std::ranges::find(found, process.id, &ProcessInfo::id) == found.end())
             ADD_FAILURE() << "not found: " << process.id;
     }
