@@ -436,10 +436,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             RunPeriodRanking(*main, beginDate, endDate);
     });
-    // A page's "删除自选股" goes the way of the frame's: the list tells the custom-stock service too.
+    // A page's "删除自选股" tells the custom-stock service as the frame's does; the page keeps its own report in step,
+    // and the other windows are not told.
     CViewCutPage::SetCustomStockRemover([main = QPointer(&frame)](const StockCode& stock) {
         CustomStockSync* custom = GetCustomStocks();
-        if (custom && custom->Remove(stock) == CustomStockOutcome::NotSaved && main)
+        if (custom && custom->Remove(stock, false) == CustomStockOutcome::NotSaved && main)
             ShowMessageBox(main, "自选股保存失败！", "Kavlo", {.icon = MessageIcon::Warning});
     });
 }

@@ -89,6 +89,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -1165,9 +1166,12 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
             Press(Qt::Key_F5);
         }
         const qsizetype before = service.Requests().size();
+        QSignalSpy told(&custom, &CustomStockSync::Refreshed);
         EXPECT_TRUE(Window().RouteCommand(command));
         custom.WaitForService();
         EXPECT_EQ(service.Requests().mid(before), QStringList{"del zhang 600000,"});
+        // The page's 删除自选股 keeps its own report in step; the other windows are not told.
+        EXPECT_EQ(told.count() > 0, command == Command::RemoveCustomStock);
         EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{other});
         EXPECT_EQ(custom.Stocks(), std::vector{other});
         if (onTheCustomReport)
@@ -1181,13 +1185,37 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
     EXPECT_EQ(GetCustomStocks()->Stocks(), std::vector{other});
 }
 
+TEST_F(Terminal, RemovingACustomStockTakesItFromTheBlockThatTheSettingsName)
+{
+    const StockCode pufa(0x1101, "600000");
+    const StockCode other(0x1101, "600004");
+    ASSERT_EQ(GetCustomStocks()->Replace({pufa, other}), CustomStockOutcome::Changed);
+    const QString renamed = "长线股";
+    BlockFileOp(renamed, BlockOp::Replace, {.stocks = {other, pufa}});
+    GetPublicData()->SetSelfBlockName(renamed);
+    const auto restore = qScopeGuard([] { GetPublicData()->SetSelfBlockName(kSelfBlockName); });
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    EXPECT_TRUE(StateOf(Command::RemoveCustomStock).enabled);
+    EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
+    EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
+    EXPECT_EQ(GetCustomStocks()->Stocks(), (std::vector{pufa, other})) << "the custom-stock list is another block";
+    EXPECT_FALSE(StateOf(Command::RemoveCustomStock).enabled);
+
+    // An empty name stands for the custom-stock list.
+    GetPublicData()->SetSelfBlockName({});
+    EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{other});
+    EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
+}
+
 TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
 {
     // The futures group holds the open-end funds too (0x4650, before the futures contracts of 0x4500), and the
-    // sample market has no table of Hong Kong indexes (0x2300).
+    // sample market has no table of Hong Kong indexes (0x2300). Every one of them is on while there is a page.
     const struct {
         CommandId command;
-        QString stock; ///< empty: the command is off, and the page stays as it was
+        QString stock; ///< empty: the page stays as it was
         PageKind kind;
     } cases[] = {
         {42105, "IC2509", PageKind::TradeDetail}, {42106, "IC2509", PageKind::PriceVolume},
@@ -1199,7 +1227,7 @@ TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
         Window().OpenStockByCode("600000");
         Window().RouteCommand(Command::TrendPage);
         ASSERT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
-        EXPECT_EQ(StateOf(command).enabled, !stock.isEmpty());
+        EXPECT_TRUE(StateOf(command).enabled);
         Window().RouteCommand(command);
         EXPECT_EQ(StockShown().trimmed(), stock.isEmpty() ? "600000" : stock);
         EXPECT_EQ(View().GetPageParam().kind, kind);

@@ -63,7 +63,8 @@ struct CPublicData::Artwork {
 };
 
 CPublicData::CPublicData()
-    : m_defaultColors(DefaultColorItems()), m_settings(DefaultSettingItems()), m_artwork(std::make_unique<Artwork>())
+    : m_defaultColors(DefaultColorItems()), m_settings(DefaultSettingItems()), m_selfBlockName(kSelfBlockName),
+      m_artwork(std::make_unique<Artwork>())
 {
     RestoreDefaultColors();
     for (ColorProperty& item : m_colors) {

@@ -80,6 +80,10 @@ public:
     void ClearOption(Option bits) { SetOption(bits, false); }
     std::uint32_t GetOptionWord() const { return m_options; }
 
+    /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
+    QString GetSelfBlockName() const { return m_selfBlockName; }
+    void SetSelfBlockName(const QString& name) { m_selfBlockName = name; }
+
     // Factory values
 
     void RestoreDefaultColors();
@@ -131,6 +135,7 @@ private:
     std::vector<SettingItem> m_settings;
     std::uint32_t m_options = kDefaultOptionWord;
     PageStyle m_style;
+    QString m_selfBlockName;
     std::unique_ptr<Artwork> m_artwork;
 };
 

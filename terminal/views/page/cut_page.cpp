@@ -278,6 +278,16 @@ const StockRecord* CViewCutPage::GetCurrentStock() const
     return pane ? pane->GetCurrentStock() : CQXBaseView::GetCurrentStock();
 }
 
+const StockRecord* CViewCutPage::GetStockOfMarket(MarketType group, MarketType market) const
+{
+    const StockRecord* stock = GetCurrentStock();
+    if (stock && GetMarketGroup(stock->stockCode.marketType) == group)
+        return stock;
+    // The table of that very market: the other tables of its group (open-end funds among the futures) do not count.
+    const MarketTable* table = FindMarketTableExact(market);
+    return table ? table->GetStockAt(0) : nullptr;
+}
+
 CViewCutPage* CViewCutPage::GetCommandPage()
 {
     CViewCutPage* pane = m_cut ? m_cut->ActivePane() : nullptr;

@@ -3,6 +3,7 @@
 #include "views/export.h"
 
 #include "formula/records/channels.h"
+#include "foundation/markets/market_type.h"
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
 #include "views/page/base_view.h"
@@ -112,6 +113,9 @@ public:
     void SetUnitNumber(quint16 number) { m_unitNumber = number; }
     /// A cut page shows the stock of its active pane.
     const StockRecord* GetCurrentStock() const override;
+    /// The page's stock when it belongs to the group, else the first stock of the market's own table (or of the
+    /// group's table where the market has none); null when neither is there.
+    const StockRecord* GetStockOfMarket(MarketType group, MarketType market) const;
     /// Where the commands of menus and bars start: the active pane of a cut page, else the page itself.
     CViewCutPage* GetCommandPage();
     /// Pages down by itself while the page is in front.
@@ -235,6 +239,8 @@ private:
     void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
+    /// "删除自选股": the current stock leaves the custom-stock list, and the report of the list its focus row.
+    void OnDeleteCustomStock();
     void OnAutoPageTimer();
     void SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host);
     bool DeserializeCut(ArchiveReader& in);

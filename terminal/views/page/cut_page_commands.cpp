@@ -355,7 +355,7 @@ void CViewCutPage::AddReportCommands()
                            }});
     commands.Add(Command::WorldIndexes, {.run = [this] { ShowWorldIndexes(); }});
     commands.Add(Command::AllHongKongStocks, {.run = [this] { ShowAllHongKongStocks(); }});
-    commands.Add(Command::DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
+    commands.Add(Command::DeleteCustomStock, {.run = [this] { OnDeleteCustomStock(); }});
     commands.Add(Command::RemoveFromBlock,
                  {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
@@ -387,16 +387,24 @@ bool CViewCutPage::ShowAllHongKongStocks()
     return OnMarketCommand(Command::AllHongKongStocks);
 }
 
+void CViewCutPage::OnDeleteCustomStock()
+{
+    RemoveStockFromBlock(kSelfBlockName);
+}
+
 void CViewCutPage::RemoveStockFromBlock(const QString& block)
 {
     const StockRecord* stock = GetCurrentStock();
     if (!stock)
         return;
     const StockCode code = stock->stockCode;
+    const bool shown = HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block;
     if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockRemoverHook()) {
-        // The list rewrites the file and reloads the reports of the block, whose focus row goes with it.
+        // The list rewrites the file and tells the service; the report of the list loses its focus row here.
+        if (shown)
+            GetTableBaseWnd()->GetActiveGrid()->RemoveFocusRow();
         CustomStockRemoverHook()(code);
-    } else if (HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block) {
+    } else if (shown) {
         GetTableBaseWnd()->GetActiveGrid()->RemoveStocksFromBlock({code});
     } else {
         std::vector<StockCode> members = ReadBlockCodes(block);
