@@ -1,6 +1,5 @@
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
-#include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "dialogs/programs/program_commands.h"
@@ -28,9 +27,7 @@ int IndexOfName(const QStringList& names, const QString& name)
 
 void ApplyPageStyle()
 {
-    const ExRightsMode mode = GetExRightsSetting(); // shares the option word with what a scheme holds
     LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts);
-    SetExRightsSetting(mode);
     GetPublicData()->NotifyAppearanceChanged();
 }
 
