@@ -282,6 +282,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    CTechUnionDlg::SetInfoTreeFolderSource(GetInfoTreeBarFolder);
     SetCommentaryOpener([pages = &frame.Pages()](CommentaryOpening opening) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
@@ -453,6 +454,7 @@ void UnwireMainFrame()
     SetDamagedFileListener({});
     SetActiveHostQuery({});
     CDlgToolBarInfoTree::SetFrameSource({});
+    CTechUnionDlg::SetInfoTreeFolderSource({});
     SetToolBarPositionQuery({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);

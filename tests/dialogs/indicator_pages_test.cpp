@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,28 @@ TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)
     page.DeleteCombination();
     EXPECT_EQ(user.Texts(), QStringList{"“缺省”组合图不能删除!"});
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+}
+
+TEST_F(IndicatorPages, ASavedCombinationIsListedOnceInTheInformationTree)
+{
+    QTreeWidget tree;
+    new QTreeWidgetItem(&tree, {"系统信息"});
+    const ScopedHook folder(&CTechUnionDlg::SetInfoTreeFolderSource,
+                            [&tree](int id) -> QWidget* { return id == 4 ? &tree : nullptr; });
+    WriteProfileString("我的收藏夹", "趋势", "MACD");
+    WriteProfileString("我的收藏夹", "波段", "KDJ");
+    CTechUnionDlg page;
+    for (const QString name : {"趋势", "波段", "趋势"}) {
+        page.Names().setCurrentIndex(page.Names().findText(name));
+        page.SaveCombination();
+    }
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    const QTreeWidgetItem& favourites = *tree.topLevelItem(1);
+    EXPECT_EQ(favourites.text(0), "我的收藏夹");
+    QStringList listed;
+    for (int index = 0; index < favourites.childCount(); ++index)
+        listed += favourites.child(index)->text(0);
+    EXPECT_EQ(listed, (QStringList{"趋势", "波段"}));
 }
 
 TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)

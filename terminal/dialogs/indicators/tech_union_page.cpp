@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace kav {
 namespace {
@@ -62,6 +63,33 @@ CTechUnionDlg::IndicatorPicker& Picker()
     return picker;
 }
 
+CTechUnionDlg::InfoTreeFolderSource& FolderSource()
+{
+    static CTechUnionDlg::InfoTreeFolderSource source;
+    return source;
+}
+
+/// The information tree lists the combinations under its top-level item "我的收藏夹", added at the end when missing.
+void ListInInfoTree(const QString& name)
+{
+    constexpr int kInfoTreeFolder = 4;
+    auto* tree = qobject_cast<QTreeWidget*>(FolderSource() ? FolderSource()(kInfoTreeFolder) : nullptr);
+    if (!tree)
+        return;
+    QTreeWidgetItem* favourites = nullptr;
+    for (int index = 0; index < tree->topLevelItemCount() && !favourites; ++index) {
+        if (tree->topLevelItem(index)->text(0) == kSection)
+            favourites = tree->topLevelItem(index);
+    }
+    if (!favourites)
+        favourites = new QTreeWidgetItem(tree, {kSection});
+    for (int index = 0; index < favourites->childCount(); ++index) {
+        if (favourites->child(index)->text(0) == name)
+            return;
+    }
+    new QTreeWidgetItem(favourites, {name});
+}
+
 } // namespace
 
 QStringList ReadTechUnionNames()
@@ -106,6 +134,11 @@ bool SaveTechUnion(const QString& name, const std::vector<TechUnionItem>& items)
 CTechUnionDlg::IndicatorPicker CTechUnionDlg::SetIndicatorPicker(IndicatorPicker picker)
 {
     return std::exchange(Picker(), std::move(picker));
+}
+
+CTechUnionDlg::InfoTreeFolderSource CTechUnionDlg::SetInfoTreeFolderSource(InfoTreeFolderSource source)
+{
+    return std::exchange(FolderSource(), std::move(source));
 }
 
 CTechUnionDlg::CTechUnionDlg(QWidget* parent)
@@ -219,6 +252,7 @@ void CTechUnionDlg::SaveCombination()
         items.push_back({line->data(kNameRole).toString(), line->data(kParametersRole).toStringList()});
     }
     SaveTechUnion(name, items);
+    ListInInfoTree(name);
 }
 
 void CTechUnionDlg::DeleteCombination()

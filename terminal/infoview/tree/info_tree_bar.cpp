@@ -139,6 +139,12 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
     return g_bar;
 }
 
+QWidget* GetInfoTreeBarFolder(int id)
+{
+    constexpr int kTreeFolder = 4;
+    return g_bar && id == kTreeFolder ? g_bar->Tree() : nullptr;
+}
+
 void ToggleInfoTreeBar(QWidget* mainWindow)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);

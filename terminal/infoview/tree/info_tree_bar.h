@@ -44,6 +44,8 @@ private:
 
 /// The program's one bar: null until `create` asks for it.
 CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create);
+/// The window of that id among the bar's folders: 4 is the tree of the information. Null without the bar.
+QWidget* GetInfoTreeBarFolder(int id);
 /// Shows it when hidden, hides it when shown, and selects page 1.
 void ToggleInfoTreeBar(QWidget* mainWindow);
 /// After the server changed "InfoTree.ini".
