@@ -1,6 +1,7 @@
 #include "drawbase/settings/public_data.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/gui/image_strip.h"
 
@@ -158,6 +159,11 @@ int CPublicData::SettingInt(SettingKey key, int fallback) const
 {
     const SettingItem* setting = FindValueSetting(m_settings, key);
     return setting && !setting->text.isEmpty() ? setting->ToInt() : fallback;
+}
+
+QStringList CPublicData::SplitText(const QString& text, const QString& separators)
+{
+    return kav::SplitText(text, separators);
 }
 
 void CPublicData::SetOption(Option bits, bool on)

@@ -80,6 +80,9 @@ public:
     void ClearOption(Option bits) { SetOption(bits, false); }
     std::uint32_t GetOptionWord() const { return m_options; }
 
+    /// The non-empty pieces of the text between any of the separator characters.
+    static QStringList SplitText(const QString& text, const QString& separators);
+
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }
     void SetSelfBlockName(const QString& name) { m_selfBlockName = name; }
