@@ -14,6 +14,7 @@
 #include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/stock_list_page.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace kav {
@@ -115,6 +117,40 @@ TEST_F(AlarmWindowsTest, PopUpShowsTheList)
     list.OnCommData(Answer(RiseAnswer(10'600)));
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(channel.indicator, std::vector<bool>{false});
+}
+
+TEST_F(AlarmWindowsTest, AnAnswerWhileTheEngineIsStoppedIsLoggedAsAnErrorOfTheList)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    EXPECT_EQ(list.OnCommData(Answer(RiseAnswer(10'600))), 0);
+    EXPECT_EQ(list.List()->topLevelItemCount(), 0);
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("模块：Corvel  文件：DlgHQAlarmList 行："));
+    EXPECT_TRUE(log.contains("\r\n\t\t\t描述：没运行预警")) << qPrintable(log);
+}
+
+TEST_F(AlarmWindowsTest, AListGoesWithThePageThatMadeItAndSavesItsEngine)
+{
+    AlarmWindowSet windows;
+    QWidget mainWindow; // the list's parent, which outlives the page
+    std::optional<AlarmTestFrame> page(std::in_place);
+    page->setParent(&mainWindow);
+    const ScopedHook<std::function<CWekMainHost*()>> inFront{SetActiveHostQuery,
+                                                             [&]() -> CWekMainHost* { return &*page; }};
+    CDlgHQAlarmList* radar = windows.ListWindow(AlarmListKind::MarketRadar);
+    radar->Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    ASSERT_EQ(windows.ListWindow(AlarmListKind::MarketRadar), radar);
+    ASSERT_FALSE(FileExists(CHQAlarmData::DefaultPath()));
+
+    page.reset();
+    EXPECT_TRUE(FileExists(CHQAlarmData::DefaultPath()));
+    AlarmTestFrame next;
+    const ScopedHook<std::function<CWekMainHost*()>> nextInFront{SetActiveHostQuery,
+                                                                 [&]() -> CWekMainHost* { return &next; }};
+    CDlgHQAlarmList* again = windows.ListWindow(AlarmListKind::MarketRadar);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Radar().Stocks().size(), 1u) << "read back from the saved file";
 }
 
 TEST_F(AlarmWindowsTest, HitsThatCameWhileHiddenAreMarkedWhenTheListIsOpened)

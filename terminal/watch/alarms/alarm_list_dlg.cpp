@@ -170,7 +170,7 @@ int CDlgHQAlarmList::OnCommData(const Answer& answer)
     if (answer.head.type != RequestType::WatchCodeList && answer.head.type != RequestType::RealTime)
         return 0;
     if (!IsRunning()) {
-        WriteRunLog("Corvel DlgHQAlarmList: 没运行预警");
+        LogError(log_module::kProgram, "DlgHQAlarmList", "没运行预警");
         return 0;
     }
     // A fault in taking the answer is the user's to know; the list goes on with the next answer.

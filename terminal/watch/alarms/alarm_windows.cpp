@@ -40,7 +40,11 @@ CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
 {
     CDlgHQAlarmList*& slot = kind == AlarmListKind::ConditionAlarm ? m_condition : m_radar;
     if (!slot) {
-        slot = new CDlgHQAlarmList(MainWindowOf(ActiveFrameWindow()), &slot);
+        QWidget* frame = ActiveFrameWindow();
+        slot = new CDlgHQAlarmList(MainWindowOf(frame), &slot);
+        // The list belongs to the page that made it: it goes with that page, saving its engine.
+        if (frame)
+            QObject::connect(frame, &QObject::destroyed, slot, [list = slot] { delete list; });
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = slot->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
