@@ -45,6 +45,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "grid/table/grid_table.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
@@ -82,6 +83,7 @@
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
 #include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QComboBox>
@@ -1128,6 +1130,30 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     SendCommand(&View(), custom.command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+}
+
+TEST_F(Terminal, TheSyncButtonsMarkTheCustomStocksAnewAndRepaintTheGridInFront)
+{
+    test::StockListService service("key");
+    WriteIniString("system", "username", EncodeProfileString(ToGbk(QString("zhang"))),
+                   ProgramPath("Setting/Kavfrom.ini"));
+    WriteProfileString("CustomStockSync", "Access", "key");
+    WriteProfileString("CustomStockSync", "Host", QString("127.0.0.1:%1").arg(service.port));
+    ASSERT_TRUE(Start());
+    GetCustomStocks()->WaitForService();
+    ASSERT_TRUE(Window().RouteCommand(Command::ShanghaiAReport));
+    CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    for (void (CCustomSet::*button)() : {&CCustomSet::OnSyncToServer, &CCustomSet::OnRestoreFromServer}) {
+        ASSERT_TRUE(grid.SetItemText(1, 1, grid.GetItemText(1, 1) + "x", CellWrite::Flash));
+        ASSERT_TRUE(grid.GetCell(1, 1)->state & CellState::Changed);
+        test::ModalAnswerer user(DialogResult::Ok);
+        CCustomSet dialog(&Window());
+        (dialog.*button)();
+        EXPECT_FALSE(grid.GetCell(1, 1)->state & CellState::Changed) << "the grid was drawn anew";
+        // Both lists are empty: the sync says so once it has the service's list.
+        EXPECT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+        EXPECT_EQ(user.Texts(), QStringList{"软件自选股与网站一致,无需同步！"});
+    }
 }
 
 TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
