@@ -859,6 +859,24 @@ TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
     EXPECT_TRUE(frame->PageWindows().empty());
 }
 
+TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
+{
+    m_app.reset();
+    ASSERT_TRUE(WriteIniString("经典风格", "风格ID", "2", GetSettingFile("WindowStyle.ini")));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetPublicData()->Style().GetPageStyleNames(), (QStringList{"标准风格", "经典风格"}));
+    CQXChildFrame* chart = Window().Pages().FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_NE(chart, nullptr);
+    Window().Pages().Activate(*chart);
+    ASSERT_EQ(Window().Pages().Frames().size(), 2u);
+
+    EXPECT_TRUE(Window().RouteCommand(CommandId(Command::FirstPageStyle + 1)));
+    ProcessEvents();
+    EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), "经典风格");
+    ASSERT_EQ(Window().Pages().Frames().size(), 1u) << "the chart's page closed";
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
 {
     const auto logged = [] {

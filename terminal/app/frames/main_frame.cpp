@@ -24,6 +24,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
 #include "drawbase/channels/result_grid_channel.h"
+#include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -247,6 +248,22 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
     if (const Status saved = frame.IsSavable() ? SavePage(frame, frame.GetPageEntry()) : Status(); !saved)
         LogError(log_module::kProgram, saved.Reason());
     m_pages->Close(frame);
+}
+
+CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+{
+    const std::vector<CQXChildFrame*> others = m_pages->Frames();
+    for (CQXChildFrame* other : others) {
+        if (other != frame)
+            ClosePage(*other);
+    }
+    m_pages->OnFileNew();
+    CQXChildFrame* start = m_pages->GetActiveChildFrame();
+    if (frame && start && start != frame)
+        ClosePage(*frame);
+    LoadHotKeyTemplate();
+    m_bars->StatusBar().ReloadIndexSet();
+    return start;
 }
 
 void CMainFrame::OnRefreshTable()
