@@ -1118,6 +1118,25 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
 
+TEST_F(Terminal, PageTurningSwitchedOnOnAReportGoesOnOnTheChartThatTheNextAnswerReaches)
+{
+    const auto off = qScopeGuard([] { CViewCutPage::SetAutoPageTurning(false); });
+    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "600";
+    OpenLongReport(Window());
+    Window().RouteCommand(Command::AutoPageDown);
+    ASSERT_TRUE(CViewCutPage::IsAutoPageTurning());
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    // The chart's own answers start its timer.
+    EXPECT_TRUE(WaitFor([&] { return Page().GetCurrentCutPage()->GetCommandPage()->IsAutoPageDown(); }));
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
+
+    // Switched off on the chart, it stays off on the next page.
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_FALSE(CViewCutPage::IsAutoPageTurning());
+}
+
 TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages)
 {
     SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);

@@ -295,8 +295,10 @@ void CMainFrame::OnAnswer(const Answer& answer)
         CDlgAutoInfoPrompt::ReceivePush(this, answer.bytes);
     else if (answer.head.type == RequestType::Commentary && !IsManagerMode())
         CQXFloatWnd::ReceivePush(this, answer.bytes);
-    if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
+    if (CQXChildFrame* frame = m_pages->GetActiveChildFrame()) {
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+        KeepAutoPageTurning(*frame);
+    }
     // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.
     const ResultGridChannel* results = GetResultGridChannel();
     if (auto* grid = results ? qobject_cast<CQXGridTable*>(results->ResultGrid()) : nullptr; grid && grid->isVisible())
