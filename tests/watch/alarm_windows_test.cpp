@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <new>
@@ -151,6 +152,39 @@ TEST_F(AlarmWindowsTest, AListGoesWithThePageThatMadeItAndSavesItsEngine)
     CDlgHQAlarmList* again = windows.ListWindow(AlarmListKind::MarketRadar);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Radar().Stocks().size(), 1u) << "read back from the saved file";
+}
+
+TEST_F(AlarmWindowsTest, TheListsCommandsStartStopTellAndCollect)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.SetMode(0);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    SetConditionAlarmState(-1);
+    const auto restore = qScopeGuard([] { SetConditionAlarmState(-1); });
+    const struct {
+        int command;
+        qintptr argument;
+        int result;
+        int radar; ///< the run states afterwards
+        int condition;
+    } cases[] = {
+        {3, 0, 1, 1, -1},   {5, 0, 1, 1, -1},  {4, 0, 1, -1, -1},  {5, 0, -1, -1, -1}, {6, 1, 0, 1, -1},
+        {6, 7, 0, -1, -1},  {16, 1, 0, -1, 1}, {15, 0, 1, -1, 1},  {16, 0, 0, -1, -1}, {13, 0, 1, 1, -1},
+        {14, 0, 1, -1, -1}, {0, 0, 0, -1, -1}, {99, 0, 0, -1, -1},
+    };
+    for (const auto& [command, argument, result, radar, condition] : cases) {
+        EXPECT_EQ(list.OnCompileData(command, argument), result) << command;
+        EXPECT_EQ(GetMarketRadarState(), radar) << command;
+        EXPECT_EQ(GetConditionAlarmState(), condition) << command;
+    }
+    // The stocks of a running engine only.
+    std::vector<StockCode> stocks;
+    EXPECT_EQ(list.OnCompileData(7, 0, &stocks), 0);
+    list.OnCompileData(6, 1);
+    EXPECT_EQ(list.OnCompileData(7, 0, &stocks), 1);
+    EXPECT_EQ(stocks, std::vector<StockCode>{SampleMarkets::kPufa});
+    EXPECT_EQ(list.OnCompileData(7), 0) << "no array";
+    SetMarketRadarState(-1);
 }
 
 TEST_F(AlarmWindowsTest, HitsThatCameWhileHiddenAreMarkedWhenTheListIsOpened)

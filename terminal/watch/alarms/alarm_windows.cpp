@@ -77,7 +77,7 @@ void AlarmWindowSet::JudgeConditionAlarms(bool /*whole*/) {}
 bool AlarmWindowSet::ToggleMarketRadar()
 {
     CDlgHQAlarmList* list = ListWindow(AlarmListKind::MarketRadar);
-    return (list->IsRunning() ? list->Stop() : list->Start()) == 1;
+    return list->OnCompileData(list->IsRunning() ? 4 : 3) == 1;
 }
 
 bool AlarmWindowSet::ToggleConditionAlarm()
@@ -85,10 +85,10 @@ bool AlarmWindowSet::ToggleConditionAlarm()
     CDlgHQAlarmList* list = ListWindow(AlarmListKind::ConditionAlarm);
     if (list->IsRunning()) {
         GetConditionAlarmThread().PostReset();
-        return list->Stop() == 1;
+        return list->OnCompileData(14) == 1;
     }
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
-    return list->Start() == 1;
+    return list->OnCompileData(13) == 1;
 }
 
 bool AlarmWindowSet::IsConditionAlarmOn() const
