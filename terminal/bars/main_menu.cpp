@@ -120,7 +120,8 @@ MenuItems QuoteMenu(MarketType group)
          {"加入到自选股\tCtrl+Z", Command::AddCustomStock},
          {"删除自选股", Command::RemoveCustomStock},
          {"加入到板块...", Command::AddToBlock},
-         {"所属板块...\tCtrl+R", Command::BlocksOfStock}},
+         {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+         {"板块设置(&B)...", Command::EditCustomStocks}},
         {{"大字报价", Command::BigReportFont}, {"自动翻页", Command::AutoPageDown}},
     });
 }

@@ -45,6 +45,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "grid/table/grid_table.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
@@ -82,6 +83,7 @@
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
 #include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QComboBox>
@@ -858,6 +860,24 @@ TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
     EXPECT_TRUE(frame->PageWindows().empty());
 }
 
+TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
+{
+    m_app.reset();
+    ASSERT_TRUE(WriteIniString("经典风格", "风格ID", "2", GetSettingFile("WindowStyle.ini")));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetPublicData()->Style().GetPageStyleNames(), (QStringList{"标准风格", "经典风格"}));
+    CQXChildFrame* chart = Window().Pages().FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_NE(chart, nullptr);
+    Window().Pages().Activate(*chart);
+    ASSERT_EQ(Window().Pages().Frames().size(), 2u);
+
+    EXPECT_TRUE(Window().RouteCommand(CommandId(Command::FirstPageStyle + 1)));
+    ProcessEvents();
+    EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), "经典风格");
+    ASSERT_EQ(Window().Pages().Frames().size(), 1u) << "the chart's page closed";
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
 {
     const auto logged = [] {
@@ -1099,6 +1119,25 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
 
+TEST_F(Terminal, PageTurningSwitchedOnOnAReportGoesOnOnTheChartThatTheNextAnswerReaches)
+{
+    const auto off = qScopeGuard([] { CViewCutPage::SetAutoPageTurning(false); });
+    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "600";
+    OpenLongReport(Window());
+    Window().RouteCommand(Command::AutoPageDown);
+    ASSERT_TRUE(CViewCutPage::IsAutoPageTurning());
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    // The chart's own answers start its timer.
+    EXPECT_TRUE(WaitFor([&] { return Page().GetCurrentCutPage()->GetCommandPage()->IsAutoPageDown(); }));
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
+
+    // Switched off on the chart, it stays off on the next page.
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_FALSE(CViewCutPage::IsAutoPageTurning());
+}
+
 TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages)
 {
     SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
@@ -1129,6 +1168,30 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     SendCommand(&View(), custom.command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+}
+
+TEST_F(Terminal, TheSyncButtonsMarkTheCustomStocksAnewAndRepaintTheGridInFront)
+{
+    test::StockListService service("key");
+    WriteIniString("system", "username", EncodeProfileString(ToGbk(QString("zhang"))),
+                   ProgramPath("Setting/Kavfrom.ini"));
+    WriteProfileString("CustomStockSync", "Access", "key");
+    WriteProfileString("CustomStockSync", "Host", QString("127.0.0.1:%1").arg(service.port));
+    ASSERT_TRUE(Start());
+    GetCustomStocks()->WaitForService();
+    ASSERT_TRUE(Window().RouteCommand(Command::ShanghaiAReport));
+    CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    for (void (CCustomSet::*button)() : {&CCustomSet::OnSyncToServer, &CCustomSet::OnRestoreFromServer}) {
+        ASSERT_TRUE(grid.SetItemText(1, 1, grid.GetItemText(1, 1) + "x", CellWrite::Flash));
+        ASSERT_TRUE(grid.GetCell(1, 1)->state & CellState::Changed);
+        test::ModalAnswerer user(DialogResult::Ok);
+        CCustomSet dialog(&Window());
+        (dialog.*button)();
+        EXPECT_FALSE(grid.GetCell(1, 1)->state & CellState::Changed) << "the grid was drawn anew";
+        // Both lists are empty: the sync says so once it has the service's list.
+        EXPECT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+        EXPECT_EQ(user.Texts(), QStringList{"软件自选股与网站一致,无需同步！"});
+    }
 }
 
 TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)

@@ -232,6 +232,16 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
     }
 }
 
+TEST_F(Bars, TheBlockSettingsOfTheQuoteMenuAndTheCustomStockSettingsOfTheToolsOpenOneWindow)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    for (const QString text : {"板块设置(&B)...", "设置自选..."}) {
+        const MenuItem* item = FindMenuItem(menus, text);
+        ASSERT_NE(item, nullptr) << qPrintable(text);
+        EXPECT_EQ(item->command, Command::EditCustomStocks) << qPrintable(text);
+    }
+}
+
 TEST_F(Bars, TheFuturesMenuLeavesTheHongKongIndexFuturesToHongKongAndTheBlockIndicesOut)
 {
     for (const auto& [type, name] : {std::pair{kMarketOpenFund, "开放基金"}, std::pair{kMarketBlockIndex, "板块指数"},

@@ -471,11 +471,50 @@ TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
         return BuildInfoServiceAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
     };
     const QSignalSpy changed(&dispatcher, &AnswerDispatcher::InfoTreeChanged);
+    QByteArrayList forwarded;
+    const ScopedHook<OutsideInfoWindow> outside{SetOutsideInfoWindow,
+                                                [&](QByteArrayView record) { forwarded << record.toByteArray(); }};
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/InfoTree.ini").contains("个股"); }, 5s));
     EXPECT_TRUE(WaitFor([&] { return changed.size() == 3; }, 5s)) << "connected, announced and written";
     EXPECT_TRUE(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})).contains(">个股</a>"));
+
+    // Both answers went to the outside information window too: the notice without a body, then the table.
+    ASSERT_EQ(forwarded.size(), 2);
+    EXPECT_EQ(forwarded[0], ByteWriter().I32(35).I32(8).Take());
+    ByteReader table(forwarded[1]);
+    EXPECT_EQ(table.I32(), 35);
+    EXPECT_EQ(table.I32(), forwarded[1].size());
+    EXPECT_TRUE(FromGbk(forwarded[1]).contains("个股"));
+}
+
+TEST(InfoAnswerForwarding, OnlyTheInformationServicesWholeAnswersGo)
+{
+    QByteArrayList forwarded;
+    const ScopedHook<OutsideInfoWindow> outside{SetOutsideInfoWindow,
+                                                [&](QByteArrayView record) { forwarded << record.toByteArray(); }};
+    const auto answer = [](RequestType type, qint32 length, QByteArrayView body) {
+        return ByteWriter().U16(quint16(type)).PadTo(16).I32(length).Bytes(body).Take();
+    };
+    const struct {
+        QByteArray answer;
+        QByteArray record; ///< empty: not forwarded
+    } cases[] = {
+        {answer(RequestType::InfoService, 3, "abc"), ByteWriter().I32(35).I32(11).Bytes("abc").Take()},
+        {answer(RequestType::InfoServiceNotice, 2, "abc"), ByteWriter().I32(35).I32(10).Bytes("ab").Take()},
+        {answer(RequestType::InfoService, 4, "abc"), {}},  // shorter than it says
+        {answer(RequestType::InfoService, -1, "abc"), {}}, // no length
+        {answer(RequestType::Notice, 3, "abc"), {}},
+        {QByteArray(10, 0), {}},
+    };
+    for (const auto& [packet, record] : cases) {
+        forwarded.clear();
+        EXPECT_EQ(ForwardInfoAnswer(packet), !record.isEmpty()) << packet.toHex().toStdString();
+        EXPECT_EQ(forwarded, record.isEmpty() ? QByteArrayList{} : QByteArrayList{record});
+    }
+    const ScopedHook<OutsideInfoWindow> none{SetOutsideInfoWindow, nullptr};
+    EXPECT_FALSE(ForwardInfoAnswer(cases[0].answer)) << "no window outside";
 }
 
 } // namespace

@@ -134,10 +134,13 @@ void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(grid, &pageDown);
     });
-    commands.Add(Command::AutoPageDown,
-                 {.run = [timer] { timer->isActive() ? timer->stop() : timer->start(AutoPageInterval()); },
-                  .checked = [timer] { return timer->isActive(); },
-                  .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
+    commands.Add(Command::AutoPageDown, {.run =
+                                             [timer] {
+                                                 timer->isActive() ? timer->stop() : timer->start(AutoPageInterval());
+                                                 CViewCutPage::SetAutoPageTurning(timer->isActive());
+                                             },
+                                         .checked = [timer] { return timer->isActive(); },
+                                         .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
 }
 
 void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
@@ -192,6 +195,20 @@ void CompareStocks(CQXChildFrame& frame)
 }
 
 } // namespace
+
+void KeepAutoPageTurning(CQXChildFrame& frame)
+{
+    if (!CViewCutPage::IsAutoPageTurning())
+        return;
+    CViewCutPage& page = *frame.GetCurrentCutPage()->GetCommandPage();
+    if (page.GetCurrentPanel()) {
+        if (!page.IsAutoPageDown())
+            page.EnableAutoPageTimer(true);
+    } else if (auto* timer = frame.findChild<QTimer*>(kReportPagingTimer, Qt::FindDirectChildrenOnly);
+               timer && !timer->isActive() && frame.GetCurrentCutPage()->HasReportHost()) {
+        timer->start(AutoPageInterval());
+    }
+}
 
 void RestartReportPaging(CQXChildFrame& frame)
 {

@@ -5,7 +5,6 @@
 #include "dialogs/programs/program_commands.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
-#include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/commands/command_id.h"
@@ -76,10 +75,9 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         }
         if (!style.SelectStyle(style.GetPageStyleNames().value(index)))
             return;
-        LoadHotKeyTemplate();
         LoadKeyboardOrder();
         ApplyPageStyle();
-        frame.Pages().OnFileNew();
+        frame.ReopenStartPage(frame.Pages().GetActiveChildFrame());
     };
     AddChoiceList(commands,
                   {.placeholder = Command::PageStyleList,

@@ -24,6 +24,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
 #include "drawbase/channels/result_grid_channel.h"
+#include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -249,6 +250,22 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
     m_pages->Close(frame);
 }
 
+CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+{
+    const std::vector<CQXChildFrame*> others = m_pages->Frames();
+    for (CQXChildFrame* other : others) {
+        if (other != frame)
+            ClosePage(*other);
+    }
+    m_pages->OnFileNew();
+    CQXChildFrame* start = m_pages->GetActiveChildFrame();
+    if (frame && start && start != frame)
+        ClosePage(*frame);
+    LoadHotKeyTemplate();
+    m_bars->StatusBar().ReloadIndexSet();
+    return start;
+}
+
 void CMainFrame::OnRefreshTable()
 {
     for (CQXChildFrame* frame : m_pages->Frames()) {
@@ -278,8 +295,10 @@ void CMainFrame::OnAnswer(const Answer& answer)
         CDlgAutoInfoPrompt::ReceivePush(this, answer.bytes);
     else if (answer.head.type == RequestType::Commentary && !IsManagerMode())
         CQXFloatWnd::ReceivePush(this, answer.bytes);
-    if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
+    if (CQXChildFrame* frame = m_pages->GetActiveChildFrame()) {
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+        KeepAutoPageTurning(*frame);
+    }
     // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.
     const ResultGridChannel* results = GetResultGridChannel();
     if (auto* grid = results ? qobject_cast<CQXGridTable*>(results->ResultGrid()) : nullptr; grid && grid->isVisible())

@@ -1,5 +1,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 
+#include "comm/info/info_protocol.h"
+
 #include "comm/containers.h"
 #include "comm/dispatch/answer_unpack.h"
 #include "comm/dispatch/frame_services.h"
@@ -309,6 +311,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         }
         break;
     case InfoServiceNotice:
+        ForwardInfoAnswer(answer.bytes);
         // The information service has changed: ask for its list of columns on the same connection.
         if (CommThreadData* record = m_manager.GetRecord(kind)) {
             emit InfoTreeChanged();
@@ -317,6 +320,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         }
         break;
     case InfoService:
+        ForwardInfoAnswer(answer.bytes);
         if (IsMyAnswer(answer, m_owner.Value())) {
             ByteReader payload = answer.Body();
             if (const StringTableAnswer table = CheckStringTableAnswer(payload.Bytes(payload.I32()));

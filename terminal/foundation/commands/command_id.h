@@ -11,9 +11,14 @@ KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav::Command {
 
 enum : CommandId {
+    // The status bar's connection menu, whose other items carry a connection kind (1-6) as their number.
+    DisconnectAllConnections = 100, ///< "断开所有"
+    ConnectionSettings = 110,       ///< "通讯设置..."
+    ReconnectAllConnections = 200,  ///< "全部重新连接..."
     Exit = 1032,
     ShowMainWindow = 1033,
     ValueClicked = 3344,
+    FirstConnectionServer = 4096, ///< a server of the connection menu: 4096 + 16 × its place in the kind's list + kind
     PreviousDay = 10085,
     NextDay = 10086,
     ToggleNews = 10492,

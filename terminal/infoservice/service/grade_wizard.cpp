@@ -208,9 +208,7 @@ void CZiXunUserGrade::OnInitDialog()
 
 void CZiXunUserGrade::Send(const QString& text, int function)
 {
-    const QByteArray packet = WrapInfoRequest(BuildInfoRequestBody(text, function, Owner()), Owner());
-    if (IsKindServed(ConnectionKind::Quote))
-        SendPacket(packet, send_flag::kOwnConnectionOnly, ConnectionKind::Quote);
+    SendInfoRequest(BuildInfoRequestBody(text, function, Owner()), Owner());
 }
 
 void CZiXunUserGrade::SendAssetGrade(float value)

@@ -294,6 +294,20 @@ CViewCutPage* CViewCutPage::GetCommandPage()
     return pane ? pane : this;
 }
 
+namespace {
+bool g_autoPageTurning = false;
+} // namespace
+
+void CViewCutPage::SetAutoPageTurning(bool on)
+{
+    g_autoPageTurning = on;
+}
+
+bool CViewCutPage::IsAutoPageTurning()
+{
+    return g_autoPageTurning;
+}
+
 bool CViewCutPage::EnableAutoPageTimer(bool on)
 {
     if (!GetCurrentPanel())

@@ -121,6 +121,10 @@ public:
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
     bool IsAutoPageDown() const { return m_autoPageTimer.isActive(); }
+    /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
+    /// that an answer reaches in front turns its pages by itself.
+    static void SetAutoPageTurning(bool on);
+    static bool IsAutoPageTurning();
 
     PageSwitcher& Switcher() const { return *m_switcher; }
     PageKeys& Keys() const { return *m_keys; }

@@ -256,7 +256,11 @@ void CViewCutPage::AddPanelCommands()
                       {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
                        .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
                        .available = [=](CommandId) { return hasColumn(); }});
-    commands.Add(Command::AutoPageDown, {.run = [this] { EnableAutoPageTimer(!m_autoPageTimer.isActive()); },
+    commands.Add(Command::AutoPageDown, {.run =
+                                             [this] {
+                                                 EnableAutoPageTimer(!m_autoPageTimer.isActive());
+                                                 SetAutoPageTurning(m_autoPageTimer.isActive());
+                                             },
                                          .checked = [this] { return m_autoPageTimer.isActive(); },
                                          .available = [this] { return GetCurrentPanel() != nullptr; }});
 
