@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,52 @@ TEST_F(ChartView, ASharedPanelMayDieWithItsOwner)
     page.Shot();
     EXPECT_TRUE(page.OpenStock(Page(105, kShanghai2)));
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(ChartView, ClearingKeepsOrDeletesTheViewsOwnPanels)
+{
+    auto owner = std::make_unique<TestChartPage>();
+    owner->OpenStock(Page(96, kShanghai1));
+    const QPointer<CQXBase> shared = owner->GetCurrentPanel();
+    page.SharePanelsFrom(*owner);
+    page.OpenStock(Page(105, kShanghai1));
+    const QPointer<CQXBase> own = page.GetCurrentPanel();
+    page.AddDrawObject(*shared);
+
+    page.ClearPanels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(own && shared);
+    EXPECT_TRUE(page.GetDrawList().IsEmpty());
+    EXPECT_EQ(page.GetCurrentPanel(), nullptr);
+
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_EQ(page.GetCurrentPanel(), own.data()) << "a kept panel is used again";
+    page.AddDrawObject(*shared);
+    page.ClearPanels(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(own) << "the view's own panel is deleted";
+    EXPECT_TRUE(shared) << "the other view's panel is not";
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_EQ(made, 3);
+}
+
+TEST_F(ChartView, ReleasingThePanelsSetsTheViewBack)
+{
+    page.AddViewStyle(ViewStyle::KeepIndexKind);
+    page.SetPanelMode(PanelMode::History);
+    page.OpenStock(Page(105, kShanghai1));
+    page.ReleasePanels();
+    EXPECT_EQ(page.GetMainHost(), nullptr);
+    EXPECT_EQ(page.GetViewStyle(), std::uint32_t(ViewStyle::Default));
+    EXPECT_TRUE(page.IsPanelMode(PanelMode::Live));
+    EXPECT_EQ(page.GetPanelKind(), PanelKind::None);
+    EXPECT_EQ(page.GetCurrentPanel(), nullptr);
+}
+
+TEST_F(ChartView, AGannPanelThatCannotBeMadeIsLogged)
+{
+    EXPECT_EQ(page.ShowGannAnalysis(*GetStockRecord(kShanghai1)), nullptr);
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("无可分配内存"), 1);
 }
 
 TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)

@@ -122,7 +122,7 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
 {
     CTabRight tabs;
     EXPECT_TRUE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1101));
-    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 盘 互动 短");
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 互动 短");
     EXPECT_FALSE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1201));
     tabs.UpdateForStock(false, PanelKind::KLine, 0x1101);
     EXPECT_TRUE(Texts(tabs).join(' ').startsWith("笔 价 势 指 配 财 值 互动")) << Texts(tabs).join(' ').toStdString();
@@ -147,7 +147,7 @@ TEST_F(CoolTabTest, TheRightColumnKeepsItsFirstTabInSightWhenItsLastIsChosen)
     CTabRight tabs;
     tabs.resize(600, 24);
     tabs.UpdateForStock(false, PanelKind::Trend, 0x1101);
-    ASSERT_EQ(tabs.GetItemCount(), 9);
+    ASSERT_EQ(tabs.GetItemCount(), 8);
     const int last = tabs.GetItemCount() - 1;
     tabs.resize(tabs.GetItemRecord(last)->rect.right + 6, 24);
     tabs.SetCurSel(last);

@@ -86,6 +86,21 @@ void PanelStore::DropSpare(const CQXBase* panel)
     m_spares.erase(found);
 }
 
+bool PanelStore::Drop(const CQXBase* panel)
+{
+    if (!panel)
+        return false;
+    for (Slot& slot : m_slots) {
+        if (slot.own.get() == panel) {
+            CQXBase::DeleteLater(std::move(slot.own));
+            return true;
+        }
+    }
+    const auto spares = m_spares.size();
+    DropSpare(panel);
+    return m_spares.size() != spares;
+}
+
 void PanelStore::ShareFrom(const PanelStore& other)
 {
     for (std::size_t index = 0; index <= static_cast<std::size_t>(PanelSlot::ShSzIndex); ++index)

@@ -57,6 +57,8 @@ public:
     CQXBase* PutSpare(std::unique_ptr<CQXBase> panel);
     /// Deletes the panel if it is a spare one.
     void DropSpare(const CQXBase* panel);
+    /// Deletes the panel, once its handlers have returned, if it is one of the own or spare ones; false otherwise.
+    bool Drop(const CQXBase* panel);
 
     /// Borrows the other store's chart panels, for as long as they live.
     void ShareFrom(const PanelStore& other);

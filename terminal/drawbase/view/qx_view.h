@@ -214,10 +214,16 @@ public:
     /// Leaves the crosshair or else reopens the panel before the current one.
     virtual bool GoBack();
     bool CloseCurrentPanel();
-    /// Empties the lists and leaves the view without a current panel. The panels stay for reuse.
-    void ClearPanels();
-    /// Deletes the panels; not to be called from one of their handlers.
+    /// Empties the lists and leaves the view without a current panel. The panels stay for reuse, unless
+    /// `keepObjects` is false: then the listed panels that this view owns are deleted once their handlers have
+    /// returned (those it shares with another view stay).
+    void ClearPanels(bool keepObjects = true);
+    /// Deletes the panels, then sets the view's members back to their defaults; not to be called from one of their
+    /// handlers.
     void ReleasePanels();
+    /// The defaults of a new view: no panel, no panel kind, the live mode, the default style, the index panel flag
+    /// on, no host and no rectangle. Deletes nothing.
+    void ResetMembers();
     /// Uses the other view's chart panels and its way back, where this view has none of its own.
     void SharePanelsFrom(CQXView& other);
     /// Shows a panel that no factory makes; the view takes it over.

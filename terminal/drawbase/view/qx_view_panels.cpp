@@ -3,6 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/system/run_log.h"
 
 #include <utility>
 
@@ -232,7 +233,10 @@ CQXBase* CQXView::ShowStarField(const StockRecord& stock)
 
 CQXBase* CQXView::ShowGannAnalysis(const StockRecord& stock)
 {
-    return ShowSlot(MakeSetup(PanelSlot::Gann, stock));
+    CQXBase* panel = ShowSlot(MakeSetup(PanelSlot::Gann, stock));
+    if (!panel)
+        LogError(log_module::kDrawing, "QXViewObj", "无可分配内存");
+    return panel;
 }
 
 /// Side panels keep their stock when they are shown again, and are no step on the way back.
@@ -322,11 +326,17 @@ bool CQXView::CloseCurrentPanel()
     return true;
 }
 
-void CQXView::ClearPanels()
+void CQXView::ClearPanels(bool keepObjects)
 {
     CancelTracking();
     if (m_currentPanel)
         ShowTip({}); // the tip was about something of the panels that go
+    if (!keepObjects) {
+        for (const CQXBase* object : m_drawList.Objects()) {
+            if (m_panels.Drop(object))
+                GetPanelRegistry().Remove(object);
+        }
+    }
     ClearDrawLists();
     OnPanelsCleared();
     m_currentPanel = nullptr;
@@ -338,11 +348,22 @@ void CQXView::ReleasePanels()
     CancelTracking();
     ClearDrawLists();
     m_currentPanel = nullptr;
-    m_panelKind = PanelKind::None;
     m_registry.Clear();
     m_sharedFrom = {};
     m_panels.Clear();
     FreePageStockList();
+    ResetMembers();
+}
+
+void CQXView::ResetMembers()
+{
+    m_currentPanel = nullptr;
+    m_panelKind = PanelKind::None;
+    m_panelMode = PanelMode::Live;
+    m_style = ViewStyle::Default;
+    m_indexPanelFlag = true;
+    m_host = {};
+    m_viewRect = {};
 }
 
 void CQXView::SharePanelsFrom(CQXView& other)

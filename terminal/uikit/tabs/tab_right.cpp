@@ -82,7 +82,7 @@ std::vector<RightTab> TabsBesideIntraday(MarketType market)
                 HongKongStaticData(market),
                 HongKongValues(market)};
     case kGroupDomestic:
-        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, BuySellOrders, Interactive, ShortTermAlerts};
+        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, Interactive, ShortTermAlerts};
     default: return {Trades, PriceTable, Interactive};
     }
 }
@@ -105,8 +105,6 @@ std::vector<RightTab> TabsBesideOtherCharts(MarketType market)
                 HongKongStaticData(market),
                 HongKongValues(market)};
     case kGroupDomestic: {
-        // The order book is offered beside the intraday chart: with the trend and cost tabs here, a tenth tab
-        // would run past the column's edge out of reach.
         std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, Interactive};
         if (!HasOption(Option::CostInMainChart))
             tabs.push_back(CostDistribution);
