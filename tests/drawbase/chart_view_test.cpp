@@ -214,6 +214,36 @@ TEST_F(ChartView, ClearingKeepsOrDeletesTheViewsOwnPanels)
     EXPECT_EQ(made, 3);
 }
 
+TEST_F(ChartView, AnEntryIsTakenWithItsNeighbourOrItself)
+{
+    page.OpenStock(Page(105, kShanghai1));
+    CQXBase* kLinePanel = page.GetCurrentPanel();
+    page.OpenStock(Page(96, kShenzhen));
+    CQXBase* trendPanel = page.GetCurrentPanel();
+    page.OpenStock(Page(96, kIndex));
+    CQXBase* indexPanel = page.GetCurrentPanel();
+    PanelRegistry& registry = page.GetPanelRegistry();
+    ASSERT_EQ(registry.Count(), 3);
+    EXPECT_EQ(page.FindPanelEntry(registry, nullptr, Page(96, kShenzhen))->panel, trendPanel);
+    EXPECT_EQ(page.FindPanelEntry(registry, indexPanel, Page(96, kShenzhen))->panel, trendPanel) << "the first of both";
+
+    const struct {
+        CQXBase* key;
+        EntryNeighbour mode;
+        CQXBase* answer; ///< null: nothing is taken
+        int left;
+    } steps[] = {
+        {indexPanel, EntryNeighbour::Next, nullptr, 3},        {kLinePanel, EntryNeighbour::Previous, nullptr, 3},
+        {trendPanel, EntryNeighbour::Previous, kLinePanel, 2}, {kLinePanel, EntryNeighbour::Next, indexPanel, 1},
+        {indexPanel, EntryNeighbour::Itself, indexPanel, 0},   {indexPanel, EntryNeighbour::Itself, nullptr, 0},
+    };
+    for (const auto& step : steps) {
+        const std::optional<PanelEntry> taken = page.TakePanelEntry(registry, step.key, step.mode);
+        EXPECT_EQ(taken ? taken->panel.data() : nullptr, step.answer);
+        EXPECT_EQ(registry.Count(), step.left);
+    }
+}
+
 TEST_F(ChartView, ReleasingThePanelsSetsTheViewBack)
 {
     page.AddViewStyle(ViewStyle::KeepIndexKind);

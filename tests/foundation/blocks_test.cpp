@@ -3,6 +3,7 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
+#include "platform/ini.h"
 #include "platform/numbers.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -52,7 +53,9 @@ TEST_F(Blocks, TheBlockMarketFollowsTheDateOfTheSystemBlocks)
         return block ? block->GetCode() : QString();
     };
     ASSERT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(IniFile(GetBlockDefinitionPath(false)).String(kUserBlockSection, kSelfBlockName), "-");
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("得到时间错误"), 1);
+    EXPECT_EQ(BlockMarketCode(9999).GetCode(), "BK0000") << "the 10000th block";
     ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
     EXPECT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(codeOf("银行"), "") << "the table of the last build is kept";

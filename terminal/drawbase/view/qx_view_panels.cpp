@@ -276,7 +276,7 @@ CQXBase* CQXView::ShowRightBasicInfo(const StockRecord& stock)
 {
     PanelSetup setup = MakeSetup(PanelSlot::RightBasicInfo, stock);
     const bool live = IsPanelMode(PanelMode::Live);
-    const PanelEntry* entry = live ? GetPanelRegistry().FindByPage(GetPageParam()) : nullptr;
+    const PanelEntry* entry = live ? FindPanelEntry(GetPanelRegistry(), nullptr, GetPageParam()) : nullptr;
     setup.isNew = !entry;
     CQXBase* panel = entry                              ? entry->panel.data()
                      : live && m_panels.Own(setup.slot) ? m_panels.PutSpare(CreatePanel(setup))
@@ -297,6 +297,20 @@ PanelRegistry& CQXView::GetPanelRegistry()
     return m_sharedFrom ? m_sharedFrom->m_registry : m_registry;
 }
 
+const PanelEntry* CQXView::FindPanelEntry(PanelRegistry& registry, const CQXBase* key, const PageParam& page)
+{
+    if (const PanelEntry* entry = registry.Find(key, page))
+        return entry;
+    return &registry == &GetPanelRegistry() ? nullptr : GetPanelRegistry().Find(key, page);
+}
+
+std::optional<PanelEntry> CQXView::TakePanelEntry(PanelRegistry& registry, const CQXBase* key, EntryNeighbour mode)
+{
+    if (std::optional<PanelEntry> taken = registry.Take(key, mode))
+        return taken;
+    return &registry == &GetPanelRegistry() ? std::nullopt : GetPanelRegistry().Take(key, mode);
+}
+
 bool CQXView::GoBack()
 {
     const QPointer<CQXBase> leaving = m_currentPanel;
@@ -305,7 +319,7 @@ bool CQXView::GoBack()
     if (leaving->ExitCursorMode())
         return true;
     const PanelEntry* previous = GetPanelRegistry().FindPrevious(leaving);
-    if (!previous || !OpenStock(previous->CurrentPage()))
+    if (!previous || !OpenStock(GetEntryPageParam(*previous)))
         return false;
     if (!IsCurrentPanel(leaving)) {
         GetPanelRegistry().Remove(leaving);
@@ -321,7 +335,7 @@ bool CQXView::CloseCurrentPanel()
     if (!closing)
         return false;
     ClearPanels();
-    GetPanelRegistry().Remove(closing);
+    (void)TakePanelEntry(GetPanelRegistry(), closing, EntryNeighbour::Itself);
     m_panels.DropSpare(closing);
     return true;
 }
