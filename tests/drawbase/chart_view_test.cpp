@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,30 @@ TEST_F(ChartView, SteppingWrapsWithinThePagesList)
     EXPECT_EQ(page.NextPeriod(9), 1);
     EXPECT_EQ(page.PreviousPeriod(1), 9);
     EXPECT_EQ(page.NextPeriod(10), 6);
+    EXPECT_EQ(page.NextPeriod(5), 6);
+    EXPECT_EQ(page.PreviousPeriod(7), 6);
+}
+
+TEST_F(ChartView, ALowStripHasNoBottomEdgeAndNoPanelStoresOneByte)
+{
+    const auto colours = [&](int height) {
+        QImage image(20, height, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        page.EraseBackground(dc, {0, 0, 20, height});
+        painter.end();
+        QSet<QRgb> seen;
+        for (int y = 0; y < height; ++y)
+            seen.insert(image.pixel(5, y));
+        return seen.size();
+    };
+    EXPECT_EQ(colours(9), 1) << "filled, without the edge";
+    EXPECT_EQ(colours(10), 8) << "the fill, six fading lines and the last one";
+
+    ArchiveWriter out;
+    page.SerializeCurrentPanel(out);
+    EXPECT_EQ(out.Data(), QByteArray(1, 0));
 }
 
 TEST_F(ChartView, AnObjectStoresAs49Bytes)
