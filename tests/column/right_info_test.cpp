@@ -100,6 +100,7 @@ TEST_F(RightInfoTest, FillsFromTheAnswerAndItsPushes)
     // A push is taken whatever its round.
     Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 0}, {1e6f, 0, 0, 0}, true, earlier));
     EXPECT_EQ(Flow().GetSellTotal(), 10'000);
+    page.Shot("right_info");
 }
 
 TEST_F(RightInfoTest, FiguresThatAreNoCountsAreZero)
