@@ -16,6 +16,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/column/column_fixture.h"
+#include "trend/figures/draw_title.h"
 
 namespace kav {
 namespace {
@@ -331,6 +332,30 @@ TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
     EXPECT_EQ(column->GetActivePanel(), bottom);
     EXPECT_TRUE(Upper().IsOwnStock(M::kPingan));
     EXPECT_EQ(Trades().GetColumnCount(), 4);
+}
+
+TEST_F(ColumnTest, AnIndexDetailIsHeadedByTheIndexsNameAndItsListReachesTheBottom)
+{
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexTrend);
+    auto& unit = dynamic_cast<CCutRIndexDetail&>(*column->GetActivePanel());
+    const Rect area = unit.GetRect();
+    const int titleBottom = area.top + SchemeFont(FontId::NameTitle).LineSpacing() + 2;
+    EXPECT_EQ(unit.GetTitleLine().GetText(), GetStockRecord(M::kShanghaiIndex)->GetName());
+    EXPECT_EQ(unit.GetTitleLine().GetRect(), (Rect{area.left, area.top, area.right, titleBottom}));
+    EXPECT_EQ(unit.GetIndexTable()->GetRect().top, titleBottom);
+    EXPECT_EQ(unit.GetDetailList()->GetRect().bottom, area.bottom);
+
+    // The hand shows 10 pixels left of the title as well, also where a click opens nothing.
+    EXPECT_FALSE(unit.OnMouseMove({.pos = {area.left - 5, area.top + 2}}, nullptr));
+    EXPECT_TRUE(unit.OnMouseMove({.pos = {area.left - 5, area.top + 2}}, &page));
+    EXPECT_FALSE(unit.OnMouseMove({.pos = {area.left - 11, area.top + 2}}, &page));
+    EXPECT_FALSE(unit.OnLButtonDown({.pos = {area.left + 5, area.top + 2}}, &page));
+
+    StockRecord renamed = *GetStockRecord(M::kShanghaiIndex);
+    renamed.longName = "上证综合指数全收益指数一二三四五六七";
+    unit.OnStockChanged(renamed);
+    EXPECT_EQ(unit.GetTitleLine().GetText(), "上证综合指数全收益指数一二三四五");
 }
 
 TEST_F(ColumnTest, ASavedColumnComesBackByPageKind)
