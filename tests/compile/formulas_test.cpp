@@ -94,6 +94,15 @@ TEST_F(Formulas, FunctionsFollowTheirDefinitions)
         {"REF(C,BARSLAST(C=2))", {kNone, 2, 2, 2, 2}},
         {"IF(C>5,MAX(C,7),ABS(0-C))", {4, 2, 7, 8, 1}},
         {"-C+1", {-5, -3, -7, -9, -2}},
+        // Earlier values, greater and lesser values and magnitudes among operators, which work them out together.
+        {"MAX(C-REF(C,1),0)", {kNone, 0, 4, 2, 0}},
+        {"ABS(REF(C,2)-C)+1", {kNone, kNone, 3, 7, 6}},
+        {"MIN(REF(C,1),C)*2", {kNone, 4, 4, 12, 2}},
+        {"C-REF(C,9)", {kNone, kNone, kNone, kNone, kNone}},
+        {"C-REF(C,-1)", {kNone, kNone, kNone, kNone, kNone}},
+        {"MAX(C,5)-MIN(3,C)", {2, 3, 3, 5, 4}},
+        {"ABS(2-5)+C", {7, 5, 9, 11, 4}},
+        {"C-REF(C,C>5)", {0, 0, 4, 2, 0}},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_THAT(Evaluate(text), testing::Pointwise(testing::DoubleNear(1e-9), expected)) << text;

@@ -41,6 +41,8 @@ double Apply(NodeKind kind, double x, double y)
     case NodeKind::Greater: return x > y;
     case NodeKind::And: return x != 0 && y != 0;
     case NodeKind::Abs: return std::abs(x);
+    case NodeKind::Max: return std::max(x, y);
+    case NodeKind::Min: return std::min(x, y);
     default: return kNone;
     }
 }
@@ -67,7 +69,7 @@ TEST(Passes, OperatorsInOnePassGiveWhatTheyGiveOneByOne)
     const std::vector<double> a = Wavy(kBars, 0);
     const std::vector<double> b = Wavy(kBars, 11);
     const std::vector<double> shorter = Wavy(kBars - 300, 4);
-    const std::vector<EvalSeries> values{Series(a), Series(b), 100.0, EvalSeries(), Series(shorter)};
+    const std::vector<EvalSeries> values{Series(a), Series(b), 100.0, EvalSeries(), Series(shorter), 0.0};
     using O = BarwiseOperand;
     struct Case {
         const char* what;
@@ -96,6 +98,18 @@ TEST(Passes, OperatorsInOnePassGiveWhatTheyGiveOneByOne)
         {"(a - shorter) / b", // series of different lengths: none past the shorter
          {{NodeKind::Subtract, O{false, 0}, O{false, 4}}, {NodeKind::Divide, O{true, 0}, O{false, 1}}},
          [&](int i) { return Apply(NodeKind::Divide, Apply(NodeKind::Subtract, a[i], at(shorter, i)), b[i]); }},
+        {"max(a - a 1 bar before, 0)",
+         {{NodeKind::Subtract, O{false, 0}, O{false, 0, 1}}, {NodeKind::Max, O{true, 0}, O{false, 5}}},
+         [&](int i) { return Apply(NodeKind::Max, Apply(NodeKind::Subtract, a[i], i < 1 ? kNone : a[i - 1]), 0); }},
+        {"min(a 300 bars before, b 700 bars before)", // reaching back over more than a block
+         {{NodeKind::Min, O{false, 0, 300}, O{false, 1, 700}}},
+         [&](int i) { return Apply(NodeKind::Min, i < 300 ? kNone : a[i - 300], i < 700 ? kNone : b[i - 700]); }},
+        {"|b 5000 bars before| + a 0 bars before", // further back than there are bars, or a distance below 0
+         {{NodeKind::Abs, O{false, 1, 5000}, O{false, 3}}, {NodeKind::Add, O{true, 0}, O{false, 0, -2}}},
+         [&](int) { return kNone; }},
+        {"a 2 bars before - shorter", // one by one, as the lengths differ
+         {{NodeKind::Subtract, O{false, 0, 2}, O{false, 4}}},
+         [&](int i) { return Apply(NodeKind::Subtract, i < 2 ? kNone : a[i - 2], at(shorter, i)); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

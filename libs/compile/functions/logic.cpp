@@ -144,12 +144,21 @@ void RegisterLogic(HostTables& tables)
 {
     tables.AddFunction({"IF", "IF(X,A,B): 条件X成立时取A, 否则取B", 3, Choose});
     tables.AddFunction({"CROSS", "CROSS(A,B): A从下方向上穿过B时为1, 否则为0", 2, CrossesAbove});
-    tables.AddFunction(
-        {"MAX", "MAX(A,B): A和B中的较大值", 2, [](const FunctionCall& call) { return Combined(call, Greater()); }});
-    tables.AddFunction(
-        {"MIN", "MIN(A,B): A和B中的较小值", 2, [](const FunctionCall& call) { return Combined(call, Lesser()); }});
-    tables.AddFunction(
-        {"ABS", "ABS(X): X的绝对值", 1, [](const FunctionCall& call) { return Combined(call, Magnitude()); }});
+    tables.AddFunction({.name = "MAX",
+                        .usage = "MAX(A,B): A和B中的较大值",
+                        .paramCount = 2,
+                        .callable = [](const FunctionCall& call) { return Combined(call, Greater()); },
+                        .barwiseOperator = NodeKind::Max});
+    tables.AddFunction({.name = "MIN",
+                        .usage = "MIN(A,B): A和B中的较小值",
+                        .paramCount = 2,
+                        .callable = [](const FunctionCall& call) { return Combined(call, Lesser()); },
+                        .barwiseOperator = NodeKind::Min});
+    tables.AddFunction({.name = "ABS",
+                        .usage = "ABS(X): X的绝对值",
+                        .paramCount = 1,
+                        .callable = [](const FunctionCall& call) { return Combined(call, Magnitude()); },
+                        .barwiseOperator = NodeKind::Abs});
 }
 
 } // namespace kav

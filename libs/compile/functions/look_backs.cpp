@@ -63,7 +63,11 @@ EvalSeries BarsSince(const FunctionCall& call)
 
 void RegisterLookBacks(HostTables& tables)
 {
-    tables.AddFunction({"REF", "REF(X,N): N周期前的X", 2, Earlier});
+    tables.AddFunction({.name = "REF",
+                        .usage = "REF(X,N): N周期前的X",
+                        .paramCount = 2,
+                        .callable = Earlier,
+                        .givesEarlierValues = true});
     tables.AddFunction({"HHV", "HHV(X,N): X最近N周期的最高值, N为0时取全部", 2, Extreme<std::greater<>>});
     tables.AddFunction({"LLV", "LLV(X,N): X最近N周期的最低值, N为0时取全部", 2, Extreme<std::less<>>});
     tables.AddFunction({"BARSLAST", "BARSLAST(X): 条件X上一次成立到现在的周期数", 1, BarsSince});

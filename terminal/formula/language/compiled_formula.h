@@ -87,6 +87,9 @@ enum class NodeKind : quint8 {
     Asin,
     Acos,
     Atan,
+    // Not written as operators: what the functions MAX and MIN are at each bar, in a pass of operators.
+    Max,
+    Min,
 };
 
 struct ExprNode;

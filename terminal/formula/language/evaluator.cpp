@@ -4,12 +4,27 @@
 #include "formula/language/operators.h"
 #include "formula/language/smoothing.h"
 #include "foundation/system/run_log.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace kav {
+namespace {
+
+/// A call of `REF` on our own bars.
+bool IsOwnEarlierValues(const ExprNode& node);
+/// Of a call on our own bars of a function that is an operator at each bar, such as MAX, that operator.
+std::optional<NodeKind> OwnBarwiseFunction(const ExprNode& node);
+
+/// Whether the operand of an operator goes into the pass of that operator's.
+bool GoesInPasses(const NodePtr& operand)
+{
+    return IsBarwiseOperator(operand->kind) || IsOwnEarlierValues(*operand) || OwnBarwiseFunction(*operand);
+}
+
+} // namespace
 
 FormulaEvaluator::FormulaEvaluator(std::shared_ptr<const CompiledFormula> formula, const CQXDataSource& source,
                                    std::vector<EvalSeries> arguments)
@@ -88,6 +103,8 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
             if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
                 return m_averagesAhead.extract(ahead).mapped();
         }
+        if (OwnBarwiseFunction(node) && std::ranges::any_of(node.children, GoesInPasses))
+            return EvaluateBarwise(node, source);
         if (node.text.isEmpty() && !node.period)
             return Invoke(node, source);
         const CQXDataSource related = source.LoadRelated(node.text, node.period);
@@ -99,8 +116,7 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
             if (const auto ahead = m_averagesAhead.find(&node); ahead != m_averagesAhead.end())
                 return m_averagesAhead.extract(ahead).mapped();
         }
-        if (IsBarwiseOperator(node.kind) &&
-            std::ranges::any_of(node.children, [](const NodePtr& operand) { return IsBarwiseOperator(operand->kind); }))
+        if (IsBarwiseOperator(node.kind) && std::ranges::any_of(node.children, GoesInPasses))
             return EvaluateBarwise(node, source);
         return ApplyOperator(node.kind, child(0), child(1));
     }
@@ -109,26 +125,55 @@ EvalSeries FormulaEvaluator::Evaluate(const ExprNode& node, const CQXDataSource&
 EvalSeries FormulaEvaluator::EvaluateBarwise(const ExprNode& node, const CQXDataSource& source) const
 {
     std::vector<BarwiseStep> steps;
+    std::vector<bool> wholeSteps; // made of series of all bars and of numbers alone
     std::vector<EvalSeries> values;
     const auto value = [&](EvalSeries v) {
         values.push_back(std::move(v));
         return BarwiseOperand{.step = false, .index = int(values.size()) - 1};
     };
+    const auto series = [&](BarwiseOperand of) { return of.step || values[size_t(of.index)].IsSeries(); };
+    const auto whole = [&](BarwiseOperand of) {
+        if (of.step)
+            return bool(wholeSteps[size_t(of.index)]);
+        const EvalSeries& at = values[size_t(of.index)];
+        return !at.IsSeries() || at.Series().Count() == source.BarCount();
+    };
     // The operators inside go into steps, in the order in which they would be evaluated one inside another; what
     // they work on is evaluated as it comes, and operators on plain numbers alone are applied at once.
     const std::function<BarwiseOperand(const ExprNode&, bool)> add = [&](const ExprNode& at, bool top) {
         const bool ahead = !top && &source == &m_source && m_averagesAhead.contains(&at);
-        if (!IsBarwiseOperator(at.kind) || ahead)
+        if (!ahead && IsOwnEarlierValues(at)) {
+            // A series of all bars at one distance is read from where it lies, not copied moved along.
+            EvalSeries moved = Evaluate(*at.children[0], source);
+            EvalSeries distance = Evaluate(*at.children[1], source);
+            if (!moved.IsSeries() || moved.Series().Count() != source.BarCount() || distance.IsSeries())
+                return value(Call(at, {std::move(moved), std::move(distance)}, source));
+            const BarwiseOperand earlier = value(std::move(moved));
+            return BarwiseOperand{.index = earlier.index, .back = TruncateToInt(distance.Scalar())};
+        }
+        const std::optional<NodeKind> function = ahead ? std::nullopt : OwnBarwiseFunction(at);
+        if (!function && (!IsBarwiseOperator(at.kind) || ahead))
             return value(Evaluate(at, source));
         const auto operand = [&](size_t i) {
             return i < at.children.size() ? add(*at.children[i], false) : value(EvalSeries());
         };
         const BarwiseOperand left = operand(0);
         const BarwiseOperand right = operand(1);
-        if (!left.step && !right.step && !values[size_t(left.index)].IsSeries() &&
-            !values[size_t(right.index)].IsSeries())
+        if (function && (!(series(left) || series(right)) || !whole(left) || !whole(right))) {
+            // The function's own answer, unless each argument has a value for every bar, as the function reads it: a
+            // series of all bars, or a number for all of them. What was made of its arguments' operators then goes
+            // unused, as the call evaluates them itself.
+            if (left.step || right.step)
+                return value(Evaluate(at, source));
+            std::vector<EvalSeries> arguments{values[size_t(left.index)]};
+            if (at.children.size() > 1)
+                arguments.push_back(values[size_t(right.index)]);
+            return value(Call(at, std::move(arguments), source));
+        }
+        if (!function && !series(left) && !series(right))
             return value(ApplyOperator(at.kind, values[size_t(left.index)], values[size_t(right.index)]));
-        steps.push_back({at.kind, left, right});
+        wholeSteps.push_back(whole(left) && whole(right));
+        steps.push_back({function.value_or(at.kind), left, right});
         return BarwiseOperand{.step = true, .index = int(steps.size()) - 1};
     };
     const BarwiseOperand result = add(node, true);
@@ -172,6 +217,21 @@ void FormulaEvaluator::CollectAverages(const ExprNode& node, std::vector<const E
 }
 
 namespace {
+
+bool IsOwnEarlierValues(const ExprNode& node)
+{
+    return node.kind == NodeKind::Call && node.function && node.function->givesEarlierValues && !node.formula &&
+           node.text.isEmpty() && !node.period && node.children.size() == 2;
+}
+
+std::optional<NodeKind> OwnBarwiseFunction(const ExprNode& node)
+{
+    if (node.kind != NodeKind::Call || !node.function || !node.function->barwiseOperator || node.formula ||
+        !node.text.isEmpty() || node.period)
+        return std::nullopt;
+    const NodeKind kind = *node.function->barwiseOperator;
+    return node.children.size() == (kind == NodeKind::Abs ? 1U : 2U) ? std::optional(kind) : std::nullopt;
+}
 
 bool IsOwnAverage(const ExprNode& node)
 {
@@ -427,6 +487,12 @@ EvalSeries FormulaEvaluator::Invoke(const ExprNode& node, const CQXDataSource& s
     std::vector<EvalSeries> arguments;
     for (const NodePtr& argument : node.children)
         arguments.push_back(Evaluate(*argument, source));
+    return Call(node, std::move(arguments), source);
+}
+
+EvalSeries FormulaEvaluator::Call(const ExprNode& node, std::vector<EvalSeries> arguments,
+                                  const CQXDataSource& source) const
+{
     if (node.formula) {
         FormulaEvaluator called(node.formula, source, std::move(arguments));
         EvalSeries value = called.Value(node.index);

@@ -34,6 +34,8 @@ public:
 private:
     EvalSeries Evaluate(const ExprNode& node, const CQXDataSource& source) const;
     EvalSeries Invoke(const ExprNode& node, const CQXDataSource& source) const;
+    /// The call with its arguments evaluated.
+    EvalSeries Call(const ExprNode& node, std::vector<EvalSeries> arguments, const CQXDataSource& source) const;
     /// An operator with bar-by-bar operators among its operands, all of them in one pass over the bars.
     EvalSeries EvaluateBarwise(const ExprNode& node, const CQXDataSource& source) const;
     /// Computes together the running averages of the outputs from `first` on that can be had now, and one average of

@@ -3,9 +3,11 @@
 #include "formula/export.h"
 
 #include "formula/data/data_source.h"
+#include "formula/language/compiled_formula.h"
 #include "formula/language/expression.h"
 
 #include <functional>
+#include <optional>
 
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
@@ -44,6 +46,13 @@ struct FormulaFunction {
     /// For a running average of its first argument, what `callable` computes with `RunSmoothings`: the weight of a
     /// call. The evaluator then computes several calls at once.
     double (*smoothingWeight)(const FunctionCall&) = nullptr;
+    /// Gives its first argument as it was as many bars before as its second says, as `REF` does. The evaluator then
+    /// reads a series of all bars at that distance in the pass of the operators around the call.
+    bool givesEarlierValues = false;
+    /// For a function that is at each bar what a bar-by-bar operator is of its arguments (the one of a unary
+    /// operator), such as ABS, MAX and MIN, that operator: the evaluator then works the call out in the pass of the
+    /// operators around it where every argument has a value for every bar.
+    std::optional<NodeKind> barwiseOperator{};
 };
 
 /// What formulas can name besides their own variables. The formula library fills them; main thread only.

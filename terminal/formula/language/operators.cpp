@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace kav {
 namespace {
@@ -44,6 +45,8 @@ namespace {
     case Or: return pass([](double x, double y) { return double(x != 0 || y != 0); });
     case And: return pass([](double x, double y) { return double(x != 0 && y != 0); });
     case Abs: return pass([](double x, double) { return std::abs(x); });
+    case Max: return pass([](double x, double y) { return std::ranges::max(x, y); });
+    case Min: return pass([](double x, double y) { return std::ranges::min(x, y); });
     default: std::fill(out, out + count, kFormulaNoData);
     }
 }
@@ -159,7 +162,9 @@ bool IsBarwiseOperator(NodeKind kind)
     case NotEqual:
     case Or:
     case And:
-    case Abs: return true;
+    case Abs:
+    case Max:
+    case Min: return true;
     default: return false;
     }
 }
@@ -186,6 +191,8 @@ EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b
     case And: return Binary(a, b, 0, [](double x, double y) { return x != 0 && y != 0; });
     case Not: return Unary(a, [](double x) { return x == 0; }, 0);
     case Abs: return Unary(a, [](double x) { return std::abs(x); });
+    case Max: return Binary(a, b, kNone, [](double x, double y) { return std::ranges::max(x, y); });
+    case Min: return Binary(a, b, kNone, [](double x, double y) { return std::ranges::min(x, y); });
     case Sin: return Unary(a, [](double x) { return std::sin(x); });
     case Cos: return Unary(a, [](double x) { return std::cos(x); });
     case Exp: return Unary(a, [](double x) { return std::exp(x); });
@@ -203,6 +210,17 @@ EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b
 } // namespace kav
 
 namespace kav {
+
+FormulaSeries EarlierValues(const FormulaSeries& series, int back)
+{
+    const std::span<const double> in = series.Values();
+    FormulaSeries result = FormulaSeries::ForOverwrite(int(in.size()));
+    const std::span<double> out = result.Values();
+    const size_t first = back < 0 ? out.size() : std::min(size_t(back), out.size());
+    std::fill(out.begin(), out.begin() + first, kFormulaNoData);
+    std::copy_n(in.begin(), out.size() - first, out.begin() + first);
+    return result;
+}
 
 EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const EvalSeries> values)
 {
@@ -229,8 +247,11 @@ EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const Ev
     if (count < 0 || !oneLength || !std::ranges::all_of(perBar, std::identity())) {
         // Step by step, as the operators one inside another would go.
         std::vector<EvalSeries> results;
-        const auto operand = [&](BarwiseOperand of) {
-            return of.step ? results[size_t(of.index)] : values[size_t(of.index)];
+        const auto operand = [&](BarwiseOperand of) -> EvalSeries {
+            if (of.step)
+                return results[size_t(of.index)];
+            const EvalSeries& value = values[size_t(of.index)];
+            return of.back != 0 && value.IsSeries() ? EvalSeries(EarlierValues(value.Series(), of.back)) : value;
         };
         for (const BarwiseStep& step : steps)
             results.push_back(ApplyOperator(step.kind, operand(step.left), operand(step.right)));
@@ -239,22 +260,39 @@ EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const Ev
     // A block of bars at a time, what each step gives the next staying in the processor's nearest cache.
     constexpr size_t kBlock = 256;
     FormulaSeries out = FormulaSeries::ForOverwrite(count);
-    std::vector<double> blocks((steps.size() - 1) * kBlock);
+    // Each is written before it is read.
+    const auto blocks = std::make_unique_for_overwrite<double[]>((steps.size() - 1) * kBlock);
+    // Values read from bars before: where a block reaches back before the first bar, a block of their own.
+    const bool readsEarlier =
+        std::ranges::any_of(steps, [](const BarwiseStep& step) { return step.left.back != 0 || step.right.back != 0; });
+    const auto earlier = std::make_unique_for_overwrite<double[]>(readsEarlier ? 2 * steps.size() * kBlock : 0);
     for (size_t first = 0; first < size_t(count); first += kBlock) {
         const size_t bars = std::min(kBlock, size_t(count) - first);
-        const auto series = [&](BarwiseOperand of) -> const double* {
+        const auto series = [&](BarwiseOperand of, size_t side) -> const double* {
             if (of.step)
-                return blocks.data() + size_t(of.index) * kBlock;
+                return blocks.get() + size_t(of.index) * kBlock;
             const EvalSeries& value = values[size_t(of.index)];
-            return value.IsSeries() ? value.Series().Values().data() + first : nullptr;
+            if (!value.IsSeries())
+                return nullptr;
+            const double* const all = value.Series().Values().data();
+            if (of.back == 0)
+                return all + first;
+            // A distance below 0 takes none, as one past all bars does.
+            const size_t back = of.back < 0 ? size_t(count) : std::min(size_t(of.back), size_t(count));
+            if (first >= back)
+                return all + first - back;
+            double* const block = earlier.get() + side * kBlock;
+            for (size_t bar = 0; bar < bars; ++bar)
+                block[bar] = first + bar < back ? kFormulaNoData : all[first + bar - back];
+            return block;
         };
         const auto number = [&](BarwiseOperand of) { return of.step ? 0.0 : values[size_t(of.index)].Scalar(); };
         for (size_t i = 0; i < steps.size(); ++i) {
             const BarwiseStep& step = steps[i];
             const bool unary = IsUnary(step.kind);
-            double* const into = i + 1 == steps.size() ? out.Values().data() + first : blocks.data() + i * kBlock;
-            Barwise(step.kind, series(step.left), number(step.left), unary ? nullptr : series(step.right),
-                    unary ? 0.0 : number(step.right), into, bars);
+            double* const into = i + 1 == steps.size() ? out.Values().data() + first : blocks.get() + i * kBlock;
+            Barwise(step.kind, series(step.left, 2 * i), number(step.left),
+                    unary ? nullptr : series(step.right, 2 * i + 1), unary ? 0.0 : number(step.right), into, bars);
         }
     }
     return out;

@@ -22,10 +22,12 @@ bool UseWideRegisters();
 /// can go through the bars in one pass.
 bool IsBarwiseOperator(NodeKind kind);
 
-/// An operand of a step: one of the values at hand, or what an earlier step gives.
+/// An operand of a step: one of the values at hand, or what an earlier step gives. A value at hand that is a series
+/// can be read as it was `back` bars before, as `REF` gives it: the first `back` bars have no value.
 struct BarwiseOperand {
     bool step = false;
     int index = 0;
+    int back = 0;
 };
 
 /// A bar-by-bar operator over two operands; a unary one takes the left alone.
@@ -34,6 +36,9 @@ struct BarwiseStep {
     BarwiseOperand left{};
     BarwiseOperand right{};
 };
+
+/// The series as it was `back` bars before, of its own length: what `REF` gives of a series of all bars.
+FormulaSeries EarlierValues(const FormulaSeries& series, int back);
 
 /// What the last step gives, each step applied as `ApplyOperator` would apply it to what the steps before it gave.
 /// When at least one step takes a series, the steps go through the bars together, a block at a time, so that what
