@@ -2,6 +2,7 @@
 #include "comm/connection/frames.h"
 #include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_protocol.h"
 #include "comm/info/info_tree.h"
@@ -213,10 +214,19 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
 
 TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
 {
+    std::vector<CommEventCode> codes;
+    QObject::connect(&manager, &CCommDataManager::EventOccurred, [&](ConnectionKind kind, const CommEvent& event) {
+        if (kind == ConnectionKind::Quote && event.code != CommEventCode::Data)
+            codes.push_back(event.code);
+    });
     server.identity = 0x12340007;
     AddServer("行情一", server);
+    EXPECT_EQ(GetConnectionCount(manager), 0);
     ASSERT_TRUE(Connect());
+    EXPECT_EQ(GetConnectionCount(manager), 1) << "of the six connections made, the one that is up";
     EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：连接 7"; }, 5s));
+    // A link is opened, then it tries its server, then it is up.
+    EXPECT_EQ(codes, (std::vector{CommEventCode::Opening, CommEventCode::Connecting, CommEventCode::Connected}));
     EXPECT_EQ(GetProfileInt("服务器标识", "行情一"), 0x12340007);
 }
 

@@ -201,7 +201,8 @@ void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
     CommThreadData& record = *m_records.at(kind);
     if (event.code == CommEventCode::Closed)
         record.Connection().SendFile();
-    if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting) {
+    if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting &&
+        event.code != CommEventCode::Opening) {
         record.statusText = event.reason;
         record.marketMask = 0;
     }

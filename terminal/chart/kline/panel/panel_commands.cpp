@@ -146,11 +146,12 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
 {
     if (RunScaleCommand(command))
         return true;
-    // While a formula draws in place of the bars, their kind and their display stay as they are.
+    // While a formula draws in place of the bars, the bars' commands, from their kinds to the data window, are
+    // refused.
     const bool barsHidden = !m_stack->Main()->GetIndicator()->IsDisplayed();
+    if (barsHidden && command >= Command::CandleChart && command <= Command::LastChartKind)
+        return false;
     if (std::ranges::count(kChartKindCommands, ChartKind(command))) {
-        if (barsHidden)
-            return false;
         SetMainChartKind(ChartKind(command));
         return true;
     }
@@ -176,8 +177,6 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         }
         return View() && View()->OnPanelCommand(command, {.source = this});
     case Command::ToggleBars:
-        if (barsHidden)
-            return false;
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
