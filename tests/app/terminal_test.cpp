@@ -1532,7 +1532,7 @@ TEST_F(Terminal, ASavedChartPageBringsBackItsColumnsTab)
     EXPECT_EQ(Page().GetRightView()->GetPanelType(), RightTab::Trades);
 }
 
-TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
+TEST_F(Terminal, AnOpenPageIsWrittenBackAndClosedBeforeTheQuestionAndDeletedOnlyAfterAYes)
 {
     ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
@@ -1552,7 +1552,10 @@ TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
         const test::ModalAnswerer user(answer);
         EXPECT_EQ(dialog.DeleteSelected(), answer == DialogResult::Yes);
         EXPECT_EQ(FileExists(path), answer == DialogResult::No);
-        EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
+        EXPECT_EQ(GetPageConfig().PageExists("报价") == PageSource::User, answer == DialogResult::No);
+        // Closed before the question, whatever the answer.
+        EXPECT_EQ(PageCount(), 1u);
+        EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
     }
 }
 

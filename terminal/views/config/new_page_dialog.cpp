@@ -229,12 +229,13 @@ bool CWekDlgNewPage::DeleteSelected()
     const QString name = m_name->currentText();
     if (m_name->currentIndex() < 0 || name.isEmpty())
         return false;
-    const bool open = m_hooks.isOpen && m_hooks.isOpen(name);
-    if (open && (!m_hooks.canClose || !m_hooks.canClose(name))) {
+    // A page that is open is written back and closed first, so that what the user is asked about is the page as
+    // its file now holds it; the configuration loses it only after a yes.
+    if (m_hooks.isOpen && m_hooks.isOpen(name) &&
+        (!m_hooks.canClose || !m_hooks.canClose(name) || !m_hooks.closeOpen || !m_hooks.closeOpen(name))) {
         Tell(this, "当前页面不能删除!");
         return false;
     }
-    // Nothing is saved, closed or removed before the user has said yes.
     if (!AskYesNo(this, QString("您确定删除页面\" %1 \"吗？").arg(name), "提示", MessageIcon::Question,
                   DialogResult::No))
         return false;
@@ -242,10 +243,6 @@ bool CWekDlgNewPage::DeleteSelected()
     const PageSource source = GetPageConfig().ReadPageEntry(name, entry);
     if (entry.notOverwritable || entry.IsBuiltIn()) {
         Tell(this, "系统页面，不能删除!");
-        return false;
-    }
-    if (open && (!m_hooks.closeOpen || !m_hooks.closeOpen(name))) {
-        Tell(this, "当前页面不能删除!");
         return false;
     }
     if (source == PageSource::User)
