@@ -21,6 +21,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
@@ -89,6 +90,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -422,6 +424,27 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
     ASSERT_TRUE(WaitFor([&] { return PageCount() == pages - 1; }));
     EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser);
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
+}
+
+TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::InfoTreeFirstPage));
+    ProcessEvents();
+    ASSERT_TRUE(GetInfoTreeBar(&Window(), false));
+    EXPECT_TRUE(GetInfoTreeBar(&Window(), false)->isVisible());
+    Window().RouteCommand(Command::InfoTreeFirstPage);
+    ProcessEvents();
+    EXPECT_FALSE(GetInfoTreeBar(&Window(), false)->isVisible());
+
+    ASSERT_TRUE(Window().RouteCommand(Command::ChartPeriodMenu));
+    ProcessEvents();
+    QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    const QList<QAction*> items = shown->actions();
+    EXPECT_TRUE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "日线"; }));
+    // The 180-minute bars are for forex only.
+    EXPECT_FALSE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "180分钟线"; }));
+    shown->close();
 }
 
 // The information tree stands at the left of the pages, which give it their width, and goes again.
@@ -855,6 +878,42 @@ TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
         EXPECT_EQ(frame->GetCurrentStock()->stockCode, stock->stockCode);
     }
     EXPECT_TRUE(frame->PageWindows().empty());
+}
+
+TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
+{
+    const auto logged = [](const QString& text) {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(text));
+    };
+    QSignalSpy groups(&Window().Bars().StatusBar(), &CStatusBarWnd::MarketGroupChanged);
+    Window().RouteCommand(Command::ForexQuotes);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.front().front().value<MarketType>(), kGroupForex);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupForex);
+    const int forexCommand = FindMarketTableExact(0x8100)->FindSubtypeValue(View().GetPageParam().stock.marketType);
+    EXPECT_EQ(logged(QString("打开外汇ID %1").arg(forexCommand)), 1);
+
+    // A table that lists nothing while another of the group does: the button stays, and its press is logged.
+    MarketTable& forex = *FindMarketTableExact(0x8100);
+    MarketHead emptied = forex.Head();
+    for (MarketSubtype& subtype : emptied.subtypes)
+        subtype.count = 0;
+    forex.SetHead(emptied);
+    StockRecord pound = *FindStockRecord("GBPUSD", 0x8100);
+    pound.stockCode.marketType = 0x8200;
+    RegisterMarketTable(0x8200)->AddRecord(pound);
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    const qsizetype failures = logged("出错了");
+    EXPECT_TRUE(StateOf(Command::ForexQuotes).enabled);
+    Window().RouteCommand(Command::ForexQuotes);
+    EXPECT_EQ(logged("出错了"), failures + 1);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupDomestic);
+
+    // Without a stock of the group the button is off.
+    ASSERT_TRUE(RemoveMarketTable(0x8200));
+    ASSERT_TRUE(RemoveMarketTable(0x8100));
+    EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
 }
 
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
@@ -1650,8 +1709,10 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 
 TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
 {
-    for (const auto& [command, page] : {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
-                                        std::pair{Command::FontSettings, int(SettingsPage::Fonts)}}) {
+    for (const auto& [command, page] :
+         {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
+          std::pair{Command::FontSettings, int(SettingsPage::Fonts)},
+          std::pair{Command::CommonIndicatorSettings, int(CCommonTechSetDlg::TemplateId)}}) {
         int shown = 0;
         test::ModalAnswerer user;
         user.Do<CSystemSetProSheet>([&shown](CSystemSetProSheet& sheet) {

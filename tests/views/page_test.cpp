@@ -109,6 +109,17 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
 }
 
+TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
+{
+    for (const auto& [stock, moves] : {std::pair{M::kPufa, true}, std::pair{M::kPingan, false}}) {
+        ShowKLine(stock);
+        ASSERT_TRUE(Page().GetTechAnalysis());
+        const int before = Page().GetTechAnalysis()->GetZoomLevel();
+        ASSERT_TRUE(Page().ExecuteCommand(Command::ShrinkChart));
+        EXPECT_EQ(Page().GetTechAnalysis()->GetZoomLevel() != before, moves) << stock.GetCode().toStdString();
+    }
+}
+
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
 {
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kVanke, M::kMoutai, M::kPingan}});

@@ -148,6 +148,7 @@ enum : CommandId {
     HomePage = 28794,
     FirstFrameCommand = 28795,
     LastUserLink = 28825, ///< the links follow the home page
+    CommonIndicatorSettings = 28826,
     FirstCommonIndicator = 28827,
     LastCommonIndicator = 28856,
     FirstIndicatorLayout = 28858,
@@ -178,6 +179,8 @@ enum : CommandId {
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,
+    InfoTreeFirstPage = 29251,
+    ChartPeriodMenu = 29252,
     FirstNamedFormula = 29253,
     MainToolBar = 29795,
     DrawingToolBar = 29797,

@@ -139,13 +139,13 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
     return g_bar;
 }
 
-void ToggleInfoTreeBar(QWidget* mainWindow)
+void ToggleInfoTreeBar(QWidget* mainWindow, int page)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
     auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
     QWidget* shown = dock ? static_cast<QWidget*>(dock) : bar;
     shown->setVisible(shown->isHidden());
-    bar->ShowPage(1);
+    bar->ShowPage(page);
 }
 
 void RebuildInfoTreeBar()

@@ -44,8 +44,8 @@ private:
 
 /// The program's one bar: null until `create` asks for it.
 CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create);
-/// Shows it when hidden, hides it when shown, and selects page 1.
-void ToggleInfoTreeBar(QWidget* mainWindow);
+/// Shows it when hidden, hides it when shown, and selects the page.
+void ToggleInfoTreeBar(QWidget* mainWindow, int page = 1);
 /// After the server changed "InfoTree.ini".
 void RebuildInfoTreeBar();
 
