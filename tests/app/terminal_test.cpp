@@ -6,6 +6,7 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
@@ -71,6 +72,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
+#include "views/page/market_commands.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -557,6 +559,48 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     // A composite ranking is the multi-chart page's.
     Enter("81");
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    // "09" is the drawing tool bar's switch.
+    const bool drawing = StateOf(Command::DrawingToolBar).checked.value_or(false);
+    Enter("09");
+    EXPECT_EQ(StateOf(Command::DrawingToolBar).checked.value_or(false), !drawing);
+}
+
+TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront)
+{
+    constexpr int kFromInfoTree = 0x1005;
+    const std::pair<const char*, int> codes[] = {
+        {"0", ViewId::MainMenu},
+        {"1", ViewId::Report},
+        {"8", -1},
+        {"01", ViewId::Detail},
+        {"02", ViewId::Detail},
+        {"05", -5},
+        {"06", Command::UserBlockManager},
+        {"09", Command::DrawingToolBar},
+        {"10", ViewId::Information},
+        {"61", ViewId::Report},
+        {"603", ViewId::Report},
+        {"71", ViewId::Browser},
+        {"76", ViewId::Browser},
+        {"81", ViewId::MultiChart},
+        {"803", ViewId::MultiChart},
+        {"8001", ViewId::MultiChart},
+        {"8801", -1},
+        {"77", -1},
+        {"12345", -1},
+        {"", -1},
+    };
+    for (const auto& [text, viewId] : codes)
+        EXPECT_EQ(QuickCodeToViewId(text, int(DragKind::Stock)), viewId) << text;
+    EXPECT_EQ(QuickCodeToViewId("12345", kFromInfoTree), ViewId::Report);
+
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, kGroupForex), Command::MarketTrendMenu + 5);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, 0x3000), -1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu + 1, kGroupHongKong), Command::MarketTrendMenu + 1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketUnitReportMenu, kGroupFutures), Command::MarketUnitReportMenu + 3);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketKLineMenu, kGroupForeign), Command::MarketKLineMenu + 3);
+    Enter("600000");
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
 }
 
 /// The objects of the view and their children.

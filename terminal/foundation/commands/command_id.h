@@ -17,6 +17,17 @@ enum : CommandId {
     PreviousDay = 10085,
     NextDay = 10086,
     ToggleNews = 10492,
+    // Menus that differ by market: each base id is followed by those of the market groups
+    // (ResolveMarketCommand). 24200 and 24500 are resolved too, though no menu of this program has them.
+    MarketMainMenu = 24100,
+    MarketMenu2 = 24200,
+    MarketTrendMenu = 24300,
+    MarketUnitTrendMenu = 24310, ///< on a unit of a split page
+    MarketKLineMenu = 24400,
+    MarketUnitKLineMenu = 24410,
+    MarketMenu5 = 24500,
+    MarketReportMenu = 24600,
+    MarketUnitReportMenu = 24610,
     CheckUpdate = 26106,
     FirstMarket = 26202,
     ShanghaiAReport = 26203,
