@@ -120,6 +120,22 @@ TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
     }
 }
 
+TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
+{
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TickChart));
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant1);
+    // In place the multi-day trend stays the plain trend page.
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    // From the report the chart page is given it.
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
+}
+
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
 {
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kVanke, M::kMoutai, M::kPingan}});
