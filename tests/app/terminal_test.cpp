@@ -276,6 +276,7 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
+    EXPECT_FALSE(StateOf(28573).enabled);
 }
 
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
