@@ -195,9 +195,8 @@ QString CWekDlgNewPage::CheckEntry(const CPageEntry& entry, bool open, bool* hot
             *hotKeyField = true;
         return "键盘精灵不能为空，请输入。";
     }
-    if (IsSystemPageName(entry.name))
-        return QString("\r\n1、抱歉！\" %1 \"是系统页面名称，请换一个名称。\r\n\r\n2、%2")
-            .arg(entry.name, GetSystemPageNameList());
+    if (QString list; CheckSystemPageName(entry.name, &list))
+        return QString("\r\n1、抱歉！\" %1 \"是系统页面名称，请换一个名称。\r\n\r\n2、%2").arg(entry.name, list);
     if (open)
         return "该页面已经打开,无法产生";
     return {};
