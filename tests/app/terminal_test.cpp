@@ -6,6 +6,7 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
@@ -21,6 +22,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
@@ -71,6 +73,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
+#include "views/page/market_commands.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -92,6 +95,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -275,6 +279,7 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
+    EXPECT_FALSE(StateOf(28573).enabled);
 }
 
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
@@ -427,6 +432,27 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
 }
 
+TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::InfoTreeFirstPage));
+    ProcessEvents();
+    ASSERT_TRUE(GetInfoTreeBar(&Window(), false));
+    EXPECT_TRUE(GetInfoTreeBar(&Window(), false)->isVisible());
+    Window().RouteCommand(Command::InfoTreeFirstPage);
+    ProcessEvents();
+    EXPECT_FALSE(GetInfoTreeBar(&Window(), false)->isVisible());
+
+    ASSERT_TRUE(Window().RouteCommand(Command::ChartPeriodMenu));
+    ProcessEvents();
+    QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    const QList<QAction*> items = shown->actions();
+    EXPECT_TRUE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "日线"; }));
+    // The 180-minute bars are for forex only.
+    EXPECT_FALSE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "180分钟线"; }));
+    shown->close();
+}
+
 // The information tree stands at the left of the pages, which give it their width, and goes again.
 TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
 {
@@ -537,6 +563,48 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     // A composite ranking is the multi-chart page's.
     Enter("81");
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    // "09" is the drawing tool bar's switch.
+    const bool drawing = StateOf(Command::DrawingToolBar).checked.value_or(false);
+    Enter("09");
+    EXPECT_EQ(StateOf(Command::DrawingToolBar).checked.value_or(false), !drawing);
+}
+
+TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront)
+{
+    constexpr int kFromInfoTree = 0x1005;
+    const std::pair<const char*, int> codes[] = {
+        {"0", ViewId::MainMenu},
+        {"1", ViewId::Report},
+        {"8", -1},
+        {"01", ViewId::Detail},
+        {"02", ViewId::Detail},
+        {"05", -5},
+        {"06", Command::UserBlockManager},
+        {"09", Command::DrawingToolBar},
+        {"10", ViewId::Information},
+        {"61", ViewId::Report},
+        {"603", ViewId::Report},
+        {"71", ViewId::Browser},
+        {"76", ViewId::Browser},
+        {"81", ViewId::MultiChart},
+        {"803", ViewId::MultiChart},
+        {"8001", ViewId::MultiChart},
+        {"8801", -1},
+        {"77", -1},
+        {"12345", -1},
+        {"", -1},
+    };
+    for (const auto& [text, viewId] : codes)
+        EXPECT_EQ(QuickCodeToViewId(text, int(DragKind::Stock)), viewId) << text;
+    EXPECT_EQ(QuickCodeToViewId("12345", kFromInfoTree), ViewId::Report);
+
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, kGroupForex), Command::MarketTrendMenu + 5);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, 0x3000), -1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu + 1, kGroupHongKong), Command::MarketTrendMenu + 1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketUnitReportMenu, kGroupFutures), Command::MarketUnitReportMenu + 3);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketKLineMenu, kGroupForeign), Command::MarketKLineMenu + 3);
+    Enter("600000");
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
 }
 
 /// The objects of the view and their children.
@@ -876,6 +944,42 @@ TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
     EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), "经典风格");
     ASSERT_EQ(Window().Pages().Frames().size(), 1u) << "the chart's page closed";
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
+{
+    const auto logged = [](const QString& text) {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(text));
+    };
+    QSignalSpy groups(&Window().Bars().StatusBar(), &CStatusBarWnd::MarketGroupChanged);
+    Window().RouteCommand(Command::ForexQuotes);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.front().front().value<MarketType>(), kGroupForex);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupForex);
+    const int forexCommand = FindMarketTableExact(0x8100)->FindSubtypeValue(View().GetPageParam().stock.marketType);
+    EXPECT_EQ(logged(QString("打开外汇ID %1").arg(forexCommand)), 1);
+
+    // A table that lists nothing while another of the group does: the button stays, and its press is logged.
+    MarketTable& forex = *FindMarketTableExact(0x8100);
+    MarketHead emptied = forex.Head();
+    for (MarketSubtype& subtype : emptied.subtypes)
+        subtype.count = 0;
+    forex.SetHead(emptied);
+    StockRecord pound = *FindStockRecord("GBPUSD", 0x8100);
+    pound.stockCode.marketType = 0x8200;
+    RegisterMarketTable(0x8200)->AddRecord(pound);
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    const qsizetype failures = logged("出错了");
+    EXPECT_TRUE(StateOf(Command::ForexQuotes).enabled);
+    Window().RouteCommand(Command::ForexQuotes);
+    EXPECT_EQ(logged("出错了"), failures + 1);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupDomestic);
+
+    // Without a stock of the group the button is off.
+    ASSERT_TRUE(RemoveMarketTable(0x8200));
+    ASSERT_TRUE(RemoveMarketTable(0x8100));
+    EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
 }
 
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
@@ -1623,7 +1727,7 @@ TEST_F(Terminal, ASavedChartPageBringsBackItsColumnsTab)
     EXPECT_EQ(Page().GetRightView()->GetPanelType(), RightTab::Trades);
 }
 
-TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
+TEST_F(Terminal, AnOpenPageIsWrittenBackAndClosedBeforeTheQuestionAndDeletedOnlyAfterAYes)
 {
     ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
@@ -1643,7 +1747,10 @@ TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
         const test::ModalAnswerer user(answer);
         EXPECT_EQ(dialog.DeleteSelected(), answer == DialogResult::Yes);
         EXPECT_EQ(FileExists(path), answer == DialogResult::No);
-        EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
+        EXPECT_EQ(GetPageConfig().PageExists("报价") == PageSource::User, answer == DialogResult::No);
+        // Closed before the question, whatever the answer.
+        EXPECT_EQ(PageCount(), 1u);
+        EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
     }
 }
 
@@ -1738,8 +1845,10 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 
 TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
 {
-    for (const auto& [command, page] : {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
-                                        std::pair{Command::FontSettings, int(SettingsPage::Fonts)}}) {
+    for (const auto& [command, page] :
+         {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
+          std::pair{Command::FontSettings, int(SettingsPage::Fonts)},
+          std::pair{Command::CommonIndicatorSettings, int(CCommonTechSetDlg::TemplateId)}}) {
         int shown = 0;
         test::ModalAnswerer user;
         user.Do<CSystemSetProSheet>([&shown](CSystemSetProSheet& sheet) {

@@ -109,6 +109,33 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
 }
 
+TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
+{
+    for (const auto& [stock, moves] : {std::pair{M::kPufa, true}, std::pair{M::kPingan, false}}) {
+        ShowKLine(stock);
+        ASSERT_TRUE(Page().GetTechAnalysis());
+        const int before = Page().GetTechAnalysis()->GetZoomLevel();
+        ASSERT_TRUE(Page().ExecuteCommand(Command::ShrinkChart));
+        EXPECT_EQ(Page().GetTechAnalysis()->GetZoomLevel() != before, moves) << stock.GetCode().toStdString();
+    }
+}
+
+TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
+{
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TickChart));
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant1);
+    // In place the multi-day trend stays the plain trend page.
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    // From the report the chart page is given it.
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
+}
+
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
 {
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kVanke, M::kMoutai, M::kPingan}});

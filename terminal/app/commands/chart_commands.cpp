@@ -5,6 +5,8 @@
 #include "app/frames/main_frame.h"
 #include "bars/main_menu.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "dialogs/indicators/common_tech_page.h"
+#include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
@@ -223,6 +225,9 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
                           ShowIndicatorList(frame, kIndicatorLists[id - Command::TrendIndicators]);
                       }});
     commands.Add(Command::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.Add(Command::ChartPeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.Add(Command::CommonIndicatorSettings,
+                 {.run = [&frame] { ShowSystemSettings(&frame, CCommonTechSetDlg::TemplateId); }});
 
     AddIndicators(commands, Command::FirstVolumeIndicator, frame, kVolumeIndicators);
     AddIndicators(commands, Command::FirstMainIndicator, frame, kMainIndicators);

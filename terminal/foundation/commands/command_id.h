@@ -22,6 +22,17 @@ enum : CommandId {
     PreviousDay = 10085,
     NextDay = 10086,
     ToggleNews = 10492,
+    // Menus that differ by market: each base id is followed by those of the market groups
+    // (ResolveMarketCommand). 24200 and 24500 are resolved too, though no menu of this program has them.
+    MarketMainMenu = 24100,
+    MarketMenu2 = 24200,
+    MarketTrendMenu = 24300,
+    MarketUnitTrendMenu = 24310, ///< on a unit of a split page
+    MarketKLineMenu = 24400,
+    MarketUnitKLineMenu = 24410,
+    MarketMenu5 = 24500,
+    MarketReportMenu = 24600,
+    MarketUnitReportMenu = 24610,
     CheckUpdate = 26106,
     FirstMarket = 26202,
     ShanghaiAReport = 26203,
@@ -153,6 +164,7 @@ enum : CommandId {
     HomePage = 28794,
     FirstFrameCommand = 28795,
     LastUserLink = 28825, ///< the links follow the home page
+    CommonIndicatorSettings = 28826,
     FirstCommonIndicator = 28827,
     LastCommonIndicator = 28856,
     FirstIndicatorLayout = 28858,
@@ -183,6 +195,8 @@ enum : CommandId {
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,
+    InfoTreeFirstPage = 29251,
+    ChartPeriodMenu = 29252,
     FirstNamedFormula = 29253,
     MainToolBar = 29795,
     DrawingToolBar = 29797,

@@ -145,13 +145,13 @@ QWidget* GetInfoTreeBarFolder(int id)
     return g_bar && id == kTreeFolder ? g_bar->Tree() : nullptr;
 }
 
-void ToggleInfoTreeBar(QWidget* mainWindow)
+void ToggleInfoTreeBar(QWidget* mainWindow, int page)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
     auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
     QWidget* shown = dock ? static_cast<QWidget*>(dock) : bar;
     shown->setVisible(shown->isHidden());
-    bar->ShowPage(1);
+    bar->ShowPage(page);
 }
 
 void RebuildInfoTreeBar()

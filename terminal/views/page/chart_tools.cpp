@@ -166,7 +166,13 @@ ExportChooser SetExportChooser(ExportChooser chooser)
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
 {
     commands.AddRange(Command::PanLeft, Command::LastPan,
-                      {.run = [&page](CommandId id) { page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id)); },
+                      {.run =
+                           [&page](CommandId id) {
+                               // The fall-back stock, or one without a name, is not moved about.
+                               const StockRecord* stock = page.GetCurrentStock();
+                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty())
+                                   page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
+                           },
                        .enabled = [&page](CommandId) { return page.GetTechAnalysis() != nullptr; }});
     commands.Add(Command::ToggleMagnifier, {.run =
                                                 [&page] {

@@ -138,9 +138,12 @@ bool CViewCutPage::OpenPage(const PageParam& page)
     return m_switcher->Open(page) != nullptr;
 }
 
-bool CViewCutPage::SetPageStock(const StockRecord& stock)
+bool CViewCutPage::SetPageStock(const StockRecord& stock, quint32 flags)
 {
-    return ReopenPage(MakePageForStock(GetPageParam(), stock.stockCode));
+    PageParam page = MakePageForStock(GetPageParam(), stock.stockCode);
+    if (flags > 0xFFFF && KeepsOwnStockWhenLinked(GetPageParam().kind))
+        page.stock = GetPageParam().stock;
+    return ReopenPage(page);
 }
 
 bool CViewCutPage::SetLinkedStock(const StockRecord& stock)

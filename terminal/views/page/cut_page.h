@@ -90,7 +90,11 @@ public:
     /// Shows the page in the built-in page that suits its kind, which comes to the front.
     bool OpenPage(const PageParam& page);
     /// Changes the stock, and the kind of chart where the stock needs another.
-    virtual bool SetPageStock(const StockRecord& stock);
+    /// The flags of a stock change: its low word asks for the data; on a tab that is not in front, pages of
+    /// the kinds that keep their own stock when linked keep it too.
+    static constexpr quint32 kStockRequestData = 1;
+    static constexpr quint32 kStockOnInactiveTab = 0x10000;
+    virtual bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData);
     /// The stock that a linked unit passes on; a page of a kind that keeps its own stock does not take it.
     bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.

@@ -8,7 +8,9 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "views/page/cut_page.h"
 #include "views/page/page_params.h"
+#include "views/page_frame.h"
 
 #include <algorithm>
 #include <map>
@@ -135,6 +137,35 @@ MenuItem BlockItem(const QString& name, CommandId id, const QString& checkedBloc
 }
 
 } // namespace
+
+int ResolveMarketCommand(int command, int marketGroup)
+{
+    constexpr int kBases[] = {Command::MarketMainMenu,      Command::MarketMenu2,      Command::MarketTrendMenu,
+                              Command::MarketUnitTrendMenu, Command::MarketKLineMenu,  Command::MarketUnitKLineMenu,
+                              Command::MarketMenu5,         Command::MarketReportMenu, Command::MarketUnitReportMenu};
+    if (std::ranges::find(kBases, command) == std::end(kBases))
+        return command;
+    if (marketGroup == -1) {
+        const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
+        const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+        if (!frame)
+            return -1;
+        if (!page)
+            return command + 1;
+        const StockRecord* stock = page->GetCurrentStock();
+        if (!stock)
+            return -1;
+        marketGroup = GetMarketGroup(stock->stockCode.marketType);
+    }
+    switch (marketGroup) {
+    case kGroupDomestic: return command + 1;
+    case kGroupHongKong: return command + 2;
+    case kGroupFutures:
+    case kGroupForeign: return command + 3;
+    case kGroupForex: return command + 5;
+    default: return -1;
+    }
+}
 
 CommandId ResolveMarketAlias(CommandId command)
 {

@@ -777,14 +777,14 @@ bool CQXSplitViewBase::OpenStock(PageParam page, const OpenOptions& options)
     return content && content->OpenStock(page, options);
 }
 
-bool CQXSplitViewBase::SetPageStock(const StockRecord& stock)
+bool CQXSplitViewBase::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     if (IsCut()) {
         CViewCutPage* pane = GetCut()->ActivePane();
-        return pane && pane->SetPageStock(stock);
+        return pane && pane->SetPageStock(stock, flags);
     }
-    CViewCutPage* content = GetInnerView();
-    return content && content->SetPageStock(stock);
+    // Every tab of the unit takes the stock, the one in front last.
+    return CQXTabManagerView::SetPageStock(stock, flags);
 }
 
 const StockRecord* CQXSplitViewBase::GetCurrentStock() const
