@@ -172,6 +172,14 @@ TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
 }
 
+TEST_F(IndicatorPages, ACombinationFindsItsIndicatorsInAnyLetterCase)
+{
+    WriteProfileString("我的收藏夹", "小写", "macd,12;Vol");
+    CTechUnionDlg page;
+    page.Names().setCurrentIndex(page.Names().findText("小写"));
+    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均 (12)", "VOL-成交量"}));
+}
+
 TEST_F(IndicatorPages, ASavedCombinationIsListedOnceInTheInformationTree)
 {
     QTreeWidget tree;
