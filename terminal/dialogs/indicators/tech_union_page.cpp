@@ -372,7 +372,7 @@ void CTechUnionDlg::UpdateListButtons()
 
 void CTechUnionDlg::OnOK()
 {
-    if (!m_names->currentText().isEmpty() && !IsLocked())
+    if (!m_names->currentText().isEmpty())
         SaveCombination();
 }
 
