@@ -1,5 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "formula/language/scanner.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 
@@ -50,6 +51,32 @@ TEST_F(Language, Evaluates)
         EXPECT_EQ(line.data[0], expected) << text;
         EXPECT_EQ(line.data[4], expected) << text;
     }
+}
+
+TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)
+{
+    const struct {
+        QChar c;
+        int number;
+        int letter;
+        int nameBreak;
+        QChar ascii; ///< after FullWidthDigitToAscii
+    } cases[] = {
+        {u'.', 1, 0, 0, u'.'},   {u'5', 0, 0, 0, u'5'},   {u'A', 0, 0, 0, u'A'},   {u'．', 2, 0, 2, u'.'},
+        {u'。', 2, 0, 2, u'.'},  {u'７', 2, 1, 1, u'7'},  {u'浦', 0, 1, 1, u'浦'}, {u'（', 0, 0, 2, u'（'},
+        {u'　', 0, 0, 2, u'　'}, {u'？', 0, 0, 2, u'？'}, {u'Ａ', 0, 1, 1, u'Ａ'},
+    };
+    for (const auto& [c, number, letter, nameBreak, ascii] : cases) {
+        SCOPED_TRACE(QString(c).toStdString());
+        EXPECT_EQ(IsNumberChar(c), number);
+        EXPECT_EQ(IsNameLetter(c), letter);
+        EXPECT_EQ(IsNameBreak(c), nameBreak);
+        QChar converted = c;
+        FullWidthDigitToAscii(converted);
+        EXPECT_EQ(converted, ascii);
+    }
+    EXPECT_EQ(NormaliseNumberText("１２。５ｘ"), "12.5ｘ");
+    EXPECT_EQ(NormaliseName("ｍａ１０"), "MA10");
 }
 
 TEST_F(Language, ReportsTheFirstErrorThenFails)

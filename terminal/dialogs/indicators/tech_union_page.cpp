@@ -3,6 +3,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/small/public_input.h"
+#include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/ini.h"
@@ -210,7 +211,7 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
     // An indicator that the formula table does not know (as when the formula library is missing) stays as it is
     // stored, so that saving the combination does not lose it.
-    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, item.name);
+    const CExpression* formula = CPublicData::FindFormulaByName(item.name, FormulaKind::Tech);
     QString text = formula ? IndicatorText(*formula) : item.name;
     if (!item.parameters.isEmpty())
         text += " (" + item.parameters.join(',') + ')';
@@ -220,16 +221,21 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
     m_list->addItem(line);
 }
 
-void CTechUnionDlg::LoadCombination()
+void CTechUnionDlg::LockDefaultButtons(bool locked)
 {
-    RemoveAllIndicators();
-    const bool locked = IsLocked();
     m_save->setEnabled(!locked);
     m_delete->setEnabled(!locked);
     m_add->setEnabled(!locked);
+    // The selection of a line enables them again.
     m_up->setEnabled(false);
     m_down->setEnabled(false);
     m_remove->setEnabled(false);
+}
+
+void CTechUnionDlg::LoadCombination()
+{
+    RemoveAllIndicators();
+    LockDefaultButtons(IsLocked());
     // Each entry keeps its parameters: "MACD,12,26,9" is MACD with three of them.
     for (const TechUnionItem& item : ParseTechUnion(m_names->currentText()))
         AppendLine(item);
@@ -366,7 +372,7 @@ void CTechUnionDlg::UpdateListButtons()
 
 void CTechUnionDlg::OnOK()
 {
-    if (!m_names->currentText().isEmpty() && !IsLocked())
+    if (!m_names->currentText().isEmpty())
         SaveCombination();
 }
 

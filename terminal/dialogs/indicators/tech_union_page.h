@@ -55,6 +55,8 @@ public:
 
     bool IsLocked() const;
     void LoadCombination();
+    /// Save, delete and add are off while the lock is on; up, down and remove wait for a line to be selected.
+    void LockDefaultButtons(bool locked);
     void SaveCombination();
     void DeleteCombination();
     void SaveCombinationAs();

@@ -1,6 +1,7 @@
 #include "drawbase/settings/public_data.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "formula/language/host_tables.h"
 #include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/gui/image_strip.h"
@@ -159,6 +160,11 @@ int CPublicData::SettingInt(SettingKey key, int fallback) const
 {
     const SettingItem* setting = FindValueSetting(m_settings, key);
     return setting && !setting->text.isEmpty() ? setting->ToInt() : fallback;
+}
+
+CExpression* CPublicData::FindFormulaByName(const QString& name, FormulaKind kind)
+{
+    return GetHostTables().FindFormula(kind, name.toUpper());
 }
 
 QStringList CPublicData::SplitText(const QString& text, const QString& separators)
