@@ -1,6 +1,7 @@
 #include "column/manager/right_bottom.h"
 
 #include "column/alerts/short_term.h"
+#include "column/distribution/cost_unit.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/info/page_tabs.h"
 #include "column/quote/title_table.h"
@@ -114,6 +115,9 @@ void CCutRBottom::SetActiveTab(RightTab tab)
         return;
     m_tab = tab;
     CreateTabPanel();
+    // The K-line chart finds the cost figure through the page's host.
+    if (auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel()))
+        cost->GetTabFigure(int(tab));
     SetLayoutRect(m_rect, View());
     RequestTabData();
     if (IsAttached())
