@@ -150,6 +150,11 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     EXPECT_EQ(figure->GetRect(), unit->GetRect());
     EXPECT_FALSE(unit->GetRect().IsEmpty());
     EXPECT_FALSE(unit->OnKeyDown({.key = VirtualKey::Down}));
+    // A click on the figure's first mode button reaches the figure, not the unit over it.
+    GetPublicData()->SetOption(Option::CostActivity, false);
+    page.Click({figure->GetRect().right - 8, figure->GetRect().top + 8});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostActivity));
+    GetPublicData()->RestoreDefaultOptions();
 
     // A unit that goes takes its figure off the host.
     {

@@ -37,6 +37,12 @@ CQXBase* CCutRCostUnit::GetTabFigure(int id)
     return id != 0 ? figure : this;
 }
 
+bool CCutRCostUnit::OnLButtonUp(const MouseEvent& event, CQXView* view)
+{
+    CQXDrawObj* figure = Figure();
+    return figure && figure->IsVisible() && figure->GetRect().Contains(event.pos) && figure->OnLButtonUp(event, view);
+}
+
 bool CCutRCostUnit::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     if (CQXDrawObj* figure = Figure(); figure && figure->View())

@@ -24,8 +24,10 @@ public:
     void Deserialize(ArchiveReader&) override {}
     /// The figure takes the whole rectangle.
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
-    /// The figure takes its clicks itself.
-    bool OnLButtonUp(const MouseEvent&, CQXView*) override { return false; }
+    /// The unit only holds the figure: the mouse is to find that, and a click that the column hands down goes on to
+    /// it, which takes the clicks on its buttons.
+    bool IntersectsRect(const Rect&) const override { return false; }
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnKeyDown(const KeyEvent&) override { return false; }
 
 private:
