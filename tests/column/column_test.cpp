@@ -150,6 +150,10 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     EXPECT_EQ(figure->GetRect(), unit->GetRect());
     EXPECT_FALSE(unit->GetRect().IsEmpty());
     EXPECT_FALSE(unit->OnKeyDown({.key = VirtualKey::Down}));
+    const Rect area = unit->GetRect();
+    unit->MoveRect({}, &page);
+    EXPECT_EQ(figure->GetRect(), Rect{}) << "an empty rectangle as well";
+    unit->MoveRect(area, &page);
     // A click on the figure's first mode button reaches the figure, not the unit over it.
     GetPublicData()->SetOption(Option::CostActivity, false);
     page.Click({figure->GetRect().right - 8, figure->GetRect().top + 8});
