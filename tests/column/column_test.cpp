@@ -144,6 +144,8 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     EXPECT_EQ(unit->GetName(), "[个股-右小图成]");
     const QPointer<CQXBase> figure = unit->GetTabFigure(int(RightTab::CostDistribution));
     ASSERT_TRUE(figure);
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::CostDistribution)), figure.data());
+    EXPECT_EQ(Bottom().GetTabFigure(0), unit);
     EXPECT_NE(figure.data(), unit);
     EXPECT_EQ(unit->GetTabFigure(0), unit);
     EXPECT_EQ(page.host.GetCostFigure(), figure.data());
@@ -159,6 +161,14 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     page.Click({figure->GetRect().right - 8, figure->GetRect().top + 8});
     EXPECT_TRUE(GetPublicData()->HasOption(Option::CostActivity));
     GetPublicData()->RestoreDefaultOptions();
+
+    // The index tab answers for the index only, and the other tabs for nothing.
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Index));
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), Bottom().GetTabPanel());
+    EXPECT_NE(Bottom().GetTabPanel(), nullptr);
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::CostDistribution)), nullptr);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), nullptr);
 
     // A unit that goes takes its figure off the host.
     {

@@ -109,6 +109,19 @@ CQXDrawObj* CCutRBottom::GetTabPanel() const
     return found != m_tabPanels.end() ? found->second : nullptr;
 }
 
+CQXBase* CCutRBottom::GetTabFigure(int id)
+{
+    if (m_tab == Index && id == int(Index)) {
+        CreateTabPanel();
+        return GetTabPanel();
+    }
+    if (m_tab == CostDistribution) {
+        auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel());
+        return cost ? cost->GetTabFigure(id) : nullptr;
+    }
+    return nullptr;
+}
+
 void CCutRBottom::SetActiveTab(RightTab tab)
 {
     if (m_tab == tab || !OffersTab(tab))
@@ -116,8 +129,8 @@ void CCutRBottom::SetActiveTab(RightTab tab)
     m_tab = tab;
     CreateTabPanel();
     // The K-line chart finds the cost figure through the page's host.
-    if (auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel()))
-        cost->GetTabFigure(int(tab));
+    if (tab == CostDistribution)
+        GetTabFigure(int(tab));
     SetLayoutRect(m_rect, View());
     RequestTabData();
     if (IsAttached())
