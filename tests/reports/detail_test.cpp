@@ -157,6 +157,11 @@ TEST_F(DetailTable, TheBarTableAsksOnItsFirstPageKeyAndReadsItsPeriodBeforeEachR
     EXPECT_EQ(multiplier(), 10);
     ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Days, 5));
     EXPECT_EQ(multiplier(), 5);
+
+    // A window too small for 24 bars asks for 50.
+    window.resize(window.width(), 60);
+    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+    EXPECT_EQ(ParseKLineRequest(window.BuildPageRequest(NextRequestId()).at(0))->barCount, 50);
 }
 
 TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
