@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -198,9 +200,16 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
                 const double numerator = lanes[0][0];
                 const double divisor = lanes[0][1];
                 const double quotient = numerator / divisor;
-                const bool there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
-                                   (quotient != kFormulaNoData);
-                quotientOut[0][bar] = there ? quotient * factor[0] : kFormulaNoData;
+                // The tests are made on the bits, by the integer units, which the averages leave free: no-data's
+                // number is neither 0 nor a NaN, so that a double equals it exactly when its bits are its bits.
+                constexpr quint64 kNone = std::bit_cast<quint64>(kFormulaNoData);
+                constexpr quint64 kMagnitude = ~(quint64(1) << 63);
+                const quint64 n = std::bit_cast<quint64>(numerator);
+                const quint64 d = std::bit_cast<quint64>(divisor);
+                const quint64 q = std::bit_cast<quint64>(quotient);
+                const bool there = (n != kNone) & (d != kNone) & ((d & kMagnitude) != 0) & (q != kNone);
+                const quint64 scaled = std::bit_cast<quint64>(quotient * factor[0]);
+                std::memcpy(quotientOut[0] + bar, there ? &scaled : &kNone, sizeof(double));
             } else if constexpr (kQuotients) {
                 // The first of each pair by the second, in one division for all pairs, which takes the divider while
                 // the averages wait for their last values.
