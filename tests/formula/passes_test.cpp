@@ -231,3 +231,92 @@ TEST(Passes, QuotientsOfAveragesAreTheAveragesDivided)
 }
 
 } // namespace kav
+
+namespace kav {
+namespace {
+
+/// What a run takes of a value: its magnitude, or the greater or lesser of it and a number; no-data stays.
+double Made(SmoothingTransform transform, double value)
+{
+    if (value == kNone)
+        return kNone;
+    switch (transform.kind) {
+    case SmoothingTransform::Kind::Abs: return std::abs(value);
+    case SmoothingTransform::Kind::Max: return std::max(value, transform.number);
+    case SmoothingTransform::Kind::Min: return std::min(value, transform.number);
+    default: return value;
+    }
+}
+
+std::vector<double> MadeOf(std::span<const double> values, SmoothingTransform transform)
+{
+    std::vector<double> made;
+    for (const double value : values)
+        made.push_back(Made(transform, value));
+    return made;
+}
+
+} // namespace
+
+TEST(Passes, AveragesOfMagnitudesAndBoundsAreAveragesOfTheValuesMade)
+{
+    constexpr int kBars = 400;
+    using K = SmoothingTransform::Kind;
+    // Steps up and down, with values missing at times or only before the start, and one whose magnitude is
+    // no-data's number, which the average then passes over as it does a missing value.
+    std::vector<double> steps(kBars);
+    for (int bar = 0; bar < kBars; ++bar)
+        steps[bar] = bar == 0 ? kNone : 3 * std::sin(bar / 4.0) + bar % 3 * 0.25;
+    std::vector<double> gaps = Wavy(kBars, 5);
+    for (double& value : gaps)
+        value = value == kNone ? kNone : value - 11;
+    std::vector<double> marker = steps;
+    marker[200] = -kNone;
+    const std::vector<std::vector<double>> arrays{steps, gaps, marker};
+    struct Run {
+        int array;
+        SmoothingTransform transform;
+    };
+    const SmoothingTransform rise{K::Max, 0};
+    const SmoothingTransform magnitude{K::Abs};
+    const SmoothingTransform capped{K::Min, 1.5};
+    const std::vector<std::vector<Run>> layouts{
+        {{0, rise}, {0, magnitude}},
+        {{0, rise}, {0, magnitude}, {0, rise}, {0, magnitude}, {0, rise}, {0, magnitude}},
+        {{1, rise}, {1, magnitude}, {0, capped}, {0, {}}},
+        {{2, magnitude}, {2, rise}},
+        {{0, rise}, {1, magnitude}, {2, capped}, {0, {}}, {1, rise}},
+    };
+    for (const std::vector<Run>& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << layout.size() << " runs over array " << layout.front().array);
+        std::vector<std::vector<double>> outs(layout.size(), std::vector<double>(kBars));
+        std::vector<SmoothingRun> runs;
+        for (size_t i = 0; i < layout.size(); ++i)
+            runs.push_back({.values = arrays[layout[i].array],
+                            .transform = layout[i].transform,
+                            .weight = 1.0 / double(2 + 5 * i),
+                            .out = outs[i]});
+        RunSmoothings(runs);
+        for (size_t i = 0; i < layout.size(); ++i)
+            EXPECT_EQ(outs[i], Average(MadeOf(runs[i].values, runs[i].transform), runs[i].weight)) << "run " << i;
+        if (layout.size() % 2 != 0)
+            continue;
+        // In pairs, divided.
+        std::vector<std::vector<double>> quotientOuts(layout.size() / 2, std::vector<double>(kBars));
+        std::vector<SmoothingQuotient> quotients;
+        for (std::vector<double>& out : quotientOuts)
+            quotients.push_back({.factor = 100, .out = out});
+        RunSmoothingQuotients(runs, quotients);
+        for (size_t k = 0; k < quotients.size(); ++k) {
+            const std::vector<double> numerator = outs[2 * k];
+            const std::vector<double> divisor = outs[2 * k + 1];
+            std::vector<double> expected;
+            for (int bar = 0; bar < kBars; ++bar)
+                expected.push_back(
+                    Apply(NodeKind::Multiply, Apply(NodeKind::Divide, numerator[bar], divisor[bar]), 100));
+            EXPECT_EQ(quotientOuts[k], expected) << "quotient " << k;
+        }
+    }
+}
+
+} // namespace kav

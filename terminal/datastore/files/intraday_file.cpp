@@ -178,6 +178,7 @@ bool CMarketIntradayFile::Open(const MarketTable& table)
         return false;
     const qint64 fileSize = m_file->size();
     int position = 0;
+    m_index.reserve(size_t(records->size() / kIndexRecordSize));
     for (ByteReader in : RecordRange(*records, kIndexRecordSize)) {
         const StockCode code = StockCode::Read(in);
         if (code != table.GetStockAt(position)->stockCode)

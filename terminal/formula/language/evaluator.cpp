@@ -233,6 +233,29 @@ std::optional<NodeKind> OwnBarwiseFunction(const ExprNode& node)
     return node.children.size() == (kind == NodeKind::Abs ? 1U : 2U) ? std::optional(kind) : std::nullopt;
 }
 
+/// What an average of the node takes of what (`of`): ABS(X), MAX(X,K) or MIN(X,K) with K a number, or `|X|`; `of`
+/// stays null for another node.
+SmoothingTransform TransformOf(const ExprNode& node, const ExprNode*& of)
+{
+    using enum SmoothingTransform::Kind;
+    of = nullptr;
+    if (node.kind == NodeKind::Abs && node.children.size() == 1) {
+        of = node.children[0].get();
+        return {.kind = Abs};
+    }
+    const std::optional<NodeKind> function = OwnBarwiseFunction(node);
+    if (function == NodeKind::Abs) {
+        of = node.children[0].get();
+        return {.kind = Abs};
+    }
+    if ((function == NodeKind::Max || function == NodeKind::Min) && node.children[1]->kind == NodeKind::Constant &&
+        IsValidValue(node.children[1]->number)) {
+        of = node.children[0].get();
+        return {.kind = function == NodeKind::Max ? Max : Min, .number = node.children[1]->number};
+    }
+    return {};
+}
+
 bool IsOwnAverage(const ExprNode& node)
 {
     return node.kind == NodeKind::Call && node.function && node.function->smoothingWeight && !node.formula &&
@@ -329,14 +352,30 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
     };
     for (const ExprNode* call : calls) {
         std::vector<EvalSeries> arguments;
-        for (const NodePtr& argument : call->children)
+        SmoothingTransform transform;
+        for (const NodePtr& argument : call->children) {
+            // An average of ABS(X), MAX(X,K) or MIN(X,K), with K a number, takes X and works the function out in
+            // its pass; averages of those of one X evaluate it once.
+            if (arguments.empty() && !fed) {
+                const ExprNode* of = nullptr;
+                transform = TransformOf(*argument, of);
+                if (of) {
+                    EvalSeries values = evaluate(*of);
+                    if (values.IsSeries() && values.Series().Count() == bars) {
+                        arguments.push_back(std::move(values));
+                        continue;
+                    }
+                    transform = {};
+                }
+            }
             arguments.push_back(evaluate(*argument));
+        }
         const double weight = call->function->smoothingWeight({arguments, m_source});
         // The rest, such as a weight out of range, is the function's to answer in the call's turn.
         if (arguments.empty() || !arguments.front().IsSeries() || arguments.front().Series().Count() != bars ||
             !(weight > 0 && weight <= 1))
             continue;
-        averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight});
+        averages.push_back({call, std::move(arguments), FormulaSeries::ForOverwrite(bars), weight, transform});
     }
     if (!fed && TakeQuotientsAhead(first, averages))
         return;
@@ -377,6 +416,7 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
     for (Average& average : averages) {
         const bool isFed = average.call == fed && input.first >= 0;
         runs.push_back({.values = isFed ? std::span<const double>() : average.arguments.front().Series().Values(),
+                        .transform = isFed ? SmoothingTransform() : average.transform,
                         .weight = average.weight,
                         .out = average.result.Values(),
                         .input = isFed ? input : SmoothingInput(),
@@ -471,7 +511,8 @@ bool FormulaEvaluator::TakeQuotientsAhead(int first, std::vector<Average>& avera
     for (const Quotient& quotient : quotients) {
         for (const ExprNode* side : {quotient.numerator, quotient.divisor}) {
             const Average& of = *average(side);
-            runs.push_back({.values = of.arguments.front().Series().Values(), .weight = of.weight});
+            runs.push_back(
+                {.values = of.arguments.front().Series().Values(), .transform = of.transform, .weight = of.weight});
         }
         results.push_back(FormulaSeries::ForOverwrite(bars));
         lines.push_back({.factor = quotient.factor, .out = results.back().Values()});

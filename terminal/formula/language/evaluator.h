@@ -4,6 +4,7 @@
 
 #include "formula/data/data_source.h"
 #include "formula/language/compiled_formula.h"
+#include "formula/language/smoothing.h"
 #include "formula/values/formula_line.h"
 
 #include <map>
@@ -48,9 +49,10 @@ private:
                                    std::pair<const ExprNode*, const ExprNode*>& of) const;
     struct Average {
         const ExprNode* call;
-        std::vector<EvalSeries> arguments;
+        std::vector<EvalSeries> arguments; ///< the first, what the average takes before `transform`
         FormulaSeries result;
         double weight = 1;
+        SmoothingTransform transform{};
     };
     /// Outputs from `first` on that divide one of the averages by another, and perhaps multiply the quotient by a
     /// number, are worked out in the pass of the averages when every average is one side of one of them: the

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,9 +46,24 @@ inline double DifferenceOf(double value, double average, double factor)
     return IsValidValue(difference) ? difference * factor : kFormulaNoData;
 }
 
+/// A value as the run averages it: no-data where the value is, else as `transform` makes it.
+inline double Transformed(SmoothingTransform transform, double value)
+{
+    using enum SmoothingTransform::Kind;
+    if (transform.kind == None || !IsValidValue(value))
+        return value;
+    switch (transform.kind) {
+    case Abs: return std::abs(value);
+    case Max: return std::ranges::max(value, transform.number);
+    case Min: return std::ranges::min(value, transform.number);
+    default: return value;
+    }
+}
+
 /// With `kQuotients`, the runs come in pairs, and what is written is the quotient of each pair's averages into the
 /// quotient of its number, not the averages.
-template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
+/// With `kTransforms`, the runs of values of their own average them as their `transform` makes them.
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTransforms>
 [[gnu::always_inline]] inline void RunTogetherBody(std::span<const SmoothingRun> runs,
                                                    std::span<const SmoothingQuotient> quotients)
 {
@@ -89,7 +108,11 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
     const double differenceFactor = runs.back().differenceFactor;
     for (; bar < bars && !std::ranges::all_of(average, IsValidValue); ++bar) {
         for (size_t i = 0; i < kCount; ++i) {
-            const double value = i < kOwn ? values[i][bar] : fed();
+            double value = i < kOwn ? values[i][bar] : fed();
+            if constexpr (kTransforms) {
+                if (i < kOwn)
+                    value = Transformed(runs[i].transform, value);
+            }
             if (i >= kOwn && made)
                 made[bar] = value;
             if (IsValidValue(value))
@@ -124,6 +147,23 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
         laneKeep[i / kLanes][i % kLanes] = i < kOwn ? keep[i] : 0;
         lanes[i / kLanes][i % kLanes] = i < kOwn ? average[i] : 0;
     }
+    // What the lanes of the runs that average the magnitudes of their values, or the greater or lesser of each and a
+    // number, do to them: keep their bits but the sign, take the greater of the number and them (the least number
+    // in the other lanes, which leaves them as they are), and then the lesser (the greatest in the other lanes).
+    std::array<Mask, kGroups> laneBits;
+    std::array<Lanes, kGroups> laneAtLeast;
+    std::array<Lanes, kGroups> laneAtMost;
+    if constexpr (kTransforms) {
+        for (size_t i = 0; i < kGroups * kLanes; ++i) {
+            using enum SmoothingTransform::Kind;
+            const SmoothingTransform transform = i < kOwn ? runs[i].transform : SmoothingTransform();
+            laneBits[i / kLanes][i % kLanes] = transform.kind == Abs ? ~(qint64(1) << 63) : ~qint64(0);
+            laneAtLeast[i / kLanes][i % kLanes] =
+                transform.kind == Max ? transform.number : -std::numeric_limits<double>::infinity();
+            laneAtMost[i / kLanes][i % kLanes] =
+                transform.kind == Min ? transform.number : std::numeric_limits<double>::infinity();
+        }
+    }
     Lanes laneFactor{1, 1, 1, 1};
     for (size_t k = 0; k < kPairs; ++k)
         laneFactor[k] = factor[k];
@@ -139,7 +179,35 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
         return any != 0;
     };
     bool anyMissing = false;
-    if constexpr (kArrays == 1)
+    if constexpr (kTransforms) {
+        // A value made no-data's number by its run's transform is missing too.
+        const auto missingMade = [&](const double* array, auto make) {
+            int any = 0;
+            for (size_t at = bar; at < bars; ++at)
+                any |= int(array[at] == kFormulaNoData) | int(make(array[at]) == kFormulaNoData);
+            return any != 0;
+        };
+        for (size_t i = 0; i < kOwn && !anyMissing; ++i) {
+            using enum SmoothingTransform::Kind;
+            const double number = runs[i].transform.number;
+            // Runs of one array and transform, such as those of several lengths, look once.
+            const auto same = [&](size_t j) {
+                return values[j] == values[i] && runs[j].transform.kind == runs[i].transform.kind &&
+                       runs[j].transform.number == number;
+            };
+            bool looked = false;
+            for (size_t j = 0; j < i && !looked; ++j)
+                looked = same(j);
+            if (looked)
+                continue;
+            switch (runs[i].transform.kind) {
+            case Abs: anyMissing = missingMade(values[i], [](double x) { return std::abs(x); }); break;
+            case Max: anyMissing = missingMade(values[i], [=](double x) { return std::ranges::max(x, number); }); break;
+            case Min: anyMissing = missingMade(values[i], [=](double x) { return std::ranges::min(x, number); }); break;
+            default: anyMissing = missing(values[i]);
+            }
+        }
+    } else if constexpr (kArrays == 1)
         anyMissing = missing(firstArray);
     else if constexpr (kArrays == 2)
         anyMissing = missing(firstArray) || missing(second);
@@ -176,6 +244,24 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
                     whole = __builtin_reduce_and(there) != 0;
                 }
             }
+            if constexpr (kTransforms) {
+                // As `Transformed` works it out: `std::ranges::max(x, n)` is `n > x ? n : x`, which is x itself for
+                // the least n, and `std::ranges::min(x, n)` is `n < x ? n : x`.
+                constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+                for (size_t g = 0; g < kGroups; ++g) {
+                    const Lanes raw = value[g];
+                    const Lanes magnitude = Lanes(Mask(raw) & laneBits[g]);
+                    const Lanes greater = laneAtLeast[g] > magnitude ? laneAtLeast[g] : magnitude;
+                    const Lanes made = laneAtMost[g] < greater ? laneAtMost[g] : greater;
+                    value[g] = kChecked ? (raw == kNone ? kNone : made) : made;
+                }
+                if constexpr (kChecked) {
+                    auto there = value[0] != kFormulaNoData;
+                    for (size_t g = 1; g < kGroups; ++g)
+                        there &= value[g] != kFormulaNoData;
+                    whole = __builtin_reduce_and(there) != 0;
+                }
+            }
             if (whole) [[likely]] {
                 for (size_t g = 0; g < kGroups; ++g) {
                     const Lanes weighted = laneWeight[g] * value[g];
@@ -198,9 +284,16 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
                 const double numerator = lanes[0][0];
                 const double divisor = lanes[0][1];
                 const double quotient = numerator / divisor;
-                const bool there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
-                                   (quotient != kFormulaNoData);
-                quotientOut[0][bar] = there ? quotient * factor[0] : kFormulaNoData;
+                // The tests are made on the bits, by the integer units, which the averages leave free: no-data's
+                // number is neither 0 nor a NaN, so that a double equals it exactly when its bits are its bits.
+                constexpr quint64 kNone = std::bit_cast<quint64>(kFormulaNoData);
+                constexpr quint64 kMagnitude = ~(quint64(1) << 63);
+                const quint64 n = std::bit_cast<quint64>(numerator);
+                const quint64 d = std::bit_cast<quint64>(divisor);
+                const quint64 q = std::bit_cast<quint64>(quotient);
+                const bool there = (n != kNone) & (d != kNone) & ((d & kMagnitude) != 0) & (q != kNone);
+                const quint64 scaled = std::bit_cast<quint64>(quotient * factor[0]);
+                std::memcpy(quotientOut[0] + bar, there ? &scaled : &kNone, sizeof(double));
             } else if constexpr (kQuotients) {
                 // The first of each pair by the second, in one division for all pairs, which takes the divider while
                 // the averages wait for their last values.
@@ -244,36 +337,61 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients>
         run(std::false_type());
 }
 
-template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false>
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false, bool kTransforms = false>
 [[gnu::target("avx2")]] void RunTogetherAvx2(std::span<const SmoothingRun> runs,
                                              std::span<const SmoothingQuotient> quotients)
 {
-    RunTogetherBody<kCount, kFeed, kArrays, kQuotients>(runs, quotients);
+    RunTogetherBody<kCount, kFeed, kArrays, kQuotients, kTransforms>(runs, quotients);
 }
 
-template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false>
+template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false, bool kTransforms = false>
 void RunTogetherPlain(std::span<const SmoothingRun> runs, std::span<const SmoothingQuotient> quotients)
 {
-    RunTogetherBody<kCount, kFeed, kArrays, kQuotients>(runs, quotients);
+    RunTogetherBody<kCount, kFeed, kArrays, kQuotients, kTransforms>(runs, quotients);
 }
 
 using Together = void (*)(std::span<const SmoothingRun>, std::span<const SmoothingQuotient>);
 
-template <Feed kFeed, size_t kArrays, size_t... kCounts>
+template <Feed kFeed, size_t kArrays, bool kTransforms = false, size_t... kCounts>
 constexpr std::array<Together, sizeof...(kCounts)> TogetherTable(bool wide, std::index_sequence<kCounts...>)
 {
-    return wide ? std::array<Together, sizeof...(kCounts)>{RunTogetherAvx2<kCounts + 1, kFeed, kArrays>...}
-                : std::array<Together, sizeof...(kCounts)>{RunTogetherPlain<kCounts + 1, kFeed, kArrays>...};
+    return wide ? std::array<Together,
+                             sizeof...(kCounts)>{RunTogetherAvx2<kCounts + 1, kFeed, kArrays, false, kTransforms>...}
+                : std::array<Together, sizeof...(kCounts)>{
+                      RunTogetherPlain<kCounts + 1, kFeed, kArrays, false, kTransforms>...};
 }
 
 /// The runs of quotients, by the number of pairs.
-template <size_t kArrays, size_t... kPairs>
+template <size_t kArrays, bool kTransforms = false, size_t... kPairs>
 constexpr std::array<Together, sizeof...(kPairs)> QuotientTable(bool wide, std::index_sequence<kPairs...>)
 {
-    return wide ? std::array<Together,
-                             sizeof...(kPairs)>{RunTogetherAvx2<2 * (kPairs + 1), Feed::Values, kArrays, true>...}
+    return wide ? std::array<Together, sizeof...(kPairs)>{RunTogetherAvx2<2 * (kPairs + 1), Feed::Values, kArrays, true,
+                                                                          kTransforms>...}
                 : std::array<Together, sizeof...(kPairs)>{
-                      RunTogetherPlain<2 * (kPairs + 1), Feed::Values, kArrays, true>...};
+                      RunTogetherPlain<2 * (kPairs + 1), Feed::Values, kArrays, true, kTransforms>...};
+}
+
+bool AnyTransform(std::span<const SmoothingRun> runs)
+{
+    return std::ranges::any_of(
+        runs, [](const SmoothingRun& run) { return run.transform.kind != SmoothingTransform::Kind::None; });
+}
+
+/// The runs with the values that their transforms make, kept in `made`: for the ways that take values as they are.
+std::vector<SmoothingRun> MadeValues(std::span<const SmoothingRun> runs, std::vector<std::vector<double>>& made)
+{
+    std::vector<SmoothingRun> plain(runs.begin(), runs.end());
+    made.reserve(runs.size());
+    for (SmoothingRun& run : plain) {
+        if (run.transform.kind == SmoothingTransform::Kind::None)
+            continue;
+        std::vector<double>& values = made.emplace_back(run.values.size());
+        std::ranges::transform(run.values, values.begin(),
+                               [&](double value) { return Transformed(run.transform, value); });
+        run.values = values;
+        run.transform = {};
+    }
+    return plain;
 }
 
 constexpr size_t kMostTogether = kMostSmoothingsTogether;
@@ -345,11 +463,28 @@ void RunSmoothings(std::span<const SmoothingRun> runs)
         return Table{feeds(std::integral_constant<size_t, 0>()), feeds(std::integral_constant<size_t, 1>()),
                      feeds(std::integral_constant<size_t, 2>())};
     }();
+    using Transforming = std::array<std::array<Together, kMostTogether>, 3>;
+    static const Transforming kTransforming = [] {
+        const bool wide = UseWideRegisters();
+        constexpr auto kCounts = std::make_index_sequence<kMostTogether>();
+        return Transforming{TogetherTable<Feed::Values, 0, true>(wide, kCounts),
+                            TogetherTable<Feed::Values, 1, true>(wide, kCounts),
+                            TogetherTable<Feed::Values, 2, true>(wide, kCounts)};
+    }();
     const auto runTogether = [](std::span<const SmoothingRun> together, Feed feed) {
         const size_t arrays = ArraysTaken(together, feed == Feed::Values ? together.size() : together.size() - 1);
-        kTogether[arrays][size_t(feed)][together.size() - 1](together, {});
+        if (feed == Feed::Values && AnyTransform(together))
+            kTransforming[arrays][together.size() - 1](together, {});
+        else
+            kTogether[arrays][size_t(feed)][together.size() - 1](together, {});
     };
     if (std::ranges::any_of(runs, [](const SmoothingRun& run) { return run.input.first >= 0; })) {
+        if (AnyTransform(runs)) {
+            // Runs fed by others go their own ways, which take values as they are.
+            std::vector<std::vector<double>> made;
+            RunSmoothings(MadeValues(runs, made));
+            return;
+        }
         if (const std::optional<Feed> feed = FeedOf(runs); feed && *feed != Feed::Values) {
             runTogether(runs, *feed);
             return;
@@ -391,6 +526,12 @@ void RunSmoothingQuotients(std::span<const SmoothingRun> runs, std::span<const S
         constexpr auto kPairs = std::make_index_sequence<kMostPairs>();
         return Table{QuotientTable<0>(wide, kPairs), QuotientTable<1>(wide, kPairs), QuotientTable<2>(wide, kPairs)};
     }();
+    static const Table kTransforming = [] {
+        const bool wide = UseWideRegisters();
+        constexpr auto kPairs = std::make_index_sequence<kMostPairs>();
+        return Table{QuotientTable<0, true>(wide, kPairs), QuotientTable<1, true>(wide, kPairs),
+                     QuotientTable<2, true>(wide, kPairs)};
+    }();
     if (runs.empty() || runs.size() != 2 * quotients.size())
         return;
     const size_t bars = runs[0].values.size();
@@ -400,7 +541,13 @@ void RunSmoothingQuotients(std::span<const SmoothingRun> runs, std::span<const S
             runs, [&](const SmoothingRun& run) { return run.input.first < 0 && run.values.size() == bars; }) &&
         std::ranges::all_of(quotients, [&](const SmoothingQuotient& quotient) { return quotient.out.size() == bars; });
     if (together) {
-        kQuotients[ArraysTaken(runs, runs.size())][quotients.size() - 1](runs, quotients);
+        (AnyTransform(runs) ? kTransforming
+                            : kQuotients)[ArraysTaken(runs, runs.size())][quotients.size() - 1](runs, quotients);
+        return;
+    }
+    if (AnyTransform(runs)) {
+        std::vector<std::vector<double>> made;
+        RunSmoothingQuotients(MadeValues(runs, made), quotients);
         return;
     }
     // Otherwise each pair's averages in full, and then their quotient.

@@ -2,6 +2,8 @@
 
 #include "formula/export.h"
 
+#include <QtGlobal>
+
 #include <span>
 
 // Running averages, `weight * value + (1 - weight) * previous`, which EMA and SMA are made of.
@@ -17,8 +19,17 @@ struct SmoothingInput {
     bool subtract = false;
 };
 
+/// What a run of values of its own averages of them, as the operators give it: the values, their magnitudes (ABS), or
+/// the greater or the lesser of each and a number (MAX, MIN); no-data where a value is.
+struct SmoothingTransform {
+    enum class Kind : quint8 { None, Abs, Max, Min };
+    Kind kind = Kind::None;
+    double number = 0; ///< of MAX and MIN; not no-data
+};
+
 struct SmoothingRun {
     std::span<const double> values; ///< as many as the bars, unless `input` makes them
+    SmoothingTransform transform{}; ///< of a run whose values are not made by `input`
     double weight = 1;              ///< above 0, at most 1
     std::span<double> out;          ///< as many as the bars
     SmoothingInput input{};

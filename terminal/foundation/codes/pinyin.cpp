@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kav {
 
 namespace {
 
-using PinyinMap = QHash<QChar, QByteArray>;
+/// The initials of a character, each letter once; few enough to stay inside the string, without an allocation.
+using PinyinMap = QHash<QChar, std::string>;
 
 constexpr int kVariantLength = 4;
 
@@ -30,12 +33,20 @@ PinyinMap ReadTable()
 {
     const Result<QByteArray> own = ReadFile(TablePath());
     const IniDocument file = IniDocument::Parse(own ? *own : DefaultFileContent("Setting/pyjc.dat"));
-    PinyinMap map;
+    std::vector<std::pair<char, QString>> lists;
+    qsizetype characters = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const QString name(QChar::fromLatin1(letter));
-        for (const QChar character : file.String(name, name)) {
-            if (character != ',' && !character.isSpace() && !map[character].contains(letter))
-                map[character].append(letter);
+        characters += lists.emplace_back(letter, file.String(name, name)).second.size();
+    }
+    PinyinMap map;
+    map.reserve(characters);
+    for (const auto& [letter, list] : lists) {
+        for (const QChar character : list) {
+            if (character == ',' || character.isSpace())
+                continue;
+            if (std::string& initials = map[character]; initials.find(letter) == std::string::npos)
+                initials.push_back(letter);
         }
     }
     return map;
@@ -67,7 +78,7 @@ void ClearPinyinMap()
 QByteArray GetCharInitials(QChar character)
 {
     const std::lock_guard lock(g_mutex);
-    return Map().value(character);
+    return QByteArray::fromStdString(Map().value(character));
 }
 
 PinyinField MakePinyinInitials(QStringView name)
@@ -85,9 +96,9 @@ PinyinField MakePinyinInitials(QStringView name)
     const PinyinMap& map = Map();
     for (const QChar character : shown) {
         const auto found = map.constFind(character);
-        if (found == map.cend() || found->isEmpty())
+        if (found == map.cend() || found->empty())
             continue;
-        const QByteArray& initials = *found;
+        const std::string& initials = *found;
         const char first = initials.front();
         const char second = initials.size() > 1 ? initials[1] : first;
         const bool leading = initials.size() > 1 && ambiguous++ == 0;

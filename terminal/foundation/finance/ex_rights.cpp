@@ -7,6 +7,8 @@
 #include "platform/bytes.h"
 #include "platform/numbers.h"
 
+#include <unordered_map>
+
 namespace kav {
 
 namespace {
@@ -27,13 +29,21 @@ bool HasNext(ByteReader in, int size)
 Table::Map Parse(QByteArrayView content)
 {
     Table::Map map;
+    // Many stocks share the days of their events: each time is turned into its day once.
+    std::unordered_map<std::int32_t, int> days;
+    const auto dayOf = [&days](std::int32_t time) {
+        const auto [known, isNew] = days.try_emplace(time);
+        if (isNew)
+            known->second = TimeToYyyymmdd(time);
+        return known->second;
+    };
     for (ByteReader in = ByteReader(content).Skip(kHeadSize); HasNext(in, kStockHeadSize); in.Skip(sizeof kEndMark)) {
         const QString code = in.Skip(kCodeOffset).Text(kStockHeadSize - kCodeOffset).trimmed();
         ExRightsList events;
         while (HasNext(in, kEntrySize))
-            events.push_back({TimeToYyyymmdd(in.I32()), in.F32(), in.F32(), in.F32(), in.F32()});
+            events.push_back({dayOf(in.I32()), in.F32(), in.F32(), in.F32(), in.F32()});
         if (!code.isEmpty() && code.size() <= StockCode::kCodeLength)
-            map.try_emplace(code, std::move(events));
+            map.try_emplace(map.end(), code, std::move(events)); // in order of their codes, as written
     }
     return map;
 }

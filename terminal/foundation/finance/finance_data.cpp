@@ -22,7 +22,9 @@ Table::Map Parse(QByteArrayView content)
         FinanceRecord record;
         for (float& value : record.values)
             value = item.F32();
-        map.try_emplace(code, record);
+        // The file lists its stocks in the order of their codes, as it is written: each goes at the end, without a
+        // search down the tree. A code listed twice keeps its first record.
+        map.try_emplace(map.end(), code, record);
     }
     return map;
 }
