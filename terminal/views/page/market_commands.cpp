@@ -49,11 +49,20 @@ constexpr Alias kSecondSet[] = {{{27475, 27495}, Command::UserBlockManager},
                                 {{27797, 27817}, 26576},
                                 {{27818, 27868}, 26637}};
 /// The composite rankings of the sub-types.
-constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, 27933}, 26717}};
+constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, Command::LastMarket}, 26717}};
 
-const std::map<CommandId, MarketType> kFixedMarkets{{26202, 0x1100}, {26203, 0x1101}, {26204, 0x1102}, {26205, 0x1104},
-                                                    {26206, 0x1105}, {26207, 0x1103}, {26211, 0x1200}, {26212, 0x1201},
-                                                    {26213, 0x1202}, {26214, 0x1204}, {26215, 0x1205}, {26216, 0x1203}};
+const std::map<CommandId, MarketType> kFixedMarkets{{Command::FirstMarket, 0x1100},
+                                                    {Command::ShanghaiAReport, 0x1101},
+                                                    {26204, 0x1102},
+                                                    {26205, 0x1104},
+                                                    {26206, 0x1105},
+                                                    {26207, 0x1103},
+                                                    {26211, 0x1200},
+                                                    {26212, 0x1201},
+                                                    {26213, 0x1202},
+                                                    {26214, 0x1204},
+                                                    {26215, 0x1205},
+                                                    {26216, 0x1203}};
 const std::map<CommandId, MarketType> kChangeRankings{{27293, 0x1101}, {27294, 0x1102}, {27295, 0x1103},
                                                       {27302, 0x1201}, {27303, 0x1202}, {27304, 0x1203}};
 
