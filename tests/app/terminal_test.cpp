@@ -95,6 +95,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -1578,6 +1579,15 @@ TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
     EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
     ASSERT_TRUE(View().GetTechAnalysis());
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+    // The spread needs both of its stocks: the shipped ones are listed on the sample market as on a real one.
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
+    ASSERT_TRUE(formula);
+    QStringList codes;
+    for (const QRegularExpressionMatch& match : QRegularExpression("\"(\\w+)\\$").globalMatch(formula->text))
+        codes << match.captured(1);
+    ASSERT_EQ(codes.size(), 2) << formula->text.toStdString();
+    for (const QString& code : codes)
+        EXPECT_TRUE(FindStockRecord(code)) << code.toStdString();
 }
 
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
