@@ -341,7 +341,7 @@ MenuItems ToolsMenu()
          {"截取屏幕...", Command::ScreenCapture},
          {"更改图标...", Command::ChangeIcon},
          {"rize", Command::ShortTermMonitor}},
-        {{"设置自选...", Command::EditCustomStocks},
+        {{"设置自选(&B)...", Command::EditCustomStocks},
          {"自选股设置", Command::CustomStockSettings},
          {"同步自定义设置", Command::SyncCustomStocks},
          {"常用板块...", Command::CommonBlocks},

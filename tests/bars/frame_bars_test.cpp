@@ -247,7 +247,7 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
 TEST_F(Bars, TheBlockSettingsOfTheQuoteMenuAndTheCustomStockSettingsOfTheToolsOpenOneWindow)
 {
     MenuItems menus = BuildMainMenu(kGroupDomestic);
-    for (const QString text : {"板块设置(&B)...", "设置自选..."}) {
+    for (const QString text : {"板块设置(&B)...", "设置自选(&B)..."}) {
         const MenuItem* item = FindMenuItem(menus, text);
         ASSERT_NE(item, nullptr) << qPrintable(text);
         EXPECT_EQ(item->command, Command::EditCustomStocks) << qPrintable(text);

@@ -341,7 +341,7 @@ TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreInOrTheConnectionsHave
     for (const QList<QVariant>& text : texts)
         shown << text[0].toString();
     EXPECT_EQ(shown, QStringList({"行情一:正在尝试连接...", "行情一:连接成功", "行情一:正在传输初始化数据...",
-                                  "行情一:正在处理代码表...", "行情一:处理代码表完成"}));
+                                  "行情一:初始化传输完成", "行情一:正在处理代码表...", "行情一:处理代码表完成"}));
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("非法初始化包"));
 
     CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", 1});

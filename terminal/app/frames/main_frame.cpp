@@ -80,6 +80,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
       m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
 {
+    // The pages start without turning by themselves.
+    CViewCutPage::SetAutoPageTurning(false);
     // A small screen, or a large scale factor, leaves less room than the window would like.
     const QSize room = screen()->availableGeometry().size();
     setMinimumSize(kMinimumSize.boundedTo(room));

@@ -158,6 +158,8 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
     if (event.code == CommEventCode::Data && event.IsPartial()) {
         m_progress.SetPos(double(event.received) / double(event.total));
     } else if (event.code == CommEventCode::Data) {
+        if (m_progress.IsShown())
+            m_progress.SetText(ServerPrefix(kind) + "初始化传输完成");
         OnAnswerData(event.data, kind);
     } else if (event.code == CommEventCode::Connecting) {
         if (record && record->showProgress)
