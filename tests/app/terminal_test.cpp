@@ -961,6 +961,19 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
 }
 
+TEST_F(Terminal, TheFontButtonsStepTheChartFontsAndLeaveTheFocusWhereItWas)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    const float before = GetPublicData()->GetFontZoom().Factor();
+    Window().RouteCommand(Command::LargerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before + 0.1F, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    Window().RouteCommand(Command::SmallerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
 {
     const auto logged = [] {
