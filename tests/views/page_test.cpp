@@ -512,6 +512,21 @@ TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
 }
 
+TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
+{
+    for (const char* name : {"大单净量", "大单金额(亿)", "散户数量"})
+        SampleFormulas::Add(name, "N:VOL;");
+    ShowKLine(M::kPufa);
+    for (const auto& [command, name] : {std::pair{Command::BigOrderNetIndicator, "大单净量"},
+                                        std::pair{Command::BigOrderAmountIndicator, "大单金额(亿)"},
+                                        std::pair{Command::RetailCountIndicator, "散户数量"}}) {
+        ASSERT_TRUE(Page().ExecuteCommand(command));
+        EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName(name)) << name;
+    }
+    // One big-order figure at a time: each took the place of the one before.
+    EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("大单净量"));
+}
+
 TEST_F(PageTest, IntradayTabsOfForexAndFuturesLeaveOutTheFiguresOfShareTrading)
 {
     const auto tabTexts = [&] {

@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
+#include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "reports/table_window.h"
@@ -174,6 +175,20 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                                    page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
                            },
                        .enabled = [&page](CommandId) { return page.GetTechAnalysis() != nullptr; }});
+    // The K-line's big-order indicators, each shown in place of the one the chart has.
+    constexpr std::pair<CommandId, const char*> kBigOrderIndicators[] = {
+        {Command::BigOrderNetIndicator, "大单净量"},
+        {Command::BigOrderAmountIndicator, "大单金额(亿)"},
+        {Command::RetailCountIndicator, "散户数量"}};
+    for (const auto& [id, name] : kBigOrderIndicators) {
+        commands.Add(id, {.run =
+                              [&page, id, name] {
+                                  if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name))
+                                      page.OnDragFormula(DragKind::BigOrderFormula, *formula);
+                                  page.GetTechAnalysis()->OnCommand(id);
+                              },
+                          .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
+    }
     commands.Add(Command::ToggleMagnifier, {.run =
                                                 [&page] {
                                                     MagnifierEnabled() = !MagnifierEnabled();
