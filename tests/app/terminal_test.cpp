@@ -15,6 +15,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -959,6 +960,18 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     ASSERT_TRUE(RemoveMarketTable(0x8200));
     ASSERT_TRUE(RemoveMarketTable(0x8100));
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
+}
+
+TEST_F(Terminal, TheIndicatorButtonOfAChartsBandOffersTheChoiceOfAnotherIndicatorToo)
+{
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(View().OnPanelCommand(Command::BandButton, {.value = BandButton::IndicatorMenu}));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().last()->text(), "选择其他指标...");
+    menu->close();
 }
 
 TEST_F(Terminal, TheFontButtonsStepTheChartFontsAndLeaveTheFocusWhereItWas)

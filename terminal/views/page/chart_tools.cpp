@@ -11,8 +11,11 @@
 #include "uikit/trees/folder_dialog.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_keys.h"
+#include "views/page/page_menus.h"
+#include "views/page_frame.h"
 
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +147,20 @@ void ExportToChosenFile(CViewCutPage& page, bool pictureOnly)
     const QString question = FileExists(path) ? "文件：%1已存在，确定要覆盖吗？" : "确定输出文件到：%1吗？";
     if (AskYesNo(&page, question.arg(path), "确认提示", MessageIcon::Warning))
         ExportPage(page, path, chosen().kind);
+}
+
+bool ShowBandIndicatorMenu(CViewCutPage& page)
+{
+    MenuItems items;
+    for (MenuItem& item : BuildCommonIndicatorMenu()) {
+        if (item.command >= Command::FirstCommonIndicator && item.command <= Command::LastCommonIndicator)
+            items.push_back(std::move(item));
+    }
+    items.push_back({"选择其他指标...", Command::ChooseIndicator});
+    // The choice goes the way of a menu of the page's frame.
+    auto* frame = dynamic_cast<QWidget*>(page.GetChildFrame());
+    ShowMenu(items, frame ? frame : &page, QCursor::pos());
+    return true;
 }
 
 void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
