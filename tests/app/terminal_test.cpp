@@ -12,6 +12,7 @@
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
@@ -924,6 +925,23 @@ TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
         EXPECT_EQ(frame->GetCurrentStock()->stockCode, stock->stockCode);
     }
     EXPECT_TRUE(frame->PageWindows().empty());
+}
+
+TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
+{
+    SaveAs("报价");
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
+    emit Window().Bars().PageTabs().OpenRequested("报价");
+    ASSERT_TRUE(Window().Pages().FindChildFrameByPageName("报价"));
+    EXPECT_EQ(Window().Pages().GetActiveChildFrame()->GetPageEntry().name, "报价");
+    EXPECT_EQ(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"打开页面:报价")), 1);
+    // A page that is gone opens nothing and asks nothing.
+    const test::ModalAnswerer user;
+    const std::size_t pages = PageCount();
+    emit Window().Bars().PageTabs().OpenRequested("不在了");
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_TRUE(user.Texts().isEmpty());
 }
 
 TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
