@@ -12,9 +12,11 @@
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -947,6 +949,23 @@ TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
 }
 
+TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
+{
+    SaveAs("报价");
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
+    emit Window().Bars().PageTabs().OpenRequested("报价");
+    ASSERT_TRUE(Window().Pages().FindChildFrameByPageName("报价"));
+    EXPECT_EQ(Window().Pages().GetActiveChildFrame()->GetPageEntry().name, "报价");
+    EXPECT_EQ(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"打开页面:报价")), 1);
+    // A page that is gone opens nothing and asks nothing.
+    const test::ModalAnswerer user;
+    const std::size_t pages = PageCount();
+    emit Window().Bars().PageTabs().OpenRequested("不在了");
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_TRUE(user.Texts().isEmpty());
+}
+
 TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
 {
     const auto logged = [](const QString& text) {
@@ -981,6 +1000,31 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     ASSERT_TRUE(RemoveMarketTable(0x8200));
     ASSERT_TRUE(RemoveMarketTable(0x8100));
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
+}
+
+TEST_F(Terminal, TheIndicatorButtonOfAChartsBandOffersTheChoiceOfAnotherIndicatorToo)
+{
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(View().OnPanelCommand(Command::BandButton, {.value = BandButton::IndicatorMenu}));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().last()->text(), "选择其他指标...");
+    menu->close();
+}
+
+TEST_F(Terminal, TheFontButtonsStepTheChartFontsAndLeaveTheFocusWhereItWas)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    const float before = GetPublicData()->GetFontZoom().Factor();
+    Window().RouteCommand(Command::LargerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before + 0.1F, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    Window().RouteCommand(Command::SmallerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
 }
 
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)

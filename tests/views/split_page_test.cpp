@@ -474,6 +474,26 @@ TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
     EXPECT_EQ(pictures.size(), 3u);
 }
 
+TEST_F(SplitPageTest, TheOpenModeOffersDeleteOnlyWithAPageToChoose)
+{
+    ASSERT_TRUE(GetPageConfig().WritePageEntry({.name = "我的", .hotKey = "WD"}));
+    {
+        const CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {});
+        ASSERT_GT(dialog.NameBox().count(), 0);
+        EXPECT_TRUE(dialog.OkButton().isEnabled());
+        EXPECT_FALSE(dialog.DeleteButton().isHidden());
+    }
+    // The page in front is not offered: with it the only one, the list is empty.
+    for (const QString& name : GetPageConfig().GetPageNames()) {
+        if (name != "我的")
+            ASSERT_TRUE(GetPageConfig().DeletePageByName(name)) << name.toStdString();
+    }
+    const CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {.activePage = "我的"});
+    EXPECT_EQ(dialog.NameBox().count(), 0);
+    EXPECT_FALSE(dialog.OkButton().isEnabled());
+    EXPECT_TRUE(dialog.DeleteButton().isHidden());
+}
+
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)
 {
     const struct {

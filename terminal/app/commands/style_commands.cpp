@@ -12,6 +12,10 @@
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace kav {
@@ -30,13 +34,20 @@ void ApplyPageStyle()
     GetPublicData()->NotifyAppearanceChanged();
 }
 
+/// The chart fonts a step smaller (-1) or larger (1), in every window, and the focus where it was.
+void ChangeFontSize(int step)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (!GetPublicData()->StepFontZoom(step))
+        return;
+    ApplyPageStyle();
+    if (focus)
+        focus->setFocus();
+}
+
 void AddFontZoom(CommandMap& commands, CommandId id, int step)
 {
-    commands.Add(id, {.run =
-                          [step] {
-                              if (GetPublicData()->StepFontZoom(step))
-                                  GetPublicData()->NotifyAppearanceChanged();
-                          },
+    commands.Add(id, {.run = [step] { ChangeFontSize(step); },
                       .enabled = [step] { return !GetPublicData()->IsFontZoomAtLimit(step > 0); }});
 }
 

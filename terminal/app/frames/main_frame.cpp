@@ -181,7 +181,8 @@ void CMainFrame::CreateBars()
             [this](QWidget* frame) { ClosePage(*static_cast<CQXChildFrame*>(frame)); });
     // A page of the tab group that cannot be opened leaves the groups.
     connect(tabs, &CTabManagerWnd::OpenRequested, this, [this, tabs](const QString& name) {
-        if (!OpenPage(name))
+        const CTabManagerWnd::FreezeTabs frozen;
+        if (!m_pages->LoadUserPageByName(name, true))
             tabs->ForgetPage(name);
     });
 }

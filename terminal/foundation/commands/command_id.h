@@ -75,6 +75,9 @@ enum : CommandId {
     LastMarket = 27933,
     FirstPanelCommand = 28413,
     ToggleRightPanel = 28414,
+    BigOrderNetIndicator = 28416,
+    BigOrderAmountIndicator = 28417,
+    RetailCountIndicator = 28418,
     LastPanelCommand = 28463,
     FirstTechCommand = 28464,
     FirstIndexView = 28465, ///< page kind 16

@@ -144,9 +144,9 @@ void CWekDlgNewPage::FillPageList()
     }
     names.sort(Qt::CaseInsensitive);
     m_name->addItems(names);
+    // Without a page to choose there is nothing to open and nothing to delete.
     m_ok->setEnabled(!names.isEmpty());
-    m_delete->setVisible(true);
-    m_delete->setEnabled(!names.isEmpty());
+    m_delete->setVisible(!names.isEmpty());
     if (!names.isEmpty()) {
         m_name->setCurrentIndex(0);
         OnSelectionChanged();

@@ -135,6 +135,16 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
             FloatingListOpenerHook()(*this);
         return true;
     }
+    if (command == Command::BandButton && data.value == BandButton::IndicatorMenu)
+        return ShowBandIndicatorMenu(*this);
+    if (command == Command::BandButton && data.value == BandButton::RightPanel) {
+        // The option says whether the column is wanted; it shows only where the column is allowed as well.
+        const bool wanted = !GetPublicData()->HasOption(Option::RightPanelShown);
+        GetPublicData()->SetOption(Option::RightPanelShown, wanted);
+        if (GetChildFrame())
+            GetChildFrame()->ShowRightColumn(wanted && GetPublicData()->HasOption(Option::RightPanelAllowed));
+        return true;
+    }
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
     if (command == Command::ListDrawings)
