@@ -142,6 +142,13 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
     return true;
 }
 
+void CCutTechAnalysis::ToggleInverseRate()
+{
+    DisplayOptions options = m_feed.GetOptions();
+    options.inverseRate = !options.inverseRate;
+    SetDisplayOptions(options);
+}
+
 bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
 {
     if (RunScaleCommand(command))
@@ -180,10 +187,7 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
-    case Command::InverseRate:
-        options.inverseRate = !options.inverseRate;
-        SetDisplayOptions(options);
-        return true;
+    case Command::InverseRate: ToggleInverseRate(); return true;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         options.compressed = command == Command::CompressedSeries;
