@@ -132,7 +132,7 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
         main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == Command::FlipScale) {
-        target.FlipMemberAxes();
+        target.FlipChildAxes();
     } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
         GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
     } else {
