@@ -132,7 +132,7 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
         main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == Command::FlipScale) {
-        target.FlipMemberAxes();
+        target.FlipChildAxes();
     } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
         GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
     } else {
@@ -140,6 +140,13 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
     }
     SetLayoutRect(GetRect(), View());
     return true;
+}
+
+void CCutTechAnalysis::ToggleInverseRate()
+{
+    DisplayOptions options = m_feed.GetOptions();
+    options.inverseRate = !options.inverseRate;
+    SetDisplayOptions(options);
 }
 
 bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
@@ -180,10 +187,7 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
-    case Command::InverseRate:
-        options.inverseRate = !options.inverseRate;
-        SetDisplayOptions(options);
-        return true;
+    case Command::InverseRate: ToggleInverseRate(); return true;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         options.compressed = command == Command::CompressedSeries;
