@@ -308,8 +308,8 @@ TEST(Passes, AveragesOfMagnitudesAndBoundsAreAveragesOfTheValuesMade)
             quotients.push_back({.factor = 100, .out = out});
         RunSmoothingQuotients(runs, quotients);
         for (size_t k = 0; k < quotients.size(); ++k) {
-            const std::vector<double> numerator = outs[2 * k];
-            const std::vector<double> divisor = outs[2 * k + 1];
+            const std::vector<double>& numerator = outs[2 * k];
+            const std::vector<double>& divisor = outs[2 * k + 1];
             std::vector<double> expected;
             for (int bar = 0; bar < kBars; ++bar)
                 expected.push_back(
