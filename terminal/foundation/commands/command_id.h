@@ -44,6 +44,12 @@ enum : CommandId {
     FirstUserBlock = 26237,
     SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,
+    // Where the market commands of each market group start: a group's sub-types follow its first.
+    FirstFuturesMarket = 26576,
+    FirstDomesticMarket = 26637,
+    FirstHongKongMarket = 26717,
+    FirstForeignMarket = 26837,
+    FirstForexMarket = 26937,
     ShenzhenComposite = 27124,
     ServerScreening = 27189,
     SystemStockPool = 27190,

@@ -30,7 +30,7 @@ constexpr CommandRange kAllMarkets{26221, 26226};
 constexpr CommandRange kMarketTabs{26229, 26232};
 constexpr CommandRange kUserBlocks{Command::FirstUserBlock, 26256};
 constexpr CommandRange kSystemBlocks{Command::FirstSystemBlock, 26564};
-constexpr CommandRange kSubtypes{26576, 27037};
+constexpr CommandRange kSubtypes{Command::FirstFuturesMarket, 27037};
 constexpr CommandRange kSpecialClasses{27038, 27107};
 constexpr CommandRange kBlockIndexTypes{Command::FirstBlockIndexType, 27219};
 constexpr CommandRange kRankings{27321, Command::CompositeRanking};
@@ -46,10 +46,11 @@ struct Alias {
 };
 constexpr Alias kSecondSet[] = {{{27475, 27495}, Command::UserBlockManager},
                                 {{27496, 27796}, Command::SystemBlockManager},
-                                {{27797, 27817}, 26576},
-                                {{27818, 27868}, 26637}};
+                                {{27797, 27817}, Command::FirstFuturesMarket},
+                                {{27818, 27868}, Command::FirstDomesticMarket}};
 /// The composite rankings of the sub-types.
-constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, Command::LastMarket}, 26717}};
+constexpr Alias kComposites[] = {{{27108, 27188}, Command::FirstDomesticMarket},
+                                 {{27883, Command::LastMarket}, Command::FirstHongKongMarket}};
 
 const std::map<CommandId, MarketType> kFixedMarkets{{Command::FirstMarket, 0x1100},
                                                     {Command::ShanghaiAReport, 0x1101},
